@@ -61,6 +61,10 @@ struct EngineCalls
 
     // Touch routing of overlay views: mode 0 keeps the view's touches from the engine.
     void (*setViewTouchProcessing)(ioskit::View* view, int32_t mode) = nullptr;
+    // Back to the handling of any view.
+    void (*clearViewTouchProcessing)(ioskit::View* view) = nullptr;
+    // The main view, whose coordinates mode 1 measures in; null before it goes.
+    void (*setTouchMainView)(ioskit::View* view) = nullptr;
     bool (*isPlayerPaused)() = nullptr;
     // The main view's touches: the changed touches and the event they came with.
     void (*touchesBegan)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;
@@ -84,6 +88,10 @@ struct EngineCalls
     void (*releaseDisplayBuffers)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
     void (*setBackBufferSurfaces)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
     bool (*isScreenshotPending)() = nullptr;
+    // Ad events for scripts: each marks its event, delivered once at the next frame's pending-event step.
+    void (*signalBannerWasClicked)() = nullptr;
+    void (*signalBannerWasLoaded)() = nullptr;
+    void (*signalInterstitialWasLoaded)() = nullptr;
     void (*captureScreenshot)() = nullptr;
 
     // Engine render surfaces over the OpenGL ES surfaces' objects. A create reuses the existing surface when
@@ -132,6 +140,8 @@ struct AppControllerFacts
     int32_t (*contentOrientation)() = nullptr;
     // The application delegate's root view controller (the object of the main view's notifications).
     ioskit::ViewController* (*rootViewController)() = nullptr;
+    // The application delegate's updateOrientationFromController: with that controller.
+    void (*updateOrientationFromController)(ioskit::ViewController& controller) = nullptr;
     // initTavixView: the main screen's view; null makes a TavixView from the main screen.
     std::shared_ptr<ioskit::View> (*initTavixView)() = nullptr;
     // The game UI is shown (frames may run outside the display link).

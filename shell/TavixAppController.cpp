@@ -153,6 +153,8 @@ TavixAppController::~TavixAppController()
 {
     StopSensors();
     releaseViewHierarchy();
+    if (_tavixView != nullptr && GetEngineCalls().setTouchMainView != nullptr)
+        GetEngineCalls().setTouchMainView(nullptr);
     if (_displayLink != nullptr)
         _displayLink->Invalidate();
     if (s_CurrentAppController == this)
@@ -370,6 +372,9 @@ std::shared_ptr<ioskit::View> TavixAppController::initTavixView()
     _tavixView = initTavixViewImpl();
     _tavixView->SetContentScaleFactor(ioskit::Screen::Main().Scale());
     _tavixView->SetAutoresizingMask(18);
+    // Overlay views whose touches count as the main view's (an ad banner) are measured in this view.
+    if (GetEngineCalls().setTouchMainView != nullptr)
+        GetEngineCalls().setTouchMainView(_tavixView.get());
     return _tavixView;
 }
 
@@ -685,6 +690,10 @@ void InstallAppControllerFacts()
     facts.rootViewController = [] {
         TavixAppController* controller = TavixAppController::Current();
         return controller != nullptr ? controller->rootViewController() : nullptr;
+    };
+    facts.updateOrientationFromController = [](ioskit::ViewController& rootController) {
+        if (TavixAppController* controller = TavixAppController::Current())
+            controller->updateOrientationFromController(rootController);
     };
     facts.initTavixView = [] {
         TavixAppController* controller = TavixAppController::Current();

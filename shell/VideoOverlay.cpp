@@ -12,6 +12,7 @@
 #include "kits/ios/PixelBuffer.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/View.h"
+#include "kits/ios/Window.h"
 #include "shell/EngineCalls.h"
 #include "shell/GlesHelper.h"
 #include "shell/TavixDisplaySurface.h"
@@ -130,6 +131,17 @@ void DrawViewContentImages(const ioskit::View& root, uint32_t width, uint32_t he
         return;
     const double scaleX = width / bounds.size.width, scaleY = height / bounds.size.height;
     DrawTree(root, root, scaleX, scaleY, width, height, rgba);
+    // Views in front of the root in its window (a page presented over the game) cover it.
+    ioskit::Window* window = const_cast<ioskit::View&>(root).GetWindow();
+    if (window == nullptr)
+        return;
+    bool inFront = false;
+    for (const auto& view : window->Subviews())
+    {
+        if (inFront)
+            DrawTree(*view, root, scaleX, scaleY, width, height, rgba);
+        inFront = inFront || view.get() == &root;
+    }
 }
 
 void StartVideoOverRootView(const std::string& path)

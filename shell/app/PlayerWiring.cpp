@@ -229,6 +229,11 @@ void InstallBridgeEngineCalls()
         TouchesCancelled(touches, event.AllTouches());
     };
     calls.setViewTouchProcessing = &SetViewTouchProcessing;
+    calls.clearViewTouchProcessing = &ClearViewTouchProcessing;
+    calls.setTouchMainView = &SetTouchMainView;
+    calls.signalBannerWasClicked = &AdBannerActionFinished;
+    calls.signalBannerWasLoaded = &AdBannerLoaded;
+    calls.signalInterstitialWasLoaded = &InterstitialAdLoaded;
     calls.updateDisplayList = &WiringUpdateDisplayList;
     AddBridgeDisplayCalls(calls);
     AddBridgeMetalCalls(calls);

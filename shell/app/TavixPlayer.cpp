@@ -54,6 +54,11 @@
 //   --video FILE           once the engine runs, plays the movie FILE in a view over the game until it ends
 //   --video-texture FILE   once the engine runs, plays the movie FILE in texture mode and draws its frame texture
 //                          over the game (OpenGL ES) until it ends
+//   --ads DIR              ads come from the folder DIR (schedule.txt and PNG creatives)
+//   --ad-banner LAYOUT[,medium]
+//                          once the engine runs, an ad banner (or medium rectangle) on the root view, shown
+//   --ad-interstitial[,auto]
+//                          once the engine runs, an interstitial on the root view controller, shown once loaded
 //   --metal                the device has the Metal framework, so the rendering-API choice can take Metal
 //   --metal-transcript PATH
 //                          when the player exits, writes the Metal kit's transcript of calls to PATH
@@ -112,6 +117,7 @@
 #include "shell/ShellMain.h"
 #include "shell/TavixAppController.h"
 #include "shell/TavixView.h"
+#include "shell/AdsOverGame.h"
 #include "shell/VideoOverlay.h"
 #include "shell/app/PlayerWiring.h"
 #include "kits/ios/CaptureDevice.h"
@@ -498,6 +504,7 @@ struct PlayerCommandLine
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
     std::string videoPath;              // --video
     std::string videoTexturePath;       // --video-texture
+    AdsLaunchOptions ads;               // --ads, --ad-banner, --ad-interstitial
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     ioskit::CaptureConfig cameras;      // the host's cameras, in the order given
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
@@ -565,6 +572,13 @@ const char kPlayerUsage[] =
     "  --video FILE           once the engine runs, play the movie FILE in a view over the game until it ends\n"
     "  --video-texture FILE   once the engine runs, play the movie FILE in texture mode and draw its frame texture\n"
     "                         over the game (OpenGL ES) until it ends\n"
+    "  --ads DIR              serve ads from the folder DIR: its schedule.txt and PNG creatives (docs/player.md)\n"
+    "  --ad-banner LAYOUT[,medium]\n"
+    "                         once the engine runs, put an ad banner (a medium rectangle with \",medium\") with the\n"
+    "                         layout code LAYOUT on the root view and show it\n"
+    "  --ad-interstitial[,auto]\n"
+    "                         once the engine runs, make an interstitial ad on the root view controller and show\n"
+    "                         its first load; with \",auto\" a new ad loads after each one ends\n"
     "  --metal                give the device the Metal framework, so the rendering-API choice can take Metal\n"
     "  --metal-transcript PATH\n"
     "                         when the player exits, write the Metal kit's transcript of calls to PATH\n"
@@ -1010,6 +1024,23 @@ const PlayerOption kPlayerOptions[] = {
          c.videoTexturePath = value;
          return c.videoTexturePath.empty() ? std::string("--video-texture needs a file path") : std::string();
      }},
+    {"--ads", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.ads.folder = value;
+         return c.ads.folder.empty() ? std::string("--ads needs a folder") : std::string();
+     }},
+    {"--ad-banner", true, [](const char* value, PlayerCommandLine& c) { return ParseAdBannerOption(value, c.ads); }},
+    {"--ad-interstitial", false,
+     [](const char*, PlayerCommandLine& c) {
+         c.ads.interstitial = true;
+         return std::string();
+     }},
+    {"--ad-interstitial,auto", false,
+     [](const char*, PlayerCommandLine& c) {
+         c.ads.interstitial = true;
+         c.ads.interstitialAutoReload = true;
+         return std::string();
+     }},
     {"--metal", false, [](const char*, PlayerCommandLine& c) { c.metal = true; return std::string(); }},
     {"--metal-transcript", true,
      [](const char* value, PlayerCommandLine& c) {
@@ -1277,6 +1308,15 @@ int main(int argc, char** argv)
         StartVideoOverRootView(MovieLocation(commandLine.videoPath));
     if (!commandLine.videoTexturePath.empty())
         StartVideoTextureOverGame(MovieLocation(commandLine.videoTexturePath));
+    // After the screenshot's observer: the ads leave at termination once the last frame has been written.
+    std::string adsError;
+    if (!ConfigureAdsFolder(commandLine.ads, adsError))
+    {
+        std::fprintf(stderr, "tavix-player: the ads folder cannot be used: %s\n", adsError.c_str());
+        return 2;
+    }
+    commandLine.ads.framesRun = [] { return GetPlayerRunSummary().framesRun; };
+    StartAdsOverGame(commandLine.ads);
     StartPushService(commandLine.push, commandLine.runOptions);
     if (!ConfigureGameCenterServices(commandLine.gameServicesPath))
     {

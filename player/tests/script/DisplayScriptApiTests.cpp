@@ -7,7 +7,7 @@
 #include "player/TimeManager.h"
 #include "scripting/DisplayScriptHooks.h"
 #include "scripting/script/Display.h"
-#include "scripting/tests/ScriptSceneFixture.h"
+#include "player/tests/script/FrameLoopScriptFixture.h"
 
 #include "core/PlatformTime.h"
 #include "kits/ravlex/Exception.h"
@@ -43,7 +43,6 @@ FakeScreen gExternalScreen{1280, 720, reinterpret_cast<RenderSurfaceBase*>(&gExt
 FakeScreen gUnconnected{1, 1, nullptr, nullptr};
 
 std::vector<std::string> gTrace;
-double gDisplayClockSeconds = 0.0;
 
 // The shell's answers: the placeholder display (null) is the main screen; a screen without a connection has none.
 FakeScreen* Connected(void* screen)
@@ -98,20 +97,13 @@ void NeverAddedHandler()
     gTrace.push_back("never added");
 }
 
-class DisplayScriptApiTest : public ScriptSceneTest
+class DisplayScriptApiTest : public FrameLoopScriptTest
 {
 protected:
     void SetUp() override
     {
-        ScriptSceneTest::SetUp();
+        FrameLoopScriptTest::SetUp();
         gTrace.clear();
-        gDisplayClockSeconds = 100.0;
-        SetMonotonicClockSource([] { return gDisplayClockSeconds; });
-        time = static_cast<TimeManager*>(
-            ProduceObject<TimeManager>(kMemManager, kCreateObjectDefault)->AssignNewInstanceID());
-        GetManagerContext().SetManager(kTimeManagerSlot, time);
-        TimeManager::InitializeClass();
-        time->ResetTime();
         PlayerModuleCalls calls;
         // The step right after the pending events, and the message delivery late in the frame.
         calls.completeIOSAsyncOperation = [] { gTrace.push_back("after the pending events"); };
@@ -134,19 +126,8 @@ protected:
         SetDisplayScriptHooks({});
         SetShellCallbacks({});
         SetPlayerModuleCalls({});
-        GetManagerContext().SetManager(kTimeManagerSlot, nullptr);
-        TimeManager::CleanupClass();
-        ScriptSceneTest::TearDown();
-        SetMonotonicClockSource(nullptr);
+        FrameLoopScriptTest::TearDown();
     }
-
-    void RunFrame()
-    {
-        gDisplayClockSeconds += 0.02;
-        PlayerLoop();
-    }
-
-    TimeManager* time = nullptr;
 };
 
 TEST_F(DisplayScriptApiTest, BeforeAnyUpdateTheListHoldsThePlaceholderAnsweringAsTheMainScreen)
@@ -226,7 +207,7 @@ TEST_F(DisplayScriptApiTest, TheHandlerRunsOnceAtTheNextFramesPendingEventStep)
     UpdateDisplayList({&gMainScreen, &gExternalScreen});
     EXPECT_TRUE(gTrace.empty());
     RunFrame();
-    // Both handlers in the order added, once, at the pending-event step; the ad event has no script class yet.
+    // Both handlers in the order added, once, at the pending-event step; the ad event has no subscriber.
     EXPECT_EQ(gTrace, (std::vector<std::string>{"first handler", "second handler", "after the pending events",
                                                 "script messages"}));
     gTrace.clear();

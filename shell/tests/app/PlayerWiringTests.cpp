@@ -57,6 +57,8 @@ struct Entry
     X(failedToRegisterForRemoteNotifications) \
     X(getTargetResolutionSetting) \
     X(setViewTouchProcessing) \
+    X(clearViewTouchProcessing) \
+    X(setTouchMainView) \
     X(isPlayerPaused) \
     X(touchesBegan) \
     X(touchesMoved) \
@@ -75,6 +77,9 @@ struct Entry
     X(releaseDisplayBuffers) \
     X(setBackBufferSurfaces) \
     X(isScreenshotPending) \
+    X(signalBannerWasClicked) \
+    X(signalBannerWasLoaded) \
+    X(signalInterstitialWasLoaded) \
     X(captureScreenshot) \
     X(queryGLExtension) \
     X(createDisplayColorSurface) \
