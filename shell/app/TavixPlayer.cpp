@@ -54,6 +54,11 @@
 //   --video FILE           once the engine runs, plays the movie FILE in a view over the game until it ends
 //   --video-texture FILE   once the engine runs, plays the movie FILE in texture mode and draws its frame texture
 //                          over the game (OpenGL ES) until it ends
+//   --movie FILE[,cancel]  once the engine runs, plays the movie FILE over the whole game with the engine paused
+//                          until it ends (with cancel, or a touch ends it)
+//   --web-page URL[,SECONDS]
+//                          opens the page at URL with a Close button over the game at SECONDS on the host clock
+//                          (once the engine runs without it), the engine paused until Close
 //   --metal                the device has the Metal framework, so the rendering-API choice can take Metal
 //   --metal-transcript PATH
 //                          when the player exits, writes the Metal kit's transcript of calls to PATH
@@ -112,6 +117,7 @@
 #include "shell/ShellMain.h"
 #include "shell/TavixAppController.h"
 #include "shell/TavixView.h"
+#include "shell/ShellPageAndMovie.h"
 #include "shell/VideoOverlay.h"
 #include "shell/app/PlayerWiring.h"
 #include "kits/ios/CaptureDevice.h"
@@ -498,6 +504,8 @@ struct PlayerCommandLine
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
     std::string videoPath;              // --video
     std::string videoTexturePath;       // --video-texture
+    std::string moviePath;              // --movie, with its ",cancel"
+    std::string webPage;                // --web-page, with its ",SECONDS"
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     ioskit::CaptureConfig cameras;      // the host's cameras, in the order given
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
@@ -565,6 +573,12 @@ const char kPlayerUsage[] =
     "  --video FILE           once the engine runs, play the movie FILE in a view over the game until it ends\n"
     "  --video-texture FILE   once the engine runs, play the movie FILE in texture mode and draw its frame texture\n"
     "                         over the game (OpenGL ES) until it ends\n"
+    "  --movie FILE[,cancel]  once the engine runs, play the movie FILE over the whole game (black background, no\n"
+    "                         controls, aspect fit) with the engine paused until it ends; with ,cancel a touch\n"
+    "                         ends it too\n"
+    "  --web-page URL[,SECONDS]\n"
+    "                         open the web page URL with a Close button over the game at SECONDS on the host\n"
+    "                         clock (once the engine runs without them); the engine is paused until Close\n"
     "  --metal                give the device the Metal framework, so the rendering-API choice can take Metal\n"
     "  --metal-transcript PATH\n"
     "                         when the player exits, write the Metal kit's transcript of calls to PATH\n"
@@ -1010,6 +1024,19 @@ const PlayerOption kPlayerOptions[] = {
          c.videoTexturePath = value;
          return c.videoTexturePath.empty() ? std::string("--video-texture needs a file path") : std::string();
      }},
+    {"--movie", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.moviePath = value;
+         return ParseMovieRequest(c.moviePath).location.empty() ? std::string("--movie needs a file path") : std::string();
+     }},
+    {"--web-page", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.webPage = value;
+         WebPageRequest request;
+         if (!ParseWebPageRequest(c.webPage, request))
+             return std::string("--web-page needs SECONDS of at least 0 after the URL");
+         return request.url.empty() ? std::string("--web-page needs a URL") : std::string();
+     }},
     {"--metal", false, [](const char*, PlayerCommandLine& c) { c.metal = true; return std::string(); }},
     {"--metal-transcript", true,
      [](const char* value, PlayerCommandLine& c) {
@@ -1277,6 +1304,18 @@ int main(int argc, char** argv)
         StartVideoOverRootView(MovieLocation(commandLine.videoPath));
     if (!commandLine.videoTexturePath.empty())
         StartVideoTextureOverGame(MovieLocation(commandLine.videoTexturePath));
+    if (!commandLine.moviePath.empty())
+    {
+        MovieRequest movie = ParseMovieRequest(commandLine.moviePath);
+        movie.location = MovieLocation(movie.location);
+        StartMovieWhenEngineRuns(movie);
+    }
+    if (!commandLine.webPage.empty())
+    {
+        WebPageRequest page;
+        ParseWebPageRequest(commandLine.webPage, page);
+        OpenWebPageWhenAsked(page);
+    }
     StartPushService(commandLine.push, commandLine.runOptions);
     if (!ConfigureGameCenterServices(commandLine.gameServicesPath))
     {
