@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -77,6 +78,13 @@ bool ParseWebPageRequest(const std::string& text, WebPageRequest& outRequest)
 
 void StartMovieWhenEngineRuns(const MovieRequest& request)
 {
+    // When the player is prepared its automatic start plays it: the moment and the length a run is measured by.
+    ioskit::NotificationCenter::Default().AddObserver(
+        mediakit::MPMediaPlaybackIsPreparedToPlayDidChangeNotification, nullptr, [](const ioskit::Notification& note) {
+            const auto* player = static_cast<const mediakit::MPMoviePlayerController*>(note.object);
+            std::fprintf(stderr, "tavix-player: movie playing from host clock %.6f s, duration %.6f s\n",
+                         ioskit::RunLoop::Main().Now(), player->Duration());
+        });
     WhenEngineRuns([request] {
         Movie() = std::make_unique<MoviePlayerContext>();
         Movie()->initAndPlay(request.location, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), mediakit::MPMovieControlStyleNone,

@@ -76,7 +76,7 @@ namespace
 {
 std::shared_ptr<ioskit::CVPixelBuffer> MovieFrameView::ContentImage() const
 {
-    return m_Owner->m_Controller != nullptr ? m_Owner->m_Controller->CopyDisplayedFrame() : nullptr;
+    return m_Owner->Controller() != nullptr ? m_Owner->Controller()->CopyDisplayedFrame() : nullptr;
 }
 }
 

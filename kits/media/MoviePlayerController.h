@@ -71,11 +71,11 @@ public:
     void LayoutSubviews() override;
     const std::shared_ptr<ioskit::View>& BackgroundView() const { return m_Background; }
     const std::shared_ptr<ioskit::View>& FrameView() const { return m_FrameView; }
+    MPMoviePlayerController* Controller() const { return m_Controller; }
     // The controller is gone: the frame view shows nothing from then on.
     void Detach();
 
 private:
-    friend class MPMoviePlayerController;
     MPMoviePlayerController* m_Controller;  // borrowed; cleared by the controller's destructor
     std::shared_ptr<ioskit::View> m_Background;
     std::shared_ptr<ioskit::View> m_FrameView;

@@ -3,6 +3,8 @@
 // Host options (taken off the command line before the engine sees it; kPlayerUsage lists them):
 //   --screen WxH[@scale]   the main screen in points and its scale
 //   --frames N             terminate after N frames have run
+//   --quit-at SECONDS      terminate once the host clock reaches SECONDS, without resigning active first (frames
+//                          paused by a movie or a page do not count toward --frames)
 //   --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)
 //   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
 //   --screenshot PATH      at termination, the main view's last presented frame as a PNG
@@ -123,6 +125,7 @@
 #include "kits/ios/CaptureDevice.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -494,6 +497,7 @@ struct PlayerCommandLine
     bool externalScreen = false;
     ioskit::ScreenDesc externalScreenDesc;
     double externalScreenSeconds = -1.0; // below 0: connected at launch
+    double quitAtSeconds = -1.0;        // below 0: no quit by the host clock
     int64_t loseContextAtFrame = -1;    // -1: the context is never emptied
     uint32_t requestedWidth = 0;        // 0: no resolution request
     uint32_t requestedHeight = 0;
@@ -515,6 +519,7 @@ const char kPlayerUsage[] =
     "usage: tavix-player [options] [engine arguments]\n"
     "  --screen WxH[@scale]   the main screen in points and its scale (at most 8192 pixels a side)\n"
     "  --frames N             terminate after N frames have run\n"
+    "  --quit-at SECONDS      terminate once the host clock reaches SECONDS, without resigning active first\n"
     "  --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)\n"
     "  --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing\n"
     "  --screenshot PATH      at termination, the main view's last presented frame as a PNG\n"
@@ -686,6 +691,16 @@ std::string ParseFrameClock(const char* text, PlayerCommandLine& commandLine)
     if (end == text || *end != '\0' || !(seconds > 0.0) || seconds > 10.0)
         return FormatString("bad --frame-clock value \"%s\" (seconds per frame, above 0 and at most 10)", text);
     commandLine.frameClockSeconds = seconds;
+    return {};
+}
+
+std::string ParseQuitAt(const char* text, PlayerCommandLine& commandLine)
+{
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds < 0.0)
+        return FormatString("bad --quit-at value \"%s\" (seconds on the host clock, at least 0)", text);
+    commandLine.quitAtSeconds = seconds;
     return {};
 }
 
@@ -961,6 +976,7 @@ struct PlayerOption
 const PlayerOption kPlayerOptions[] = {
     {"--screen", true, [](const char* value, PlayerCommandLine& c) { return ParseScreen(value, c.device); }},
     {"--frames", true, &ParseFrameCount},
+    {"--quit-at", true, &ParseQuitAt},
     {"--virtual-time", false, [](const char*, PlayerCommandLine& c) { c.virtualTime = true; return std::string(); }},
     {"--frame-clock", true, &ParseFrameClock},
     {"--request-resolution", true, &ParseRequestedResolution},
@@ -1304,6 +1320,9 @@ int main(int argc, char** argv)
         StartVideoOverRootView(MovieLocation(commandLine.videoPath));
     if (!commandLine.videoTexturePath.empty())
         StartVideoTextureOverGame(MovieLocation(commandLine.videoTexturePath));
+    if (commandLine.quitAtSeconds >= 0.0)
+        ioskit::RunLoop::Main().PerformAfterDelay(commandLine.quitAtSeconds - ioskit::RunLoop::Main().Now(),
+                                                  [] { ioskit::RunLoop::Main().Quit(); });
     if (!commandLine.moviePath.empty())
     {
         MovieRequest movie = ParseMovieRequest(commandLine.moviePath);
