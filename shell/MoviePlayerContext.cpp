@@ -58,11 +58,9 @@ MoviePlayerContext::~MoviePlayerContext()
     *m_Self = nullptr;
     if (m_StartCall.id != 0)
         ioskit::RunLoop::Main().InvalidateTimer(m_StartCall);
-    if (m_MovieHolderView != nullptr)
+    // A context still current whose start had not come yet finishes too: nothing else would set the engine running.
+    if (m_MovieHolderView != nullptr || s_CurrentContext == this)
         finish();
-    // A context destroyed before its start never reached finish: it is no longer the current one.
-    if (s_CurrentContext == this)
-        s_CurrentContext = nullptr;
 }
 
 MoviePlayerContext* MoviePlayerContext::initAndPlay(const std::string& contentURL, const ColorRGBAf& backgroundColor,

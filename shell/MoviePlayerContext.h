@@ -43,7 +43,7 @@ class MoviePlayerContext
 {
 public:
     MoviePlayerContext();
-    // Finishes when the holder view still exists.
+    // Finishes when the holder view still exists, or when the context is current and its start has not come yet.
     ~MoviePlayerContext();
     MoviePlayerContext(const MoviePlayerContext&) = delete;
     MoviePlayerContext& operator=(const MoviePlayerContext&) = delete;
