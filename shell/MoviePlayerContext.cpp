@@ -14,16 +14,9 @@ namespace
 bool s_IsPlaying = false;
 MoviePlayerContext* s_CurrentContext = nullptr;
 
-// Pause state 2 (paused by the application) or 0 (running) through the engine's pause call.
 void SetEnginePaused(bool paused)
 {
-    const EngineCalls& calls = GetEngineCalls();
-    if (calls.setPlayerPaused == nullptr)
-    {
-        ConsolePrintf("MoviePlayerContext: the engine's pause call is not installed\n");
-        return;
-    }
-    calls.setPlayerPaused(paused);
+    SetEnginePausedForService(paused, "MoviePlayerContext");
 }
 }
 

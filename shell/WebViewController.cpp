@@ -10,13 +10,7 @@ namespace
 {
 void SetEnginePaused(bool paused)
 {
-    const EngineCalls& calls = GetEngineCalls();
-    if (calls.setPlayerPaused == nullptr)
-    {
-        ConsolePrintf("WebViewController: the engine's pause call is not installed\n");
-        return;
-    }
-    calls.setPlayerPaused(paused);
+    SetEnginePausedForService(paused, "WebViewController");
 }
 
 void SetStatusBarHidden(bool hidden)

@@ -75,17 +75,12 @@ grep -q "^MoviePlayerContext: movie ended" <<<"$output" && fail "the movie ended
 python3 - "$here" "$bundle/mid.png" "$start" "$stop" "$frames_per_second" <<'PY' || fail "the screenshot is not the movie's frame"
 import math, sys
 sys.path.insert(0, sys.argv[1])
-import png_rows
-width, height, rows = png_rows.load(sys.argv[2])
-assert (width, height) == (160, 120), (width, height)
+import formula_movie
+# The last frame whose time (k / fps) is not after the movie's time; the movie fills the 160 x 120 screen exactly.
 t = float(sys.argv[4]) - float(sys.argv[3])
 k = int(math.floor(t * int(sys.argv[5]) + 1e-6))
-worst = 0
-for y in range(height):
-    for x in range(width):
-        r, g, b = rows[y][x * 4:x * 4 + 3]
-        want = ((x * 3 + k * 7) & 255, (y * 5 + k * 11) & 255, (x + 2 * y + k * 13) & 255)
-        worst = max(worst, abs(r - want[0]), abs(g - want[1]), abs(b - want[2]))
+width, height, worst = formula_movie.largest_difference(sys.argv[2], k)
+assert (width, height) == (160, 120), (width, height)
 print(f"movie time {t:.6f} s: frame {k}, largest difference {worst}")
 sys.exit(0 if worst <= 2 else 1)
 PY

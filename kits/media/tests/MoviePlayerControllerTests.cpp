@@ -7,12 +7,11 @@
 #include "kits/ios/PixelBuffer.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/media/tests/MovieFixture.h"
+#include "kits/media/tests/RunLoopPump.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using namespace mediakit;
 using namespace mediakit_test;
@@ -50,22 +49,6 @@ TEST(MovieFrameInBounds, EachScalingModePlacesTheMovieCentred)
         EXPECT_DOUBLE_EQ(frame.size.width, c.frame.size.width);
         EXPECT_DOUBLE_EQ(frame.size.height, c.frame.size.height);
     }
-}
-
-template <class Condition>
-bool PumpUntil(Condition condition)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        if (ioskit::RunLoop::Main().PendingCallCount() > 0 || ioskit::RunLoop::Main().PendingTimerCount() > 0)
-            ioskit::RunLoop::Main().RunTurns(1);
-        else
-            std::this_thread::yield();
-    }
-    return true;
 }
 
 class MoviePlayerControllerTest : public testing::Test
