@@ -20,6 +20,7 @@
 #include "shell/ShellPageAndMovie.h"
 #include "shell/VideoOverlay.h"
 #include "shell/tests/video/VideoTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +380,23 @@ TEST_F(MoviePlayerContextTest, AMovieThatCannotPlayEndsAtOnceWithOneErrorLine)
         EXPECT_EQ(log.Count("Error"), 1) << log.All();
         EXPECT_EQ(log.Count("[actuallyStartTheMovie]Error: the movie \"" + path + "\" cannot be played: "), 1) << log.All();
     }
+}
+
+TEST_F(MoviePlayerContextTest, ANetworkMovieThatFailsToLoadEndsWithOneErrorLine)
+{
+    // The player is made for a URL; its read fails on a port nobody listens on, and the finished notification
+    // carries the error.
+    const std::string url = "http://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/movie.mkv";
+    LogCapture log;
+    MoviePlayerContext context;
+    context.initAndPlay(url, ColorRGBAf(0, 0, 0, 1), MPMovieControlStyleNone, MPMovieScalingModeAspectFit, false);
+    ioskit::RunLoop::Main().RunTurns(1);
+    ASSERT_NE(context.moviePlayer(), nullptr);
+    ASSERT_TRUE(PumpUntil([] { return !MoviePlayerContext::isPlaying(); }));
+    ExpectFinished(context);
+    EXPECT_EQ(EngineEvents(), (std::vector<std::string>{"pause 2", "pause 0"}));
+    EXPECT_EQ(log.Count("Error"), 1) << log.All();
+    EXPECT_EQ(log.Count("[moviePlayBackDidFinish]Error: the movie \"" + url + "\" cannot be played: "), 1) << log.All();
 }
 
 TEST_F(MoviePlayerContextTest, TheCompositionShowsTheMovieFittedOverItsBackground)
