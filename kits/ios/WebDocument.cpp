@@ -230,26 +230,26 @@ std::string ReadDocumentTitle(const uint8_t* bytes, size_t size, const std::stri
             ++i;
             continue;
         }
-        std::string piece(1, static_cast<char>(c));
+        std::string glyph(1, static_cast<char>(c));
         size_t step = 1;
         if (c == '&')
             for (const auto& entity : kEntities)
                 if (decoded.compare(i, std::strlen(entity.entity), entity.entity) == 0)
                 {
-                    piece.assign(1, entity.replacement);
+                    glyph.assign(1, entity.replacement);
                     step = std::strlen(entity.entity);
                     break;
                 }
         // Whole characters only: a lead byte brings its continuation bytes along.
         if (c >= 0xC0)
             while (i + step < decoded.size() && (static_cast<uint8_t>(decoded[i + step]) & 0xC0) == 0x80)
-                piece += decoded[i + step++];
-        if (title.size() + (pendingSpace ? 1 : 0) + piece.size() > kMaxWebDocumentTitleBytes)
+                glyph += decoded[i + step++];
+        if (title.size() + (pendingSpace ? 1 : 0) + glyph.size() > kMaxWebDocumentTitleBytes)
             break;
         if (pendingSpace)
             title += ' ';
         pendingSpace = false;
-        title += piece;
+        title += glyph;
         i += step;
     }
     return title;
