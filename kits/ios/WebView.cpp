@@ -10,15 +10,17 @@
 
 namespace ioskit
 {
-// One load of a request: the bytes of the final response.
+// One load of a request: the bytes of the final response. While it lasts, a virtual clock waits for it, so a page
+// arrives at the same moment however long the transfer takes.
 class WebView::Loader : public URLConnectionDelegate
 {
 public:
-    explicit Loader(WebView& view) : m_View(view) {}
+    explicit Loader(WebView& view) : m_View(view) { RunLoop::Main().BeginBackgroundWork(); }
     ~Loader() override
     {
         if (m_Connection != nullptr)
             m_Connection->Cancel();
+        RunLoop::Main().EndBackgroundWork();
     }
 
     void Start(const URLRequest& request) { m_Connection = URLConnection::WithRequest(request, this); }

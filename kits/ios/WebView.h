@@ -43,7 +43,8 @@ public:
     void SetScalesPageToFit(bool scales) { m_ScalesPageToFit = scales; }
 
     // Stops a load in flight (its delegate hears nothing more of it) and starts this one: the start is told at
-    // once, the finish or failure in a later turn. Any HTTP status is a page.
+    // once, the finish or failure in a later turn. Any HTTP status is a page. On virtual time the clock holds while
+    // the load is in flight.
     void LoadRequest(const URLRequest& request);
     // The string becomes the document ("text/html", "utf-8", the base URL or "about:blank") in a later turn.
     void LoadHTMLString(const std::string& html, const std::string& baseURL);

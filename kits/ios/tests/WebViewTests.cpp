@@ -290,6 +290,26 @@ TEST_F(WebViewTest, StringsLoadOnALaterTurnAndANewLoadReplacesOneInFlight)
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "start", "finish http://two/"}));
 }
 
+TEST_F(WebViewTest, OnVirtualTimeTheClockHoldsWhileAPageLoads)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    UseVirtualTime(50.0);
+    bool timerFired = false;
+    RunLoop::Main().PerformAfterDelay(0.01, [&] { timerFired = true; });
+    Load(server.Url("/paced?pieces=3&size=100&delay=50"));
+    ASSERT_TRUE(RunUntilEnded());
+    // 100 ms of real transfer, no virtual time: the timer due 10 ms after the start has not fired yet.
+    EXPECT_EQ(RunLoop::Main().Now(), 50.0);
+    EXPECT_FALSE(timerFired);
+    EXPECT_EQ(view.Document().bytes.size(), 300u);
+    // Once the load is over the clock moves on to the timer.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return timerFired; }, 2.0));
+    EXPECT_NEAR(RunLoop::Main().Now(), 50.01, 1e-9);
+    RunLoop::Main().Reset();
+    UseRealTime();
+}
+
 // Buttons ---------------------------------------------------------------------------------------------------------
 
 class ButtonTest : public ioskit_test::HostFixture
