@@ -62,8 +62,13 @@ MoviePlayerContext* MoviePlayerContext::initAndPlay(const std::string& contentUR
     s_IsPlaying = true;
     s_CurrentContext = this;
     SetEnginePaused(true);
+    // A movie of an earlier request on show takes its views and observers along, so no holder is left over the
+    // game with a player gone.
+    if (m_MoviePlayer != nullptr)
+        removePlayerObservers();
+    if (m_MovieHolderView != nullptr)
+        removeHolderView();
     m_MoviePlayer.reset();
-    m_MovieHolderView.reset();
     m_BackgroundColor = backgroundColor;
     m_MovieControlMode = movieControlMode;
     m_ScalingMode = scalingMode;
@@ -147,27 +152,37 @@ void MoviePlayerContext::finish()
     {
         m_MoviePlayer->Pause();
         m_MoviePlayer->Stop();
-        ioskit::NotificationCenter& center = ioskit::NotificationCenter::Default();
-        center.RemoveObserver(m_FinishObserver);
-        center.RemoveObserver(m_ExitFullscreenObserver);
-        m_FinishObserver = {};
-        m_ExitFullscreenObserver = {};
-        if (GetOSVersionFlags().ios60)
-        {
-            center.RemoveObserver(m_RouteObserver);
-            m_RouteObserver = {};
-        }
+        removePlayerObservers();
     }
     if (m_MovieHolderView != nullptr)
     {
-        // Released on the next turn: a touch on it may be what called finish, and its delivery is still running.
-        std::shared_ptr<MovieHolderView> holder = std::move(m_MovieHolderView);
-        holder->RemoveFromSuperview();
-        ioskit::RunLoop::Main().PerformNextTurn([holder] {});
+        removeHolderView();
         ConsolePrintf("MoviePlayerContext: movie ended at host clock %.6f s\n", ioskit::RunLoop::Main().Now());
     }
     SetEnginePaused(false);
     s_IsPlaying = false;
+}
+
+void MoviePlayerContext::removePlayerObservers()
+{
+    ioskit::NotificationCenter& center = ioskit::NotificationCenter::Default();
+    center.RemoveObserver(m_FinishObserver);
+    center.RemoveObserver(m_ExitFullscreenObserver);
+    m_FinishObserver = {};
+    m_ExitFullscreenObserver = {};
+    if (GetOSVersionFlags().ios60)
+    {
+        center.RemoveObserver(m_RouteObserver);
+        m_RouteObserver = {};
+    }
+}
+
+void MoviePlayerContext::removeHolderView()
+{
+    // Released on the next turn: a touch on it may be what called finish, and its delivery is still running.
+    std::shared_ptr<MovieHolderView> holder = std::move(m_MovieHolderView);
+    holder->RemoveFromSuperview();
+    ioskit::RunLoop::Main().PerformNextTurn([holder] {});
 }
 
 bool MoviePlayerContext::isPlaying()

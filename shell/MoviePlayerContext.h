@@ -72,6 +72,9 @@ public:
     bool cancelOnTouch() const { return m_CancelOnTouch; }
 
 private:
+    void removePlayerObservers();
+    void removeHolderView();
+
     std::unique_ptr<mediakit::MPMoviePlayerController> m_MoviePlayer;
     std::shared_ptr<MovieHolderView> m_MovieHolderView;
     int64_t m_MovieControlMode = 0;

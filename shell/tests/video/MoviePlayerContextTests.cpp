@@ -339,6 +339,28 @@ TEST_F(MoviePlayerContextTest, DestroyingTheContextFinishesAMovieOnShowOrOneNotS
     EXPECT_EQ(EngineEvents(), (std::vector<std::string>{"pause 2", "pause 0"}));
 }
 
+TEST_F(MoviePlayerContextTest, ASecondRequestReplacesTheMovieOnShowWithoutLeavingItsHolder)
+{
+    const std::string first = Movie("first.mkv"), second = Movie("second.mkv");
+    MoviePlayerContext context;
+    StartAndRunTurn(context, first, false);
+    const MPMoviePlayerController* firstPlayer = context.moviePlayer();
+    context.initAndPlay(second, ColorRGBAf(0, 0, 0, 1), MPMovieControlStyleNone, MPMovieScalingModeAspectFit, true);
+    // The old holder left the root view at once; the old player's end no longer reaches the context.
+    EXPECT_TRUE(gameView->Subviews().empty());
+    ioskit::NotificationCenter::Default().Post(MPMoviePlayerPlaybackDidFinishNotification, firstPlayer);
+    EXPECT_TRUE(MoviePlayerContext::isPlaying());
+    ioskit::RunLoop::Main().RunTurns(1);
+    ASSERT_NE(context.moviePlayer(), nullptr);
+    EXPECT_EQ(context.moviePlayer()->ContentURL(), second);
+    ASSERT_EQ(gameView->Subviews().size(), 1u);
+    EXPECT_EQ(gameView->Subviews()[0].get(), context.movieHolderView());
+    EXPECT_TRUE(context.movieHolderView()->cancelOnTouch());
+    EXPECT_EQ(EngineEvents(), (std::vector<std::string>{"pause 2", "pause 2"}));
+    context.stop();
+    ExpectFinished(context);
+}
+
 TEST_F(MoviePlayerContextTest, AnAudioRouteChangeTellsThePlayerToPlayFromSystemSixOn)
 {
     const std::string path = Movie("movie.mkv");
