@@ -73,11 +73,9 @@ protected:
     }
     std::string Movie(const std::string& name, int frames, int framesPerSecond)
     {
-        MovieRecipe recipe;
-        recipe.frames = frames;
-        recipe.framesPerSecond = framesPerSecond;
-        const std::string path = dir.File(name);
-        EXPECT_EQ(WriteMovie(path, recipe), "");
+        std::string error;
+        const std::string path = WriteFormulaMovie(dir, name, frames, framesPerSecond, error);
+        EXPECT_EQ(error, "");
         return path;
     }
 
