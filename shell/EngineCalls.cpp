@@ -1,6 +1,7 @@
 // EngineCalls: the engine functions and app-controller facts the shell's units use, installed at start-up.
 #include "shell/EngineCalls.h"
 
+#include "core/Log.h"
 #include "kits/ios/View.h"
 
 namespace
@@ -37,4 +38,14 @@ std::shared_ptr<ioskit::View> GetShellRootView()
 int32_t GetContentOrientation()
 {
     return s_AppControllerFacts.contentOrientation != nullptr ? s_AppControllerFacts.contentOrientation() : 1;
+}
+
+void SetEnginePausedForService(bool paused, const char* service)
+{
+    if (s_EngineCalls.setPlayerPaused == nullptr)
+    {
+        ConsolePrintf("%s: the engine's pause call is not installed\n", service);
+        return;
+    }
+    s_EngineCalls.setPlayerPaused(paused);
 }

@@ -160,3 +160,6 @@ const AppControllerFacts& GetAppControllerFacts();
 // The two app-controller facts, with their defaults when not installed.
 std::shared_ptr<ioskit::View> GetShellRootView();
 int32_t GetContentOrientation();
+// A shell service over the game sets the engine's pause state: 2 (paused by the application) or 0 (running). Says so
+// in the log, naming the service, when the engine's pause call is not installed.
+void SetEnginePausedForService(bool paused, const char* service);

@@ -26,6 +26,7 @@
 #include "shell/DeviceInfo.h"
 #include "kits/eagl/EAGLContext.h"
 #include "player/Sensors.h"
+#include "shell/MoviePlayerContext.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -261,6 +262,8 @@ void TavixAppController::WillResignActive(ioskit::Application&)
     {
         AppControllerSetFocus(false);
         AppControllerSetPaused(true);
+        // A movie over the game ends here; its end sets the engine running.
+        StopCurrentMovie();
         // The pause reaches scripts and the screen before the application is suspended.
         RunFrame(true);
     }

@@ -53,13 +53,39 @@ void DrawImage(const ioskit::CVPixelBuffer& image, const ioskit::Rect& rect, dou
     }
 }
 
+// Source-over of the colour on the pixels whose centres lie inside the rectangle.
+void FillColor(const ioskit::Color& color, const ioskit::Rect& rect, double scaleX, double scaleY, uint32_t width,
+               uint32_t height, uint8_t* rgba)
+{
+    const double alpha = std::clamp<double>(color.alpha, 0.0, 1.0);
+    if (alpha <= 0.0)
+        return;
+    const int64_t x0 = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(rect.MinX() * scaleX - 0.5)));
+    const int64_t y0 = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(rect.MinY() * scaleY - 0.5)));
+    const int64_t x1 = std::min<int64_t>(width, static_cast<int64_t>(std::ceil(rect.MaxX() * scaleX - 0.5)));
+    const int64_t y1 = std::min<int64_t>(height, static_cast<int64_t>(std::ceil(rect.MaxY() * scaleY - 0.5)));
+    const double source[3] = {std::clamp<double>(color.red, 0.0, 1.0) * 255.0,
+                              std::clamp<double>(color.green, 0.0, 1.0) * 255.0,
+                              std::clamp<double>(color.blue, 0.0, 1.0) * 255.0};
+    for (int64_t y = y0; y < y1; ++y)
+        for (int64_t x = x0; x < x1; ++x)
+        {
+            uint8_t* dst = &rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                dst[c] = static_cast<uint8_t>(std::lround(source[c] * alpha + dst[c] * (1.0 - alpha)));
+            dst[3] = 255;
+        }
+}
+
 void DrawTree(const ioskit::View& view, const ioskit::View& root, double scaleX, double scaleY, uint32_t width,
               uint32_t height, uint8_t* rgba)
 {
     if (view.IsHidden())
         return;
+    const ioskit::Rect rect = view.ConvertRectToView(view.Bounds(), &root);
+    FillColor(view.BackgroundColor(), rect, scaleX, scaleY, width, height, rgba);
     if (auto image = view.ContentImage())
-        DrawImage(*image, view.ConvertRectToView(view.Bounds(), &root), scaleX, scaleY, width, height, rgba);
+        DrawImage(*image, rect, scaleX, scaleY, width, height, rgba);
     for (const auto& subview : view.Subviews())
         DrawTree(*subview, root, scaleX, scaleY, width, height, rgba);
 }

@@ -10,9 +10,10 @@ namespace ioskit
 class View;
 }
 
-// Draws, in view order (a view before its subviews, hidden subtrees skipped), every content image of the tree
-// under root, scaled (nearest texel) into the view's frame. The frame is RGBA, top row first, of width x height
-// pixels covering root's bounds. The views in front of root in its window (a presented page) are drawn after it.
+// Draws, in view order (a view before its subviews, hidden subtrees skipped), every background colour (blended
+// by its alpha) and content image of the tree under root, scaled (nearest texel) into the view's frame. The frame
+// is RGBA, top row first, of width x height pixels covering root's bounds. The views in front of root in its window
+// (a presented page) are drawn after it.
 void DrawViewContentImages(const ioskit::View& root, uint32_t width, uint32_t height, uint8_t* rgba);
 
 // Once the engine runs: loads the movie file, plays it on ready into a video view over the root view, and removes

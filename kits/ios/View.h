@@ -34,6 +34,15 @@ enum AutoresizingMask : uint32_t
 
 constexpr uint64_t kAccessibilityTraitAllowsDirectInteraction = 1u << 13;
 
+// A colour of 0 to 1 components; alpha 0 is clear.
+struct Color
+{
+    float red = 0.0f;
+    float green = 0.0f;
+    float blue = 0.0f;
+    float alpha = 0.0f;
+};
+
 class View : public std::enable_shared_from_this<View>
 {
 public:
@@ -75,6 +84,9 @@ public:
     // (a movie) answer their current frame.
     virtual std::shared_ptr<CVPixelBuffer> ContentImage() const { return m_ContentImage; }
     void SetContentImage(std::shared_ptr<CVPixelBuffer> image) { m_ContentImage = std::move(image); }
+    // Filled under the content image and the subviews; clear by default.
+    const Color& BackgroundColor() const { return m_BackgroundColor; }
+    void SetBackgroundColor(const Color& color) { m_BackgroundColor = color; }
 
     // Hierarchy. Adding a view that has another superview moves it; adding it to itself or to one of its
     // own subviews is refused.
@@ -131,6 +143,7 @@ protected:
 
 private:
     std::shared_ptr<CVPixelBuffer> m_ContentImage;
+    Color m_BackgroundColor;
     friend class ViewController;
     void ResizeSubviews(const Size& oldSize);
     void LayoutTree();

@@ -3,6 +3,8 @@
 // Host options (taken off the command line before the engine sees it; kPlayerUsage lists them):
 //   --screen WxH[@scale]   the main screen in points and its scale
 //   --frames N             terminate after N frames have run
+//   --quit-at SECONDS      terminate once the host clock reaches SECONDS, without resigning active first (frames
+//                          paused by a movie or a page do not count toward --frames)
 //   --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)
 //   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
 //   --screenshot PATH      at termination, the main view's last presented frame as a PNG
@@ -59,6 +61,11 @@
 //                          once the engine runs, an ad banner (or medium rectangle) on the root view, shown
 //   --ad-interstitial[,auto]
 //                          once the engine runs, an interstitial on the root view controller, shown once loaded
+//   --movie FILE[,cancel]  once the engine runs, plays the movie FILE over the whole game with the engine paused
+//                          until it ends (with cancel, or a touch ends it)
+//   --web-page URL[,SECONDS]
+//                          opens the page at URL with a Close button over the game at SECONDS on the host clock
+//                          (once the engine runs without it), the engine paused until Close
 //   --metal                the device has the Metal framework, so the rendering-API choice can take Metal
 //   --metal-transcript PATH
 //                          when the player exits, writes the Metal kit's transcript of calls to PATH
@@ -118,11 +125,13 @@
 #include "shell/TavixAppController.h"
 #include "shell/TavixView.h"
 #include "shell/AdsOverGame.h"
+#include "shell/ShellPageAndMovie.h"
 #include "shell/VideoOverlay.h"
 #include "shell/app/PlayerWiring.h"
 #include "kits/ios/CaptureDevice.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -494,6 +503,7 @@ struct PlayerCommandLine
     bool externalScreen = false;
     ioskit::ScreenDesc externalScreenDesc;
     double externalScreenSeconds = -1.0; // below 0: connected at launch
+    double quitAtSeconds = -1.0;        // below 0: no quit by the host clock
     int64_t loseContextAtFrame = -1;    // -1: the context is never emptied
     uint32_t requestedWidth = 0;        // 0: no resolution request
     uint32_t requestedHeight = 0;
@@ -505,6 +515,8 @@ struct PlayerCommandLine
     std::string videoPath;              // --video
     std::string videoTexturePath;       // --video-texture
     AdsLaunchOptions ads;               // --ads, --ad-banner, --ad-interstitial
+    std::string moviePath;              // --movie, with its ",cancel"
+    std::string webPage;                // --web-page, with its ",SECONDS"
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     ioskit::CaptureConfig cameras;      // the host's cameras, in the order given
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
@@ -514,6 +526,7 @@ const char kPlayerUsage[] =
     "usage: tavix-player [options] [engine arguments]\n"
     "  --screen WxH[@scale]   the main screen in points and its scale (at most 8192 pixels a side)\n"
     "  --frames N             terminate after N frames have run\n"
+    "  --quit-at SECONDS      terminate once the host clock reaches SECONDS, without resigning active first\n"
     "  --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)\n"
     "  --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing\n"
     "  --screenshot PATH      at termination, the main view's last presented frame as a PNG\n"
@@ -579,6 +592,12 @@ const char kPlayerUsage[] =
     "  --ad-interstitial[,auto]\n"
     "                         once the engine runs, make an interstitial ad on the root view controller and show\n"
     "                         its first load; with \",auto\" a new ad loads after each one ends\n"
+    "  --movie FILE[,cancel]  once the engine runs, play the movie FILE over the whole game (black background, no\n"
+    "                         controls, aspect fit) with the engine paused until it ends; with ,cancel a touch\n"
+    "                         ends it too\n"
+    "  --web-page URL[,SECONDS]\n"
+    "                         open the web page URL with a Close button over the game at SECONDS on the host\n"
+    "                         clock (once the engine runs without them); the engine is paused until Close\n"
     "  --metal                give the device the Metal framework, so the rendering-API choice can take Metal\n"
     "  --metal-transcript PATH\n"
     "                         when the player exits, write the Metal kit's transcript of calls to PATH\n"
@@ -686,6 +705,16 @@ std::string ParseFrameClock(const char* text, PlayerCommandLine& commandLine)
     if (end == text || *end != '\0' || !(seconds > 0.0) || seconds > 10.0)
         return FormatString("bad --frame-clock value \"%s\" (seconds per frame, above 0 and at most 10)", text);
     commandLine.frameClockSeconds = seconds;
+    return {};
+}
+
+std::string ParseQuitAt(const char* text, PlayerCommandLine& commandLine)
+{
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds < 0.0)
+        return FormatString("bad --quit-at value \"%s\" (seconds on the host clock, at least 0)", text);
+    commandLine.quitAtSeconds = seconds;
     return {};
 }
 
@@ -961,6 +990,7 @@ struct PlayerOption
 const PlayerOption kPlayerOptions[] = {
     {"--screen", true, [](const char* value, PlayerCommandLine& c) { return ParseScreen(value, c.device); }},
     {"--frames", true, &ParseFrameCount},
+    {"--quit-at", true, &ParseQuitAt},
     {"--virtual-time", false, [](const char*, PlayerCommandLine& c) { c.virtualTime = true; return std::string(); }},
     {"--frame-clock", true, &ParseFrameClock},
     {"--request-resolution", true, &ParseRequestedResolution},
@@ -1040,6 +1070,19 @@ const PlayerOption kPlayerOptions[] = {
          c.ads.interstitial = true;
          c.ads.interstitialAutoReload = true;
          return std::string();
+     }},
+    {"--movie", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.moviePath = value;
+         return ParseMovieRequest(c.moviePath).location.empty() ? std::string("--movie needs a file path") : std::string();
+     }},
+    {"--web-page", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.webPage = value;
+         WebPageRequest request;
+         if (!ParseWebPageRequest(c.webPage, request))
+             return std::string("--web-page needs SECONDS of at least 0 after the URL");
+         return request.url.empty() ? std::string("--web-page needs a URL") : std::string();
      }},
     {"--metal", false, [](const char*, PlayerCommandLine& c) { c.metal = true; return std::string(); }},
     {"--metal-transcript", true,
@@ -1317,6 +1360,21 @@ int main(int argc, char** argv)
     }
     commandLine.ads.framesRun = [] { return GetPlayerRunSummary().framesRun; };
     StartAdsOverGame(commandLine.ads);
+    if (commandLine.quitAtSeconds >= 0.0)
+        ioskit::RunLoop::Main().PerformAfterDelay(commandLine.quitAtSeconds - ioskit::RunLoop::Main().Now(),
+                                                  [] { ioskit::RunLoop::Main().Quit(); });
+    if (!commandLine.moviePath.empty())
+    {
+        MovieRequest movie = ParseMovieRequest(commandLine.moviePath);
+        movie.location = MovieLocation(movie.location);
+        StartMovieWhenEngineRuns(movie);
+    }
+    if (!commandLine.webPage.empty())
+    {
+        WebPageRequest page;
+        ParseWebPageRequest(commandLine.webPage, page);
+        OpenWebPageWhenAsked(page);
+    }
     StartPushService(commandLine.push, commandLine.runOptions);
     if (!ConfigureGameCenterServices(commandLine.gameServicesPath))
     {

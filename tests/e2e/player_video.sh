@@ -46,19 +46,13 @@ shows_movie_frame() {
     python3 - "$here" "$shot" "$start" "$end" "$after" <<'PY' || fail "the screenshot is not the movie's frame"
 import math, sys
 sys.path.insert(0, sys.argv[1])
-import png_rows
-width, height, rows = png_rows.load(sys.argv[2])
-assert (width, height) == (160, 120), (width, height)
+import formula_movie
 # A view shows the last frame whose time (k / 10 s) is not after the movie's time; texture mode the first after it.
 t = float(sys.argv[4]) - float(sys.argv[3])
 k = int(math.floor(t * 10 + 1e-6)) + int(sys.argv[5])
 assert k <= 59, k
-worst = 0
-for y in range(height):
-    for x in range(width):
-        r, g, b = rows[y][x * 4:x * 4 + 3]
-        want = ((x * 3 + k * 7) & 255, (y * 5 + k * 11) & 255, (x + 2 * y + k * 13) & 255)
-        worst = max(worst, abs(r - want[0]), abs(g - want[1]), abs(b - want[2]))
+width, height, worst = formula_movie.largest_difference(sys.argv[2], k)
+assert (width, height) == (160, 120), (width, height)
 print(f"movie time {t:.6f} s: frame {k}, largest difference {worst}")
 sys.exit(0 if worst <= 2 else 1)
 PY

@@ -84,6 +84,17 @@ std::string Drain(AVFormatContext* format, Encoder& encoder, const AVFrame* fram
 }
 }
 
+std::string WriteFormulaMovie(const TempDir& dir, const std::string& name, int frames, int framesPerSecond,
+                              std::string& outError)
+{
+    MovieRecipe recipe;
+    recipe.frames = frames;
+    recipe.framesPerSecond = framesPerSecond;
+    const std::string path = dir.File(name);
+    outError = WriteMovie(path, recipe);
+    return outError.empty() ? path : std::string();
+}
+
 std::string WriteMovie(const std::string& path, const MovieRecipe& recipe)
 {
     AVFormatContext* format = nullptr;

@@ -50,6 +50,10 @@ private:
 
 // Writes the movie; an empty text on success, else what failed.
 std::string WriteMovie(const std::string& path, const MovieRecipe& recipe);
+// Writes a lossless formula movie (the recipe's defaults otherwise) of the frames at the rate into the folder under
+// the name; its path, or empty with what failed in outError.
+std::string WriteFormulaMovie(const TempDir& dir, const std::string& name, int frames, int framesPerSecond,
+                              std::string& outError);
 
 // Writes a raw MPEG-4 part 2 stream (no container) whose frames come at each size in turn, framesEach frames of
 // formula frames 0, 1, ... per size: the stream's frame size changes mid-way.

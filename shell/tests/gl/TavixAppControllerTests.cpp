@@ -1,6 +1,7 @@
 // Tests of the application controller on the host: the launch in two stages, frames from the display link on
 // virtual time, the pause and focus states of the lifecycle, the frame intervals, and the end without any API.
 #include "shell/TavixAppController.h"
+#include "shell/MoviePlayerContext.h"
 
 #include "kits/ios/DisplayLink.h"
 #include "kits/ios/UncaughtException.h"
@@ -218,6 +219,26 @@ TEST_F(TavixAppControllerTest, ResignAndReturnPauseResumeAndRunTheLastFrame)
     ControllerTrace().clear();
     controller->DidBecomeActive(*application);
     EXPECT_EQ(ControllerTrace(), (std::vector<std::string>{"Focus"}));
+}
+
+TEST_F(TavixAppControllerTest, ResigningActiveDuringAMovieStopsItAndSetsTheEngineRunning)
+{
+    Launch();
+    application->BecomeActive();
+    ioskit::RunLoop::Main().RunTurns(1);
+    // A movie requested and not started yet is the current one: resigning ends it all the same.
+    MoviePlayerContext movie;
+    movie.initAndPlay("/no/such/movie.mkv", ColorRGBAf(0, 0, 0, 1), 0, 1, false);
+    ASSERT_TRUE(MoviePlayerContext::isPlaying());
+    ControllerTrace().clear();
+
+    application->ResignActive();
+    EXPECT_EQ(ControllerTrace(), (std::vector<std::string>{"Unfocus", "Pause", "Resume", "RunPlayerLoopOnce"}));
+    EXPECT_FALSE(MoviePlayerContext::isPlaying());
+    EXPECT_EQ(MoviePlayerContext::currentPlayingContext(), nullptr);
+    // Its start was dropped with it.
+    ioskit::RunLoop::Main().RunTurns(2);
+    EXPECT_EQ(movie.moviePlayer(), nullptr);
 }
 
 TEST_F(TavixAppControllerTest, OneFrameInFlight)
