@@ -39,8 +39,9 @@ BlurMaterials& Materials()
     return materials;
 }
 
-// The rotated blur when its shader is there and runs here (factor 0.8), else the plain one (factor 1).
-Material* ChooseBlurMaterial(float& outFactor)
+} // namespace
+
+Material* GetShadowBlurMaterial(float& outFactor)
 {
     Material* plain = GetInternalMaterial(Materials().plain, kShadowBlurShaderName, kShadowBlurShaderFile);
     Material* rotated =
@@ -54,7 +55,6 @@ Material* ChooseBlurMaterial(float& outFactor)
     outFactor = 1.0f;
     return plain;
 }
-} // namespace
 
 const ShadowBlurTap* GetShadowBlurTaps()
 {
@@ -72,7 +72,7 @@ RenderTexture* BlurScreenSpaceShadows(RenderTexture* collected, float farClip, f
     if (collected == nullptr || !IsGfxDevicePresent())
         return collected;
     float factor = 1.0f;
-    Material* material = ChooseBlurMaterial(factor);
+    Material* material = GetShadowBlurMaterial(factor);
     // No plain blur shader: the shadows stay hard rather than vanish.
     if (material == nullptr)
         return collected;
