@@ -26,6 +26,7 @@
 #include "render/MeshRenderer.h"
 #include "persistence/QualitySettings.h"
 #include "render/tests/RenderSceneFixture.h"
+#include "shaders/ScriptMapper.h"
 #include "shaders/ShaderKeywords.h"
 
 namespace shadow_test
@@ -164,6 +165,7 @@ protected:
         extraClasses = [] {
             HandOverTextureClassCallbacks();
             SetCoreClassCallbacks(ClassIDs::QualitySettings, {&QualitySettings::RegisterClass, nullptr, nullptr, nullptr});
+            SetCoreClassCallbacks(ClassIDs::ScriptMapper, {&ScriptMapper::RegisterClass, nullptr, nullptr, nullptr});
         };
         RenderSceneFixture::SetUp();
         quality = static_cast<QualitySettings*>(
@@ -178,6 +180,7 @@ protected:
             DestroyCameraRegistry();
         ownsCameraRegistry = false;
         GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
+        GetManagerContext().SetManager(kScriptMapperSlot, nullptr);
         SetActiveShaderKeywords(0);
         RenderSceneFixture::TearDown();
         SetCoreClassCallbacks(ClassIDs::QualitySettings, {});
@@ -238,6 +241,20 @@ protected:
         steps.Render(camera, results, kCameraRenderSetupViewport);
     }
 
+    // A shader of the text under that name in the script mapper, where the engine finds its hidden shaders.
+    Shader* PublishShaderText(const std::string& name, const std::string& text)
+    {
+        Shader* shader = NewShader(text);
+        if (mapper == nullptr)
+        {
+            mapper = static_cast<ScriptMapper*>(
+                Object::CreateFromClassID(ClassIDs::ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault));
+            GetManagerContext().SetManager(kScriptMapperSlot, mapper);
+        }
+        mapper->GetShaders().Add(PPtr<Shader>(shader->GetInstanceID()), name);
+        return shader;
+    }
+
     // The shadow keywords on now, in their registry order.
     static std::vector<std::string> ShadowKeywordsOn()
     {
@@ -250,6 +267,7 @@ protected:
     }
 
     QualitySettings* quality = nullptr;
+    ScriptMapper* mapper = nullptr;
     Mesh* quadMesh = nullptr;
     bool ownsCameraRegistry = false;
 };
