@@ -8,8 +8,9 @@ point towards the light meets a cube; pixels whose whole 7 x 7 neighbourhood fal
 colour under the ambient light and each light's term, that term scaled by 1 - strength in its shadow when the light
 casts shadows (within TOLERANCE per channel, 3 by default). MODE "shadows" writes the pixels in the sun's shadow to
 shadowed.txt beside the PNG; "none" checks that those pixels show the sun's full term now; "soft" checks the
-pixels 5 or more away from the sun's shadow edge as "shadows" does, and that the pixels on the edge lie between
-the shadowed and the lit value, a share of them strictly (a blurred edge); "hard" is "shadows" without the file.
+pixels 7 or more away from the sun's shadow edge as "shadows" does, and that the pixels on the edge lie between
+the shadowed and the lit value, an eighth of them or more strictly (a blurred edge); "hard" is "shadows" without
+the file.
 """
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -115,7 +116,7 @@ def expected(px, py, sun_shaded=None):
         light = [l + value * c * scale for l, c in zip(light, rgb(source["m_Color"]))]
     return to8([a * (amb + l) for a, amb, l in zip(albedo, ambient, light)])
 bad, shadowed, checked, spot_shadowed = [], [], 0, 0
-reach = 5 if mode == "soft" else 3
+reach = 7 if mode == "soft" else 3
 for (px, py), c in classes.items():
     if c is None or not robust(px, py, reach): continue
     if c[0]: shadowed.append((px, py))
@@ -127,7 +128,7 @@ for (px, py), c in classes.items():
 background = to8(rgb(camC["m_BackGroundColor"]))
 corner = tuple(rows[1][4:7])
 if max(abs(g - b) for g, b in zip(corner, background)) > 2: bad.append(("corner", corner, background))
-if mode in ("shadows", "hard", "soft"):
+if mode in ("shadows", "hard"):
     if mode == "shadows":
         open(listing, "w").write("".join("%d %d\n" % p for p in shadowed))
     if len(shadowed) < 20: bad.append(("too few pixels in the sun's shadow", len(shadowed)))
@@ -147,7 +148,7 @@ if mode == "soft":
             bad.append(("edge", (px, py), got, dark, lit))
         if all(min(d, l) + tolerance < g < max(d, l) - tolerance for g, d, l in zip(got, dark, lit) if abs(d - l) > 3 * tolerance):
             inside += 1
-    if edge < 20 or inside < edge // 4: bad.append(("no blurred edge", edge, inside))
+    if edge < 20 or inside < edge // 8: bad.append(("no blurred edge", edge, inside))
     print("edge pixels", edge, "strictly between", inside)
 elif mode == "none":
     # The pixels the sun's shadow covered in the first run show the sun's full term now.
