@@ -901,25 +901,6 @@ TEST_F(PrePassShadowsTest, DepthNormalsAreCombinedWhenTheCameraAsksForThem)
     }
 }
 
-namespace
-{
-// Destroys the object of the instance ID when the caster is first seen.
-struct DestroyWhenSeen
-{
-    InstanceID target = 0;
-    int32_t calls = 0;
-    static void Run(void* userData, Object*, int32_t eventKind)
-    {
-        auto* self = static_cast<DestroyWhenSeen*>(userData);
-        if (eventKind != kObjectEventBecameVisible)
-            return;
-        ++self->calls;
-        if (Object* object = FindLoadedObject(self->target))
-            DestroyObjectWithChecks(static_cast<Component*>(object)->GetGameObjectPtr(), true);
-        self->target = 0;
-    }
-};
-} // namespace
 
 // A caster behind the camera is first seen by the sun's shadow cull in the middle of the lighting stage; its
 // callback destroys the camera, and the camera's loop with it. The render stops there, the device's wireframe
@@ -930,9 +911,9 @@ TEST_F(PrePassShadowsTest, ACasterDestroyingTheCameraDuringTheLightingStageEndsT
     Quad(deferred, Vector3f(-1, -1, 10), 3.0f);
     MeshRenderer* behind = Quad(casting, Vector3f(0.5f, 0.25f, -15), 1.0f);
     behind->SetReceiveShadows(false);
-    DestroyWhenSeen onSeen;
+    shadow_test::DestroyOnBecameVisible onSeen;
     onSeen.target = camera->GetInstanceID();
-    behind->AddEventCallback(&DestroyWhenSeen::Run, &onSeen);
+    behind->AddEventCallback(&shadow_test::DestroyOnBecameVisible::Run, &onSeen);
     const InstanceID cameraID = camera->GetInstanceID();
     device->SetWireframe(true);
 

@@ -17,6 +17,7 @@
 #include "textures/TextureClasses.h"
 
 #include "object/AddComponent.h"
+#include "object/DestroyObject.h"
 #include "object/GameObject.h"
 #include "object/ManagerContext.h"
 #include "object/Transform.h"
@@ -155,6 +156,23 @@ struct PlacedScene
         return {list.indices, list.indices + list.count};
     }
 };
+// What a caster's became-visible callback destroys, found by instance ID when it runs.
+struct DestroyOnBecameVisible
+{
+    InstanceID target = 0;
+    int32_t calls = 0;
+
+    static void Run(void* userData, Object*, int32_t eventKind)
+    {
+        auto* self = static_cast<DestroyOnBecameVisible*>(userData);
+        if (eventKind != kObjectEventBecameVisible)
+            return;
+        ++self->calls;
+        if (Object* object = FindLoadedObject(self->target))
+            DestroyObjectWithChecks(static_cast<Component*>(object)->GetGameObjectPtr(), true);
+        self->target = 0;
+    }
+};
 } // namespace shadow_test
 
 class ShadowSceneTest : public RenderSceneFixture
@@ -241,19 +259,6 @@ protected:
         steps.Render(camera, results, kCameraRenderSetupViewport);
     }
 
-    // A shader of the text under that name in the script mapper, where the engine finds its hidden shaders.
-    Shader* PublishShaderText(const std::string& name, const std::string& text)
-    {
-        Shader* shader = NewShader(text);
-        if (mapper == nullptr)
-        {
-            mapper = static_cast<ScriptMapper*>(
-                Object::CreateFromClassID(ClassIDs::ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault));
-            GetManagerContext().SetManager(kScriptMapperSlot, mapper);
-        }
-        mapper->GetShaders().Add(PPtr<Shader>(shader->GetInstanceID()), name);
-        return shader;
-    }
 
     // The shadow keywords on now, in their registry order.
     static std::vector<std::string> ShadowKeywordsOn()
@@ -267,7 +272,6 @@ protected:
     }
 
     QualitySettings* quality = nullptr;
-    ScriptMapper* mapper = nullptr;
     Mesh* quadMesh = nullptr;
     bool ownsCameraRegistry = false;
 };
