@@ -453,8 +453,8 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         SelectForwardLights(selections, request);
         const bool hasPixelLights = SelectionAt(selections, data.lightsOffset).pixelLightCount > 0;
         if (shadows.on && node.renderer != nullptr)
-            shadows.AddReceiver(static_cast<int32_t>(k), node, SelectionAt(selections, data.lightsOffset), sub.forwardAddUsesShadows,
-                                loop.GetViewMatrix(), shadowDistance);
+            shadows.AddReceiver(static_cast<int32_t>(k), node, SelectionAt(selections, data.lightsOffset),
+                                sub.forwardAddUsesShadows, loop.GetViewMatrix(), shadowDistance);
 
         const PassLightMode* modes = subModes.passes;
         int32_t allowed = 0;

@@ -700,10 +700,11 @@ RenderTexture* SetupPrePassLightShadows(LightingContext& context, const VisibleL
         SetBuiltinVectorByName(device, "_ShadowOffsets2", -h, v, 0, 0);
         SetBuiltinVectorByName(device, "_ShadowOffsets3", h, v, 0, 0);
         context.material->SetTexture(FastPropertyName("_ShadowMapTexture"), PPtr<Texture>(texture->GetInstanceID()));
-        BindColorWithDepth(context.lightBuffer, context.depthSurface);
     }
     else
         SetNoShadowKeywords();
+    // The map's render bound targets of its own even when it made no map.
+    BindColorWithDepth(context.lightBuffer, context.depthSurface);
     device.SetProjectionMatrix(context.savedProjection);
     device.SetViewMatrix(context.savedView);
     UpdateDeviceFrustumPlanes(device);

@@ -57,7 +57,8 @@ void BuildCollectorKeys(const RenderObjectList& list, std::span<const int32_t> r
                      [](const ShadowCollectorItem& a, const ShadowCollectorItem& b) { return a.key < b.key; });
 }
 
-RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, RenderTexture* shadowMap, const ShadowCollectRequest& request)
+RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, RenderTexture* shadowMap,
+                                         const ShadowCollectRequest& request)
 {
     if (shadowMap == nullptr || !IsGfxDevicePresent())
         return shadowMap;

@@ -42,4 +42,5 @@ struct ShadowCollectRequest
 
 // Collects the map (which goes back to the pool) into a new temporary texture the caller releases; for a
 // soft-shadowed light that texture is blurred.
-RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, RenderTexture* shadowMap, const ShadowCollectRequest& request);
+RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, RenderTexture* shadowMap,
+                                         const ShadowCollectRequest& request);

@@ -2531,6 +2531,56 @@ void main() {
 #endif
 "
             }
+            SubProgram "metal " {
+                Keywords { "SHADOWS_DEPTH" }
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float3 worldPosition;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4x4 _Object2World;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.worldPosition = (_mtl_u._Object2World * _mtl_i._glesVertex).xyz;
+    return _mtl_o;
+}
+"
+            }
+            SubProgram "metal " {
+                Keywords { "SHADOWS_DEPTH" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float3 worldPosition;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _LightShadowData;
+    float4x4 _World2Shadow;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _ShadowMapTexture [[texture(0)]], sampler _mtlsmp__ShadowMapTexture [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 c = _mtl_u._World2Shadow * float4(_mtl_i.worldPosition, 1.0);
+    float3 t = c.xyz / c.w;
+    float lit = _ShadowMapTexture.sample(_mtlsmp__ShadowMapTexture, t.xy).x < t.z ? _mtl_u._LightShadowData.x : 1.0;
+    _mtl_o._glesFragData_0 = half4(lit);
+    return _mtl_o;
+}
+"
+            }
         }
     }
     // Shadow maps: depth only for the 2D maps of spot and directional lights (moved back by the light's bias);

@@ -18,7 +18,8 @@
 
 namespace
 {
-const char* const kBlurPass = "Pass { ZTest Always Program \"vp\" { SubProgram \"gles \" { \"!!GLES\nvoid main() {}\n\" } "
+const char* const kBlurPass = "Pass { ZTest Always Program \"vp\" { "
+                              "SubProgram \"gles \" { \"!!GLES\nvoid main() {}\n\" } "
                               "SubProgram \"gles3 \" { \"!!GLES3#version 300 es\nvoid main() {}\n\" } } }";
 
 class ShadowBlurTest : public EffectDrawFixture
@@ -39,7 +40,10 @@ protected:
         DestroyTempRenderTexturePool();
         EffectDrawFixture::TearDown();
     }
-    void PublishBlur(const char* name) { PublishShaderText(name, std::string("Shader \"") + name + "\" { SubShader { " + kBlurPass + " } }"); }
+    void PublishBlur(const char* name)
+    {
+        PublishShaderText(name, std::string("Shader \"") + name + "\" { SubShader { " + kBlurPass + " } }");
+    }
     // A collected texture smaller than the camera, wider than tall: texel width and height differ.
     RenderTexture* Collected()
     {
@@ -53,7 +57,8 @@ protected:
     }
     static std::vector<float> Offset(Material& material, int tap)
     {
-        const Vector4f* v = material.GetPropertySheet()->FindVector(FastPropertyName(("_BlurOffsets" + std::to_string(tap)).c_str()));
+        const std::string name = "_BlurOffsets" + std::to_string(tap);
+        const Vector4f* v = material.GetPropertySheet()->FindVector(FastPropertyName(name.c_str()));
         if (v == nullptr)
             return {};
         return {v->x, v->y, v->z, v->w};
@@ -107,7 +112,8 @@ TEST_F(ShadowBlurTest, TapsAreTheKernelScaledByRadiusAndTexelSizeForEachShader)
         float factor = 0.0f;
         Material* material = GetShadowBlurMaterial(factor);
         ASSERT_NE(material, nullptr);
-        EXPECT_STREQ(material->GetShader()->GetName(), c.rotated ? kShadowBlurRotatedShaderName : kShadowBlurShaderName);
+        EXPECT_STREQ(material->GetShader()->GetName(),
+                     c.rotated ? kShadowBlurRotatedShaderName : kShadowBlurShaderName);
         const float radius = softness * c.factor;
         for (int tap = 0; tap < kShadowBlurTapCount; ++tap)
         {

@@ -20,8 +20,8 @@ using namespace shadow_test;
 std::string CollectorShader(const char* name, const char* state)
 {
     return std::string("Shader \"") + name + "\" { SubShader { Pass { Tags { \"LightMode\" = \"ShadowCollector\" } " +
-           state + " Program \"vp\" { SubProgram \"gles \" { Keywords { \"SHADOWS_DEPTH\" } \"!!GLES\nvoid main() {}\n\" "
-           "} } } } }";
+           state + " Program \"vp\" { SubProgram \"gles \" { Keywords { \"SHADOWS_DEPTH\" } "
+           "\"!!GLES\nvoid main() {}\n\" } } } } }";
 }
 
 class ShadowCollectorTest : public ShadowSceneTest
@@ -136,7 +136,8 @@ TEST_F(ShadowCollectorTest, KeysOrderByMaterialBatchingTransformAndDepth)
         order.push_back(item.record);
     // Within the front material: the shared quad's batching key (transform type 0 near to far, then type 1),
     // the other mesh's; the two keys in the order of their values.
-    std::vector<int32_t> fronts = batchQuad < batchOther ? std::vector<int32_t>{2, 1, 4, 3} : std::vector<int32_t>{3, 2, 1, 4};
+    const std::vector<int32_t> fronts =
+        batchQuad < batchOther ? std::vector<int32_t>{2, 1, 4, 3} : std::vector<int32_t>{3, 2, 1, 4};
     std::vector<int32_t> expected;
     if (hashOff < hashFront)
         expected.push_back(0);
@@ -146,14 +147,19 @@ TEST_F(ShadowCollectorTest, KeysOrderByMaterialBatchingTransformAndDepth)
     EXPECT_EQ(order, expected);
 
     // The fields of the key of record 3: depth at view distance 15 through near 1, far 100.
-    const auto found = std::find_if(items.begin(), items.end(), [](const ShadowCollectorItem& i) { return i.record == 3; });
+    const auto byRecord = [&items](int32_t record) {
+        return std::find_if(items.begin(), items.end(), [record](const ShadowCollectorItem& i) { return i.record == record; });
+    };
+    const auto found = byRecord(3);
     ASSERT_NE(found, items.end());
     EXPECT_EQ(found->key >> 32, hashFront);
     EXPECT_EQ((found->key >> 16) & 0xFFFF, batchOther);
     EXPECT_EQ((found->key >> 14) & 3, 0u);
     const float z = 101.0f / 99.0f - 200.0f / (99.0f * 15.0f);
-    EXPECT_NEAR(static_cast<double>(found->key & 0x3FFF), static_cast<double>(static_cast<int>(z * 16383.0f)), 1.0);
-    const auto moved = std::find_if(items.begin(), items.end(), [](const ShadowCollectorItem& i) { return i.record == 4; });
+    EXPECT_NEAR(static_cast<double>(found->key & 0x3FFF), static_cast<double>(static_cast<int>(z * 16383.0f)),
+                1.0);
+    const auto moved = byRecord(4);
+    ASSERT_NE(moved, items.end());
     EXPECT_EQ((moved->key >> 14) & 3, 1u);
 }
 
