@@ -332,8 +332,10 @@ bool RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, const Rende
     const bool soft = SoftShadowsEnabled();
     if (shadows.mainLight != nullptr && collectedMainShadow != nullptr && UsesScreenSpaceShadows(GetGraphicsCaps()))
     {
+        // Read on screen: no matrix of a map of its own.
         shadows.mainTexture = collectedMainShadow;
         shadows.mainTextureIsPrePass = true;
+        shadows.mainWorldToShadow.SetIdentity();
     }
     else if (shadows.mainLight != nullptr)
     {

@@ -2,7 +2,7 @@
 # The shadow level (tests/fixtures/shadow_level) with its camera on the deferred-lighting path (rendering path 2),
 # built by tavix-data and played by tavix-player: the floor's pixels at least 3 pixels inside each light's shadow,
 # as the description's camera, cubes and lights put it, read the shadowed value and those outside it the lit
-# value (shadow_floor.py, within 6 per channel). Then the floor drawn with a forward-only copy of the lit shader
+# value (shadow_floor.py, within 6 per channel), and agree with the same level drawn by a forward camera. Then the floor drawn with a forward-only copy of the lit shader
 # (a left-over of the pre-pass, drawn by the forward loop after it) must receive the same shadows. Last, the sun
 # with soft shadows: on OpenGL ES 3.0 its collected shadow is blurred, so the pixels on its edge lie between the
 # shadowed and the lit value; OpenGL ES 2.0 has no soft shadows and its edge stays hard.
@@ -49,6 +49,11 @@ variant prepass ""
 play prepass
 python3 "$here/shadow_floor.py" "$work/prepass.png" "$work/prepass.json" hard 6 ||
     fail "the pre-pass shadows are not where the description puts them"
+# The same level on the forward path: off the shadow edges both draw the same floor.
+variant forward 'objects["cameraC"]["fields"]["m_RenderingPath"] = 1'
+play forward
+python3 "$here/shadow_floor.py" "$work/prepass.png" "$work/prepass.json" compare 6 "$work/forward.png" ||
+    fail "the pre-pass and the forward floor differ"
 
 # The forward-only lit shader: the lit shader's text without its pre-pass passes, under a name of its own.
 python3 - "$here/../../builtin/shaders/Lit.shader" "$work/LitForward.shader" <<'PY' || fail "no forward-only shader"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The floor of the shadow level (tests/fixtures/shadow_level) checked against its description's numbers alone.
 
-  shadow_floor.py PNG DESCRIPTION MODE [TOLERANCE]
+  shadow_floor.py PNG DESCRIPTION MODE [TOLERANCE [OTHER_PNG]]
 
 Every floor pixel the camera sees is classed, for the sun and for the spot light, by whether the ray from its floor
 point towards the light meets a cube; pixels whose whole 7 x 7 neighbourhood falls in one class must show the clay
@@ -10,7 +10,7 @@ casts shadows (within TOLERANCE per channel, 3 by default). MODE "shadows" write
 shadowed.txt beside the PNG; "none" checks that those pixels show the sun's full term now; "soft" checks the
 pixels 7 or more away from the sun's shadow edge as "shadows" does, and that the pixels on the edge lie between
 the shadowed and the lit value, an eighth of them or more strictly (a blurred edge); "hard" is "shadows" without
-the file.
+the file; "compare" checks that OTHER_PNG (the same level drawn another way) agrees with PNG at those pixels.
 """
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -115,13 +115,14 @@ def expected(px, py, sun_shaded=None):
         scale = 1 - source["m_Shadows"]["m_Strength"] if shaded else 1.0
         light = [l + value * c * scale for l, c in zip(light, rgb(source["m_Color"]))]
     return to8([a * (amb + l) for a, amb, l in zip(albedo, ambient, light)])
+other = load(sys.argv[5])[2] if mode == "compare" else None
 bad, shadowed, checked, spot_shadowed = [], [], 0, 0
 reach = 7 if mode == "soft" else 3
 for (px, py), c in classes.items():
     if c is None or not robust(px, py, reach): continue
     if c[0]: shadowed.append((px, py))
     if c[1]: spot_shadowed += 1
-    want = expected(px, py)
+    want = expected(px, py) if other is None else tuple(other[py][px * 4:px * 4 + 3])
     got = tuple(rows[py][px * 4:px * 4 + 3])
     checked += 1
     if max(abs(g - w) for g, w in zip(got, want)) > tolerance: bad.append(((px, py), got, want))
