@@ -40,6 +40,7 @@
 #include "render/ShadowBlur.h"
 #include "render/ShadowKeywords.h"
 #include "render/ShadowMapRender.h"
+#include "render/ShadowReceiver.h"
 #include "shaders/ColorConversion.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/IntShader.h"
@@ -693,12 +694,7 @@ RenderTexture* SetupPrePassLightShadows(LightingContext& context, const VisibleL
     }
     if (texture != nullptr)
     {
-        const float h = 0.5f / static_cast<float>(texture->GetPixelWidth());
-        const float v = 0.5f / static_cast<float>(texture->GetPixelHeight());
-        SetBuiltinVectorByName(device, "_ShadowOffsets0", -h, -v, 0, 0);
-        SetBuiltinVectorByName(device, "_ShadowOffsets1", h, -v, 0, 0);
-        SetBuiltinVectorByName(device, "_ShadowOffsets2", -h, v, 0, 0);
-        SetBuiltinVectorByName(device, "_ShadowOffsets3", h, v, 0, 0);
+        SetShadowTexelOffsets(device, *texture);
         context.material->SetTexture(FastPropertyName("_ShadowMapTexture"), PPtr<Texture>(texture->GetInstanceID()));
     }
     else
