@@ -8,6 +8,7 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "render/CameraRegistry.h"
 #include "render/InternalMaterial.h"
+#include "render/PrePassRenderLoop.h"
 #include "render/RenderHelpers.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/Material.h"
@@ -82,15 +83,8 @@ RenderTexture* BlurScreenSpaceShadows(RenderTexture* collected, float farClip, f
                                      4.0f * softnessFade / farClip, 0.0f, 0.0f);
     collected->SetFilterMode(0);
 
-    TempRenderTextureDesc desc;
-    desc.width = -1;
-    desc.height = -1;
-    desc.depthFormat = 0;
-    desc.format = 0;
-    desc.readWrite = kTempBufferReadWriteLinear;
-    desc.antiAliasing = 1;
     TempRenderTexturePool& pool = GetTempRenderTexturePool();
-    RenderTexture* blurred = pool.Get(desc);
+    RenderTexture* blurred = GetCameraSizedTemporary(kRTFormatARGB32, kRTDepthNone, false);
     if (blurred == nullptr)
         return collected;
     RenderTexture::SetActive(blurred, 0, -1, 12);

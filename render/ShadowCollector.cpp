@@ -12,6 +12,7 @@
 #include "render/Light.h"
 #include "render/LightBridge.h"
 #include "render/LightCulling.h"
+#include "render/PrePassRenderLoop.h"
 #include "render/RenderHelpers.h"
 #include "render/ShadowBlur.h"
 #include "render/ShadowCulling.h"
@@ -72,13 +73,7 @@ RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, RenderTexture* shadow
     RenderTexture* target = RenderTexture::FindByID(camera.GetCurrentTargetTexture());
     const bool reuseDepth =
         target != nullptr && target->GetDepthFormat() != kRTDepthNone && target->GetAntiAliasing() <= 1;
-    TempRenderTextureDesc desc;
-    desc.width = -1;
-    desc.height = -1;
-    desc.format = kRTFormatDefault;
-    desc.readWrite = kTempBufferReadWriteLinear;
-    desc.depthFormat = reuseDepth ? kRTDepthNone : kRTDepth24;
-    RenderTexture* collected = pool.Get(desc);
+    RenderTexture* collected = GetCameraSizedTemporary(kRTFormatDefault, reuseDepth ? kRTDepthNone : kRTDepth24, false);
     if (collected == nullptr)
     {
         pool.Release(shadowMap);
@@ -88,8 +83,6 @@ RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, RenderTexture* shadow
     {
         if (!target->IsCreated())
             target->Create();
-        if (!collected->IsCreated())
-            collected->Create();
         RenderSurfaceBase* colors[1] = {collected->GetColorSurface()};
         RenderTexture* textures[1] = {collected};
         RenderTexture::SetActiveTargets(1, colors, target->GetDepthSurface(), textures, 0, -1, 0);
