@@ -24,6 +24,7 @@
 #include "render/RenderHelpers.h"
 #include "render/RenderLoop.h"
 #include "render/RenderSettings.h"
+#include "render/ShadowCollector.h"
 #include "render/ShadowCulling.h"
 #include "render/ShadowKeywords.h"
 #include "render/ShadowMapRender.h"
@@ -219,7 +220,10 @@ struct ListShadows
     MinMaxAABB mainBounds;
     std::vector<ShadowedLight> shadowed;
     RenderTexture* mainTexture = nullptr;
+    bool mainTextureIsPrePass = false;   // the pre-pass's collected shadows: released by the pre-pass
     Matrix4x4f mainWorldToShadow;
+    std::vector<int32_t> receivers;      // records within the shadow range
+    std::vector<int32_t> subShaders;     // by record, for the collector passes
 
     // The map of a local light's receivers; null when none was made for it.
     const ShadowedLight* FindMapOf(const VisibleLight* light) const
@@ -230,10 +234,13 @@ struct ListShadows
         return nullptr;
     }
 
-    void AddReceiver(const VisibleNode& node, const ObjectLightSelection& selection, bool additiveShadows,
-                     const Matrix4x4f& view, float shadowDistance)
+    void AddReceiver(int32_t record, const VisibleNode& node, const ObjectLightSelection& selection,
+                     bool additiveShadows, const Matrix4x4f& view, float shadowDistance)
     {
-        if (!on || !IsBoxInShadowRange(*data, node.worldAABB) || !node.renderer->GetReceiveShadows())
+        if (!on || !IsBoxInShadowRange(*data, node.worldAABB))
+            return;
+        receivers.push_back(record);
+        if (!node.renderer->GetReceiveShadows())
             return;
         if (selection.mainLight != nullptr && LightCastsShadows(*selection.mainLight))
         {
@@ -281,10 +288,12 @@ MinMaxAABB Grown(const MinMaxAABB& bounds, float by)
     return MinMaxAABB(bounds.m_Min - margin, bounds.m_Max + margin);
 }
 
-// One light's map: caster keywords, the loop's view, the map and its first world-to-shadow matrix. Neither
-// OpenGL ES device collects directional shadows on screen, so the map is what the receivers read.
-RenderTexture* RenderLightShadow(RenderLoop& loop, const VisibleLight& light, const MinMaxAABB& receivers,
-                                 ShadowCullData& dataCopy, bool soft, bool excludeLightmapped,
+// One light's map: caster keywords, the loop's view, the map and its first world-to-shadow matrix. On a device
+// that collects directional shadows on screen, a directional light's map is collected and the collected texture
+// is what the receivers read.
+RenderTexture* RenderLightShadow(RenderLoop& loop, const ListShadows& shadows, const RenderObjectList& list,
+                                 const VisibleLight& light, const MinMaxAABB& receivers, ShadowCullData& dataCopy,
+                                 bool soft, bool excludeLightmapped, bool dualLightmaps, bool clearFirst,
                                  Matrix4x4f& outWorldToShadow)
 {
     SetShadowKeywords(light.type, light.source.shadowType, false, soft);
@@ -292,29 +301,57 @@ RenderTexture* RenderLightShadow(RenderLoop& loop, const VisibleLight& light, co
     Matrix4x4f worldToShadow[4];
     RenderTexture* map = RenderShadowMap(dataCopy, light, receivers, excludeLightmapped, worldToShadow);
     outWorldToShadow = worldToShadow[0];
+    if (map != nullptr && light.type == kLightDirectional && UsesScreenSpaceShadows(GetGraphicsCaps()))
+    {
+        SetShadowKeywords(kLightDirectional, light.source.shadowType, false, soft);
+        ShadowCollectRequest request;
+        request.list = &list;
+        request.receivers = shadows.receivers;
+        request.subShaders = shadows.subShaders;
+        request.light = &light;
+        request.worldToShadow = worldToShadow;
+        request.dataCopy = &dataCopy;
+        request.soft = soft;
+        request.dualLightmaps = dualLightmaps;
+        request.clearFirst = clearFirst;
+        return CollectScreenSpaceShadows(loop, map, request);
+    }
     SetNoShadowKeywords();
     return map;
 }
 
 // The maps of the main light and of every shadowed light; then the camera's own target and view again. False
 // when a callback the casters' visibility ran destroyed the camera, and with it the loop.
-bool RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, ListShadows& shadows)
+bool RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, const RenderObjectList& list,
+                          RenderTexture* collectedMainShadow, bool clearFirst, ListShadows& shadows)
 {
     if (shadows.mainLight == nullptr && shadows.shadowed.empty())
         return true;
     const InstanceID cameraID = loop.GetCamera().GetInstanceID();
     ShadowCullData copy = *shadows.data;
     const bool soft = SoftShadowsEnabled();
-    if (shadows.mainLight != nullptr)
-        shadows.mainTexture = RenderLightShadow(loop, *shadows.mainLight, Grown(shadows.mainBounds, 0.01f), copy,
-                                                soft, cull.excludeLightmapped, shadows.mainWorldToShadow);
+    if (shadows.mainLight != nullptr && collectedMainShadow != nullptr && UsesScreenSpaceShadows(GetGraphicsCaps()))
+    {
+        // Read on screen: no matrix of a map of its own.
+        shadows.mainTexture = collectedMainShadow;
+        shadows.mainTextureIsPrePass = true;
+        shadows.mainWorldToShadow.SetIdentity();
+    }
+    else if (shadows.mainLight != nullptr)
+    {
+        const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+        const bool dualInForward = lightmapSettings != nullptr && lightmapSettings->UseDualLightmapsInForward();
+        shadows.mainTexture = RenderLightShadow(loop, shadows, list, *shadows.mainLight,
+                                                Grown(shadows.mainBounds, 0.01f), copy, soft, cull.excludeLightmapped,
+                                                dualInForward, clearFirst, shadows.mainWorldToShadow);
+    }
     if (FindLoadedObject(cameraID) == nullptr)
         return false;
     for (ShadowedLight& entry : shadows.shadowed)
     {
         ShadowCullData lightCopy = *shadows.data;
-        entry.texture = RenderLightShadow(loop, *entry.light, Grown(entry.receiverBounds, 0.01f), lightCopy, soft,
-                                          false, entry.worldToShadow);
+        entry.texture = RenderLightShadow(loop, shadows, list, *entry.light, Grown(entry.receiverBounds, 0.01f),
+                                          lightCopy, soft, false, false, clearFirst, entry.worldToShadow);
         if (FindLoadedObject(cameraID) == nullptr)
             return false;
     }
@@ -329,7 +366,8 @@ void ReleaseListShadowMaps(ListShadows& shadows)
     TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
     if (pool == nullptr)
         return;
-    pool->Release(shadows.mainTexture);
+    if (!shadows.mainTextureIsPrePass)
+        pool->Release(shadows.mainTexture);
     shadows.mainTexture = nullptr;
     for (ShadowedLight& entry : shadows.shadowed)
     {
@@ -340,7 +378,7 @@ void ReleaseListShadowMaps(ListShadows& shadows)
 } // namespace
 
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
-                       bool clearFirst)
+                       bool clearFirst, RenderTexture* collectedMainShadow)
 {
     if (!IsGfxDevicePresent())
         return;
@@ -417,8 +455,8 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         SelectForwardLights(selections, request);
         const bool hasPixelLights = SelectionAt(selections, data.lightsOffset).pixelLightCount > 0;
         if (shadows.on && node.renderer != nullptr)
-            shadows.AddReceiver(node, SelectionAt(selections, data.lightsOffset), sub.forwardAddUsesShadows,
-                                loop.GetViewMatrix(), shadowDistance);
+            shadows.AddReceiver(static_cast<int32_t>(k), node, SelectionAt(selections, data.lightsOffset),
+                                sub.forwardAddUsesShadows, loop.GetViewMatrix(), shadowDistance);
 
         const PassLightMode* modes = subModes.passes;
         int32_t allowed = 0;
@@ -452,7 +490,13 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     additive.device = &device;
     additive.savedScissorEnabled = device.IsScissorEnabled();
     additive.savedScissor = device.GetScissorRect();
-    if (cull != nullptr && !RenderListShadowMaps(loop, *cull, shadows))
+    if (shadows.on)
+    {
+        shadows.subShaders.resize(objects.size());
+        for (size_t k = 0; k < objects.size(); ++k)
+            shadows.subShaders[k] = objects[k].subShader;
+    }
+    if (cull != nullptr && !RenderListShadowMaps(loop, *cull, list, collectedMainShadow, clearFirst, shadows))
     {
         SetNoShadowKeywords();
         ReleaseListShadowMaps(shadows);

@@ -15,6 +15,8 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/RenderBatcher.h"
 #include "object/ClassIDs.h"
+#include "object/GameObject.h"
+#include "object/Transform.h"
 #include "persistence/BuiltinAssetRegistry.h"
 #include "persistence/QualitySettings.h"
 #include "render/BaseRenderer.h"
@@ -35,7 +37,10 @@
 #include "render/ReplacementRendering.h"
 #include "render/ShadowCulling.h"
 #include "render/ShadowFade.h"
+#include "render/ShadowBlur.h"
 #include "render/ShadowKeywords.h"
+#include "render/ShadowMapRender.h"
+#include "render/ShadowReceiver.h"
 #include "shaders/ColorConversion.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/IntShader.h"
@@ -500,6 +505,8 @@ RenderTexture* RenderSeparateDepth(PrePassState& state)
 struct LightingResources
 {
     InstanceID material = 0;
+    InstanceID collector = 0;   // directional shadows onto the screen
+    InstanceID combine = 0;     // depth and normals into one texture
     InstanceID meshes[3] = {0, 0, 0};   // pyramid, icosphere, icosahedron
 };
 LightingResources& Resources()
@@ -578,9 +585,132 @@ struct LightingContext
     bool linear = false;
     bool dual = false;
     float fade[4] = {0, 0, 0, 0};
+    // Shadows: the receivers' bounds, the loop's copy of the shadow cull data (null: no shadows), the quality
+    // level's shadows, the matrices to put back after each map.
+    MinMaxAABB receivers;
+    ShadowCullData* shadowCopy = nullptr;
+    bool excludeLightmapped = false;
+    int32_t qualityShadows = 0;
+    Matrix4x4f savedView;
+    Matrix4x4f savedProjection;
+    InstanceID cameraID = 0;
+    bool cameraDestroyed = false;   // a caster's callback destroyed the camera, and the loop with it
 };
 
-void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
+// The directional light's map read at every pixel's depth into a screen-space texture of its shadow term; the map
+// goes back to the pool. Null without the collector shader.
+RenderTexture* CollectPrePassShadows(Camera& camera, RenderTexture* map)
+{
+    GfxDevice& device = GetMainGfxDevice();
+    TempRenderTexturePool& pool = GetTempRenderTexturePool();
+    Material* collector =
+        GetInternalMaterial(Resources().collector, kPrePassCollectShadowsShaderName, kPrePassCollectShadowsShaderFile);
+    RenderTexture* collected = collector != nullptr ? GetCameraSizedTemporary(kRTFormatDefault, kRTDepthNone, false)
+                                                    : nullptr;
+    if (collected == nullptr)
+    {
+        pool.Release(map);
+        return nullptr;
+    }
+    RenderTexture::SetActive(collected, 0, -1, 0);
+    const float clear[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+    device.Clear(kGfxClearColor, clear, 1.0f, 0);
+    LoadPixelOrtho(false, device, -1.0f, 100.0f);
+    collector->SetTexture(FastPropertyName("_ShadowMapTexture"), PPtr<Texture>(map->GetInstanceID()));
+    collector->SetPass(0);
+    // Each corner's normal is the far-plane point of its viewport position, in the camera's own space: the
+    // collector scales it by the pixel's depth to find the surface.
+    Transform* transform = camera.GetGameObjectPtr() != nullptr ? camera.GetGameObjectPtr()->FindTransform() : nullptr;
+    Matrix4x4f worldToCamera;
+    worldToCamera.SetIdentity();
+    if (transform != nullptr)
+        worldToCamera = transform->GetWorldRigidMatrixInverse();
+    const float farDistance = camera.GetFar();
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    device.ImmediateBegin(kGfxImmediateQuads);
+    for (const auto& corner : corners)
+    {
+        const Vector3f local =
+            worldToCamera.MultiplyPoint3(camera.ViewportToWorldPoint(Vector3f(corner[0], corner[1], farDistance)));
+        device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
+        device.ImmediateNormal(local.x, local.y, local.z);
+        device.ImmediateVertex(corner[0], corner[1], 0.1f);
+    }
+    device.ImmediateEnd();
+    pool.Release(map);
+    return collected;
+}
+
+// The light's shadows for its passes: the map (collected on screen, and blurred when soft, for a directional
+// light) bound to the lighting material with the shadow keywords on; none when it casts none here. The texture
+// is the caller's.
+RenderTexture* SetupPrePassLightShadows(LightingContext& context, const VisibleLight& light, bool isMain)
+{
+    RenderLoop& loop = *context.state->loop;
+    Camera& camera = loop.GetCamera();
+    GfxDevice& device = GetMainGfxDevice();
+    const LightCullSource& source = light.source;
+    if (!light.castsShadows || context.receivers.IsEmpty() || context.qualityShadows == 0 ||
+        context.shadowCopy == nullptr)
+    {
+        SetNoShadowKeywords();
+        return nullptr;
+    }
+    const int32_t shadowType =
+        context.qualityShadows == 1 && source.shadowType != kShadowNone ? kShadowHard : source.shadowType;
+    SetShadowKeywords(light.type, shadowType, false, true);
+    device.SetViewMatrix(loop.GetViewMatrix());
+    device.SetStencilState(context.neutral, 0);
+    Matrix4x4f worldToShadow[4];
+    RenderTexture* texture = RenderShadowMap(*context.shadowCopy, light, context.receivers,
+                                             isMain && context.excludeLightmapped, worldToShadow);
+    if (FindLoadedObject(context.cameraID) == nullptr)
+    {
+        context.cameraDestroyed = true;
+        GetTempRenderTexturePool().Release(texture);
+        return nullptr;
+    }
+    if (texture != nullptr)
+    {
+        SetBuiltinVectorByName(device, "_LightShadowData", 1.0f - source.shadowStrength, 0, 0, 0);
+        if (light.type == kLightSpot || light.type == kLightDirectional)
+            std::copy(worldToShadow[0].m_Data, worldToShadow[0].m_Data + 16,
+                      device.GetBuiltinParamValues().Matrix(kBuiltinMatrixWorld2Shadow));
+        if (light.type == kLightDirectional)
+        {
+            SetCascadedShadowParameters(worldToShadow, context.shadowCopy->splitDistances,
+                                        context.shadowCopy->splitSpheres);
+            SetShadowKeywords(kLightDirectional, shadowType, false, false);
+            texture = CollectPrePassShadows(camera, texture);
+            SetShadowKeywords(kLightDirectional, shadowType, true, true);
+            if (texture != nullptr && shadowType == kShadowSoft && SoftShadowsEnabled())
+            {
+                const Light* object = FindVisibleLightObject(light);
+                const ShadowSettings settings = object != nullptr ? object->GetShadows() : ShadowSettings();
+                texture = BlurScreenSpaceShadows(texture, camera.GetFar(), settings.m_Softness,
+                                                 settings.m_SoftnessFade);
+            }
+        }
+    }
+    if (texture != nullptr)
+    {
+        SetShadowTexelOffsets(device, *texture);
+        context.material->SetTexture(FastPropertyName("_ShadowMapTexture"), PPtr<Texture>(texture->GetInstanceID()));
+    }
+    else
+        SetNoShadowKeywords();
+    // The map's render bound targets of its own even when it made no map.
+    BindColorWithDepth(context.lightBuffer, context.depthSurface);
+    device.SetProjectionMatrix(context.savedProjection);
+    device.SetViewMatrix(context.savedView);
+    UpdateDeviceFrustumPlanes(device);
+    device.SetTransformFlags(0, false);
+    return texture;
+}
+
+// Draws the light's passes into the light buffer; the main light's screen-space shadows are returned, every other
+// shadow texture goes back to the pool.
+RenderTexture* RenderPrePassLight(LightingContext& context, const VisibleLight& light, bool isMain)
 {
     RenderLoop& loop = *context.state->loop;
     Camera& camera = loop.GetCamera();
@@ -591,7 +721,7 @@ void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
         context.lightBuffer = GetCameraSizedTemporary(
             context.hdr ? device.GetDefaultHDRRenderTextureFormat() : kRTFormatDefault, kRTDepthNone, true);
         if (context.lightBuffer == nullptr)
-            return;
+            return nullptr;
         BindColorWithDepth(context.lightBuffer, context.depthSurface);
         const float clear[4] = {context.hdr ? 0.0f : 1.0f, context.hdr ? 0.0f : 1.0f, context.hdr ? 0.0f : 1.0f,
                                 context.hdr ? 0.0f : 1.0f};
@@ -636,7 +766,9 @@ void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
     SetGlobalVector("_LightColor", color.r * scale, color.g * scale, color.b * scale, color.a * scale);
     if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
         context.material->SetTexture(FastPropertyName("_LightTextureB0"), PPtr<Texture>(attenuation->GetInstanceID()));
-    SetNoShadowKeywords();
+    RenderTexture* shadows = SetupPrePassLightShadows(context, light, isMain);
+    if (context.cameraDestroyed)
+        return nullptr;
 
     const PrePassLightPlan plan = PlanPrePassLight(m, context.dual);
     const uint32_t excluded = PrePassExcludedLayerStencilBits(*context.bits, light.cullingMask);
@@ -688,12 +820,21 @@ void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
         if (channels != nullptr)
             DrawLightGeometry(camera, light, asQuad, *channels);
     }
+    if (isMain)
+        return shadows;
+    GetTempRenderTexturePool().Release(shadows);
+    return nullptr;
 }
 
-RenderTexture* RenderPrePassLighting(PrePassState& state, const VisibleLightSet& lights, RenderTexture* cameraTarget,
-                                     RenderTexture* depthTexture, RenderTexture* normals, const float fade[4],
-                                     const PrePassLayerBits& bits, bool linear, RenderSurfaceBase* depthSurface)
+// The light buffer; the main light's screen-space shadows go to outMainShadow, held by the loop. False when a
+// shadow caster's callback destroyed the camera, and the loop with it: nothing of either may be touched then.
+bool RenderPrePassLighting(PrePassState& state, const VisibleLightSet& lights, RenderTexture* depthTexture,
+                           RenderTexture* normals, const float fade[4], const PrePassLayerBits& bits, bool linear,
+                           RenderSurfaceBase* depthSurface, const MinMaxAABB& receivers,
+                           RenderTexture*& outLightBuffer, RenderTexture*& outMainShadow)
 {
+    outLightBuffer = nullptr;
+    outMainShadow = nullptr;
     RenderLoop& loop = *state.loop;
     Camera& camera = loop.GetCamera();
     GfxDevice& device = GetMainGfxDevice();
@@ -707,7 +848,22 @@ RenderTexture* RenderPrePassLighting(PrePassState& state, const VisibleLightSet&
     context.dual = IsDualLightmapsMode();
     context.depthSurface = depthSurface;
     std::copy(fade, fade + 4, context.fade);
-    (void)cameraTarget;
+    context.cameraID = camera.GetInstanceID();
+    if (!receivers.IsEmpty())
+    {
+        const Vector3f margin(0.01f, 0.01f, 0.01f);
+        context.receivers = MinMaxAABB(receivers.m_Min - margin, receivers.m_Max + margin);
+    }
+    const CullResults* cull = loop.GetCullResults();
+    ShadowCullData shadowCopy;
+    if (cull != nullptr && cull->shadowCullData != nullptr)
+    {
+        shadowCopy = *cull->shadowCullData;
+        context.shadowCopy = &shadowCopy;
+        context.excludeLightmapped = cull->excludeLightmapped;
+    }
+    const QualitySettings* quality = FindQualitySettings();
+    context.qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
 
     if (GetGraphicsCaps().hasDepthTexture && depthTexture != nullptr)
         SetGlobalTexture("_CameraDepthTexture", depthTexture);
@@ -721,19 +877,32 @@ RenderTexture* RenderPrePassLighting(PrePassState& state, const VisibleLightSet&
     context.neutral = device.CreateStencilState(neutralDesc);
     {
         DeviceMatrixScope matrices(device);
+        context.savedView = device.GetViewMatrix();
+        context.savedProjection = device.GetProjectionMatrix();
         device.SetWorldMatrix(Matrix4x4f().SetIdentity());
         if (context.material != nullptr)
         {
             const uint64_t count = lights.lights.Size();
             const uint64_t first = lights.hasMainLight ? 1 : 0;
-            for (uint64_t i = first; i < count; ++i)
+            for (uint64_t i = first; i < count && !context.cameraDestroyed; ++i)
             {
                 const VisibleLight& light = lights.lights[i];
                 if (light.onScreen && !light.offScreen && !light.destroyed)
-                    RenderPrePassLight(context, light);
+                    RenderPrePassLight(context, light, false);
             }
-            if (lights.hasMainLight && !lights.lights[0].destroyed)
-                RenderPrePassLight(context, lights.lights[0]);
+            if (lights.hasMainLight && !lights.lights[0].destroyed && !context.cameraDestroyed)
+                if (RenderTexture* mainShadow = RenderPrePassLight(context, lights.lights[0], true))
+                {
+                    loop.HoldTempTexture(mainShadow);
+                    outMainShadow = mainShadow;
+                }
+        }
+        if (context.cameraDestroyed)
+        {
+            // The matrices and targets are the device's, not the camera's: put them back all the same.
+            GetTempRenderTexturePool().Release(context.lightBuffer);
+            device.SetWireframe(wireframe);
+            return false;
         }
         SetNoShadowKeywords();
         const bool dual = IsDualLightmapsMode();
@@ -759,7 +928,29 @@ RenderTexture* RenderPrePassLighting(PrePassState& state, const VisibleLightSet&
         }
     }
     device.SetWireframe(wireframe);
-    return context.lightBuffer;
+    outLightBuffer = context.lightBuffer;
+    return true;
+}
+
+// The depth and normals of the pre-pass in the depth-normals texture's encoding, bound as
+// "_CameraDepthNormalsTexture" and held by the loop; null without the combine shader.
+RenderTexture* CombineDepthNormals(RenderLoop& loop)
+{
+    Material* combine = GetInternalMaterial(Resources().combine, kCombineDepthNormalsShaderName,
+                                            kCombineDepthNormalsShaderFile);
+    if (combine == nullptr)
+        return nullptr;
+    RenderTexture* combined = GetCameraSizedTemporary(kRTFormatDefault, kRTDepthNone, true);
+    if (combined == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(combined, 0, -1, 0);
+    // Far away, facing the camera: what a pixel no object covers reads.
+    const float clear[4] = {0.5f, 0.5f, 1.0f, 1.0f};
+    GetMainGfxDevice().Clear(kGfxClearColor, clear, 1.0f, 0);
+    Blit(nullptr, combined, combine, 0, 0);
+    loop.HoldTempTexture(combined);
+    SetGlobalTexture("_CameraDepthNormalsTexture", combined);
+    return combined;
 }
 
 void RenderPrePassFinal(PrePassState& state, RenderTexture* lightBuffer, bool hdr, bool linear)
@@ -949,12 +1140,26 @@ void RenderPrePass(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList&
     }
 
     // The light buffer shares the depth the base stage wrote, whatever the depth texture became.
-    RenderTexture* lightBuffer = RenderPrePassLighting(state, lights, cameraTarget, out.depthTexture, normals, fade,
-                                                       bits, linear, cameraDepth);
+    RenderTexture* lightBuffer = nullptr;
+    if (!RenderPrePassLighting(state, lights, out.depthTexture, normals, fade, bits, linear, cameraDepth, receivers,
+                               lightBuffer, out.mainShadow))
+    {
+        // The camera is gone, and the loop with it.
+        Shadekiln::SetApplyStencilState(true);
+        SetNoShadowKeywords();
+        out = PrePassOutputs();
+        return;
+    }
     Shadekiln::SetApplyStencilState(true);
     RenderPrePassFinal(state, lightBuffer, camera.IsUsingHDRNow(), linear);
     if (lightBuffer != nullptr)
         loop.HoldTempTexture(lightBuffer);
+
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormalsBit) != 0)
+    {
+        out.depthNormalsTexture = CombineDepthNormals(loop);
+        camera.SetActiveTarget();
+    }
     device.SetViewMatrix(loop.GetViewMatrix());
     device.SetTransformFlags(0, false);
 }

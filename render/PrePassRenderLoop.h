@@ -79,6 +79,12 @@ constexpr const char* kDepthTextureShaderName = "Hidden/Camera-DepthTexture";
 constexpr const char* kDepthTextureShaderFile = "Camera-DepthTexture.shader";
 constexpr const char* kDepthNormalsTextureShaderName = "Hidden/Camera-DepthNormalTexture";
 constexpr const char* kDepthNormalsTextureShaderFile = "Camera-DepthNormalTexture.shader";
+constexpr const char* kPrePassCollectShadowsShaderName = "Hidden/Internal-PrePassCollectShadows";
+constexpr const char* kPrePassCollectShadowsShaderFile = "Internal-PrePassCollectShadows.shader";
+constexpr const char* kCombineDepthNormalsShaderName = "Hidden/Internal-CombineDepthNormals";
+constexpr const char* kCombineDepthNormalsShaderFile = "Internal-CombineDepthNormals.shader";
+// The camera's depth texture mode bit that asks for the depth-normals texture.
+constexpr int32_t kDepthTextureModeDepthNormalsBit = 2;
 constexpr const char* kLightMeshIcosphere = "icosphere.fbx";
 constexpr const char* kLightMeshIcosahedron = "icosahedron.fbx";
 constexpr const char* kLightMeshPyramid = "pyramid.fbx";
@@ -87,10 +93,11 @@ struct PrePassOutputs
 {
     RenderTexture* depthTexture = nullptr;
     RenderTexture* depthNormalsTexture = nullptr;
-    RenderTexture* mainShadow = nullptr;
+    RenderTexture* mainShadow = nullptr;   // the main directional light's screen-space shadows
     bool separateDepth = false;
 };
 // Draws the opaque list (sorted in place) through the three stages; the records without a pre-pass subshader go
-// into leftOvers for the forward loop. Every texture it makes is held by the loop.
+// into leftOvers for the forward loop. Every texture it makes is held by the loop. A shadow caster's callback may
+// destroy the camera, and the loop with it: the caller looks the camera up again before using either.
 void RenderPrePass(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& leftOvers,
                    const VisibleLightSet& lights, bool linear, PrePassOutputs& out);

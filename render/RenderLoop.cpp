@@ -351,7 +351,14 @@ void RenderLoop::Run(int32_t renderingPath, const CullResults& cull)
         // The opaque objects with a pre-pass subshader are lit through the light buffer; the rest go through the
         // forward loop over what the pre-pass drew.
         RenderPrePass(*this, opaque, leftOvers, cull.lights, linear, prePassOut);
-        RenderForwardList(*this, leftOvers, true, true, linear, false);
+        // A shadow caster's became-visible callback destroyed the camera, and this loop with it.
+        if (FindLoadedObject(cameraID) == nullptr)
+        {
+            if (device != nullptr)
+                device->SetWireframe(wireframe);
+            return;
+        }
+        RenderForwardList(*this, leftOvers, true, true, linear, false, prePassOut.mainShadow);
         if (FindLoadedObject(cameraID) != nullptr)
             RenderDepthTexturePasses(prePassOut.depthTexture, prePassOut.depthNormalsTexture, leftOvers,
                                      prePassOut.separateDepth, true, kCameraRenderSetupViewport);

@@ -164,8 +164,10 @@ int32_t ReplacementSubShaderIndex(const Shader* materialShader, const Shader& re
 
 // The forward path's loop over one list: subshader choice (vertex-lit passes when there is no forward subshader),
 // pass filtering, sorting, draw states compared for batching, custom renderers at their queues.
+// collectedMainShadow: the pre-pass's screen-space shadows of the main light (or null), read instead of a map of
+// its own on a device that collects shadows on screen; it stays the pre-pass's.
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
-                       bool clearFirst);
+                       bool clearFirst, RenderTexture* collectedMainShadow = nullptr);
 struct ColorRGBAf;
 // The render settings' ambient colour, its RGB made linear when rendering in linear space.
 ColorRGBAf AmbientForLights(bool linear);

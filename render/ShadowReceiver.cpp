@@ -48,8 +48,13 @@ void SetupShadowReceiver(Camera& camera, const VisibleLight& light, RenderTextur
                            noFade ? 0.0f : data[3]);
     SetBuiltinVectorByName(device, "tavix_ShadowFadeCenterAndType", fade[0], fade[1], fade[2], fade[3]);
 
-    const float h = 0.5f / static_cast<float>(map.GetWidth());
-    const float v = 0.5f / static_cast<float>(map.GetHeight());
+    SetShadowTexelOffsets(device, map);
+}
+
+void SetShadowTexelOffsets(GfxDevice& device, const RenderTexture& texture)
+{
+    const float h = 0.5f / static_cast<float>(texture.GetWidth());
+    const float v = 0.5f / static_cast<float>(texture.GetHeight());
     SetBuiltinVectorByName(device, "_ShadowOffsets0", -h, -v, 0, 0);
     SetBuiltinVectorByName(device, "_ShadowOffsets1", h, -v, 0, 0);
     SetBuiltinVectorByName(device, "_ShadowOffsets2", -h, v, 0, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 class Camera;
+class GfxDevice;
 class RenderTexture;
 struct Matrix4x4f;
 struct VisibleLight;
@@ -12,3 +13,5 @@ struct VisibleLight;
 // instead), "tavix_ShadowFadeCenterAndType" and "_ShadowOffsets0" to "3".
 void SetupShadowReceiver(Camera& camera, const VisibleLight& light, RenderTexture& map,
                          const Matrix4x4f& worldToShadow, bool noFade);
+// "_ShadowOffsets0" to "3": half a texel of the texture each way, the taps of soft shadow filtering.
+void SetShadowTexelOffsets(GfxDevice& device, const RenderTexture& texture);

@@ -18,7 +18,7 @@
 //                   A = F(q) = 1 / (1 + 25 q), times 1 - (q - 0.64) / 0.36 when q >= 0.64, and 0 when q > 1
 //     SPOT          as POINT, and A = 0 outside the cone: c.z <= 0 or |c.xy| > 0.5 c.w
 //
-// Receivers (the variants with "SHADOWS_DEPTH" or "SHADOWS_CUBE") scale the base pass's main-light term and the
+// Receivers (the variants with "SHADOWS_DEPTH", "SHADOWS_SCREEN" or "SHADOWS_CUBE") scale the base pass's main-light term and the
 // additive pass's whole colour by the shadow term S(p):
 //     S(p)      = clamp(lit + fade, 0, 1), shadowed = _LightShadowData.x (1 - the light's strength)
 //     fade      = clamp(d x _LightShadowData.z + _LightShadowData.w, 0, 1), d = the distance from
@@ -29,6 +29,9 @@
 //               else lit = 1 when t.z is not beyond the map's depth at t.xy, shadowed otherwise
 //     cube maps q = p - _LightPositionRange.xyz; lit = 1 when |q| x _LightPositionRange.w is below the packed
 //               distance (r + g / 255 + b / 255^2 + a / 255^3) the map holds along q, shadowed otherwise
+//
+//     screen    "SHADOWS_SCREEN" (the base pass): S = r of the collected "_ShadowMapTexture" at the pixel,
+//               gl_FragCoord.xy / _ScreenParams.xy
 //
 // Every channel is clamped to [0, 1] on the way to the target.
 Shader "Tavix/Lit" {
@@ -91,6 +94,63 @@ void main() {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     vec3 n = normalize(worldNormal);
     vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    fragColor = vec4(albedo.rgb * light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+out vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+uniform sampler2D _ShadowMapTexture;
+uniform vec4 _ScreenParams;
+in vec2 uv;
+in vec3 worldNormal;
+in vec3 worldPosition;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) *
+                              texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;
     fragColor = vec4(albedo.rgb * light, albedo.a);
 }
 #endif
@@ -299,6 +359,62 @@ void main() {
 "
             }
             SubProgram "gles " {
+                Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+uniform sampler2D _ShadowMapTexture;
+uniform vec4 _ScreenParams;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) *
+                              texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;
+    gl_FragColor = vec4(albedo.rgb * light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
                 "!!GLES
 #ifdef VERTEX
@@ -430,6 +546,84 @@ void main() {
     vec4 albedo = texture(_MainTex, uv) * _Color;
     vec3 n = normalize(worldNormal);
     vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    light += vertexLight(n, vec3(tavix_4LightPosX0.x, tavix_4LightPosY0.x, tavix_4LightPosZ0.x), tavix_4LightAtten0.x,
+                         tavix_LightColor0.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.y, tavix_4LightPosY0.y, tavix_4LightPosZ0.y), tavix_4LightAtten0.y,
+                         tavix_LightColor1.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.z, tavix_4LightPosY0.z, tavix_4LightPosZ0.z), tavix_4LightAtten0.z,
+                         tavix_LightColor2.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.w, tavix_4LightPosY0.w, tavix_4LightPosZ0.w), tavix_4LightAtten0.w,
+                         tavix_LightColor3.rgb);
+    fragColor = vec4(albedo.rgb * light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" "VERTEXLIGHT_ON" "SHADOWS_SCREEN" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+out vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+uniform vec4 tavix_4LightPosX0;
+uniform vec4 tavix_4LightPosY0;
+uniform vec4 tavix_4LightPosZ0;
+uniform vec4 tavix_4LightAtten0;
+uniform vec4 tavix_LightColor0;
+uniform vec4 tavix_LightColor1;
+uniform vec4 tavix_LightColor2;
+uniform vec4 tavix_LightColor3;
+uniform sampler2D _ShadowMapTexture;
+uniform vec4 _ScreenParams;
+in vec2 uv;
+in vec3 worldNormal;
+in vec3 worldPosition;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+vec3 vertexLight(vec3 n, vec3 lightPosition, float atten, vec3 color) {
+    vec3 l = lightPosition - worldPosition;
+    float lengthSquared = max(dot(l, l), 0.000001);
+    return color * max(0.0, dot(n, l * inversesqrt(lengthSquared))) / (1.0 + lengthSquared * atten);
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) *
+                              texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;
     light += vertexLight(n, vec3(tavix_4LightPosX0.x, tavix_4LightPosY0.x, tavix_4LightPosZ0.x), tavix_4LightAtten0.x,
                          tavix_LightColor0.rgb);
     light += vertexLight(n, vec3(tavix_4LightPosX0.y, tavix_4LightPosY0.y, tavix_4LightPosZ0.y), tavix_4LightAtten0.y,
@@ -695,6 +889,83 @@ void main() {
     vec4 albedo = texture2D(_MainTex, uv) * _Color;
     vec3 n = normalize(worldNormal);
     vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    light += vertexLight(n, vec3(tavix_4LightPosX0.x, tavix_4LightPosY0.x, tavix_4LightPosZ0.x), tavix_4LightAtten0.x,
+                         tavix_LightColor0.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.y, tavix_4LightPosY0.y, tavix_4LightPosZ0.y), tavix_4LightAtten0.y,
+                         tavix_LightColor1.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.z, tavix_4LightPosY0.z, tavix_4LightPosZ0.z), tavix_4LightAtten0.z,
+                         tavix_LightColor2.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.w, tavix_4LightPosY0.w, tavix_4LightPosZ0.w), tavix_4LightAtten0.w,
+                         tavix_LightColor3.rgb);
+    gl_FragColor = vec4(albedo.rgb * light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" "VERTEXLIGHT_ON" "SHADOWS_SCREEN" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+uniform vec4 tavix_4LightPosX0;
+uniform vec4 tavix_4LightPosY0;
+uniform vec4 tavix_4LightPosZ0;
+uniform vec4 tavix_4LightAtten0;
+uniform vec4 tavix_LightColor0;
+uniform vec4 tavix_LightColor1;
+uniform vec4 tavix_LightColor2;
+uniform vec4 tavix_LightColor3;
+uniform sampler2D _ShadowMapTexture;
+uniform vec4 _ScreenParams;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+vec3 vertexLight(vec3 n, vec3 lightPosition, float atten, vec3 color) {
+    vec3 l = lightPosition - worldPosition;
+    float lengthSquared = max(dot(l, l), 0.000001);
+    return color * max(0.0, dot(n, l * inversesqrt(lengthSquared))) / (1.0 + lengthSquared * atten);
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) *
+                              texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;
     light += vertexLight(n, vec3(tavix_4LightPosX0.x, tavix_4LightPosY0.x, tavix_4LightPosZ0.x), tavix_4LightAtten0.x,
                          tavix_LightColor0.rgb);
     light += vertexLight(n, vec3(tavix_4LightPosX0.y, tavix_4LightPosY0.y, tavix_4LightPosZ0.y), tavix_4LightAtten0.y,
@@ -2129,6 +2400,183 @@ fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]],
     float4 buffer = _LightBuffer.sample(_mtlsmp__LightBuffer, _mtl_i.position.xy / _mtl_u._ScreenParams.xy);
     float3 light = buffer.rgb;
     _mtl_o._glesFragData_0 = half4(float4(albedo.rgb * (light + shadeSH(normalize(_mtl_i.worldNormal), _mtl_u)), albedo.a));
+    return _mtl_o;
+}
+"
+            }
+        }
+    }
+    // Screen-space shadows of a directional light, on devices that collect them: the receiver's shadow term S (as
+    // the base pass computes it) in every channel.
+    Pass {
+        Name "SHADOWCOLLECTOR"
+        Tags { "LightMode" = "ShadowCollector" }
+        Fog { Mode Off }
+        Program "vp" {
+            SubProgram "gles3 " {
+                Keywords { "SHADOWS_DEPTH" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+in vec3 worldPosition;
+uniform vec4 _LightShadowData;
+uniform vec4 tavix_ShadowFadeCenterAndType;
+uniform mat4 tavix_MatrixV;
+float shadowFade(vec3 p) {
+    float viewDepth = -(tavix_MatrixV * vec4(p, 1.0)).z;
+    float d = mix(viewDepth, length(p - tavix_ShadowFadeCenterAndType.xyz), tavix_ShadowFadeCenterAndType.w);
+    return clamp(d * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+}
+uniform mat4 _World2Shadow;
+uniform highp sampler2D _ShadowMapTexture;
+float shadowTerm(vec3 p) {
+    vec4 c = _World2Shadow * vec4(p, 1.0);
+    vec3 t = c.xyz / c.w;
+    float lit = texture(_ShadowMapTexture, t.xy).r < t.z ? _LightShadowData.x : 1.0;
+    return clamp(lit + shadowFade(p), 0.0, 1.0);
+}
+void main() {
+    float s = shadowTerm(worldPosition);
+    fragColor = vec4(s, s, s, s);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+in vec3 worldPosition;
+uniform vec4 _LightShadowData;
+uniform vec4 tavix_ShadowFadeCenterAndType;
+uniform mat4 tavix_MatrixV;
+float shadowFade(vec3 p) {
+    float viewDepth = -(tavix_MatrixV * vec4(p, 1.0)).z;
+    float d = mix(viewDepth, length(p - tavix_ShadowFadeCenterAndType.xyz), tavix_ShadowFadeCenterAndType.w);
+    return clamp(d * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+}
+uniform mat4 _World2Shadow;
+uniform highp sampler2DShadow _ShadowMapTexture;
+float shadowTerm(vec3 p) {
+    vec4 c = _World2Shadow * vec4(p, 1.0);
+    float lit = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, c.xyz / c.w));
+    return clamp(lit + shadowFade(p), 0.0, 1.0);
+}
+void main() {
+    float s = shadowTerm(worldPosition);
+    fragColor = vec4(s, s, s, s);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_DEPTH" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+varying vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying vec3 worldPosition;
+uniform vec4 _LightShadowData;
+uniform vec4 tavix_ShadowFadeCenterAndType;
+uniform mat4 tavix_MatrixV;
+float shadowFade(vec3 p) {
+    float viewDepth = -(tavix_MatrixV * vec4(p, 1.0)).z;
+    float d = mix(viewDepth, length(p - tavix_ShadowFadeCenterAndType.xyz), tavix_ShadowFadeCenterAndType.w);
+    return clamp(d * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+}
+uniform mat4 _World2Shadow;
+uniform highp sampler2D _ShadowMapTexture;
+float shadowTerm(vec3 p) {
+    vec4 c = _World2Shadow * vec4(p, 1.0);
+    vec3 t = c.xyz / c.w;
+    float lit = texture2D(_ShadowMapTexture, t.xy).r < t.z ? _LightShadowData.x : 1.0;
+    return clamp(lit + shadowFade(p), 0.0, 1.0);
+}
+void main() {
+    float s = shadowTerm(worldPosition);
+    gl_FragColor = vec4(s, s, s, s);
+}
+#endif
+"
+            }
+            SubProgram "metal " {
+                Keywords { "SHADOWS_DEPTH" }
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float3 worldPosition;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4x4 _Object2World;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.worldPosition = (_mtl_u._Object2World * _mtl_i._glesVertex).xyz;
+    return _mtl_o;
+}
+"
+            }
+            SubProgram "metal " {
+                Keywords { "SHADOWS_DEPTH" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float3 worldPosition;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _LightShadowData;
+    float4x4 _World2Shadow;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _ShadowMapTexture [[texture(0)]], sampler _mtlsmp__ShadowMapTexture [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 c = _mtl_u._World2Shadow * float4(_mtl_i.worldPosition, 1.0);
+    float3 t = c.xyz / c.w;
+    float lit = _ShadowMapTexture.sample(_mtlsmp__ShadowMapTexture, t.xy).x < t.z ? _mtl_u._LightShadowData.x : 1.0;
+    _mtl_o._glesFragData_0 = half4(lit);
     return _mtl_o;
 }
 "

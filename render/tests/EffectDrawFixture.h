@@ -78,19 +78,6 @@ protected:
                                            "\" { SubShader { Pass { ZWrite Off Program \"vp\" { SubProgram \"gles \" { "
                                            "\"!!GLES\nvoid main() {}\n\" } } } } }");
     }
-    // A shader of the text under that name in the script mapper.
-    Shader* PublishShaderText(const std::string& name, const std::string& text)
-    {
-        Shader* shader = NewShader(text);
-        if (mapper == nullptr)
-        {
-            mapper = static_cast<ScriptMapper*>(
-                Object::CreateFromClassID(ClassIDs::ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault));
-            GetManagerContext().SetManager(kScriptMapperSlot, mapper);
-        }
-        mapper->GetShaders().Add(PPtr<Shader>(shader->GetInstanceID()), name);
-        return shader;
-    }
     // One render of the camera through its render steps.
     void RenderCamera(Shader* replacement = nullptr)
     {
@@ -102,6 +89,5 @@ protected:
     }
 
     Camera* camera = nullptr;
-    ScriptMapper* mapper = nullptr;
     bool ownsRegistry = false;
 };

@@ -23,6 +23,11 @@
 #include "render/ShadowCulling.h"
 #include "textures/RenderTexture.h"
 #include "render/tests/EffectDrawFixture.h"
+#include "render/tests/ShadowTestSupport.h"
+#include "object/DestroyObject.h"
+#include "shaders/PropertySheet.h"
+#include "shaders/ShaderRunTime.h"
+#include "shaders/TextureSlot.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderTags.h"
 #include "tests/support/LogCapture.h"
@@ -695,4 +700,228 @@ TEST_F(PrePassLoopTest, SoftParticlesKeywordFollowsThePathAndQuality)
     }
     EXPECT_EQ(GetTempRenderTexturePool().GetTakenCount(), 0);
     GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
+}
+
+namespace
+{
+std::string ShadowVariant(const char* keywords)
+{
+    return std::string("SubProgram \"gles \" { Keywords { ") + keywords + " } \"!!GLES\nvoid main() {}\n\" } ";
+}
+
+// A pre-pass camera over a receiving quad of a pre-pass shader and a forward-only receiving quad, under a sun with
+// hard shadows and a caster between them and the sun; the lighting, collector and combine shaders are published.
+// Each draw records the shadow keywords its shaders were set up with.
+class PrePassShadowsTest : public ShadowSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ShadowSceneTest::SetUp();
+        UseShadowMapCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasDepthTexture = true;
+        caps.fullFeatureSet = true;
+        for (bool& supported : caps.renderTextureFormatSupported)
+            supported = true;
+        Level().shadows = 1;
+        Level().shadowDistance = 50.0f;
+        Level().shadowResolution = 1;
+        Level().shadowProjection = 0;
+        Level().shadowCascades = 1;
+        camera = AddCamera(Vector3f(1, 2, -10));
+        camera->SetStoredRenderingPath(kCameraRenderingPathDeferredLighting);
+        EXPECT_EQ(camera->GetRenderingPath(), kCameraRenderingPathDeferredLighting);
+        const std::string caster = "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Program \"vp\" { " +
+                                   ShadowVariant("\"SHADOWS_DEPTH\"") + "} } ";
+        const std::string prePass = "Pass { Tags { \"LightMode\" = \"PrePassBase\" } Program \"vp\" { " +
+                                    ShadowVariant("") + "} } Pass { Tags { \"LightMode\" = \"PrePassFinal\" } "
+                                    "Program \"vp\" { " + ShadowVariant("") + "} } ";
+        const std::string forward = "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Program \"vp\" { " +
+                                    ShadowVariant("\"DIRECTIONAL\"") + ShadowVariant("\"DIRECTIONAL\" \"SHADOWS_DEPTH\"") +
+                                    ShadowVariant("\"DIRECTIONAL\" \"SHADOWS_SCREEN\"") + "} } ";
+        deferred = Material::CreateWithShader(
+            NewShader("Shader \"Tests/Deferred\" { SubShader { " + prePass + "} }"), 0);
+        forwardOnly = Material::CreateWithShader(
+            NewShader("Shader \"Tests/ForwardReceiver\" { SubShader { " + forward + "} }"), 0);
+        casting = Material::CreateWithShader(
+            NewShader("Shader \"Tests/Caster\" { SubShader { " + prePass + caster + "} }"), 0);
+        const std::string lightPass = "Pass { Program \"vp\" { " + ShadowVariant("\"DIRECTIONAL\"") +
+                                      ShadowVariant("\"DIRECTIONAL\" \"SHADOWS_SCREEN\"") + "} } ";
+        PublishShaderText(kPrePassLightingShaderName,
+                          "Shader \"Hidden/Internal-PrePassLighting\" { SubShader { " + lightPass + lightPass + "} }");
+        PublishShaderText(kPrePassCollectShadowsShaderName,
+                          "Shader \"Hidden/Internal-PrePassCollectShadows\" { SubShader { Pass { ZTest Always "
+                          "Program \"vp\" { " + ShadowVariant("\"SHADOWS_DEPTH\"") + "} } } }");
+        device->SetCallObserver([this](const std::string& call) {
+            if (call.rfind("SetShaders", 0) == 0)
+                setUpKeywords = ShadowKeywordsOn();
+            if (call.rfind("DrawVBO", 0) == 0 || call.rfind("ImmediateEnd", 0) == 0)
+                draws.push_back({call.substr(0, call.find(' ')), GetMainGfxDevice().GetWorldMatrix().GetPosition().x,
+                                 GetMainGfxDevice().GetActiveRenderTextureID(0), setUpKeywords});
+        });
+    }
+    void TearDown() override
+    {
+        device->SetCallObserver(nullptr);
+        DestroyTempRenderTexturePool();
+        ShadowSceneTest::TearDown();
+    }
+    Light* NewSun(bool castingShadows)
+    {
+        GameObject* lamp = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+        auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
+        light->SetType(kLightDirectional);
+        ShadowSettings shadows;
+        shadows.m_Type = castingShadows ? kShadowHard : kShadowNone;
+        light->SetShadows(shadows);
+        light->SetEnabled(true);
+        return light;
+    }
+    struct Draw
+    {
+        std::string kind;
+        float x;
+        InstanceID target;
+        std::vector<std::string> keywords;
+    };
+    // Screen quads drawn into a render texture: the collector and the light passes.
+    std::vector<std::vector<std::string>> QuadKeywords() const
+    {
+        std::vector<std::vector<std::string>> found;
+        for (const Draw& draw : draws)
+            if (draw.kind == "ImmediateEnd" && draw.target != 0)
+                found.push_back(draw.keywords);
+        return found;
+    }
+    // The mesh draws of the object at x (the forward-only one draws into no map).
+    std::vector<std::vector<std::string>> MeshDrawsAt(float x) const
+    {
+        std::vector<std::vector<std::string>> found;
+        for (const Draw& draw : draws)
+            if (draw.kind == "DrawVBO" && std::fabs(draw.x - x) < 1e-3f)
+                found.push_back(draw.keywords);
+        return found;
+    }
+
+    Camera* camera = nullptr;
+    Material* deferred = nullptr;
+    Material* forwardOnly = nullptr;
+    Material* casting = nullptr;
+    std::vector<Draw> draws;
+    std::vector<std::string> setUpKeywords;
+};
+} // namespace
+
+// The sun's map is collected on screen and its light passes read the collected shadows. On a device that
+// collects on screen the forward left-over receives the pre-pass's collected shadows (the caster goes into one
+// map only); otherwise it reads a map of its own. A sun whose map was not made, for want of a caster, lights
+// unshadowed. Every texture is back in the pool after the camera.
+TEST_F(PrePassShadowsTest, MainLightsCollectedShadowsReachTheLightPassesAndTheForwardLeftOvers)
+{
+    using Keywords = std::vector<std::string>;
+    const Keywords off{"SHADOWS_OFF"};
+    struct Case
+    {
+        const char* name;
+        bool collectsOnScreen;
+        bool caster;
+        int32_t casterMaps;      // caster parts drawn into maps
+        Keywords lightPass;
+        Keywords leftOverBase;
+    };
+    const Case cases[] = {
+        {"device collecting on screen", true, true, 1, {"SHADOWS_SCREEN"}, {"SHADOWS_SCREEN"}},
+        {"device reading maps", false, true, 2, {"SHADOWS_SCREEN"}, {"SHADOWS_DEPTH"}},
+        {"no caster", true, false, 0, off, off},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetGraphicsCaps().shadowPathSwitch = c.collectsOnScreen;
+        Light* sun = NewSun(true);
+        MeshRenderer* floor = Quad(deferred, Vector3f(-1, -1, 10), 3.0f);
+        MeshRenderer* leftOver = Quad(forwardOnly, Vector3f(4, -1, 10), 2.0f);
+        MeshRenderer* blocker = Quad(c.caster ? casting : deferred, Vector3f(-2, 0.25f, 8), 1.0f);
+        blocker->SetReceiveShadows(false);
+        draws.clear();
+        device->GetFrameStats().shadowCasters = 0;
+
+        RenderCamera(*camera);
+
+        const std::vector<Keywords> quads = QuadKeywords();
+        ASSERT_FALSE(quads.empty());
+        // The collector's quad reads the map (depth keywords), the sun's light quad the collected texture.
+        EXPECT_EQ(quads.back(), c.lightPass);
+        if (c.caster)
+        {
+            ASSERT_GE(quads.size(), 2u);
+            EXPECT_EQ(quads[quads.size() - 2], Keywords{"SHADOWS_DEPTH"});
+        }
+        const std::vector<Keywords> leftOverDraws = MeshDrawsAt(4.0f);
+        ASSERT_EQ(leftOverDraws.size(), 1u);
+        EXPECT_EQ(leftOverDraws[0], c.leftOverBase);
+        EXPECT_EQ(device->GetFrameStats().shadowCasters, c.casterMaps);
+        EXPECT_EQ(ShadowKeywordsOn(), off);
+        EXPECT_EQ(GetTempRenderTexturePool().GetTakenCount(), 0);
+        EXPECT_EQ(camera->GetRenderLoop().GetHeldTempTextureCount(), 0);
+        for (Component* component : std::initializer_list<Component*>{sun, floor, leftOver, blocker})
+            DestroyObjectWithChecks(component->GetGameObjectPtr(), false);
+    }
+}
+
+// Asked for from code, the depth-normals texture is combined from the pre-pass's depth and normals, bound
+// globally and given back with the camera's other textures; without the combine shader there is none.
+TEST_F(PrePassShadowsTest, DepthNormalsAreCombinedWhenTheCameraAsksForThem)
+{
+    NewSun(false);
+    Quad(deferred, Vector3f(-1, -1, 10), 3.0f);
+    const FastPropertyName name("_CameraDepthNormalsTexture");
+    for (const bool published : {false, true})
+    {
+        SCOPED_TRACE(published);
+        if (published)
+            PublishShaderText(kCombineDepthNormalsShaderName, "Shader \"Hidden/Internal-CombineDepthNormals\" { "
+                                                              "SubShader { Pass { ZTest Always Program \"vp\" { " +
+                                                                  ShadowVariant("") + "} } } }");
+        for (const int32_t mode : {0, 2})
+        {
+            SCOPED_TRACE(mode);
+            camera->SetDepthTextureMode(mode);
+            Shadekiln::GetGlobalProperties()->SetTexture(name, nullptr);
+            device->ClearCalls();
+            RenderCamera(*camera);
+            const bool combined = published && mode == 2;
+            EXPECT_EQ(CountCalls("Clear 1 (0.5 0.5 1 1)"), combined ? 1u : 0u);
+            const Shadekiln::PropertySheet::TextureEntry* entry =
+                Shadekiln::GetGlobalProperties()->FindTextureEntry(name);
+            EXPECT_EQ(entry != nullptr && entry->slot != nullptr && entry->slot->GetTexture() != nullptr, combined);
+            EXPECT_EQ(GetTempRenderTexturePool().GetTakenCount(), 0);
+        }
+    }
+}
+
+
+// A caster behind the camera is first seen by the sun's shadow cull in the middle of the lighting stage; its
+// callback destroys the camera, and the camera's loop with it. The render stops there, the device's wireframe
+// comes back and every texture the loop held goes back to the pool.
+TEST_F(PrePassShadowsTest, ACasterDestroyingTheCameraDuringTheLightingStageEndsTheRender)
+{
+    NewSun(true);
+    Quad(deferred, Vector3f(-1, -1, 10), 3.0f);
+    MeshRenderer* behind = Quad(casting, Vector3f(0.5f, 0.25f, -15), 1.0f);
+    behind->SetReceiveShadows(false);
+    shadow_test::DestroyOnBecameVisible onSeen;
+    onSeen.target = camera->GetInstanceID();
+    behind->AddEventCallback(&shadow_test::DestroyOnBecameVisible::Run, &onSeen);
+    const InstanceID cameraID = camera->GetInstanceID();
+    device->SetWireframe(true);
+
+    RenderCamera(*camera);
+
+    EXPECT_EQ(onSeen.calls, 1);
+    EXPECT_EQ(FindLoadedObject(cameraID), nullptr);
+    EXPECT_TRUE(device->GetWireframe());
+    EXPECT_EQ(GetTempRenderTexturePool().GetTakenCount(), 0);
+    camera = nullptr;
 }

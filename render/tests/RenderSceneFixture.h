@@ -28,6 +28,7 @@
 #include "render/tests/RenderClassesTestSupport.h"
 #include "scripting/TextAsset.h"
 #include "shaders/Material.h"
+#include "shaders/ScriptMapper.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
 
@@ -90,6 +91,20 @@ protected:
             Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
         device->Capabilities().programs = RecordingGfxCapabilities::Programs::kSupported;
         EXPECT_TRUE(shader->SetScriptText(text, false)) << text;
+        return shader;
+    }
+    // A shader of the text under that name in the script mapper, where the engine finds shaders by name (the
+    // fixture's classes must include the ScriptMapper's).
+    Shader* PublishShaderText(const std::string& name, const std::string& text)
+    {
+        Shader* shader = NewShader(text);
+        if (mapper == nullptr)
+        {
+            mapper = static_cast<ScriptMapper*>(
+                Object::CreateFromClassID(ClassIDs::ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault));
+            GetManagerContext().SetManager(kScriptMapperSlot, mapper);
+        }
+        mapper->GetShaders().Add(PPtr<Shader>(shader->GetInstanceID()), name);
         return shader;
     }
     // A one-pass material of a colour shader, in the render queue.
@@ -188,6 +203,7 @@ protected:
     size_t CountCalls(const char* prefix) const { return CallsStarting(prefix).size(); }
 
     std::unique_ptr<BatchingDevice> device;
+    ScriptMapper* mapper = nullptr;   // made by the first PublishShaderText
     // Class callbacks a test hands over after the render classes' own (set before SetUp).
     void (*extraClasses)() = nullptr;
     std::unique_ptr<BuildSettings> settings;

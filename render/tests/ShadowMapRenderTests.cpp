@@ -392,26 +392,6 @@ TEST_F(ForwardShadowsTest, TheOpaqueListRendersAMapForReceiversInRangeAndReturns
     }
 }
 
-namespace
-{
-// What a caster's became-visible callback destroys, found by instance ID when it runs.
-struct DestroyOnBecameVisible
-{
-    InstanceID target = 0;
-    int32_t calls = 0;
-
-    static void Run(void* userData, Object*, int32_t eventKind)
-    {
-        auto* self = static_cast<DestroyOnBecameVisible*>(userData);
-        if (eventKind != kObjectEventBecameVisible)
-            return;
-        ++self->calls;
-        if (Object* object = FindLoadedObject(self->target))
-            DestroyObjectWithChecks(static_cast<Component*>(object)->GetGameObjectPtr(), true);
-        self->target = 0;
-    }
-};
-} // namespace
 
 // Two casters behind the camera are first seen by the sun's shadow cull, so their became-visible callbacks run in
 // the middle of the camera's render; the first one to run destroys another object. What it destroyed is never

@@ -17,6 +17,7 @@
 #include "textures/TextureClasses.h"
 
 #include "object/AddComponent.h"
+#include "object/DestroyObject.h"
 #include "object/GameObject.h"
 #include "object/ManagerContext.h"
 #include "object/Transform.h"
@@ -26,6 +27,7 @@
 #include "render/MeshRenderer.h"
 #include "persistence/QualitySettings.h"
 #include "render/tests/RenderSceneFixture.h"
+#include "shaders/ScriptMapper.h"
 #include "shaders/ShaderKeywords.h"
 
 namespace shadow_test
@@ -154,6 +156,23 @@ struct PlacedScene
         return {list.indices, list.indices + list.count};
     }
 };
+// What a caster's became-visible callback destroys, found by instance ID when it runs.
+struct DestroyOnBecameVisible
+{
+    InstanceID target = 0;
+    int32_t calls = 0;
+
+    static void Run(void* userData, Object*, int32_t eventKind)
+    {
+        auto* self = static_cast<DestroyOnBecameVisible*>(userData);
+        if (eventKind != kObjectEventBecameVisible)
+            return;
+        ++self->calls;
+        if (Object* object = FindLoadedObject(self->target))
+            DestroyObjectWithChecks(static_cast<Component*>(object)->GetGameObjectPtr(), true);
+        self->target = 0;
+    }
+};
 } // namespace shadow_test
 
 class ShadowSceneTest : public RenderSceneFixture
@@ -164,6 +183,7 @@ protected:
         extraClasses = [] {
             HandOverTextureClassCallbacks();
             SetCoreClassCallbacks(ClassIDs::QualitySettings, {&QualitySettings::RegisterClass, nullptr, nullptr, nullptr});
+            SetCoreClassCallbacks(ClassIDs::ScriptMapper, {&ScriptMapper::RegisterClass, nullptr, nullptr, nullptr});
         };
         RenderSceneFixture::SetUp();
         quality = static_cast<QualitySettings*>(
@@ -178,6 +198,7 @@ protected:
             DestroyCameraRegistry();
         ownsCameraRegistry = false;
         GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
+        GetManagerContext().SetManager(kScriptMapperSlot, nullptr);
         SetActiveShaderKeywords(0);
         RenderSceneFixture::TearDown();
         SetCoreClassCallbacks(ClassIDs::QualitySettings, {});
@@ -237,6 +258,7 @@ protected:
         ASSERT_TRUE(results.culled);
         steps.Render(camera, results, kCameraRenderSetupViewport);
     }
+
 
     // The shadow keywords on now, in their registry order.
     static std::vector<std::string> ShadowKeywordsOn()

@@ -179,11 +179,15 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
     ASSERT_EQ(files, (std::vector<std::string>{"Camera-DepthNormalTexture.shader", "Camera-DepthTexture.shader",
                                                 "Configurable-State.shader", "Diffuse.shader",
                                                 "FixedFunction-Unlit.shader", "Font.shader", "Internal-Clear.shader",
+                                                "Internal-CombineDepthNormals.shader",
                                                 "Internal-ErrorShader.shader", "Internal-Flare.shader",
                                                 "Internal-GUITexture.shader",
                                                 "Internal-GUITextureClip.shader",
                                                 "Internal-GUITextureClipText.shader", "Internal-Halo.shader",
-                                                "Internal-PrePassLighting.shader", "Lit.shader", "Projector-Texture.shader", "Skybox-6Sided.shader",
+                                                "Internal-PrePassCollectShadows.shader",
+                                                "Internal-PrePassLighting.shader", "Lit.shader", "Projector-Texture.shader",
+                                                "Shadow-ScreenBlur.shader", "Shadow-ScreenBlurRotated.shader",
+                                                "Skybox-6Sided.shader",
                                                 "Skybox-Cubed.shader", "Sprites-Default.shader",
                                                 "Transparent-Diffuse.shader", "VertexLit.shader"}));
     for (const std::string& file : files)

@@ -421,8 +421,8 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
     const ToolRun dump = RunTool("dump '" + path + "'");
     ASSERT_EQ(dump.exitStatus, 0) << dump.err;
     // The error, clear, halo, flare, default sprite, lit, vertex-lit, text, GUI texture, the two GUI clip, the two
-    // camera depth-texture and the pre-pass lighting shaders, the three generated light meshes, the default sprite
-    // material,
+    // camera depth-texture and the pre-pass lighting shaders, the pre-pass shadow collector, the two screen-space
+    // shadow blurs and the depth-normals combine, the three generated light meshes, the default sprite material,
     // the generated default spot cookie, the default font with its glyph texture and material, and the default GUI
     // skin (a scriptable object of the built-in GUISkin script) with its 26 images, and the user-authorization
     // dialog's notice picture.
@@ -432,8 +432,8 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
             ++found;
         return found;
     };
-    EXPECT_EQ(count("\"class\": \""), 22 + 29);
-    EXPECT_EQ(count("\"class\": \"Shader\""), 14);
+    EXPECT_EQ(count("\"class\": \""), 26 + 29);
+    EXPECT_EQ(count("\"class\": \"Shader\""), 18);
     EXPECT_EQ(count("\"class\": \"Mesh\""), 3);
     EXPECT_EQ(count("\"class\": \"Material\""), 2);
     EXPECT_EQ(count("\"class\": \"Texture2D\""), 3 + 26);
@@ -447,7 +447,8 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
                                "\"pathID\": 10101,", "\"pathID\": 10102,", "\"pathID\": 10103,",
                                "\"pathID\": 9002,", "\"pathID\": 9000,", "\"pathID\": 9001,",
                                "\"pathID\": 11000,", "\"pathID\": 11001,", "\"pathID\": 11026,", "\"pathID\": 12001,",
-                               "\"pathID\": 61,", "\"pathID\": 62,", "\"pathID\": 63,", "\"pathID\": 10211,",
+                               "\"pathID\": 60,", "\"pathID\": 61,", "\"pathID\": 62,", "\"pathID\": 63,", "\"pathID\": 64,",
+                               "\"pathID\": 65,", "\"pathID\": 67,", "\"pathID\": 10211,",
                                "\"pathID\": 10212,", "\"pathID\": 10213,", "\"pathID\": 10411,"})
         EXPECT_NE(dump.out.find(pathID), std::string::npos) << pathID;
 }
