@@ -204,7 +204,7 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
-void GfxDevice::RecordEnableFog(int32_t, int32_t, int32_t, int32_t, const ShaderPropertySheet*)
+void GfxDevice::RecordEnableFog(const GfxFogParams&, int32_t, int32_t, int32_t, const ShaderPropertySheet*)
 {
     ReportRecordingUnsupported();
 }
