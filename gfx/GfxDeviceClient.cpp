@@ -617,7 +617,7 @@ void GfxDeviceClient::RecordSetColor(int32_t colorProperty, const ShaderProperty
     if (colorProperty != -1 && HasDisplayListPropertyHooks())
     {
         value = GetDisplayListPropertyHooks().lookupVector(sheet, colorProperty, source);
-        std::memcpy(&color, value, sizeof(color));
+        color = ColorRGBAf{value[0], value[1], value[2], value[3]};
     }
     SetColor(color);
     if (displayListDepth > 0)

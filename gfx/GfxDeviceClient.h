@@ -67,6 +67,8 @@ public:
     DisplayListPatchTables* GetParamPatchTables(int32_t stage) override;
     void MarkRecordingUnusable() override;
     const DisplayListContext& GetRecordingContext(int32_t index) const;
+    // The client's copy of the fog state.
+    const GfxFogParams& GetFogParams() const { return fog; }
 
     // Writes one command into the stream; a command that asks for a reply waits for the worker's signal.
     void Send(int32_t id, std::initializer_list<GfxCommandValue> values);

@@ -48,6 +48,8 @@ public:
 
     // Replays exactly one command of the stream.
     void ReplayCommand(CommandStreamBuffer& stream);
+    // One command of what is read now: the main stream, or the display list being played.
+    void ReplayCurrentCommand() { ReplayCommand(*currentStream); }
     // Plays a list at once on the calling thread (a client without a worker thread), its values already patched.
     // A call nested deeper than the maximum depth is refused with an error.
     void CallDisplayList(ThreadedDisplayList* list);
