@@ -538,6 +538,14 @@ void GfxDevice::RemoveOwnedVBO(VBO& vbo)
     GfxLinkUnlink(vbo.ownedLink);
 }
 
+int32_t GfxDevice::GetOwnedVBOCount() const
+{
+    int32_t count = 0;
+    for (const GfxResourceLink* link = ownedResources.next; link != &ownedResources; link = link->next)
+        ++count;
+    return count;
+}
+
 void GfxDevice::MarkAllVBOsLost()
 {
     for (GfxResourceLink* link = ownedResources.next; link != &ownedResources;)

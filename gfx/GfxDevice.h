@@ -437,6 +437,7 @@ public:
     // The owned vertex buffers: add moves a buffer to the front.
     void AddOwnedVBO(VBO& vbo);
     void RemoveOwnedVBO(VBO& vbo);
+    int32_t GetOwnedVBOCount() const;
     // Every listed buffer forgets its GL names (ES 2.0 context loss), or rebuilds them from its CPU copies and
     // the dynamic buffer after it (ES 3.0 context loss).
     void MarkAllVBOsLost();

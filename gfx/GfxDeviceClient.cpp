@@ -202,12 +202,21 @@ GfxDeviceClient::~GfxDeviceClient()
 
 void GfxDeviceClient::Send(int32_t id, std::initializer_list<GfxCommandValue> values)
 {
+    SendTo(currentWriter, id, values);
+}
+
+void GfxDeviceClient::SendToMainStream(int32_t id, std::initializer_list<GfxCommandValue> values)
+{
+    SendTo(stream.get(), id, values);
+}
+
+void GfxDeviceClient::SendTo(GfxCommandStream* target, int32_t id, std::initializer_list<GfxCommandValue> values)
+{
     const GfxCommandLayout* layout = GetGfxCommandLayout(id);
     const bool waits = layout != nullptr && (layout->flags & kGfxCommandWait) != 0;
-    GfxCommandStream* target = currentWriter;
     // A command whose answer is needed at once cannot wait inside a recording that plays later: it goes to the
     // main stream, and a recording that would have held it cannot be played again.
-    if (displayListDepth > 0 && waits)
+    if (displayListDepth > 0 && waits && target != stream.get())
     {
         if ((layout->flags & kGfxCommandMain) == 0)
             MarkRecordingUnusable();

@@ -72,6 +72,9 @@ public:
 
     // Writes one command into the stream; a command that asks for a reply waits for the worker's signal.
     void Send(int32_t id, std::initializer_list<GfxCommandValue> values);
+    // Into the main stream also while a display list is recorded: a buffer's creation, data and deletion happen
+    // once, not at every call of the list.
+    void SendToMainStream(int32_t id, std::initializer_list<GfxCommandValue> values);
     // A bulk block of the vertex buffers: large form above half the stream, else in one piece.
     void WriteBlock(const void* data, uint32_t sizeBytes);
 
@@ -279,6 +282,7 @@ public:
 private:
     // The written size of the recording stream: the offset the next value lands at.
     uint64_t RecordingPosition() const;
+    void SendTo(GfxCommandStream* target, int32_t id, std::initializer_list<GfxCommandValue> values);
     void NoteFogPayload();
     void SendTextureCombiners(ClientTextureCombiners* record, const TextureBinding* textures, const float* unitColors,
                               const CombinerSheetView* sheet);
