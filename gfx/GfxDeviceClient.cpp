@@ -98,6 +98,17 @@ VBO** HolderOf(VBO* vbo)
     return threadedVBO != nullptr ? threadedVBO->GetHolder() : nullptr;
 }
 
+// What a recording form takes for a named value (1 float, or 4 for a vector), with the source it came from; none
+// for a constant (name -1) or without the sheets' lookups.
+const float* LookUpRecordedValue(int32_t name, int32_t floats, const ShaderPropertySheet* sheet, int32_t& outSource)
+{
+    outSource = kDisplayListSourceSheet;
+    if (name == -1 || !HasDisplayListPropertyHooks())
+        return nullptr;
+    const DisplayListPropertyHooks& hooks = GetDisplayListPropertyHooks();
+    return floats == 1 ? hooks.lookupFloat(sheet, name, outSource) : hooks.lookupVector(sheet, name, outSource);
+}
+
 VBO* RealBufferOf(VBO* vbo)
 {
     ThreadedVBO* threadedVBO = dynamic_cast<ThreadedVBO*>(vbo);
@@ -437,15 +448,9 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state, float alphaRe
 void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, int32_t alphaRefProperty,
                                           const ShaderPropertySheet* sheet)
 {
-    int32_t source = kDisplayListSourceSheet;
-    const float* value = nullptr;
-    float alphaRef = 0.0f;
-    if (alphaRefProperty != -1 && HasDisplayListPropertyHooks())
-    {
-        value = GetDisplayListPropertyHooks().lookupFloat(sheet, alphaRefProperty, source);
-        alphaRef = *value;
-    }
-    SetBlendState(state, alphaRef);
+    int32_t source = 0;
+    const float* value = LookUpRecordedValue(alphaRefProperty, 1, sheet, source);
+    SetBlendState(state, value != nullptr ? *value : 0.0f);
     // The alpha reference is the payload's last 4 bytes.
     if (displayListDepth > 0)
         AddDisplayListPatch(currentContext->patches.floats, alphaRefProperty, source, value, RecordingPosition() - 4);
@@ -604,15 +609,9 @@ void GfxDeviceClient::RecordSetMaterial(const ColorRGBAf& ambientColor, const Co
                                         const ColorRGBAf& specular, const ColorRGBAf& emissive,
                                         int32_t shininessProperty, const ShaderPropertySheet* sheet)
 {
-    int32_t source = kDisplayListSourceSheet;
-    const float* value = nullptr;
-    float shininess = 0.0f;
-    if (shininessProperty != -1 && HasDisplayListPropertyHooks())
-    {
-        value = GetDisplayListPropertyHooks().lookupFloat(sheet, shininessProperty, source);
-        shininess = *value;
-    }
-    SetMaterial(ambientColor, diffuse, specular, emissive, shininess);
+    int32_t source = 0;
+    const float* value = LookUpRecordedValue(shininessProperty, 1, sheet, source);
+    SetMaterial(ambientColor, diffuse, specular, emissive, value != nullptr ? *value : 0.0f);
     // The shininess is the payload's last float.
     if (displayListDepth > 0)
         AddDisplayListPatch(currentContext->patches.floats, shininessProperty, source, value, RecordingPosition() - 4);
@@ -620,15 +619,10 @@ void GfxDeviceClient::RecordSetMaterial(const ColorRGBAf& ambientColor, const Co
 
 void GfxDeviceClient::RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet)
 {
-    int32_t source = kDisplayListSourceSheet;
-    const float* value = nullptr;
-    ColorRGBAf color{0.0f, 0.0f, 0.0f, 0.0f};
-    if (colorProperty != -1 && HasDisplayListPropertyHooks())
-    {
-        value = GetDisplayListPropertyHooks().lookupVector(sheet, colorProperty, source);
-        color = ColorRGBAf{value[0], value[1], value[2], value[3]};
-    }
-    SetColor(color);
+    int32_t source = 0;
+    const float* value = LookUpRecordedValue(colorProperty, 4, sheet, source);
+    const ColorRGBAf none{0.0f, 0.0f, 0.0f, 0.0f};
+    SetColor(value != nullptr ? ColorRGBAf{value[0], value[1], value[2], value[3]} : none);
     if (displayListDepth > 0)
         AddDisplayListPatch(currentContext->patches.vectors, colorProperty, source, value, RecordingPosition() - 16);
 }
@@ -713,15 +707,11 @@ void GfxDeviceClient::RecordEnableFog(const GfxFogParams& params, int32_t fogSta
     GfxFogParams resolved = params;
     const int32_t names[3] = {fogStartProperty, fogEndProperty, fogDensityProperty};
     float* fields[3] = {&resolved.start, &resolved.end, &resolved.density};
-    int32_t sources[3] = {kDisplayListSourceSheet, kDisplayListSourceSheet, kDisplayListSourceSheet};
+    int32_t sources[3] = {};
     const float* values[3] = {};
-    const bool lookups = HasDisplayListPropertyHooks();
     for (int32_t i = 0; i < 3; ++i)
-        if (names[i] != -1 && lookups)
-        {
-            values[i] = GetDisplayListPropertyHooks().lookupFloat(sheet, names[i], sources[i]);
+        if ((values[i] = LookUpRecordedValue(names[i], 1, sheet, sources[i])) != nullptr)
             *fields[i] = *values[i];
-        }
     EnableFog(resolved);
     if (displayListDepth <= 0)
         return;
@@ -805,7 +795,8 @@ void GfxDeviceClient::SendTextureCombiners(ClientTextureCombiners* record, const
     const int32_t units = std::max(record->unitCount, 0);
     std::vector<TextureBindRecord> bindingRecords(static_cast<size_t>(units));
     for (int32_t unit = 0; unit < units; ++unit)
-        bindingRecords[static_cast<size_t>(unit)] = RecordFromBinding(textures[unit], record->units[unit].textureProperty);
+        bindingRecords[static_cast<size_t>(unit)] =
+            RecordFromBinding(textures[unit], record->units[unit].textureProperty);
     const uint32_t bindingBytes = static_cast<uint32_t>(units) * sizeof(TextureBindRecord);
     Send(GfxCmd_SetTextureCombiners, {Payload().Pointer(record).Value(),
                                       {bindingRecords.data(), bindingBytes},

@@ -64,7 +64,8 @@ void ApplyMaterial(GfxDevice& device, const ParserColorValue& ambient, const Par
                                  Opaque(sheet));
         return;
     }
-    device.SetMaterial(ambientColor, diffuseColor, specularColor, emissionColor, ResolveFloatReference(shininess, sheet));
+    device.SetMaterial(ambientColor, diffuseColor, specularColor, emissionColor,
+                       ResolveFloatReference(shininess, sheet));
 }
 
 void ApplyColor(GfxDevice& device, const ParserColorValue& color, const PropertySheet* sheet)

@@ -460,7 +460,8 @@ struct PatchFixture
         data.patches.floats.PushBack({kCutoff, &ownFloat, kFloatAt});
         data.patches.vectors.PushBack({kTint, nullptr, kVectorAt});
         data.patches.matrices.PushBack({kShininess, nullptr, kMatrixAt});
-        data.patches.bindings.PushBack({7, -1, &ownFloat, 2, kBindingAt, kDisplayListRefreshBinding | kDisplayListRefreshMatrix});
+        data.patches.bindings.PushBack(
+            {7, -1, &ownFloat, 2, kBindingAt, kDisplayListRefreshBinding | kDisplayListRefreshMatrix});
         data.patches.textures.PushBack({9, &ownTexture, kTextureAt});
     }
 };
