@@ -1,6 +1,7 @@
 // GfxDeviceClient: the device the main thread talks to when a graphics worker thread owns the real device. It
 // keeps on the main thread everything callers read back, hands out its own records for the device's objects, and
-// either calls the real device at once (forwarding) or encodes each call for the worker (streaming).
+// either calls the real device at once (forwarding) or encodes each call for the worker (streaming); it also
+// records display lists (ThreadedDisplayList) that the worker plays again with fresh global values.
 #pragma once
 
 #include "core/Matrix4x4.h"

@@ -10,6 +10,8 @@
 #include "gfx/GfxDeviceClient.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GfxDeviceWorker.h"
+#include "gfx/GpuProgram.h"
+#include "gfx/GpuProgramParamSet.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/ShaderCombinerDesc.h"
 #include "gfx/TextureBindRecord.h"
@@ -139,6 +141,17 @@ public:
         shininesses.push_back(shininess);
         RecordingGfxDevice::SetMaterial(a, d, s, e, shininess);
     }
+    void SetShadersThreadable(const void* const channels[kShaderStageCount],
+                              GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParamSet* const params[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override
+    {
+        float first = -1.0f;
+        if (values[1] != nullptr)
+            std::memcpy(&first, values[1], sizeof(first));
+        vertexValues.push_back(first);
+        RecordingGfxDevice::SetShadersThreadable(channels, programs, params, values);
+    }
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
                                        const float* unitColors) override
     {
@@ -150,6 +163,7 @@ public:
     std::vector<float> alphaRefs;
     std::vector<float> shininesses;
     std::vector<uint32_t> combinerTextures;
+    std::vector<float> vertexValues;   // the first float of each vertex-stage value block; -1 without one
 };
 
 GfxDevice* CreateListTestDevice()
@@ -297,6 +311,63 @@ TEST(ThreadedDisplayList, QueuedCallsKeepTheListAndPlayTheValuesOfTheirOwnCall)
     c.Drain();
     EXPECT_EQ(c.device->colors,
               (std::vector<std::array<float, 4>>{Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 0.5f)}));
+}
+
+class KindProgram : public GpuProgram
+{
+public:
+    KindProgram() { kind = kGpuProgramKindNone; }
+    void ApplyParameters(const GpuProgramParamSet&, const uint8_t*) override {}
+};
+
+// A vertex program whose value block holds a global float: the block's patch entry moves with the block into the
+// recording, and after a call the client's stages are the list's.
+TEST(ThreadedDisplayList, ProgramValuesAreRefreshedAndTheListsStagesBecomeTheClients)
+{
+    constexpr int32_t kScale = 201;
+    for (ClientKind kind : kAllKinds)
+    {
+        SCOPED_TRACE(NameOf(kind));
+        DisplayListHooks hooks;
+        ListClient c(kind);
+        KindProgram vertex;
+        GpuProgramParamSet params;
+        params.AddVectorParam(0, kParamTypeFloat, 1, "_Scale", -1, nullptr);
+        ASSERT_EQ(params.GetValueBytes(), 16);
+        const float block[4] = {0.5f, 0.0f, 0.0f, 0.0f};
+        GpuProgram* programs[kShaderStageCount] = {};
+        programs[1] = &vertex;
+        const GpuProgramParamSet* sets[kShaderStageCount] = {};
+        sets[1] = &params;
+        const uint8_t* blocks[kShaderStageCount] = {};
+        blocks[1] = reinterpret_cast<const uint8_t*>(block);
+        const void* channels[kShaderStageCount] = {};
+
+        EXPECT_EQ(c.client->GetParamPatchTables(1), nullptr);   // only while a list is recorded
+        ASSERT_TRUE(c.client->BeginRecording());
+        DisplayListPatchTables* patches = c.client->GetParamPatchTables(1);
+        ASSERT_NE(patches, nullptr);
+        patches->floats.PushBack({kScale, nullptr, 0});
+        c.client->SetShadersThreadable(channels, programs, sets, blocks);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(c.client->EndRecording(&list));
+
+        GpuProgram* none[kShaderStageCount] = {};
+        const GpuProgramParamSet* noSets[kShaderStageCount] = {};
+        const uint8_t* noBlocks[kShaderStageCount] = {};
+        c.client->SetShadersThreadable(channels, none, noSets, noBlocks);
+        EXPECT_FALSE(c.client->IsShaderActive(1));
+        gGlobal.floats[kScale] = 2.0f;
+        list->Call();
+        EXPECT_TRUE(c.client->IsShaderActive(1));
+        EXPECT_FALSE(c.client->IsShaderActive(2));
+        gGlobal.floats[kScale] = 3.0f;
+        list->Call();
+        c.Drain();
+        // The play at the end of the recording took the absent name's default.
+        EXPECT_EQ(c.device->vertexValues, (std::vector<float>{0.0f, -1.0f, 2.0f, 3.0f}));
+        list->Release();
+    }
 }
 
 // [SECTION] RECORDINGS THAT YIELD NO LIST
