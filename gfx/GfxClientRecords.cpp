@@ -85,7 +85,7 @@ GfxClientResources::~GfxClientResources() = default;
 
 void GfxClientResources::MarkRecordingContextUnusable()
 {
-    if (stream != nullptr && stream->IsDisplayList())
+    if (recordingDisplayList || (stream != nullptr && stream->IsDisplayList()))
         recordingContextUnusable = true;
 }
 

@@ -96,6 +96,9 @@ public:
     // Set when a display list being recorded can no longer be replayed (it made a resource); the recorder clears it.
     bool IsRecordingContextUnusable() const { return recordingContextUnusable; }
     void ClearRecordingContextUnusable() { recordingContextUnusable = false; }
+    // While the client records a display list its creation commands still go to the main stream (or the real
+    // device), and those that cannot be part of a list mark the recording.
+    void SetRecordingDisplayList(bool on) { recordingDisplayList = on; }
 
     // One record per distinct description, compared byte for byte; a create command only for a new one.
     const ClientBlendState* CreateBlendState(const GfxBlendStateDesc& desc);
@@ -156,6 +159,7 @@ private:
     GfxCommandStream* stream = nullptr;
     GfxCombinerTextureDimensionLookup dimensionLookup = nullptr;
     bool recordingContextUnusable = false;
+    bool recordingDisplayList = false;
     StateMap<GfxBlendStateDesc, ClientBlendState> blendStates;
     StateMap<GfxDepthStateDesc, ClientDepthState> depthStates;
     StateMap<GfxStencilStateDesc, ClientStencilState> stencilStates;

@@ -204,7 +204,7 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
-void GfxDevice::RecordEnableFog(int32_t, int32_t, int32_t, int32_t, const ShaderPropertySheet*)
+void GfxDevice::RecordEnableFog(const GfxFogParams&, int32_t, int32_t, int32_t, const ShaderPropertySheet*)
 {
     ReportRecordingUnsupported();
 }
@@ -536,6 +536,14 @@ void GfxDevice::AddOwnedVBO(VBO& vbo)
 void GfxDevice::RemoveOwnedVBO(VBO& vbo)
 {
     GfxLinkUnlink(vbo.ownedLink);
+}
+
+int32_t GfxDevice::GetOwnedVBOCount() const
+{
+    int32_t count = 0;
+    for (const GfxResourceLink* link = ownedResources.next; link != &ownedResources; link = link->next)
+        ++count;
+    return count;
 }
 
 void GfxDevice::MarkAllVBOsLost()

@@ -39,6 +39,7 @@ class DynamicVBO;
 class PixelImageView;
 class ShaderPropertySheet;
 class VertexChannelBindings;
+struct DisplayListPatchTables;
 struct BatchVertexSource;
 struct DynamicBatchState;
 
@@ -213,7 +214,8 @@ public:
     virtual void DisableLights(int32_t startLight);
     virtual void SetLight(int32_t light, const GfxLight& data);
     virtual void SetAmbient(const float ambient[4]);
-    virtual void RecordEnableFog(int32_t fogMode, int32_t fogStartProperty, int32_t fogEndProperty,
+    // fog holds the mode, the colour and the literal start, end and density; a property (not -1) replaces one.
+    virtual void RecordEnableFog(const GfxFogParams& fog, int32_t fogStartProperty, int32_t fogEndProperty,
                                  int32_t fogDensityProperty, const ShaderPropertySheet* sheet);
     virtual void EnableFog(const GfxFogParams& fog);
     virtual void DisableFog();
@@ -435,6 +437,7 @@ public:
     // The owned vertex buffers: add moves a buffer to the front.
     void AddOwnedVBO(VBO& vbo);
     void RemoveOwnedVBO(VBO& vbo);
+    int32_t GetOwnedVBOCount() const;
     // Every listed buffer forgets its GL names (ES 2.0 context loss), or rebuilds them from its CPU copies and
     // the dynamic buffer after it (ES 3.0 context loss).
     void MarkAllVBOsLost();
@@ -442,6 +445,10 @@ public:
 
     bool IsInsideFrame() const { return insideFrame; }
     bool IsRecording() const { return isRecording; }
+    // While a display list is recorded: where the program values' patch entries of a stage go (offsets relative
+    // to the stage's value block), and the mark for a value that cannot be played again. None and nothing here.
+    virtual DisplayListPatchTables* GetParamPatchTables(int32_t stage) { (void)stage; return nullptr; }
+    virtual void MarkRecordingUnusable() {}
     bool IsThreadable() const { return isThreadable; }
     bool IsProjectionFlipped() const { return projectionFlipped; }
     bool UsesGLCoordinateConvention() const { return glCoordinateConvention; }

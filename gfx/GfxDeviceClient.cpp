@@ -15,6 +15,8 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"
+#include "gfx/TextureBindRecord.h"
+#include "gfx/ThreadedDisplayList.h"
 #include "gfx/ThreadedVBO.h"
 #include "gfx/VertexChannelBindings.h"
 
@@ -96,6 +98,17 @@ VBO** HolderOf(VBO* vbo)
     return threadedVBO != nullptr ? threadedVBO->GetHolder() : nullptr;
 }
 
+// What a recording form takes for a named value (1 float, or 4 for a vector), with the source it came from; none
+// for a constant (name -1) or without the sheets' lookups.
+const float* LookUpRecordedValue(int32_t name, int32_t floats, const ShaderPropertySheet* sheet, int32_t& outSource)
+{
+    outSource = kDisplayListSourceSheet;
+    if (name == -1 || !HasDisplayListPropertyHooks())
+        return nullptr;
+    const DisplayListPropertyHooks& hooks = GetDisplayListPropertyHooks();
+    return floats == 1 ? hooks.lookupFloat(sheet, name, outSource) : hooks.lookupVector(sheet, name, outSource);
+}
+
 VBO* RealBufferOf(VBO* vbo)
 {
     ThreadedVBO* threadedVBO = dynamic_cast<ThreadedVBO*>(vbo);
@@ -122,7 +135,13 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t ringBytes) : threaded(t
         GfxCommandStream::CreateRing(*ring, ringBytes);
         stream = std::make_unique<GfxCommandStream>(*ring);
     }
-    worker = std::make_unique<GfxDeviceWorker>(4, ring.get());
+    recordingContexts = std::make_unique<DisplayListContext[]>(2);
+    recordingContexts[0].writer = stream.get();
+    recordingContexts[1].CreateRecordingStream();
+    currentContext = &recordingContexts[0];
+    currentWriter = stream.get();
+    paramPatches = std::make_unique<DisplayListPatchTables[]>(kShaderStageCount);
+    worker = std::make_unique<GfxDeviceWorker>(kDisplayListMaxDepth, ring.get());
 }
 
 bool GfxDeviceClient::Start(int32_t renderer, bool startThread, int32_t factoryOption)
@@ -180,6 +199,9 @@ GfxDeviceClient::~GfxDeviceClient()
     backBufferColorSurface = nullptr;
     backBufferDepthSurface = nullptr;
     resources.reset();
+    currentWriter = nullptr;
+    currentContext = nullptr;
+    recordingContexts.reset();
     // The worker destroys the real device on this thread, which needs the context for it.
     if (realDevice != nullptr && worker->IsThreaded())
         realDevice->AcquireContext();
@@ -191,12 +213,31 @@ GfxDeviceClient::~GfxDeviceClient()
 
 void GfxDeviceClient::Send(int32_t id, std::initializer_list<GfxCommandValue> values)
 {
-    if (stream == nullptr)
-        return;
-    if (!stream->WriteCommand(id, values.begin(), static_cast<int32_t>(values.size())))
-        return;
+    SendTo(currentWriter, id, values);
+}
+
+void GfxDeviceClient::SendToMainStream(int32_t id, std::initializer_list<GfxCommandValue> values)
+{
+    SendTo(stream.get(), id, values);
+}
+
+void GfxDeviceClient::SendTo(GfxCommandStream* target, int32_t id, std::initializer_list<GfxCommandValue> values)
+{
     const GfxCommandLayout* layout = GetGfxCommandLayout(id);
-    if (layout != nullptr && (layout->flags & kGfxCommandWait) != 0 && worker->IsThreaded())
+    const bool waits = layout != nullptr && (layout->flags & kGfxCommandWait) != 0;
+    // A command whose answer is needed at once cannot wait inside a recording that plays later: it goes to the
+    // main stream, and a recording that would have held it cannot be played again.
+    if (displayListDepth > 0 && waits && target != stream.get())
+    {
+        if ((layout->flags & kGfxCommandMain) == 0)
+            MarkRecordingUnusable();
+        target = stream.get();
+    }
+    if (target == nullptr)
+        return;
+    if (!target->WriteCommand(id, values.begin(), static_cast<int32_t>(values.size())))
+        return;
+    if (waits && worker->IsThreaded())
     {
         worker->WaitForSignal();
         std::atomic_thread_fence(std::memory_order_acquire);
@@ -205,8 +246,125 @@ void GfxDeviceClient::Send(int32_t id, std::initializer_list<GfxCommandValue> va
 
 void GfxDeviceClient::WriteBlock(const void* data, uint32_t sizeBytes)
 {
-    stream->WriteDataBlock(data, sizeBytes);
+    if (currentWriter != nullptr)
+        currentWriter->WriteDataBlock(data, sizeBytes);
 }
+
+// [SECTION] DISPLAY LISTS
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (displayListDepth >= 1)
+    {
+        ErrorString("A display list is already being recorded: end it before beginning the next");
+        return false;
+    }
+    DisplayListContext& previous = *currentContext;
+    ++displayListDepth;
+    isRecording = true;
+    currentContext = &recordingContexts[displayListDepth];
+    currentWriter = currentContext->writer;
+    std::memcpy(currentContext->stageFlags, previous.stageFlags, sizeof(currentContext->stageFlags));
+    currentContext->hasStageFlags = false;
+    recording = true;
+    if (resources != nullptr)
+        resources->SetRecordingDisplayList(true);
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+{
+    if (outList != nullptr)
+        *outList = nullptr;
+    if (displayListDepth <= 0)
+        return false;
+    DisplayListContext& context = *currentContext;
+    context.writer->WriteId(GfxCmd_EndDisplayList);
+    CommandStreamBuffer& buffer = context.writer->GetBuffer();
+    bool unusable = context.unusable;
+    if (resources != nullptr)
+    {
+        unusable = unusable || resources->IsRecordingContextUnusable();
+        resources->ClearRecordingContextUnusable();
+        resources->SetRecordingDisplayList(false);
+    }
+    ThreadedDisplayList* list = new ThreadedDisplayList(buffer.GetBuffer(), buffer.GetWrittenSize(), context);
+    context.Reset();
+    --displayListDepth;
+    isRecording = displayListDepth != 0;
+    recording = displayListDepth != 0 || (stream != nullptr && contextDepth == 0);
+    currentContext = &recordingContexts[displayListDepth];
+    currentWriter = currentContext->writer;
+    // Played once either way, so the device is left as the recording's operations would have left it.
+    list->CallOn(*this);
+    if (unusable)
+    {
+        list->Release();
+        return false;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else
+        list->Release();
+    return true;
+}
+
+void GfxDeviceClient::NoteDisplayListCall(ThreadSharedObject& list)
+{
+    if (displayListDepth > 0)
+        currentContext->calledLists.push_back(&list);
+}
+
+void GfxDeviceClient::ApplyDisplayListFogOff()
+{
+    fog.mode = 0;
+    fogMode = 0;
+}
+
+void GfxDeviceClient::ApplyDisplayListFog(const void* fogRecord)
+{
+    static_assert(sizeof(GfxFogParams) == kDisplayListFogBytes);
+    std::memcpy(&fog, fogRecord, sizeof(fog));
+    fogMode = fog.mode;
+}
+
+void GfxDeviceClient::ApplyDisplayListStageFlags(const uint8_t flags[kShaderStageCount])
+{
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        stageActive[stage] = flags[stage] != 0;
+    std::memcpy(currentContext->stageFlags, flags, kShaderStageCount);
+}
+
+DisplayListPatchTables* GfxDeviceClient::GetParamPatchTables(int32_t stage)
+{
+    if (displayListDepth <= 0 || stage < 0 || stage >= kShaderStageCount)
+        return nullptr;
+    return &paramPatches[stage];
+}
+
+void GfxDeviceClient::MarkRecordingUnusable()
+{
+    if (displayListDepth > 0)
+        currentContext->unusable = true;
+}
+
+const DisplayListContext& GfxDeviceClient::GetRecordingContext(int32_t index) const
+{
+    return recordingContexts[index == 0 ? 0 : 1];
+}
+
+uint64_t GfxDeviceClient::RecordingPosition() const
+{
+    return currentWriter != nullptr ? currentWriter->GetBuffer().GetWrittenSize() : 0;
+}
+
+void GfxDeviceClient::NoteFogPayload()
+{
+    // The payload is the last 32 bytes the fog command wrote.
+    if (displayListDepth > 0)
+        currentContext->fogOffset = static_cast<int32_t>(RecordingPosition() - kDisplayListFogBytes);
+}
+
 
 // [SECTION] GENERAL STATE
 
@@ -285,6 +443,17 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state, float alphaRe
     if (!recording)
         return realDevice->SetBlendState(record != nullptr ? record->realState : nullptr, alphaRef);
     Send(GfxCmd_SetBlendState, {Payload().Pointer(record).Value(), ValueOf(alphaRef)});
+}
+
+void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, int32_t alphaRefProperty,
+                                          const ShaderPropertySheet* sheet)
+{
+    int32_t source = 0;
+    const float* value = LookUpRecordedValue(alphaRefProperty, 1, sheet, source);
+    SetBlendState(state, value != nullptr ? *value : 0.0f);
+    // The alpha reference is the payload's last 4 bytes.
+    if (displayListDepth > 0)
+        AddDisplayListPatch(currentContext->patches.floats, alphaRefProperty, source, value, RecordingPosition() - 4);
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
@@ -436,6 +605,28 @@ void GfxDeviceClient::SetColor(const ColorRGBAf& color)
     Send(GfxCmd_SetColor, {ValueOf(color)});
 }
 
+void GfxDeviceClient::RecordSetMaterial(const ColorRGBAf& ambientColor, const ColorRGBAf& diffuse,
+                                        const ColorRGBAf& specular, const ColorRGBAf& emissive,
+                                        int32_t shininessProperty, const ShaderPropertySheet* sheet)
+{
+    int32_t source = 0;
+    const float* value = LookUpRecordedValue(shininessProperty, 1, sheet, source);
+    SetMaterial(ambientColor, diffuse, specular, emissive, value != nullptr ? *value : 0.0f);
+    // The shininess is the payload's last float.
+    if (displayListDepth > 0)
+        AddDisplayListPatch(currentContext->patches.floats, shininessProperty, source, value, RecordingPosition() - 4);
+}
+
+void GfxDeviceClient::RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet)
+{
+    int32_t source = 0;
+    const float* value = LookUpRecordedValue(colorProperty, 4, sheet, source);
+    const ColorRGBAf none{0.0f, 0.0f, 0.0f, 0.0f};
+    SetColor(value != nullptr ? ColorRGBAf{value[0], value[1], value[2], value[3]} : none);
+    if (displayListDepth > 0)
+        AddDisplayListPatch(currentContext->patches.vectors, colorProperty, source, value, RecordingPosition() - 16);
+}
+
 void GfxDeviceClient::SetViewport(const GfxRectInt& rect)
 {
     viewport = rect;
@@ -507,12 +698,35 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& params)
     if (!recording)
         return realDevice->EnableFog(params);
     Send(GfxCmd_EnableFog, {ValueOf(params)});
+    NoteFogPayload();
+}
+
+void GfxDeviceClient::RecordEnableFog(const GfxFogParams& params, int32_t fogStartProperty, int32_t fogEndProperty,
+                                      int32_t fogDensityProperty, const ShaderPropertySheet* sheet)
+{
+    GfxFogParams resolved = params;
+    const int32_t names[3] = {fogStartProperty, fogEndProperty, fogDensityProperty};
+    float* fields[3] = {&resolved.start, &resolved.end, &resolved.density};
+    int32_t sources[3] = {};
+    const float* values[3] = {};
+    for (int32_t i = 0; i < 3; ++i)
+        if ((values[i] = LookUpRecordedValue(names[i], 1, sheet, sources[i])) != nullptr)
+            *fields[i] = *values[i];
+    EnableFog(resolved);
+    if (displayListDepth <= 0)
+        return;
+    // Start, end and density sit at bytes 20, 24 and 28 of the payload.
+    const uint64_t payload = RecordingPosition() - kDisplayListFogBytes;
+    for (int32_t i = 0; i < 3; ++i)
+        AddDisplayListPatch(currentContext->patches.floats, names[i], sources[i], values[i], payload + 20 + 4 * i);
 }
 
 void GfxDeviceClient::DisableFog()
 {
     fog.mode = 0;
     fogMode = 0;
+    if (displayListDepth > 0)
+        currentContext->fogOffset = kDisplayListFogDisabled;
     if (!recording)
         return realDevice->DisableFog();
     Send(GfxCmd_DisableFog, {});
@@ -558,13 +772,18 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const Com
     }
     for (int32_t unit = units; unit < 32; ++unit)
         UpdateTexGenMasks(unit, 0);
-    SetTextureCombinersThreadable(combiners, bindings, &colors[0][0]);
+    SendTextureCombiners(record, bindings, &colors[0][0], sheet);
 }
 
 void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
                                                      const float* unitColors)
 {
-    ClientTextureCombiners* record = reinterpret_cast<ClientTextureCombiners*>(combiners);
+    SendTextureCombiners(reinterpret_cast<ClientTextureCombiners*>(combiners), textures, unitColors, nullptr);
+}
+
+void GfxDeviceClient::SendTextureCombiners(ClientTextureCombiners* record, const TextureBinding* textures,
+                                           const float* unitColors, const CombinerSheetView* sheet)
+{
     if (record == nullptr)
         return;
     if (!recording)
@@ -573,14 +792,44 @@ void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners,
             realDevice->SetTextureCombinersThreadable(record->realCombiners, textures, unitColors);
         return;
     }
-    constexpr uint32_t kBindingRecordBytes = 88;
     const int32_t units = std::max(record->unitCount, 0);
-    std::vector<uint8_t> bindingBytes(static_cast<size_t>(units) * kBindingRecordBytes, 0);
+    std::vector<TextureBindRecord> bindingRecords(static_cast<size_t>(units));
     for (int32_t unit = 0; unit < units; ++unit)
-        std::memcpy(bindingBytes.data() + unit * kBindingRecordBytes, &textures[unit], sizeof(TextureBinding));
+        bindingRecords[static_cast<size_t>(unit)] =
+            RecordFromBinding(textures[unit], record->units[unit].textureProperty);
+    const uint32_t bindingBytes = static_cast<uint32_t>(units) * sizeof(TextureBindRecord);
     Send(GfxCmd_SetTextureCombiners, {Payload().Pointer(record).Value(),
-                                      {bindingBytes.data(), static_cast<uint32_t>(bindingBytes.size())},
+                                      {bindingRecords.data(), bindingBytes},
                                       {unitColors, static_cast<uint32_t>(units * 16)}});
+    if (displayListDepth <= 0 || sheet == nullptr || units == 0)
+        return;
+    // The binding records (a multiple of 8 bytes, 8-aligned) are followed at once by the colours.
+    const uint64_t recordsStart = RecordingPosition() - static_cast<uint64_t>(units) * 16 - bindingBytes;
+    for (int32_t unit = 0; unit < units && unit < 8; ++unit)
+    {
+        CombinerStageSources sources;
+        sheet->ResolveStageSources(record->units[unit], sources);
+        // An absent texture would be the default one for good: such a recording is not kept.
+        if (sources.textureSource == kDisplayListSourceDefault)
+        {
+            MarkRecordingUnusable();
+            continue;
+        }
+        DisplayListBindingPatch patch;
+        patch.textureName = record->units[unit].textureProperty;
+        patch.matrixName = sources.matrixName;
+        patch.slot = sources.slot;
+        patch.dimension = kCombinerAnyDimension;
+        patch.offset = recordsStart + static_cast<uint64_t>(unit) * sizeof(TextureBindRecord);
+        if (sources.textureSource == kDisplayListSourceGlobal || sources.textureSource == kDisplayListSourceBuiltin)
+            patch.flags |= kDisplayListRefreshBinding;
+        if (sources.matrixName != -1 &&
+            (sources.matrixSource == kDisplayListSourceGlobal || sources.matrixSource == kDisplayListSourceBuiltin ||
+             sources.matrixSource == kDisplayListSourceDefault))
+            patch.flags |= kDisplayListRefreshMatrix;
+        if (patch.flags != 0)
+            currentContext->patches.bindings.PushBack(patch);
+    }
 }
 
 void GfxDeviceClient::SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture,
@@ -629,7 +878,8 @@ void GfxDeviceClient::SetTextureName(GpuTextureId texture, const char* name)
 {
     if (!recording)
         return realDevice->SetTextureName(texture, name);
-    stream->WriteSetTextureName(texture.value, name);
+    if (currentWriter != nullptr)
+        currentWriter->WriteSetTextureName(texture.value, name);
 }
 
 void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlockView& block)
@@ -646,6 +896,7 @@ void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlockView& blo
 
 void GfxDeviceClient::UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image)
 {
+    MarkRecordingUnusable();
     if (!recording)
         return realDevice->UploadTexture2D(texture, dimension, image);
     const int32_t size = std::max(image.dataSizeBytes, 0);
@@ -669,6 +920,7 @@ void GfxDeviceClient::UploadTextureSubData2D(GpuTextureId texture, const uint8_t
                                              int32_t mip, const GfxRectInt& rect, int32_t format,
                                              int32_t colorSpace)
 {
+    MarkRecordingUnusable();
     if (!recording)
         return realDevice->UploadTextureSubData2D(texture, data, sizeBytes, mip, rect, format, colorSpace);
     const int32_t size = std::max(sizeBytes, 0);
@@ -679,6 +931,7 @@ void GfxDeviceClient::UploadTextureSubData2D(GpuTextureId texture, const uint8_t
 
 void GfxDeviceClient::UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image)
 {
+    MarkRecordingUnusable();
     if (!recording)
         return realDevice->UploadTextureCube(texture, image);
     SendVolumeUpload(GfxCmd_UploadTextureCube, texture, image, image.colorSpace);
@@ -686,6 +939,7 @@ void GfxDeviceClient::UploadTextureCube(GpuTextureId texture, const GfxTextureUp
 
 void GfxDeviceClient::UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image)
 {
+    MarkRecordingUnusable();
     if (!recording)
         return realDevice->UploadTexture3D(texture, image);
     SendVolumeUpload(GfxCmd_UploadTexture3D, texture, image, image.depth);
@@ -732,6 +986,7 @@ void GfxDeviceClient::ReservedQuery(int32_t a, int32_t b, int32_t c, int32_t d, 
 void GfxDeviceClient::ReservedUpload(int32_t a, int32_t b, int32_t c, int32_t d, const uint8_t* bytes,
                                      int32_t length, int32_t e)
 {
+    MarkRecordingUnusable();
     if (!recording)
         return realDevice->ReservedUpload(a, b, c, d, bytes, length, e);
     const int32_t size = bytes != nullptr ? std::max(length, 0) : 0;
@@ -775,9 +1030,8 @@ void* GfxDeviceClient::GetNativeTexturePointer(GpuTextureId id)
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
-    if (!threaded)
-        return realDevice->CreateGpuProgram(source, output);
-    if (!recording)
+    // Always the main stream, also while a list is recorded: the program is needed at once.
+    if (stream == nullptr || contextDepth != 0)
         return realDevice->CreateGpuProgram(source, output);
     GpuProgram* reply = nullptr;
     Send(GfxCmd_CreateGpuProgram, {Payload().Pointer(source.c_str()).Pointer(&output).Pointer(&reply).Value()});
@@ -786,7 +1040,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
 
 GpuProgram* GfxDeviceClient::PatchProgramForFog(GpuProgramVariantSet& set, int32_t variantFogMode)
 {
-    if (!recording)
+    if (stream == nullptr || contextDepth != 0)
         return realDevice->PatchProgramForFog(set, variantFogMode);
     Send(GfxCmd_CreateProgramVariant, {Payload().Pointer(&set).Put(variantFogMode).Pad(4).Value()});
     return set.programs[variantFogMode];
@@ -825,6 +1079,23 @@ void GfxDeviceClient::SetShadersThreadable(const void* const channels[kShaderSta
                              {paramsBuffer[3], static_cast<uint32_t>(sizes[3])},
                              {paramsBuffer[4], static_cast<uint32_t>(sizes[4])},
                              {paramsBuffer[5], static_cast<uint32_t>(sizes[5])}});
+    if (displayListDepth <= 0)
+        return;
+    DisplayListContext& context = *currentContext;
+    context.hasStageFlags = true;
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        context.stageFlags[stage] = stageActive[stage] ? 1 : 0;
+    // The blocks lie back to back at the end of the command; each stage's patches move by its block's place.
+    uint64_t blockStart = RecordingPosition();
+    for (int32_t size : sizes)
+        blockStart -= static_cast<uint64_t>(size);
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (sizes[stage] > 0)
+            context.patches.AppendMoved(paramPatches[stage], static_cast<int64_t>(blockStart));
+        paramPatches[stage].Clear();
+        blockStart += static_cast<uint64_t>(sizes[stage]);
+    }
 }
 
 bool GfxDeviceClient::IsShaderActive(int32_t stage) const
@@ -1477,7 +1748,8 @@ void GfxDeviceClient::AcquireContext()
     Send(GfxCmd_ReleaseContext, {});
     realDevice->AcquireContext();
     SetRealGfxDeviceThread();
-    recording = false;
+    // A display list being recorded keeps recording; only the main stream's commands go to the device directly.
+    recording = displayListDepth > 0;
     resources->SetStream(nullptr);
 }
 
@@ -1666,6 +1938,7 @@ void GfxDeviceClient::IssuePluginEvent(int32_t eventID)
 
 void GfxDeviceClient::ReservedDataUpload(uint64_t handle, const uint8_t* bytes, int32_t length)
 {
+    MarkRecordingUnusable();
     if (!recording)
         return realDevice->ReservedDataUpload(handle, bytes, length);
     const uint64_t size = bytes != nullptr && length > 0 ? static_cast<uint64_t>(length) : 0;

@@ -1,6 +1,7 @@
 // GfxDeviceClient: the device the main thread talks to when a graphics worker thread owns the real device. It
 // keeps on the main thread everything callers read back, hands out its own records for the device's objects, and
-// either calls the real device at once (forwarding) or encodes each call for the worker (streaming).
+// either calls the real device at once (forwarding) or encodes each call for the worker (streaming); it also
+// records display lists (ThreadedDisplayList) that the worker plays again with fresh global values.
 #pragma once
 
 #include "core/Matrix4x4.h"
@@ -17,7 +18,12 @@ class GfxCommandStream;
 class GfxClientResources;
 class GfxDeviceWorker;
 class ThreadedDynamicVBO;
+class ThreadedDisplayList;
+class ThreadSharedObject;
 struct ClientRenderSurface;
+struct ClientTextureCombiners;
+struct DisplayListContext;
+struct DisplayListPatchTables;
 struct GfxCommandValue;
 
 class GfxDeviceClient final : public GfxThreadableDevice
@@ -42,8 +48,34 @@ public:
     // shell whose present reads state of the main thread. The worker has replayed the frame first.
     void SetPresentsOnCallingThread(bool onCallingThread) { presentOnCallingThread = onCallingThread; }
 
+    // Display lists: between the two, every operation is written into a recording instead of being executed. The
+    // end builds the list, plays it once and hands over its one reference; false and no list when something in
+    // the recording (a texture upload, a resource creation) cannot be played again. One level only.
+    bool BeginRecording();
+    bool EndRecording(ThreadedDisplayList** outList);
+    bool IsRecordingDisplayList() const { return displayListDepth > 0; }
+    // Where a list's call is written: the current stream while operations are streamed or recorded, else none
+    // (the worker plays the list at once on this thread).
+    GfxCommandStream* GetCurrentWriter() const { return recording ? currentWriter : nullptr; }
+    // A list's call just written: while a list is recorded, the call's reference goes with the new list.
+    void NoteDisplayListCall(ThreadSharedObject& list);
+    // The client's copies after a played list: fog off, the 32-byte fog record, the six stage flags.
+    void ApplyDisplayListFogOff();
+    void ApplyDisplayListFog(const void* fogRecord);
+    void ApplyDisplayListStageFlags(const uint8_t flags[kShaderStageCount]);
+    // While a list is recorded: per-stage tables the program values' patches go into, their offsets relative to
+    // the stage's value block; the client moves them into the recording when the programs are set. Else none.
+    DisplayListPatchTables* GetParamPatchTables(int32_t stage) override;
+    void MarkRecordingUnusable() override;
+    const DisplayListContext& GetRecordingContext(int32_t index) const;
+    // The client's copy of the fog state.
+    const GfxFogParams& GetFogParams() const { return fog; }
+
     // Writes one command into the stream; a command that asks for a reply waits for the worker's signal.
     void Send(int32_t id, std::initializer_list<GfxCommandValue> values);
+    // Into the main stream also while a display list is recorded: a buffer's creation, data and deletion happen
+    // once, not at every call of the list.
+    void SendToMainStream(int32_t id, std::initializer_list<GfxCommandValue> values);
     // A bulk block of the vertex buffers: large form above half the stream, else in one piece.
     void WriteBlock(const void* data, uint32_t sizeBytes);
 
@@ -59,6 +91,8 @@ public:
     const DeviceStencilState* CreateStencilState(const GfxStencilStateDesc& desc) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterStateDesc& desc) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void RecordSetBlendState(const DeviceBlendState* state, int32_t alphaRefProperty,
+                             const ShaderPropertySheet* sheet) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
@@ -82,6 +116,10 @@ public:
     void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
                      const ColorRGBAf& emissive, float shininess) override;
     void SetColor(const ColorRGBAf& color) override;
+    void RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+                           const ColorRGBAf& emissive, int32_t shininessProperty,
+                           const ShaderPropertySheet* sheet) override;
+    void RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet) override;
     void SetViewport(const GfxRectInt& rect) override;
     GfxRectInt GetViewport() const override { return viewport; }
     void SetScissorRect(const GfxRectInt& rect) override;
@@ -108,6 +146,8 @@ public:
     void SetLight(int32_t light, const GfxLight& data) override;
     void SetAmbient(const float ambient[4]) override;
     void EnableFog(const GfxFogParams& fog) override;
+    void RecordEnableFog(const GfxFogParams& fog, int32_t fogStartProperty, int32_t fogEndProperty,
+                         int32_t fogDensityProperty, const ShaderPropertySheet* sheet) override;
     void DisableFog() override;
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
@@ -241,6 +281,12 @@ public:
     GpuProgram* PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode) override;
 
 private:
+    // The written size of the recording stream: the offset the next value lands at.
+    uint64_t RecordingPosition() const;
+    void SendTo(GfxCommandStream* target, int32_t id, std::initializer_list<GfxCommandValue> values);
+    void NoteFogPayload();
+    void SendTextureCombiners(ClientTextureCombiners* record, const TextureBinding* textures, const float* unitColors,
+                              const CombinerSheetView* sheet);
     void SetTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int32_t mipLevel,
                     int32_t face, const uint32_t* flags);
     void Present(bool withRegion);
@@ -264,6 +310,12 @@ private:
     bool recording = false;
     std::unique_ptr<CommandStreamBuffer> ring;
     std::unique_ptr<GfxCommandStream> stream;
+    // Context 0 carries the main stream, context 1 the display-list recording.
+    std::unique_ptr<DisplayListContext[]> recordingContexts;
+    DisplayListContext* currentContext = nullptr;
+    GfxCommandStream* currentWriter = nullptr;
+    int32_t displayListDepth = 0;
+    std::unique_ptr<DisplayListPatchTables[]> paramPatches;   // one per stage, while a list is recorded
     std::unique_ptr<GfxClientResources> resources;
     std::unique_ptr<ThreadedDynamicVBO> dynamicVBO;
     Matrix4x4f worldMatrix;

@@ -20,6 +20,8 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GfxDeviceStats.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/TextureBindRecord.h"
+#include "gfx/ThreadedDisplayList.h"
 #include "gfx/VertexChannelBindings.h"
 
 #include <pthread.h>
@@ -79,12 +81,8 @@ VBO* HolderBuffer(const void* holder)
     return holder != nullptr ? *static_cast<VBO* const*>(holder) : nullptr;
 }
 
-// Display lists are played by a handler of their own, not built into this worker: their payload is read, so the
-// stream stays in step, and they are reported.
 bool IsReplayed(int32_t id)
 {
-    if (id == GfxCmd_CallDisplayList || id == GfxCmd_EndDisplayList)
-        return false;
     return GetGfxCommandLayout(id) != nullptr;
 }
 
@@ -271,7 +269,11 @@ GfxDeviceWorker::~GfxDeviceWorker()
         realDevice = nullptr;
     }
     for (int32_t level = maximumDepth - 1; level >= 0; --level)
+    {
+        if (listStack[static_cast<size_t>(level)] != nullptr)
+            listStack[static_cast<size_t>(level)]->Release();
         levelStreams[level].Destroy();
+    }
 }
 
 GfxDevice* GfxDeviceWorker::Startup(int32_t renderer, bool threaded, int32_t factoryOption)
@@ -455,14 +457,11 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
         const ClientTextureCombiners* record = v.Pointer<ClientTextureCombiners>(0);
         if (record == nullptr || record->realCombiners == nullptr)
             break;
-        // Each unit's binding sits at the start of its 88-byte record.
-        constexpr uint32_t kBindingRecordBytes = 88;
-        static_assert(sizeof(TextureBinding) <= kBindingRecordBytes);
-        const uint32_t units = v.sizes[1] / kBindingRecordBytes;
+        const uint32_t units = v.sizes[1] / sizeof(TextureBindRecord);
         std::vector<TextureBinding> bindings(units);
         for (uint32_t unit = 0; unit < units; ++unit)
-            bindings[unit] = LoadRecord<TextureBinding>(static_cast<const uint8_t*>(v[1]) + unit * kBindingRecordBytes,
-                                                        kBindingRecordBytes);
+            bindings[unit] = BindingFromRecord(LoadRecord<TextureBindRecord>(
+                static_cast<const uint8_t*>(v[1]) + unit * sizeof(TextureBindRecord), sizeof(TextureBindRecord)));
         device.SetTextureCombinersThreadable(record->realCombiners, bindings.data(),
                                              static_cast<const float*>(v[2]));
         break;
@@ -1004,6 +1003,10 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
             dynamic->DrawChunk(ChannelBindingsFrom(v[0]));
         break;
 
+    // Display lists.
+    case GfxCmd_CallDisplayList: CallFromStream(v, stream); break;
+    case GfxCmd_EndDisplayList: EndDisplayList(); break;
+
     case GfxCmd_Quit:
         quit = true;
         SignalClient();
@@ -1011,6 +1014,69 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
     default:
         break;
     }
+}
+
+// [SECTION] DISPLAY LISTS
+
+bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
+{
+    if (depth >= maximumDepth)
+    {
+        ErrorString(FormatString("Display list nested deeper than %d levels: the call is refused", maximumDepth)
+                        .c_str());
+        return false;
+    }
+    DisplayListData& data = list->GetCommandData();
+    listStack[static_cast<size_t>(depth)] = list;
+    CommandStreamBuffer& level = levelStreams[depth];
+    level.AttachForReading(data.bytes.Data(), static_cast<uint32_t>(data.bytes.Size()));
+    currentStream = &level;
+    ++depth;
+    return true;
+}
+
+void GfxDeviceWorker::CallFromStream(Values& v, CommandStreamBuffer& stream)
+{
+    ThreadedDisplayList* list = v.Pointer<ThreadedDisplayList>(0);
+    if (list == nullptr)
+        return;
+    // The values of this call, so that two queued calls of one list each play their own.
+    list->GetCommandData().ReadPatchValues(stream);
+    stream.ReleaseReads();
+    // From the main stream the call brings the client's reference; a call recorded inside a list takes its own,
+    // as the outer list keeps the one taken at recording for as long as it lives.
+    const bool fromMainStream = depth == 0;
+    if (!fromMainStream)
+        list->AddRef();
+    if (!PushDisplayList(list))
+        list->Release();
+}
+
+void GfxDeviceWorker::EndDisplayList()
+{
+    if (depth <= 0)
+        return;
+    --depth;
+    ThreadedDisplayList* list = listStack[static_cast<size_t>(depth)];
+    listStack[static_cast<size_t>(depth)] = nullptr;
+    currentStream = depth >= 1 ? &levelStreams[depth - 1] : mainStream;
+    if (list != nullptr)
+        list->Release();
+}
+
+void GfxDeviceWorker::CallDisplayList(ThreadedDisplayList* list)
+{
+    if (list == nullptr)
+        return;
+    list->AddRef();
+    const int32_t startDepth = depth;
+    if (!PushDisplayList(list))
+    {
+        list->Release();
+        return;
+    }
+    while (depth > startDepth)
+        ReplayCommand(*currentStream);
 }
 
 void GfxDeviceWorker::Present(Values& v)

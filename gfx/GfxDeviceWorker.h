@@ -10,7 +10,7 @@
 //   ReservedUpload    uint64 a, int32 b, c, d, byte count, e
 //   SkinMesh          the engine's SkinMeshInfo record; the output fields are the worker's
 //   SetLight          the GfxLight record at the start of its 64 bytes
-//   SetTextureCombiners each unit's TextureBinding at the start of its 88-byte record
+//   SetTextureCombiners each unit's 88-byte TextureBindRecord
 //   DynamicBatchAddTransformedMesh the BatchVertexSource at the start of the 88-byte vertex description
 //   channel bindings  the first 40 bytes of VertexChannelBindings; the wiring flag is worked out again
 //   holders           the 8-byte cell of a vertex buffer holds the real VBO pointer (GfxThread memory, freed by
@@ -30,6 +30,7 @@ class GfxThreadableDevice;
 class Mutex;
 class Semaphore;
 class Thread;
+class ThreadedDisplayList;
 
 class GfxDeviceWorker
 {
@@ -47,6 +48,13 @@ public:
 
     // Replays exactly one command of the stream.
     void ReplayCommand(CommandStreamBuffer& stream);
+    // One command of what is read now: the main stream, or the display list being played.
+    void ReplayCurrentCommand() { ReplayCommand(*currentStream); }
+    // Plays a list at once on the calling thread (a client without a worker thread), its values already patched.
+    // A call nested deeper than the maximum depth is refused with an error.
+    void CallDisplayList(ThreadedDisplayList* list);
+    // Lists being played now; 0 while the main stream is read.
+    int32_t GetDisplayListDepth() const { return depth; }
 
     // The client waits after every command it sends with a wait.
     void SignalClient();
@@ -79,6 +87,10 @@ private:
     // Destinations of the buffer commands' large blocks; null consumes the block.
     void* MapStreamUpload(Values& values);
     void* TakeDynamicChunk(Values& values);
+    // The handlers of the display-list commands; a push answers false (nothing pushed) beyond the maximum depth.
+    bool PushDisplayList(ThreadedDisplayList* list);
+    void CallFromStream(Values& values, CommandStreamBuffer& stream);
+    void EndDisplayList();
 
     int32_t depth = 0;
     int32_t maximumDepth = 0;
@@ -86,7 +98,7 @@ private:
     CommandStreamBuffer* currentStream = nullptr;
     CommandStreamBuffer* mainStream = nullptr;
     std::unique_ptr<CommandStreamBuffer[]> levelStreams;
-    std::vector<void*> listStack;
+    std::vector<ThreadedDisplayList*> listStack;   // one reference each
     std::unique_ptr<GfxCommandStream> reader;
     std::vector<uint8_t> scratch[2];           // bulk payloads read as large blocks
     std::unique_ptr<Semaphore> frameSemaphore;

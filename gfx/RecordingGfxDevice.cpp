@@ -582,11 +582,11 @@ void RecordingGfxDevice::SetAmbient(const float ambient[4])
     Record(FormatCall("SetAmbient"));
 }
 
-void RecordingGfxDevice::RecordEnableFog(int32_t fogMode, int32_t fogStartProperty, int32_t fogEndProperty,
+void RecordingGfxDevice::RecordEnableFog(const GfxFogParams& fog, int32_t fogStartProperty, int32_t fogEndProperty,
                                          int32_t fogDensityProperty, const ShaderPropertySheet* sheet)
 {
-    Record(FormatCall("RecordEnableFog", fogMode, fogStartProperty, fogEndProperty, fogDensityProperty));
-    GfxThreadableDevice::RecordEnableFog(fogMode, fogStartProperty, fogEndProperty, fogDensityProperty, sheet);
+    Record(FormatCall("RecordEnableFog", fog.mode, fogStartProperty, fogEndProperty, fogDensityProperty));
+    GfxThreadableDevice::RecordEnableFog(fog, fogStartProperty, fogEndProperty, fogDensityProperty, sheet);
 }
 
 void RecordingGfxDevice::EnableFog(const GfxFogParams& fog)

@@ -145,8 +145,8 @@ public:
     void DisableLights(int32_t startLight) override;
     void SetLight(int32_t light, const GfxLight& data) override;
     void SetAmbient(const float ambient[4]) override;
-    void RecordEnableFog(int32_t fogMode, int32_t fogStartProperty, int32_t fogEndProperty, int32_t fogDensityProperty,
-                         const ShaderPropertySheet* sheet) override;
+    void RecordEnableFog(const GfxFogParams& fog, int32_t fogStartProperty, int32_t fogEndProperty,
+                         int32_t fogDensityProperty, const ShaderPropertySheet* sheet) override;
     void EnableFog(const GfxFogParams& fog) override;
     void DisableFog() override;
     VBO* CreateVBO() override;

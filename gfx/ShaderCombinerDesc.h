@@ -17,6 +17,18 @@ struct ShaderCombinerDesc
 
 struct TextureBinding;
 
+// The dimension a combiner stage's texture lookup asks for: any.
+constexpr int32_t kCombinerAnyDimension = 5;
+
+// Where a stage's texture and texture matrix came from, for a display list that refreshes them at each call.
+struct CombinerStageSources
+{
+    void* slot = nullptr;          // the texture slot of the sheet's owner; borrowed
+    int32_t textureSource = 0;     // lookup source code (0 the pass's own sheet ... 4 absent)
+    int32_t matrixName = -1;       // the texture-matrix property the stage or the slot names; -1 none
+    int32_t matrixSource = 0;
+};
+
 // What the fixed-function stages take from the property sheet a pass is applied with. The shader side owns the
 // sheet and answers per stage; the device reads nothing of the sheet itself.
 class CombinerSheetView
@@ -25,6 +37,12 @@ public:
     // The stage's texture (ID, dimension and generation bits, mip bias, matrix) and its constant colour.
     virtual void ResolveStage(const ShaderCombinerDesc& stage, TextureBinding& outBinding,
                               float outColor[4]) const = 0;
+    // A view that knows no sources answers the pass's own sheet for everything, so nothing is refreshed.
+    virtual void ResolveStageSources(const ShaderCombinerDesc& stage, CombinerStageSources& outSources) const
+    {
+        (void)stage;
+        outSources = CombinerStageSources{};
+    }
 
 protected:
     ~CombinerSheetView() = default;

@@ -59,7 +59,7 @@ ThreadedVBO::ThreadedVBO(GfxDeviceClient& client) : client(client)
     if (client.IsThreaded())
     {
         if (client.IsStreaming())
-            client.Send(GfxCmd_VBOCreate, {BufferRecord(holder, 8).Value()});
+            client.SendToMainStream(GfxCmd_VBOCreate, {BufferRecord(holder, 8).Value()});
         else
             *holder = client.GetRealDevice()->CreateVBO();
         return;
@@ -73,7 +73,7 @@ ThreadedVBO::~ThreadedVBO()
     if (client.IsThreaded() && client.IsStreaming())
     {
         // The worker deletes the real buffer and frees the cell.
-        client.Send(GfxCmd_VBODelete, {BufferRecord(holder, 8).Value()});
+        client.SendToMainStream(GfxCmd_VBODelete, {BufferRecord(holder, 8).Value()});
     }
     else
     {
@@ -88,6 +88,11 @@ ThreadedVBO::~ThreadedVBO()
 bool ThreadedVBO::Streaming() const
 {
     return client.IsThreaded() && client.IsStreaming();
+}
+
+bool ThreadedVBO::DrawsThroughStream() const
+{
+    return Streaming() || client.IsRecordingDisplayList();
 }
 
 VBO* ThreadedVBO::Direct() const
@@ -108,10 +113,11 @@ void ThreadedVBO::UpdateVertexData(const VertexBufferData& data)
         const bool hasData = data.data != nullptr;
         const uint32_t size = hasData && data.dataSize > 0 ? static_cast<uint32_t>(data.dataSize) : 0;
         if (hasData)
-            client.Send(GfxCmd_VBOUpdateVertexData,
+            client.SendToMainStream(GfxCmd_VBOUpdateVertexData,
                         {BufferRecord(holder, 8).Value(), {&data, sizeof(data)}, {data.data, size}});
         else
-            client.Send(GfxCmd_VBOUpdateVertexData, {BufferRecord(holder, 8).Value(), {&data, sizeof(data)}});
+            client.SendToMainStream(GfxCmd_VBOUpdateVertexData,
+                                    {BufferRecord(holder, 8).Value(), {&data, sizeof(data)}});
         // The copy is what a mapped stream is written into and sent from.
         if (skipBuffering)
             FreeCopy();
@@ -135,7 +141,7 @@ void ThreadedVBO::UpdateIndexData(const IndexBufferData& data)
         // Without indices nothing follows the record, so the worker is told of none to read.
         const int32_t sentCount = data.indices != nullptr ? count : 0;
         const int32_t extra = static_cast<int32_t>(data.extra);
-        client.Send(GfxCmd_VBOUpdateIndexData,
+        client.SendToMainStream(GfxCmd_VBOUpdateIndexData,
                     {BufferRecord(holder, 8).Value(), {&sentCount, 4}, {&extra, 4},
                      {data.indices, static_cast<uint32_t>(sentCount) * 2}});
     }
@@ -147,7 +153,7 @@ void ThreadedVBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstI
                           int32_t topology, uint32_t firstVertex, uint32_t vertexCount)
 {
     client.BeforeDrawCall();
-    if (!Streaming())
+    if (!DrawsThroughStream())
     {
         if (VBO* real = Direct())
             real->DrawVBO(bindings, firstIndexByte, indexCount, topology, firstVertex, vertexCount);
@@ -168,7 +174,7 @@ void ThreadedVBO::DrawCustomIndexed(const VertexChannelBindings& bindings, const
                                     uint32_t vertexRangeEnd, uint32_t vertexCount)
 {
     client.BeforeDrawCall();
-    if (!Streaming())
+    if (!DrawsThroughStream())
     {
         if (VBO* real = Direct())
             real->DrawCustomIndexed(bindings, indices, indexCount, topology, vertexRangeBegin, vertexRangeEnd,
@@ -194,7 +200,7 @@ void ThreadedVBO::Recreate()
             real->Recreate();
         return;
     }
-    client.Send(GfxCmd_VBORecreate, {BufferRecord(holder, 8).Value()});
+    client.SendToMainStream(GfxCmd_VBORecreate, {BufferRecord(holder, 8).Value()});
 }
 
 bool ThreadedVBO::MapVertexStream(VertexStreamMapping& outMapping, uint32_t stream)
@@ -228,7 +234,7 @@ void ThreadedVBO::UnmapVertexStream(uint32_t stream)
     const int32_t size = bytes != nullptr ? copyVertexCount * static_cast<int32_t>(copyStreams[stream].stride) : 0;
     BufferRecord record(holder, 16);
     record.At(8, stream).At(12, size);
-    client.Send(GfxCmd_VBOUploadVertexStream, {record.Value(), {bytes, static_cast<uint32_t>(size)}});
+    client.SendToMainStream(GfxCmd_VBOUploadVertexStream, {record.Value(), {bytes, static_cast<uint32_t>(size)}});
 }
 
 bool ThreadedVBO::IsVertexBufferLost() const
@@ -265,7 +271,7 @@ void ThreadedVBO::SetVertexStreamMode(uint32_t stream, uint8_t mode)
     }
     BufferRecord record(holder, 16);
     record.At(8, stream).At(12, static_cast<int32_t>(mode));
-    client.Send(GfxCmd_VBOSetStreamFlag, {record.Value()});
+    client.SendToMainStream(GfxCmd_VBOSetStreamFlag, {record.Value()});
 }
 
 void ThreadedVBO::SetIndicesDynamic(bool dynamic)
@@ -281,7 +287,7 @@ void ThreadedVBO::SetIndicesDynamic(bool dynamic)
     }
     BufferRecord record(holder, 16);
     record.At(8, static_cast<int32_t>(dynamic));
-    client.Send(GfxCmd_VBOSetFlag, {record.Value()});
+    client.SendToMainStream(GfxCmd_VBOSetFlag, {record.Value()});
 }
 
 int64_t ThreadedVBO::GetRuntimeMemorySize() const

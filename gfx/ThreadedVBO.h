@@ -49,6 +49,8 @@ public:
 private:
     // Commands go to the worker; otherwise the real buffer is called at once.
     bool Streaming() const;
+    // Draws also go into a display list being recorded, where the worker finds the buffer through the holder.
+    bool DrawsThroughStream() const;
     // The real buffer to call directly: the own one, or the worker's while the main thread holds the context.
     VBO* Direct() const;
 

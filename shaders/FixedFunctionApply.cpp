@@ -15,12 +15,6 @@ const ShaderPropertySheet* Opaque(const PropertySheet* sheet)
 {
     return reinterpret_cast<const ShaderPropertySheet*>(sheet);
 }
-
-ColorRGBAf Literals(const ParserColorValue& color)
-{
-    return ColorRGBAf{color.components[0].value, color.components[1].value, color.components[2].value,
-                      color.components[3].value};
-}
 } // namespace
 
 float ResolveFloatReference(const ParserValue& value, const PropertySheet* sheet)
@@ -45,10 +39,12 @@ ColorRGBAf ResolveColorReference(const ParserColorValue& color, const PropertySh
                       ResolveFloatReference(color.components[3], sheet)};
 }
 
+// A recording patches only named values: a literal goes into the recording through the plain setter, where it
+// stays as it was.
 void ApplyBlendState(GfxDevice& device, const DeviceBlendState* state, const ParserValue& alphaReference,
                      const PropertySheet* sheet)
 {
-    if (device.IsRecording())
+    if (device.IsRecording() && alphaReference.propertyIndex != -1)
         device.RecordSetBlendState(state, alphaReference.propertyIndex, Opaque(sheet));
     else
         device.SetBlendState(state, ResolveFloatReference(alphaReference, sheet));
@@ -58,20 +54,23 @@ void ApplyMaterial(GfxDevice& device, const ParserColorValue& ambient, const Par
                    const ParserColorValue& specular, const ParserColorValue& emission, const ParserValue& shininess,
                    const PropertySheet* sheet)
 {
-    if (device.IsRecording())
+    const ColorRGBAf ambientColor = ResolveColorReference(ambient, sheet);
+    const ColorRGBAf diffuseColor = ResolveColorReference(diffuse, sheet);
+    const ColorRGBAf specularColor = ResolveColorReference(specular, sheet);
+    const ColorRGBAf emissionColor = ResolveColorReference(emission, sheet);
+    if (device.IsRecording() && shininess.propertyIndex != -1)
     {
-        device.RecordSetMaterial(Literals(ambient), Literals(diffuse), Literals(specular), Literals(emission),
-                                 shininess.propertyIndex, Opaque(sheet));
+        device.RecordSetMaterial(ambientColor, diffuseColor, specularColor, emissionColor, shininess.propertyIndex,
+                                 Opaque(sheet));
         return;
     }
-    device.SetMaterial(ResolveColorReference(ambient, sheet), ResolveColorReference(diffuse, sheet),
-                       ResolveColorReference(specular, sheet), ResolveColorReference(emission, sheet),
+    device.SetMaterial(ambientColor, diffuseColor, specularColor, emissionColor,
                        ResolveFloatReference(shininess, sheet));
 }
 
 void ApplyColor(GfxDevice& device, const ParserColorValue& color, const PropertySheet* sheet)
 {
-    if (device.IsRecording())
+    if (device.IsRecording() && color.colorPropertyIndex != -1)
         device.RecordSetColor(color.colorPropertyIndex, Opaque(sheet));
     else
         device.SetColor(ResolveColorReference(color, sheet));
@@ -80,11 +79,6 @@ void ApplyColor(GfxDevice& device, const ParserColorValue& color, const Property
 void ApplyFog(GfxDevice& device, int32_t fogMode, const ParserValue& start, const ParserValue& end,
               const ParserValue& density, const ParserColorValue& color, const PropertySheet* sheet)
 {
-    if (device.IsRecording())
-    {
-        device.RecordEnableFog(fogMode, start.propertyIndex, end.propertyIndex, density.propertyIndex, Opaque(sheet));
-        return;
-    }
     GfxFogParams fog;
     fog.mode = fogMode;
     const ColorRGBAf c = ResolveColorReference(color, sheet);
@@ -92,6 +86,14 @@ void ApplyFog(GfxDevice& device, int32_t fogMode, const ParserValue& start, cons
     fog.color[1] = c.g;
     fog.color[2] = c.b;
     fog.color[3] = c.a;
+    if (device.IsRecording())
+    {
+        fog.start = start.value;
+        fog.end = end.value;
+        fog.density = density.value;
+        device.RecordEnableFog(fog, start.propertyIndex, end.propertyIndex, density.propertyIndex, Opaque(sheet));
+        return;
+    }
     fog.start = ResolveFloatReference(start, sheet);
     fog.end = ResolveFloatReference(end, sheet);
     fog.density = ResolveFloatReference(density, sheet);

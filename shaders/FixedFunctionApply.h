@@ -1,6 +1,6 @@
 // FixedFunctionApply: a pass's fixed-function values (alpha reference, material, constant colour, fog) as
 // literals or property references, resolved through a property sheet and handed to the device; while the device
-// records a display list, the unresolved references are handed over instead.
+// records a display list, named references are handed over unresolved instead, so that each call reads them anew.
 #pragma once
 
 #include <cstdint>

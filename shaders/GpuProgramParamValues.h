@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class GpuProgramParamSet;
+struct DisplayListPatchTables;
 
 namespace Shadekiln
 {
@@ -13,5 +14,10 @@ class PropertySheet;
 
 // out holds at least params.GetValueBytes() bytes; the sheet may be none (global values and defaults answer).
 // Returns the position after the last byte written.
-uint8_t* WriteParamValues(GpuProgramParamSet& params, const PropertySheet* sheet, uint8_t* out);
+//
+// With patch tables (the buffer goes into a display list), every value taken from the global sheet, a built-in
+// or a default gets an entry, its offset relative to out; failed is set when a texture is absent, so the
+// recording would keep the default texture for good.
+uint8_t* WriteParamValues(GpuProgramParamSet& params, const PropertySheet* sheet, uint8_t* out,
+                          DisplayListPatchTables* patches = nullptr, bool* failed = nullptr);
 } // namespace Shadekiln

@@ -6,6 +6,7 @@
 #include "core/ColorRGBA.h"
 #include "core/MemoryManager.h"
 #include "core/Vector4.h"
+#include "gfx/DisplayListPatch.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "shaders/FastPropertyName.h"
@@ -66,7 +67,14 @@ void SetShaders(GfxDevice& device, GpuProgramVariantSet* const sets[kShaderStage
         ownedBlocks[stage] = static_cast<uint8_t*>(TAVIX_MALLOC_ALIGNED(kMemTempAlloc, static_cast<size_t>(bytes), 16));
         if (ownedBlocks[stage] == nullptr)
             continue;
-        Shadekiln::WriteParamValues(*stageParams, sheet, ownedBlocks[stage]);
+        // While the device records a display list the values' patch entries go with the block.
+        DisplayListPatchTables* patches = device.GetParamPatchTables(stage);
+        bool failed = false;
+        if (patches != nullptr)
+            patches->Clear();
+        Shadekiln::WriteParamValues(*stageParams, sheet, ownedBlocks[stage], patches, &failed);
+        if (failed)
+            device.MarkRecordingUnusable();
         blocks[stage] = ownedBlocks[stage];
     }
     threadable.SetShadersThreadable(channels, programs, params, blocks);

@@ -11,7 +11,7 @@
 #include "core/Vector4.h"
 #include "gfx/RenderSurface.h"
 #include "shaders/FastPropertyName.h"
-#include "shaders/ThreadSharedObject.h"
+#include "core/ThreadSharedObject.h"
 
 #include <cstdint>
 #include <map>

@@ -62,13 +62,7 @@ public:
         outBinding = TextureBinding{};
         int32_t source = 0;
         const FastPropertyName textureName(stage.textureProperty);
-        // A stage the sheet has no texture for samples the default of its dimension, 2D unless declared.
-        int32_t dimension = -1;
-        int32_t texGen = -1;
-        PropertySheet::LookupTextureDimensionAndTexGen(sheet, textureName, dimension, texGen);
-        if (dimension <= kTexDimNone || dimension == kTexDimAny)
-            dimension = kTexDim2D;
-        if (TextureSlot* slot = PropertySheet::LookupTextureSlot(sheet, textureName, dimension, source))
+        if (TextureSlot* slot = PropertySheet::LookupTextureSlot(sheet, textureName, StageDimension(stage), source))
         {
             TextureBindRecord record;
             TextureSlot::PrepareBindData(*slot, textureName, FastPropertyName(stage.matrixProperty), sheet, record);
@@ -96,7 +90,34 @@ public:
         }
     }
 
+    void ResolveStageSources(const ShaderCombinerDesc& stage, CombinerStageSources& outSources) const override
+    {
+        outSources = CombinerStageSources{};
+        const FastPropertyName textureName(stage.textureProperty);
+        TextureSlot* slot =
+            PropertySheet::LookupTextureSlot(sheet, textureName, StageDimension(stage), outSources.textureSource);
+        outSources.slot = slot;
+        FastPropertyName matrixName(stage.matrixProperty);
+        if (!matrixName.IsValid() && slot != nullptr)
+            matrixName = slot->GetMatrixProperty();
+        if (!matrixName.IsValid())
+            return;
+        int32_t count = 0;
+        PropertySheet::LookupArrayValue(sheet, matrixName, 16, count, outSources.matrixSource);
+        outSources.matrixName = matrixName.index;
+    }
+
 private:
+    // A stage the sheet has no texture for samples the default of its dimension, 2D unless declared.
+    int32_t StageDimension(const ShaderCombinerDesc& stage) const
+    {
+        int32_t dimension = -1;
+        int32_t texGen = -1;
+        PropertySheet::LookupTextureDimensionAndTexGen(sheet, FastPropertyName(stage.textureProperty), dimension,
+                                                       texGen);
+        return dimension <= kTexDimNone || dimension == kTexDimAny ? kTexDim2D : dimension;
+    }
+
     const PropertySheet* sheet;
 };
 

@@ -9,7 +9,7 @@
 #include "core/LabeledArray.h"
 #include "core/OpenHashTable.h"
 #include "shaders/ShaderKeywords.h"
-#include "shaders/ThreadSharedObject.h"
+#include "core/ThreadSharedObject.h"
 
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "shaders/BuiltinPrograms.h"
+#include "shaders/DisplayListLookups.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/PassApply.h"
 #include "shaders/PropertySheet.h"
@@ -46,6 +47,7 @@ void InitializeRunTime()
         return;
     s_RunTimeStarted = true;
     SetPropertyNameInterner(&InternShaderPropertyName);
+    InstallDisplayListLookups();
     s_GlobalMaximumLOD = INT_MAX;
     s_GlobalProperties = new PropertySheet();
     s_DefaultTextureSlots = static_cast<TextureSlot*>(

@@ -1,8 +1,9 @@
-// TextureSlot: the run-time binding of one texture property, and the record the device binds a texture from.
+// TextureSlot: the run-time binding of one texture property, and how it fills the record a device binds from.
 #pragma once
 
 #include "core/Vector4.h"
 #include "gfx/RenderSurface.h"
+#include "gfx/TextureBindRecord.h"
 #include "shaders/FastPropertyName.h"
 
 #include <cstddef>
@@ -24,35 +25,6 @@ constexpr int32_t kTexDimCount = 6;
 
 // "NONE", "1D", "2D", "3D", "cubemap", "any"; "" for a code out of range.
 const char* GetTextureDimensionName(int32_t dimension);
-
-// What the device reads for one texture parameter, written into its parameter value buffer.
-//
-//   bytes  0- 7  effective texture ID
-//   bytes  8-11  property name index
-//   bytes 12-15  mip bias
-//   bytes 16-17  bits 0-3 dimension code, bits 4-7 texture-generation mode, bit 8 identity matrix
-//   bytes 18-19  zero
-//   bytes 20-83  texture matrix, 16 floats, column-major
-//   bytes 84-87  zero
-struct TextureBindRecord
-{
-    uint64_t textureID = 0;
-    int32_t nameIndex = 0;
-    float mipBias = 0.0f;
-    uint16_t bits = 0;
-    uint16_t reserved0 = 0;
-    float matrix[16] = {};
-    uint32_t reserved1 = 0;
-};
-static_assert(sizeof(TextureBindRecord) == 88);
-static_assert(offsetof(TextureBindRecord, textureID) == 0 && offsetof(TextureBindRecord, nameIndex) == 8 &&
-              offsetof(TextureBindRecord, mipBias) == 12 && offsetof(TextureBindRecord, bits) == 16 &&
-              offsetof(TextureBindRecord, reserved0) == 18 && offsetof(TextureBindRecord, matrix) == 20 &&
-              offsetof(TextureBindRecord, reserved1) == 84);
-
-constexpr uint16_t kBindRecordDimensionMask = 0x000F;
-constexpr uint16_t kBindRecordTexGenShift = 4;
-constexpr uint16_t kBindRecordIdentityBit = 0x0100;
 
 namespace Shadekiln
 {

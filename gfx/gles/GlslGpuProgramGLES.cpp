@@ -16,6 +16,7 @@
 #include "gfx/GfxDevice.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/TextureBindRecord.h"
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/ProgramBinaryCache.h"
@@ -63,20 +64,12 @@ bool IsWhiteSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// The texture bind record a value buffer carries for one texture parameter: ID at 0, mip bias at 12, bits at
-// 16, matrix at 20.
+// The texture bind record a value buffer carries for one texture parameter.
 TextureBinding ReadTextureBindRecord(const uint8_t* record)
 {
-    TextureBinding binding;
-    uint64_t id = 0;
-    uint16_t bits = 0;
-    memcpy(&id, record, sizeof(id));
-    memcpy(&binding.mipBias, record + 12, sizeof(binding.mipBias));
-    memcpy(&bits, record + 16, sizeof(bits));
-    memcpy(binding.matrix, record + 20, sizeof(binding.matrix));
-    binding.texture = GpuTextureId{static_cast<uint32_t>(id)};
-    binding.flags = bits;
-    return binding;
+    TextureBindRecord bound;
+    memcpy(&bound, record, sizeof(bound));
+    return BindingFromRecord(bound);
 }
 } // namespace
 

@@ -534,7 +534,11 @@ void GfxDeviceMetal::SetShadersThreadable(const void* const channels[kShaderStag
                                           const GpuProgramParamSet* const params[kShaderStageCount],
                                           const uint8_t* const values[kShaderStageCount])
 {
-    const auto* vertexChannels = static_cast<const VertexChannelBindings*>(channels[kMetalVertexStage]);
+    const auto* vertexChannels =
+        channels != nullptr ? static_cast<const VertexChannelBindings*>(channels[kMetalVertexStage]) : nullptr;
+    GpuProgram* vertexProgram = programs[kMetalVertexStage];
+    if (vertexChannels == nullptr && vertexProgram != nullptr && vertexProgram->GetKind() == kGpuProgramKindMetal)
+        vertexChannels = &static_cast<GpuProgramMetal*>(vertexProgram)->GetChannels();
     draw->programChannels = vertexChannels != nullptr ? *vertexChannels : VertexChannelBindings();
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
     {

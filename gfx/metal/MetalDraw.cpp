@@ -485,6 +485,8 @@ GpuProgram* CreateMetalGpuProgram(const std::string& text, CreateGpuProgramOutpu
     MetalFillParamSet(source, output.CreateParams());
     auto* program = new GpuProgramMetal(vertex, std::move(library), function, GetLoadingShaderName(),
                                         MetalUniformAreaSize(source), source);
+    if (vertex)
+        program->SetChannels(*output.channels);
     // A program that did not compile stays, flagged, so that its shader falls back like on other devices.
     if (function == nullptr)
         program->SetNotSupported();

@@ -49,9 +49,14 @@ public:
     // Bytes of the program's constant area (its xlatMtlShaderUniform structure).
     uint32_t GetConstantSize() const { return constantSize; }
     uint32_t GetFailedVariants() const { return failedVariants; }
+    // The vertex inputs the text reads, for a binding that comes without the shader's channel record (the
+    // threaded client's program command carries none).
+    const VertexChannelBindings& GetChannels() const { return channels; }
+    void SetChannels(const VertexChannelBindings& bindings) { channels = bindings; }
 
 private:
     bool vertex;
+    VertexChannelBindings channels;
     std::shared_ptr<mtlkit::MTLLibrary> library;
     std::shared_ptr<mtlkit::MTLLibrary> variantLibraries[kGpuProgramFogVariantCount];
     std::shared_ptr<mtlkit::MTLFunction> functions[kGpuProgramFogVariantCount];

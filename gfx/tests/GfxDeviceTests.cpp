@@ -231,7 +231,12 @@ TEST(GfxDeviceBase, RecordingFormsReportAndChangeNothing)
         {"RecordSetMaterial",
          [](GfxDevice& d, const ColorRGBAf& c) { d.RecordSetMaterial(c, c, c, c, 4, nullptr); }},
         {"RecordSetColor", [](GfxDevice& d, const ColorRGBAf&) { d.RecordSetColor(5, nullptr); }},
-        {"RecordEnableFog", [](GfxDevice& d, const ColorRGBAf&) { d.RecordEnableFog(1, 2, 3, 4, nullptr); }},
+        {"RecordEnableFog",
+         [](GfxDevice& d, const ColorRGBAf&) {
+             GfxFogParams fog;
+             fog.mode = 1;
+             d.RecordEnableFog(fog, 2, 3, 4, nullptr);
+         }},
     };
     for (const auto& c : cases)
     {

@@ -1044,16 +1044,18 @@ TEST(GfxDeviceWorker, CombinerUnitsReachTheDeviceUnitByUnit)
     InlineWorker inline_;
     static int combinersStandIn = 0;
     ClientTextureCombiners record{reinterpret_cast<TextureCombiners*>(&combinersStandIn), nullptr, 2};
-    TextureBinding units[2];
-    units[0].texture = GpuTextureId{31};
-    units[0].flags = 2;
-    units[1].texture = GpuTextureId{77};
-    units[1].flags = 4 | (1u << 8);
-    units[1].mipBias = -0.25f;
-    units[1].matrix[12] = 3.0f;
-    Bytes bindings(2 * 88, 0xEE);
-    std::memcpy(bindings.data(), &units[0], sizeof(TextureBinding));
-    std::memcpy(bindings.data() + 88, &units[1], sizeof(TextureBinding));
+    // Each 88-byte record: texture ID at 0 (8 bytes), name at 8, mip bias at 12, bits at 16, matrix at 20.
+    Bytes bindings(2 * 88, 0);
+    auto put = [&](uint32_t at, const auto& value) { std::memcpy(bindings.data() + at, &value, sizeof(value)); };
+    put(0, uint64_t{31});
+    put(16, uint16_t{2});
+    put(88 + 0, uint64_t{77});
+    put(88 + 12, -0.25f);
+    put(88 + 16, uint16_t{4 | (1u << 8)});
+    for (uint32_t unit = 0; unit < 2; ++unit)
+        for (uint32_t i = 0; i < 16; ++i)
+            put(88 * unit + 20 + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+    put(88 + 20 + 4 * 12, 3.0f);
     const float colors[8] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
     Write(*inline_.writer, GfxCmd_SetTextureCombiners,
           {Record().Pointer(&record).Value(), {bindings.data(), 176}, {colors, 32}});

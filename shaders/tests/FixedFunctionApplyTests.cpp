@@ -120,3 +120,28 @@ TEST_F(FixedFunctionApplyTest, WhileRecordingTheRecordFormsGetTheUnresolvedRefer
     const std::string material = Calls("RecordSetMaterial")[0];
     EXPECT_EQ(material.substr(material.rfind(' ') + 1), std::to_string(cutoff.propertyIndex));
 }
+
+// A literal has nothing to refresh: while recording it goes through the plain setter, where the recording keeps it.
+TEST_F(FixedFunctionApplyTest, WhileRecordingLiteralsGoThroughThePlainSetters)
+{
+    SheetHolder sheet;
+    ParserColorValue color;
+    const float components[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+        color.components[i] = Literal(components[i]);
+    device.SetRecording(true);
+    device.ClearCalls();
+    ApplyBlendState(device, nullptr, Literal(0.125f), sheet.get());
+    ApplyColor(device, color, sheet.get());
+    ApplyMaterial(device, color, color, color, color, Literal(8.0f), sheet.get());
+    device.SetRecording(false);
+
+    EXPECT_TRUE(Calls("Record").empty());
+    ASSERT_EQ(Calls("SetBlendState").size(), 1u);
+    EXPECT_EQ(Calls("SetBlendState")[0], "SetBlendState null 0.125");
+    ASSERT_EQ(Calls("SetColor").size(), 1u);
+    EXPECT_EQ(Calls("SetColor")[0], "SetColor (0.25 0.5 0.75 1)");
+    ASSERT_EQ(Calls("SetMaterial").size(), 1u);
+    const std::string material = Calls("SetMaterial")[0];
+    EXPECT_EQ(material.substr(material.rfind(' ') + 1), "8");
+}

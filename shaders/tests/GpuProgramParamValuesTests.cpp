@@ -1,11 +1,16 @@
 // Tests of writing a program's parameter values from property sheets into its value buffer.
 #include "shaders/GpuProgramParamValues.h"
 
+#include "gfx/DisplayListPatch.h"
 #include "gfx/GpuProgramParamSet.h"
+#include "shaders/PropertySheet.h"
+#include "shaders/ShaderRunTime.h"
 #include "shaders/TextureSlot.h"
 #include "shaders/tests/ShaderTestSupport.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -105,4 +110,64 @@ TEST_F(GpuProgramParamValuesTest, LongSheetArraysAreCutToTheMatrixEntry)
     EXPECT_EQ(end - bytes.data(), 68);
     EXPECT_EQ(ReadAt<int32_t>(bytes, 0), 16);
     EXPECT_EQ(bytes[68], 0xEE);
+}
+
+// Into a display list: every value from the global sheet, a built-in or a default gets its patch entry at its place
+// in the buffer, the material's own values none; an absent texture fails the recording.
+TEST_F(GpuProgramParamValuesTest, RecordedValuesCarryPatchEntriesForSharedAndAbsentValues)
+{
+    GpuProgramParamSet params;
+    params.AddVectorParam(0, kParamTypeFloat, 4, "_Color", -1, nullptr);
+    params.AddVectorParam(1, kParamTypeFloat, 1, "_Cutoff", -1, nullptr);
+    params.AddMatrixParam(2, kParamTypeFloat, "_Warp", 4, 4, -1, nullptr);
+    params.AddVectorParam(3, kParamTypeFloat, 4, "_Unset", -1, nullptr);
+    params.AddTextureParam(0, -1, "_MainTex", kTexDim2D, nullptr);
+    SheetHolder sheet;
+    sheet->SetVector(Name("_Color"), Vector4f(1.0f, 2.0f, 3.0f, 4.0f));
+    Shadekiln::PropertySheet& global = *Shadekiln::GetGlobalProperties();
+    global.SetFloat(Name("_Cutoff"), 0.5f);
+    TestTexture texture(77, kTexDim2D, 4, 2);
+    global.SetTexture(Name("_MainTex"), &texture);
+
+    std::vector<uint8_t> bytes(static_cast<size_t>(params.GetValueBytes()), 0);
+    DisplayListPatchTables patches;
+    bool failed = false;
+    Shadekiln::WriteParamValues(params, sheet.get(), bytes.data(), &patches, &failed);
+    EXPECT_FALSE(failed);
+
+    // Where each value parameter landed, in the finalized order.
+    std::map<std::string, uint64_t> offsets;
+    uint64_t offset = 0;
+    for (const GpuProgramValueParam& param : params.GetValueParams())
+    {
+        const std::string name = FastPropertyName(param.nameIndex).GetName();
+        offsets[name] = offset;
+        offset += name == "_Warp" ? 68 : 16;
+    }
+    ASSERT_EQ(patches.floats.Size(), 1u);
+    EXPECT_EQ(patches.floats[0].nameIndex, Name("_Cutoff").index);
+    EXPECT_EQ(patches.floats[0].value, global.FindFloat(Name("_Cutoff")));
+    EXPECT_EQ(patches.floats[0].offset, offsets["_Cutoff"]);
+    ASSERT_EQ(patches.vectors.Size(), 1u);   // "_Color" is the material's own
+    EXPECT_EQ(patches.vectors[0].nameIndex, Name("_Unset").index);
+    EXPECT_EQ(patches.vectors[0].value, nullptr);
+    EXPECT_EQ(patches.vectors[0].offset, offsets["_Unset"]);
+    ASSERT_EQ(patches.matrices.Size(), 1u);
+    EXPECT_EQ(patches.matrices[0].value, nullptr);
+    EXPECT_EQ(patches.matrices[0].offset, offsets["_Warp"] + 4);   // after the element count
+    ASSERT_EQ(patches.bindings.Size(), 1u);
+    EXPECT_EQ(patches.bindings[0].textureName, Name("_MainTex").index);
+    EXPECT_EQ(patches.bindings[0].offset, 16u * 3 + 68);
+    EXPECT_EQ(patches.bindings[0].flags, static_cast<uint32_t>(kDisplayListRefreshBinding));
+    EXPECT_NE(patches.bindings[0].slot, nullptr);
+    EXPECT_TRUE(patches.textures.Empty());
+
+    // The same set without any texture for "_MainTex": the default would stay in the recording for good.
+    GpuProgramParamSet absent;
+    absent.AddTextureParam(0, -1, "_Missing", kTexDim2D, nullptr);
+    std::vector<uint8_t> absentBytes(static_cast<size_t>(absent.GetValueBytes()), 0);
+    DisplayListPatchTables absentPatches;
+    Shadekiln::WriteParamValues(absent, sheet.get(), absentBytes.data(), &absentPatches, &failed);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(absentPatches.bindings.Empty());
 }

@@ -1,5 +1,5 @@
 // ThreadSharedObject: the labelled release.
-#include "shaders/ThreadSharedObject.h"
+#include "core/ThreadSharedObject.h"
 
 #include "core/MemoryManager.h"
 
