@@ -202,9 +202,7 @@ GfxDeviceClient::~GfxDeviceClient()
     currentWriter = nullptr;
     currentContext = nullptr;
     recordingContexts.reset();
-    // The worker destroys the real device on this thread, which needs the context for it.
-    if (realDevice != nullptr && worker->IsThreaded())
-        realDevice->AcquireContext();
+    // The worker destroys the real device on this thread once its thread has ended, taking the context for it.
     worker.reset();
     stream.reset();
     if (ring != nullptr)

@@ -252,13 +252,17 @@ GfxDeviceWorker::GfxDeviceWorker(int32_t maximumDepth, CommandStreamBuffer* main
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
-    if (thread != nullptr)
+    const bool hadThread = thread != nullptr;
+    if (hadThread)
     {
         thread->WaitForExit(true);
         thread.reset();
     }
     if (realDevice != nullptr)
     {
+        // The thread gave the context up as it ended: the device is destroyed here holding it.
+        if (hadThread)
+            realDevice->AcquireContext();
         SetRealGfxDeviceThread();
         // The device this worker made goes with it, also when a later worker's device has taken the process's
         // real-device slot.
@@ -1009,6 +1013,10 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
 
     case GfxCmd_Quit:
         quit = true;
+        // A context still current on a thread that has ended can neither be made current elsewhere nor destroyed:
+        // it is given up before the client hears that the worker has stopped.
+        if (IsThreaded())
+            realDevice->ReleaseContext();
         SignalClient();
         break;
     default:

@@ -616,8 +616,12 @@ TEST(GfxDeviceWorker, EachFrameGroupReplaysAsItsDirectCalls)
         threaded.device->ClearCalls();
         group.write(*threaded.writer, *threaded.resources, *threaded.worker);
         threaded.Quit();
-        EXPECT_EQ(WithObjectNumbers(threaded.device->Calls(), direct.Calls()),
-                  WithObjectNumbers(direct.Calls(), threaded.device->Calls()));
+        // The worker gives its context up as it quits, after the group's calls.
+        std::vector<std::string> replayed = threaded.device->Calls();
+        ASSERT_FALSE(replayed.empty());
+        EXPECT_EQ(replayed.back(), "ReleaseContext");
+        replayed.pop_back();
+        EXPECT_EQ(WithObjectNumbers(replayed, direct.Calls()), WithObjectNumbers(direct.Calls(), replayed));
         EXPECT_FALSE(direct.Calls().empty());
     }
 }
@@ -656,7 +660,7 @@ TEST(GfxDeviceWorker, QuitEndsTheThreadBeforeTheNextCommandAndTheDeviceGoesWithT
     threaded.ring.SubmitWrites();
     const std::vector<std::string> calls = threaded.device->Calls();
     threaded.worker.reset();
-    EXPECT_EQ(calls, (std::vector<std::string>{"SetStereoEye 1"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetStereoEye 1", "ReleaseContext"}));
     EXPECT_EQ(GetRealGfxDevice(), nullptr);
 }
 
