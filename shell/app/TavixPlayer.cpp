@@ -260,8 +260,16 @@ bool WriteMetalScreenshot()
     return true;
 }
 
+// A graphics worker may still be replaying the last frames: what is read at termination waits for it.
+void FinishThreadedRendering()
+{
+    if (GetGfxThreadingMode() == kGfxThreadingThreaded && IsGfxDevicePresent())
+        GetMainGfxDevice().FinishRendering();
+}
+
 void WriteMetalTranscript()
 {
+    FinishThreadedRendering();
     std::shared_ptr<mtlkit::MTLDevice> device = GetMetalDevice();
     // The frames still running add their lines and report their completion first.
     WaitForFramesInFlightMTL();
@@ -289,9 +297,8 @@ void WriteMetalTranscript()
 
 void WriteTerminationScreenshot()
 {
-    // A graphics worker may still have presents queued: the last frame is the one the game presented last.
-    if (GetGfxThreadingMode() == kGfxThreadingThreaded && IsGfxDevicePresent())
-        GetMainGfxDevice().FinishRendering();
+    // The last frame is the one the game presented last, also when a worker still had presents queued.
+    FinishThreadedRendering();
     if (WriteMetalScreenshot())
         return;
     eagl::EAGLDrawable* layer = PresentingLayer();
