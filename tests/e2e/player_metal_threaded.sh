@@ -2,7 +2,7 @@
 # The first level on Metal behind the threaded client: tavix-player --metal --gfx-threaded records the same draws,
 # with the same constant areas and vertex bytes, and presents the same drawable as tavix-player --metal. The kit
 # numbers its objects in creation order, which the worker thread shifts, so object numbers are compared as the
-# order in which each run first names them.
+# order in which each run first names them; buffers, which the kit reuses as frames complete, not at all.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 player="$1"
@@ -45,7 +45,9 @@ def renumbered(lines):
         key = m.group(0)
         seen.setdefault(key, len(seen) + 1)
         return m.group(1) + "#" + str(seen[key])
-    return [re.sub(r"(\w+)#\d+", number, l) for l in lines]
+    # Which buffer holds a draw's vertices, indices or constants is not compared: a buffer is reused only once the
+    # kit has completed the frame that used it, which the worker's timing moves; their offsets and bytes are.
+    return [re.sub(r"(\w+)#\d+", number, re.sub(r"\bbuffer#\d+", "buffer", l)) for l in lines]
 
 def draws(path):
     lines = open(path).read().splitlines()
