@@ -55,6 +55,17 @@ def draws(path):
     calls = renumbered([l for l in lines if re.match(r"renderEncoder#\d+ draw(Indexed)?Primitives:", l)])
     return records, calls
 
+def same_stream_length(x, y):
+    # A record shows its first stream's bytes up to the end of the buffer that holds them (at most 1 KB): a reused,
+    # larger buffer shows more. Both cover the draw's own vertices, so the shorter length is compared.
+    fx, fy = x.split(" | "), y.split(" | ")
+    for k, (p, q) in enumerate(zip(fx, fy)):
+        # A record without stream bytes against one with them still differs.
+        if p.startswith("stream0 ") and q.startswith("stream0 ") and min(len(p), len(q)) > len("stream0 "):
+            n = min(len(p), len(q))
+            fx[k], fy[k] = p[:n], q[:n]
+    return " | ".join(fx), " | ".join(fy)
+
 direct_records, direct_calls = draws(direct)
 threaded_records, threaded_calls = draws(threaded)
 # The first frame is drawn unpresented; every frame draws the quad and the sprite.
@@ -64,6 +75,7 @@ for what, a, b in (("draw records", direct_records, threaded_records), ("draw ca
     if len(a) != len(b):
         sys.exit("%s: %d direct, %d threaded" % (what, len(a), len(b)))
     for i, (x, y) in enumerate(zip(a, b)):
+        x, y = same_stream_length(x, y)
         if x != y:
             sys.exit("%s %d differ:\n direct   %s\n threaded %s" % (what, i, x[:400], y[:400]))
 PY
