@@ -11,12 +11,14 @@
 #include "gfx/ShaderCombinerDesc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
 namespace
 {
 constexpr int32_t kTextureDimension3D = 3;
+std::atomic<GfxCombinerTextureDimensionLookup> gDefaultDimensionLookup{nullptr};
 
 template <typename T>
 T* NewGfxThreadRecord()
@@ -76,8 +78,13 @@ void FreeClientConstantBufferHolder(ClientConstantBufferHolder* holder)
         FreeGfxThreadRecord(holder);
 }
 
+void SetDefaultCombinerTextureDimensionLookup(GfxCombinerTextureDimensionLookup lookup)
+{
+    gDefaultDimensionLookup.store(lookup);
+}
+
 GfxClientResources::GfxClientResources(GfxThreadableDevice& realDevice, const GraphicsCaps& caps)
-    : realDevice(realDevice), caps(caps)
+    : realDevice(realDevice), caps(caps), dimensionLookup(gDefaultDimensionLookup.load())
 {
 }
 

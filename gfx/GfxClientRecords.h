@@ -79,6 +79,8 @@ void FreeClientConstantBufferHolder(ClientConstantBufferHolder* holder);
 // The texture dimension (3 for a 3D texture) the sheet, or the global sheet, holds for a texture property. The
 // layer that owns property sheets installs it.
 using GfxCombinerTextureDimensionLookup = int32_t (*)(const ShaderPropertySheet* sheet, int32_t textureProperty);
+// The lookup every client's records start with; the shader run-time installs it.
+void SetDefaultCombinerTextureDimensionLookup(GfxCombinerTextureDimensionLookup lookup);
 
 // The client's records and their commands. With a stream the commands go into it (threaded or recording);
 // without one the real device answers at once and the record is filled from its answer.

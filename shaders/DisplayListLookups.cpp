@@ -3,6 +3,7 @@
 
 #include "core/Vector4.h"
 #include "gfx/DisplayListPatch.h"
+#include "gfx/GfxClientRecords.h"
 #include "gfx/TextureBindRecord.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/PropertySheet.h"
@@ -60,6 +61,15 @@ uint64_t GlobalTexture(int32_t name)
     return slot != nullptr ? slot->GetEffectiveTextureID().value : 0;
 }
 
+// The dimension bound to a combiner stage's texture property (its sheet's, else the global sheet's); -1 for none.
+int32_t CombinerTextureDimension(const ShaderPropertySheet* sheet, int32_t textureProperty)
+{
+    int32_t dimension = -1;
+    int32_t texGen = -1;
+    PropertySheet::LookupTextureDimensionAndTexGen(SheetOf(sheet), FastPropertyName(textureProperty), dimension, texGen);
+    return dimension;
+}
+
 void PrepareBinding(void* slot, int32_t textureName, int32_t matrixName, TextureBindRecord& outRecord)
 {
     TextureSlot::PrepareBindData(*static_cast<TextureSlot*>(slot), FastPropertyName(textureName),
@@ -78,5 +88,6 @@ void InstallDisplayListLookups()
     hooks.globalTexture = &GlobalTexture;
     hooks.prepareBinding = &PrepareBinding;
     SetDisplayListPropertyHooks(hooks);
+    SetDefaultCombinerTextureDimensionLookup(&CombinerTextureDimension);
 }
 } // namespace Shadekiln

@@ -1,6 +1,9 @@
 #include "shaders/ShaderRunTime.h"
 
 #include "core/InitCleanupRegistrar.h"
+#include "gfx/GfxClientRecords.h"
+#include "gfx/GraphicsCaps.h"
+#include "gfx/ShaderCombinerDesc.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/ShaderTags.h"
 #include "shaders/TextureSlot.h"
@@ -10,6 +13,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -137,6 +141,44 @@ TEST_F(ShaderRunTimeTest, CleanupLetsGoOfTexturesAndOfTheGlobalSheet)
     EXPECT_STREQ(interned.GetName(), "<noninit>");   // the registries were freed
     global->Release();
     EXPECT_EQ(texture.GetTextureSlotUserCount(), 0u);
+}
+
+// The threaded client's combiner records refuse a stage whose texture is 3D on a device without 3D textures: the
+// run-time gives them the dimension bound in the stage's sheet, or in the global sheet.
+TEST_F(ShaderRunTimeTest, ClientCombinerRecordsReadAStageTexturesDimensionFromTheSheets)
+{
+    TestTexture volume(6, kTexDim3D, 4, 4);
+    TestTexture flat(7, kTexDim2D, 4, 4);
+    SheetHolder sheet;
+    const FastPropertyName volumeName("_VolumeTex");
+    const FastPropertyName flatName("_FlatTex");
+    const FastPropertyName globalName("_GlobalVolumeTex");
+    sheet->SetTexture(volumeName, &volume);
+    sheet->SetTexture(flatName, &flat);
+    Shadekiln::GetGlobalProperties()->SetTexture(globalName, &volume);
+    const auto* opaque = reinterpret_cast<const ShaderPropertySheet*>(sheet.get());
+
+    GraphicsCaps caps;
+    caps.maxCombinerUnits = 4;
+    caps.has3DTextures = false;
+    GfxClientResources resources(device, caps);
+    ShaderCombinerDesc unit;
+    const struct
+    {
+        FastPropertyName name;
+        bool has3D;
+        bool made;
+    } cases[] = {
+        {flatName, false, true}, {volumeName, false, false}, {globalName, false, false}, {volumeName, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name.GetName()) + (c.has3D ? " with 3D textures" : " without 3D textures"));
+        caps.has3DTextures = c.has3D;
+        unit.textureProperty = c.name.index;
+        ClientTextureCombiners* record = resources.CreateTextureCombiners(1, &unit, opaque);
+        EXPECT_EQ(record != nullptr, c.made);
+        resources.DeleteTextureCombiners(record);
+    }
 }
 
 TEST(ShaderRunTimeRegistration, TheRegistriesAreFreedByTheProcessWideCleanupPass)
