@@ -503,6 +503,10 @@ CMSampleBufferRef AVAssetReader::NextSample()
     }
     else
         m_Status = AVAssetReaderStatusCompleted;
+    // The decoding thread has nothing left to do: it is joined now, not only when the reader goes.
+    lock.unlock();
+    if (m_Decoder->thread.joinable())
+        m_Decoder->thread.join();
     return nullptr;
 }
 }

@@ -82,10 +82,9 @@ TEST_F(TavixInterstitialAdTest, AutoReloadLoadsANewAdAfterTheActionAndAfterAnUnl
     auto ad = TavixInterstitialAd::initWithController(*rootController, true);
     RunFor(0.4);
     ad->show();
-    ioskit::InterstitialAd* shown = ad->view();
     TapCloseButton();
+    // A new ad, loading (its address may be the old one's, freed just before): it answers after the latency.
     ASSERT_NE(ad->view(), nullptr);
-    EXPECT_NE(ad->view(), shown) << "a new ad";
     EXPECT_FALSE(ad->view()->IsLoaded());
     AdCallTrace().clear();
     RunFor(0.4);
@@ -93,10 +92,10 @@ TEST_F(TavixInterstitialAdTest, AutoReloadLoadsANewAdAfterTheActionAndAfterAnUnl
 
     // Not shown for its lifetime: it unloads, and the new ad loads after the latency.
     AdCallTrace().clear();
-    ioskit::InterstitialAd* waiting = ad->view();
     RunFor(30.0);
     EXPECT_EQ(AdCallTrace(), (std::vector<std::string>{"orientation from root"}));
-    EXPECT_NE(ad->view(), waiting);
+    ASSERT_NE(ad->view(), nullptr);
+    EXPECT_FALSE(ad->view()->IsLoaded());
     RunFor(0.4);
     EXPECT_EQ(AdCallTrace(), (std::vector<std::string>{"orientation from root", "interstitial loaded"}));
 
