@@ -5,6 +5,7 @@
 #include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "core/GUID.h"
+#include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "core/PathNameUtility.h"
 #include "core/StringUtilities.h"
@@ -12,6 +13,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <sys/time.h>
@@ -456,12 +458,27 @@ void CachingManager::StopScanning()
         current->StopScan();
 }
 
+namespace
+{
+std::atomic<CachingManager*> gCreatedCachingManager{nullptr};
+
+// The engine's clean-up joins the scan thread before the engine's allocators go, which the thread used as it began.
+void StopCachingScanAtEngineCleanup()
+{
+    if (CachingManager* manager = gCreatedCachingManager.load(std::memory_order_acquire))
+        manager->StopScanning();
+}
+
+InitCleanupRegistrar gCachingScanCleanup(nullptr, &StopCachingScanAtEngineCleanup);
+} // namespace
+
 CachingManager& GetCachingManager()
 {
     // Never destroyed: download threads may still reach it while static objects go away. Only its scan thread is
-    // joined at exit, so no thread outlives the process unjoined.
+    // joined, at the engine's clean-up and at exit, so no thread outlives the process unjoined.
     static CachingManager* manager = [] {
         auto* created = new CachingManager;
+        gCreatedCachingManager.store(created, std::memory_order_release);
         created->Initialize();
         std::atexit([] { GetCachingManager().StopScanning(); });
         return created;
