@@ -114,7 +114,10 @@ VBO* RealBufferOf(VBO* vbo)
     ThreadedVBO* threadedVBO = dynamic_cast<ThreadedVBO*>(vbo);
     if (threadedVBO == nullptr)
         return vbo;
-    return threadedVBO->GetLocalBuffer() != nullptr ? threadedVBO->GetLocalBuffer() : *threadedVBO->GetHolder();
+    if (threadedVBO->GetLocalBuffer() != nullptr)
+        return threadedVBO->GetLocalBuffer();
+    // The worker fills the cell when it replays the buffer's creation.
+    return std::atomic_ref<VBO*>(*threadedVBO->GetHolder()).load(std::memory_order_acquire);
 }
 } // namespace
 
