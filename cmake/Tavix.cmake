@@ -21,9 +21,11 @@ endfunction()
 
 # tavix_test_code(TARGET)
 # Test code is built for a quick build, not for speed: at -O2 its optimiser takes most of the build's time, while
-# the engine code the tests run comes optimised from its libraries.
+# the engine code the tests run comes optimised from its libraries. Its debug information is line tables only
+# (-g1, after the build type's -g so it wins): a failure or a backtrace still names file and line, and a test file
+# compiles in about half the time full debug information takes (GoogleTest's expansions carry many types).
 function(tavix_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
 # tavix_library(NAME [DEPS ...] [SYSTEM_DEPS ...])
@@ -205,4 +207,57 @@ function(tavix_write_link_deps file)
     endforeach()
   endwhile()
   file(WRITE ${file} "${_lines}")
+endfunction()
+
+# Unity builds. Each target compiles its files in batches of TAVIX_UNITY_BATCH, one translation unit a batch, so the
+# headers a batch shares are parsed and their templates instantiated once: a cold build takes about a third less
+# processor time. A file stays out of the batches when its file-local names would meet a neighbour's: it has a
+# `using namespace` at file scope (it changes what every later file of the batch means), or it is listed in
+# cmake/UnityExclusions.txt (names of its own that another file of its target also defines). Edit-and-build cycles
+# recompile a whole batch for one changed file; -DTAVIX_UNITY_BUILD=OFF builds every file alone.
+option(TAVIX_UNITY_BUILD "Compile each target's files in batches" ON)
+set(TAVIX_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+
+# tavix_unity_exclusions()
+# Called once every folder is added: marks the files that stay out of every target's batches.
+function(tavix_unity_exclusions)
+  if(NOT TAVIX_UNITY_BUILD)
+    return()
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/UnityExclusions.txt _listed REGEX "^[^#]")
+  list(TRANSFORM _listed PREPEND ${PROJECT_SOURCE_DIR}/)
+  set(_directories ${PROJECT_SOURCE_DIR})
+  while(_directories)
+    list(POP_FRONT _directories _directory)
+    get_property(_subdirectories DIRECTORY ${_directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND _directories ${_subdirectories})
+    get_property(_targets DIRECTORY ${_directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_target IN LISTS _targets)
+      get_target_property(_type ${_target} TYPE)
+      if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+        continue()
+      endif()
+      get_target_property(_source_dir ${_target} SOURCE_DIR)
+      get_target_property(_sources ${_target} SOURCES)
+      foreach(_source IN LISTS _sources)
+        if(NOT _source MATCHES "\\.cpp$" OR _source MATCHES "^\\$<")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY ${_source_dir} NORMALIZE OUTPUT_VARIABLE _path)
+        set(_skip OFF)
+        if(_path IN_LIST _listed)
+          set(_skip ON)
+        elseif(EXISTS ${_path})
+          file(STRINGS ${_path} _using REGEX "^using namespace " LIMIT_COUNT 1)
+          if(_using)
+            set(_skip ON)
+          endif()
+        endif()
+        if(_skip)
+          set_source_files_properties(${_source} TARGET_DIRECTORY ${_target}
+                                      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
 endfunction()

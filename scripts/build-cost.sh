@@ -3,8 +3,9 @@
 # compiler cache off, then prints the CPU-seconds (user + system, every process of the build), the wall time, the
 # CPU-seconds of compiling and of linking, and the 20 most costly translation units.
 #
-#   bash scripts/build-cost.sh [PRESET] [-j JOBS] [--target TARGET] [--keep]
+#   bash scripts/build-cost.sh [PRESET] [-j JOBS] [--target TARGET] [--keep] [-DVAR=VALUE ...]
 #
+# -D settings go to the configure step (to weigh a build option against the preset as it stands).
 # CPU-seconds are the figure to compare: wall time depends on how loaded the machine is. The scratch folder
 # (under $TMPDIR, default /tmp) is deleted at the end unless --keep is given.
 set -euo pipefail
@@ -15,13 +16,15 @@ preset=default
 jobs=""
 target=""
 keep=0
+defines=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -j) jobs="$2"; shift 2 ;;
     -j*) jobs="${1#-j}"; shift ;;
     --target) target="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -D*) defines+=("$1"); shift ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     -*) echo "build-cost.sh: unknown option $1" >&2; exit 2 ;;
     *) preset="$1"; shift ;;
   esac
@@ -59,16 +62,16 @@ chmod +x "$launcher"
 : >"$cost_log"
 
 export CCACHE_DISABLE=1
-echo "build-cost: preset $preset, cold (compiler cache off), in $build_dir"
+echo "build-cost: preset $preset${defines[*]:+ ${defines[*]}}, cold (compiler cache off), in $build_dir"
 build_args=(--build "$build_dir")
 [ -n "$jobs" ] && build_args+=(-j "$jobs")
 [ -n "$target" ] && build_args+=(--target "$target")
 /usr/bin/time -o "$scratch/time.txt" -f '%U %S %e' bash -c '
   set -e
-  cmake --preset "$1" -S "$2" -B "$3" -DCCACHE_PROGRAM="$4" -DCMAKE_CXX_LINKER_LAUNCHER="$4" >"$5/configure.log"
-  shift 5
+  cmake --preset "$1" -S "$2" -B "$3" -DCCACHE_PROGRAM="$4" -DCMAKE_CXX_LINKER_LAUNCHER="$4" $6 >"$5/configure.log"
+  shift 6
   cmake "$@" >"'"$scratch"'/build.log"
-' _ "$preset" "$source_dir" "$build_dir" "$launcher" "$scratch" "${build_args[@]}" || {
+' _ "$preset" "$source_dir" "$build_dir" "$launcher" "$scratch" "${defines[*]:-}" "${build_args[@]}" || {
   tail -40 "$scratch/build.log" 2>/dev/null || cat "$scratch/configure.log"
   echo "build-cost: the build failed (log above)"
   exit 1
