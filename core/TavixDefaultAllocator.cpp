@@ -250,13 +250,17 @@ std::atomic<bool> s_StatisticsStripeOwned[kStripeCount];
 // before it counts anything in its stripe.
 std::atomic<int> s_StatisticsStripeLimit{1};
 
+// Every engine library is linked into its program, never loaded later: the threads' variables of the free and
+// allocation paths sit at a fixed offset from the thread pointer, read in one instruction.
+#define TAVIX_FIXED_THREAD_VARIABLE __attribute__((tls_model("initial-exec")))
+
 // The calling thread's stripe; -1 until its first claim. Plain, so that reading it costs one load.
-thread_local int t_StatisticsStripe = -1;
+TAVIX_FIXED_THREAD_VARIABLE thread_local int t_StatisticsStripe = -1;
 
 // The calling thread's front: per label allocator (by its slot; slot 0 is no allocator) the thread's small
 // heap in it, so that a labelled allocation reaches the heap in one load. Set by the thread's first allocation
 // in the allocator; valid while the thread holds its stripe.
-thread_local TavixDefaultAllocator::SmallHeap* t_HeapOfLabelSlot[TavixDefaultAllocator::kMaxLabelSlots + 1] = {};
+TAVIX_FIXED_THREAD_VARIABLE thread_local TavixDefaultAllocator::SmallHeap* t_HeapOfLabelSlot[TavixDefaultAllocator::kMaxLabelSlots + 1] = {};
 
 // Per label, the slot of the span allocator serving it while the registry routes labels; 0 otherwise.
 uint8_t s_LabelSlotOfLabel[kMemLabelCount] = {};
