@@ -227,9 +227,7 @@ void AllocatorRegistry::Shutdown()
     // Routing stops first; a thread still running (at process exit) then finds the start-up heap, and every
     // allocator it may still be inside stays alive.
     for (int label = 0; label < kMemLabelCount; ++label)
-    {
         TavixDefaultAllocator::ServeLabel(label, nullptr);
-    }
     s_NewDeleteAllocator.store(nullptr, std::memory_order_relaxed);
     m_Active = false;
     // Taken out of use but never destroyed, as the label allocators below: a thread that starts or ends while the
