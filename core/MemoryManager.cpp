@@ -143,9 +143,6 @@ Mutex& s_ExternalAllocationMutexAtLoad = ExternalAllocationMutex();
 BaseAllocator* s_RetiredAllocators[AllocatorRegistry::kMaxAllocators] = {};
 int s_RetiredAllocatorCount = 0;
 
-// Labels a span allocator serves while the registry routes labels: AllocWithLabel asks it directly.
-bool s_SpanServedLabel[kMemLabelCount] = {};
-
 // The new/delete allocator while the registry routes labels: plain new and delete reach it without the registry's
 // layers. Atomic because a thread still running at process exit may read it while the main thread shuts down.
 std::atomic<IphoneNewLabelAllocator*> s_NewDeleteAllocator{nullptr};
@@ -216,10 +213,7 @@ void AllocatorRegistry::CreateLabelAllocators()
         for (int label = 0; label < kMemLabelCount; ++label)
         {
             if (m_LabelAllocators[label] == allocator)
-            {
                 TavixDefaultAllocator::ServeLabel(label, static_cast<TavixDefaultAllocator*>(allocator));
-                s_SpanServedLabel[label] = true;
-            }
         }
     }
     s_NewDeleteAllocator.store(newDelete, std::memory_order_relaxed);
@@ -233,10 +227,7 @@ void AllocatorRegistry::Shutdown()
     // Routing stops first; a thread still running (at process exit) then finds the start-up heap, and every
     // allocator it may still be inside stays alive.
     for (int label = 0; label < kMemLabelCount; ++label)
-    {
-        s_SpanServedLabel[label] = false;
         TavixDefaultAllocator::ServeLabel(label, nullptr);
-    }
     s_NewDeleteAllocator.store(nullptr, std::memory_order_relaxed);
     m_Active = false;
     // Taken out of use but never destroyed, as the label allocators below: a thread that starts or ends while the
@@ -481,10 +472,8 @@ void AllocatorRegistry::ReportOutOfMemory(size_t size, int alignment, int32_t la
 
 // [SECTION] Labelled entry points
 
-namespace
-{
-__attribute__((noinline)) void* AllocWithLabelRouted(size_t size, int alignment, MemoryLabel label, uint32_t options,
-                                                     const char* file, int32_t line)
+void* AllocWithLabelThroughRegistry(size_t size, int alignment, MemoryLabel label, uint32_t options,
+                                    const char* file, int32_t line)
 {
     // Plain new: straight to the new/delete allocator (the registry would round the alignment to 16 and make the
     // same call); only a failure goes on through the registry, which reports it.
@@ -498,22 +487,12 @@ __attribute__((noinline)) void* AllocWithLabelRouted(size_t size, int alignment,
     }
     return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
 }
-}
 
 void* AllocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file, int32_t line)
 {
-    // Most requests: a block of a label a span allocator serves, small ones from the calling thread's span.
-    // Whatever these steps cannot serve goes through the registry, which reports running out of memory.
-    if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) && s_SpanServedLabel[label] &&
-        alignment <= 16)
-    {
-        void* block = size <= TavixDefaultAllocator::kSmallMaxSize
-                          ? TavixDefaultAllocator::AllocateSmallForLabel(label, size)
-                          : TavixDefaultAllocator::AllocateLargeForLabel(label, size);
-        if (block != nullptr)
-            return block;
-    }
-    return AllocWithLabelRouted(size, alignment, label, options, file, line);
+    // Most requests: a block of a label a span allocator serves, small ones from the calling thread's span, taken
+    // in one function; whatever those steps cannot serve comes back to AllocWithLabelThroughRegistry.
+    return TavixDefaultAllocator::AllocateForLabel(size, alignment, label, options, file, line);
 }
 
 void* ReallocWithLabel(void* pointer, size_t size, int alignment, MemoryLabel label, uint32_t options,
@@ -522,15 +501,9 @@ void* ReallocWithLabel(void* pointer, size_t size, int alignment, MemoryLabel la
     return GetAllocatorRegistry().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 
-namespace
+void FreeWithLabelThroughRegistry(void* pointer, MemoryLabel label)
 {
-// FreeWithLabel's every case but a small span block, kept out of line so that the common case saves no registers.
-__attribute__((noinline)) void FreeWithLabelOtherwise(void* pointer, MemoryLabel label)
-{
-    // A large block of the allocator serving the label goes straight back to it, and so does a block of plain new.
-    if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) && s_SpanServedLabel[label] &&
-        TavixDefaultAllocator::FreeLargeForLabel(label, pointer))
-        return;
+    // A block of plain new goes straight back to its allocator.
     if (label == kMemNewDelete)
     {
         IphoneNewLabelAllocator* newDelete = s_NewDeleteAllocator.load(std::memory_order_relaxed);
@@ -539,16 +512,13 @@ __attribute__((noinline)) void FreeWithLabelOtherwise(void* pointer, MemoryLabel
     }
     GetAllocatorRegistry().Deallocate(pointer, label);
 }
-}
 
 void FreeWithLabel(void* pointer, MemoryLabel label)
 {
     // A small block of a span allocator goes back to its span whatever the label; anything else, double frees
-    // included, is the registry's to judge. So is every temporary free: a small span block may be the overflow
-    // of the thread's stack allocator, which must count it back.
-    if (label != kMemTempAlloc && TavixDefaultAllocator::FreeLabelledSpanBlock(pointer))
-        return;
-    FreeWithLabelOtherwise(pointer, label);
+    // included, comes back to FreeWithLabelThroughRegistry, the registry's to judge. So does every temporary
+    // free: a small span block may be the overflow of the thread's stack allocator, which must count it back.
+    TavixDefaultAllocator::FreeForLabel(pointer, label);
 }
 
 void FreeTempAlloc(void* pointer)

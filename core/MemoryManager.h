@@ -102,6 +102,12 @@ void* AllocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t opt
 void* ReallocWithLabel(void* pointer, size_t size, int alignment, MemoryLabel label, uint32_t options,
                        const char* file, int32_t line);
 void FreeWithLabel(void* pointer, MemoryLabel label);
+// What AllocWithLabel and FreeWithLabel do with a request the span allocators' direct steps do not serve:
+// plain new and delete straight to their allocator, anything else through the registry (which reports running
+// out of memory, and judges double and foreign frees).
+void* AllocWithLabelThroughRegistry(size_t size, int alignment, MemoryLabel label, uint32_t options,
+                                    const char* file, int32_t line);
+void FreeWithLabelThroughRegistry(void* pointer, MemoryLabel label);
 // Frees with label TempAlloc (the deallocator of temporary texts).
 void FreeTempAlloc(void* pointer);
 

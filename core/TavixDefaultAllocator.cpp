@@ -4,6 +4,7 @@
 
 #include "core/AllocationHeader.h"
 #include "core/LowLevelAllocator.h"
+#include "core/MemoryManager.h"
 #include "core/MemoryLabels.h"
 
 #include <algorithm>
@@ -249,13 +250,17 @@ std::atomic<bool> s_StatisticsStripeOwned[kStripeCount];
 // before it counts anything in its stripe.
 std::atomic<int> s_StatisticsStripeLimit{1};
 
+// Every engine library is linked into its program, never loaded later: the threads' variables of the free and
+// allocation paths sit at a fixed offset from the thread pointer, read in one instruction.
+#define TAVIX_FIXED_THREAD_VARIABLE __attribute__((tls_model("initial-exec")))
+
 // The calling thread's stripe; -1 until its first claim. Plain, so that reading it costs one load.
-thread_local int t_StatisticsStripe = -1;
+TAVIX_FIXED_THREAD_VARIABLE thread_local int t_StatisticsStripe = -1;
 
 // The calling thread's front: per label allocator (by its slot; slot 0 is no allocator) the thread's small
 // heap in it, so that a labelled allocation reaches the heap in one load. Set by the thread's first allocation
 // in the allocator; valid while the thread holds its stripe.
-thread_local TavixDefaultAllocator::SmallHeap* t_HeapOfLabelSlot[TavixDefaultAllocator::kMaxLabelSlots + 1] = {};
+TAVIX_FIXED_THREAD_VARIABLE thread_local TavixDefaultAllocator::SmallHeap* t_HeapOfLabelSlot[TavixDefaultAllocator::kMaxLabelSlots + 1] = {};
 
 // Per label, the slot of the span allocator serving it while the registry routes labels; 0 otherwise.
 uint8_t s_LabelSlotOfLabel[kMemLabelCount] = {};
@@ -834,23 +839,34 @@ __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span,
     return true;
 }
 
-inline bool TavixDefaultAllocator::FreeToCurrentSpan(SmallSpan* span, void* block)
+inline uint32_t TavixDefaultAllocator::LiveWordInCurrentSpan(SmallSpan* span, void* block)
 {
-    // Kept free of calls: the owner gives a live block back to its class's current span (the one span of the
-    // class on no list). Ownership makes the stripe one of the thread's own.
+    // The owner gives a live block back to its class's current span (the one span of the class on no list).
+    // Ownership makes the stripe one of the thread's own.
     const int stripeIndex = t_StatisticsStripe;
     if (stripeIndex != span->ownerStripe || span->list != kSpanListNone || ExactBlockIndex(span, block) < 0)
-        return false;
+        return kFreeSizeWord;
+    return LoadSizeWord(static_cast<char*>(block) - kSlotHeaderBytes);
+}
+
+inline void TavixDefaultAllocator::FreeInCurrentSpan(SmallSpan* span, void* block, uint32_t word)
+{
     char* slot = static_cast<char*>(block) - kSlotHeaderBytes;
-    const uint32_t word = LoadSizeWord(slot);
-    if (word == kFreeSizeWord)
-        return false;
     StoreSizeWord(slot, kFreeSizeWord);
     PushFreeSlot(span, slot);
     const int64_t size = word >> 1;
     StatisticsStripe& stripe = *span->ownerStatistics;
     stripe.usedBytes.store(stripe.usedBytes.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
     stripe.liveBlocks.store(stripe.liveBlocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+}
+
+inline bool TavixDefaultAllocator::FreeToCurrentSpan(SmallSpan* span, void* block)
+{
+    // Kept free of calls.
+    const uint32_t word = LiveWordInCurrentSpan(span, block);
+    if (word == kFreeSizeWord)
+        return false;
+    FreeInCurrentSpan(span, block, word);
     return true;
 }
 
@@ -880,6 +896,20 @@ void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
 
 // [SECTION] Interface
 
+inline void* TavixDefaultAllocator::HandOut(SmallHeap* heap, SmallSpan* span, char* slot, size_t size)
+{
+    StoreSizeWord(slot, LiveSizeWord(size));
+    char* block = slot + kSlotHeaderBytes;
+    // CountBlock for the owner's stripe, which only this thread changes.
+    StatisticsStripe& stripe = *span->ownerStatistics;
+    const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
+    stripe.usedBytes.store(used, std::memory_order_relaxed);
+    stripe.liveBlocks.store(stripe.liveBlocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (used > stripe.peakCheckBytes.load(std::memory_order_relaxed))
+        return RaisePeakFor(heap, used, block);
+    return block;
+}
+
 inline void* TavixDefaultAllocator::AllocateFromCurrentSpan(SmallHeap* heap, size_t size)
 {
     // Kept free of calls but the rare raise of the peak: the class's current span with a slot on its free list
@@ -902,16 +932,7 @@ inline void* TavixDefaultAllocator::AllocateFromCurrentSpan(SmallHeap* heap, siz
         span->handedOut.store(index + 1, std::memory_order_relaxed);
         slot = SlotAt(span, index);
     }
-    StoreSizeWord(slot, LiveSizeWord(size));
-    char* block = slot + kSlotHeaderBytes;
-    // CountBlock for the owner's stripe, which only this thread changes.
-    StatisticsStripe& stripe = *span->ownerStatistics;
-    const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-    stripe.usedBytes.store(used, std::memory_order_relaxed);
-    stripe.liveBlocks.store(stripe.liveBlocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (used > stripe.peakCheckBytes.load(std::memory_order_relaxed))
-        return RaisePeakFor(heap, used, block);
-    return block;
+    return HandOut(heap, span, slot, size);
 }
 
 __attribute__((noinline)) void* TavixDefaultAllocator::RaisePeakFor(SmallHeap* heap, int64_t used, void* block)
@@ -1068,12 +1089,50 @@ void TavixDefaultAllocator::ServeLabel(int label, TavixDefaultAllocator* allocat
     s_LabelSlotOfLabel[label] = static_cast<uint8_t>(allocator != nullptr ? allocator->m_LabelSlot : 0);
 }
 
-void* TavixDefaultAllocator::AllocateSmallForLabel(int32_t label, size_t size)
+void* TavixDefaultAllocator::AllocateForLabel(size_t size, int alignment, int32_t label, uint32_t options,
+                                              const char* file, int32_t line)
 {
-    if (!kSmallBlocksEnabled)
-        return nullptr;
-    SmallHeap* heap = t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]];
-    return heap != nullptr ? AllocateFromCurrentSpan(heap, size) : nullptr;
+    // Kept free of calls but tail calls: every test comes before the first change, so that the arguments stay
+    // where they arrived for the call that passes the request on, and nothing is saved on the common path.
+    if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) && alignment <= 16)
+    {
+        if (size > kSmallMaxSize)
+            return AllocateLargeForLabel(size, alignment, label, options, file, line);
+        if (kSmallBlocksEnabled)
+        {
+            // Slot 0 (a label no span allocator serves) never has a heap.
+            if (SmallHeap* heap = t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]])
+            {
+                SmallSpan* span = heap->classes[SmallClassOf(size)].current;
+                if (span != nullptr && span->freeList != nullptr)
+                    return HandOut(heap, span, PopFreeSlot(span), size);
+                return AllocateSmallForLabel(size, alignment, label, options, file, line);
+            }
+        }
+    }
+    return AllocWithLabelThroughRegistry(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void* TavixDefaultAllocator::AllocateSmallForLabel(size_t size, int alignment,
+                                                                             int32_t label, uint32_t options,
+                                                                             const char* file, int32_t line)
+{
+    if (void* block = AllocateFromCurrentSpan(t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]], size))
+        return block;
+    return AllocWithLabelThroughRegistry(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void* TavixDefaultAllocator::AllocateLargeForLabel(size_t size, int alignment,
+                                                                             int32_t label, uint32_t options,
+                                                                             const char* file, int32_t line)
+{
+    TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
+    if (allocator != nullptr && size <= AllocationHeader::kMaxSize)
+    {
+        if (void* block = allocator->AllocateLarge(size, 16))
+            return block;
+    }
+    return AllocWithLabelThroughRegistry(size, alignment, label, options, file, line);
 }
 
 namespace
@@ -1092,24 +1151,42 @@ inline SmallSpan* LabelledSpanOf(const void* pointer)
 }
 }
 
-bool TavixDefaultAllocator::FreeLabelledSpanBlock(void* block)
+void TavixDefaultAllocator::FreeForLabel(void* block, int32_t label)
 {
-    SmallSpan* span = LabelledSpanOf(block);
-    if (span == nullptr)
-        return false;
-    return FreeToCurrentSpan(span, block) || span->heap->allocator->FreeSmall(span, block);
+    // As AllocateForLabel: every test before the first change, the rest passed on by tail calls.
+    if (label != kMemTempAlloc)
+    {
+        if (SmallSpan* span = LabelledSpanOf(block))
+        {
+            const uint32_t word = LiveWordInCurrentSpan(span, block);
+            if (word != kFreeSizeWord)
+            {
+                FreeInCurrentSpan(span, block, word);
+                return;
+            }
+            FreeSmallForLabel(span, block, label);
+            return;
+        }
+        if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount))
+        {
+            // Not a span block: a large block of the allocator serving the label, or the registry's to judge.
+            FreeLargeForLabel(block, label);
+            return;
+        }
+    }
+    FreeWithLabelThroughRegistry(block, label);
 }
 
-void* TavixDefaultAllocator::AllocateLargeForLabel(int32_t label, size_t size)
+__attribute__((noinline)) void TavixDefaultAllocator::FreeSmallForLabel(SmallSpan* span, void* block, int32_t label)
 {
-    TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
-    if (allocator == nullptr || size > AllocationHeader::kMaxSize)
-        return nullptr;
-    return allocator->AllocateLarge(size, 16);
+    if (!span->heap->allocator->FreeSmall(span, block))
+        FreeWithLabelThroughRegistry(block, label);
 }
 
-bool TavixDefaultAllocator::FreeLargeForLabel(int32_t label, void* block)
+__attribute__((noinline)) void TavixDefaultAllocator::FreeLargeForLabel(void* block, int32_t label)
 {
     TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
-    return allocator != nullptr && allocator->DeallocateLargeIfOwned(block);
+    if (allocator != nullptr && allocator->DeallocateLargeIfOwned(block))
+        return;
+    FreeWithLabelThroughRegistry(block, label);
 }

@@ -16,8 +16,7 @@
 // allocation bitmap. The statistics are counters kept per thread (summed when read), so threads allocating at
 // once do not share a cache line. The labelled entry points (AllocWithLabel, FreeWithLabel) take the common
 // small request straight to the calling thread's span, through a per-thread table of its heaps, and a large one
-// straight to the allocator, without the registry's layers (AllocateSmallForLabel, FreeLabelledSpanBlock,
-// AllocateLargeForLabel, FreeLargeForLabel).
+// straight to the allocator, without the registry's layers (AllocateForLabel, FreeForLabel).
 // The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
 // usage passes its check point (its usage at its last check plus the room then left below the peak), so a thread
 // that only allocates, its blocks freed by others, does not sum the stripes on every allocation.
@@ -54,19 +53,16 @@ public:
     // The labelled entry points (AllocWithLabel, FreeWithLabel) serve the label's small blocks from the calling
     // thread's spans without the registry's layers; null stops that. The registry calls it with its routing
     // table, at creation (before the allocator serves any block) and at shutdown. An allocator once named here
-    // also takes its small blocks back from FreeLabelledSpanBlock, whatever label they are freed with.
+    // also takes its small blocks back from FreeForLabel, whatever label they are freed with.
     static void ServeLabel(int label, TavixDefaultAllocator* allocator);
-    // A small block (size up to kSmallMaxSize, alignment up to 16) of the label (0 to 86) from the calling
-    // thread's current span in the allocator serving it; null when that needs more than the common steps.
-    static void* AllocateSmallForLabel(int32_t label, size_t size);
-    // Frees a live small block of an allocator serving labels; false, with nothing done, for any other pointer.
-    static bool FreeLabelledSpanBlock(void* block);
-    // A block above kSmallMaxSize (alignment 16) of the label (0 to 86) from the allocator serving it, recorded
-    // as Allocate records it; null when no allocator serves the label or the system has no block.
-    static void* AllocateLargeForLabel(int32_t label, size_t size);
-    // Frees a live large block of the allocator serving the label (0 to 86); false, with nothing done, for any
-    // other pointer (null included).
-    static bool FreeLargeForLabel(int32_t label, void* block);
+    // The labelled entry points' common cases in one function each, without the registry's layers: a small block
+    // (size up to kSmallMaxSize, alignment up to 16) of a label an allocator serves from the calling thread's
+    // current span, a large one (alignment up to 16) straight from that allocator, a small block of any such
+    // allocator freed to its span whatever the label. Anything else goes on, with the same arguments, to
+    // AllocWithLabelThroughRegistry or FreeWithLabelThroughRegistry; so does every free of the temporary label.
+    static void* AllocateForLabel(size_t size, int alignment, int32_t label, uint32_t options, const char* file,
+                                  int32_t line);
+    static void FreeForLabel(void* block, int32_t label);
 
     struct SmallSpan;
     struct SmallHeap;
@@ -107,11 +103,27 @@ private:
     // FreeSmall's common case (the owner thread, the class's current span), kept free of calls; false, with
     // nothing done, for any other case.
     static bool FreeToCurrentSpan(SmallSpan* span, void* block);
+    // FreeToCurrentSpan's test: the size word of a live block of the calling owner's current span, else the free
+    // mark; and its change, for such a block.
+    static uint32_t LiveWordInCurrentSpan(SmallSpan* span, void* block);
+    static void FreeInCurrentSpan(SmallSpan* span, void* block, uint32_t word);
+    // FreeForLabel's span block that is not a live block of the calling owner's current span.
+    static void FreeSmallForLabel(SmallSpan* span, void* block, int32_t label);
     // RaisePeak for an allocation of the heap's owner; answers block.
     static void* RaisePeakFor(SmallHeap* heap, int64_t used, void* block);
     // Allocate's common case: a small block of the thread's heap from the current span of its class; null
     // when that needs more.
     static void* AllocateFromCurrentSpan(SmallHeap* heap, size_t size);
+    // Hands out a slot of the span (taken off its lists): its size word, the owner's statistics and peak.
+    static void* HandOut(SmallHeap* heap, SmallSpan* span, char* slot, size_t size);
+    // AllocateForLabel's small block when the current span has no free slot listed, else the registry's path.
+    static void* AllocateSmallForLabel(size_t size, int alignment, int32_t label, uint32_t options,
+                                       const char* file, int32_t line);
+    // FreeForLabel's large block of the allocator serving the label, else the registry's path.
+    static void FreeLargeForLabel(void* block, int32_t label);
+    // AllocateForLabel's large block, else the registry's path.
+    static void* AllocateLargeForLabel(size_t size, int alignment, int32_t label, uint32_t options, const char* file,
+                                       int32_t line);
 
     AllocationBitmap m_Bitmap;   // starts of the live large blocks
     StatisticsStripe m_Stripes[kStatisticsStripes];

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -414,7 +415,28 @@ TEST(MemoryManager, LabelledSmallBlocksKeepEveryObservable)
             EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore);
         }
 
+        {
+            // Freed with a label another allocator serves, a block small or large still goes back to its owner.
+            const MemoryLabel otherLabel = c.label == kMemTexture ? kMemDefault : kMemTexture;
+            ASSERT_NE(registry.GetAllocatorForLabel(otherLabel), allocator);
+            LogCapture capture;
+            char* small = static_cast<char*>(AllocWithLabel(48, 16, c.label, 0, __FILE__, __LINE__));
+            char* large = static_cast<char*>(AllocWithLabel(9000, 16, c.label, 0, __FILE__, __LINE__));
+            ASSERT_NE(small, nullptr);
+            ASSERT_NE(large, nullptr);
+            EXPECT_EQ(allocator->GetUsedBytes(), usedBefore + 9048);
+            EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore + 2);
+            FreeWithLabel(small, otherLabel);
+            FreeWithLabel(large, otherLabel);
+            EXPECT_EQ(OwnerName(small), "none");
+            EXPECT_EQ(OwnerName(large), "none");
+            EXPECT_EQ(allocator->GetUsedBytes(), usedBefore);
+            EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore);
+            EXPECT_EQ(capture.Count("No allocator owns"), 0) << capture.All();
+        }
+
         // Enough blocks of one class to fill several spans: taken from fresh slots and from the free list.
+        const size_t peakBefore = allocator->GetPeakUsedBytes();
         std::vector<char*> blocks;
         for (int i = 0; i < 3000; ++i)
         {
@@ -427,6 +449,8 @@ TEST(MemoryManager, LabelledSmallBlocksKeepEveryObservable)
         EXPECT_EQ(allocator->GetUsedBytes(), usedBefore + 3000 * 40);
         EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore + 3000);
         EXPECT_GE(allocator->GetPeakUsedBytes(), usedBefore + 3000 * 40);
+        // One thread allocating: the peak is exact, the earlier peak or the usage the blocks reached.
+        EXPECT_EQ(allocator->GetPeakUsedBytes(), std::max<size_t>(peakBefore, usedBefore + 3000 * 40));
         EXPECT_EQ(allocator->GetBlockSize(blocks[1234]), 40u);
         EXPECT_EQ(OwnerName(blocks[1234]), c.owner);
         EXPECT_EQ(OwnerName(blocks[1234] + 16), "none");
