@@ -1,6 +1,7 @@
 // DrawClock: the source decision and the counter's rate.
 #include "gfx/DrawClock.h"
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -20,13 +21,22 @@ bool KernelClockIsCounter()
 #endif
 }
 
-// One counter reading between two monotonic readings, timed at their middle.
+// One counter reading between two monotonic readings, timed at their middle; of a few tries the one with the
+// closest pair, so that a thread switched out between the readings does not skew the rate.
 void PairedReading(uint64_t& ticks, uint64_t& nanoseconds)
 {
-    const uint64_t before = DrawClock::MonotonicNanoseconds();
-    ticks = __rdtsc();
-    const uint64_t after = DrawClock::MonotonicNanoseconds();
-    nanoseconds = before + (after - before) / 2;
+    uint64_t narrowest = UINT64_MAX;
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const uint64_t before = DrawClock::MonotonicNanoseconds();
+        const uint64_t counter = __rdtsc();
+        const uint64_t after = DrawClock::MonotonicNanoseconds();
+        if (after - before >= narrowest)
+            continue;
+        narrowest = after - before;
+        ticks = counter;
+        nanoseconds = before + (after - before) / 2;
+    }
 }
 #endif
 } // namespace
