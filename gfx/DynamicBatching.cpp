@@ -2,6 +2,9 @@
 #include "gfx/DynamicBatching.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -91,37 +94,91 @@ uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, ui
     return static_cast<uint32_t>(out - destination);
 }
 
+namespace
+{
+// Positions alone, the flat meshes' layout: each written as the matrix's point product, 12 bytes apart.
+void TransformPositions(uint8_t* out, const Matrix4x4f& matrix, const uint8_t* in, uint32_t stride, uint32_t count)
+{
+#if defined(__SSE2__)
+    // The matrix's columns stay in registers; each lane sums its row in the scalar product's order, so the results
+    // are the same to the bit.
+    const __m128 c0 = _mm_loadu_ps(matrix.m_Data + 0);
+    const __m128 c1 = _mm_loadu_ps(matrix.m_Data + 4);
+    const __m128 c2 = _mm_loadu_ps(matrix.m_Data + 8);
+    const __m128 c3 = _mm_loadu_ps(matrix.m_Data + 12);
+    for (uint32_t v = 0; v < count; ++v, in += stride, out += 12)
+    {
+        float p[3];
+        memcpy(p, in, sizeof(p));
+        __m128 sum = _mm_mul_ps(c0, _mm_set1_ps(p[0]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(c1, _mm_set1_ps(p[1])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(c2, _mm_set1_ps(p[2])));
+        sum = _mm_add_ps(sum, c3);
+        const __m128 yzw = _mm_shuffle_ps(sum, sum, _MM_SHUFFLE(3, 3, 2, 1));
+        _mm_store_ss(reinterpret_cast<float*>(out), sum);
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), yzw);
+    }
+#else
+    for (uint32_t v = 0; v < count; ++v, in += stride, out += 12)
+    {
+        Vector3f value;
+        memcpy(&value, in, sizeof(value));
+        const Vector3f result = matrix.MultiplyPoint3(value);
+        memcpy(out, &result, sizeof(result));
+    }
+#endif
+}
+} // namespace
+
 void TransformMeshVertices(uint8_t* destination, const Matrix4x4f& matrix, const BatchVertexSource& source,
                            uint32_t first, uint32_t count, uint32_t channelMask)
 {
-    const uint8_t* channelBase[kShaderChannelCount] = {};
-    uint32_t channelStride[kShaderChannelCount] = {};
-    uint32_t channelBytes[kShaderChannelCount] = {};
+    if (channelMask == 1u << kShaderChannelVertex && source.data != nullptr &&
+        source.channels[kShaderChannelVertex].dimension != 0)
+    {
+        const ChannelInfo& info = source.channels[kShaderChannelVertex];
+        const StreamInfo& stream = source.streams[info.stream];
+        TransformPositions(destination, matrix,
+                           source.data + stream.offset + info.offset + static_cast<size_t>(first) * stream.stride,
+                           stream.stride, count);
+        return;
+    }
+    // The written channels in order, worked out once for all the vertices.
+    struct ChannelCopy
+    {
+        const uint8_t* base;
+        uint32_t stride;
+        uint32_t bytes;
+        uint32_t size;
+        int32_t channel;
+    };
+    ChannelCopy copies[kShaderChannelCount];
+    int32_t copyCount = 0;
     for (int32_t c = 0; c < kShaderChannelCount; ++c)
     {
         if (!(channelMask & (1u << c)))
             continue;
+        ChannelCopy& copy = copies[copyCount++];
+        copy = ChannelCopy{nullptr, 0, 0, static_cast<uint32_t>(VertexChannelDefaultSize(c)), c};
         const ChannelInfo& info = source.channels[c];
         if (info.dimension == 0 || source.data == nullptr)
             continue;
         const StreamInfo& stream = source.streams[info.stream];
-        channelBase[c] = source.data + stream.offset + info.offset + static_cast<size_t>(first) * stream.stride;
-        channelStride[c] = stream.stride;
-        channelBytes[c] = std::min<uint32_t>(static_cast<uint32_t>(GetChannelFormatSize(info.format) * info.dimension),
-                                             static_cast<uint32_t>(VertexChannelDefaultSize(c)));
+        copy.base = source.data + stream.offset + info.offset + static_cast<size_t>(first) * stream.stride;
+        copy.stride = stream.stride;
+        copy.bytes = std::min<uint32_t>(static_cast<uint32_t>(GetChannelFormatSize(info.format) * info.dimension),
+                                        copy.size);
     }
     uint8_t* out = destination;
     for (uint32_t v = 0; v < count; ++v)
     {
-        for (int32_t c = 0; c < kShaderChannelCount; ++c)
+        for (int32_t k = 0; k < copyCount; ++k)
         {
-            if (!(channelMask & (1u << c)))
-                continue;
-            const uint32_t size = static_cast<uint32_t>(VertexChannelDefaultSize(c));
-            const uint8_t* in = channelBase[c] != nullptr ? channelBase[c] + static_cast<size_t>(v) * channelStride[c]
-                                                          : nullptr;
+            const ChannelCopy& copy = copies[k];
+            const int32_t c = copy.channel;
+            const uint8_t* in = copy.base != nullptr ? copy.base + static_cast<size_t>(v) * copy.stride : nullptr;
             if (in == nullptr)
-                memset(out, 0, size);
+                memset(out, 0, copy.size);
             else if (c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent)
             {
                 Vector3f value;
@@ -134,11 +191,11 @@ void TransformMeshVertices(uint8_t* destination, const Matrix4x4f& matrix, const
             }
             else
             {
-                memcpy(out, in, channelBytes[c]);
-                if (channelBytes[c] < size)
-                    memset(out + channelBytes[c], 0, size - channelBytes[c]);
+                memcpy(out, in, copy.bytes);
+                if (copy.bytes < copy.size)
+                    memset(out + copy.bytes, 0, copy.size - copy.bytes);
             }
-            out += size;
+            out += copy.size;
         }
     }
 }

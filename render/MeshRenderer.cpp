@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <vector>
 
 #include "core/VertexChannels.h"
 #include "gfx/DynamicBatching.h"
@@ -105,6 +106,13 @@ bool ResolveItem(const RenderBatchEntry& entry, uint32_t needed, BatchItem& out)
         return false;
     out.subMesh = &ClampedSubMesh(*out.mesh, entry.subMesh);
     return true;
+}
+
+// Kept from run to run so that a frame's batches allocate nothing.
+std::vector<BatchItem>& RunItems()
+{
+    static thread_local std::vector<BatchItem> items;
+    return items;
 }
 
 void DrawItemsAlone(const RenderBatchEntry* entries, int32_t first, int32_t end, const VertexChannelBindings& channels,
@@ -438,6 +446,10 @@ void RenderMeshRendererBatch(const RenderBatchEntry* entries, int32_t count, con
             continue;
         }
         uint32_t vertexTotal = first.subMesh->vertexCount;
+        // The run's items as the scan resolved them, for the merge below.
+        std::vector<BatchItem>& run = RunItems();
+        run.clear();
+        run.push_back(first);
         for (; end < count; ++end)
         {
             const RenderBatchEntry& next = entries[end];
@@ -455,6 +467,7 @@ void RenderMeshRendererBatch(const RenderBatchEntry* entries, int32_t count, con
                 break;
             vertexTotal += item.subMesh->vertexCount;
             indexTotal += addedIndices;
+            run.push_back(item);
         }
         if (vertexTotal == 0 || indexTotal == 0)
         {
@@ -472,8 +485,7 @@ void RenderMeshRendererBatch(const RenderBatchEntry* entries, int32_t count, con
         const uint32_t fence = device.GetNextCPUFence();
         for (int32_t j = i; j < end; ++j)
         {
-            BatchItem item;
-            ResolveItem(entries[j], needed, item);
+            const BatchItem& item = run[static_cast<size_t>(j - i)];
             const VertexData& vertices = item.mesh->GetVertexData();
             const BatchVertexSource source{vertices.GetDataPointer(), vertices.GetChannels(), vertices.GetStreams()};
             item.mesh->SetLastUseFence(fence);

@@ -41,6 +41,13 @@ bool CrossFade(const std::vector<LightImportance>& sorted, int32_t p, float& out
     return true;
 }
 
+void AddAmbientToSH(const ColorRGBAf& ambient, float sh[kSHCoefficientCount])
+{
+    sh[0] = ambient.r * 2.0f * kSqrtPi;
+    sh[1] = ambient.g * 2.0f * kSqrtPi;
+    sh[2] = ambient.b * 2.0f * kSqrtPi;
+}
+
 ObjectLightSelection* AppendSelection(LightSelectionBuffer& buffer, size_t pointerCount, size_t& outOffset)
 {
     outOffset = buffer.size();
@@ -196,6 +203,23 @@ void SelectForwardLights(LightSelectionBuffer& buffer, const ForwardLightRequest
             ++kept;
         indices = indices.first(kept);
     }
+    if (indices.empty() && !set.hasMainLight && !request.vertexLitFallback)
+    {
+        // No light reaches the object: the ambient, and the probes' light where the renderer takes them.
+        float sh[kSHCoefficientCount] = {};
+        AddAmbientToSH(request.ambient, sh);
+        if (Renderer* probeRenderer = FindLightProbeRenderer(node.rendererID))
+            AddLightProbesToSH(*probeRenderer, node, sh);
+        size_t offset = 0;
+        ObjectLightSelection* record = AppendSelection(buffer, 0, offset);
+        std::copy(std::begin(sh), std::end(sh), record->sh);
+        record->mainLight = nullptr;
+        record->pixelLightCount = 0;
+        record->vertexLightCount = 0;
+        record->lastPixelLightFade = 1.0f;
+        record->lastVertexLightFade = 1.0f;
+        return;
+    }
     static std::vector<LightImportance> sorted;
     SortLightsByImportance(indices, set, node.worldAABB.m_Center, sorted);
     const int32_t n = static_cast<int32_t>(sorted.size());
@@ -234,9 +258,7 @@ void SelectForwardLights(LightSelectionBuffer& buffer, const ForwardLightRequest
         if (!preset.destroyed && (preset.cullingMask & layerBit) != 0 && !preset.hasCookie && !inProbes)
             mainLight = &preset;
     }
-    sh[0] = request.ambient.r * 2.0f * kSqrtPi;
-    sh[1] = request.ambient.g * 2.0f * kSqrtPi;
-    sh[2] = request.ambient.b * 2.0f * kSqrtPi;
+    AddAmbientToSH(request.ambient, sh);
 
     static std::vector<const VisibleLight*> pixelLights;
     static std::vector<const VisibleLight*> vertexLights;

@@ -266,6 +266,15 @@ void RenderLoop::BuildLists(const CullResults& cull)
 {
     Shader* replacement = cull.replacementShader;
     const Shadekiln::IntShader* replacementInt = replacement != nullptr ? replacement->GetIntShader() : nullptr;
+    // Renderers share a few materials: each is resolved, with its shader, once per build. Nothing here can
+    // destroy or reassign either.
+    struct ResolvedMaterial
+    {
+        InstanceID id = 0;
+        Material* material = nullptr;
+        Shader* shader = nullptr;
+    };
+    ResolvedMaterial resolved[64];
     for (size_t n = 0; n < cull.visibleNodes.Size(); ++n)
     {
         const VisibleNode& node = cull.visibleNodes[n];
@@ -284,12 +293,28 @@ void RenderLoop::BuildLists(const CullResults& cull)
         const int32_t staticBatchKey = renderer->GetStaticBatchMeshID();
         for (int32_t slot = 0; slot < count; ++slot)
         {
-            Material* material = renderer->GetMaterial(slot).Resolve();
-            if (material == nullptr)
-                material = Material::GetDefaultMaterial();
-            if (material == nullptr)
-                continue;
-            Shader* shader = material->GetShader();
+            const PPtr<Material> reference = renderer->GetMaterial(slot);
+            const InstanceID id = reference.GetInstanceID();
+            ResolvedMaterial& cached = resolved[(static_cast<uint32_t>(id) * 2654435761u) >> 26];
+            Material* material = nullptr;
+            Shader* shader = nullptr;
+            if (id != 0 && cached.id == id)
+            {
+                material = cached.material;
+                shader = cached.shader;
+            }
+            else
+            {
+                material = reference.Resolve();
+                const bool found = material != nullptr;
+                if (material == nullptr)
+                    material = Material::GetDefaultMaterial();
+                if (material == nullptr)
+                    continue;
+                shader = material->GetShader();
+                if (found && id != 0)
+                    cached = ResolvedMaterial{id, material, shader};
+            }
             int32_t subShader = -1;
             if (replacement != nullptr)
             {

@@ -4,10 +4,10 @@
 #include "gfx/gles/DynamicVBOGLES.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "core/MemoryManager.h"
+#include "gfx/DrawClock.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/BufferBindingsGLES.h"
@@ -434,12 +434,12 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
     const uint32_t n = chunkIndexCount;
     GfxDeviceStats& stats = device.GetFrameStats();
     const auto timed = [&](auto&& draw, int32_t primitives) {
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t start = DrawClock::Now();
         draw();
-        const auto ticks = std::chrono::steady_clock::now() - start;
+        const uint64_t ticks = DrawClock::NanosecondsSince(start);
         stats.drawCalls += 1;
         stats.triangles += primitives;
-        stats.drawTicks += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
+        stats.drawTicks += ticks;
     };
     switch (chunkPrimitiveType)
     {

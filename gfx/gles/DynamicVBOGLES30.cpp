@@ -2,9 +2,9 @@
 #include "gfx/gles/DynamicVBOGLES30.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
+#include "gfx/DrawClock.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/BufferBindingsGLES.h"
@@ -215,12 +215,12 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& bindings)
 
     GfxDeviceStats& stats = device.GetFrameStats();
     const auto timed = [&](auto&& draw, int32_t primitives) {
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t start = DrawClock::Now();
         draw();
-        const auto ticks = std::chrono::steady_clock::now() - start;
+        const uint64_t ticks = DrawClock::NanosecondsSince(start);
         stats.drawCalls += 1;
         stats.triangles += primitives;
-        stats.drawTicks += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
+        stats.drawTicks += ticks;
     };
     const auto indexed = [&](GLenum mode, int32_t primitives) {
         setup(0);

@@ -5,6 +5,7 @@
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/DrawClock.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/FixedFunctionGLES.h"
@@ -597,6 +598,7 @@ void GfxDeviceGLES::ForgetRenderSurface(RenderSurfaceGLES* surface)
 void GfxDeviceGLES::BeginFrame()
 {
     insideFrame = true;
+    DrawClock::Refine();
     targets.MarkBackBufferForClear(caps.clearsDiscardedSurfaces);
 }
 

@@ -2,6 +2,7 @@
 #include "gfx/gles/GfxDeviceGLES30.h"
 
 #include "core/Log.h"
+#include "gfx/DrawClock.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/GLESContextCalls.h"
@@ -19,7 +20,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace
@@ -115,6 +115,7 @@ void GfxDeviceGLES30::SetScissorRect(const GfxRectInt& rect)
 void GfxDeviceGLES30::BeginFrame()
 {
     insideFrame = true;
+    DrawClock::Refine();
     targets.ForgetBinding();
     if (!caps.clearsDiscardedSurfaces)
         return;
@@ -250,7 +251,7 @@ void GfxDeviceGLES30::ImmediateEnd()
         immediateQuadData = DataBufferPool::Get().Acquire(sizeof(indices), kDataBufferStaticIndex);
         immediateQuadData->Upload(sizeof(indices), indices);
     }
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = DrawClock::Now();
     if (quads)
     {
         BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, immediateQuadData->GetName());
@@ -262,11 +263,11 @@ void GfxDeviceGLES30::ImmediateEnd()
     {
         eagl::gl2.DrawArrays(mode, 0, count);
     }
-    const auto ticks = std::chrono::steady_clock::now() - start;
+    const uint64_t ticks = DrawClock::NanosecondsSince(start);
     frameStats.drawCalls += 1;
     frameStats.triangles += primitives;
     frameStats.vertices += count;
-    frameStats.drawTicks += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
+    frameStats.drawTicks += ticks;
 
     if (vertexBuffer != nullptr)
     {

@@ -82,6 +82,17 @@ Matrix4x4f Inverse(const Matrix4x4f& matrix)
     return inverse;
 }
 
+// Whether a program's only built-in is the model-view-projection matrix as a uniform of its own (not in a block).
+bool TakesOnlyPlainMVP(const BuiltinBindings& table)
+{
+    if (table.matrices[0].registerIndex < 0 || table.matrices[0].constantBuffer != -1 || table.scale.registerIndex >= 0)
+        return false;
+    int32_t others = -1;
+    for (int32_t slot = 1; slot < kBuiltinStateMatrixCount; ++slot)
+        others = std::max(others, table.matrices[slot].registerIndex);
+    return others < 0;
+}
+
 Matrix4x4f Transposed(const Matrix4x4f& matrix)
 {
     Matrix4x4f transposed = matrix;
@@ -383,6 +394,16 @@ void GfxDeviceGLES::CommitFixedFunctionProgram(int32_t fogMode)
 void GfxDeviceGLES::UploadBuiltinMatrices(const GpuProgramParamSet& params)
 {
     const BuiltinBindings& table = params.GetBuiltinBindings();
+    if (TakesOnlyPlainMVP(table))
+    {
+        // Most programs: one product, one upload, nothing else to work out.
+        Matrix4x4f projection;
+        projection.FromFloats(builtinParams.Matrix(kBuiltinMatrixProjection));
+        Matrix4x4f mvp;
+        MultiplyMatrix4x4(projection, modelViewMatrix, mvp);
+        eagl::gl2.UniformMatrix4fv(table.matrices[0].registerIndex, 1, GL_FALSE, mvp.m_Data);
+        return;
+    }
     const bool normalize = cache.normalizationMode == 1;
     const float inverseScale = builtinParams.scale[3];
     Matrix4x4f projection;

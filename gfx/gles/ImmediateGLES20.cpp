@@ -3,11 +3,11 @@
 #include "gfx/gles/GfxDeviceGLES.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "core/ColorRGBA.h"
 #include "core/Log.h"
+#include "gfx/DrawClock.h"
 #include "gfx/GPUSkinningInfo.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/BufferBindingsGLES.h"
@@ -236,16 +236,16 @@ void GfxDeviceGLES::ImmediateEnd()
 
     SetDrawTopology(topology, true);
     BeforeDrawCall();
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = DrawClock::Now();
     if (quads)
         eagl::gl2.DrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
     else
         eagl::gl2.DrawArrays(mode, 0, count);
-    const auto ticks = std::chrono::steady_clock::now() - start;
+    const uint64_t ticks = DrawClock::NanosecondsSince(start);
     frameStats.drawCalls += 1;
     frameStats.triangles += primitives;
     frameStats.vertices += count;
-    frameStats.drawTicks += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
+    frameStats.drawTicks += ticks;
 
     BindBufferGLES(GL_ARRAY_BUFFER, 0);
     BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, 0);

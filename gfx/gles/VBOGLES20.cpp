@@ -2,11 +2,11 @@
 // for small dynamic data) and the ES 2.0 attribute set-up.
 #include "gfx/gles/VBOGLES.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "core/Log.h"
 #include "core/MemoryManager.h"
+#include "gfx/DrawClock.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/BufferBindingsGLES.h"
@@ -364,12 +364,12 @@ void GLES2VBO::Draw(const VertexChannelBindings& bindings, uint32_t indexBufferN
     }
     SetupVertexAttributesGLES2(device, bindings, channels, copyStreams, sources);
     device.BeforeDrawCall();
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = DrawClock::Now();
     eagl::gl2.DrawElements(GLESPrimitiveMode(topology), static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT,
                            indices);
-    const auto ticks = std::chrono::steady_clock::now() - start;
+    const uint64_t ticks = DrawClock::NanosecondsSince(start);
     device.AddDrawStats(topology, static_cast<int32_t>(statIndexCount), static_cast<int32_t>(vertexCount),
-                        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count()));
+                        ticks);
 }
 
 void GLES2VBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCountToDraw,

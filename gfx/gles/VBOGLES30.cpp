@@ -2,11 +2,11 @@
 #include "gfx/gles/VBOGLES30.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "core/Log.h"
 #include "core/MemoryManager.h"
+#include "gfx/DrawClock.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/BufferBindingsGLES.h"
@@ -407,10 +407,10 @@ void GLES3VBO::Draw(const VertexChannelBindings& bindings, DataBufferGLES30& ind
     }
     SetupVertexAttributesGLES3(device, bindings, channels, masks, strides, names, nullptr);
     BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, indices.GetName());
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = DrawClock::Now();
     eagl::gl2.DrawElements(GLES3PrimitiveMode(topology), static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndexByte)));
-    const auto ticks = std::chrono::steady_clock::now() - start;
+    const uint64_t ticks = DrawClock::NanosecondsSince(start);
     for (StreamSlot& slot : slots)
         if (slot.buffers[slot.current] != nullptr)
             slot.buffers[slot.current]->MarkUsed();
@@ -418,7 +418,7 @@ void GLES3VBO::Draw(const VertexChannelBindings& bindings, DataBufferGLES30& ind
     if (indexBuffer != nullptr && indexBuffer != &indices)
         indexBuffer->MarkUsed();
     device.AddDrawStats(topology, static_cast<int32_t>(statIndexCount), static_cast<int32_t>(statVertexCount),
-                        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count()));
+                        ticks);
 }
 
 void GLES3VBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCountToDraw,

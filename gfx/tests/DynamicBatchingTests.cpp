@@ -6,6 +6,7 @@
 
 #include "core/DynamicVBO.h"
 #include "core/Matrix4x4.h"
+#include "core/Vector3.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/RecordingVBO.h"
@@ -229,6 +230,53 @@ TEST(DynamicBatchTransformed, SecondMeshIndicesAreMovedPastTheFirst)
     EXPECT_EQ(fourth[2], 1.0f);
     EXPECT_EQ(fourth[3], 2.0f);
     EXPECT_EQ(fourth[4], 3.0f);
+}
+
+// Positions alone and positions with normals, read from an interleaved stream from its second vertex on: each
+// written position is the matrix's point product and each normal its vector product, to the bit.
+TEST(DynamicBatchTransformed, WrittenVerticesAreTheMatrixProductsToTheBit)
+{
+    // Position, normal, uv per vertex: 32 bytes.
+    const float data[5][8] = {{9, 9, 9, 9, 9, 9, 9, 9},
+                              {0.1f, -2.7f, 3.3f, 0, 0, 1, 0.5f, 0.5f},
+                              {-1.9f, 0.35f, 7.0f, 0.6f, 0.8f, 0, 1, 0},
+                              {1e-3f, 123.456f, -0.2f, 0, -1, 0, 0, 1},
+                              {5.5f, -6.25f, 0.75f, 0.28f, 0.96f, 0, 1, 1}};
+    ChannelInfo channels[kShaderChannelCount] = {};
+    channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    channels[kShaderChannelTexCoord0] = {0, 24, kChannelFormatFloat, 2};
+    StreamInfo streams[kMaxVertexStreams] = {};
+    streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+    streams[0].stride = 32;
+    const BatchVertexSource source{reinterpret_cast<const uint8_t*>(data), channels, streams};
+    Matrix4x4f matrix;
+    const float values[16] = {0.8f, 0.1f, -0.6f, 0, -0.3f, 0.9f, 0.2f, 0, 0.55f, 0.35f, 0.75f, 0, 3.3f, -2.25f, 0.125f, 1};
+    matrix.FromFloats(values);
+    const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
+
+    const uint32_t positions = 1u << kShaderChannelVertex;
+    for (const uint32_t mask : {positions, positions | (1u << kShaderChannelNormal)})
+    {
+        SCOPED_TRACE(mask);
+        BatchDevice device;
+        ASSERT_TRUE(device.DynamicBatchBeginTransformed(PositionBindings(), mask, 4, 6, kPrimitiveTriangles));
+        ASSERT_TRUE(device.DynamicBatchAddTransformedMesh(matrix, source, 1, 4, indices, 0, 6));
+        device.DynamicBatchEndTransformed(0);
+        const size_t stride = mask == positions ? 12 : 24;
+        ASSERT_EQ(device.dynamic.vertices.size(), 4 * stride);
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            const float* in = data[v + 1];
+            const Vector3f position = matrix.MultiplyPoint3(Vector3f(in[0], in[1], in[2]));
+            EXPECT_EQ(memcmp(device.dynamic.vertices.data() + v * stride, &position, 12), 0) << v;
+            if (stride == 24)
+            {
+                const Vector3f normal = matrix.MultiplyVector3(Vector3f(in[3], in[4], in[5]));
+                EXPECT_EQ(memcmp(device.dynamic.vertices.data() + v * stride + 12, &normal, 12), 0) << v;
+            }
+        }
+    }
 }
 
 TEST(DynamicBatchTransformed, RefusedChunkIsReportedAndEndDrawsNothing)

@@ -184,6 +184,46 @@ TEST_F(RenderLoopTest, RecordsGoToTheListOfTheirQueueWithDefaultsAndZeroScaleGiv
     EXPECT_FLOAT_EQ(loop.GetOpaqueList()[0].viewDepth, 10.0f);
 }
 
+// More materials than the build's per-list memo holds, shared by many renderers in a scrambled order, and one
+// slot naming a destroyed material: every record keeps its own material with that material's shader, and a
+// shader changed between two builds is seen by the second.
+TEST_F(RenderLoopTest, SharedMaterialsResolveToTheirOwnMaterialAndShaderInEveryBuild)
+{
+    Material* first = NewMaterial(2000);
+    Material* second = NewMaterial(2100);
+    std::vector<Material*> materials;
+    for (int i = 0; i < 150; ++i)
+        materials.push_back(Material::CreateWithShader((i % 2 == 0 ? first : second)->GetShader(), 0));
+    Material* doomed = NewMaterial(2000);
+    const size_t renderers = 600;
+    std::vector<Material*> expected;
+    for (size_t r = 0; r < renderers; ++r)
+    {
+        Material* material = materials[(r * 37 + r / 7) % materials.size()];
+        AddNode({material}, Vector3f(static_cast<float>(r % 10), 0, 0));
+        expected.push_back(material);
+    }
+    AddNode({doomed}, Vector3f(0, 1, 0));
+    DeleteObjectNow(doomed);
+    Build();
+    const RenderLoop& loop = camera->GetRenderLoop();
+    ASSERT_EQ(loop.GetOpaqueList().Size(), renderers + 1);
+    for (size_t r = 0; r < renderers; ++r)
+    {
+        const RenderObjectData& record = loop.GetOpaqueList()[r];
+        ASSERT_EQ(record.material, expected[r]) << r;
+        ASSERT_EQ(record.shader, expected[r]->GetShader()) << r;
+    }
+    EXPECT_EQ(loop.GetOpaqueList()[renderers].material, Material::GetDefaultMaterial());
+
+    // The second shader's materials switch to the first's: the next build draws them with it.
+    for (size_t i = 1; i < materials.size(); i += 2)
+        materials[i]->SetShader(first->GetShader());
+    Build();
+    for (size_t r = 0; r < renderers; ++r)
+        ASSERT_EQ(camera->GetRenderLoop().GetOpaqueList()[r].shader, first->GetShader()) << r;
+}
+
 TEST_F(RenderLoopTest, ReplacementShaderChoosesSubShadersByTag)
 {
     Shader* replacement = NewShader(ShaderText(

@@ -8,6 +8,7 @@
 #include "core/Vector3.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/DisplaySurfaces.h"
+#include "gfx/DrawClock.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
@@ -861,6 +862,107 @@ TEST_P(DrawPathTest, SetViewMatrixResetsTheWorld)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(modelView[i], view[i]) << i;
     EXPECT_EQ(device->TransformDirtyMask() & 3u, 0u);
+}
+
+// The program's matrix after each draw is the projection (as flipped) times the view times the world, to the
+// bit: through a projection flip, a view change alone and a world change alone. The flip is seen in pixels too.
+TEST_P(DrawPathTest, UploadedMVPIsProjectionTimesViewTimesWorldToTheBit)
+{
+    const MeshData square = Square(0.25f);
+    VBO* vbo = Upload(square);
+    ApplyColor({1.0f, 0.0f, 0.0f, 1.0f});
+    Matrix4x4f projection;
+    const float projectionValues[16] = {0.9f, 0.05f, 0, 0, -0.1f, 0.8f, 0, 0, 0, 0, -1.02f, -1, 0.03f, -0.07f, -0.2f, 1};
+    projection.FromFloats(projectionValues);
+    Matrix4x4f view = Translation(-0.3f, 0.15f);
+    view[1] = 0.2f;
+    view[4] = -0.2f;
+    Matrix4x4f world = Translation(0.25f, 0.4f);
+    world[0] = 1.3f;
+
+    struct Step
+    {
+        const char* what;
+        bool flipped;
+        Matrix4x4f view;
+        Matrix4x4f world;
+    };
+    Matrix4x4f otherView = view;
+    otherView[12] = 0.45f;
+    const Step steps[] = {
+        {"first draw", false, view, world},
+        {"projection flipped", true, view, world},
+        {"only the view changed", true, otherView, world},
+        {"only the world changed", true, otherView, Translation(-0.6f, 0.1f)},
+    };
+    device->SetProjectionMatrix(projection);
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        device->SetProjectionFlipped(step.flipped);
+        device->SetViewMatrix(step.view);
+        device->SetWorldMatrix(step.world);
+        Draw(*vbo, square);
+        Matrix4x4f used = projection;
+        if (step.flipped)
+        {
+            used[5] = -used[5];
+            used[13] = -used[13];
+        }
+        Matrix4x4f modelView;
+        MultiplyMatrix4x4(step.view, step.world, modelView);
+        Matrix4x4f expected;
+        MultiplyMatrix4x4(used, modelView, expected);
+        const GLuint glProgram = static_cast<GLuint>(device->StateCache().currentProgram);
+        const GLint location = eagl::gl2.GetUniformLocation(glProgram, "glstate_matrix_mvp");
+        ASSERT_GE(location, 0);
+        float uploaded[16] = {};
+        eagl::gl2.GetUniformfv(glProgram, location, uploaded);
+        EXPECT_EQ(memcmp(uploaded, expected.m_Data, sizeof(uploaded)), 0)
+            << ::testing::PrintToString(std::vector<float>(uploaded, uploaded + 16));
+    }
+
+    // A square above the middle; flipped, it is drawn below it. The flip turns the projection set before it.
+    const Matrix4x4f identity;
+    device->SetProjectionFlipped(false);
+    Pixel above[2];
+    Pixel below[2];
+    for (int flipped = 0; flipped < 2; ++flipped)
+    {
+        ClearTo({0.0f, 0.0f, 1.0f, 1.0f});
+        device->SetProjectionMatrix(identity);
+        device->SetProjectionFlipped(flipped == 1);
+        device->SetViewMatrix(identity);
+        device->SetWorldMatrix(Translation(0.0f, 0.5f));
+        Draw(*vbo, square);
+        above[flipped] = Read(16, 24);
+        below[flipped] = Read(16, 8);
+    }
+    EXPECT_NE(above[0], below[0]);
+    EXPECT_EQ(above[0], below[1]);
+    EXPECT_EQ(below[0], above[1]);
+}
+
+// The frame's draw time adds the time spent inside each GL draw: more than nothing, never more than the time the
+// whole sequence of draws took.
+TEST_P(DrawPathTest, DrawTimeAddsTheTimeInsideEachDrawCall)
+{
+    const MeshData square = Square(0.25f);
+    VBO* vbo = UploadAndDraw(square, {1.0f, 0.0f, 0.0f, 1.0f});
+    const GfxDeviceStats& stats = device->GetFrameStats();
+    const uint64_t before = stats.drawTicks;
+    const int32_t callsBefore = stats.drawCalls;
+    const uint64_t start = DrawClock::MonotonicNanoseconds();
+    for (int i = 0; i < 20; ++i)
+    {
+        device->SetWorldMatrix(Translation(0.01f * static_cast<float>(i), 0.0f));
+        Draw(*vbo, square);
+    }
+    const uint64_t elapsed = DrawClock::MonotonicNanoseconds() - start;
+    const uint64_t added = stats.drawTicks - before;
+    EXPECT_EQ(stats.drawCalls - callsBefore, 20);
+    EXPECT_GT(added, 0u);
+    EXPECT_LE(static_cast<double>(added), static_cast<double>(elapsed) * 1.001 + 1000.0);
 }
 
 TEST_P(DrawPathTest, LinearFogWithStartAtEndUploadsOnlyTheDensityTerms)

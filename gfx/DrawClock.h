@@ -1,0 +1,72 @@
+// DrawClock: the clock that times draw calls for the frame statistics. Readings convert to nanoseconds of the
+// monotonic clock. Where the kernel itself keeps the monotonic clock on the processor's time-stamp counter, a
+// reading is that counter (a fraction of a monotonic clock read, which a draw would pay twice); elsewhere it is
+// the monotonic clock in nanoseconds.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#define TAVIX_DRAW_CLOCK_COUNTER 1
+#else
+#define TAVIX_DRAW_CLOCK_COUNTER 0
+#endif
+
+class DrawClock
+{
+public:
+    // A reading; only the difference of two readings means anything.
+    static uint64_t Now()
+    {
+#if TAVIX_DRAW_CLOCK_COUNTER
+        if (Get().counter)
+            return __rdtsc();
+#endif
+        return MonotonicNanoseconds();
+    }
+    // Nanoseconds between two readings (zero when the later one is not later).
+    static uint64_t NanosecondsBetween(uint64_t start, uint64_t end)
+    {
+        if (end <= start)
+            return 0;
+        State& state = Get();
+        if (!state.counter)
+            return end - start;
+        return static_cast<uint64_t>(static_cast<double>(end - start) * state.nanosecondsPerTick.load(std::memory_order_relaxed));
+    }
+    static uint64_t NanosecondsSince(uint64_t start) { return NanosecondsBetween(start, Now()); }
+
+    // Re-measures the counter's rate against the monotonic clock over everything since the first reading; cheap
+    // enough to run once a frame, and it makes the rate more exact the longer the process runs.
+    static void Refine();
+    // Whether readings are counter ticks (false: monotonic nanoseconds).
+    static bool UsesCounter() { return Get().counter; }
+    static double NanosecondsPerTick() { return Get().nanosecondsPerTick.load(std::memory_order_relaxed); }
+
+    static uint64_t MonotonicNanoseconds()
+    {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    }
+
+private:
+    struct State
+    {
+        bool counter = false;
+        std::atomic<double> nanosecondsPerTick{1.0};
+        // The first paired reading, the base every later rate is measured from.
+        uint64_t baseTicks = 0;
+        uint64_t baseNanoseconds = 0;
+    };
+    // Decided once, before the first reading is handed out, so two readings never come from two sources.
+    static State& Get()
+    {
+        static State& state = Start();
+        return state;
+    }
+    static State& Start();
+};
