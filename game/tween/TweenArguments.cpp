@@ -323,10 +323,15 @@ bool TweenEngine::PrepareTargets()
 void TweenEngine::RemoveTween()
 {
     TableList* registry = GetRegistry();
+    // Looked up once: the walk meets every running tween's table.
+    String* idKey = TweenKey(ArgTweenId);
+    ravlex::Class* stringClass = ravlex::ClassOf<String>();
     for (int32_t i = 0; i < registry->Count(); ++i)
     {
-        ravlex::Object* id = registry->get_Item(i)->get_Item(TweenKey(ArgTweenId));
-        if (ravlex::StringEquals(static_cast<String*>(ravlex::IsInstance(id, ravlex::ClassOf<String>())), TweenId))
+        ravlex::Object* id = registry->get_Item(i)->get_Item(idKey);
+        // The table's own id text is this very string unless a script replaced it.
+        const bool sameText = id != nullptr && id == TweenId;
+        if (sameText || ravlex::StringEquals(static_cast<String*>(ravlex::IsInstance(id, stringClass)), TweenId))
         {
             registry->RemoveAt(i);
             break;
