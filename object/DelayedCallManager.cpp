@@ -91,7 +91,8 @@ void DelayedCallManager::InsertCall(const DelayedCall& call)
 {
     // A multimap inserts after the equal keys already there.
     std::vector<CallQueue::iterator>& objectCalls = callsByObject[call.object];
-    const CallQueue::iterator inserted = queue.insert({call.dueTime, QueuedCall{call, nextSequence++, objectCalls.size()}});
+    const CallQueue::iterator inserted =
+        queue.insert({call.dueTime, QueuedCall{call, nextSequence++, objectCalls.size()}});
     objectCalls.push_back(inserted);
     ++queueChanges;
 }
@@ -105,7 +106,9 @@ std::vector<DelayedCallManager::CallQueue::iterator> DelayedCallManager::CallsOf
         return calls;
     // Queue order: by due time, then by insertion among equal due times. A NaN due time sorts last, so the
     // order stays total and the sort sound.
-    auto timeRank = [](float dueTime) { return std::isnan(dueTime) ? std::numeric_limits<float>::infinity() : dueTime; };
+    auto timeRank = [](float dueTime) {
+        return std::isnan(dueTime) ? std::numeric_limits<float>::infinity() : dueTime;
+    };
     auto precedes = [&](const QueuePosition& a, const QueuePosition& b) {
         const float rankA = timeRank(a.dueTime);
         const float rankB = timeRank(b.dueTime);
@@ -226,9 +229,12 @@ void DelayedCallManager::CancelCallsOfObject(const InstanceID* object, DelayedCa
 bool DelayedCallManager::HasDelayedCall(const InstanceID* object, DelayedCallCallback callback,
                                         DelayedCallMatch match, void* matchData) const
 {
-    for (CallQueue::iterator call : CallsOfObject(*object, nullptr))
-        if (call->second.call.callback == callback && (match == nullptr || match(call->second.call.userData, matchData)))
+    for (CallQueue::iterator queued : CallsOfObject(*object, nullptr))
+    {
+        const DelayedCall& call = queued->second.call;
+        if (call.callback == callback && (match == nullptr || match(call.userData, matchData)))
             return true;
+    }
     return false;
 }
 
