@@ -415,29 +415,44 @@ bool CanRemoveComponent(Component& component, std::string* error)
                                                  gameObject->GetName()));
         return false;
     }
-    ScriptingClassPtr scriptClass =
-        classID == ClassIDs::MonoBehaviour ? GetScriptClassOfComponent(&component) : nullptr;
     std::string dependents;
-    int32_t sameKind = 0;
+    // Runs of entries of one class (a crowd of script components) share one look-up of what that class requires.
+    int32_t lookedUpClassID = 0;
+    const std::vector<int32_t>* required = nullptr;
     for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
     {
         const int32_t entryClassID = gameObject->GetComponentClassIDAtIndex(i);
-        const std::vector<int32_t>& required = GetRequiredComponentClasses(entryClassID);
-        if (std::binary_search(required.begin(), required.end(), classID))
+        if (required == nullptr || entryClassID != lookedUpClassID)
+        {
+            required = &GetRequiredComponentClasses(entryClassID);
+            lookedUpClassID = entryClassID;
+        }
+        if (std::binary_search(required->begin(), required->end(), classID))
         {
             if (!dependents.empty())
                 dependents += ", ";
             dependents += AddComponentClassName(entryClassID);
         }
-        if (classID == ClassIDs::MonoBehaviour)
+    }
+    // Another component of the same kind keeps the dependents served; counted only when there are dependents.
+    int32_t sameKind = 0;
+    if (!dependents.empty())
+    {
+        ScriptingClassPtr scriptClass =
+            classID == ClassIDs::MonoBehaviour ? GetScriptClassOfComponent(&component) : nullptr;
+        for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
         {
-            if (entryClassID == ClassIDs::MonoBehaviour && scriptClass != nullptr &&
-                GetScriptClassOfComponent(gameObject->GetComponentAtIndex(i)) == scriptClass)
+            const int32_t entryClassID = gameObject->GetComponentClassIDAtIndex(i);
+            if (classID == ClassIDs::MonoBehaviour)
+            {
+                if (entryClassID == ClassIDs::MonoBehaviour && scriptClass != nullptr &&
+                    GetScriptClassOfComponent(gameObject->GetComponentAtIndex(i)) == scriptClass)
+                    ++sameKind;
+            }
+            else if (entryClassID == classID)
+            {
                 ++sameKind;
-        }
-        else if (entryClassID == classID)
-        {
-            ++sameKind;
+            }
         }
     }
     if (!dependents.empty() && sameKind < 2)

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "object/GameManager.h"
 
@@ -75,16 +77,39 @@ public:
     static void RegisterClass();
 
 private:
+    // A queued call with its place in the queue and in its object's index.
+    struct QueuedCall
+    {
+        DelayedCall call;
+        uint64_t sequence = 0;      // grows with every insertion: orders records of equal due time
+        size_t indexSlot = 0;       // position in callsByObject[call.object]
+    };
     // Keyed by due time; equal keys keep their insertion order and iterators survive other changes.
-    using CallQueue = std::multimap<float, DelayedCall>;
+    using CallQueue = std::multimap<float, QueuedCall>;
 
+    // Inserts after the records of equal due time and indexes the record under its object.
+    void InsertCall(const DelayedCall& call);
+    // Where a record stands in the queue, kept after the record itself is gone.
+    struct QueuePosition
+    {
+        float dueTime = 0.0f;
+        uint64_t sequence = 0;
+    };
+    // The object's records, in queue order, that come after the given position (all of them when null).
+    std::vector<CallQueue::iterator> CallsOfObject(InstanceID object, const QueuePosition* after) const;
+    // Removes, in queue order, the object's records the predicate accepts, each followed by its cleanup.
     template <class Predicate>
-    void RemoveCalls(Predicate shouldRemove);
+    void RemoveCalls(InstanceID object, Predicate shouldRemove);
     // Erases the record, first moving a running pass's next record past it.
     void EraseCall(CallQueue::iterator call);
 
     CallQueue queue;
+    // Every queued record by the object it runs for: cancelling and lookups visit only that object's records,
+    // not the whole queue (ten thousand paused coroutines would otherwise cost a hundred million steps).
+    std::unordered_map<InstanceID, std::vector<CallQueue::iterator>> callsByObject;
     CallQueue::iterator nextCall;   // the record the running pass examines next; end() when none
+    uint64_t nextSequence = 0;
+    uint64_t queueChanges = 0;      // insertions and erasures so far: a cancel sees whether a cleanup changed the queue
     int32_t passCounter = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <mutex>
 
 namespace ravlex {
@@ -164,6 +165,11 @@ std::string MisspeltMessageName(const std::string& name, std::span<const char* c
             return std::string();
     const std::string lowerName = LowerCase(name);
     for (const char* messageText : messageNames) {
+        // Every test below needs lengths at most two apart (an edit distance is at least the length difference),
+        // so the far ones are passed over before any text is made: each player start checks every script method.
+        const size_t messageLength = std::strlen(messageText);
+        if (name.size() + 2 < messageLength || messageLength + 2 < name.size())
+            continue;
         const std::string message = messageText;
         if (lowerName == LowerCase(message) || IsNeighbourSwap(name, message))
             return message;

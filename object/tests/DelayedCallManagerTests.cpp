@@ -184,6 +184,53 @@ TEST_F(DelayedCallTest, CancellingRemovesOnlyMatchingRecordsAndFreesEach)
     EXPECT_EQ(Take(), (std::vector<std::string>{"free drop c"}));
 }
 
+TEST_F(DelayedCallTest, CancellingFreesAnObjectsRecordsInQueueOrderWhateverTheOrderTheyWereQueuedIn)
+{
+    // Queued late-first, with equal due times and another object's records between them: the cleanups follow the
+    // queue (due time, then queuing order), not the queuing order.
+    const InstanceID otherID = Make(ClassIDs::Mesh)->GetInstanceID();
+    auto queueOther = [&](const char* name, float delay) {
+        manager->QueueCall(&DelayedCallRecord, &otherID, new std::string(name), &DelayedCallFree,
+                           kRunDynamicFrameRate, delay, 0.0f);
+    };
+    Queue("at 3", kRunDynamicFrameRate, 3.0f);
+    queueOther("other at 2", 2.0f);
+    Queue("at 2 first", kRunDynamicFrameRate, 2.0f);
+    Queue("at 1", kRunDynamicFrameRate, 1.0f);
+    queueOther("other at 1", 1.0f);
+    Queue("at 2 second", kRunDynamicFrameRate, 2.0f);
+    manager->CancelCalls(&targetID, &DelayedCallRecord, nullptr, nullptr);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"free at 1", "free at 2 first", "free at 2 second", "free at 3"}));
+    EXPECT_FALSE(manager->HasDelayedCall(&targetID, &DelayedCallRecord, nullptr, nullptr));
+    EXPECT_TRUE(manager->HasDelayedCall(&otherID, &DelayedCallRecord, nullptr, nullptr));
+    // The other object's records still run, in their order.
+    gFakeActiveTime = 2.0;
+    manager->RunDueCalls(kRunDynamicFrameRate);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"other at 1", "free other at 1", "other at 2", "free other at 2"}));
+    EXPECT_EQ(manager->GetQueuedCallCount(), 0u);
+}
+
+TEST_F(DelayedCallTest, ACancelAlsoRemovesARecordACleanupQueuedLaterInTheQueue)
+{
+    // The walk goes on through the queue as it is after each cleanup: a record queued behind the current one is
+    // met and removed too; one queued before it was already passed.
+    static DelayedCallTest* self = nullptr;
+    self = this;
+    manager->QueueCall(&DelayedCallRecord, &targetID, new std::string("first"),
+                       [](void* userData) {
+                           DelayedCallFree(userData);
+                           self->Queue("queued behind", kRunDynamicFrameRate, 5.0f);
+                           self->Queue("queued ahead", kRunDynamicFrameRate, -5.0f);
+                       },
+                       kRunDynamicFrameRate, 1.0f, 0.0f);
+    Queue("second", kRunDynamicFrameRate, 2.0f);
+    manager->CancelCalls(&targetID, &DelayedCallRecord, nullptr, nullptr);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"free first", "free second", "free queued behind"}));
+    EXPECT_EQ(manager->GetQueuedCallCount(), 1u);
+    manager->RunDueCalls(kRunDynamicFrameRate);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"queued ahead", "free queued ahead"}));
+}
+
 TEST_F(DelayedCallTest, ACallbackCancellingTheNextDueRecordMovesThePassPastIt)
 {
     static InstanceID* id = nullptr;

@@ -197,6 +197,75 @@ TEST_F(TweenArgumentsTest, RemoveTweenTakesTheFirstTableWithItsIdAndDestroyLeave
     EXPECT_TRUE(RegistryHolds(keptTable));
 }
 
+TEST_F(TweenArgumentsTest, RemoveTweenReadsEveryTableAsItIsWhenTheRemovalWalks)
+{
+    // Between two removals a script may give a table another id, put a table into the registry itself, or a null:
+    // each removal still takes the first table that carries its id at that moment.
+    auto launch = [&](const char* id) {
+        ravlex::Hashtable* table =
+            MakeTable({{ArgKind, Text(KindValue)}, {ArgMethod, Text(MethodFloat)}, {ArgFrom, Single(0)},
+                       {ArgTo, Single(1)}, {ArgDuration, Single(100)}});
+        table->Add(Text(ArgTweenId), Text(id));
+        TavixEngine::GameObject* holder = NewObject(id);
+        TweenEngine::LaunchTween(holder, table);
+        return std::pair{table, LastTweenOn(holder)};
+    };
+    const auto [aTable, aTween] = launch("a");
+    const auto [bTable, bTween] = launch("b");
+    const auto [cTable, cTween] = launch("c");
+    cTween->RemoveTween();
+    EXPECT_FALSE(RegistryHolds(cTable));
+    ASSERT_EQ(RegistryCount(), 2);
+
+    // b's table now carries a's id (another text of the same characters): it is the first with it.
+    bTable->set_Item(Text(ArgTweenId), Text("a"));
+    aTween->RemoveTween();
+    EXPECT_FALSE(RegistryHolds(bTable));
+    EXPECT_TRUE(RegistryHolds(aTable));
+
+    // A table launched after a removal and one a script put at the front itself are both met.
+    const auto [dTable, dTween] = launch("d");
+    ravlex::Hashtable* scripted = MakeTable({});
+    scripted->Add(Text(ArgTweenId), Text("d"));
+    TweenEngine::GetRegistry()->Insert(0, scripted);
+    dTween->RemoveTween();
+    EXPECT_FALSE(RegistryHolds(scripted));
+    EXPECT_TRUE(RegistryHolds(dTable));
+    // An id that is no text matches no tween's id.
+    const auto [eTable, eTween] = launch("e");
+    eTable->set_Item(Text(ArgTweenId), Single(1));
+    eTween->RemoveTween();
+    EXPECT_TRUE(RegistryHolds(eTable));
+
+    // A slot a script fills with another table, the count unchanged, is read again as well.
+    TweenEngine::TableList* registry = TweenEngine::GetRegistry();
+    const auto [hTable, hTween] = launch("h");
+    ravlex::Hashtable* other = MakeTable({});
+    other->Add(Text(ArgTweenId), Text("x"));
+    registry->set_Item(0, other);
+    hTween->RemoveTween();
+    EXPECT_TRUE(RegistryHolds(other));
+
+    // A null behind the table found is never reached; one in front raises the runtime's error and removes nothing.
+    registry->Add(nullptr);
+    auto [fTable, fTween] = launch("f");
+    TweenEngine* f = fTween;
+    EXPECT_EQ(RaisedBy([f] { f->RemoveTween(); }), "nothing");
+    EXPECT_FALSE(RegistryHolds(fTable));
+    auto [gTable, gTween] = launch("g");
+    TweenEngine* g = gTween;
+    registry->Insert(0, nullptr);
+    EXPECT_EQ(RaisedBy([g] { g->RemoveTween(); }), "System.NullReferenceException");
+    EXPECT_TRUE(RegistryHolds(gTable));
+    registry->RemoveAt(0);
+    registry->RemoveAt(registry->Count() - 1);
+    g->RemoveTween();
+    EXPECT_FALSE(RegistryHolds(gTable));
+    // What stays: a's table (b's went in its place), d's (the scripted one went), e's and the one put in h's place.
+    EXPECT_EQ(RegistryCount(), 4);
+    EXPECT_TRUE(RegistryHolds(aTable));
+}
+
 TEST_F(TweenArgumentsTest, EachTweenLoadsTheNewestTableOfItsObjectAndItsCommonArguments)
 {
     TavixEngine::GameObject* target = NewObject("Target");

@@ -281,6 +281,9 @@ TEST(ClassCheck, MisspeltMessageNameFindsNearNamesOnly)
         {"OnTrigerEnter", "OnTriggerEnter"},
         {"OnTriggerEnterr", "OnTriggerEnter"},
         {"OnTrigerEntre", "OnTriggerEnter"},     // two edits on a long name
+        {"OnTriggerEnt", "OnTriggerEnter"},      // two letters short: still near
+        {"OnTriggerEn", ""},                     // three letters short: too far
+        {"OnTriggerEnterXY", "OnTriggerEnter"},  // two letters more on a long name
         {"OnTriggerExit", ""},                   // far from the listed ones
         {"OnApplicationPaused", "OnApplicationPause"},
         {"Jump", ""},
