@@ -18,8 +18,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <string_view>
-#include <vector>
 
 namespace game {
 
@@ -148,103 +146,6 @@ constexpr TweenEaseFunction::Function kCurves[] = {
 };
 static_assert(sizeof(kCurves) / sizeof(kCurves[0]) == static_cast<size_t>(EaseKind::PunchCurve));
 
-// The id of every registry table as last read, in registry order, so that a tween's removal does not look every
-// table up again: with ten thousand tweens that is a hundred million look-ups per frame of endings. A bag of
-// collected references holds the list, every table and its dictionary while the row exists, so none of them can go
-// and another object take its address: the same list at the same version then holds the same tables in the same
-// order, and a table whose dictionary has the same version has the same id.
-struct RegistryIdRow {
-    struct Entry {
-        Hashtable* table;
-        ravlex::Dictionary<ravlex::Object*, ravlex::Object*>* dictionary;
-        int32_t dictionaryVersion;
-        String* idText; // the table's id when it is a text, else null
-        size_t idHash;  // of idText's characters; 0 for null
-    };
-    ravlex::List<ravlex::Object*>* held = nullptr; // the list first, then each table and its dictionary
-    int32_t listVersion = 0;
-    std::vector<Entry> entries;
-
-    static size_t HashOf(const String* text)
-    {
-        return text == nullptr ? 0 : std::hash<std::u16string_view>{}(text->View());
-    }
-
-    // Reads the table's id as the removal always has; the look-up makes the table's dictionary when it has none.
-    // A table read again (its dictionary changed, not replaced) is held already.
-    Entry Read(Hashtable* table, bool hold)
-    {
-        // A null a script put into the registry is met (and raises) only when a walk reaches it.
-        if (table == nullptr)
-            return Entry{nullptr, nullptr, 0, nullptr, 0};
-        ravlex::Object* id = table->get_Item(TweenKey(ArgTweenId));
-        auto* text = static_cast<String*>(ravlex::IsInstance(id, ravlex::ClassOf<String>()));
-        if (hold)
-        {
-            held->Add(table);
-            held->Add(table->m_table);
-        }
-        return Entry{table, table->m_table, table->m_table->_version, text, HashOf(text)};
-    }
-
-    // Removed tables stay held until the next rebuild, which comes once they outnumber the rest.
-    bool Matches(TweenEngine::TableList* registry) const
-    {
-        return held != nullptr && held->get_Item(0) == registry && registry->_version == listVersion &&
-               entries.size() == static_cast<size_t>(registry->Count()) &&
-               static_cast<size_t>(held->Count()) <= 4 * entries.size() + 64;
-    }
-
-    void Rebuild(TweenEngine::TableList* registry)
-    {
-        held = ravlex::New<ravlex::List<ravlex::Object*>>();
-        held->Add(registry);
-        entries.clear();
-        entries.reserve(registry->Count());
-        for (int32_t i = 0; i < registry->Count(); ++i)
-            entries.push_back(Read(registry->get_Item(i), true));
-        listVersion = registry->_version;
-    }
-
-    // The index of the first table whose id equals the text, or -1: the registry walk of a removal.
-    int32_t FindFirst(TweenEngine::TableList* registry, String* id)
-    {
-        if (!Matches(registry))
-            Rebuild(registry);
-        const size_t hash = HashOf(id);
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            Entry& entry = entries[i];
-            ravlex::NullCheck(entry.table);
-            if (entry.table->m_table != entry.dictionary)
-            {
-                // The dictionary itself was replaced: read everything again, from the start.
-                Rebuild(registry);
-                return FindFirst(registry, id);
-            }
-            if (entry.dictionary->_version != entry.dictionaryVersion)
-                entry = Read(entry.table, false);
-            if (entry.idText == id || (entry.idHash == hash && ravlex::StringEquals(entry.idText, id)))
-                return static_cast<int32_t>(i);
-        }
-        return -1;
-    }
-
-    // After the registry's own RemoveAt(index) or Insert(0, table), when the row matched just before.
-    void Removed(TweenEngine::TableList* registry, int32_t index)
-    {
-        entries.erase(entries.begin() + index);
-        listVersion = registry->_version;
-    }
-    void InsertedFirst(TweenEngine::TableList* registry, Hashtable* table)
-    {
-        entries.insert(entries.begin(), Read(table, true));
-        listVersion = registry->_version;
-    }
-};
-
-RegistryIdRow gRegistryIds;
-
 } // namespace
 
 ravlex::String* TweenKey(const char* constant)
@@ -333,11 +234,7 @@ void TweenEngine::LaunchTween(TavixEngine::GameObject* target, Hashtable* args)
         args->set_Item(TweenKey(ArgTweenId), MakeTweenId());
     if (!args->ContainsKey(TweenKey(ArgTarget)))
         args->set_Item(TweenKey(ArgTarget), target);
-    TableList* registry = GetRegistry();
-    const bool rowMatched = gRegistryIds.Matches(registry);
-    registry->Insert(0, args);
-    if (rowMatched)
-        gRegistryIds.InsertedFirst(registry, args);
+    GetRegistry()->Insert(0, args);
     target->AddComponent(TweenKey(TweenEngineClassName));
 }
 
@@ -426,11 +323,22 @@ bool TweenEngine::PrepareTargets()
 void TweenEngine::RemoveTween()
 {
     TableList* registry = GetRegistry();
-    const int32_t index = gRegistryIds.FindFirst(registry, TweenId);
-    if (index >= 0)
+    // Looked up once: the walk meets every running tween's table.
+    String* idKey = TweenKey(ArgTweenId);
+    ravlex::Class* stringClass = ravlex::ClassOf<String>();
+    for (int32_t i = 0; i < registry->Count(); ++i)
     {
-        registry->RemoveAt(index);
-        gRegistryIds.Removed(registry, index);
+        // A null a script put into the registry raises when the walk reaches it, as script code would.
+        Hashtable* table = registry->get_Item(i);
+        ravlex::NullCheck(table);
+        ravlex::Object* id = table->get_Item(idKey);
+        // The table's own id text is this very string unless a script replaced it.
+        const bool sameText = id != nullptr && id == TweenId;
+        if (sameText || ravlex::StringEquals(static_cast<String*>(ravlex::IsInstance(id, stringClass)), TweenId))
+        {
+            registry->RemoveAt(i);
+            break;
+        }
     }
     TavixEngine::Object::DestroyWithoutDelay(this);
 }
