@@ -220,23 +220,26 @@ function(tavix_write_link_deps file)
   file(WRITE ${file} "${_lines}")
 endfunction()
 
-# Unity builds. Each target compiles its files in batches of TAVIX_UNITY_BATCH, one translation unit a batch, so the
-# headers a batch shares are parsed and their templates instantiated once: a cold build takes about a third less
-# processor time. A file stays out of the batches when its file-local names would meet a neighbour's: it has a
-# `using namespace` at file scope (it changes what every later file of the batch means), or it is listed in
-# cmake/UnityExclusions.txt (names of its own that another file of its target also defines). Edit-and-build cycles
-# recompile a whole batch for one changed file; -DTAVIX_UNITY_BUILD=OFF builds every file alone.
-option(TAVIX_UNITY_BUILD "Compile each target's files in batches" ON)
-set(TAVIX_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+# Batched builds. Each target compiles its files in batches of TAVIX_BATCH_SIZE, one translation unit a batch (a
+# generated file that includes them), so the headers a batch shares are parsed and their templates instantiated
+# once: a cold build takes about a third less processor time. A file stays out of the batches when its file-local
+# names would meet a neighbour's: it has a `using namespace` at file scope (it changes what every later file of the
+# batch means), or it is listed in cmake/BatchExclusions.txt (names of its own that another file of its target also
+# defines). Generated files and files with options of their own stay out too. Edit-and-build cycles recompile a
+# whole batch for one changed file; -DTAVIX_BATCH_BUILD=OFF builds every file alone.
+option(TAVIX_BATCH_BUILD "Compile each target's files in batches" ON)
+set(TAVIX_BATCH_SIZE 8 CACHE STRING "Files per batch")
 
-# tavix_unity_exclusions()
-# Called once every folder is added: marks the files that stay out of every target's batches.
-function(tavix_unity_exclusions)
-  if(NOT TAVIX_UNITY_BUILD)
+# tavix_batch_sources()
+# Called once every folder is added: puts every target's files into batches. A batched file stays in its target as
+# a header only, so the target still lists it; the batch files are added to the target.
+function(tavix_batch_sources)
+  if(NOT TAVIX_BATCH_BUILD)
     return()
   endif()
-  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/UnityExclusions.txt _listed REGEX "^[^#]")
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/BatchExclusions.txt _listed REGEX "^[^#]")
   list(TRANSFORM _listed PREPEND ${PROJECT_SOURCE_DIR}/)
+  set(_batched "")
   tavix_project_targets(_targets)
   foreach(_target IN LISTS _targets)
     get_target_property(_type ${_target} TYPE)
@@ -244,25 +247,61 @@ function(tavix_unity_exclusions)
       continue()
     endif()
     get_target_property(_source_dir ${_target} SOURCE_DIR)
+    get_target_property(_binary_dir ${_target} BINARY_DIR)
     get_target_property(_sources ${_target} SOURCES)
+    set(_members "")
+    set(_seen "")
     foreach(_source IN LISTS _sources)
       if(NOT _source MATCHES "\\.cpp$" OR _source MATCHES "^\\$<")
         continue()
       endif()
       cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY ${_source_dir} NORMALIZE OUTPUT_VARIABLE _path)
-      set(_skip OFF)
-      if(_path IN_LIST _listed)
-        set(_skip ON)
-      elseif(EXISTS ${_path})
-        file(STRINGS ${_path} _using REGEX "^using namespace " LIMIT_COUNT 1)
-        if(_using)
-          set(_skip ON)
-        endif()
+      # A target may list a file twice (a folder's glob and a named source): it is compiled once.
+      if(_path IN_LIST _listed OR _path IN_LIST _seen OR NOT EXISTS ${_path})
+        continue()
       endif()
-      if(_skip)
-        set_source_files_properties(${_source} TARGET_DIRECTORY ${_target}
-                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      list(APPEND _seen ${_path})
+      set(_own "")
+      set(_properties GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES)
+      # A file another target of the folder put into a batch is a header only by then: it joins this one's too.
+      if(NOT _path IN_LIST _batched)
+        list(APPEND _properties HEADER_FILE_ONLY)
+      endif()
+      foreach(_property IN LISTS _properties)
+        get_source_file_property(_value ${_path} TARGET_DIRECTORY ${_target} ${_property})
+        if(_value)
+          set(_own ON)
+        endif()
+      endforeach()
+      if(_own)
+        continue()
+      endif()
+      file(STRINGS ${_path} _using REGEX "^using namespace " LIMIT_COUNT 1)
+      if(NOT _using)
+        list(APPEND _members ${_path})
       endif()
     endforeach()
+    set(_index 0)
+    while(_members)
+      list(LENGTH _members _left)
+      if(_left GREATER TAVIX_BATCH_SIZE)
+        list(SUBLIST _members 0 ${TAVIX_BATCH_SIZE} _batch)
+        list(SUBLIST _members ${TAVIX_BATCH_SIZE} -1 _members)
+      else()
+        set(_batch ${_members})
+        set(_members "")
+      endif()
+      set(_text "// Generated: batch ${_index} of ${_target}.\n")
+      foreach(_path IN LISTS _batch)
+        string(APPEND _text "#include \"${_path}\"\n")
+        set_source_files_properties(${_path} TARGET_DIRECTORY ${_target} PROPERTIES HEADER_FILE_ONLY ON)
+        list(APPEND _batched ${_path})
+      endforeach()
+      set(_file ${_binary_dir}/batches/${_target}/batch_${_index}.cpp)
+      # Written only when it differs, so configuring again rebuilds nothing.
+      file(CONFIGURE OUTPUT ${_file} CONTENT "${_text}")
+      target_sources(${_target} PRIVATE ${_file})
+      math(EXPR _index "${_index} + 1")
+    endwhile()
   endforeach()
 endfunction()
