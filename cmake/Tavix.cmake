@@ -50,7 +50,7 @@ endfunction()
 
 # tavix_tests(NAME [LABELS ...] [DEPS ...] [SOURCES ...])
 # Builds tests/*.cpp of the calling folder (or the given sources) into one GoogleTest binary
-# and registers each test with CTest under the given labels (default: unit).
+# and registers each of its suites with CTest under the given labels (default: unit).
 function(tavix_tests name)
   if(NOT TAVIX_BUILD_TESTS)
     return()
@@ -77,10 +77,19 @@ function(tavix_tests name)
     target_link_libraries(${name} PRIVATE tavix_test_engine_memory)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  include(GoogleTest)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  # CTest runs each GoogleTest suite of the program as one test, "<Suite>.*" (cmake/TestSuites.cmake, after every
+  # link); one test alone is the program's own --gtest_filter.
+  set(_ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  string(REPLACE ";" "," _labels "${ARG_LABELS}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
+            -D CTEST_FILE=${_ctest_file} -D TEST_LABELS=${_labels} -D TEST_TIMEOUT=${ARG_TIMEOUT}
+            -P ${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake
+    VERBATIM)
+  set(_include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${_include_file} "if(EXISTS [==[${_ctest_file}]==])\n  include([==[${_ctest_file}]==])\n"
+       "else()\n  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include_file})
 endfunction()
 
 # tavix_test_library(NAME SOURCES ... [DEPS ...])

@@ -193,9 +193,18 @@ TEST_P(DeviceSlotsTest, NoSlotFallsToTheUnsupportedBase)
     EXPECT_EQ(capture.Count("3D textures are not supported by OpenGLES!"),
               GetParam().renderer == kGfxRendererGLES20 ? 1 : 0);
 
-    // What the check looks for: the base's own operation, called past the device's, reports in that form.
+    // What the check looks for: the base's own operation, called past the device's, reports in that form. The base
+    // reports an operation once per process, and both devices' tests can run in one: each calls its own.
     capture.Clear();
-    target.Device().GfxDevice::SetSRGBWrite(false);
-    EXPECT_EQ(capture.Count("GfxDevice::SetSRGBWrite is not implemented by this device"), 1);
+    if (GetParam().renderer == kGfxRendererGLES20)
+    {
+        target.Device().GfxDevice::SetSRGBWrite(false);
+        EXPECT_EQ(capture.Count("GfxDevice::SetSRGBWrite is not implemented by this device"), 1);
+    }
+    else
+    {
+        target.Device().GfxDevice::SetInvertWinding(false);
+        EXPECT_EQ(capture.Count("GfxDevice::SetInvertWinding is not implemented by this device"), 1);
+    }
 }
 } // namespace

@@ -10,9 +10,9 @@ namespace mtlkit
 namespace
 {
 
-using TextureTest = MetalKitTest;
+using MetalTextureTest = MetalKitTest;
 
-TEST_F(TextureTest, StorageHoldsEveryLevelSliceAndSample)
+TEST_F(MetalTextureTest, StorageHoldsEveryLevelSliceAndSample)
 {
     struct StorageCase
     {
@@ -53,7 +53,7 @@ TEST_F(TextureTest, StorageHoldsEveryLevelSliceAndSample)
     }
 }
 
-TEST_F(TextureTest, FullChainLevelCountFollowsTheLargestSide)
+TEST_F(MetalTextureTest, FullChainLevelCountFollowsTheLargestSide)
 {
     EXPECT_EQ(FullMipmapLevelCount(1, 1, 1), 1u);
     EXPECT_EQ(FullMipmapLevelCount(2048, 2048, 1), 12u);
@@ -62,7 +62,7 @@ TEST_F(TextureTest, FullChainLevelCountFollowsTheLargestSide)
     EXPECT_EQ(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatBGRA8Unorm, 4, 4, false).mipmapLevelCount, 1u);
 }
 
-TEST_F(TextureTest, ReplacedRegionReadsBackAndLeavesTheRestZero)
+TEST_F(MetalTextureTest, ReplacedRegionReadsBackAndLeavesTheRestZero)
 {
     std::shared_ptr<MTLTexture> texture = MakeTexture(MTLPixelFormatRGBA8Unorm, 4, 3);
     // A 2 x 2 region at (1, 1) from rows padded to 12 bytes.
@@ -81,7 +81,7 @@ TEST_F(TextureTest, ReplacedRegionReadsBackAndLeavesTheRestZero)
     EXPECT_EQ(corner, (std::vector<uint8_t>{17, 18, 19, 20, 0xEE, 0xEE, 0xEE, 0xEE}));
 }
 
-TEST_F(TextureTest, SlicesAndLevelsAreSeparateImages)
+TEST_F(MetalTextureTest, SlicesAndLevelsAreSeparateImages)
 {
     MTLTextureDescriptor descriptor;
     descriptor.textureType = MTLTextureTypeCube;
@@ -98,7 +98,7 @@ TEST_F(TextureTest, SlicesAndLevelsAreSeparateImages)
     EXPECT_EQ(ReadLevel(*texture, 0, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
-TEST_F(TextureTest, CompressedLevelsMoveWholeBlocks)
+TEST_F(MetalTextureTest, CompressedLevelsMoveWholeBlocks)
 {
     std::shared_ptr<MTLTexture> texture = MakeTexture(MTLPixelFormatETC2_RGB8, 8, 8);
     std::vector<uint8_t> blocks(32); // 2 x 2 blocks of 8 bytes
@@ -115,7 +115,7 @@ TEST_F(TextureTest, CompressedLevelsMoveWholeBlocks)
     EXPECT_EQ(ReadLevel(*pvrtc), pvrtcBlocks);
 }
 
-TEST_F(TextureTest, RefusedRegionsWriteNothing)
+TEST_F(MetalTextureTest, RefusedRegionsWriteNothing)
 {
     std::shared_ptr<MTLTexture> texture = MakeTexture(MTLPixelFormatRGBA8Unorm, 4, 4, 1, 2);
     std::shared_ptr<MTLTexture> compressed = MakeTexture(MTLPixelFormatETC2_RGB8, 8, 8);
