@@ -65,13 +65,6 @@ constexpr uint8_t kSpanListFull = 2;
 
 // AddressSanitizer sees a use after free only in a block the C library freed: its builds keep every block a
 // system block of its own.
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVIX_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVIX_ADDRESS_SANITIZER 1
-#endif
-#endif
 #if defined(TAVIX_ADDRESS_SANITIZER)
 constexpr bool kSmallBlocksEnabled = false;
 #else

@@ -7,7 +7,7 @@
 
 #include "core/MemoryManager.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -53,7 +53,7 @@ int32_t g_KeptBlockCount = 0;
 
 void PoisonArenaBytes(void* memory, size_t sizeBytes)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
     ASAN_POISON_MEMORY_REGION(memory, sizeBytes);
 #else
     (void)memory;
@@ -63,7 +63,7 @@ void PoisonArenaBytes(void* memory, size_t sizeBytes)
 
 void UnpoisonArenaBytes(void* memory, size_t sizeBytes)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
     ASAN_UNPOISON_MEMORY_REGION(memory, sizeBytes);
 #else
     (void)memory;
@@ -181,7 +181,7 @@ void ReleaseArenaObjectMemory(void* memory)
 {
     const ObjectArenaPrefix* prefix = static_cast<const ObjectArenaPrefix*>(memory) - 1;
     ObjectArenaBlock* block = prefix->block;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
     // A use of the destroyed object is then reported, as it is for objects allocated alone.
     ASAN_POISON_MEMORY_REGION(memory, prefix->sizeBytes);
 #endif

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -107,7 +107,7 @@ int32_t ScriptingRunPendingFinalizers()
 
 void ScriptingNoteBlockOwnedByScriptObject(const void* block)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
     if (block != nullptr)
         __lsan_ignore_object(block);
 #else

@@ -8,7 +8,7 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
 using MemoryVisibilityDeathTest = ClassTableTest;
 
 // Reads through a pointer the compiler cannot prove dead.

@@ -195,7 +195,7 @@ TEST(TavixDefaultAllocator, ThreadsAllocateAndFreeAtOnce)
 // [SECTION] Small blocks (served from per-thread spans except under AddressSanitizer, where every block is a
 // system block of its own; the observable behaviour is the same).
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
 constexpr bool kSpansInUse = false;
 #else
 constexpr bool kSpansInUse = true;

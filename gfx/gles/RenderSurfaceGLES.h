@@ -10,7 +10,7 @@
 #include "gfx/GfxDevice.h"
 
 struct GraphicsCaps;
-struct GfxDeviceStats;
+class GfxDeviceStats;
 
 struct RenderSurfaceGLES : RenderSurfaceBase
 {

@@ -13,7 +13,7 @@ namespace eagl
 
 class EAGLDrawable;
 
-enum EAGLRenderingAPI
+enum EAGLRenderingAPI : int
 {
     kEAGLRenderingAPIOpenGLES2 = 2,
     kEAGLRenderingAPIOpenGLES3 = 3,

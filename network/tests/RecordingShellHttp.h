@@ -24,8 +24,18 @@ struct RecordedConnection
     std::string BodyText() const { return std::string(body.begin(), body.end()); }
 };
 
-// The connections in start order; a test clears it before and after.
+// The connections in start order; a test forgets them before and after.
 inline std::vector<std::unique_ptr<RecordedConnection>> gConnections;
+// Forgotten connections stay for the process: a script request an earlier test dropped can be finalized in a later
+// one (the collector finds it when it finds it), and its release still writes to its own record.
+inline std::vector<std::unique_ptr<RecordedConnection>> gForgottenConnections;
+
+inline void ForgetRecordedConnections()
+{
+    for (std::unique_ptr<RecordedConnection>& connection : gConnections)
+        gForgottenConnections.push_back(std::move(connection));
+    gConnections.clear();
+}
 
 inline ShellHttpHandle RecordStart(iPhoneWWW* request, const char* method, const WWWHeaderList& headers,
                                    const char* url, const void* body, int32_t length)

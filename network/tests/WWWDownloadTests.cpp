@@ -15,13 +15,13 @@ public:
     void SetUp() override
     {
         GameObjectTest::SetUp();
-        gConnections.clear();
+        ForgetRecordedConnections();
         SetShellHttpCalls(RecordingCalls());
     }
     void TearDown() override
     {
         SetShellHttpCalls(ShellHttpCalls{});
-        gConnections.clear();
+        ForgetRecordedConnections();
         GameObjectTest::TearDown();
     }
 

@@ -35,14 +35,14 @@ public:
     void SetUp() override
     {
         GameObjectTest::SetUp();
-        gConnections.clear();
+        ForgetRecordedConnections();
         gWaitLog.clear();
         SetShellHttpCalls(RecordingCalls());
     }
     void TearDown() override
     {
         SetShellHttpCalls(ShellHttpCalls{});
-        gConnections.clear();
+        ForgetRecordedConnections();
         GameObjectTest::TearDown();
     }
 

@@ -6,14 +6,23 @@
 #include <array>
 
 #include "object/ClassRegistry.h"
+#include "object/ManagerContext.h"
 #include "object/Object.h"
 
-// A stand-in object of any table class: answers the class's ID.
+// A stand-in object of any table class: answers the class's ID. A stand-in made for a manager's class leaves its
+// manager slot when it goes, as every manager does, so a later test never finds it there.
 template <int32_t ID>
 class TableTestObject : public Object
 {
 public:
     TableTestObject(MemoryLabel label, ObjectCreationMode) : Object(label) {}
+    ~TableTestObject() override
+    {
+        ManagerContext& context = GetManagerContext();
+        for (int32_t slot = 0; slot < kManagerCount; ++slot)
+            if (context.GetManager(slot) == this)
+                context.SetManager(slot, nullptr);
+    }
     int32_t GetClassID() const override { return ID; }
 };
 

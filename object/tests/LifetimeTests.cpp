@@ -575,7 +575,7 @@ TEST_F(LifetimeTest, UnsetRequiredHooksAreReportedOnceEachOnlyWhileReportingIsOn
 // the read happens in the death test's own process.
 TEST_F(LifetimeTest, ReadingADestroyedGameObjectIsAHeapUseAfterFree)
 {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TAVIX_ADDRESS_SANITIZER)
     GTEST_SKIP() << "only an AddressSanitizer build sees the read";
 #else
     EXPECT_DEATH(

@@ -530,13 +530,16 @@ TEST_F(ClothComponentTest, ASheetPulledApartTearsAndKeepsItsPressureOff)
     };
     auto [leftBox, left] = kinematicBox("Left", 0.0f);
     auto [rightBox, right] = kinematicBox("Right", 1.0f);
+    // Lambdas capture variables, not structured bindings, on every compiler the project builds with.
+    const PPtr<Collider> leftCollider(leftBox);
+    const PPtr<Collider> rightCollider(rightBox);
     GameObject* gameObject = MakeGameObject("Cloth", Vector3f(0.0f, 0.0f, 0.0f));
     InteractiveCloth* cloth = AddCloth(gameObject, MakeSheet(), [&](InteractiveCloth& c) {
         c.m_Thickness = 0.02f;
         c.m_TearFactor = 0.3f;
         c.m_Pressure = 1.0f;
-        c.m_AttachedColliders.push_back({PPtr<Collider>(leftBox), false, false});
-        c.m_AttachedColliders.push_back({PPtr<Collider>(rightBox), false, false});
+        c.m_AttachedColliders.push_back({leftCollider, false, false});
+        c.m_AttachedColliders.push_back({rightCollider, false, false});
     });
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
     const uint32_t before = cloth->simulatedVertexCount;

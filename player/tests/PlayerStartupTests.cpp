@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -53,7 +53,7 @@ void StartupListFileObjects(const char* path, std::vector<ManagerFileObject>& ou
     for (int32_t classID : gStartupFileClasses)
     {
         Object* manager = Object::CreateFromClassID(classID, 0, kMemManager, kCreateObjectDefault);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVIX_ADDRESS_SANITIZER)
         // A file's objects would stay in the file; these stand-ins live until the child process exits.
         __lsan_ignore_object(manager);
 #endif

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TAVIX_ADDRESS_SANITIZER) || defined(TAVIX_THREAD_SANITIZER)
 #define TAVIX_COUNTS_NATIVE_ALLOCATIONS 1
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
                                                          void (*freeHook)(const volatile void*));

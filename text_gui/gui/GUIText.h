@@ -14,7 +14,7 @@
 class CachedTextMesh;
 class Font;
 class Material;
-class Matrix4x4f;
+struct Matrix4x4f;
 
 // Where a text block of width w and height h goes: the inputs of both the drawing and the screen rectangle.
 struct GUITextPlacementInput

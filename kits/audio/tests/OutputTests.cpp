@@ -28,6 +28,9 @@ std::atomic<long> g_NewCalls{0};
 thread_local bool t_InLedger = false; // the ledger's own bookkeeping is not the kit's
 }
 
+// The thread sanitizer's runtime brings its own global new and delete, which a program cannot replace beside it:
+// there the ledger's checks run without the count of global new calls.
+#if !defined(TAVIX_THREAD_SANITIZER)
 void* operator new(size_t size)
 {
     if (g_CountNew.load(std::memory_order_relaxed) && !t_InLedger)
@@ -46,6 +49,7 @@ void operator delete(void* pointer, size_t) noexcept
 {
     std::free(pointer);
 }
+#endif
 
 namespace
 {
@@ -163,7 +167,9 @@ TEST(AudioOutputs, EveryAllocationGoesThroughTheCallbacksAndReleaseFreesThemAll)
     // Labelled by kind: decoded samples, decode windows, stream bytes and mix buffers among them.
     for (MemoryType type : {kMemoryNormal, kMemoryStreamFile, kMemoryStreamDecode, kMemorySampleData, kMemoryDspBuffer})
         EXPECT_EQ(l.types.count(type), 1u) << type;
+#if !defined(TAVIX_THREAD_SANITIZER)
     EXPECT_EQ(g_NewCalls.load(), 0);
+#endif
     EXPECT_EQ(Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr), kOk);
 }
 

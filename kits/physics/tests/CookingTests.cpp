@@ -607,7 +607,7 @@ TEST_F(CookingTest, MeshesPastOneTreePartAreSplitAndNumberTheirFaces)
 
 TEST_F(CookingTest, MillionsOfTrianglesCookWithinAStatedMemoryBound)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(TAVIX_THREAD_SANITIZER)
     // The thread sanitizer's shadow memory grows the resident size with every byte touched: no bound holds.
     GTEST_SKIP() << "resident size is not measurable under the thread sanitizer";
 #endif

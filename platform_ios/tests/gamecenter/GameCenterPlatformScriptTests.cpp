@@ -19,6 +19,7 @@
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/GCHandle.h"
 #include "kits/ravlex/Runtime.h"
+#include "tests/support/DeadStack.h"
 
 #include <gtest/gtest.h>
 
@@ -882,6 +883,18 @@ TEST_F(GameCenterPlatformTest, LoadedResultsReachTheBoardBeforeTheCallbackAndAFa
     EXPECT_EQ(received.events, std::vector<std::string>{"report true"});
 }
 
+namespace
+{
+// Made in a frame of its own, so no live frame of the test holds the wrapper's address.
+[[gnu::noinline]] uint32_t WeaklyHeldLoadingLeaderboard(SocialLeaderboard* board)
+{
+    auto* lost = ravlex::New<GcLeaderboard>();
+    lost->Construct(board);
+    lost->Internal_LoadScores(ravlex::StringNew("b.main"), 1, 10, 0, 2);
+    return ravlex::GCHandleNew(lost, ravlex::GCHandleType::Weak);
+}
+} // namespace
+
 TEST_F(GameCenterPlatformTest, DisposeTwiceIsHarmlessAndTheCollectorsFinalisationDisposes)
 {
     GameCenterPlatform* platform = SignedIn();
@@ -896,14 +909,12 @@ TEST_F(GameCenterPlatformTest, DisposeTwiceIsHarmlessAndTheCollectorsFinalisatio
     EXPECT_FALSE(wrapper->Loading()) << "a null handle answers false";
 
     // A wrapper that only a weak handle sees: once collected its finalizer disposes its record.
-    const uint32_t weak = [&] {
-        auto* lost = ravlex::New<GcLeaderboard>();
-        lost->Construct(board);
-        lost->Internal_LoadScores(ravlex::StringNew("b.main"), 1, 10, 0, 2);
-        return ravlex::GCHandleNew(lost, ravlex::GCHandleType::Weak);
-    }();
+    const uint32_t weak = WeaklyHeldLoadingLeaderboard(board);
     for (int i = 0; i < 3 && ravlex::GCHandleGetTarget(weak) != nullptr; ++i)
+    {
+        ScrubDeadStack();
         ravlex::GCCollect();
+    }
     ravlex::RunPendingFinalizers();
     EXPECT_EQ(ravlex::GCHandleGetTarget(weak), nullptr);
     EXPECT_EQ(service.disposed, 2);

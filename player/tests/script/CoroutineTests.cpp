@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TAVIX_ADDRESS_SANITIZER) || defined(TAVIX_THREAD_SANITIZER)
 // The sanitizers' allocator answers for malloc; its count leaves out the quarantine of freed blocks.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
@@ -46,7 +46,7 @@ namespace {
 // pages (freed memory kept by the allocator, or by the sanitizers' quarantine).
 int64_t LiveNativeBytes()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TAVIX_ADDRESS_SANITIZER) || defined(TAVIX_THREAD_SANITIZER)
     return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
     const struct mallinfo2 info = mallinfo2();

@@ -27,6 +27,7 @@
 #include "scripting/ApplicationScriptHooks.h"
 #include "kits/ravlex/MetadataFile.h"
 #include "persistence/tests/PersistenceTeardown.h"
+#include "tests/support/DeadStack.h"
 
 #include <gtest/gtest.h>
 
@@ -303,13 +304,6 @@ namespace {
     return queued;
 }
 
-// Overwrites the dead stack below the caller, where copies of the dropped objects' addresses may linger.
-[[gnu::noinline]] void ScrubDeadStack()
-{
-    volatile char scratch[256 * 1024];
-    for (size_t i = 0; i < sizeof(scratch); i += 64)
-        scratch[i] = 0;
-}
 } // namespace
 
 // Script code loads a small level additively 50 times and drops every operation: once the loads are done and the

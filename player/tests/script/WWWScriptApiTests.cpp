@@ -155,7 +155,7 @@ protected:
     void SetUp() override
     {
         RenderComponentScriptTest::SetUp();
-        gConnections.clear();
+        ForgetRecordedConnections();
         gSteps.clear();
         gFrame = 0;
         DelayedCallClock clock;
@@ -174,7 +174,7 @@ protected:
         RenderComponentScriptTest::TearDown();
         SetShellHttpCalls(ShellHttpCalls{});
         SetCoroutineWaitForWebRequestHook(nullptr);
-        gConnections.clear();
+        ForgetRecordedConnections();
     }
 
     RecordedConnection& Last() { return *gConnections.back(); }
