@@ -127,11 +127,6 @@ protected:
     }
     void TearDown() override
     {
-        TextMeshCache::Clear();
-        StopClasses();
-    }
-    void StopClasses()
-    {
         SetMainGfxDevice(nullptr);
         GetGraphicsCaps().maxTextureSize = savedMaxTextureSize;
         FontTest::TearDown();
@@ -140,7 +135,7 @@ protected:
     // does not clear stays.
     void RestartClasses()
     {
-        StopClasses();
+        TearDown();
         SetUp();
     }
 
