@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "core/MemoryManager.h"
 #include "text_gui/fonts/Font.h"
+#include "text_gui/text/TextMeshCache.h"
 
 namespace
 {
@@ -231,6 +232,9 @@ FT_Bitmap* GetFontConversionBitmap()
 
 void ShutdownFontEngine()
 {
+    // Cached layouts name their fonts by instance ID, and a level loaded by a later start in this process gives its
+    // fonts the same IDs with empty glyph tables: no layout of this run may serve them.
+    TextMeshCache::Clear();
     if (gFontEngine.conversionBitmapMade && gFontEngine.library != nullptr)
         FT_Bitmap_Done(gFontEngine.library, &gFontEngine.conversionBitmap);
     gFontEngine.conversionBitmapMade = false;

@@ -63,7 +63,8 @@ struct FontPlatformHooks
 void SetFontPlatformHooks(const FontPlatformHooks& hooks);
 const FontPlatformHooks& GetFontPlatformHooks();
 
-// Font's class hooks: the library on the "Font" label at start-up, everything released at shutdown.
+// Font's class hooks: the library on the "Font" label at start-up, everything released at shutdown (the cached text
+// layouts too).
 void InitializeFontEngine();
 void ShutdownFontEngine();
 // Null before InitializeFontEngine and when the library could not be made.

@@ -36,9 +36,9 @@ void FontTest::TearDown()
     SetFontPlatformHooks({});
 }
 
-Font& FontTest::MakeFont()
+Font& FontTest::MakeFont(InstanceID instanceID)
 {
-    return Make<Font>(ClassIDs::Font);
+    return Make<Font>(ClassIDs::Font, instanceID);
 }
 
 void FontTest::SetDeviceFonts(std::vector<std::string> folders, std::vector<std::string> fallbackNames)

@@ -17,12 +17,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new font with its reset defaults.
-    Font& MakeFont();
+    // A new font with its reset defaults; under the given instance ID, else a new one.
+    Font& MakeFont(InstanceID instanceID = 0);
     template <class T>
-    T& Make(int32_t classID)
+    T& Make(int32_t classID, InstanceID instanceID = 0)
     {
-        Object* object = Object::CreateFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        Object* object = Object::CreateFromClassID(classID, instanceID, kMemBaseObject, kCreateObjectDefault);
         object->Reset();
         return *static_cast<T*>(object);
     }

@@ -22,6 +22,7 @@
 #include "text_gui/fonts/FontEngine.h"
 #include "text_gui/tests/FontTestSupport.h"
 #include "text_gui/text/RichText.h"
+#include "text_gui/text/TextMeshCache.h"
 #include "textures/Texture2D.h"
 
 namespace
@@ -130,10 +131,27 @@ protected:
         GetGraphicsCaps().maxTextureSize = savedMaxTextureSize;
         FontTest::TearDown();
     }
+    // The classes stopped and started again in this process, as an engine started a second time; whatever the stop
+    // does not clear stays.
+    void RestartClasses()
+    {
+        TearDown();
+        SetUp();
+    }
 
     Font& MakeDynamicFont(const std::vector<char>& bytes, int32_t renderingMode = 0, Texture2D* texture = nullptr)
     {
-        Font& font = MakeFont();
+        return FillDynamicFont(MakeFont(), bytes, renderingMode, texture, 0);
+    }
+    // A level's font as loading reads it from its file: under its instance ID, with the after-load of a file read.
+    Font& LoadDynamicFont(const std::vector<char>& bytes, InstanceID instanceID)
+    {
+        constexpr int32_t kAfterLoadReadFromFile = 1;
+        return FillDynamicFont(MakeFont(instanceID), bytes, 0, nullptr, kAfterLoadReadFromFile);
+    }
+    Font& FillDynamicFont(Font& font, const std::vector<char>& bytes, int32_t renderingMode, Texture2D* texture,
+                          int32_t afterLoadMode)
+    {
         font.SetConvertCase(Font::kDynamicFont);
         font.SetFontData(bytes.data(), bytes.size());
         font.SetFontSize(kFontSize);
@@ -143,7 +161,7 @@ protected:
         if (texture == nullptr)
             texture = &Make<Texture2D>(ClassIDs::Texture2D);
         font.SetTexture(PPtr<Texture>(texture));
-        font.OnAfterLoad(0);
+        font.OnAfterLoad(afterLoadMode);
         return font;
     }
     Font& MakeSansFont(int32_t renderingMode = 0) { return MakeDynamicFont(ReadFileBytes(kSans), renderingMode); }
@@ -499,4 +517,45 @@ TEST_F(FontTextureTest, FontFileCutShortGivesGlyphFailuresNotACrash)
     EXPECT_EQ(font.GetCharacterRects().size(), text.size());
     EXPECT_TRUE(std::any_of(font.GetCharacterRects().begin(), font.GetCharacterRects().end(),
                             [](const CharacterInfo& entry) { return entry.width == 0.0f; }));
+}
+
+TEST_F(FontTextureTest, AFontLoadedUnderTheIDOfOneFromBeforeARestartLaysItsTextOutWithItsOwnGlyphs)
+{
+    // A level's font gets the same instance ID whenever the level loads, also in an engine started again in the same
+    // process.
+    constexpr InstanceID kLevelFontID = 10050;
+    const std::u16string text = u"AB";
+    const auto layOut = [&text](Font& font) {
+        return TextMeshCache::Get(reinterpret_cast<const UTF16*>(text.data()), static_cast<int32_t>(text.size()),
+                                  &font, 0, 0, false, false, PackedColorRGBA(255, 255, 255, 255), 0, 0.0f, 4.0f,
+                                  1.0f, 0);
+    };
+    const std::vector<char> bytes = ReadFileBytes(kSans);
+    Font& first = LoadDynamicFont(bytes, kLevelFontID);
+    ASSERT_EQ(first.GetInstanceID(), kLevelFontID);
+    ASSERT_NE(layOut(first), nullptr);
+    ASSERT_NE(Entry(first, 'A'), nullptr);
+    ASSERT_NE(Entry(first, 'B'), nullptr);
+
+    RestartClasses();
+    device.uploads.clear();
+    Font& second = LoadDynamicFont(bytes, kLevelFontID);
+    ASSERT_EQ(second.GetInstanceID(), kLevelFontID);
+    ASSERT_TRUE(second.GetCharacterRects().empty());
+    ASSERT_EQ(device.uploads.size(), 1u) << "the after-load clears the new texture";
+    device.uploads.clear();
+
+    // The new font is asked for the text's glyphs: both land in its table and its texture as FreeType renders
+    // them, in text order, and the layout has a mesh of its own.
+    const CachedTextMesh* entry = layOut(second);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->GetMesh(), nullptr);
+    EXPECT_NE(Entry(second, 'A'), nullptr);
+    EXPECT_NE(Entry(second, 'B'), nullptr);
+    const Expected a = RenderWithFreeType(kSans, 'A', kFontSize, FT_LOAD_NO_HINTING, FT_RENDER_MODE_NORMAL);
+    const Expected b = RenderWithFreeType(kSans, 'B', kFontSize, FT_LOAD_NO_HINTING, FT_RENDER_MODE_NORMAL);
+    ASSERT_TRUE(a.width <= a.rows && b.width <= b.rows) << "both letters must be stored upright for this case";
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].bytes, a.pixels);
+    EXPECT_EQ(device.uploads[1].bytes, b.pixels);
 }
