@@ -81,11 +81,20 @@ function(tavix_tests name)
   # link); one test alone is the program's own --gtest_filter.
   set(_ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   string(REPLACE ";" "," _labels "${ARG_LABELS}")
+  # Under the thread sanitizer a GL program runs a process per test: in a process that makes many contexts of the
+  # software GL driver (whose own calls the sanitizer leaves out) it counts more locks held by one thread than it
+  # can track, and stops.
+  set(_each OFF)
+  if(TAVIX_SANITIZE MATCHES "thread" AND "gl" IN_LIST ARG_LABELS)
+    set(_each ON)
+  endif()
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
-            -D CTEST_FILE=${_ctest_file} -D TEST_LABELS=${_labels} -D TEST_TIMEOUT=${ARG_TIMEOUT}
+            -D CTEST_FILE=${_ctest_file} -D TEST_LABELS=${_labels} -D TEST_TIMEOUT=${ARG_TIMEOUT} -D TEST_EACH=${_each}
             -P ${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake
     VERBATIM)
+  # A change to the listing script relinks the programs, so their CTest files are written again.
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake)
   set(_include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(WRITE ${_include_file} "if(EXISTS [==[${_ctest_file}]==])\n  include([==[${_ctest_file}]==])\n"
        "else()\n  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\nendif()\n")

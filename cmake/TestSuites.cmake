@@ -6,7 +6,7 @@
 # run together anyway whenever the program runs whole.
 #
 # In: TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE, TEST_LABELS (comma-separated), TEST_TIMEOUT (seconds for one
-# test).
+# test); TEST_EACH (optional, true): one test per process instead, named "<Suite>.<Test>".
 foreach(_var TEST_EXECUTABLE TEST_WORKING_DIR CTEST_FILE TEST_TIMEOUT)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "TestSuites.cmake needs ${_var}")
@@ -39,29 +39,42 @@ foreach(_line IN LISTS _lines)
       set(_suite "")
     endif()
   elseif(_suite AND _line MATCHES "^  ([^ ]+)")
+    set(_test "${CMAKE_MATCH_1}")
     # Disabled tests do not run under a suite's filter: a suite of nothing else gets no entry.
-    if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
+    if(NOT _test MATCHES "^DISABLED_")
       if(NOT DEFINED _count_${_suite})
         list(APPEND _suites "${_suite}")
         set(_count_${_suite} 0)
       endif()
       math(EXPR _count_${_suite} "${_count_${_suite}} + 1")
+      list(APPEND _tests_${_suite} "${_test}")
     endif()
   endif()
 endforeach()
 
+function(add_entry name timeout)
+  string(APPEND _content
+    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${name}]==] --tavix_all_skipped_exit_code=77)\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
+    " LABELS [==[${TEST_LABELS}]==] TIMEOUT ${timeout} SKIP_RETURN_CODE 77)\n")
+  set(_content "${_content}" PARENT_SCOPE)
+endfunction()
+
 set(_content "# Written by cmake/TestSuites.cmake from ${TEST_EXECUTABLE} --gtest_list_tests.\n")
 foreach(_suite IN LISTS _suites)
-  set(_name "${_suite}.*")
+  if(TEST_EACH)
+    # A process per test, where the program asks for it (see tavix_tests).
+    foreach(_test IN LISTS _tests_${_suite})
+      add_entry("${_suite}.${_test}" ${TEST_TIMEOUT})
+    endforeach()
+    continue()
+  endif()
   # One test's time, and half a minute for each further test of the suite, within half an hour.
   math(EXPR _timeout "${TEST_TIMEOUT} + 30 * (${_count_${_suite}} - 1)")
   if(_timeout GREATER 1800)
     set(_timeout 1800)
   endif()
-  string(APPEND _content
-    "add_test([==[${_name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_name}]==] --tavix_all_skipped_exit_code=77)\n"
-    "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " LABELS [==[${TEST_LABELS}]==] TIMEOUT ${_timeout} SKIP_RETURN_CODE 77)\n")
+  add_entry("${_suite}.*" ${_timeout})
 endforeach()
 file(WRITE "${CTEST_FILE}.new" "${_content}")
 # Written only when it differs, so a relink that lists the same tests leaves CTest's file as it is.
