@@ -874,10 +874,13 @@ int32_t NetworkManager::GetMaximumConnections() const
 
 void NetworkManager::ChangeFacilitatorAddress(const SystemAddress& address)
 {
+    // Whether to follow is decided before the close: the network thread may finish the close before the peer is
+    // asked again, and the answer would then depend on its timing.
+    const bool connectedToOld = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, tavix::net::LOW_PRIORITY);
     m_PreviousFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
-    if (m_Peer->IsConnected(m_PreviousFacilitatorAddress) &&
+    if (connectedToOld &&
         !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0, 0, 12, 500))
         NetworkError(nullptr, "Internal problem connecting to new facilitator address");
 }
