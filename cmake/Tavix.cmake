@@ -323,3 +323,20 @@ function(tavix_batch_sources)
     endwhile()
   endforeach()
 endfunction()
+
+# tavix_start_long_tests_first()
+# Without the timings of an earlier run (a fresh clone) CTest starts tests in the order they were added, and the
+# player runs and the mutation campaign, the longest, came last and ran on alone. Called at the end of a folder's
+# CMakeLists.txt, this gives its slow and e2e tests a cost, so they start first and the short suites fill in
+# around them. Timings of an earlier run, where there are some, take over.
+function(tavix_start_long_tests_first)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  foreach(_test IN LISTS _tests)
+    get_test_property(${_test} LABELS _labels)
+    if("slow" IN_LIST _labels)
+      set_tests_properties(${_test} PROPERTIES COST 1000)
+    elseif("e2e" IN_LIST _labels)
+      set_tests_properties(${_test} PROPERTIES COST 10)
+    endif()
+  endforeach()
+endfunction()

@@ -507,15 +507,17 @@ void GameObject::DispatchMessageToComponents(const MessageIdentifier& message, M
     for (int32_t i = 0; i < GetComponentCount(); ++i)
     {
         const InstanceID entryID = m_Component[i].component.GetInstanceID();
-        if (restarted && std::find(passed.begin(), passed.end(), entryID) != passed.end())
-            continue;
-        passed.PushBack(entryID);
+        // Only the called entries are remembered: the others are passed over again after a restart by the same
+        // tests, and a message most components do not handle then costs no list as long as the object's.
         const int32_t classID = m_Component[i].classID;
         if (!table.HasMessageCallback(classID, message.messageIndex))
+            continue;
+        if (restarted && std::find(passed.begin(), passed.end(), entryID) != passed.end())
             continue;
         Component* component = m_Component[i].component.Resolve();
         if (component == nullptr)
             continue;
+        passed.PushBack(entryID);
         table.HandleMessage(component, classID, message.messageIndex, data);
         if (registered && FindLoadedObject(selfID) != this)
             return;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 namespace ravlex {
 
@@ -71,35 +72,58 @@ int32_t FieldsEnd(const Class* klass)
     return end;
 }
 
-std::string LowerCase(std::string text)
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-// Optimal string alignment distance: insertions, deletions, substitutions and swaps of neighbours.
-int32_t EditDistance(const std::string& a, const std::string& b)
+// Optimal string alignment distance (insertions, deletions, substitutions and swaps of neighbours) when it is at
+// most `limit`, else limit + 1. Three rows, stopped once two rows in a row are all over the limit: no later row can
+// come back under it. Every process start runs this for each script method against each message of like length.
+int32_t EditDistanceUpTo(std::string_view a, std::string_view b, int32_t limit)
 {
-    const size_t n = a.size();
     const size_t m = b.size();
-    std::vector<std::vector<int32_t>> d(n + 1, std::vector<int32_t>(m + 1));
-    for (size_t i = 0; i <= n; ++i)
-        d[i][0] = static_cast<int32_t>(i);
-    for (size_t j = 0; j <= m; ++j)
-        d[0][j] = static_cast<int32_t>(j);
-    for (size_t i = 1; i <= n; ++i) {
-        for (size_t j = 1; j <= m; ++j) {
-            const int32_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
+    constexpr size_t kRowOnStack = 64;
+    int32_t stack[3][kRowOnStack + 1];
+    std::vector<int32_t> heap;
+    int32_t* rows[3] = {stack[0], stack[1], stack[2]};
+    if (m > kRowOnStack) {
+        heap.resize(3 * (m + 1));
+        for (size_t r = 0; r < 3; ++r)
+            rows[r] = heap.data() + r * (m + 1);
     }
-    return d[n][m];
+    int32_t* beforeLast = rows[0];  // row i - 2
+    int32_t* last = rows[1];        // row i - 1
+    int32_t* current = rows[2];
+    for (size_t j = 0; j <= m; ++j)
+        last[j] = static_cast<int32_t>(j);
+    int32_t lastMinimum = 0;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        current[0] = static_cast<int32_t>(i);
+        int32_t minimum = current[0];
+        for (size_t j = 1; j <= m; ++j) {
+            int32_t value = last[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            value = std::min(value, last[j] + 1);
+            value = std::min(value, current[j - 1] + 1);
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                value = std::min(value, beforeLast[j - 2] + 1);
+            current[j] = value;
+            minimum = std::min(minimum, value);
+        }
+        if (minimum > limit && lastMinimum > limit)
+            return limit + 1;
+        lastMinimum = minimum;
+        int32_t* reused = beforeLast;
+        beforeLast = last;
+        last = current;
+        current = reused;
+    }
+    return std::min(last[m], limit + 1);
 }
 
-bool IsNeighbourSwap(const std::string& a, const std::string& b)
+bool IsNeighbourSwap(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -107,16 +131,17 @@ bool IsNeighbourSwap(const std::string& a, const std::string& b)
     while (first < a.size() && a[first] == b[first])
         ++first;
     return first + 1 < a.size() && a[first] == b[first + 1] && a[first + 1] == b[first] &&
-           a.compare(first + 2, std::string::npos, b, first + 2, std::string::npos) == 0;
+           a.substr(first + 2) == b.substr(first + 2);
 }
 
 // The name is the message with one of its letters typed twice ("Updatte").
-bool IsDoubledLetter(const std::string& name, const std::string& message)
+bool IsDoubledLetter(std::string_view name, std::string_view message)
 {
     if (name.size() != message.size() + 1)
         return false;
     for (size_t i = 1; i < name.size(); ++i)
-        if (name[i] == name[i - 1] && name.substr(0, i) + name.substr(i + 1) == message)
+        if (name[i] == name[i - 1] && name.substr(0, i) == message.substr(0, i) &&
+            name.substr(i + 1) == message.substr(i))
             return true;
     return false;
 }
@@ -163,22 +188,20 @@ std::string MisspeltMessageName(const std::string& name, std::span<const char* c
     for (const char* message : messageNames)
         if (name == message)
             return std::string();
-    const std::string lowerName = LowerCase(name);
     for (const char* messageText : messageNames) {
         // Every test below needs lengths at most two apart (an edit distance is at least the length difference),
-        // so the far ones are passed over before any text is made: each player start checks every script method.
-        const size_t messageLength = std::strlen(messageText);
-        if (name.size() + 2 < messageLength || messageLength + 2 < name.size())
+        // so the far ones are passed over first: each player start checks every script method.
+        const std::string_view message = messageText;
+        if (name.size() + 2 < message.size() || message.size() + 2 < name.size())
             continue;
-        const std::string message = messageText;
-        if (lowerName == LowerCase(message) || IsNeighbourSwap(name, message))
-            return message;
-        const int32_t distance = EditDistance(name, message);
+        if (EqualIgnoringCase(name, message) || IsNeighbourSwap(name, message))
+            return std::string(message);
+        const int32_t distance = EditDistanceUpTo(name, message, 2);
         const bool oneLetter = distance == 1 && message.size() >= 5 &&
                                (name.size() < message.size() || IsDoubledLetter(name, message));
         const bool longName = distance <= 2 && message.size() >= 10;
         if (oneLetter || longName)
-            return message;
+            return std::string(message);
     }
     return std::string();
 }

@@ -3,6 +3,7 @@
 
 #include "scripting/script/Transform.h"
 
+#include "scripting/MonoBehaviour.h"
 #include "scripting/MonoScript.h"
 
 #include "core/PlatformTime.h"
@@ -10,7 +11,9 @@
 #include "player/PlayerModuleCalls.h"
 #include "player/TimeManager.h"
 
+#include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/List.h"
+#include "object/GameObject.h"
 
 namespace tween_test {
 
@@ -151,8 +154,16 @@ std::vector<game::TweenEngine*> TweenFrameTest::TweensOn(TavixEngine::GameObject
 
 game::TweenEngine* TweenFrameTest::LastTweenOn(TavixEngine::GameObject* target)
 {
-    const std::vector<TweenEngine*> tweens = TweensOn(target);
-    return tweens.empty() ? nullptr : tweens.back();
+    // From the end of the component list, where a launch appends its tween: the scale tests launch thousands on one
+    // object, and collecting them all after each launch made those tests quadratic.
+    auto* native = dynamic_cast<::GameObject*>(FindLoadedObject(ravlex::NullCheck(target)->GetInstanceID()));
+    if (native == nullptr)
+        return nullptr;
+    for (int32_t i = native->GetComponentCount() - 1; i >= 0; --i)
+        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(native->GetComponentAtIndex(i)))
+            if (ravlex::Object* tween = ravlex::IsInstance(behaviour->GetInstance(), ravlex::ClassOf<TweenEngine>()))
+                return static_cast<TweenEngine*>(tween);
+    return nullptr;
 }
 
 int32_t TweenFrameTest::RegistryCount()

@@ -287,10 +287,28 @@ TEST(ClassCheck, MisspeltMessageNameFindsNearNamesOnly)
         {"OnTriggerExit", ""},                   // far from the listed ones
         {"OnApplicationPaused", "OnApplicationPause"},
         {"Jump", ""},
+        {"OnTrgigerEnetr", "OnTriggerEnter"},    // two swaps of neighbours: two edits
+        {"nOTrgigerEnetr", ""},                  // three swaps: three edits
+        {"OnTriggerXXXer", ""},                  // three letters changed
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MisspeltMessageName(c.name, kTestMessages), c.expected);
+    }
+
+    // Names longer than the rows the distance keeps on the stack.
+    constexpr const char* kLong = "OnTheMessageWithAVeryLongNameThatRunsPastSixtyFourLettersOfTextToTheEnd";
+    const char* const longMessages[] = {"Update", kLong};
+    const NameCase longCases[] = {
+        {"OnTheMessageWithAVeryLongNameThatRunsPastSixtyFourLettersOfTextToTheEnx", kLong},
+        {"OnTheMessageWithAVeryLongNameThatRunsPastSixtyFourLettersOfTextToThe", ""},
+        {"OnTheMessageWithAVeryLongNameThatRunsPastSixtyFourLettersOfTextToTheE", kLong},
+        {"XnTheMessageWithAVeryLongNameThatRunsPastSixtyFourLettersOfTextToTheEnX", kLong},
+        {"XnTheMessageWithAVeryLongNameThatRXnsPastSixtyFourLettersOfTextToTheEnX", ""},
+    };
+    for (const NameCase& c : longCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MisspeltMessageName(c.name, longMessages), c.expected);
     }
 }
 
