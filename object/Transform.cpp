@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -158,7 +159,8 @@ bool Transform::RefuseBadLoadedLinks()
         refused = true;
     }
 
-    std::vector<InstanceID> seen;
+    // A set, not a list: a father of thousands of children is checked in one pass.
+    std::unordered_set<InstanceID> seen;
     seen.reserve(m_Children.Size());
     for (int32_t i = 0; i < GetChildCount();)
     {
@@ -167,7 +169,7 @@ bool Transform::RefuseBadLoadedLinks()
         const char* problem = nullptr;
         if (childID == 0 || childID == selfID)
             problem = "is missing or is the transform itself";
-        else if (std::find(seen.begin(), seen.end(), childID) != seen.end())
+        else if (seen.count(childID) != 0)
             problem = "is listed more than once";
         else if (loaded != nullptr && !IsReferenceableAs(*loaded, ClassIDs::Transform))
             problem = "is not a transform";
@@ -183,7 +185,7 @@ bool Transform::RefuseBadLoadedLinks()
             refused = true;
             continue;
         }
-        seen.push_back(childID);
+        seen.insert(childID);
         ++i;
     }
     return refused;
@@ -200,9 +202,24 @@ Transform* Transform::FindLoadedTransform(ImmediateObjectRef<Transform>& referen
 
 bool Transform::ListsChild(InstanceID childID) const
 {
-    for (int32_t i = 0; i < GetChildCount(); ++i)
+    // The children of a loaded level reach their after-load step in the order their father lists them, so each
+    // search starts just past where the previous one for the same father ended: a father of thousands of children
+    // no longer costs a full scan per child. The place is only where to start; the whole list is still searched.
+    thread_local InstanceID hintFather = 0;
+    thread_local int32_t hintIndex = 0;
+    const InstanceID selfID = GetInstanceID();
+    const int32_t count = GetChildCount();
+    const int32_t start = hintFather == selfID && hintIndex < count ? hintIndex : 0;
+    for (int32_t step = 0; step < count; ++step)
+    {
+        const int32_t i = start + step < count ? start + step : start + step - count;
         if (GetChildInstanceID(i) == childID)
+        {
+            hintFather = selfID;
+            hintIndex = i + 1;
             return true;
+        }
+    }
     return false;
 }
 

@@ -298,6 +298,38 @@ TEST_F(LifetimeTest, OneSidedAndDuplicateLoadedLinksAreRepairedBeforeADestroy)
         child->FindTransform()->SetLocalPosition(Vector3f(1, 0, 0));
         EXPECT_EQ(child->FindTransform()->GetLocalToWorldMatrix().GetPosition(), Vector3f(1, 0, 0));
     }
+    // Children whose after-load steps come in another order than their father lists them, then one the father
+    // stopped listing in between: each listed child is found wherever the previous search ended, the unlisted one
+    // is detached.
+    {
+        GameObject* father = MakeGameObject("Father");
+        std::vector<GameObject*> children;
+        for (const char* name : {"First", "Second", "Third", "Fourth"})
+            children.push_back(MakeGameObject(name, father->FindTransform()));
+        Remember();
+        LogCapture capture;
+        for (int32_t index : {2, 3, 0, 1, 3})
+            children[index]->FindTransform()->OnAfterLoad(1);
+        EXPECT_TRUE(LifetimeErrorLines(capture).empty());
+        EXPECT_EQ(father->FindTransform()->GetChildCount(), 4);
+        std::vector<InstanceID> kept;
+        for (int32_t index : {0, 1})
+            kept.push_back(children[index]->FindTransform()->GetInstanceID());
+        father->FindTransform()->SetLinksFromStorage(kept.data(), 2, 0);
+        for (int32_t index : {3, 1, 2})
+            children[index]->FindTransform()->OnAfterLoad(1);
+        EXPECT_EQ(LifetimeErrorLines(capture),
+                  (std::vector<std::string>{"Transform 'Fourth' names a parent that does not list it as a child; it "
+                                            "is detached from that parent.",
+                                            "Transform 'Third' names a parent that does not list it as a child; it "
+                                            "is detached from that parent."}));
+        EXPECT_EQ(children[3]->FindTransform()->GetParent(), nullptr);
+        EXPECT_EQ(children[2]->FindTransform()->GetParent(), nullptr);
+        EXPECT_EQ(children[1]->FindTransform()->GetParent(), father->FindTransform());
+        DestroyObjectWithChecks(father, false);
+        DestroyObjectWithChecks(children[2], false);
+        DestroyObjectWithChecks(children[3], false);
+    }
     // A component listed by two game objects: it stays with the one it names.
     {
         GameObject* owner = MakeGameObject("Owner");
