@@ -73,9 +73,10 @@ MISSING_FILE = re.compile(r"""["']([^"']+)["'] is not a file inside the descript
 SINE_WAV = os.path.join(ROOT, "tests", "e2e")
 
 
-def generated(missing, into):
+def generated(missing, into, level):
     """A sound the description names, written as the audio tests write theirs (a second of 440 Hz mono 16-bit
-    PCM at 44.1 kHz) in into; None for anything but a .wav name."""
+    PCM at 44.1 kHz) in into, under a name of the level's own (levels are built at once); None for anything but a
+    .wav name."""
     if not missing.endswith(".wav"):
         return None
     sys.path.insert(0, SINE_WAV)
@@ -83,7 +84,7 @@ def generated(missing, into):
         import sine_wav
     finally:
         sys.path.remove(SINE_WAV)
-    path = os.path.join(into, "generated-" + os.path.basename(missing))
+    path = os.path.join(into, f"generated-{level}-" + os.path.basename(missing))
     sine_wav.write(path, 44100, 44100, 1, 440, 0.5)
     return path
 
@@ -99,9 +100,20 @@ def supplied(missing):
     return None
 
 
+def write_metadata(tools, into):
+    """Each player's script metadata file, written once: every level built for that player gets a copy."""
+    tools.metadata = {}
+    for index, player in enumerate(tools.players):
+        path = os.path.join(into, f"metadata.{index}", METADATA)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run([player, "--write-script-metadata", path], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        tools.metadata[player] = path
+
+
 def build_level(tools, name, files, into):
-    """(bundle folder, player) for the level, built for the first player whose script classes it finds; None,
-    with the reason printed, when tavix-data refuses it for every player. A file the description names but does
+    """(bundle folder, player) for the level, built for the first player whose script classes it finds; the line
+    that says why, when tavix-data refuses it for every player. A file the description names but does
     not hold is copied in from the project or the system when one of that name exists there; a missing sound is
     generated."""
     reasons = []
@@ -110,8 +122,7 @@ def build_level(tools, name, files, into):
         bundle = os.path.join(into, f"{name}.{index}")
         data = os.path.join(bundle, "Data")
         os.makedirs(os.path.dirname(os.path.join(data, METADATA)), exist_ok=True)
-        subprocess.run([player, "--write-script-metadata", os.path.join(data, METADATA)], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.copyfile(tools.metadata[player], os.path.join(data, METADATA))
         # The built-in resources and their resource file, as the build's Data folder holds them.
         for suffix in ("", ".resS"):
             if os.path.isfile(tools.resources + suffix):
@@ -123,7 +134,7 @@ def build_level(tools, name, files, into):
                 built = subprocess.run([tools.data, "build", description, os.path.join(data, out)],
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
                 missing = MISSING_FILE.search(built.stdout) if built.returncode != 0 else None
-                found = (supplied(missing.group(1)) or generated(missing.group(1), into)) if missing else None
+                found = (supplied(missing.group(1)) or generated(missing.group(1), into, name)) if missing else None
                 if found is None:
                     break
                 if source == os.path.dirname(files[0][1]):
@@ -142,8 +153,7 @@ def build_level(tools, name, files, into):
         # Only a script class the player lacks makes another player worth a try.
         if "is not in the metadata" not in reasons[-1]:
             break
-    print(f"  {name}: left out, tavix-data did not build it: {reasons[-1]}")
-    return None
+    return f"  {name}: left out, tavix-data did not build it: {reasons[-1]}"
 
 
 def mutable_files(bundle):
@@ -361,9 +371,15 @@ def campaign(arguments, tools, out, work):
         fail("no level found")
     bundles = {}
     players = {}
-    for name, files in levels:
-        built = build_level(tools, name, files, os.path.join(work, "levels"))
-        if built is not None:
+    into = os.path.join(work, "levels")
+    write_metadata(tools, into)
+    # The levels are built as many at once as runs go at once; what is printed keeps the levels' order.
+    with ThreadPoolExecutor(arguments.jobs) as pool:
+        built_levels = list(pool.map(lambda level: (level[0], build_level(tools, level[0], level[1], into)), levels))
+    for name, built in built_levels:
+        if isinstance(built, str):
+            print(built)
+        else:
             bundles[name], players[name] = built
     play = {name: (lambda bundle, name=name: player_command(players[name], arguments.frames, bundle))
             for name in bundles}
