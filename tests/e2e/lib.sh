@@ -37,12 +37,15 @@ wait_exit() {
     status=$?
 }
 
-# make_bundle PLAYER DATA: a fresh bundle folder holding a copy of the player and of the Data folder (the player
-# finds its Data beside itself); prints the folder's path. The caller removes it.
+# make_bundle PLAYER DATA: a fresh bundle folder holding the player and a copy of the Data folder (the player
+# finds its Data beside itself); prints the folder's path. The caller removes it. The player is a hard link where
+# the folders share a file system, as in every test here: a sanitizer build's player is a quarter of a gigabyte,
+# and a copy per run cost more than many runs. `ln -f` replaces the name, so a later player put in its place
+# never writes through the link into the build's own.
 make_bundle() {
     local player="$1" data="$2" bundle
     bundle="$(mktemp -d)" || fail "no temporary folder"
-    cp "$player" "$bundle/tavix-player" || fail "cannot copy $player"
+    ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player" || fail "cannot copy $player"
     cp -R "$data" "$bundle/Data" || fail "cannot copy $data"
     api_main_data "$bundle" || { rm -rf "$bundle"; return 1; }
     echo "$bundle"
@@ -201,14 +204,15 @@ run_screenshot() {
     expect_graphics_api
 }
 
-# level_bundle PLAYER TOOL DESCRIPTION [RESOURCES]: a fresh bundle folder holding a copy of the player, the script
-# metadata it writes and a "mainData" that tavix-data builds from the description, and with RESOURCES (the built-in
-# resources file) that file and its pixels in the Data folder; prints the folder's path. The caller removes it. On
-# failure it says why (on stderr, as its output is the path) and returns 1.
+# level_bundle PLAYER TOOL DESCRIPTION [RESOURCES]: a fresh bundle folder holding the player (linked as in
+# make_bundle), the script metadata it writes and a "mainData" that tavix-data builds from the description, and with
+# RESOURCES (the built-in resources file) that file and its pixels in the Data folder; prints the folder's path. The
+# caller removes it. On failure it says why (on stderr, as its output is the path) and returns 1.
 level_bundle() {
     local player="$1" tool="$2" description="$3" resources="${4:-}" bundle why=""
     bundle="$(mktemp -d)" || { echo "FAIL: no temporary folder" >&2; return 1; }
-    if ! cp "$player" "$bundle/tavix-player" || ! mkdir -p "$bundle/Data"; then
+    if ! { ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"; } ||
+        ! mkdir -p "$bundle/Data"; then
         why="cannot copy $player"
     elif [ -n "$resources" ] && ! cp "$resources" "$bundle/Data/tavix default resources"; then
         why="no built-in resources"

@@ -6,7 +6,7 @@ player="$1"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 mkdir -p "$bundle/Data"
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 output="$(cd "$bundle" && timeout 20 ./tavix-player --frames 3 --virtual-time 2>&1)"
 status=$?
 echo "$output"

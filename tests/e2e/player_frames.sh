@@ -9,7 +9,7 @@ player="$1"
 data="$2"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 cp -r "$data" "$bundle/Data"
 api_main_data "$bundle" || exit 1
 

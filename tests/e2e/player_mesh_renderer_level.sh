@@ -13,7 +13,7 @@ bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
 
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
 cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
 # The pixels of its textures lie in the resource file beside it.

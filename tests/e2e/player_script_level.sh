@@ -13,7 +13,7 @@ bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
 "$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
@@ -31,7 +31,7 @@ grep -qxF "Spinner Lead: turn 13, angle 1.75, speed 2.25, axis (0, 1, 0.5), part
 grep -q "NullReferenceException\|Exception:" <<<"$output" && fail "a script raised an exception"
 
 # The scripts changed, the Data folder did not.
-cp "$changed_player" "$bundle/tavix-player"
+ln -f "$changed_player" "$bundle/tavix-player" 2>/dev/null || cp "$changed_player" "$bundle/tavix-player"
 output="$(cd "$bundle" && timeout 60 ./tavix-player --frames 3 --virtual-time 2>&1)"
 status=$?
 echo "$output"

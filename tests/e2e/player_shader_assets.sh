@@ -10,7 +10,7 @@ description="$3"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 classes="$("$player" --list-classes 2>/dev/null)" || fail "--list-classes failed"
 for class in "72 ComputeShader" "109 CGProgram"; do
     grep -qxF "$class" <<<"$classes" || fail "class \"$class\" is not registered"

@@ -14,7 +14,7 @@ resources="$5"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 classes="$("$player" --list-classes 2>/dev/null)" || fail "--list-classes failed"
 for class in "21 Material" "48 Shader" "94 ScriptMapper"; do
     grep -qxF "$class" <<<"$classes" || fail "class \"$class\" is not registered"

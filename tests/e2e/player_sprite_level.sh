@@ -11,7 +11,7 @@ bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
 "$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"

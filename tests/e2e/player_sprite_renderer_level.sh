@@ -13,7 +13,7 @@ builtin="$4"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
 cp "$builtin" "$builtin.resS" "$bundle/Data/" || fail "no built-in resource file (or its pixels) at $builtin"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 make_bundle() {
     local bundle="$1" time_fields="$2"
     mkdir -p "$bundle/Data"
-    cp "$player" "$bundle/tavix-player"
+    ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
     cat >"$bundle/main.json" <<EOF
 {"objects": [
   {"class": "PlayerSettings", "fields": {"productName": "Checks"}},

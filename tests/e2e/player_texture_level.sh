@@ -11,7 +11,7 @@ descriptions="$3"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
 for file in mainData sharedassets0.assets; do

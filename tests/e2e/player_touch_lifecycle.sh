@@ -9,7 +9,7 @@ script_dir="$(cd "$(dirname "$0")" && pwd)"
 source "$script_dir/lib.sh"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 cp -r "$data" "$bundle/Data"
 export XDG_DATA_HOME="$bundle/home"
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER

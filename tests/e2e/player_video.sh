@@ -13,7 +13,7 @@ mode="${4:-view}"
 here="$(cd "$(dirname "$0")" && pwd)"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 cp -r "$data" "$bundle/Data"
 api_main_data "$bundle" || exit 1
 

@@ -9,7 +9,7 @@ wide_main_data="$3"
 runs="${RUNS:-10}"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 cp -r "$data" "$bundle/Data"
 cp "$wide_main_data" "$bundle/Data/mainData"
 

@@ -44,7 +44,7 @@ measure() {
 # A bundle of the player and the script metadata; its Data/mainData is written per case.
 bundle="$work/bundle"
 mkdir -p "$bundle/Data"
-cp "$player" "$bundle/tavix-player"
+ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
 
 python3 "$fixtures/make_files.py" "$tool" "$work" || fail "the tiny files were not made"
