@@ -159,8 +159,11 @@ bool Transform::RefuseBadLoadedLinks()
         refused = true;
     }
 
-    // A set, not a list: a father of thousands of children is checked in one pass.
-    std::unordered_set<InstanceID> seen;
+    // The children accepted so far: a list while it is short, as for nearly every transform, and a set beside it
+    // once it is long, so that a father of thousands of children is checked in one pass.
+    constexpr size_t kSearchedListLength = 32;
+    std::vector<InstanceID> seen;
+    std::unordered_set<InstanceID> seenSet;
     seen.reserve(m_Children.Size());
     for (int32_t i = 0; i < GetChildCount();)
     {
@@ -169,7 +172,8 @@ bool Transform::RefuseBadLoadedLinks()
         const char* problem = nullptr;
         if (childID == 0 || childID == selfID)
             problem = "is missing or is the transform itself";
-        else if (seen.count(childID) != 0)
+        else if (seen.size() <= kSearchedListLength ? std::find(seen.begin(), seen.end(), childID) != seen.end()
+                                                    : seenSet.count(childID) != 0)
             problem = "is listed more than once";
         else if (loaded != nullptr && !IsReferenceableAs(*loaded, ClassIDs::Transform))
             problem = "is not a transform";
@@ -185,7 +189,14 @@ bool Transform::RefuseBadLoadedLinks()
             refused = true;
             continue;
         }
-        seen.insert(childID);
+        seen.push_back(childID);
+        if (seen.size() > kSearchedListLength)
+        {
+            if (seenSet.empty())
+                seenSet.insert(seen.begin(), seen.end());
+            else
+                seenSet.insert(childID);
+        }
         ++i;
     }
     return refused;

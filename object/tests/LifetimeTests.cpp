@@ -280,6 +280,27 @@ TEST_F(LifetimeTest, OneSidedAndDuplicateLoadedLinksAreRepairedBeforeADestroy)
         for (InstanceID instanceID : ids)
             EXPECT_TRUE(Gone(instanceID));
     }
+    // A child listed again after more children than the short list holds, and once more right after that.
+    {
+        LogCapture capture;
+        GameObject* father = MakeGameObject("Crowd");
+        std::vector<InstanceID> childIDs;
+        for (int32_t i = 0; i < 40; ++i)
+            childIDs.push_back(MakeGameObject("Member", father->FindTransform())->FindTransform()->GetInstanceID());
+        Remember();
+        childIDs.push_back(childIDs[5]);
+        childIDs.push_back(childIDs[39]);
+        father->FindTransform()->SetLinksFromStorage(childIDs.data(), static_cast<int32_t>(childIDs.size()), 0);
+        capture.Clear();
+        father->FindTransform()->OnAfterLoad(1);
+        const std::string tail = ") that is listed more than once; the link is dropped.";
+        EXPECT_EQ(LifetimeErrorLines(capture),
+                  (std::vector<std::string>{
+                      "Transform 'Crowd' lists a child (instance ID " + std::to_string(childIDs[5]) + tail,
+                      "Transform 'Crowd' lists a child (instance ID " + std::to_string(childIDs[39]) + tail}));
+        EXPECT_EQ(father->FindTransform()->GetChildCount(), 40);
+        DestroyObjectWithChecks(father, false);
+    }
     // A child whose father does not list it.
     {
         GameObject* father = MakeGameObject("Father");
