@@ -245,7 +245,7 @@ bool EAGLContext::ReadRenderbuffer(GLuint renderbuffer, EAGLDrawable& drawable)
     gl2.BindFramebuffer(readTarget, readFramebuffer);
     gl2.FramebufferRenderbuffer(readTarget, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     const bool complete = gl2.CheckFramebufferStatus(readTarget) == GL_FRAMEBUFFER_COMPLETE;
-    std::vector<uint8_t> bottomUp;
+    std::vector<uint8_t>& bottomUp = m_ReadBack;
     if (complete)
     {
         bottomUp.resize(static_cast<size_t>(width) * height * 4);

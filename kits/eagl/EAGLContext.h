@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,9 @@ private:
     void* m_NativeSurface = nullptr;             // EGLSurface: a 1x1 pbuffer where contexts need a surface
     int m_DriverMajorVersion = 0;                // of the GL the driver gave (may exceed m_API); 0 until asked
     std::map<GLuint, EAGLDrawable*> m_Drawables; // renderbuffer name -> the drawable backing it
+    // The bottom-up read of the last present, kept so a frame's read neither allocates nor clears a frame's worth
+    // of memory.
+    std::vector<uint8_t> m_ReadBack;
 };
 
 } // namespace eagl

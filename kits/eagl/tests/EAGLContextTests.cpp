@@ -97,6 +97,56 @@ TEST_F(EAGLContextTest, ClearsShellFramebufferAndPresentsTheExactColour)
     }
 }
 
+// One context reads every present through the same memory: drawables of other sizes in turn, a larger one after a
+// smaller, each come out whole, the right way up and with nothing of the frame before.
+TEST_F(EAGLContextTest, PresentsOfDrawablesOfOtherSizesInTurnAreEachWhole)
+{
+    std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES3);
+    ASSERT_NE(context, nullptr);
+    struct SizeCase
+    {
+        int width;
+        int height;
+    };
+    const SizeCase sizes[] = {{40, 30}, {12, 6}, {56, 42}, {12, 6}};
+    for (const SizeCase& size : sizes)
+    {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        EAGLDrawable drawable;
+        drawable.widthPoints = static_cast<float>(size.width);
+        drawable.heightPoints = static_cast<float>(size.height);
+        drawable.contentsScale = 1.0f;
+        const test::ShellFramebuffer shell = test::MakeShellFramebuffer(*context, drawable);
+        ASSERT_TRUE(shell.storageGiven);
+        // Green everywhere but the lower-left quarter width by third height (GL rows from the bottom), blue.
+        const int blueWidth = size.width / 4;
+        const int blueHeight = size.height / 3;
+        gl2.Viewport(0, 0, size.width, size.height);
+        gl2.ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        gl2.Clear(GL_COLOR_BUFFER_BIT);
+        gl2.Enable(GL_SCISSOR_TEST);
+        gl2.Scissor(0, 0, blueWidth, blueHeight);
+        gl2.ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        gl2.Clear(GL_COLOR_BUFFER_BIT);
+        gl2.Disable(GL_SCISSOR_TEST);
+
+        ASSERT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
+        const HostFrameImage& frame = drawable.PresentedFrame();
+        ASSERT_EQ(frame.width, size.width);
+        ASSERT_EQ(frame.height, size.height);
+        ASSERT_EQ(frame.rgba.size(), static_cast<size_t>(size.width) * size.height * 4);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+            {
+                const bool blue = x < blueWidth && y >= size.height - blueHeight;
+                ASSERT_EQ(test::FramePixel(frame, x, y), blue ? (Pixel{0, 0, 255, 255}) : (Pixel{0, 255, 0, 255}))
+                    << "at " << x << "," << y;
+            }
+        gl2.DeleteFramebuffers(1, &shell.framebuffer);
+        gl2.DeleteRenderbuffers(1, &shell.renderbuffer);
+    }
+}
+
 TEST_F(EAGLContextTest, Rgb565DrawablePresentsOpaque)
 {
     std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES2);
