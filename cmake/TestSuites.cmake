@@ -52,11 +52,19 @@ foreach(_line IN LISTS _lines)
   endif()
 endforeach()
 
+# A program given more than the default 300 s a test holds long suites. Without the timings of an earlier run (a
+# fresh clone) CTest would start them in the order they were added, last, where they ran on alone; a cost between the
+# player runs' and the slow tests' (tavix_start_long_tests_first) starts them among the first.
+set(_cost "")
+if(TEST_TIMEOUT GREATER 300)
+  set(_cost " COST 100")
+endif()
+
 function(add_entry name timeout)
   string(APPEND _content
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${name}]==] --tavix_all_skipped_exit_code=77)\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " LABELS [==[${TEST_LABELS}]==] TIMEOUT ${timeout} SKIP_RETURN_CODE 77)\n")
+    " LABELS [==[${TEST_LABELS}]==] TIMEOUT ${timeout} SKIP_RETURN_CODE 77${_cost})\n")
   set(_content "${_content}" PARENT_SCOPE)
 endfunction()
 
