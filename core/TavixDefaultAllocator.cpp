@@ -71,6 +71,17 @@ constexpr bool kSmallBlocksEnabled = false;
 constexpr bool kSmallBlocksEnabled = true;
 #endif
 
+// Large blocks of up to kCachedLargeMaxSize bytes (alignment up to 16) are taken from the system rounded up to
+// one of eight sizes per power of two. Freed, such a block waits in the freeing thread's heap for the next
+// request of its class, its bitmap bit still set and its size word the free mark, so that reusing it costs
+// neither the system allocator nor a locked bitmap change; a heap keeps at most kCachedLargeBytesPerHeap bytes.
+// The word before the padding word (the raw block's first) holds the class + 1 while the block is live (0 for a
+// block of exactly its request), and the next block of the class while it waits.
+constexpr bool kLargeCacheEnabled = kSmallBlocksEnabled;
+constexpr size_t kCachedLargeMaxSize = 262144;
+constexpr int kLargeClassCount = 64;
+constexpr size_t kCachedLargeBytesPerHeap = size_t{4} << 20;
+
 static_assert(sizeof(TavixDefaultAllocator::SmallSpan) <= kSpanHeaderBytes);
 static_assert(offsetof(TavixDefaultAllocator::SmallSpan, ownerStatistics) < 64 &&
                   offsetof(TavixDefaultAllocator::SmallSpan, freeList) < 64,
@@ -105,6 +116,31 @@ int SmallClassOf(size_t size)
 size_t SmallClassBytes(int sizeClass)
 {
     return sizeClass < 16 ? static_cast<size_t>(sizeClass + 1) * 16 : 256 + static_cast<size_t>(sizeClass - 15) * 64;
+}
+
+// For a size above kSmallMaxSize up to kCachedLargeMaxSize: 2^e < size <= 2^(e+1) falls in eighth k (1 to 8)
+// of that range, class (e - 10) * 8 + k - 1.
+int LargeClassOf(size_t size)
+{
+    const int exponent = 63 - __builtin_clzll(static_cast<unsigned long long>(size - 1));
+    const int step = exponent - 3;
+    const int eighth = static_cast<int>((size - (size_t{1} << exponent) + (size_t{1} << step) - 1) >> step);
+    return (exponent - 10) * 8 + eighth - 1;
+}
+
+size_t LargeClassBytes(int largeClass)
+{
+    const int exponent = 10 + largeClass / 8;
+    return (size_t{1} << exponent) + (static_cast<size_t>(largeClass % 8 + 1) << (exponent - 3));
+}
+
+static_assert(TavixDefaultAllocator::kSmallMaxSize == 1024, "large classes start above 2^10");
+
+// The word before a large block's padding word: its class + 1 (0 when none) while live, its list's next block
+// while it waits in a heap.
+uint64_t* LargeTagOf(void* block)
+{
+    return reinterpret_cast<uint64_t*>(static_cast<char*>(block) - 16);
 }
 
 char*& SlotLink(char* slot)
@@ -332,6 +368,10 @@ struct TavixDefaultAllocator::SmallHeap
     // bit before it looks through the class's full spans. A span whose remote list is not empty thus always has
     // its class's bit set, or its list was taken after the bit was cleared.
     alignas(64) std::atomic<uint32_t> remoteFreedClasses{0};
+    // Large blocks this heap's thread freed, by class, for its next requests of their class (see
+    // kLargeCacheEnabled); linked through their tag words.
+    char* cachedLarge[kLargeClassCount] = {};
+    size_t cachedLargeBytes = 0;
 };
 static_assert(kSmallClassCount <= 32, "one bit per size class");
 
@@ -510,6 +550,15 @@ TavixDefaultAllocator::~TavixDefaultAllocator()
         }
         for (int index = 0; index < heap->spareCount; ++index)
             Region().ReturnSpan(heap->spare[index]);
+        for (char* cached : heap->cachedLarge)
+        {
+            while (cached != nullptr)
+            {
+                char* next = reinterpret_cast<char*>(*LargeTagOf(cached));
+                LowLevelAllocator::Free(cached - kSlotHeaderBytes);
+                cached = next;
+            }
+        }
         heap->~SmallHeap();
         LowLevelAllocator::Free(heap);
     }
@@ -875,16 +924,83 @@ bool TavixDefaultAllocator::RegisterBlock(void* block, size_t size)
 
 void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
 {
-    void* raw = LowLevelAllocator::Malloc(AllocationHeader::RawSizeFor(size, alignment));
+    if (kLargeCacheEnabled && alignment <= 16 && size > kSmallMaxSize && size <= kCachedLargeMaxSize)
+    {
+        const int largeClass = LargeClassOf(size);
+        const int stripe = StatisticsStripeOfThread();
+        SmallHeap* heap = HeapOfStripe(stripe);
+        if (heap != nullptr && heap->cachedLarge[largeClass] != nullptr)
+        {
+            char* block = heap->cachedLarge[largeClass];
+            heap->cachedLarge[largeClass] = reinterpret_cast<char*>(*LargeTagOf(block));
+            heap->cachedLargeBytes -= LargeClassBytes(largeClass);
+            *LargeTagOf(block) = static_cast<uint64_t>(largeClass) + 1;
+            // The padding word stayed; the size word is read by other threads' ownership tests.
+            __atomic_store_n(reinterpret_cast<uint32_t*>(block - 4), LiveSizeWord(size), __ATOMIC_RELEASE);
+            CountBlock(stripe, static_cast<int64_t>(size), 1);
+            return block;
+        }
+        // Every block of a class fits any request of it, so it is taken at the class's size.
+        return AllocateLargeBlock(size, LargeClassBytes(largeClass), 16, static_cast<uint64_t>(largeClass) + 1);
+    }
+    return AllocateLargeBlock(size, size, alignment, 0);
+}
+
+void* TavixDefaultAllocator::AllocateLargeBlock(size_t size, size_t rawSize, int alignment, uint64_t tag)
+{
+    void* raw = LowLevelAllocator::Malloc(AllocationHeader::RawSizeFor(rawSize, alignment));
     if (raw == nullptr)
         return nullptr;
     void* block = AllocationHeader::Place(raw, size, alignment);
+    TagLargeBlock(block, tag);
     if (!RegisterBlock(block, size))
     {
         LowLevelAllocator::Free(raw);
         return nullptr;
     }
     return block;
+}
+
+void TavixDefaultAllocator::TagLargeBlock(void* block, uint64_t tag)
+{
+    // Only a block 16 bytes into its raw block has the tag word; a free reads it only for such a block.
+    if (AllocationHeader::GetPadding(block) == kSlotPadding)
+        *LargeTagOf(block) = tag;
+}
+
+bool TavixDefaultAllocator::FreeLarge(void* block)
+{
+    if (!m_Bitmap.Test(block))
+        return false;
+    // The bit stays set while a freed block waits in a heap: the size word tells a live block, and exactly one
+    // of several threads freeing it turns the word into the free mark.
+    uint32_t* sizeWord = reinterpret_cast<uint32_t*>(static_cast<char*>(block) - 4);
+    uint32_t word = __atomic_load_n(sizeWord, __ATOMIC_ACQUIRE);
+    do
+    {
+        if (word == kFreeSizeWord)
+            return false;
+    } while (!__atomic_compare_exchange_n(sizeWord, &word, kFreeSizeWord, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE));
+    const size_t size = word >> 1;
+    const uint32_t padding = (word & 1u) != 0 ? AllocationHeader::ReadWord(static_cast<char*>(block) - 8) : 0u;
+    const int stripe = StatisticsStripeOfThread();
+    CountBlock(stripe, -static_cast<int64_t>(size), -1);
+    if (kLargeCacheEnabled && padding == kSlotPadding)
+    {
+        const uint64_t tag = *LargeTagOf(block);
+        SmallHeap* heap = tag != 0 && tag <= kLargeClassCount ? HeapOfStripe(stripe) : nullptr;
+        const int largeClass = static_cast<int>(tag) - 1;
+        if (heap != nullptr && heap->cachedLargeBytes + LargeClassBytes(largeClass) <= kCachedLargeBytesPerHeap)
+        {
+            *LargeTagOf(block) = reinterpret_cast<uint64_t>(heap->cachedLarge[largeClass]);
+            heap->cachedLarge[largeClass] = static_cast<char*>(block);
+            heap->cachedLargeBytes += LargeClassBytes(largeClass);
+            return true;
+        }
+    }
+    m_Bitmap.ClearLive(block);
+    LowLevelAllocator::Free(static_cast<char*>(block) - 4 - padding);
+    return true;
 }
 
 // [SECTION] Interface
@@ -1007,6 +1123,8 @@ void* TavixDefaultAllocator::Reallocate(void* block, size_t size, int alignment)
         memmove(rawBytes + 4 + newPadding, rawBytes + 4 + oldPadding, std::min(oldSize, size));
     }
     void* newBlock = AllocationHeader::Place(raw, size, alignment);
+    // The raw block now has exactly its request's size, so it never waits in a heap.
+    TagLargeBlock(newBlock, 0);
     if (!RegisterBlock(newBlock, size))
     {
         LowLevelAllocator::Free(raw);
@@ -1024,9 +1142,8 @@ void TavixDefaultAllocator::Deallocate(void* block)
         FreeSmall(span, block);
         return;
     }
-    if (m_Bitmap.ClearLive(block))
-        CountBlock(StatisticsStripeOfThread(), -static_cast<int64_t>(AllocationHeader::GetSize(block)), -1);
-    LowLevelAllocator::Free(AllocationHeader::GetRaw(block));
+    // A block that is not live here (freed already, or never this allocator's) is left alone.
+    FreeLarge(block);
 }
 
 bool TavixDefaultAllocator::DeallocateIfOwned(void* block)
@@ -1039,15 +1156,7 @@ bool TavixDefaultAllocator::DeallocateIfOwned(void* block)
 
 __attribute__((noinline)) bool TavixDefaultAllocator::DeallocateLargeIfOwned(void* block)
 {
-    if (block == nullptr)
-        return false;
-    // Once the bit reads as set the block is live here and its bit holds its leaf; clearing it then tells, in
-    // one atomic step, that this call frees it.
-    if (!m_Bitmap.ClearIfSet(block))
-        return false;
-    CountBlock(StatisticsStripeOfThread(), -static_cast<int64_t>(AllocationHeader::GetSize(block)), -1);
-    LowLevelAllocator::Free(AllocationHeader::GetRaw(block));
-    return true;
+    return block != nullptr && FreeLarge(block);
 }
 
 bool TavixDefaultAllocator::Contains(const void* pointer)
@@ -1057,7 +1166,11 @@ bool TavixDefaultAllocator::Contains(const void* pointer)
         const int index = SlotIndexAt(span, pointer);
         return index >= 0 && LoadSizeWord(SlotAt(span, static_cast<uint32_t>(index))) != kFreeSizeWord;
     }
-    return m_Bitmap.Test(pointer);
+    // A set bit marks a block start this allocator holds, live or waiting in a heap; its size word tells which.
+    if (!m_Bitmap.Test(pointer))
+        return false;
+    const uintptr_t blockStart = reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t{15};
+    return __atomic_load_n(reinterpret_cast<const uint32_t*>(blockStart - 4), __ATOMIC_ACQUIRE) != kFreeSizeWord;
 }
 
 size_t TavixDefaultAllocator::GetBlockSize(const void* block) const

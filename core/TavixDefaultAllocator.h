@@ -13,8 +13,10 @@
 // live in the slots' header granules, as in a padded large block, so freeing and allocating touch only the
 // block's line and the span's first; all spans lie in one reserved address range, where each records the
 // allocator owning it. Larger or more aligned blocks are one system block each, recorded in the lock-free
-// allocation bitmap. The statistics are counters kept per thread (summed when read), so threads allocating at
-// once do not share a cache line. The labelled entry points (AllocWithLabel, FreeWithLabel) take the common
+// allocation bitmap; those of up to 256 KB (alignment up to 16) are rounded up to one of eight sizes per power of
+// two and, once freed, kept in the freeing thread's heap (a few MB at most) for its next request of their size.
+// The statistics are counters kept per thread (summed when read), so threads allocating at once do not share a
+// cache line. The labelled entry points (AllocWithLabel, FreeWithLabel) take the common
 // small request straight to the calling thread's span, through a per-thread table of its heaps, and a large one
 // straight to the allocator, without the registry's layers (AllocateForLabel, FreeForLabel).
 // The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
@@ -91,6 +93,12 @@ private:
     void* AllocateOtherwise(size_t size, int alignment);
     bool DeallocateLargeIfOwned(void* block);
     void* AllocateLarge(size_t size, int alignment);
+    // A new system block of rawSize usable bytes for a block of size bytes, tagged (see LargeTagOf).
+    void* AllocateLargeBlock(size_t size, size_t rawSize, int alignment, uint64_t tag);
+    static void TagLargeBlock(void* block, uint64_t tag);
+    // Frees a live large block of this allocator (into the calling thread's heap when its class is cached);
+    // false, with nothing done, for any other address.
+    bool FreeLarge(void* block);
     SmallHeap* HeapOfStripe(int stripe);
     void* AllocateSmall(SmallHeap* heap, int stripe, size_t size);
     SmallSpan* TakeSlot(SmallHeap* heap, int sizeClass, char*& outSlot);

@@ -1,6 +1,8 @@
 // Tests of the default allocator: block header, statistics, ownership and reallocation.
 #include "core/TavixDefaultAllocator.h"
 
+#include "core/LowLevelAllocator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -444,5 +446,129 @@ TEST(TavixDefaultAllocator, EmptiedSpansAreGivenBack)
     for (void* block : blocks)
         EXPECT_TRUE(allocator.DeallocateIfOwned(block));
     EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+}
+
+// Freed blocks above the span sizes wait in the freeing thread's heap for the next request of their class: the
+// classes are eight per power of two, so a block serves any size up to its class's top and no larger.
+TEST(TavixDefaultAllocator, FreedLargeBlocksServeTheNextRequestOfTheirClassOnly)
+{
+    struct Case
+    {
+        size_t first;
+        size_t second;
+        bool sameClass;
+    };
+    const Case cases[] = {
+        {1025, 1152, true},      // the first class tops at 1024 + 128
+        {1152, 1153, false},
+        {1800, 2048, false},     // 1,793-1,920 and 1,921-2,048
+        {2049, 2304, true},      // above 2^11 the eighths are 256 bytes
+        {40000, 36865, true},    // 36,865-40,960, either way round
+        {262144, 245761, true},  // the last class: 245,761-262,144
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test.first << " then " << test.second);
+        TavixDefaultAllocator allocator("ALLOC_TEST");
+        char* block = static_cast<char*>(allocator.Allocate(test.first, 16));
+        ASSERT_NE(block, nullptr);
+        memset(block, 0x33, test.first);
+        allocator.Deallocate(block);
+        EXPECT_FALSE(allocator.Contains(block));
+        EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+        EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+        EXPECT_FALSE(allocator.DeallocateIfOwned(block));  // waiting is not live: a second free is refused
+
+        char* second = static_cast<char*>(allocator.Allocate(test.second, 16));
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second == block, kSpansInUse && test.sameClass);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % 16, 0u);
+        EXPECT_EQ(WordBefore(second, 4), static_cast<uint32_t>(test.second << 1) | 1u);
+        EXPECT_EQ(WordBefore(second, 8), 12u);
+        EXPECT_EQ(allocator.GetBlockSize(second), test.second);
+        // The system block under it holds the header granule and the whole request.
+        EXPECT_GE(LowLevelAllocator::GetSize(second - 16), 16 + test.second);
+        EXPECT_TRUE(allocator.Contains(second));
+        EXPECT_EQ(allocator.GetUsedBytes(), test.second);
+        EXPECT_EQ(allocator.GetReservedBytes(), test.second + 19);
+        memset(second, 0x44, test.second);  // the whole request is usable
+        EXPECT_TRUE(allocator.DeallocateIfOwned(second));
+        EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    }
+}
+
+// Blocks aligned to more than 16, larger than the last class or resized are each one system block of their
+// request: freed, they are gone, and nothing later is handed the old address as a waiting block.
+TEST(TavixDefaultAllocator, LargeBlocksOutsideTheClassesAreNotKept)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    char* aligned = static_cast<char*>(allocator.Allocate(5000, 64));
+    char* huge = static_cast<char*>(allocator.Allocate(262145, 16));
+    char* resized = static_cast<char*>(allocator.Allocate(3000, 16));
+    ASSERT_NE(aligned, nullptr);
+    ASSERT_NE(huge, nullptr);
+    ASSERT_NE(resized, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
+    resized = static_cast<char*>(allocator.Reallocate(resized, 3010, 16));
+    ASSERT_NE(resized, nullptr);
+    memset(aligned, 1, 5000);
+    memset(huge, 2, 262145);
+    memset(resized, 3, 3010);
+    EXPECT_EQ(allocator.GetUsedBytes(), 5000u + 262145u + 3010u);
+    for (char* block : {aligned, huge, resized})
+    {
+        EXPECT_TRUE(allocator.DeallocateIfOwned(block));
+        EXPECT_FALSE(allocator.Contains(block));
+        EXPECT_FALSE(allocator.DeallocateIfOwned(block));
+    }
+    // A block of the same class as the resized one is not its raw block, which fits only 3,010 bytes.
+    char* again = static_cast<char*>(allocator.Allocate(3072, 16));
+    ASSERT_NE(again, nullptr);
+    memset(again, 4, 3072);
+    EXPECT_EQ(allocator.GetBlockSize(again), 3072u);
+    allocator.Deallocate(again);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+}
+
+// A heap keeps 4 MB of freed large blocks at most: of twenty 256 KB blocks freed, the first sixteen wait and are
+// handed out again last freed first; the other four went back to the system. A block freed on another thread
+// waits in that thread's heap, not in its allocating thread's.
+TEST(TavixDefaultAllocator, FreedLargeBlocksWaitInTheFreeingThreadsHeapUpToItsLimit)
+{
+    if (!kSpansInUse)
+        GTEST_SKIP() << "every block is a system block of its own in this build";
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    constexpr size_t kBlockBytes = 262144;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20; ++i)
+        blocks.push_back(allocator.Allocate(kBlockBytes, 16));
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    std::vector<void*> again;
+    for (int i = 0; i < 16; ++i)
+        again.push_back(allocator.Allocate(kBlockBytes - 1000, 16));
+    const std::vector<void*> expected(blocks.rend() - 16, blocks.rend());
+    EXPECT_EQ(again, expected);
+    EXPECT_EQ(allocator.GetUsedBytes(), 16 * (kBlockBytes - 1000));
+
+    void* fromOtherThread = nullptr;
+    void* otherThreadsNext = nullptr;
+    std::thread other([&] {
+        allocator.Deallocate(again.back());
+        otherThreadsNext = allocator.Allocate(kBlockBytes, 16);
+        fromOtherThread = allocator.Allocate(200000, 16);
+        allocator.Deallocate(fromOtherThread);
+    });
+    other.join();
+    EXPECT_EQ(otherThreadsNext, again.back());
+    void* mine = allocator.Allocate(200000, 16);
+    EXPECT_NE(mine, fromOtherThread);
+    again.back() = otherThreadsNext;
+    again.push_back(mine);
+    for (void* block : again)
+        EXPECT_TRUE(allocator.DeallocateIfOwned(block));
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
 }
 }
