@@ -350,8 +350,9 @@ void AddToStripe(std::atomic<int64_t>& counter, int64_t amount, bool shared)
 }
 
 // A thread's small blocks in one allocator, owned by the thread holding the same stripe; passed on with the
-// stripe when the thread ends.
-struct TavixDefaultAllocator::SmallHeap
+// stripe when the thread ends. Aligned and sized to whole pairs of cache lines, so that the heaps of two
+// threads never share one.
+struct alignas(128) TavixDefaultAllocator::SmallHeap
 {
     struct SizeClass
     {
@@ -364,14 +365,14 @@ struct TavixDefaultAllocator::SmallHeap
     int spareCount = 0;
     int stripe = 0;
     TavixDefaultAllocator* allocator = nullptr;
-    // Per size class (bit), set by another thread whose free started a span's remote list; the owner clears the
-    // bit before it looks through the class's full spans. A span whose remote list is not empty thus always has
-    // its class's bit set, or its list was taken after the bit was cleared.
-    alignas(64) std::atomic<uint32_t> remoteFreedClasses{0};
     // Large blocks this heap's thread freed, by class, for its next requests of their class (see
     // kLargeCacheEnabled); linked through their tag words.
     char* cachedLarge[kLargeClassCount] = {};
     size_t cachedLargeBytes = 0;
+    // Per size class (bit), set by another thread whose free started a span's remote list; the owner clears the
+    // bit before it looks through the class's full spans. A span whose remote list is not empty thus always has
+    // its class's bit set, or its list was taken after the bit was cleared.
+    alignas(128) std::atomic<uint32_t> remoteFreedClasses{0};
 };
 static_assert(kSmallClassCount <= 32, "one bit per size class");
 
@@ -560,7 +561,7 @@ TavixDefaultAllocator::~TavixDefaultAllocator()
             }
         }
         heap->~SmallHeap();
-        LowLevelAllocator::Free(heap);
+        LowLevelAllocator::SystemFree(heap);
     }
 }
 
@@ -651,7 +652,7 @@ TavixDefaultAllocator::SmallHeap* TavixDefaultAllocator::HeapOfStripe(int stripe
     SmallHeap* heap = m_Heaps[stripe].load(std::memory_order_relaxed);
     if (heap != nullptr)
         return heap;
-    void* memory = LowLevelAllocator::Malloc(sizeof(SmallHeap));
+    void* memory = LowLevelAllocator::SystemAllocate(sizeof(SmallHeap), alignof(SmallHeap));
     if (memory == nullptr)
         return nullptr;
     heap = new (memory) SmallHeap();
@@ -698,6 +699,7 @@ void TavixDefaultAllocator::ReleaseSpan(SmallHeap* heap, SmallSpan* span)
     UnlinkSpan(sizeClass, span);
     if (sizeClass.current == span)
         sizeClass.current = nullptr;
+    span->labelled = false;  // the labelled free path's test of a span in use
     Region().owners[Region().IndexOf(span)].store(0, std::memory_order_release);
     span->~SmallSpan();
     if (heap->spareCount < kSpareSpansPerHeap)
@@ -809,14 +811,17 @@ namespace
 // any other address (before the slots, or wrapped below the header, fails one of the two tests).
 inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
 {
+    // Every span's slots start kSpanHeaderBytes past its header.
     const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(span) -
-                                    span->slotsOffset.load(std::memory_order_relaxed) - kSlotHeaderBytes;
+                                    kSpanHeaderBytes - kSlotHeaderBytes;
     if (fromFirstBlock >= TavixDefaultAllocator::kSpanBytes)
         return -1;
-    const uint32_t slotBytes = span->slotBytes.load(std::memory_order_relaxed);
-    const uint32_t index = static_cast<uint32_t>(
-        ((fromFirstBlock + kSlotHeaderBytes) * span->slotIndexFactor.load(std::memory_order_relaxed)) >> 32);
-    if (static_cast<uint64_t>(index) * slotBytes != fromFirstBlock ||
+    // With the factor ceil(2^32 / slot bytes), the product's upper half is the quotient and its lower half falls
+    // below the factor exactly when the slot bytes divide the offset: exact while the offset's 16 bits and the
+    // slot bytes' 11 fit in the factor's 32.
+    const uint64_t product = fromFirstBlock * span->slotIndexFactor.load(std::memory_order_relaxed);
+    const uint32_t index = static_cast<uint32_t>(product >> 32);
+    if (static_cast<uint32_t>(product) >= span->slotIndexFactor.load(std::memory_order_relaxed) ||
         index >= span->handedOut.load(std::memory_order_relaxed))
         return -1;
     return index;
@@ -1248,9 +1253,10 @@ inline SmallSpan* LabelledSpanOf(const void* pointer)
 {
     const uintptr_t index = (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(s_SpanRegionBase)) /
                             TavixDefaultAllocator::kSpanBytes;
-    if (!kSmallBlocksEnabled || index >= s_SpanRegionCapacity ||
-        s_SpanRegionOwners[index].load(std::memory_order_acquire) == 0)
+    if (!kSmallBlocksEnabled || index >= s_SpanRegionCapacity)
         return nullptr;
+    // The flag alone tells: a span no allocator holds has it clear (cleared at release, zero where the span was
+    // given back or never used), and a block of a live span was handed out after the span's fields were set.
     SmallSpan* span = reinterpret_cast<SmallSpan*>(s_SpanRegionBase + index * TavixDefaultAllocator::kSpanBytes +
                                                    (index % kSpanColours) * 64);
     return span->labelled ? span : nullptr;

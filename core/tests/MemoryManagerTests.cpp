@@ -481,6 +481,14 @@ TEST(MemoryManager, LabelledSmallBlocksKeepEveryObservable)
         EXPECT_EQ(allocator->GetUsedBytes(), usedBefore);
         EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore);
         EXPECT_EQ(OwnerName(blocks[100]), "none");
+        {
+            // The first span emptied and was given up: a block of it is nobody's to free again.
+            LogCapture capture;
+            FreeWithLabel(blocks[100], c.label);
+            EXPECT_EQ(capture.Count(unowned(blocks[100])), 1) << capture.All();
+            EXPECT_EQ(allocator->GetUsedBytes(), usedBefore);
+            EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore);
+        }
     }
 
     // A block of an allocator the registry does not route to is not freed through a label.
