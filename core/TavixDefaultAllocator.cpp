@@ -120,7 +120,7 @@ size_t SmallClassBytes(int sizeClass)
 
 // For a size above kSmallMaxSize up to kCachedLargeMaxSize: 2^e < size <= 2^(e+1) falls in eighth k (1 to 8)
 // of that range, class (e - 10) * 8 + k - 1.
-int LargeClassOf(size_t size)
+constexpr int LargeClassOf(size_t size)
 {
     const int exponent = 63 - __builtin_clzll(static_cast<unsigned long long>(size - 1));
     const int step = exponent - 3;
@@ -128,13 +128,16 @@ int LargeClassOf(size_t size)
     return (exponent - 10) * 8 + eighth - 1;
 }
 
-size_t LargeClassBytes(int largeClass)
+constexpr size_t LargeClassBytes(int largeClass)
 {
     const int exponent = 10 + largeClass / 8;
     return (size_t{1} << exponent) + (static_cast<size_t>(largeClass % 8 + 1) << (exponent - 3));
 }
 
 static_assert(TavixDefaultAllocator::kSmallMaxSize == 1024, "large classes start above 2^10");
+static_assert(LargeClassOf(kCachedLargeMaxSize) == kLargeClassCount - 1 &&
+                  LargeClassBytes(kLargeClassCount - 1) == kCachedLargeMaxSize,
+              "the last class ends at the largest size kept");
 
 // The word before a large block's padding word: its class + 1 (0 when none) while live, its list's next block
 // while it waits in a heap.
@@ -993,7 +996,7 @@ bool TavixDefaultAllocator::FreeLarge(void* block)
     if (kLargeCacheEnabled && padding == kSlotPadding)
     {
         const uint64_t tag = *LargeTagOf(block);
-        SmallHeap* heap = tag != 0 && tag <= kLargeClassCount ? HeapOfStripe(stripe) : nullptr;
+        SmallHeap* heap = tag != 0 && tag <= uint64_t{kLargeClassCount} ? HeapOfStripe(stripe) : nullptr;
         const int largeClass = static_cast<int>(tag) - 1;
         if (heap != nullptr && heap->cachedLargeBytes + LargeClassBytes(largeClass) <= kCachedLargeBytesPerHeap)
         {

@@ -481,7 +481,11 @@ TEST(TavixDefaultAllocator, FreedLargeBlocksServeTheNextRequestOfTheirClassOnly)
 
         char* second = static_cast<char*>(allocator.Allocate(test.second, 16));
         ASSERT_NE(second, nullptr);
-        EXPECT_EQ(second == block, kSpansInUse && test.sameClass);
+        // Where every block is a system block of its own, the system decides where the second one goes.
+        if (kSpansInUse)
+        {
+            EXPECT_EQ(second == block, test.sameClass);
+        }
         EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % 16, 0u);
         EXPECT_EQ(WordBefore(second, 4), static_cast<uint32_t>(test.second << 1) | 1u);
         EXPECT_EQ(WordBefore(second, 8), 12u);
