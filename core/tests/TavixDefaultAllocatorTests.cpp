@@ -535,6 +535,39 @@ TEST(TavixDefaultAllocator, LargeBlocksOutsideTheClassesAreNotKept)
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
 }
 
+// Deallocate given a large block that is no longer live does nothing: a waiting block stays on its list once,
+// and a block already given back to the system is not given back again.
+TEST(TavixDefaultAllocator, DeallocatingAFreedLargeBlockAgainChangesNothing)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    void* waiting = allocator.Allocate(5000, 16);
+    void* exact = allocator.Allocate(300000, 16);
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(exact, nullptr);
+    for (void* block : {waiting, exact})
+    {
+        allocator.Deallocate(block);
+        allocator.Deallocate(block);
+        EXPECT_FALSE(allocator.Contains(block));
+    }
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    void* first = allocator.Allocate(5000, 16);
+    void* second = allocator.Allocate(5000, 16);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    if (kSpansInUse)
+    {
+        EXPECT_EQ(first, waiting);
+    }
+    EXPECT_EQ(allocator.GetUsedBytes(), 10000u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 2);
+    allocator.Deallocate(first);
+    allocator.Deallocate(second);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+}
+
 // A heap keeps 4 MB of freed large blocks at most: of twenty 256 KB blocks freed, the first sixteen wait and are
 // handed out again last freed first; the other four went back to the system. A block freed on another thread
 // waits in that thread's heap, not in its allocating thread's.
