@@ -27,7 +27,6 @@ struct TavixDefaultAllocator::SmallSpan
     // Read by any thread (ownership tests); written before the span's owner entry is set, or atomically.
     std::atomic<uint32_t> slotBytes{0};
     std::atomic<uint32_t> slotIndexFactor{0};  // slot index = (offset * factor) >> 32, exact below 64 KB
-    std::atomic<uint32_t> slotsOffset{0};      // from this header; slots start 16-byte aligned
     std::atomic<uint32_t> handedOut{0};        // slots taken from the untouched end so far
     // Owner thread only, except sizeClass and heap: set before the owner entry, read by any thread freeing.
     uint16_t capacity = 0;   // a span holds at most 65536 / 32 slots
@@ -437,7 +436,7 @@ uint32_t LiveSizeWord(size_t size)
 
 char* SlotAt(SmallSpan* span, uint32_t index)
 {
-    return reinterpret_cast<char*>(span) + span->slotsOffset.load(std::memory_order_relaxed) +
+    return reinterpret_cast<char*>(span) + kSpanHeaderBytes +
            static_cast<size_t>(index) * span->slotBytes.load(std::memory_order_relaxed);
 }
 
@@ -447,10 +446,9 @@ int SlotIndexAt(SmallSpan* span, const void* pointer)
 {
     // Addresses before the header wrap to large offsets and are refused with those past the end.
     const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(span);
-    const uint32_t slotsOffset = span->slotsOffset.load(std::memory_order_relaxed);
-    if (offset < slotsOffset || offset >= TavixDefaultAllocator::kSpanBytes)
+    if (offset < kSpanHeaderBytes || offset >= TavixDefaultAllocator::kSpanBytes)
         return -1;
-    const uint64_t slotOffset = offset - slotsOffset;
+    const uint64_t slotOffset = offset - kSpanHeaderBytes;
     const uint32_t index =
         static_cast<uint32_t>((slotOffset * span->slotIndexFactor.load(std::memory_order_relaxed)) >> 32);
     if (index >= span->handedOut.load(std::memory_order_relaxed))
@@ -680,11 +678,9 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::NewSpan(SmallHeap* heap
     // The slots follow the header, 16-byte aligned, up to the span's end.
     const size_t colourBytes = reinterpret_cast<uintptr_t>(span) % kSpanBytes;
     const uint16_t capacity = static_cast<uint16_t>((kSpanBytes - colourBytes - kSpanHeaderBytes) / slotBytes);
-    const uint32_t slotsOffset = static_cast<uint32_t>(kSpanHeaderBytes);
     span->slotBytes.store(slotBytes, std::memory_order_relaxed);
     span->slotIndexFactor.store(static_cast<uint32_t>(((uint64_t{1} << 32) + slotBytes - 1) / slotBytes),
                                 std::memory_order_relaxed);
-    span->slotsOffset.store(slotsOffset, std::memory_order_relaxed);
     span->capacity = capacity;
     span->sizeClass = static_cast<uint8_t>(sizeClass);
     span->ownerStripe = static_cast<uint8_t>(heap->stripe);
@@ -814,7 +810,6 @@ namespace
 // any other address (before the slots, or wrapped below the header, fails one of the two tests).
 inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
 {
-    // Every span's slots start kSpanHeaderBytes past its header.
     const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(span) -
                                     kSpanHeaderBytes - kSlotHeaderBytes;
     if (fromFirstBlock >= TavixDefaultAllocator::kSpanBytes)
