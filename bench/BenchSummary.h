@@ -33,13 +33,15 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type != Run::RT_Iteration && !median)
                 continue;
-            const auto rate = run.counters.find("items_per_second");
-            if (rate == run.counters.end() || rate->second.value <= 0.0)
-                continue;
             const std::string key = Key(run.run_name.function_name, run.threads);
             if (median)
                 m_MedianKeys.insert(key);
-            if (median || !m_MedianKeys.count(key))
+            if (!median && m_MedianKeys.count(key))
+                continue;
+            for (const auto& [name, counter] : run.counters)
+                m_Counters[key + "/" + name] = counter.value;
+            const auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end() && rate->second.value > 0.0)
                 m_ItemsPerSecond[key] = rate->second.value;
         }
     }
@@ -49,6 +51,13 @@ public:
     {
         const auto found = m_ItemsPerSecond.find(Key(name, threads));
         return found != m_ItemsPerSecond.end() ? found->second : 0.0;
+    }
+
+    // A counter the benchmark set (the median's with repetitions); 0 when absent.
+    double Counter(const std::string& name, const std::string& counter, int threads = 1) const
+    {
+        const auto found = m_Counters.find(Key(name, threads) + "/" + counter);
+        return found != m_Counters.end() ? found->second : 0.0;
     }
 
     // Wall time per item in nanoseconds; 0 when the benchmark did not run.
@@ -62,6 +71,7 @@ private:
     static std::string Key(const std::string& name, int threads) { return name + "@" + std::to_string(threads); }
 
     std::map<std::string, double> m_ItemsPerSecond;
+    std::map<std::string, double> m_Counters;
     std::set<std::string> m_MedianKeys;
 };
 

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -248,30 +249,44 @@ DrawScene& Scene()
     static DrawScene* scene = [] {
         auto* made = new DrawScene();
         if (!made->Create())
+        {
             std::fprintf(stderr, "DrawPathBench: %s\n", made->error.c_str());
+            return made;
+        }
+        // The first draw builds the program's variants in the driver; no round should time that.
+        made->DrawThroughDevice(0);
+        eagl::gl2.Finish();
         return made;
     }();
     return *scene;
 }
 
-void DeviceDraws(benchmark::State& state)
+__attribute__((noinline)) void DeviceRound(DrawScene& scene)
 {
-    DrawScene& scene = Scene();
-    if (!scene.error.empty())
-    {
-        state.SkipWithError(scene.error.c_str());
-        return;
-    }
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kDrawsPerIteration; ++i)
-            scene.DrawThroughDevice(i);
-        eagl::gl2.Finish();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kDrawsPerIteration);
+    for (int i = 0; i < kDrawsPerIteration; ++i)
+        scene.DrawThroughDevice(i);
+    eagl::gl2.Finish();
 }
 
-void RawGLDraws(benchmark::State& state)
+// With the baseline's set-up made.
+__attribute__((noinline)) void RawRound(DrawScene& scene)
+{
+    for (int i = 0; i < kDrawsPerIteration; ++i)
+        scene.DrawRaw(i);
+    eagl::gl2.Finish();
+}
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Each iteration draws a round on each path, in turns, and times each round on the drawing thread's clock: a
+// host that speeds up or slows down for a few seconds then moves both sides of the ratio alike. The switches
+// between the two set-ups are untimed.
+void PairedDraws(benchmark::State& state)
 {
     DrawScene& scene = Scene();
     if (!scene.error.empty())
@@ -279,15 +294,22 @@ void RawGLDraws(benchmark::State& state)
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    scene.PrepareRaw();
+    double deviceSeconds = 0.0;
+    double rawSeconds = 0.0;
     for (auto _ : state)
     {
-        for (int i = 0; i < kDrawsPerIteration; ++i)
-            scene.DrawRaw(i);
-        eagl::gl2.Finish();
+        double start = ThreadSeconds();
+        DeviceRound(scene);
+        deviceSeconds += ThreadSeconds() - start;
+        scene.PrepareRaw();
+        start = ThreadSeconds();
+        RawRound(scene);
+        rawSeconds += ThreadSeconds() - start;
+        scene.FinishRaw();
     }
-    scene.FinishRaw();
-    state.SetItemsProcessed(int64_t(state.iterations()) * kDrawsPerIteration);
+    const double draws = static_cast<double>(state.iterations()) * kDrawsPerIteration;
+    state.counters["device_draws_per_second"] = deviceSeconds > 0.0 ? draws / deviceSeconds : 0.0;
+    state.counters["raw_draws_per_second"] = rawSeconds > 0.0 ? draws / rawSeconds : 0.0;
 }
 
 // GL calls of one draw on each path, and of re-setting every unchanged state between two draws.
@@ -333,8 +355,8 @@ void PrintRows(const bench::SummaryReporter& results)
     const CallCounts counts = CountCalls();
     bench::PrintSummaryNote("draw path state re-set", "GL calls re-setting states, texture and program",
                             std::to_string(counts.resetBetweenDraws) + " calls");
-    const double device = results.ItemsPerSecond("DeviceDraws");
-    const double raw = results.ItemsPerSecond("RawGLDraws");
+    const double device = results.Counter("PairedDraws", "device_draws_per_second");
+    const double raw = results.Counter("PairedDraws", "raw_draws_per_second");
     char detail[512];
     std::snprintf(detail, sizeof(detail), "%.0f vs %.0f draws/s; GL calls per draw %zu vs %zu (%s)", device, raw,
                   counts.deviceDraw, counts.rawDraw, counts.deviceCalls.c_str());
@@ -343,8 +365,7 @@ void PrintRows(const bench::SummaryReporter& results)
 }
 } // namespace
 
-BENCHMARK(DeviceDraws)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawGLDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(PairedDraws)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -422,22 +422,22 @@ bool Matrix4x4f::PerspectiveMultiplyPoint3(const Vector3f& p, Vector3f& out) con
     return false;
 }
 
-void MultiplyMatrix4x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out)
+void MultiplyMatrix4x4(const float lhs[16], const float rhs[16], float out[16])
 {
 #if defined(__SSE2__)
     // Every input is loaded before the first store, so out may alias lhs or rhs.
-    const __m128 l0 = _mm_loadu_ps(lhs.m_Data + 0);
-    const __m128 l1 = _mm_loadu_ps(lhs.m_Data + 4);
-    const __m128 l2 = _mm_loadu_ps(lhs.m_Data + 8);
-    const __m128 l3 = _mm_loadu_ps(lhs.m_Data + 12);
-    MultiplyColumns4x4(l0, l1, l2, l3, rhs.m_Data, out.m_Data);
+    const __m128 l0 = _mm_loadu_ps(lhs + 0);
+    const __m128 l1 = _mm_loadu_ps(lhs + 4);
+    const __m128 l2 = _mm_loadu_ps(lhs + 8);
+    const __m128 l3 = _mm_loadu_ps(lhs + 12);
+    MultiplyColumns4x4(l0, l1, l2, l3, rhs, out);
 #else
     float result[16];
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             result[c * 4 + r] = lhs[r] * rhs[c * 4] + lhs[4 + r] * rhs[c * 4 + 1] + lhs[8 + r] * rhs[c * 4 + 2] +
                                 lhs[12 + r] * rhs[c * 4 + 3];
-    std::memcpy(out.m_Data, result, sizeof(result));
+    std::memcpy(out, result, sizeof(result));
 #endif
 }
 

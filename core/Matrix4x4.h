@@ -102,8 +102,12 @@ struct SerializedValueTraits<Matrix4x4f>
         {"e30", "float", 0, 12, 4}, {"e31", "float", 0, 28, 4}, {"e32", "float", 0, 44, 4}, {"e33", "float", 0, 60, 4}};
 };
 
-// out = lhs * rhs; out may alias either input.
-void MultiplyMatrix4x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out);
+// out = lhs * rhs, of matrices or of their column-major arrays; out may alias either input.
+void MultiplyMatrix4x4(const float lhs[16], const float rhs[16], float out[16]);
+inline void MultiplyMatrix4x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f& out)
+{
+    MultiplyMatrix4x4(lhs.m_Data, rhs.m_Data, out.m_Data);
+}
 // Affine product (both taken with row 3 = (0, 0, 0, 1)); out must differ from a and b.
 void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out);
 void CopyMatrix4x4(const Matrix4x4f& src, Matrix4x4f& dst);

@@ -154,15 +154,6 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
         vectors[kBuiltinVectorLightPosition0 + i][0] = 1.0f;
 }
 
-void BuiltinShaderParamValues::SetVector(int32_t index, float x, float y, float z, float w)
-{
-    float* v = vectors[index];
-    v[0] = x;
-    v[1] = y;
-    v[2] = z;
-    v[3] = w;
-}
-
 void BuildBuiltinParamTables()
 {
     if (s_BuiltinTables != nullptr)
@@ -243,6 +234,19 @@ const char* GetBuiltinStateMatrixName(int32_t index)
     return BuiltinName(kStateMatrixNames, kBuiltinStateMatrixCount, index);
 }
 
+namespace
+{
+bool TakesOnlyPlainMVP(const BuiltinBindings& table)
+{
+    if (table.matrices[0].registerIndex < 0 || table.matrices[0].constantBuffer != -1 || table.scale.registerIndex >= 0)
+        return false;
+    for (int32_t slot = 1; slot < kBuiltinStateMatrixCount; ++slot)
+        if (table.matrices[slot].registerIndex >= 0)
+            return false;
+    return true;
+}
+} // namespace
+
 bool SetStateMatrixSlot(BuiltinBindings& slots, const char* name, int32_t registerIndex, int32_t rows,
                         int32_t columns, int32_t constantBuffer)
 {
@@ -254,6 +258,7 @@ bool SetStateMatrixSlot(BuiltinBindings& slots, const char* name, int32_t regist
     slot.rows = static_cast<int16_t>(rows);
     slot.columns = static_cast<int16_t>(columns);
     slot.constantBuffer = constantBuffer;
+    slots.onlyPlainMVP = TakesOnlyPlainMVP(slots);
     return true;
 }
 
@@ -266,5 +271,6 @@ bool SetScaleSlot(BuiltinBindings& slots, const char* name, int32_t registerInde
     slots.scale.registerIndex = registerIndex;
     slots.scale.dimension = static_cast<int16_t>(dimension);
     slots.scale.constantBuffer = constantBuffer;
+    slots.onlyPlainMVP = TakesOnlyPlainMVP(slots);
     return true;
 }

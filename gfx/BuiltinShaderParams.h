@@ -54,6 +54,9 @@ struct BuiltinBindings
 {
     BuiltinMatrixSlot matrices[kBuiltinStateMatrixCount];
     BuiltinVectorSlot scale;
+    // The only built-in is the model-view-projection matrix as a uniform of its own (not in a block): what most
+    // programs take, and what the draw commit needs one product for. Kept by the two setters below.
+    bool onlyPlainMVP = false;
 };
 
 // The current values every device holds: all zero but the x of the eight light positions.
@@ -65,7 +68,14 @@ struct BuiltinShaderParamValues
     const float* Vector(int32_t index) const { return vectors[index]; }
     float* Matrix(int32_t index) { return matrices[index]; }           // column-major
     const float* Matrix(int32_t index) const { return matrices[index]; }
-    void SetVector(int32_t index, float x, float y, float z, float w);
+    void SetVector(int32_t index, float x, float y, float z, float w)
+    {
+        float* v = vectors[index];
+        v[0] = x;
+        v[1] = y;
+        v[2] = z;
+        v[3] = w;
+    }
 
     float vectors[kBuiltinVectorParamCount][4];
     float matrices[kBuiltinMatrixParamCount][16];

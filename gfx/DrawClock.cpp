@@ -41,6 +41,13 @@ void PairedReading(uint64_t& ticks, uint64_t& nanoseconds)
 #endif
 } // namespace
 
+void DrawClock::StoreRate(State& state, double nanosecondsPerTick)
+{
+    state.nanosecondsPerTick.store(nanosecondsPerTick, std::memory_order_relaxed);
+    state.nanosecondsPerTickFixed.store(static_cast<uint64_t>(nanosecondsPerTick * 4294967296.0 + 0.5),
+                                        std::memory_order_relaxed);
+}
+
 DrawClock::State& DrawClock::Start()
 {
     static State state;
@@ -54,9 +61,8 @@ DrawClock::State& DrawClock::Start()
     do
         PairedReading(ticks, nanoseconds);
     while (nanoseconds - state.baseNanoseconds < 500000 || ticks <= state.baseTicks);
-    state.nanosecondsPerTick.store(static_cast<double>(nanoseconds - state.baseNanoseconds) /
-                                       static_cast<double>(ticks - state.baseTicks),
-                                   std::memory_order_relaxed);
+    StoreRate(state, static_cast<double>(nanoseconds - state.baseNanoseconds) /
+                         static_cast<double>(ticks - state.baseTicks));
     state.counter = true;
 #endif
     return state;
@@ -73,8 +79,7 @@ void DrawClock::Refine()
     PairedReading(ticks, nanoseconds);
     if (ticks <= state.baseTicks || nanoseconds <= state.baseNanoseconds)
         return;
-    state.nanosecondsPerTick.store(
-        static_cast<double>(nanoseconds - state.baseNanoseconds) / static_cast<double>(ticks - state.baseTicks),
-        std::memory_order_relaxed);
+    StoreRate(state,
+              static_cast<double>(nanoseconds - state.baseNanoseconds) / static_cast<double>(ticks - state.baseTicks));
 #endif
 }

@@ -35,9 +35,28 @@ public:
         State& state = Get();
         if (!state.counter)
             return end - start;
-        return static_cast<uint64_t>(static_cast<double>(end - start) * state.nanosecondsPerTick.load(std::memory_order_relaxed));
+        return CounterNanoseconds(state, end - start);
     }
-    static uint64_t NanosecondsSince(uint64_t start) { return NanosecondsBetween(start, Now()); }
+    // Nanoseconds the call takes. The source is looked up once, before the first reading, so that nothing but the
+    // call lies between the two readings.
+    template <typename Call>
+    static uint64_t Time(Call&& call)
+    {
+#if TAVIX_DRAW_CLOCK_COUNTER
+        State& state = Get();
+        if (state.counter) [[likely]]
+        {
+            const uint64_t start = __rdtsc();
+            call();
+            const uint64_t end = __rdtsc();
+            return end > start ? CounterNanoseconds(state, end - start) : 0;
+        }
+#endif
+        const uint64_t start = MonotonicNanoseconds();
+        call();
+        const uint64_t end = MonotonicNanoseconds();
+        return end > start ? end - start : 0;
+    }
 
     // Re-measures the counter's rate against the monotonic clock over everything since the first reading; cheap
     // enough to run once a frame, and it makes the rate more exact the longer the process runs.
@@ -58,10 +77,19 @@ private:
     {
         bool counter = false;
         std::atomic<double> nanosecondsPerTick{1.0};
+        // The same rate in 32.32 fixed point, which a draw converts with one integer product.
+        std::atomic<uint64_t> nanosecondsPerTickFixed{uint64_t{1} << 32};
         // The first paired reading, the base every later rate is measured from.
         uint64_t baseTicks = 0;
         uint64_t baseNanoseconds = 0;
     };
+    static uint64_t CounterNanoseconds(const State& state, uint64_t ticks)
+    {
+        const unsigned __int128 product = static_cast<unsigned __int128>(ticks) *
+                                          state.nanosecondsPerTickFixed.load(std::memory_order_relaxed);
+        return static_cast<uint64_t>(product >> 32);
+    }
+    static void StoreRate(State& state, double nanosecondsPerTick);
     // Decided once, before the first reading is handed out, so two readings never come from two sources.
     static State& Get()
     {

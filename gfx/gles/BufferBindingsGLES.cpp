@@ -8,54 +8,19 @@
 
 #include <atomic>
 
+using namespace buffer_bindings_detail;
+
+constinit thread_local BufferBindings buffer_bindings_detail::tBindings;
+static_assert(kElementArrayTarget == GL_ELEMENT_ARRAY_BUFFER);
+
 namespace
 {
-constexpr int64_t kUnknown = -1;
-constexpr uint32_t kAttributeLocationCount = 16;
-
-struct AttributePointer
-{
-    int64_t buffer = kUnknown;   // the GL_ARRAY_BUFFER bound when the pointer was sent; -1 unknown
-    int32_t components = 0;
-    uint32_t type = 0;
-    bool normalized = false;
-    int32_t stride = 0;
-    const void* pointer = nullptr;   // offset into the buffer, or a client address with buffer 0
-};
-
 // Serials of every thread's records come from one counter, so no two records (or states of one) share one.
 std::atomic<uint64_t> gNextAttributeSerial{1};
 
 uint64_t NextAttributeSerial()
 {
     return gNextAttributeSerial.fetch_add(1, std::memory_order_relaxed);
-}
-
-struct BufferBindings
-{
-    const eagl::EAGLContext* context = nullptr;   // the context the record describes; another one forgets it
-    int64_t arrayBuffer = kUnknown;
-    int64_t elementBuffer = kUnknown;
-    AttributePointer attributes[kAttributeLocationCount];
-    uint64_t attributeSerial = 0;   // see AttributePointersSerialGLES; 0 before the first record
-};
-
-// GL state belongs to the context current on the calling thread: one record per thread, for its context.
-thread_local BufferBindings gBindings;
-
-void ResetBindings(const eagl::EAGLContext* context)
-{
-    gBindings = BufferBindings{};
-    gBindings.context = context;
-    gBindings.attributeSerial = NextAttributeSerial();
-}
-
-BufferBindings& Bindings()
-{
-    const eagl::EAGLContext* current = eagl::EAGLContext::CurrentContext();
-    if (current != gBindings.context || gBindings.attributeSerial == 0)
-        ResetBindings(current);
-    return gBindings;
 }
 
 int64_t* BindingOf(BufferBindings& bindings, uint32_t target)
@@ -67,6 +32,13 @@ int64_t* BindingOf(BufferBindings& bindings, uint32_t target)
     return nullptr;
 }
 } // namespace
+
+void buffer_bindings_detail::ResetBindings(const eagl::EAGLContext* context)
+{
+    tBindings = BufferBindings{};
+    tBindings.context = context;
+    tBindings.attributeSerial = NextAttributeSerial();
+}
 
 void BindBufferGLES(uint32_t target, uint32_t name)
 {
@@ -125,11 +97,6 @@ void VertexAttribPointerGLES(uint32_t location, int32_t components, uint32_t typ
     if (location < kAttributeLocationCount)
         bindings.attributes[location] = AttributePointer{};
     bindings.attributeSerial = NextAttributeSerial();
-}
-
-uint64_t AttributePointersSerialGLES()
-{
-    return Bindings().attributeSerial;
 }
 
 void ForgetIndexBufferBindingGLES()

@@ -154,11 +154,6 @@ void DataBufferGLES30::MarkWritten()
     frameWritten = pool->GetFrame();
 }
 
-void DataBufferGLES30::MarkUsed()
-{
-    frameUsed = pool->GetFrame();
-}
-
 void DataBufferGLES30::ForgetName()
 {
     UnregisterMemory();

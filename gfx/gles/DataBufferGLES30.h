@@ -111,3 +111,9 @@ private:
     std::vector<DataBufferGLES30*> inFlight;
     std::multimap<int32_t, DataBufferGLES30*> freeLists[kDataBufferKindCount];
 };
+
+// Every draw marks its buffers; inline so that a draw pays a store, not a call.
+inline void DataBufferGLES30::MarkUsed()
+{
+    frameUsed = pool->GetFrame();
+}

@@ -215,9 +215,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& bindings)
 
     GfxDeviceStats& stats = device.GetFrameStats();
     const auto timed = [&](auto&& draw, int32_t primitives) {
-        const uint64_t start = DrawClock::Now();
-        draw();
-        const uint64_t ticks = DrawClock::NanosecondsSince(start);
+        const uint64_t ticks = DrawClock::Time(draw);
         stats.drawCalls += 1;
         stats.triangles += primitives;
         stats.drawTicks += ticks;

@@ -106,9 +106,14 @@ struct GLESTextureUnitState
 };
 
 // What the fixed-function path and the draw commit read.
+// The fields every draw reads come first.
 struct GLESFixedFunctionState
 {
     bool lighting = false;
+    bool colorFromChannel = false;     // the draw's colour input is the vertex colour channel
+    int32_t topology = 0;              // of the draw being made
+    uint32_t texGenPositionMask = 0;   // units whose generation reads the position
+    uint32_t texGenNormalMask = 0;     // units whose generation reads the normal
     bool separateSpecular = false;
     int32_t colorMaterial = 0;
     int32_t lightCount = 0;
@@ -121,12 +126,8 @@ struct GLESFixedFunctionState
     float globalAmbient[4] = {};
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     GLESTextureUnitState units[8];
-    uint32_t texGenPositionMask = 0;   // units whose generation reads the position
-    uint32_t texGenNormalMask = 0;     // units whose generation reads the normal
     int32_t unitsInUse = 0;
     int32_t activeUnit = -1;           // the GL active texture unit; -1 unknown
-    int32_t topology = 0;              // of the draw being made
-    bool colorFromChannel = false;     // the draw's colour input is the vertex colour channel
 };
 
 class GfxDeviceGLES : public GfxThreadableDevice
@@ -290,6 +291,8 @@ public:
     bool TexGenNeedsNormal(int32_t unit) const override;
     bool AnyTexGenNeedsPosition() const override { return ffState.texGenPositionMask != 0; }
     bool AnyTexGenNeedsNormal() const override { return ffState.texGenNormalMask != 0; }
+    // Either of the two above, without a virtual call.
+    bool UsesTexGen() const { return (ffState.texGenPositionMask | ffState.texGenNormalMask) != 0; }
     const GLESFixedFunctionState& FixedFunctionState() const { return ffState; }
     uint32_t TransformDirtyMask() const { return transformDirty; }
 
@@ -306,7 +309,15 @@ public:
     }
     // The attribute arrays enabled in GL, bit per location.
     uint32_t& AttributeEnabledMask() { return attributeEnabledMask; }
-    void AddDrawStats(int32_t topology, int32_t indexCount, int32_t vertexCount, uint64_t ticks);
+    uint32_t AttributeEnabledMask() const { return attributeEnabledMask; }
+    void AddDrawStats(int32_t topology, int32_t indexCount, int32_t vertexCount, uint64_t ticks)
+    {
+        frameStats.drawCalls += 1;
+        frameStats.triangles +=
+            topology == kPrimitiveTriangles ? indexCount / 3 : PrimitiveCountForIndices(topology, indexCount);
+        frameStats.vertices += vertexCount;
+        frameStats.drawTicks += ticks;
+    }
     // The GL index buffer converted quads and custom indices are sent through (ES 2.0).
     uint32_t QuadIndexBuffer();
 
@@ -375,6 +386,8 @@ protected:
     bool TargetHasNoColor() const;
     bool TargetIsMultisampled() const;
     void UploadBuiltinMatrices(const GpuProgramParamSet& params);
+    // The lighting and fog vectors of the built-ins, for a draw with either on.
+    void CommitLightingAndFogBuiltins();
     // No GPU program is set: the generated program of the fixed-function state, made current with its values.
     void CommitFixedFunctionProgram(int32_t fogMode);
     void ApplyMaterialProperties(GpuProgramParamSet* params, UniformValueCache* valueCache);
@@ -402,13 +415,18 @@ protected:
     bool bindsTargetsLazily = true; // ES 2.0: the pending target is bound before clears and reads
     GfxFogParams fog;
     std::unique_ptr<UniformBufferSet> uniformBuffers;   // ES 3.0 only
+    // What every draw reads or writes, together: the matrices of its transform, the program and the attribute
+    // arrays, the fixed-function state's draw fields (at its start).
     Matrix4x4f worldMatrix;
     Matrix4x4f viewMatrix;
-    Matrix4x4f projectionMatrix;
     Matrix4x4f modelViewMatrix;
     uint32_t transformDirty = 0;
-    GLESFixedFunctionState ffState;
     uint32_t attributeEnabledMask = 0;
+    // The GLSL program the last SetShaders made current, and its parameters; null without one.
+    GlslGpuProgramGLES* currentProgram = nullptr;
+    GpuProgramParamSet* currentParams = nullptr;
+    GLESFixedFunctionState ffState;
+    Matrix4x4f projectionMatrix;
     uint32_t quadIndexBuffer = 0;
     std::unique_ptr<DynamicVBO> dynamicVBO;
     // Immediate mode.
@@ -417,9 +435,6 @@ protected:
     int32_t immediateVertexCount = 0;
     ImmediateVertexGLES30 immediateCurrent = {};
     uint32_t immediateQuadBuffer = 0;                // ES 2.0: GL buffer of the quad indices, made on first use
-    // The GLSL program the last SetShaders made current, and its parameters; null without one.
-    GlslGpuProgramGLES* currentProgram = nullptr;
-    GpuProgramParamSet* currentParams = nullptr;
     bool finishedForTextureReuse = false;   // ES 2.0: glFinish ran this frame before an upload reused a texture
 };
 

@@ -251,19 +251,19 @@ void GfxDeviceGLES30::ImmediateEnd()
         immediateQuadData = DataBufferPool::Get().Acquire(sizeof(indices), kDataBufferStaticIndex);
         immediateQuadData->Upload(sizeof(indices), indices);
     }
-    const uint64_t start = DrawClock::Now();
-    if (quads)
-    {
-        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, immediateQuadData->GetName());
-        eagl::gl2.DrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
-        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, 0);
-        immediateQuadData->MarkUsed();
-    }
-    else
-    {
-        eagl::gl2.DrawArrays(mode, 0, count);
-    }
-    const uint64_t ticks = DrawClock::NanosecondsSince(start);
+    const uint64_t ticks = DrawClock::Time([&] {
+        if (quads)
+        {
+            BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, immediateQuadData->GetName());
+            eagl::gl2.DrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+            BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, 0);
+            immediateQuadData->MarkUsed();
+        }
+        else
+        {
+            eagl::gl2.DrawArrays(mode, 0, count);
+        }
+    });
     frameStats.drawCalls += 1;
     frameStats.triangles += primitives;
     frameStats.vertices += count;

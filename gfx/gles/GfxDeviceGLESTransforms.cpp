@@ -40,24 +40,28 @@ struct FixedFunctionBuiltins
     int32_t unitConstants[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-const FixedFunctionBuiltins& GetFixedFunctionBuiltins()
+// Kept out of line: the lookups would otherwise make every caller's fast path save and restore registers.
+__attribute__((noinline)) FixedFunctionBuiltins FindFixedFunctionBuiltins()
 {
-    static const FixedFunctionBuiltins indices = [] {
-        FixedFunctionBuiltins found;
-        FindBuiltinVectorParam("_glesFrontMaterial.emission", found.emission);
-        FindBuiltinVectorParam("_glesFrontMaterial.ambient", found.ambient);
-        FindBuiltinVectorParam("_glesFrontMaterial.diffuse", found.diffuse);
-        FindBuiltinVectorParam("_glesFrontMaterial.specular", found.specular);
-        FindBuiltinVectorParam("_glesFrontMaterial.shininess", found.shininess);
-        FindBuiltinVectorParam("_glesFogColor", found.fogColor);
-        FindBuiltinVectorParam("_glesFogParams", found.fogParams);
-        FindBuiltinVectorParam("_glesAlphaTestReference", found.alphaReference);
-        FindBuiltinVectorParam("glstate_lightmodel_ambient", found.lightModelAmbient);
-        FindBuiltinVectorParam("_glesFFColor", found.fixedColor);
-        for (int32_t unit = 0; unit < 8; ++unit)
-            FindBuiltinVectorParam(("_glesTextureEnvColor" + std::to_string(unit)).c_str(), found.unitConstants[unit]);
-        return found;
-    }();
+    FixedFunctionBuiltins found;
+    FindBuiltinVectorParam("_glesFrontMaterial.emission", found.emission);
+    FindBuiltinVectorParam("_glesFrontMaterial.ambient", found.ambient);
+    FindBuiltinVectorParam("_glesFrontMaterial.diffuse", found.diffuse);
+    FindBuiltinVectorParam("_glesFrontMaterial.specular", found.specular);
+    FindBuiltinVectorParam("_glesFrontMaterial.shininess", found.shininess);
+    FindBuiltinVectorParam("_glesFogColor", found.fogColor);
+    FindBuiltinVectorParam("_glesFogParams", found.fogParams);
+    FindBuiltinVectorParam("_glesAlphaTestReference", found.alphaReference);
+    FindBuiltinVectorParam("glstate_lightmodel_ambient", found.lightModelAmbient);
+    FindBuiltinVectorParam("_glesFFColor", found.fixedColor);
+    for (int32_t unit = 0; unit < 8; ++unit)
+        FindBuiltinVectorParam(("_glesTextureEnvColor" + std::to_string(unit)).c_str(), found.unitConstants[unit]);
+    return found;
+}
+
+inline const FixedFunctionBuiltins& GetFixedFunctionBuiltins()
+{
+    static const FixedFunctionBuiltins indices = FindFixedFunctionBuiltins();
     return indices;
 }
 
@@ -80,17 +84,6 @@ Matrix4x4f Inverse(const Matrix4x4f& matrix)
     Matrix4x4f inverse;
     Matrix4x4f::InvertGeneral(matrix, inverse);
     return inverse;
-}
-
-// Whether a program's only built-in is the model-view-projection matrix as a uniform of its own (not in a block).
-bool TakesOnlyPlainMVP(const BuiltinBindings& table)
-{
-    if (table.matrices[0].registerIndex < 0 || table.matrices[0].constantBuffer != -1 || table.scale.registerIndex >= 0)
-        return false;
-    int32_t others = -1;
-    for (int32_t slot = 1; slot < kBuiltinStateMatrixCount; ++slot)
-        others = std::max(others, table.matrices[slot].registerIndex);
-    return others < 0;
 }
 
 Matrix4x4f Transposed(const Matrix4x4f& matrix)
@@ -312,14 +305,6 @@ uint32_t GfxDeviceGLES::QuadIndexBuffer()
     return quadIndexBuffer;
 }
 
-void GfxDeviceGLES::AddDrawStats(int32_t topology, int32_t indexCount, int32_t vertexCount, uint64_t ticks)
-{
-    frameStats.drawCalls += 1;
-    frameStats.triangles += PrimitiveCountForIndices(topology, indexCount);
-    frameStats.vertices += vertexCount;
-    frameStats.drawTicks += ticks;
-}
-
 // [SECTION] COMMIT
 
 void GfxDeviceGLES::BeforeDrawCall()
@@ -327,7 +312,41 @@ void GfxDeviceGLES::BeforeDrawCall()
     if (bindsTargetsLazily)
         targets.BindPending();
     GetWorldViewMatrix();
+    const FixedFunctionBuiltins& builtins = GetFixedFunctionBuiltins();
+    if (ffState.lighting || fog.mode > 0) [[unlikely]]
+        CommitLightingAndFogBuiltins();
+    const float reference = cache.alphaReference;
+    const float alphaReference[4] = {reference, reference, reference, reference};
+    SetBuiltinVector(builtinParams, builtins.alphaReference, alphaReference);
 
+    GpuProgramParamSet* applied = nullptr;
+    int32_t mode = std::clamp(fog.mode, 0, kGpuProgramFogVariantCount - 1);
+    if (currentProgram != nullptr && currentParams != nullptr)
+    {
+        if (currentProgram->GetGLProgram(mode) == 0)
+            mode = 0;
+        const uint32_t glProgram = currentProgram->GetGLProgram(mode);
+        if (glProgram != 0)
+        {
+            if (cache.currentProgram != static_cast<int64_t>(glProgram) || caps.rebindsProgramAlways)
+                UseProgram(glProgram);
+            UploadBuiltinMatrices(*currentParams);
+            applied = currentParams;
+        }
+    }
+    else [[unlikely]]
+    {
+        CommitFixedFunctionProgram(mode);
+    }
+    if (materialPropertyNames.Size() != 0 || materialPropertyValues.Size() != 0) [[unlikely]]
+        ApplyMaterialProperties(applied, applied != nullptr ? &currentProgram->GetValueCache(mode) : nullptr);
+    if (uniformBuffers != nullptr && uniformBuffers->HasBuffers()) [[unlikely]]
+        uniformBuffers->Commit();
+}
+
+// Out of line, so that draws without lighting or fog run through a short commit.
+__attribute__((noinline)) void GfxDeviceGLES::CommitLightingAndFogBuiltins()
+{
     const FixedFunctionBuiltins& builtins = GetFixedFunctionBuiltins();
     if (ffState.lighting)
     {
@@ -350,30 +369,6 @@ void GfxDeviceGLES::BeforeDrawCall()
         }
         SetBuiltinVector(builtinParams, builtins.fogParams, params);
     }
-    const float reference = cache.alphaReference;
-    const float alphaReference[4] = {reference, reference, reference, reference};
-    SetBuiltinVector(builtinParams, builtins.alphaReference, alphaReference);
-
-    GpuProgramParamSet* applied = nullptr;
-    int32_t mode = std::clamp(fog.mode, 0, kGpuProgramFogVariantCount - 1);
-    if (currentProgram != nullptr && currentParams != nullptr)
-    {
-        if (currentProgram->GetGLProgram(mode) == 0)
-            mode = 0;
-        if (currentProgram->GetGLProgram(mode) != 0)
-        {
-            UseProgram(currentProgram->GetGLProgram(mode));
-            UploadBuiltinMatrices(*currentParams);
-            applied = currentParams;
-        }
-    }
-    else
-    {
-        CommitFixedFunctionProgram(mode);
-    }
-    ApplyMaterialProperties(applied, applied != nullptr ? &currentProgram->GetValueCache(mode) : nullptr);
-    if (uniformBuffers != nullptr)
-        uniformBuffers->Commit();
 }
 
 void GfxDeviceGLES::CommitFixedFunctionProgram(int32_t fogMode)
@@ -394,14 +389,12 @@ void GfxDeviceGLES::CommitFixedFunctionProgram(int32_t fogMode)
 void GfxDeviceGLES::UploadBuiltinMatrices(const GpuProgramParamSet& params)
 {
     const BuiltinBindings& table = params.GetBuiltinBindings();
-    if (TakesOnlyPlainMVP(table))
+    if (table.onlyPlainMVP)
     {
         // Most programs: one product, one upload, nothing else to work out.
-        Matrix4x4f projection;
-        projection.FromFloats(builtinParams.Matrix(kBuiltinMatrixProjection));
-        Matrix4x4f mvp;
-        MultiplyMatrix4x4(projection, modelViewMatrix, mvp);
-        eagl::gl2.UniformMatrix4fv(table.matrices[0].registerIndex, 1, GL_FALSE, mvp.m_Data);
+        float mvp[16];
+        MultiplyMatrix4x4(builtinParams.Matrix(kBuiltinMatrixProjection), modelViewMatrix.m_Data, mvp);
+        eagl::gl2.UniformMatrix4fv(table.matrices[0].registerIndex, 1, GL_FALSE, mvp);
         return;
     }
     const bool normalize = cache.normalizationMode == 1;

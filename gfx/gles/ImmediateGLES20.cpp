@@ -236,12 +236,12 @@ void GfxDeviceGLES::ImmediateEnd()
 
     SetDrawTopology(topology, true);
     BeforeDrawCall();
-    const uint64_t start = DrawClock::Now();
-    if (quads)
-        eagl::gl2.DrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
-    else
-        eagl::gl2.DrawArrays(mode, 0, count);
-    const uint64_t ticks = DrawClock::NanosecondsSince(start);
+    const uint64_t ticks = DrawClock::Time([&] {
+        if (quads)
+            eagl::gl2.DrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        else
+            eagl::gl2.DrawArrays(mode, 0, count);
+    });
     frameStats.drawCalls += 1;
     frameStats.triangles += primitives;
     frameStats.vertices += count;

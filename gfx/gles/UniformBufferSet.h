@@ -44,6 +44,7 @@ public:
     void SetBytes(int32_t index, int32_t offset, const void* source, int32_t length);
     // Uploads dirty copies and binds buffers whose binding point holds another buffer.
     void Commit();
+    bool HasBuffers() const { return !buffers.empty(); }
     // Someone else bound glBuffer at the binding point (GPU skinning uses point 0).
     void NoteBound(int32_t binding, uint32_t glBuffer)
     {

@@ -364,10 +364,9 @@ void GLES2VBO::Draw(const VertexChannelBindings& bindings, uint32_t indexBufferN
     }
     SetupVertexAttributesGLES2(device, bindings, channels, copyStreams, sources);
     device.BeforeDrawCall();
-    const uint64_t start = DrawClock::Now();
-    eagl::gl2.DrawElements(GLESPrimitiveMode(topology), static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT,
-                           indices);
-    const uint64_t ticks = DrawClock::NanosecondsSince(start);
+    const GLenum mode = GLESPrimitiveMode(topology);
+    const uint64_t ticks = DrawClock::Time(
+        [&] { eagl::gl2.DrawElements(mode, static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT, indices); });
     device.AddDrawStats(topology, static_cast<int32_t>(statIndexCount), static_cast<int32_t>(vertexCount),
                         ticks);
 }

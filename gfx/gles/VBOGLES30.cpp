@@ -2,6 +2,7 @@
 #include "gfx/gles/VBOGLES30.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "core/Log.h"
@@ -78,15 +79,49 @@ bool SameInputs(const AttributeSetupInputs& a, const AttributeSetupInputs& b)
 
 // The calling thread's last set-up without texture coordinate generation: while the attribute pointers' serial
 // and the device's enabled mask are still those it left, the same inputs need no attribute call, and none of
-// the per-location work.
+// the per-location work. A set-up made for a vertex buffer's layout stamp keeps the stamp in place of the
+// channels and streams, and compares only the bindings besides.
 struct AttributeSetupMemo
 {
     const GfxDeviceGLES* device = nullptr;
     uint64_t pointerSerial = 0;
+    uint64_t layoutStamp = 0;
     uint32_t enabledMask = 0;
-    AttributeSetupInputs inputs;
+    AttributeSetupInputs inputs{};
 };
-thread_local AttributeSetupMemo tAttributeSetup;
+constinit thread_local AttributeSetupMemo tAttributeSetup;
+
+// Layout stamps of every vertex buffer come from one counter, so that a stamp names one layout of one buffer for
+// the life of the process.
+std::atomic<uint64_t> gNextLayoutStamp{1};
+
+uint64_t NextLayoutStamp()
+{
+    return gNextLayoutStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CopyBindings(unsigned char (&out)[sizeof(AttributeSetupInputs::bindings)], const VertexChannelBindings& bindings)
+{
+    memcpy(out, &bindings, sizeof(VertexChannelBindings));
+    memset(out + sizeof(VertexChannelBindings), 0, sizeof(out) - sizeof(VertexChannelBindings));
+}
+
+bool MemoHolds(const AttributeSetupMemo& memo, const GfxDeviceGLES& device, uint64_t layoutStamp)
+{
+    return memo.layoutStamp == layoutStamp && memo.device == &device &&
+           memo.enabledMask == device.AttributeEnabledMask() &&
+           memo.pointerSerial == AttributePointersSerialGLES();
+}
+
+// Inline in the draw, where it is asked every time.
+inline bool SetupIsCurrent(const GfxDeviceGLES& device, const VertexChannelBindings& bindings, uint64_t layoutStamp)
+{
+    if (device.UsesTexGen())
+        return false;
+    const AttributeSetupMemo& memo = tAttributeSetup;
+    return MemoHolds(memo, device, layoutStamp) &&
+           memcmp(memo.inputs.bindings, &bindings, sizeof(VertexChannelBindings)) == 0;
+}
 } // namespace
 
 void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindings& bindings,
@@ -94,27 +129,33 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
                                 const uint32_t streamMasks[kMaxVertexStreams],
                                 const uint32_t streamStrides[kMaxVertexStreams],
                                 const uint32_t streamBuffers[kMaxVertexStreams],
-                                const uintptr_t streamBases[kMaxVertexStreams])
+                                const uintptr_t streamBases[kMaxVertexStreams], uint64_t layoutStamp)
 {
-    const bool memoized = !device.AnyTexGenNeedsPosition() && !device.AnyTexGenNeedsNormal();
+    const bool memoized = !device.UsesTexGen();
     AttributeSetupInputs inputs;
     if (memoized)
     {
-        memcpy(inputs.bindings, &bindings, sizeof(VertexChannelBindings));
-        memset(inputs.bindings + sizeof(VertexChannelBindings), 0, sizeof(inputs.bindings) - sizeof(VertexChannelBindings));
-        memcpy(inputs.channels, channels, sizeof(inputs.channels));
-        memcpy(inputs.masks, streamMasks, sizeof(inputs.masks));
-        memcpy(inputs.strides, streamStrides, sizeof(inputs.strides));
-        memcpy(inputs.buffers, streamBuffers, sizeof(inputs.buffers));
-        if (streamBases != nullptr)
-            memcpy(inputs.bases, streamBases, sizeof(inputs.bases));
+        CopyBindings(inputs.bindings, bindings);
+        if (layoutStamp != 0)
+        {
+            // The stamp stands for the rest; the caller has found the memo out of date already.
+            memset(reinterpret_cast<unsigned char*>(&inputs) + sizeof(inputs.bindings), 0,
+                   sizeof(inputs) - sizeof(inputs.bindings));
+        }
         else
-            memset(inputs.bases, 0, sizeof(inputs.bases));
-        const AttributeSetupMemo& memo = tAttributeSetup;
-        if (memo.device == &device && memo.enabledMask == device.AttributeEnabledMask() &&
-            memo.pointerSerial == AttributePointersSerialGLES() &&
-            SameInputs(memo.inputs, inputs))
-            return;
+        {
+            memcpy(inputs.channels, channels, sizeof(inputs.channels));
+            memcpy(inputs.masks, streamMasks, sizeof(inputs.masks));
+            memcpy(inputs.strides, streamStrides, sizeof(inputs.strides));
+            memcpy(inputs.buffers, streamBuffers, sizeof(inputs.buffers));
+            if (streamBases != nullptr)
+                memcpy(inputs.bases, streamBases, sizeof(inputs.bases));
+            else
+                memset(inputs.bases, 0, sizeof(inputs.bases));
+            const AttributeSetupMemo& memo = tAttributeSetup;
+            if (MemoHolds(memo, device, 0) && SameInputs(memo.inputs, inputs))
+                return;
+        }
     }
     // A set-up that reported a channel format is not remembered, so that every draw of it reports again.
     bool formatsValid = true;
@@ -188,12 +229,20 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
         memo.device = formatsValid ? &device : nullptr;
         memo.enabledMask = wanted;
         memo.pointerSerial = AttributePointersSerialGLES();
+        memo.layoutStamp = layoutStamp;
         memo.inputs = inputs;
     }
 }
 
-GLES3VBO::GLES3VBO(GfxDeviceGLES& device) : device(device)
+GLES3VBO::GLES3VBO(GfxDeviceGLES& device) : device(device), layoutStamp(NextLayoutStamp())
 {
+}
+
+void GLES3VBO::Restamp()
+{
+    layoutStamp = NextLayoutStamp();
+    for (uint32_t s = 0; s < kMaxVertexStreams; ++s)
+        drawnBuffers[s] = slots[s].buffers[slots[s].current];
 }
 
 GLES3VBO::~GLES3VBO()
@@ -233,6 +282,7 @@ void GLES3VBO::ReleaseStream(StreamSlot& slot, bool forget)
     if (slot.copy != nullptr)
         TAVIX_FREE(kMemVertexData, slot.copy);
     slot.copy = nullptr;
+    Restamp();
 }
 
 int32_t GLES3VBO::StreamBytes(const StreamSlot& slot) const
@@ -294,6 +344,7 @@ void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
         stats.vertexBufferUploadBytes += size;
     }
     memcpy(channels, data.channels, sizeof(channels));
+    Restamp();
 }
 
 void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
@@ -332,6 +383,7 @@ bool GLES3VBO::MapVertexStream(VertexStreamMapping& outMapping, uint32_t stream)
         if (slot.buffers[slot.current] == nullptr)
             slot.buffers[slot.current] = DataBufferPool::Get().Acquire(StreamBytes(slot), StreamKind(stream));
         current = slot.buffers[slot.current];
+        Restamp();
     }
     void* pointer = slot.copy;
     if (device.Caps().useBufferMapping)
@@ -385,35 +437,44 @@ DataBufferGLES30* GLES3VBO::AcquireSkinningOutput(int32_t sizeBytes)
     }
     current->EnsureSize(sizeBytes);
     current->MarkUsed();
+    Restamp();
     return current;
 }
 
 // [SECTION] DRAWING
+
+// Out of line: most draws find the last set-up still holding.
+__attribute__((noinline)) void GLES3VBO::SetUpAttributes(const VertexChannelBindings& bindings)
+{
+    uint32_t masks[kMaxVertexStreams];
+    uint32_t strides[kMaxVertexStreams];
+    uint32_t names[kMaxVertexStreams];
+    for (uint32_t s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const DataBufferGLES30* buffer = drawnBuffers[s];
+        masks[s] = buffer != nullptr ? slots[s].channelMask : 0;
+        strides[s] = slots[s].stride;
+        names[s] = buffer != nullptr ? buffer->GetName() : 0;
+    }
+    SetupVertexAttributesGLES3(device, bindings, channels, masks, strides, names, nullptr, layoutStamp);
+}
 
 void GLES3VBO::Draw(const VertexChannelBindings& bindings, DataBufferGLES30& indices, uint32_t firstIndexByte,
                     uint32_t drawIndexCount, int32_t topology, uint32_t statIndexCount, uint32_t statVertexCount)
 {
     device.SetDrawTopology(topology, bindings.GetChannel(2) == kShaderChannelColor);
     device.BeforeDrawCall();
-    uint32_t masks[kMaxVertexStreams];
-    uint32_t strides[kMaxVertexStreams];
-    uint32_t names[kMaxVertexStreams];
-    for (uint32_t s = 0; s < kMaxVertexStreams; ++s)
-    {
-        const DataBufferGLES30* buffer = slots[s].buffers[slots[s].current];
-        masks[s] = buffer != nullptr ? slots[s].channelMask : 0;
-        strides[s] = slots[s].stride;
-        names[s] = buffer != nullptr ? buffer->GetName() : 0;
-    }
-    SetupVertexAttributesGLES3(device, bindings, channels, masks, strides, names, nullptr);
-    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, indices.GetName());
-    const uint64_t start = DrawClock::Now();
-    eagl::gl2.DrawElements(GLES3PrimitiveMode(topology), static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndexByte)));
-    const uint64_t ticks = DrawClock::NanosecondsSince(start);
-    for (StreamSlot& slot : slots)
-        if (slot.buffers[slot.current] != nullptr)
-            slot.buffers[slot.current]->MarkUsed();
+    if (!SetupIsCurrent(device, bindings, layoutStamp)) [[unlikely]]
+        SetUpAttributes(bindings);
+    BindElementBufferGLES(indices.GetName());
+    const GLenum mode = GLES3PrimitiveMode(topology);
+    const uint64_t ticks = DrawClock::Time([&] {
+        eagl::gl2.DrawElements(mode, static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT,
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndexByte)));
+    });
+    for (DataBufferGLES30* buffer : drawnBuffers)
+        if (buffer != nullptr)
+            buffer->MarkUsed();
     indices.MarkUsed();
     if (indexBuffer != nullptr && indexBuffer != &indices)
         indexBuffer->MarkUsed();
@@ -426,16 +487,23 @@ void GLES3VBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstInde
 {
     const uint64_t available = static_cast<uint64_t>(indexCopy.size()) * 2;
     if (indexBuffer == nullptr ||
-        static_cast<uint64_t>(firstIndexByte) + static_cast<uint64_t>(indexCountToDraw) * 2 > available)
+        static_cast<uint64_t>(firstIndexByte) + static_cast<uint64_t>(indexCountToDraw) * 2 > available) [[unlikely]]
     {
         ErrorString("Index range is outside the uploaded indices");
         return;
     }
-    if (topology != kPrimitiveQuads)
+    if (topology == kPrimitiveQuads) [[unlikely]]
     {
-        Draw(bindings, *indexBuffer, firstIndexByte, indexCountToDraw, topology, indexCountToDraw, drawVertexCount);
+        DrawQuads(bindings, firstIndexByte, indexCountToDraw, drawVertexCount);
         return;
     }
+    Draw(bindings, *indexBuffer, firstIndexByte, indexCountToDraw, topology, indexCountToDraw, drawVertexCount);
+}
+
+// Out of line, so that the common draw's code stays short.
+__attribute__((noinline)) void GLES3VBO::DrawQuads(const VertexChannelBindings& bindings, uint32_t firstIndexByte,
+                                                   uint32_t indexCountToDraw, uint32_t drawVertexCount)
+{
     const uint32_t quads = indexCountToDraw / 4;
     const int32_t bytes = static_cast<int32_t>(quads * 12);
     std::vector<uint16_t> converted(quads * 6);
@@ -443,7 +511,7 @@ void GLES3VBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstInde
                             quads);
     DataBufferGLES30* scratch = DataBufferPool::Get().Acquire(bytes, kDataBufferDynamicIndex);
     scratch->Upload(bytes, converted.data());
-    Draw(bindings, *scratch, 0, quads * 6, topology, indexCountToDraw, drawVertexCount);
+    Draw(bindings, *scratch, 0, quads * 6, kPrimitiveQuads, indexCountToDraw, drawVertexCount);
     scratch->Release();
 }
 
@@ -489,4 +557,5 @@ void GLES3VBO::Recreate()
         slot.buffers[0] = pool.Acquire(size, StreamKind(s));
         slot.buffers[0]->Upload(size, slot.copy);
     }
+    Restamp();
 }

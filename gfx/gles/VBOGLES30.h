@@ -13,12 +13,14 @@ class VertexChannelBindings;
 
 // ES 3.0 set-up: per location the channel feeding it, read from its stream's buffer (0: client memory) at the
 // stream's base (an address in client memory, else an offset; null bases are 0) plus the channel's offset.
+// A nonzero layout stamp stands for the channels and streams (one value per layout of one vertex buffer): the
+// set-up is remembered by it, and the caller has found that the last set-up for the stamp does not hold.
 void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindings& bindings,
                                 const VertexChannelDesc channels[kShaderChannelCount],
                                 const uint32_t streamMasks[kMaxVertexStreams],
                                 const uint32_t streamStrides[kMaxVertexStreams],
                                 const uint32_t streamBuffers[kMaxVertexStreams],
-                                const uintptr_t streamBases[kMaxVertexStreams]);
+                                const uintptr_t streamBases[kMaxVertexStreams], uint64_t layoutStamp = 0);
 
 class GLES3VBO : public VBO
 {
@@ -59,15 +61,25 @@ private:
 
     void Cleanup();
     void ReleaseStream(StreamSlot& slot, bool forget);
+    // After any change of the slots or channels: a new layout stamp and the streams' current buffers.
+    void Restamp();
     int32_t StreamBytes(const StreamSlot& slot) const;
     int32_t StreamKind(uint32_t stream) const;
     void Draw(const VertexChannelBindings& bindings, DataBufferGLES30& indices, uint32_t firstIndexByte,
               uint32_t drawIndexCount, int32_t topology, uint32_t statIndexCount, uint32_t vertexCount);
+    void DrawQuads(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCountToDraw,
+                   uint32_t drawVertexCount);
+    // The attribute set-up from the current streams and channels, for a draw whose last set-up no longer holds.
+    void SetUpAttributes(const VertexChannelBindings& bindings);
 
+    // What every draw reads comes first, together.
     GfxDeviceGLES& device;
+    // A new value whenever the streams' buffers, masks, strides or the channels change (see the set-up above).
+    uint64_t layoutStamp = 0;
+    DataBufferGLES30* drawnBuffers[kMaxVertexStreams] = {};   // each slot's current buffer
+    DataBufferGLES30* indexBuffer = nullptr;
+    std::vector<uint16_t> indexCopy;
     StreamSlot slots[kMaxVertexStreams];
     VertexChannelDesc channels[kShaderChannelCount];
     int32_t vertexCount = 0;
-    std::vector<uint16_t> indexCopy;
-    DataBufferGLES30* indexBuffer = nullptr;
 };

@@ -40,3 +40,27 @@ TEST(DrawClock, ReadingsNeverRunBackwardsAndAnInvertedPairIsZero)
     else
         EXPECT_GT(DrawClock::NanosecondsPerTick(), 0.0);
 }
+
+// A timed call: what Time gives lies between the call's own monotonic interval and the one around Time.
+TEST(DrawClock, TimedCallLiesBetweenTheMonotonicIntervalsAroundIt)
+{
+    DrawClock::Refine();
+    for (const uint64_t spin : {200000u, 3000000u})
+    {
+        SCOPED_TRACE(spin);
+        uint64_t innerStart = 0;
+        uint64_t innerEnd = 0;
+        const uint64_t outerStart = DrawClock::MonotonicNanoseconds();
+        const double measured = static_cast<double>(DrawClock::Time([&] {
+            innerStart = DrawClock::MonotonicNanoseconds();
+            while (DrawClock::MonotonicNanoseconds() - innerStart < spin)
+            {
+            }
+            innerEnd = DrawClock::MonotonicNanoseconds();
+        }));
+        const uint64_t outerEnd = DrawClock::MonotonicNanoseconds();
+        const double slack = 1e-3;
+        EXPECT_GE(measured, static_cast<double>(innerEnd - innerStart) * (1.0 - slack) - 1000.0);
+        EXPECT_LE(measured, static_cast<double>(outerEnd - outerStart) * (1.0 + slack) + 1000.0);
+    }
+}

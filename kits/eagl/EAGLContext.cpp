@@ -27,6 +27,8 @@
 
 namespace eagl
 {
+constinit thread_local EAGLContext* detail::tCurrentContextPointer = nullptr;
+
 namespace
 {
 
@@ -138,6 +140,7 @@ bool EAGLContext::SetCurrentContext(std::shared_ptr<EAGLContext> context)
         if (connection != nullptr)
             eglMakeCurrent(connection->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         tCurrentContext.reset();
+        detail::tCurrentContextPointer = nullptr;
         return true;
     }
     if (!eglMakeCurrent(connection->display, context->m_NativeSurface, context->m_NativeSurface,
@@ -145,12 +148,8 @@ bool EAGLContext::SetCurrentContext(std::shared_ptr<EAGLContext> context)
         return false;
     // Released after the switch, so a context dropped here is no longer current when it dies.
     std::shared_ptr<EAGLContext> previous = std::exchange(tCurrentContext, std::move(context));
+    detail::tCurrentContextPointer = tCurrentContext.get();
     return true;
-}
-
-EAGLContext* EAGLContext::CurrentContext()
-{
-    return tCurrentContext.get();
 }
 
 bool EAGLContext::RenderbufferStorageFromDrawable(GLenum target, EAGLDrawable* drawable)

@@ -35,6 +35,14 @@ private:
     std::vector<void*> m_Members; // EGLContext of each live context; a new one shares with the first
 };
 
+class EAGLContext;
+namespace detail
+{
+// The calling thread's current context as a plain pointer, kept by SetCurrentContext: read on every draw, and a
+// plain pointer needs no per-thread set-up check.
+extern constinit thread_local EAGLContext* tCurrentContextPointer;
+} // namespace detail
+
 class EAGLContext : public std::enable_shared_from_this<EAGLContext>
 {
 public:
@@ -53,7 +61,7 @@ public:
     // current; null makes none current. False, with the current context unchanged, when EGL refuses
     // (the context is current on another thread).
     static bool SetCurrentContext(std::shared_ptr<EAGLContext> context);
-    static EAGLContext* CurrentContext();
+    static EAGLContext* CurrentContext() { return detail::tCurrentContextPointer; }
 
     // renderbufferStorage:fromDrawable: for the renderbuffer bound in this context. With a drawable
     // it gets storage of the drawable's pixel size and colour format; with null it is detached (and

@@ -501,6 +501,35 @@ TEST_P(DrawPathTest, UnchangedAttributeSetUpIsSkippedUntilAPointerChanges)
     ExpectPixelNear(Read(8, 16), {0, 255, 0, 255}, "left mesh after the stray pointer");
 }
 
+// A mesh uploaded again with another layout into a buffer of the same size (which the pool may hand back under
+// the same GL name) sends its pointer again: the remembered set-up never outlives the layout it was made for.
+TEST_P(DrawPathTest, ReUploadWithAnotherLayoutSendsThePointerAgain)
+{
+    const MeshData left{{-0.75f, -0.25f, 0, -0.25f, -0.25f, 0, -0.25f, 0.25f, 0, -0.75f, 0.25f, 0}, {0, 1, 2, 0, 2, 3}};
+    VBO* vbo = UploadAndDraw(left, {0.0f, 1.0f, 0.0f, 1.0f});
+    ExpectPixelNear(Read(8, 16), {0, 255, 0, 255}, "the square");
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        device->EndFrame();
+        device->BeginFrame();
+    }
+    ClearTo({0.0f, 0.0f, 1.0f, 1.0f});
+    // Three vertices of 16 bytes (position and a pad word): the same 48 bytes as four of 12.
+    const MeshData triangle{{0.25f, -0.5f, 0, 7.0f, 0.75f, -0.5f, 0, 7.0f, 0.5f, 0.5f, 0, 7.0f}, {0, 1, 2}};
+    VertexBufferData data = PositionLayout(triangle);
+    data.streams[0].stride = 16;
+    data.vertexCount = 3;
+    vbo->UpdateVertexData(data);
+    vbo->UpdateIndexData(IndexBufferData{triangle.indices.data(), 3});
+    {
+        eagl::GLCallTracer tracer;
+        Draw(*vbo, triangle);
+        EXPECT_EQ(tracer.CallCount("glVertexAttribPointer"), 1u) << ::testing::PrintToString(tracer.CallTexts());
+    }
+    ExpectPixelNear(Read(24, 12), {0, 255, 0, 255}, "inside the triangle");
+    ExpectPixelNear(Read(8, 16), {0, 0, 255, 255}, "where the square was");
+}
+
 // Bindings belong to a context: binds made while another context is current neither count for this one nor
 // leave its record behind.
 TEST_P(DrawPathTest, SkippedBindsFollowTheCurrentContext)
