@@ -386,6 +386,8 @@ protected:
     bool TargetHasNoColor() const;
     bool TargetIsMultisampled() const;
     void UploadBuiltinMatrices(const GpuProgramParamSet& params);
+    // Most programs: one product, one upload, nothing else to work out (inline in the commit's file).
+    void UploadPlainMVP(int32_t location);
     // The lighting and fog vectors of the built-ins, for a draw with either on.
     void CommitLightingAndFogBuiltins();
     // No GPU program is set: the generated program of the fixed-function state, made current with its values.

@@ -307,6 +307,13 @@ uint32_t GfxDeviceGLES::QuadIndexBuffer()
 
 // [SECTION] COMMIT
 
+inline void GfxDeviceGLES::UploadPlainMVP(int32_t location)
+{
+    float mvp[16];
+    MultiplyMatrix4x4(builtinParams.Matrix(kBuiltinMatrixProjection), modelViewMatrix.m_Data, mvp);
+    eagl::gl2.UniformMatrix4fv(location, 1, GL_FALSE, mvp);
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
     if (bindsTargetsLazily)
@@ -330,7 +337,11 @@ void GfxDeviceGLES::BeforeDrawCall()
         {
             if (cache.currentProgram != static_cast<int64_t>(glProgram) || caps.rebindsProgramAlways)
                 UseProgram(glProgram);
-            UploadBuiltinMatrices(*currentParams);
+            const BuiltinBindings& table = currentParams->GetBuiltinBindings();
+            if (table.onlyPlainMVP) [[likely]]
+                UploadPlainMVP(table.matrices[0].registerIndex);
+            else
+                UploadBuiltinMatrices(*currentParams);
             applied = currentParams;
         }
     }
@@ -391,10 +402,7 @@ void GfxDeviceGLES::UploadBuiltinMatrices(const GpuProgramParamSet& params)
     const BuiltinBindings& table = params.GetBuiltinBindings();
     if (table.onlyPlainMVP)
     {
-        // Most programs: one product, one upload, nothing else to work out.
-        float mvp[16];
-        MultiplyMatrix4x4(builtinParams.Matrix(kBuiltinMatrixProjection), modelViewMatrix.m_Data, mvp);
-        eagl::gl2.UniformMatrix4fv(table.matrices[0].registerIndex, 1, GL_FALSE, mvp);
+        UploadPlainMVP(table.matrices[0].registerIndex);
         return;
     }
     const bool normalize = cache.normalizationMode == 1;

@@ -464,7 +464,7 @@ void GLES3VBO::Draw(const VertexChannelBindings& bindings, DataBufferGLES30& ind
 {
     device.SetDrawTopology(topology, bindings.GetChannel(2) == kShaderChannelColor);
     device.BeforeDrawCall();
-    if (!SetupIsCurrent(device, bindings, layoutStamp)) [[unlikely]]
+    if (!SetupIsCurrent(device, bindings, layoutStamp))
         SetUpAttributes(bindings);
     BindElementBufferGLES(indices.GetName());
     const GLenum mode = GLES3PrimitiveMode(topology);
