@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -175,30 +177,113 @@ void AllocateAndFree(benchmark::State& state)
 // Churn: a working set of kRoundBlocks live blocks; each step frees one block (in the mix's shuffled order)
 // and allocates the next size of the mix in its place.
 template <typename Allocator>
-void Churn(benchmark::State& state)
+class ChurnSet
 {
-    const SizeMix& mix = Mix();
-    std::vector<void*> blocks(kRoundBlocks);
-    BenchThreadTempAllocator tempAllocator;
-    for (int i = 0; i < kRoundBlocks; ++i)
-        blocks[i] = Allocator::Allocate(mix.sizes[i]);
-    int step = 0;
-    for (auto _ : state)
+public:
+    explicit ChurnSet(const SizeMix& mix) : m_Mix(mix), m_Blocks(kRoundBlocks)
+    {
+        for (int i = 0; i < kRoundBlocks; ++i)
+            m_Blocks[i] = Allocator::Allocate(mix.sizes[i]);
+    }
+    ~ChurnSet()
+    {
+        for (void* block : m_Blocks)
+            Allocator::Free(block);
+    }
+    ChurnSet(const ChurnSet&) = delete;
+    ChurnSet& operator=(const ChurnSet&) = delete;
+
+    void Round()
     {
         for (int k = 0; k < kRoundBlocks; ++k)
         {
-            const int index = mix.freeOrder[k];
-            Allocator::Free(blocks[index]);
-            char* block = static_cast<char*>(Allocator::Allocate(mix.sizes[(index + step) % kRoundBlocks]));
+            const int index = m_Mix.freeOrder[k];
+            Allocator::Free(m_Blocks[index]);
+            char* block = static_cast<char*>(Allocator::Allocate(m_Mix.sizes[(index + m_Step) % kRoundBlocks]));
             block[0] = static_cast<char>(k);
-            blocks[index] = block;
+            m_Blocks[index] = block;
         }
-        step = (step + 7) % kRoundBlocks;
+        m_Step = (m_Step + 7) % kRoundBlocks;
         benchmark::ClobberMemory();
     }
-    for (void* block : blocks)
-        Allocator::Free(block);
+
+private:
+    const SizeMix& m_Mix;
+    std::vector<void*> m_Blocks;
+    int m_Step = 0;
+};
+
+template <typename Allocator>
+void Churn(benchmark::State& state)
+{
+    BenchThreadTempAllocator tempAllocator;
+    ChurnSet<Allocator> set(Mix());
+    for (auto _ : state)
+        set.Round();
     state.SetItemsProcessed(state.iterations() * kRoundBlocks);
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The default label against mimalloc in turns: each iteration runs a turn of each on this thread and times the
+// two apart, so that a host that slows down for a while slows both sides of the ratio alike. A turn is several
+// rounds, so that the caches the other allocator's turn took over count for little. The counters are the two
+// throughputs (summed over the benchmark's threads).
+constexpr int kRoundsPerTurn = 16;
+
+template <typename EngineRound, typename MimallocRound>
+void TimeInTurns(benchmark::State& state, EngineRound engineRound, MimallocRound mimallocRound)
+{
+    double engineSeconds = 0.0;
+    double mimallocSeconds = 0.0;
+    for (auto _ : state)
+    {
+        double start = WallSeconds();
+        for (int round = 0; round < kRoundsPerTurn; ++round)
+            engineRound();
+        engineSeconds += WallSeconds() - start;
+        start = WallSeconds();
+        for (int round = 0; round < kRoundsPerTurn; ++round)
+            mimallocRound();
+        mimallocSeconds += WallSeconds() - start;
+    }
+    const double items = static_cast<double>(state.iterations()) * kRoundsPerTurn * kRoundBlocks;
+    state.counters["engine_per_second"] = engineSeconds > 0.0 ? items / engineSeconds : 0.0;
+    state.counters["mimalloc_per_second"] = mimallocSeconds > 0.0 ? items / mimallocSeconds : 0.0;
+}
+
+bool MimallocLoaded(benchmark::State& state)
+{
+    if (MimallocFunctions().allocate != nullptr && MimallocFunctions().release != nullptr)
+        return true;
+    state.SkipWithError("mimalloc could not be loaded");
+    return false;
+}
+
+void InTurns_DefaultLabelAndMimalloc(benchmark::State& state)
+{
+    if (!MimallocLoaded(state))
+        return;
+    const SizeMix& mix = Mix();
+    std::vector<void*> blocks(kRoundBlocks);
+    BenchThreadTempAllocator tempAllocator;
+    RunRound<EngineDefaultLabel>(mix, blocks);
+    RunRound<MimallocExplicit>(mix, blocks);
+    TimeInTurns(state, [&] { RunRound<EngineDefaultLabel>(mix, blocks); },
+                [&] { RunRound<MimallocExplicit>(mix, blocks); });
+}
+
+void InTurns_DefaultLabelAndMimallocChurn(benchmark::State& state)
+{
+    if (!MimallocLoaded(state))
+        return;
+    BenchThreadTempAllocator tempAllocator;
+    ChurnSet<EngineDefaultLabel> engine(Mix());
+    ChurnSet<MimallocExplicit> mimalloc(Mix());
+    TimeInTurns(state, [&] { engine.Round(); }, [&] { mimalloc.Round(); });
 }
 
 void Glibc_MallocFree(benchmark::State& state)
@@ -208,12 +293,8 @@ void Glibc_MallocFree(benchmark::State& state)
 
 void Mimalloc_MiMallocMiFree(benchmark::State& state)
 {
-    if (MimallocFunctions().allocate == nullptr || MimallocFunctions().release == nullptr)
-    {
-        state.SkipWithError("mimalloc could not be loaded");
-        return;
-    }
-    AllocateAndFree<MimallocExplicit>(state);
+    if (MimallocLoaded(state))
+        AllocateAndFree<MimallocExplicit>(state);
 }
 
 void Engine_DefaultLabel(benchmark::State& state)
@@ -243,12 +324,8 @@ void Glibc_Churn(benchmark::State& state)
 
 void Mimalloc_Churn(benchmark::State& state)
 {
-    if (MimallocFunctions().allocate == nullptr || MimallocFunctions().release == nullptr)
-    {
-        state.SkipWithError("mimalloc could not be loaded");
-        return;
-    }
-    Churn<MimallocExplicit>(state);
+    if (MimallocLoaded(state))
+        Churn<MimallocExplicit>(state);
 }
 
 void Engine_DefaultLabelChurn(benchmark::State& state)
@@ -344,13 +421,13 @@ void PrintAllocatorRows(const bench::SummaryReporter& results)
         };
         printRows("Glibc_MallocFree", roundContenders);
         printRows("Glibc_Churn", churnContenders);
-        // The engine's default label against the fast general allocator itself.
-        for (const auto& [engine, mimalloc, comparison] :
-             {std::tuple{"Engine_DefaultLabel", "Mimalloc_MiMallocMiFree", "engine default label / mimalloc (throughput)"},
-              std::tuple{"Engine_DefaultLabelChurn", "Mimalloc_Churn", "churn: engine default label / mimalloc (throughput)"}})
+        // The engine's default label against the fast general allocator itself, timed in turns.
+        for (const auto& [paired, comparison] :
+             {std::pair{"InTurns_DefaultLabelAndMimalloc", "engine default label / mimalloc (throughput)"},
+              std::pair{"InTurns_DefaultLabelAndMimallocChurn", "churn: engine default label / mimalloc (throughput)"}})
         {
-            const double rate = results.ItemsPerSecond(engine, threads);
-            const double baseline = results.ItemsPerSecond(mimalloc, threads);
+            const double rate = results.Counter(paired, "engine_per_second", threads);
+            const double baseline = results.Counter(paired, "mimalloc_per_second", threads);
             bench::PrintSummaryRow(area, comparison, rate, baseline,
                                    bench::FormatDetail("%.1f vs %.1f M alloc+free/s", rate / 1e6, baseline / 1e6));
         }
@@ -369,6 +446,8 @@ BENCHMARK(Mimalloc_Churn)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_DefaultLabelChurn)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_StartupHeapChurn)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_GlobalNewChurn)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(InTurns_DefaultLabelAndMimalloc)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(InTurns_DefaultLabelAndMimallocChurn)->Threads(1)->Threads(2)->UseRealTime();
 
 int main(int argc, char** argv)
 {
