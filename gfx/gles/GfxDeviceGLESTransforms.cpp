@@ -335,6 +335,7 @@ void GfxDeviceGLES::BeforeDrawCall()
         const uint32_t glProgram = currentProgram->GetGLProgram(mode);
         if (glProgram != 0)
         {
+            // UseProgramCached's own test, repeated here so that the usual draw makes no call for it.
             if (cache.currentProgram != static_cast<int64_t>(glProgram) || caps.rebindsProgramAlways)
                 UseProgram(glProgram);
             const BuiltinBindings& table = currentParams->GetBuiltinBindings();
