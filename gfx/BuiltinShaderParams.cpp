@@ -143,6 +143,16 @@ const char* BuiltinName(const char* const* names, int32_t count, int32_t index)
 {
     return index >= 0 && index < count ? names[index] : nullptr;
 }
+
+bool TakesOnlyPlainMVP(const BuiltinBindings& table)
+{
+    if (table.matrices[0].registerIndex < 0 || table.matrices[0].constantBuffer != -1 || table.scale.registerIndex >= 0)
+        return false;
+    for (int32_t slot = 1; slot < kBuiltinStateMatrixCount; ++slot)
+        if (table.matrices[slot].registerIndex >= 0)
+            return false;
+    return true;
+}
 } // namespace
 
 BuiltinShaderParamValues::BuiltinShaderParamValues()
@@ -233,19 +243,6 @@ const char* GetBuiltinStateMatrixName(int32_t index)
 {
     return BuiltinName(kStateMatrixNames, kBuiltinStateMatrixCount, index);
 }
-
-namespace
-{
-bool TakesOnlyPlainMVP(const BuiltinBindings& table)
-{
-    if (table.matrices[0].registerIndex < 0 || table.matrices[0].constantBuffer != -1 || table.scale.registerIndex >= 0)
-        return false;
-    for (int32_t slot = 1; slot < kBuiltinStateMatrixCount; ++slot)
-        if (table.matrices[slot].registerIndex >= 0)
-            return false;
-    return true;
-}
-} // namespace
 
 bool SetStateMatrixSlot(BuiltinBindings& slots, const char* name, int32_t registerIndex, int32_t rows,
                         int32_t columns, int32_t constantBuffer)

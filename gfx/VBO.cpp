@@ -5,20 +5,6 @@
 
 #include "core/MemoryManager.h"
 
-int32_t PrimitiveCountForIndices(int32_t topology, int32_t indexCount)
-{
-    switch (topology)
-    {
-    case kPrimitiveTriangles: return indexCount / 3;
-    case kPrimitiveTriangleStrip: return indexCount - 2;
-    case kPrimitiveQuads: return indexCount / 4 * 2;
-    case kPrimitiveLines: return indexCount / 2;
-    case kPrimitiveLineStrip: return indexCount - 1;
-    case kPrimitivePoints: return indexCount;
-    default: return 0;
-    }
-}
-
 VBO::VBO()
 {
     ownedLink.owner = this;

@@ -81,8 +81,20 @@ enum GfxPrimitiveType : int32_t
     kPrimitivePoints = 5,
 };
 
-// Primitives an index count draws as, for the statistics.
-int32_t PrimitiveCountForIndices(int32_t topology, int32_t indexCount);
+// Primitives an index count draws as, for the statistics; inline, since every draw counts.
+inline int32_t PrimitiveCountForIndices(int32_t topology, int32_t indexCount)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles: return indexCount / 3;
+    case kPrimitiveTriangleStrip: return indexCount - 2;
+    case kPrimitiveQuads: return indexCount / 4 * 2;
+    case kPrimitiveLines: return indexCount / 2;
+    case kPrimitiveLineStrip: return indexCount - 1;
+    case kPrimitivePoints: return indexCount;
+    default: return 0;
+    }
+}
 
 class VBO
 {

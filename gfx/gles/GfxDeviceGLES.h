@@ -313,8 +313,7 @@ public:
     void AddDrawStats(int32_t topology, int32_t indexCount, int32_t vertexCount, uint64_t ticks)
     {
         frameStats.drawCalls += 1;
-        frameStats.triangles +=
-            topology == kPrimitiveTriangles ? indexCount / 3 : PrimitiveCountForIndices(topology, indexCount);
+        frameStats.triangles += PrimitiveCountForIndices(topology, indexCount);
         frameStats.vertices += vertexCount;
         frameStats.drawTicks += ticks;
     }
