@@ -36,6 +36,7 @@
 #include "render/LODGroupManager.h"
 #include "render/tests/RendererTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScratchPaths.h"
 
 namespace
 {
@@ -173,7 +174,8 @@ TEST_F(CullingFromLevelTest, OnePlayerLoopCullsTheLoadedSceneIntoTheCamerasVisib
 TEST_F(CullingFromLevelTest, TheDataToolDumpsTheLODGroupAndBuildsTheSameBytesFromTheDump)
 {
     const std::string built = TAVIX_FIXTURE_DATA "/culling/mainData";
-    const std::string folder = testing::TempDir() + "tavix-culling-dump";
+    // A folder of this process's own: suites of other builds run the same test at the same time.
+    const std::string folder = RemoveAtExit(testing::TempDir() + "tavix-culling-dump-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string dump = folder + "/dump.json";
     const std::string rebuilt = folder + "/mainData";

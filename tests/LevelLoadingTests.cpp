@@ -39,6 +39,7 @@
 #include "persistence/PersistentManager.h"
 #include "persistence/tests/PersistenceTeardown.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScratchPaths.h"
 
 namespace
 {
@@ -440,7 +441,8 @@ void LevelTestRecordMerge(Object& loadedSettings, PostLoadQueue&)
 TEST_F(LevelLoadingTest, SingleLoadsInstallTheLevelsManagersAndAdditiveLoadsOnlyMergeItsLightmapSettings)
 {
     // A scene of two level managers, written by the engine's own writer.
-    const std::string scenePath = testing::TempDir() + "/lit-scene.assets";
+    const std::string scenePath =
+        RemoveAtExit(testing::TempDir() + "lit-scene-" + std::to_string(::getpid()) + ".assets");
     {
         AssetFileWriter writer;
         Object* render = Object::CreateFromClassID(ClassIDs::RenderSettings, 0, kMemManager, kCreateObjectDefault);
