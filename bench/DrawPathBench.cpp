@@ -29,6 +29,7 @@
 namespace
 {
 constexpr int kDrawsPerIteration = 10000;
+constexpr int kDrawsPerRound = 1000;
 constexpr int kTargetSize = 256;
 constexpr int kPlacements = 64;
 
@@ -261,19 +262,17 @@ DrawScene& Scene()
     return *scene;
 }
 
-__attribute__((noinline)) void DeviceRound(DrawScene& scene)
+__attribute__((noinline)) void DeviceRound(DrawScene& scene, int first)
 {
-    for (int i = 0; i < kDrawsPerIteration; ++i)
+    for (int i = first; i < first + kDrawsPerRound; ++i)
         scene.DrawThroughDevice(i);
-    eagl::gl2.Finish();
 }
 
 // With the baseline's set-up made.
-__attribute__((noinline)) void RawRound(DrawScene& scene)
+__attribute__((noinline)) void RawRound(DrawScene& scene, int first)
 {
-    for (int i = 0; i < kDrawsPerIteration; ++i)
+    for (int i = first; i < first + kDrawsPerRound; ++i)
         scene.DrawRaw(i);
-    eagl::gl2.Finish();
 }
 
 double ThreadSeconds()
@@ -283,9 +282,11 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Each iteration draws a round on each path, in turns, and times each round on the drawing thread's clock: a
-// host that speeds up or slows down for a few seconds then moves both sides of the ratio alike. The switches
-// between the two set-ups are untimed.
+// Each iteration draws 10,000 draws on each path, in rounds of 1,000 taken in turns, and times each round on the
+// drawing thread's clock. The host's slow stretches last some milliseconds, about as long as a round of 10,000
+// draws; rounds of 1,000 put both sides of most stretches on the same side of the ratio alike. Only the draws
+// are timed: the finish that waits for the rasteriser after each round, the switch between the two set-ups and
+// the device's first draw after it (which makes every call, its state having been forgotten) are not.
 void PairedDraws(benchmark::State& state)
 {
     DrawScene& scene = Scene();
@@ -298,14 +299,20 @@ void PairedDraws(benchmark::State& state)
     double rawSeconds = 0.0;
     for (auto _ : state)
     {
-        double start = ThreadSeconds();
-        DeviceRound(scene);
-        deviceSeconds += ThreadSeconds() - start;
-        scene.PrepareRaw();
-        start = ThreadSeconds();
-        RawRound(scene);
-        rawSeconds += ThreadSeconds() - start;
-        scene.FinishRaw();
+        for (int first = 0; first < kDrawsPerIteration; first += kDrawsPerRound)
+        {
+            double start = ThreadSeconds();
+            DeviceRound(scene, first);
+            deviceSeconds += ThreadSeconds() - start;
+            eagl::gl2.Finish();
+            scene.PrepareRaw();
+            start = ThreadSeconds();
+            RawRound(scene, first);
+            rawSeconds += ThreadSeconds() - start;
+            eagl::gl2.Finish();
+            scene.FinishRaw();
+            scene.DrawThroughDevice(first);
+        }
     }
     const double draws = static_cast<double>(state.iterations()) * kDrawsPerIteration;
     state.counters["device_draws_per_second"] = deviceSeconds > 0.0 ? draws / deviceSeconds : 0.0;

@@ -49,7 +49,9 @@ public:
             const uint64_t start = __rdtsc();
             call();
             const uint64_t end = __rdtsc();
-            return end > start ? CounterNanoseconds(state, end - start) : 0;
+            if (end > start) [[likely]]
+                return CounterNanoseconds(state, end - start);
+            return 0;
         }
 #endif
         const uint64_t start = MonotonicNanoseconds();

@@ -84,9 +84,11 @@ enum GfxPrimitiveType : int32_t
 // Primitives an index count draws as, for the statistics; inline, since every draw counts.
 inline int32_t PrimitiveCountForIndices(int32_t topology, int32_t indexCount)
 {
+    // Ahead of the table, for the draws' straight path.
+    if (topology == kPrimitiveTriangles) [[likely]]
+        return indexCount / 3;
     switch (topology)
     {
-    case kPrimitiveTriangles: return indexCount / 3;
     case kPrimitiveTriangleStrip: return indexCount - 2;
     case kPrimitiveQuads: return indexCount / 4 * 2;
     case kPrimitiveLines: return indexCount / 2;

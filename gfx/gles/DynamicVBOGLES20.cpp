@@ -437,6 +437,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
         const uint64_t ticks = DrawClock::Time(draw);
         stats.drawCalls += 1;
         stats.triangles += primitives;
+        stats.primitives += primitives;
         stats.drawTicks += ticks;
     };
     switch (chunkPrimitiveType)

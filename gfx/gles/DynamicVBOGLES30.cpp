@@ -218,6 +218,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& bindings)
         const uint64_t ticks = DrawClock::Time(draw);
         stats.drawCalls += 1;
         stats.triangles += primitives;
+        stats.primitives += primitives;
         stats.drawTicks += ticks;
     };
     const auto indexed = [&](GLenum mode, int32_t primitives) {

@@ -133,6 +133,7 @@ GfxDeviceGLES::GfxDeviceGLES(int32_t api, bool bindTargetsImmediately)
     maxRenderSurfaceSize = caps.maxRenderBufferSize;
     for (GLESTextureUnitState& unit : ffState.units)
         InitTextureUnitRecord(unit);
+    InitCommitBuiltins();
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()

@@ -268,7 +268,9 @@ public:
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    const Matrix4x4f& GetWorldViewMatrix() override;
+    const Matrix4x4f& GetWorldViewMatrix() final;
+    // The same, inline (gfx/gles/DrawCommitGLES.h).
+    inline const Matrix4x4f& WorldViewMatrix();
     const Matrix4x4f& GetWorldMatrix() override { return worldMatrix; }
     const Matrix4x4f& GetViewMatrix() override { return viewMatrix; }
     const Matrix4x4f& GetProjectionMatrix() override { return projectionMatrix; }
@@ -301,7 +303,10 @@ public:
     void DeleteVBO(VBO* vbo) override;
     // The commit every draw runs right before its GL draw call: the program for the fog mode, the built-in
     // matrices and the per-draw properties.
-    void BeforeDrawCall() override;
+    void BeforeDrawCall() final;
+    // The same, inline (gfx/gles/DrawCommitGLES.h), for the draws that run it on every call: their usual draw is
+    // then one straight piece of code.
+    inline void CommitDrawState();
     void SetDrawTopology(int32_t topology, bool colorFromChannel)
     {
         ffState.topology = topology;
@@ -312,8 +317,13 @@ public:
     uint32_t AttributeEnabledMask() const { return attributeEnabledMask; }
     void AddDrawStats(int32_t topology, int32_t indexCount, int32_t vertexCount, uint64_t ticks)
     {
+        AddDrawPrimitives(PrimitiveCountForIndices(topology, indexCount), vertexCount, ticks);
+    }
+    void AddDrawPrimitives(int32_t primitives, int32_t vertexCount, uint64_t ticks)
+    {
         frameStats.drawCalls += 1;
-        frameStats.triangles += PrimitiveCountForIndices(topology, indexCount);
+        frameStats.triangles += primitives;
+        frameStats.primitives += primitives;
         frameStats.vertices += vertexCount;
         frameStats.drawTicks += ticks;
     }
@@ -385,8 +395,10 @@ protected:
     bool TargetHasNoColor() const;
     bool TargetIsMultisampled() const;
     void UploadBuiltinMatrices(const GpuProgramParamSet& params);
-    // Most programs: one product, one upload, nothing else to work out (inline in the commit's file).
-    void UploadPlainMVP(int32_t location);
+    // Most programs: one product, one upload, nothing else to work out (inline in the commit's header).
+    inline void UploadPlainMVP(int32_t location);
+    // The built-in indices the commit writes, found once.
+    void InitCommitBuiltins();
     // The lighting and fog vectors of the built-ins, for a draw with either on.
     void CommitLightingAndFogBuiltins();
     // No GPU program is set: the generated program of the fixed-function state, made current with its values.
@@ -416,6 +428,7 @@ protected:
     bool bindsTargetsLazily = true; // ES 2.0: the pending target is bound before clears and reads
     GfxFogParams fog;
     std::unique_ptr<UniformBufferSet> uniformBuffers;   // ES 3.0 only
+    int32_t alphaReferenceBuiltin = -1;   // the built-in vector every draw sets from the alpha reference
     // What every draw reads or writes, together: the matrices of its transform, the program and the attribute
     // arrays, the fixed-function state's draw fields (at its start).
     Matrix4x4f worldMatrix;

@@ -264,10 +264,7 @@ void GfxDeviceGLES30::ImmediateEnd()
             eagl::gl2.DrawArrays(mode, 0, count);
         }
     });
-    frameStats.drawCalls += 1;
-    frameStats.triangles += primitives;
-    frameStats.vertices += count;
-    frameStats.drawTicks += ticks;
+    AddDrawPrimitives(primitives, count, ticks);
 
     if (vertexBuffer != nullptr)
     {

@@ -2,6 +2,7 @@
 // texture-coordinate state, the vertex buffers both devices make, and the commit every draw runs.
 #include "gfx/StateMatrices.h"
 #include "gfx/gles/GfxDeviceGLES.h"
+#include "gfx/gles/DrawCommitGLES.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,12 +125,7 @@ void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix()
 {
-    if ((transformDirty & (kGLESDirtyWorld | kGLESDirtyView)) != 0)
-    {
-        MultiplyMatrix4x4(viewMatrix, worldMatrix, modelViewMatrix);
-        transformDirty &= ~static_cast<uint32_t>(kGLESDirtyWorld | kGLESDirtyView);
-    }
-    return modelViewMatrix;
+    return WorldViewMatrix();
 }
 
 // [SECTION] FIXED-FUNCTION STATE
@@ -307,53 +303,14 @@ uint32_t GfxDeviceGLES::QuadIndexBuffer()
 
 // [SECTION] COMMIT
 
-inline void GfxDeviceGLES::UploadPlainMVP(int32_t location)
-{
-    float mvp[16];
-    MultiplyMatrix4x4(builtinParams.Matrix(kBuiltinMatrixProjection), modelViewMatrix.m_Data, mvp);
-    eagl::gl2.UniformMatrix4fv(location, 1, GL_FALSE, mvp);
-}
-
 void GfxDeviceGLES::BeforeDrawCall()
 {
-    if (bindsTargetsLazily)
-        targets.BindPending();
-    GetWorldViewMatrix();
-    const FixedFunctionBuiltins& builtins = GetFixedFunctionBuiltins();
-    if (ffState.lighting || fog.mode > 0) [[unlikely]]
-        CommitLightingAndFogBuiltins();
-    const float reference = cache.alphaReference;
-    const float alphaReference[4] = {reference, reference, reference, reference};
-    SetBuiltinVector(builtinParams, builtins.alphaReference, alphaReference);
+    CommitDrawState();
+}
 
-    GpuProgramParamSet* applied = nullptr;
-    int32_t mode = std::clamp(fog.mode, 0, kGpuProgramFogVariantCount - 1);
-    if (currentProgram != nullptr && currentParams != nullptr)
-    {
-        if (currentProgram->GetGLProgram(mode) == 0)
-            mode = 0;
-        const uint32_t glProgram = currentProgram->GetGLProgram(mode);
-        if (glProgram != 0)
-        {
-            // UseProgramCached's own test, repeated here so that the usual draw makes no call for it.
-            if (cache.currentProgram != static_cast<int64_t>(glProgram) || caps.rebindsProgramAlways)
-                UseProgram(glProgram);
-            const BuiltinBindings& table = currentParams->GetBuiltinBindings();
-            if (table.onlyPlainMVP) [[likely]]
-                UploadPlainMVP(table.matrices[0].registerIndex);
-            else
-                UploadBuiltinMatrices(*currentParams);
-            applied = currentParams;
-        }
-    }
-    else [[unlikely]]
-    {
-        CommitFixedFunctionProgram(mode);
-    }
-    if (materialPropertyNames.Size() != 0 || materialPropertyValues.Size() != 0) [[unlikely]]
-        ApplyMaterialProperties(applied, applied != nullptr ? &currentProgram->GetValueCache(mode) : nullptr);
-    if (uniformBuffers != nullptr && uniformBuffers->HasBuffers()) [[unlikely]]
-        uniformBuffers->Commit();
+void GfxDeviceGLES::InitCommitBuiltins()
+{
+    alphaReferenceBuiltin = GetFixedFunctionBuiltins().alphaReference;
 }
 
 // Out of line, so that draws without lighting or fog run through a short commit.

@@ -242,10 +242,7 @@ void GfxDeviceGLES::ImmediateEnd()
         else
             eagl::gl2.DrawArrays(mode, 0, count);
     });
-    frameStats.drawCalls += 1;
-    frameStats.triangles += primitives;
-    frameStats.vertices += count;
-    frameStats.drawTicks += ticks;
+    AddDrawPrimitives(primitives, count, ticks);
 
     BindBufferGLES(GL_ARRAY_BUFFER, 0);
     BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -12,6 +12,7 @@
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/DataBufferGLES30.h"
+#include "gfx/gles/DrawCommitGLES.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/VBOGLES.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -106,20 +107,22 @@ void CopyBindings(unsigned char (&out)[sizeof(AttributeSetupInputs::bindings)], 
     memset(out + sizeof(VertexChannelBindings), 0, sizeof(out) - sizeof(VertexChannelBindings));
 }
 
-bool MemoHolds(const AttributeSetupMemo& memo, const GfxDeviceGLES& device, uint64_t layoutStamp)
+// pointerSerial: the current AttributePointersSerialGLES.
+inline bool MemoHolds(const AttributeSetupMemo& memo, const GfxDeviceGLES& device, uint64_t layoutStamp,
+                      uint64_t pointerSerial)
 {
     return memo.layoutStamp == layoutStamp && memo.device == &device &&
-           memo.enabledMask == device.AttributeEnabledMask() &&
-           memo.pointerSerial == AttributePointersSerialGLES();
+           memo.enabledMask == device.AttributeEnabledMask() && memo.pointerSerial == pointerSerial;
 }
 
 // Inline in the draw, where it is asked every time.
-inline bool SetupIsCurrent(const GfxDeviceGLES& device, const VertexChannelBindings& bindings, uint64_t layoutStamp)
+inline bool SetupIsCurrent(const GfxDeviceGLES& device, const VertexChannelBindings& bindings, uint64_t layoutStamp,
+                           uint64_t pointerSerial)
 {
-    if (device.UsesTexGen())
+    if (device.UsesTexGen()) [[unlikely]]
         return false;
     const AttributeSetupMemo& memo = tAttributeSetup;
-    return MemoHolds(memo, device, layoutStamp) &&
+    return MemoHolds(memo, device, layoutStamp, pointerSerial) &&
            memcmp(memo.inputs.bindings, &bindings, sizeof(VertexChannelBindings)) == 0;
 }
 } // namespace
@@ -153,7 +156,7 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
             else
                 memset(inputs.bases, 0, sizeof(inputs.bases));
             const AttributeSetupMemo& memo = tAttributeSetup;
-            if (MemoHolds(memo, device, 0) && SameInputs(memo.inputs, inputs))
+            if (MemoHolds(memo, device, 0, AttributePointersSerialGLES()) && SameInputs(memo.inputs, inputs))
                 return;
         }
     }
@@ -459,14 +462,21 @@ __attribute__((noinline)) void GLES3VBO::SetUpAttributes(const VertexChannelBind
     SetupVertexAttributesGLES3(device, bindings, channels, masks, strides, names, nullptr, layoutStamp);
 }
 
-void GLES3VBO::Draw(const VertexChannelBindings& bindings, DataBufferGLES30& indices, uint32_t firstIndexByte,
-                    uint32_t drawIndexCount, int32_t topology, uint32_t statIndexCount, uint32_t statVertexCount)
+// Inline in each of the three draws below, so that the usual one (DrawVBO) runs through one straight piece of
+// code: the commit, the set-up check, the timed GL call and the statistics.
+__attribute__((always_inline)) inline void GLES3VBO::Draw(const VertexChannelBindings& bindings,
+                                                          DataBufferGLES30& indices, uint32_t firstIndexByte,
+                                                          uint32_t drawIndexCount, int32_t topology,
+                                                          uint32_t statIndexCount, uint32_t statVertexCount)
 {
     device.SetDrawTopology(topology, bindings.GetChannel(2) == kShaderChannelColor);
-    device.BeforeDrawCall();
-    if (!SetupIsCurrent(device, bindings, layoutStamp))
+    device.CommitDrawState();
+    buffer_bindings_detail::BufferBindings& record = buffer_bindings_detail::Bindings();
+    if (!SetupIsCurrent(device, bindings, layoutStamp, record.attributeSerial)) [[unlikely]]
         SetUpAttributes(bindings);
-    BindElementBufferGLES(indices.GetName());
+    const uint32_t indexName = indices.GetName();
+    if (record.elementBuffer != static_cast<int64_t>(indexName)) [[unlikely]]
+        BindBufferGLES(buffer_bindings_detail::kElementArrayTarget, indexName);
     const GLenum mode = GLES3PrimitiveMode(topology);
     const uint64_t ticks = DrawClock::Time([&] {
         eagl::gl2.DrawElements(mode, static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT,
@@ -476,7 +486,7 @@ void GLES3VBO::Draw(const VertexChannelBindings& bindings, DataBufferGLES30& ind
         if (buffer != nullptr)
             buffer->MarkUsed();
     indices.MarkUsed();
-    if (indexBuffer != nullptr && indexBuffer != &indices)
+    if (indexBuffer != nullptr && indexBuffer != &indices) [[unlikely]]
         indexBuffer->MarkUsed();
     device.AddDrawStats(topology, static_cast<int32_t>(statIndexCount), static_cast<int32_t>(statVertexCount),
                         ticks);

@@ -296,6 +296,7 @@ TEST_P(DrawPathTest, TwoTriangleMeshDrawsItsColourAndMovesWithTheWorldMatrix)
     ExpectPixelNear(Read(24, 16), {255, 0, 0, 255}, "moved square");
     EXPECT_EQ(device->GetFrameStats().drawCalls, 2);
     EXPECT_EQ(device->GetFrameStats().triangles, 4);
+    EXPECT_EQ(device->GetFrameStats().primitives, 4);
 }
 
 TEST_P(DrawPathTest, AlphaBlendedQuadMixesWithTheTarget)
@@ -735,6 +736,7 @@ TEST_P(DrawPathTest, EightQuadIndicesDrawTwelveAndCountFourTriangles)
         EXPECT_EQ(draws[0].rfind("glDrawElements(4, 12, 5123,", 0), 0u) << draws[0];
     }
     EXPECT_EQ(device->GetFrameStats().triangles - trianglesBefore, 4);
+    EXPECT_EQ(device->GetFrameStats().primitives, device->GetFrameStats().triangles);
     ExpectPixelNear(Read(12, 16), {255, 255, 0, 255}, "left quad");
     ExpectPixelNear(Read(20, 16), {255, 255, 0, 255}, "right quad");
 }

@@ -360,6 +360,7 @@ TEST_P(GeometryTest, LongTriangleListIsDrawnInBatchesEndingOnWholeTriangles)
               (std::vector<std::string>{"glDrawArrays(4, 0, 2046)", "glDrawArrays(4, 0, 54)"}));
     EXPECT_EQ(device->GetFrameStats().drawCalls, 2);
     EXPECT_EQ(device->GetFrameStats().triangles, 700);
+    EXPECT_EQ(device->GetFrameStats().primitives, 700);
     EXPECT_EQ(device->GetFrameStats().vertices, 2100);
 }
 
@@ -490,6 +491,7 @@ TEST_P(GeometryTest, EachRenderModeDrawsItsPrimitive)
         SCOPED_TRACE(c.call);
         const bool unindexed = c.mode == kDynamicTriangleStrip || c.mode == kDynamicQuads;
         const int32_t trianglesBefore = device->GetFrameStats().triangles;
+        const int32_t primitivesBefore = device->GetFrameStats().primitives;
         eagl::GLCallTracer tracer;
         DrawChunk(c.mode, vertices, unindexed ? std::vector<uint16_t>{} : std::vector<uint16_t>{0, 1, 2, 4, 5, 6});
         std::vector<std::string> draws = CallsOf(tracer, "glDrawElements");
@@ -498,6 +500,7 @@ TEST_P(GeometryTest, EachRenderModeDrawsItsPrimitive)
         ASSERT_EQ(draws.size(), 1u);
         EXPECT_EQ(draws[0].compare(0, strlen(c.call), c.call), 0) << draws[0];
         EXPECT_EQ(device->GetFrameStats().triangles - trianglesBefore, c.primitives);
+        EXPECT_EQ(device->GetFrameStats().primitives - primitivesBefore, c.primitives);
     }
 }
 
