@@ -286,7 +286,8 @@ double ThreadSeconds()
 // drawing thread's clock. The host's slow stretches last some milliseconds, about as long as a round of 10,000
 // draws; rounds of 1,000 put both sides of most stretches on the same side of the ratio alike. Only the draws
 // are timed: the finish that waits for the rasteriser after each round, the switch between the two set-ups and
-// the device's first draw after it (which makes every call, its state having been forgotten) are not.
+// the device's first draw after it (which makes every call, its state having been forgotten) are not. That draw
+// is finished too, so that each round of both sides starts on an idle rasteriser with no scene begun.
 void PairedDraws(benchmark::State& state)
 {
     DrawScene& scene = Scene();
@@ -312,6 +313,7 @@ void PairedDraws(benchmark::State& state)
             eagl::gl2.Finish();
             scene.FinishRaw();
             scene.DrawThroughDevice(first);
+            eagl::gl2.Finish();
         }
     }
     const double draws = static_cast<double>(state.iterations()) * kDrawsPerIteration;

@@ -12,6 +12,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVIX_MATRIX_AVX 1
+#else
+#define TAVIX_MATRIX_AVX 0
+#endif
 
 namespace
 {
@@ -422,8 +428,54 @@ bool Matrix4x4f::PerspectiveMultiplyPoint3(const Vector3f& p, Vector3f& out) con
     return false;
 }
 
+#if TAVIX_MATRIX_AVX
+namespace
+{
+// Two columns of the product at once, one per 128-bit half: the same products and sums, in the same order, as
+// the SSE kernel's column, so the bits are the same. No fused multiply-add, which would round differently.
+__attribute__((target("avx"))) inline __m256 MultiplyTwoColumns4x4(__m256 l0, __m256 l1, __m256 l2, __m256 l3,
+                                                                   __m256 columns)
+{
+    __m256 sum = _mm256_mul_ps(l0, _mm256_permute_ps(columns, 0x00));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(l1, _mm256_permute_ps(columns, 0x55)));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(l2, _mm256_permute_ps(columns, 0xAA)));
+    return _mm256_add_ps(sum, _mm256_mul_ps(l3, _mm256_permute_ps(columns, 0xFF)));
+}
+
+// Aligned so that its 155 bytes take three cache lines, not four.
+__attribute__((target("avx"), aligned(64))) void MultiplyMatrix4x4AVX(const float lhs[16], const float rhs[16], float out[16])
+{
+    const __m256 l0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(lhs + 0));
+    const __m256 l1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(lhs + 4));
+    const __m256 l2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(lhs + 8));
+    const __m256 l3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(lhs + 12));
+    const __m256 first = MultiplyTwoColumns4x4(l0, l1, l2, l3, _mm256_loadu_ps(rhs + 0));
+    const __m256 second = MultiplyTwoColumns4x4(l0, l1, l2, l3, _mm256_loadu_ps(rhs + 8));
+    _mm256_storeu_ps(out + 0, first);
+    _mm256_storeu_ps(out + 8, second);
+}
+
+bool DetectAVX()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+// Zero until the library's initialisers run: a product made before then takes the SSE path, with the same bits.
+const bool gMatrixAVX = DetectAVX();
+} // namespace
+#endif
+
 void MultiplyMatrix4x4(const float lhs[16], const float rhs[16], float out[16])
 {
+#if TAVIX_MATRIX_AVX
+    // Every input is loaded before the first store, on both paths, so out may alias lhs or rhs.
+    if (gMatrixAVX) [[likely]]
+    {
+        MultiplyMatrix4x4AVX(lhs, rhs, out);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     // Every input is loaded before the first store, so out may alias lhs or rhs.
     const __m128 l0 = _mm_loadu_ps(lhs + 0);

@@ -52,11 +52,12 @@ struct BuiltinVectorSlot
 // The built-in binding table of one program stage: the 15 state matrices and "tavix_Scale".
 struct BuiltinBindings
 {
+    // The only built-in is the model-view-projection matrix as a uniform of its own (not in a block): what most
+    // programs take, and what the draw commit needs one product for. Kept by the two setters below. First, in
+    // the cache line of that matrix's slot, which the commit reads with it.
+    bool onlyPlainMVP = false;
     BuiltinMatrixSlot matrices[kBuiltinStateMatrixCount];
     BuiltinVectorSlot scale;
-    // The only built-in is the model-view-projection matrix as a uniform of its own (not in a block): what most
-    // programs take, and what the draw commit needs one product for. Kept by the two setters below.
-    bool onlyPlainMVP = false;
 };
 
 // The current values every device holds: all zero but the x of the eight light positions.

@@ -48,24 +48,31 @@ void DrawClock::StoreRate(State& state, double nanosecondsPerTick)
                                         std::memory_order_relaxed);
 }
 
-DrawClock::State& DrawClock::Start()
+constinit DrawClock::State DrawClock::sharedState;
+
+void DrawClock::Start()
 {
-    static State state;
+    // The first caller decides; callers racing with it wait here until it has.
+    static const bool decided = [] {
 #if TAVIX_DRAW_CLOCK_COUNTER
-    if (!KernelClockIsCounter())
-        return state;
-    // A first rate over half a millisecond; Refine stretches the baseline frame by frame.
-    PairedReading(state.baseTicks, state.baseNanoseconds);
-    uint64_t ticks = 0;
-    uint64_t nanoseconds = 0;
-    do
-        PairedReading(ticks, nanoseconds);
-    while (nanoseconds - state.baseNanoseconds < 500000 || ticks <= state.baseTicks);
-    StoreRate(state, static_cast<double>(nanoseconds - state.baseNanoseconds) /
-                         static_cast<double>(ticks - state.baseTicks));
-    state.counter = true;
+        if (KernelClockIsCounter())
+        {
+            // A first rate over half a millisecond; Refine stretches the baseline frame by frame.
+            PairedReading(sharedState.baseTicks, sharedState.baseNanoseconds);
+            uint64_t ticks = 0;
+            uint64_t nanoseconds = 0;
+            do
+                PairedReading(ticks, nanoseconds);
+            while (nanoseconds - sharedState.baseNanoseconds < 500000 || ticks <= sharedState.baseTicks);
+            StoreRate(sharedState, static_cast<double>(nanoseconds - sharedState.baseNanoseconds) /
+                                       static_cast<double>(ticks - sharedState.baseTicks));
+            sharedState.counter = true;
+        }
 #endif
-    return state;
+        sharedState.ready.store(true, std::memory_order_release);
+        return true;
+    }();
+    (void)decided;
 }
 
 void DrawClock::Refine()

@@ -77,6 +77,8 @@ public:
 private:
     struct State
     {
+        // Set once the source is decided; with the source and the rate in one cache line, so a draw reads one.
+        std::atomic<bool> ready{false};
         bool counter = false;
         std::atomic<double> nanosecondsPerTick{1.0};
         // The same rate in 32.32 fixed point, which a draw converts with one integer product.
@@ -95,8 +97,10 @@ private:
     // Decided once, before the first reading is handed out, so two readings never come from two sources.
     static State& Get()
     {
-        static State& state = Start();
-        return state;
+        if (!sharedState.ready.load(std::memory_order_acquire)) [[unlikely]]
+            Start();
+        return sharedState;
     }
-    static State& Start();
+    static void Start();
+    alignas(64) static constinit State sharedState;
 };

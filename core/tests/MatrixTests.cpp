@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace
@@ -70,6 +71,45 @@ TEST(Matrix4x4, ProductAppliesRightHandSideFirstAndMayAlias)
     MultiplyMatrix4x4(general, general, squared);
     // Row 0 of a column-major 1..16 is (1, 5, 9, 13); column 0 is (1, 2, 3, 4).
     EXPECT_EQ(squared.Get(0, 0), 1 * 1 + 5 * 2 + 9 * 3 + 13 * 4);
+}
+
+// Whichever vector path the processor takes, the product has the bits of the plain sum of products in the
+// order k = 0..3, also when the output is one of the inputs.
+TEST(Matrix4x4, ProductHasTheBitsOfTheOrderedSumOnEveryPath)
+{
+    std::mt19937 random(20261229);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-20, 20);
+    const auto fill = [&](float (&m)[16]) {
+        for (float& value : m)
+            value = std::ldexp(mantissa(random), exponent(random));
+    };
+    const auto reference = [](const float (&a)[16], const float (&b)[16], float (&out)[16]) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+            {
+                float sum = a[r] * b[c * 4];
+                sum = sum + a[4 + r] * b[c * 4 + 1];
+                sum = sum + a[8 + r] * b[c * 4 + 2];
+                out[c * 4 + r] = sum + a[12 + r] * b[c * 4 + 3];
+            }
+    };
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        float a[16], b[16], expected[16], out[16];
+        fill(a);
+        fill(b);
+        reference(a, b, expected);
+        MultiplyMatrix4x4(a, b, out);
+        ASSERT_EQ(std::memcmp(out, expected, sizeof(out)), 0) << trial;
+        float left[16], right[16];
+        std::memcpy(left, a, sizeof(a));
+        MultiplyMatrix4x4(left, b, left);
+        ASSERT_EQ(std::memcmp(left, expected, sizeof(left)), 0) << "out is lhs, " << trial;
+        std::memcpy(right, b, sizeof(b));
+        MultiplyMatrix4x4(a, right, right);
+        ASSERT_EQ(std::memcmp(right, expected, sizeof(right)), 0) << "out is rhs, " << trial;
+    }
 }
 
 TEST(Matrix4x4, TransposeAndAffineProducts)

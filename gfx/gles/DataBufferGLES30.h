@@ -58,6 +58,8 @@ public:
     uint32_t GetFrameAllocated() const { return frameAllocated; }
     uint32_t GetFrameWritten() const { return frameWritten; }
     uint32_t GetFrameUsed() const { return frameUsed; }
+    // The frame of the pool the buffer comes from (every buffer's pool is DataBufferPool::Get()).
+    inline uint32_t PoolFrame() const;
 
 private:
     void RegisterMemory();
@@ -116,4 +118,9 @@ private:
 inline void DataBufferGLES30::MarkUsed()
 {
     frameUsed = pool->GetFrame();
+}
+
+inline uint32_t DataBufferGLES30::PoolFrame() const
+{
+    return pool->GetFrame();
 }

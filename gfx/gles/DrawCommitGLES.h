@@ -43,7 +43,9 @@ inline void GfxDeviceGLES::CommitDrawState()
     }
 
     GpuProgramParamSet* applied = nullptr;
-    int32_t mode = std::clamp(fog.mode, 0, kGpuProgramFogVariantCount - 1);
+    int32_t mode = 0;
+    if (fog.mode > 0) [[unlikely]]
+        mode = std::min(fog.mode, kGpuProgramFogVariantCount - 1);
     if (currentProgram != nullptr && currentParams != nullptr) [[likely]]
     {
         if (currentProgram->GetGLProgram(mode) == 0) [[unlikely]]

@@ -244,6 +244,7 @@ GLES3VBO::GLES3VBO(GfxDeviceGLES& device) : device(device), layoutStamp(NextLayo
 void GLES3VBO::Restamp()
 {
     layoutStamp = NextLayoutStamp();
+    markedFrame = kBuffersNotMarked;
     for (uint32_t s = 0; s < kMaxVertexStreams; ++s)
         drawnBuffers[s] = slots[s].buffers[slots[s].current];
 }
@@ -260,6 +261,7 @@ void GLES3VBO::Cleanup()
     if (indexBuffer != nullptr)
         indexBuffer->Release();
     indexBuffer = nullptr;
+    markedFrame = kBuffersNotMarked;
     indexCopy.clear();
     indexCopy.shrink_to_fit();
 }
@@ -364,6 +366,7 @@ void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
     if (indexBuffer == nullptr)
         indexBuffer = pool.Acquire(size, kind);
     indexBuffer->Upload(size, data.indices);
+    markedFrame = kBuffersNotMarked;
     indexCopy.assign(static_cast<size_t>(count), 0);
     if (data.indices != nullptr && count > 0)
         memcpy(indexCopy.data(), data.indices, static_cast<size_t>(count) * 2);
@@ -462,6 +465,17 @@ __attribute__((noinline)) void GLES3VBO::SetUpAttributes(const VertexChannelBind
     SetupVertexAttributesGLES3(device, bindings, channels, masks, strides, names, nullptr, layoutStamp);
 }
 
+// Out of line: only the first draw of a frame, or after a change of buffers, comes here.
+__attribute__((noinline)) void GLES3VBO::MarkBuffersUsed(uint32_t frame)
+{
+    for (DataBufferGLES30* buffer : drawnBuffers)
+        if (buffer != nullptr)
+            buffer->MarkUsed();
+    if (indexBuffer != nullptr)
+        indexBuffer->MarkUsed();
+    markedFrame = frame;
+}
+
 // Inline in each of the three draws below, so that the usual one (DrawVBO) runs through one straight piece of
 // code: the commit, the set-up check, the timed GL call and the statistics.
 __attribute__((always_inline)) inline void GLES3VBO::Draw(const VertexChannelBindings& bindings,
@@ -482,12 +496,11 @@ __attribute__((always_inline)) inline void GLES3VBO::Draw(const VertexChannelBin
         eagl::gl2.DrawElements(mode, static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT,
                                reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndexByte)));
     });
-    for (DataBufferGLES30* buffer : drawnBuffers)
-        if (buffer != nullptr)
-            buffer->MarkUsed();
-    indices.MarkUsed();
-    if (indexBuffer != nullptr && indexBuffer != &indices) [[unlikely]]
-        indexBuffer->MarkUsed();
+    const uint32_t frame = indices.PoolFrame();
+    if (markedFrame != frame) [[unlikely]]
+        MarkBuffersUsed(frame);
+    if (&indices != indexBuffer) [[unlikely]]
+        indices.MarkUsed();
     device.AddDrawStats(topology, static_cast<int32_t>(statIndexCount), static_cast<int32_t>(statVertexCount),
                         ticks);
 }

@@ -71,6 +71,10 @@ private:
                    uint32_t drawVertexCount);
     // The attribute set-up from the current streams and channels, for a draw whose last set-up no longer holds.
     void SetUpAttributes(const VertexChannelBindings& bindings);
+    // Marks the streams' current buffers and the index buffer used in the pool's frame.
+    void MarkBuffersUsed(uint32_t frame);
+    // No draw has marked the current buffers yet.
+    static constexpr uint64_t kBuffersNotMarked = ~uint64_t{0};
 
     // What every draw reads comes first, together.
     GfxDeviceGLES& device;
@@ -78,6 +82,9 @@ private:
     uint64_t layoutStamp = 0;
     DataBufferGLES30* drawnBuffers[kMaxVertexStreams] = {};   // each slot's current buffer
     DataBufferGLES30* indexBuffer = nullptr;
+    // The pool frame in which a draw last marked the current buffers and the index buffer used: the first draw
+    // of a frame marks them, later draws of the frame need not. Any change of those buffers forgets it.
+    uint64_t markedFrame = kBuffersNotMarked;
     std::vector<uint16_t> indexCopy;
     StreamSlot slots[kMaxVertexStreams];
     VertexChannelDesc channels[kShaderChannelCount];

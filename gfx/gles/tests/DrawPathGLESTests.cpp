@@ -881,6 +881,52 @@ TEST_P(DrawPathTest, PooledBuffersLeaveWithTheDeviceThatMadeThem)
     EXPECT_FALSE(eagl::gl2.IsBuffer(name)) << "deleted while its context was current";
 }
 
+TEST_P(DrawPathTest, EachFramesDrawMarksTheBuffersItReadsInUse)
+{
+    if (!IsES3())
+        GTEST_SKIP() << "the pool belongs to the 3.0 device";
+    DataBufferPool& pool = DataBufferPool::Get();
+    // Past frame 1, so that a buffer never drawn (used in frame 0) is not in use.
+    pool.EndFrame();
+    pool.EndFrame();
+    MeshData square = Square(0.5f);
+    square.positions.resize(120 * 3);
+    VBO* vbo = device->CreateVBO();
+    vbos.push_back(vbo);
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    vbo->UpdateVertexData(PositionLayout(square));
+    vbo->UpdateIndexData(IndexBufferData{square.indices.data(), static_cast<int32_t>(square.indices.size())});
+    const auto& gles3 = *static_cast<GLES3VBO*>(vbo);
+    ApplyColor({1.0f, 0.0f, 0.0f, 1.0f});
+    const auto expectMarked = [&](const char* when) {
+        ASSERT_NE(gles3.GetStreamBuffer(0), nullptr) << when;
+        ASSERT_NE(gles3.GetIndexBuffer(), nullptr) << when;
+        EXPECT_EQ(gles3.GetStreamBuffer(0)->GetFrameUsed(), pool.GetFrame()) << when;
+        EXPECT_EQ(gles3.GetIndexBuffer()->GetFrameUsed(), pool.GetFrame()) << when;
+        EXPECT_TRUE(gles3.GetStreamBuffer(0)->IsInUseByGPU()) << when;
+    };
+
+    Draw(*vbo, square);
+    Draw(*vbo, square);
+    expectMarked("the first frame");
+    pool.EndFrame();
+    pool.EndFrame();
+    EXPECT_FALSE(gles3.GetStreamBuffer(0)->IsInUseByGPU());
+    Draw(*vbo, square);
+    expectMarked("two frames later");
+
+    // New buffers taken within the frame, after a draw of the old ones, are marked by the next draw.
+    const DataBufferGLES30* oldIndices = gles3.GetIndexBuffer();
+    const DataBufferGLES30* oldVertices = gles3.GetStreamBuffer(0);
+    vbo->UpdateIndexData(IndexBufferData{square.indices.data(), static_cast<int32_t>(square.indices.size())});
+    vbo->UpdateVertexData(PositionLayout(square));
+    ASSERT_NE(gles3.GetIndexBuffer(), oldIndices) << "the old one is in use";
+    ASSERT_NE(gles3.GetStreamBuffer(0), oldVertices) << "the old one is in use";
+    EXPECT_FALSE(gles3.GetIndexBuffer()->IsInUseByGPU());
+    Draw(*vbo, square);
+    expectMarked("new buffers in the same frame");
+}
+
 // [SECTION] COMMIT
 
 TEST_P(DrawPathTest, SetViewMatrixResetsTheWorld)
