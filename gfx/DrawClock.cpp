@@ -48,7 +48,7 @@ void DrawClock::StoreRate(State& state, double nanosecondsPerTick)
                                         std::memory_order_relaxed);
 }
 
-constinit DrawClock::State DrawClock::sharedState;
+alignas(64) constinit DrawClock::State DrawClock::sharedState;
 
 void DrawClock::Start()
 {
