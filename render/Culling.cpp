@@ -326,7 +326,7 @@ void CullScene(CullingParameters& parameters, CullResults& results)
             VisibleNode* out = results.visibleNodes.AppendSlot();
             if (out == nullptr)
                 break;
-            *out = VisibleNode{};
+            // The rest of the record is written once, after the call outs, from the renderer's own state.
             out->renderer = node.renderer;
             Renderer* component = CullingComponentOf(node.renderer);
             out->rendererID = component != nullptr ? component->GetInstanceID() : 0;
@@ -364,14 +364,21 @@ void CullScene(CullingParameters& parameters, CullResults& results)
         VisibleNode& node = results.visibleNodes[i];
         BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr)
+        {
+            const InstanceID rendererID = node.rendererID;
+            node = VisibleNode{};
+            node.rendererID = rendererID;
             continue;
+        }
         AABB refreshed;
         renderer->GetWorldAABB(refreshed);
+        // Field by field: a whole-record reset first would cost a string store per node.
         node.worldMatrix = renderer->GetWorldMatrix();
         node.worldAABB = renderer->GetCachedWorldAABB();
         node.localAABB = renderer->GetLocalAABB();
         node.inverseScale = renderer->GetInverseScale();
         node.transformType = renderer->GetTransformKind();
+        node.lodFade = 0.0f;
     }
     results.culled = true;
 }
