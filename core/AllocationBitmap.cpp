@@ -371,38 +371,40 @@ AllocationBitmap::Leaf* AllocationBitmap::AcquireLeaf(std::atomic<Leaf*>& slot, 
     }
 }
 
-AllocationBitmap::Leaf* AllocationBitmap::KeptLeaf(uint64_t address, bool create)
+// The cache's hit is inline in every caller; the walk is not.
+inline AllocationBitmap::Leaf* AllocationBitmap::KeptLeaf(uint64_t address, bool create)
 {
     const uint64_t range = address >> 18;
+    const KeptNodeEntry& entry = t_KeptNodes[range % kKeptNodeEntries];
+    Level3Node* level3 = entry.serial == m_Serial && entry.range == range ? static_cast<Level3Node*>(entry.node)
+                                                                          : WalkToKeptNode(address, create);
+    if (level3 == nullptr)
+        return nullptr;
     const BitmapIndex index = BitmapIndexOf(address);
-    KeptNodeEntry& entry = t_KeptNodes[range % kKeptNodeEntries];
-    Level3Node* level3 = nullptr;
-    if (entry.serial == m_Serial && entry.range == range)
-    {
-        level3 = static_cast<Level3Node*>(entry.node);
-    }
-    else
-    {
-        if (create)
-        {
-            Window* window = FindOrClaimWindow(address >> 32);
-            UpperNode* level1 = window != nullptr ? BitmapNodeIn<UpperNode>(window->root, m_OverheadBytes) : nullptr;
-            UpperNode* level2 =
-                level1 != nullptr ? BitmapNodeIn<UpperNode>(level1->children[index.level1], m_OverheadBytes) : nullptr;
-            level3 =
-                level2 != nullptr ? BitmapNodeIn<Level3Node>(level2->children[index.level2], m_OverheadBytes) : nullptr;
-        }
-        else
-        {
-            level3 = FindLevel3(address);
-        }
-        if (level3 == nullptr)
-            return nullptr;
-        entry = {m_Serial, range, level3};
-    }
     if (create)
         return BitmapNodeIn<Leaf>(level3->children[index.level3], m_OverheadBytes);
     return level3->children[index.level3].load(std::memory_order_acquire);
+}
+
+__attribute__((noinline)) AllocationBitmap::Level3Node* AllocationBitmap::WalkToKeptNode(uint64_t address, bool create)
+{
+    Level3Node* level3 = nullptr;
+    if (create)
+    {
+        const BitmapIndex index = BitmapIndexOf(address);
+        Window* window = FindOrClaimWindow(address >> 32);
+        UpperNode* level1 = window != nullptr ? BitmapNodeIn<UpperNode>(window->root, m_OverheadBytes) : nullptr;
+        UpperNode* level2 =
+            level1 != nullptr ? BitmapNodeIn<UpperNode>(level1->children[index.level1], m_OverheadBytes) : nullptr;
+        level3 = level2 != nullptr ? BitmapNodeIn<Level3Node>(level2->children[index.level2], m_OverheadBytes) : nullptr;
+    }
+    else
+    {
+        level3 = FindLevel3(address);
+    }
+    if (level3 != nullptr)
+        t_KeptNodes[(address >> 18) % kKeptNodeEntries] = {m_Serial, address >> 18, level3};
+    return level3;
 }
 
 bool AllocationBitmap::Set(const void* address)

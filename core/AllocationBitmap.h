@@ -73,6 +73,8 @@ private:
     // For a bitmap keeping its leaves: the leaf covering the address, found from the calling thread's cache of
     // level-3 nodes, else by the walk (nodes created when create is set); null when there is none.
     Leaf* KeptLeaf(uint64_t address, bool create);
+    // KeptLeaf's walk to the level-3 node, for an address the thread's cache does not hold; caches the node.
+    Level3Node* WalkToKeptNode(uint64_t address, bool create);
     // The leaf in the slot with one more worker counted in it (created when create is set), or null.
     Leaf* AcquireLeaf(std::atomic<Leaf*>& slot, bool create);
     void ReleaseLeafPin(Leaf* leaf);

@@ -129,9 +129,23 @@ constexpr int LargeClassOf(size_t size)
 
 constexpr size_t LargeClassBytes(int largeClass)
 {
-    const int exponent = 10 + largeClass / 8;
-    return (size_t{1} << exponent) + (static_cast<size_t>(largeClass % 8 + 1) << (exponent - 3));
+    // Unsigned, so that the division and remainder are a shift and a mask.
+    const unsigned index = static_cast<unsigned>(largeClass);
+    const unsigned exponent = 10 + index / 8;
+    return (size_t{1} << exponent) + (static_cast<size_t>(index % 8 + 1) << (exponent - 3));
 }
+
+// The bytes of every large class, looked up on each cached allocation and free.
+struct LargeClassByteTable
+{
+    size_t bytes[kLargeClassCount] = {};
+    constexpr LargeClassByteTable()
+    {
+        for (int largeClass = 0; largeClass < kLargeClassCount; ++largeClass)
+            bytes[largeClass] = LargeClassBytes(largeClass);
+    }
+};
+constexpr LargeClassByteTable kLargeClassByteTable;
 
 static_assert(TavixDefaultAllocator::kSmallMaxSize == 1024, "large classes start above 2^10");
 static_assert(LargeClassOf(kCachedLargeMaxSize) == kLargeClassCount - 1 &&
@@ -645,18 +659,23 @@ size_t TavixDefaultAllocator::GetPeakUsedBytes() const
 
 // [SECTION] Small blocks
 
-TavixDefaultAllocator::SmallHeap* TavixDefaultAllocator::HeapOfStripe(int stripe)
+inline TavixDefaultAllocator::SmallHeap* TavixDefaultAllocator::HeapOfStripe(int stripe)
 {
     if (stripe == 0)
         return nullptr;
     // Only the stripe's owner creates its heap; others read the pointer only to compare.
     SmallHeap* heap = m_Heaps[stripe].load(std::memory_order_relaxed);
-    if (heap != nullptr)
+    if (heap != nullptr) [[likely]]
         return heap;
+    return CreateHeapOfStripe(stripe);
+}
+
+__attribute__((noinline)) TavixDefaultAllocator::SmallHeap* TavixDefaultAllocator::CreateHeapOfStripe(int stripe)
+{
     void* memory = LowLevelAllocator::SystemAllocate(sizeof(SmallHeap), alignof(SmallHeap));
     if (memory == nullptr)
         return nullptr;
-    heap = new (memory) SmallHeap();
+    SmallHeap* heap = new (memory) SmallHeap();
     heap->stripe = stripe;
     heap->allocator = this;
     m_Heaps[stripe].store(heap, std::memory_order_release);
@@ -817,9 +836,10 @@ inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
     // With the factor ceil(2^32 / slot bytes), the product's upper half is the quotient and its lower half falls
     // below the factor exactly when the slot bytes divide the offset: exact while the offset's 16 bits and the
     // slot bytes' 11 fit in the factor's 32.
-    const uint64_t product = fromFirstBlock * span->slotIndexFactor.load(std::memory_order_relaxed);
+    const uint32_t factor = span->slotIndexFactor.load(std::memory_order_relaxed);
+    const uint64_t product = fromFirstBlock * factor;
     const uint32_t index = static_cast<uint32_t>(product >> 32);
-    if (static_cast<uint32_t>(product) >= span->slotIndexFactor.load(std::memory_order_relaxed) ||
+    if (static_cast<uint32_t>(product) >= factor ||
         index >= span->handedOut.load(std::memory_order_relaxed))
         return -1;
     return index;
@@ -925,7 +945,7 @@ bool TavixDefaultAllocator::RegisterBlock(void* block, size_t size)
     return true;
 }
 
-void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
+inline void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
 {
     if (kLargeCacheEnabled && alignment <= 16 && size > kSmallMaxSize && size <= kCachedLargeMaxSize)
     {
@@ -936,7 +956,7 @@ void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
         {
             char* block = heap->cachedLarge[largeClass];
             heap->cachedLarge[largeClass] = reinterpret_cast<char*>(*LargeTagOf(block));
-            heap->cachedLargeBytes -= LargeClassBytes(largeClass);
+            heap->cachedLargeBytes -= kLargeClassByteTable.bytes[largeClass];
             *LargeTagOf(block) = static_cast<uint64_t>(largeClass) + 1;
             // The padding word stayed; the size word is read by other threads' ownership tests.
             __atomic_store_n(reinterpret_cast<uint32_t*>(block - 4), LiveSizeWord(size), __ATOMIC_RELEASE);
@@ -944,7 +964,7 @@ void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
             return block;
         }
         // Every block of a class fits any request of it, so it is taken at the class's size.
-        return AllocateLargeBlock(size, LargeClassBytes(largeClass), 16, static_cast<uint64_t>(largeClass) + 1);
+        return AllocateLargeBlock(size, kLargeClassByteTable.bytes[largeClass], 16, static_cast<uint64_t>(largeClass) + 1);
     }
     return AllocateLargeBlock(size, size, alignment, 0);
 }
@@ -993,11 +1013,11 @@ bool TavixDefaultAllocator::FreeLarge(void* block)
         const uint64_t tag = *LargeTagOf(block);
         SmallHeap* heap = tag != 0 && tag <= uint64_t{kLargeClassCount} ? HeapOfStripe(stripe) : nullptr;
         const int largeClass = static_cast<int>(tag) - 1;
-        if (heap != nullptr && heap->cachedLargeBytes + LargeClassBytes(largeClass) <= kCachedLargeBytesPerHeap)
+        if (heap != nullptr && heap->cachedLargeBytes + kLargeClassByteTable.bytes[largeClass] <= kCachedLargeBytesPerHeap)
         {
             *LargeTagOf(block) = reinterpret_cast<uint64_t>(heap->cachedLarge[largeClass]);
             heap->cachedLarge[largeClass] = static_cast<char*>(block);
-            heap->cachedLargeBytes += LargeClassBytes(largeClass);
+            heap->cachedLargeBytes += kLargeClassByteTable.bytes[largeClass];
             return true;
         }
     }
@@ -1296,7 +1316,7 @@ __attribute__((noinline)) void TavixDefaultAllocator::FreeSmallForLabel(SmallSpa
 __attribute__((noinline)) void TavixDefaultAllocator::FreeLargeForLabel(void* block, int32_t label)
 {
     TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
-    if (allocator != nullptr && allocator->DeallocateLargeIfOwned(block))
+    if (allocator != nullptr && block != nullptr && allocator->FreeLarge(block))
         return;
     FreeWithLabelThroughRegistry(block, label);
 }

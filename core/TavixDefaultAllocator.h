@@ -100,6 +100,7 @@ private:
     // false, with nothing done, for any other address.
     bool FreeLarge(void* block);
     SmallHeap* HeapOfStripe(int stripe);
+    SmallHeap* CreateHeapOfStripe(int stripe);
     void* AllocateSmall(SmallHeap* heap, int stripe, size_t size);
     SmallSpan* TakeSlot(SmallHeap* heap, int sizeClass, char*& outSlot);
     SmallSpan* NewSpan(SmallHeap* heap, int sizeClass);
