@@ -181,7 +181,9 @@ void SortPassEntries(PassEntry* entries, size_t count, const RenderObjectList& l
     keyed.reserve(count);
     for (size_t i = 0; i < count; ++i)
         keyed.push_back(MakeKeyedPassEntry(entries[i], list, kind));
-    std::sort(keyed.begin(), keyed.end(), &KeyedPassEntryLess);
+    // A closure, not the function's address, so that the sort inlines the comparison.
+    std::sort(keyed.begin(), keyed.end(),
+              [](const KeyedPassEntry& a, const KeyedPassEntry& b) { return KeyedPassEntryLess(a, b); });
     for (size_t i = 0; i < count; ++i)
         entries[i] = keyed[i].entry;
 }
