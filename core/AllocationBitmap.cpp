@@ -396,7 +396,8 @@ __attribute__((noinline)) AllocationBitmap::Level3Node* AllocationBitmap::WalkTo
         UpperNode* level1 = window != nullptr ? BitmapNodeIn<UpperNode>(window->root, m_OverheadBytes) : nullptr;
         UpperNode* level2 =
             level1 != nullptr ? BitmapNodeIn<UpperNode>(level1->children[index.level1], m_OverheadBytes) : nullptr;
-        level3 = level2 != nullptr ? BitmapNodeIn<Level3Node>(level2->children[index.level2], m_OverheadBytes) : nullptr;
+        level3 =
+            level2 != nullptr ? BitmapNodeIn<Level3Node>(level2->children[index.level2], m_OverheadBytes) : nullptr;
     }
     else
     {

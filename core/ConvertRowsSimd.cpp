@@ -218,7 +218,8 @@ __attribute__((target("avx2"))) int32_t ShuffleRow(const uint8_t control[4], uin
     {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(_mm256_shuffle_epi8(low, shuffle), fillBits));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_or_si256(_mm256_shuffle_epi8(low, shuffle), fillBits));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
                             _mm256_or_si256(_mm256_shuffle_epi8(high, shuffle), fillBits));
     }

@@ -964,7 +964,8 @@ inline void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
             return block;
         }
         // Every block of a class fits any request of it, so it is taken at the class's size.
-        return AllocateLargeBlock(size, kLargeClassByteTable.bytes[largeClass], 16, static_cast<uint64_t>(largeClass) + 1);
+        return AllocateLargeBlock(size, kLargeClassByteTable.bytes[largeClass], 16,
+                                  static_cast<uint64_t>(largeClass) + 1);
     }
     return AllocateLargeBlock(size, size, alignment, 0);
 }
@@ -1013,11 +1014,12 @@ bool TavixDefaultAllocator::FreeLarge(void* block)
         const uint64_t tag = *LargeTagOf(block);
         SmallHeap* heap = tag != 0 && tag <= uint64_t{kLargeClassCount} ? HeapOfStripe(stripe) : nullptr;
         const int largeClass = static_cast<int>(tag) - 1;
-        if (heap != nullptr && heap->cachedLargeBytes + kLargeClassByteTable.bytes[largeClass] <= kCachedLargeBytesPerHeap)
+        const size_t classBytes = heap != nullptr ? kLargeClassByteTable.bytes[largeClass] : 0;
+        if (heap != nullptr && heap->cachedLargeBytes + classBytes <= kCachedLargeBytesPerHeap)
         {
             *LargeTagOf(block) = reinterpret_cast<uint64_t>(heap->cachedLarge[largeClass]);
             heap->cachedLarge[largeClass] = static_cast<char*>(block);
-            heap->cachedLargeBytes += kLargeClassByteTable.bytes[largeClass];
+            heap->cachedLargeBytes += classBytes;
             return true;
         }
     }
