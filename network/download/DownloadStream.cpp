@@ -71,12 +71,20 @@ InitCleanupRegistrar gDownloadRegistrar(&CreateDownloadStatics, &ShutdownDownloa
 
 uint8_t* AcquireDownloadBlock(std::atomic<int32_t>& blocksOut, const std::atomic<bool>& failed)
 {
-    while (blocksOut.fetch_add(1) + 1 > kDownloadMaxBlocksOut)
+    // Take a slot only while one is free, so the count read by others never passes the limit.
+    int32_t out = blocksOut.load();
+    for (;;)
     {
-        blocksOut.fetch_sub(1);
+        if (out < kDownloadMaxBlocksOut)
+        {
+            if (blocksOut.compare_exchange_weak(out, out + 1))
+                break;
+            continue;
+        }
         if (failed.load(std::memory_order_acquire))
             return nullptr;
         ThreadSleep(kDownloadSleepSeconds);
+        out = blocksOut.load();
     }
     DownloadBlockPool& pool = GetBlockPool();
     {
