@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <sched.h>
 #include <sys/mman.h>
 
@@ -152,6 +153,48 @@ static_assert(LargeClassOf(kCachedLargeMaxSize) == kLargeClassCount - 1 &&
                   LargeClassBytes(kLargeClassCount - 1) == kCachedLargeMaxSize,
               "the last class ends at the largest size kept");
 
+// Blocks of the large classes up to kChunkedLargeMaxSize bytes (alignment up to 16) are slots of 1 MB chunks, run
+// as small spans are: a thread's chunks per class, a free list per chunk, blocks other threads free handed back
+// through the chunk's remote list. Such a block's ownership test is a range check, the chunk's owner entry and
+// an exact-slot product, as a small block's; its class follows the small classes (kSmallClassCount + class).
+constexpr size_t kChunkedLargeMaxSize = 65536;
+constexpr size_t kChunkBytes = size_t{1} << 20;
+constexpr int kChunkedClassCount = LargeClassOf(kChunkedLargeMaxSize) + 1;
+constexpr int kSpanClassCount = kSmallClassCount + kChunkedClassCount;
+static_assert(LargeClassBytes(kChunkedClassCount - 1) == kChunkedLargeMaxSize);
+// The span class of every size above kSmallMaxSize up to kChunkedLargeMaxSize, by 128 bytes (the finest step of
+// the large classes).
+struct ChunkedClassTable
+{
+    uint8_t classes[kChunkedLargeMaxSize / 128] = {};
+    constexpr ChunkedClassTable()
+    {
+        for (size_t step = TavixDefaultAllocator::kSmallMaxSize / 128; step < kChunkedLargeMaxSize / 128; ++step)
+            classes[step] = static_cast<uint8_t>(kSmallClassCount + LargeClassOf(step * 128 + 1));
+    }
+};
+constexpr ChunkedClassTable kChunkedClassTable;
+
+constexpr int ChunkedClassOf(size_t size)
+{
+    return kChunkedClassTable.classes[(size - 1) >> 7];
+}
+
+constexpr bool ChunkedClassesMatchTheLargeClasses()
+{
+    for (size_t size = TavixDefaultAllocator::kSmallMaxSize + 1; size <= kChunkedLargeMaxSize; ++size)
+    {
+        if (ChunkedClassOf(size) != kSmallClassCount + LargeClassOf(size))
+            return false;
+    }
+    return true;
+}
+static_assert(ChunkedClassesMatchTheLargeClasses());
+
+// Slot offsets and sizes in 16-byte granules fit the exact-slot product's 32 bits: 2^16 granules a chunk,
+// under 2^13 a slot.
+static_assert(kChunkBytes / 16 <= (size_t{1} << 16) && (kChunkedLargeMaxSize + 16) / 16 < (size_t{1} << 13));
+
 // The word before a large block's padding word: its class + 1 (0 when none) while live, its list's next block
 // while it waits in a heap.
 uint64_t* LargeTagOf(void* block)
@@ -175,6 +218,7 @@ std::atomic<uint32_t>* s_SpanRegionOwners = nullptr;
 
 struct SpanRegion
 {
+    size_t unitBytes = 0;  // a span's bytes, the alignment of every span
     char* base = nullptr;
     uint32_t spanCapacity = 0;
     std::atomic<uint32_t>* owners = nullptr;  // per span: the owning allocator's serial, 0 while not in use
@@ -183,33 +227,34 @@ struct SpanRegion
     uint32_t returnedHead = 0;                // index + 1 of the last returned span, under returnedLock
     std::atomic<bool> returnedLock{false};
 
-    SpanRegion()
+    // Fills the copies of the fixed fields the ownership tests read.
+    SpanRegion(size_t spanBytes, char*& baseCopy, uintptr_t& capacityCopy, std::atomic<uint32_t>*& ownersCopy)
+        : unitBytes(spanBytes)
     {
         if (!kSmallBlocksEnabled)
             return;
         // Address space only: the largest reservation the system grants, from 64 GB down to 1 GB.
         for (size_t bytes = size_t{64} << 30; bytes >= size_t{1} << 30; bytes >>= 2)
         {
-            const size_t spans = bytes / TavixDefaultAllocator::kSpanBytes;
+            const size_t spans = bytes / unitBytes;
             const size_t tableBytes = spans * (sizeof(std::atomic<uint32_t>) + sizeof(uint32_t));
-            void* region = Reserve(bytes + TavixDefaultAllocator::kSpanBytes);
+            void* region = Reserve(bytes + unitBytes);
             if (region == nullptr)
                 continue;
             void* table = Reserve(tableBytes);
             if (table == nullptr)
             {
-                munmap(region, bytes + TavixDefaultAllocator::kSpanBytes);
+                munmap(region, bytes + unitBytes);
                 continue;
             }
             const uintptr_t start = reinterpret_cast<uintptr_t>(region);
-            base = reinterpret_cast<char*>((start + TavixDefaultAllocator::kSpanBytes - 1) &
-                                           ~(uintptr_t{TavixDefaultAllocator::kSpanBytes} - 1));
+            base = reinterpret_cast<char*>((start + unitBytes - 1) & ~(uintptr_t{unitBytes} - 1));
             spanCapacity = static_cast<uint32_t>(spans);
             owners = static_cast<std::atomic<uint32_t>*>(table);
-            s_SpanRegionBase = base;
-            s_SpanRegionCapacity = spanCapacity;
-            s_SpanRegionOwners = owners;
             nextReturned = reinterpret_cast<uint32_t*>(static_cast<char*>(table) + spans * sizeof(uint32_t));
+            baseCopy = base;
+            capacityCopy = spanCapacity;
+            ownersCopy = owners;
             return;
         }
     }
@@ -236,7 +281,7 @@ struct SpanRegion
     // compete for the same cache sets; each starts one of 32 cache lines in instead.
     char* HeaderOf(size_t index) const
     {
-        return base + index * TavixDefaultAllocator::kSpanBytes + (index % kSpanColours) * 64;
+        return base + index * unitBytes + (index % kSpanColours) * 64;
     }
 
     // A span's header address, or null when the region is used up.
@@ -261,8 +306,7 @@ struct SpanRegion
     void ReturnSpan(void* span)
     {
         const uint32_t index = IndexOf(span);
-        madvise(base + static_cast<size_t>(index) * TavixDefaultAllocator::kSpanBytes, TavixDefaultAllocator::kSpanBytes,
-                MADV_DONTNEED);
+        madvise(base + static_cast<size_t>(index) * unitBytes, unitBytes, MADV_DONTNEED);
         Lock();
         nextReturned[index] = returnedHead;
         returnedHead = index + 1;
@@ -271,18 +315,38 @@ struct SpanRegion
 
     uint32_t IndexOf(const void* span) const
     {
-        return static_cast<uint32_t>((static_cast<const char*>(span) - base) / TavixDefaultAllocator::kSpanBytes);
+        return static_cast<uint32_t>((static_cast<const char*>(span) - base) / unitBytes);
     }
 };
 
 SpanRegion& Region()
 {
-    static SpanRegion region;
+    static SpanRegion region(TavixDefaultAllocator::kSpanBytes, s_SpanRegionBase, s_SpanRegionCapacity,
+                             s_SpanRegionOwners);
     return region;
 }
 
-// Reserved while the program loads, before any second thread can race for it.
+// The chunks of the mid-size classes, in a region of their own: an address there is never taken for a small
+// span's, whose labelled free path reads the span header without a look at the owner table.
+char* s_ChunkRegionBase = nullptr;
+uintptr_t s_ChunkRegionCapacity = 0;
+std::atomic<uint32_t>* s_ChunkRegionOwners = nullptr;
+
+SpanRegion& ChunkRegion()
+{
+    static SpanRegion region(kChunkBytes, s_ChunkRegionBase, s_ChunkRegionCapacity, s_ChunkRegionOwners);
+    return region;
+}
+
+// Reserved while the program loads, before any second thread can race for them.
 SpanRegion& s_RegionAtLoad = Region();
+SpanRegion& s_ChunkRegionAtLoad = ChunkRegion();
+
+// The region a span of the class lies in.
+SpanRegion& RegionOfClass(int sizeClass)
+{
+    return sizeClass >= kSmallClassCount ? ChunkRegion() : Region();
+}
 
 // Serials tell the allocators' spans apart; 0 marks a span no allocator holds.
 std::atomic<uint32_t> s_NextAllocatorSerial{0};
@@ -376,9 +440,11 @@ struct alignas(128) TavixDefaultAllocator::SmallHeap
         SmallSpan* available = nullptr;  // spans with slots on their free list
         SmallSpan* full = nullptr;       // spans without, though other threads may have freed into them since
     };
-    SizeClass classes[kSmallClassCount];
+    SizeClass classes[kSpanClassCount];  // the small classes, then the chunked large ones
     SmallSpan* spare[kSpareSpansPerHeap] = {};  // empty spans kept for reuse, out of the span map
     int spareCount = 0;
+    SmallSpan* spareChunk = nullptr;  // one empty chunk kept, so a class emptying and filling a chunk does not
+                                      // give its pages back each time
     int stripe = 0;
     TavixDefaultAllocator* allocator = nullptr;
     // Large blocks this heap's thread freed, by class, for its next requests of their class (see
@@ -388,9 +454,9 @@ struct alignas(128) TavixDefaultAllocator::SmallHeap
     // Per size class (bit), set by another thread whose free started a span's remote list; the owner clears the
     // bit before it looks through the class's full spans. A span whose remote list is not empty thus always has
     // its class's bit set, or its list was taken after the bit was cleared.
-    alignas(128) std::atomic<uint32_t> remoteFreedClasses{0};
+    alignas(128) std::atomic<uint64_t> remoteFreedClasses[2] = {};
 };
-static_assert(kSmallClassCount <= 32, "one bit per size class");
+static_assert(kSpanClassCount <= 128, "one bit per size class");
 
 namespace
 {
@@ -458,6 +524,21 @@ char* SlotAt(SmallSpan* span, uint32_t index)
 // address anywhere else in the span.
 int SlotIndexAt(SmallSpan* span, const void* pointer)
 {
+    if (span->sizeClass >= kSmallClassCount)
+    {
+        // A chunk's factor divides granules: the granule of the address from the first block, its slot and
+        // whether it is that slot's first.
+        const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(span) -
+                                        kSpanHeaderBytes - kSlotHeaderBytes;
+        if (fromFirstBlock >= kChunkBytes)
+            return -1;
+        const uint32_t factor = span->slotIndexFactor.load(std::memory_order_relaxed);
+        const uint64_t product = (fromFirstBlock >> 4) * factor;
+        const uint32_t index = static_cast<uint32_t>(product >> 32);
+        if (static_cast<uint32_t>(product) >= factor || index >= span->handedOut.load(std::memory_order_relaxed))
+            return -1;
+        return static_cast<int>(index);
+    }
     // Addresses before the header wrap to large offsets and are refused with those past the end.
     const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(span);
     if (offset < kSpanHeaderBytes || offset >= TavixDefaultAllocator::kSpanBytes)
@@ -542,8 +623,9 @@ TavixDefaultAllocator::~TavixDefaultAllocator()
         CollectRemoteFrees(span);
         if (UsedSlots(span) != 0)
             return;
-        Region().owners[Region().IndexOf(span)].store(0, std::memory_order_release);
-        Region().ReturnSpan(span);
+        SpanRegion& region = RegionOfClass(span->sizeClass);
+        region.owners[region.IndexOf(span)].store(0, std::memory_order_release);
+        region.ReturnSpan(span);
     };
     for (std::atomic<SmallHeap*>& slot : m_Heaps)
     {
@@ -566,6 +648,8 @@ TavixDefaultAllocator::~TavixDefaultAllocator()
         }
         for (int index = 0; index < heap->spareCount; ++index)
             Region().ReturnSpan(heap->spare[index]);
+        if (heap->spareChunk != nullptr)
+            ChunkRegion().ReturnSpan(heap->spareChunk);
         for (char* cached : heap->cachedLarge)
         {
             while (cached != nullptr)
@@ -684,21 +768,33 @@ __attribute__((noinline)) TavixDefaultAllocator::SmallHeap* TavixDefaultAllocato
 
 TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::NewSpan(SmallHeap* heap, int sizeClass)
 {
-    void* memory = heap->spareCount > 0 ? heap->spare[--heap->spareCount] : nullptr;
+    const bool chunk = sizeClass >= kSmallClassCount;
+    SpanRegion& region = chunk ? ChunkRegion() : Region();
+    void* memory = nullptr;
+    if (chunk)
+        memory = std::exchange(heap->spareChunk, nullptr);
+    else if (heap->spareCount > 0)
+        memory = heap->spare[--heap->spareCount];
     if (memory == nullptr)
     {
-        memory = Region().TakeSpan();
+        memory = region.TakeSpan();
         if (memory == nullptr)
             return nullptr;
-        m_SpanCount.fetch_add(1, std::memory_order_relaxed);
+        if (!chunk)
+            m_SpanCount.fetch_add(1, std::memory_order_relaxed);
     }
     SmallSpan* span = new (memory) SmallSpan();
-    const uint32_t slotBytes = static_cast<uint32_t>(SmallClassBytes(sizeClass) + kSlotHeaderBytes);
+    const uint32_t slotBytes = static_cast<uint32_t>(
+        (chunk ? kLargeClassByteTable.bytes[sizeClass - kSmallClassCount] : SmallClassBytes(sizeClass)) +
+        kSlotHeaderBytes);
     // The slots follow the header, 16-byte aligned, up to the span's end.
-    const size_t colourBytes = reinterpret_cast<uintptr_t>(span) % kSpanBytes;
-    const uint16_t capacity = static_cast<uint16_t>((kSpanBytes - colourBytes - kSpanHeaderBytes) / slotBytes);
+    const size_t colourBytes = reinterpret_cast<uintptr_t>(span) % region.unitBytes;
+    const uint16_t capacity =
+        static_cast<uint16_t>((region.unitBytes - colourBytes - kSpanHeaderBytes) / slotBytes);
+    // A chunk's factor divides by the slot's granules (see ExactChunkBlockIndex).
+    const uint32_t divisor = chunk ? slotBytes / 16 : slotBytes;
     span->slotBytes.store(slotBytes, std::memory_order_relaxed);
-    span->slotIndexFactor.store(static_cast<uint32_t>(((uint64_t{1} << 32) + slotBytes - 1) / slotBytes),
+    span->slotIndexFactor.store(static_cast<uint32_t>(((uint64_t{1} << 32) + divisor - 1) / divisor),
                                 std::memory_order_relaxed);
     span->capacity = capacity;
     span->sizeClass = static_cast<uint8_t>(sizeClass);
@@ -707,7 +803,7 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::NewSpan(SmallHeap* heap
     span->heap = heap;
     span->ownerStatistics = &m_Stripes[heap->stripe];
     // Published by the owner entry: a thread that finds this allocator's serial there reads the fields above.
-    Region().owners[Region().IndexOf(span)].store(m_Serial, std::memory_order_release);
+    region.owners[region.IndexOf(span)].store(m_Serial, std::memory_order_release);
     return span;
 }
 
@@ -718,8 +814,18 @@ void TavixDefaultAllocator::ReleaseSpan(SmallHeap* heap, SmallSpan* span)
     if (sizeClass.current == span)
         sizeClass.current = nullptr;
     span->labelled = false;  // the labelled free path's test of a span in use
-    Region().owners[Region().IndexOf(span)].store(0, std::memory_order_release);
+    const bool chunk = span->sizeClass >= kSmallClassCount;
+    SpanRegion& region = chunk ? ChunkRegion() : Region();
+    region.owners[region.IndexOf(span)].store(0, std::memory_order_release);
     span->~SmallSpan();
+    if (chunk)
+    {
+        if (heap->spareChunk == nullptr)
+            heap->spareChunk = span;
+        else
+            region.ReturnSpan(span);
+        return;
+    }
     if (heap->spareCount < kSpareSpansPerHeap)
     {
         heap->spare[heap->spareCount++] = span;
@@ -765,9 +871,10 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* hea
         // Blocks other threads freed are found only here, when every span the heap knows has run out, and only
         // after another thread marked the class: every full span holding such blocks becomes available at once,
         // so a thread whose blocks others free does not walk its full spans for each span it fills.
-        const uint32_t classBit = uint32_t{1} << sizeClassIndex;
-        if ((heap->remoteFreedClasses.load(std::memory_order_relaxed) & classBit) != 0 &&
-            (heap->remoteFreedClasses.fetch_and(~classBit, std::memory_order_acq_rel) & classBit) != 0)
+        std::atomic<uint64_t>& classWord = heap->remoteFreedClasses[sizeClassIndex >> 6];
+        const uint64_t classBit = uint64_t{1} << (sizeClassIndex & 63);
+        if ((classWord.load(std::memory_order_relaxed) & classBit) != 0 &&
+            (classWord.fetch_and(~classBit, std::memory_order_acq_rel) & classBit) != 0)
         {
             for (SmallSpan* full = sizeClass.full; full != nullptr;)
             {
@@ -798,9 +905,8 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* hea
     return TakeSlot(heap, sizeClassIndex, outSlot);
 }
 
-inline void* TavixDefaultAllocator::AllocateSmall(SmallHeap* heap, int stripe, size_t size)
+inline void* TavixDefaultAllocator::AllocateSmall(SmallHeap* heap, int stripe, size_t size, int sizeClass)
 {
-    const int sizeClass = SmallClassOf(size);
     SmallSpan* span = heap->classes[sizeClass].current;
     char* slot = nullptr;
     if (span != nullptr && span->freeList != nullptr)
@@ -844,11 +950,61 @@ inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
         return -1;
     return index;
 }
+
+// ExactBlockIndex for a chunk, in 16-byte granules: a chunk's 2^16 granules and a slot's under 2^13 keep the
+// product exact, as a small span's bytes do. An address off a granule is no block start.
+inline int64_t ExactChunkBlockIndex(const SmallSpan* span, const void* block)
+{
+    const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(span) -
+                                    kSpanHeaderBytes - kSlotHeaderBytes;
+    if (fromFirstBlock >= kChunkBytes || (fromFirstBlock & 15) != 0)
+        return -1;
+    const uint32_t factor = span->slotIndexFactor.load(std::memory_order_relaxed);
+    const uint64_t product = (fromFirstBlock >> 4) * factor;
+    const uint32_t index = static_cast<uint32_t>(product >> 32);
+    if (static_cast<uint32_t>(product) >= factor ||
+        index >= span->handedOut.load(std::memory_order_relaxed))
+        return -1;
+    return index;
+}
+
+inline bool IsChunk(const SmallSpan* span)
+{
+    return span->sizeClass >= kSmallClassCount;
+}
+
+inline int64_t SpanBlockIndex(const SmallSpan* span, const void* block)
+{
+    return IsChunk(span) ? ExactChunkBlockIndex(span, block) : ExactBlockIndex(span, block);
+}
+
+// The chunk the address lies in when it is in use, or null; LabelledSpanOf's test, for chunks.
+inline SmallSpan* LabelledChunkOf(const void* pointer)
+{
+    const uintptr_t index =
+        (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(s_ChunkRegionBase)) / kChunkBytes;
+    if (!kSmallBlocksEnabled || index >= s_ChunkRegionCapacity)
+        return nullptr;
+    SmallSpan* chunk = reinterpret_cast<SmallSpan*>(s_ChunkRegionBase + index * kChunkBytes +
+                                                    (index % kSpanColours) * 64);
+    return chunk->labelled ? chunk : nullptr;
+}
+}
+
+inline TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::ChunkOf(const void* pointer) const
+{
+    if (!kSmallBlocksEnabled)
+        return nullptr;
+    const uintptr_t index =
+        (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(s_ChunkRegionBase)) / kChunkBytes;
+    if (index >= s_ChunkRegionCapacity || s_ChunkRegionOwners[index].load(std::memory_order_acquire) != m_Serial)
+        return nullptr;
+    return reinterpret_cast<SmallSpan*>(s_ChunkRegionBase + index * kChunkBytes + (index % kSpanColours) * 64);
 }
 
 __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span, void* block)
 {
-    if (ExactBlockIndex(span, block) < 0)
+    if (SpanBlockIndex(span, block) < 0)
         return false;
     char* slot = static_cast<char*>(block) - kSlotHeaderBytes;
     const int stripe = StatisticsStripeOfThread();
@@ -877,7 +1033,7 @@ __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span,
     if (!owner)
     {
         // Read before the push: once the count below is in, the owner may reuse the span for another class.
-        const uint32_t classBit = uint32_t{1} << span->sizeClass;
+        const int sizeClass = span->sizeClass;
         char* head = span->remoteFree.load(std::memory_order_relaxed);
         do
             SlotLink(slot) = head;
@@ -885,7 +1041,7 @@ __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span,
                                                        std::memory_order_relaxed));
         // The first block of the list marks the class, so that the owner looks through its full spans again.
         if (head == nullptr)
-            heap->remoteFreedClasses.fetch_or(classBit, std::memory_order_release);
+            heap->remoteFreedClasses[sizeClass >> 6].fetch_or(uint64_t{1} << (sizeClass & 63), std::memory_order_release);
         // Last: the span is not touched after it.
         span->remoteFreeCount.fetch_add(1, std::memory_order_release);
         return true;
@@ -947,6 +1103,18 @@ bool TavixDefaultAllocator::RegisterBlock(void* block, size_t size)
 
 inline void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
 {
+    if (kSmallBlocksEnabled && alignment <= 16 && size > kSmallMaxSize && size <= kChunkedLargeMaxSize)
+    {
+        const int stripe = StatisticsStripeOfThread();
+        if (SmallHeap* heap = HeapOfStripe(stripe))
+        {
+            if (m_LabelSlot != 0)
+                t_HeapOfLabelSlot[m_LabelSlot] = heap;
+            if (void* block = AllocateSmall(heap, stripe, size, ChunkedClassOf(size)))
+                return block;
+        }
+        // No chunk to be had (or no heap for the thread): a system block, as for larger sizes.
+    }
     if (kLargeCacheEnabled && alignment <= 16 && size > kSmallMaxSize && size <= kCachedLargeMaxSize)
     {
         const int largeClass = LargeClassOf(size);
@@ -967,7 +1135,8 @@ inline void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
         return AllocateLargeBlock(size, kLargeClassByteTable.bytes[largeClass], 16,
                                   static_cast<uint64_t>(largeClass) + 1);
     }
-    return AllocateLargeBlock(size, size, alignment, 0);
+    // Every large block starts on a granule, so that an address inside one's first granule is never its start.
+    return AllocateLargeBlock(size, size, std::max(alignment, 16), 0);
 }
 
 void* TavixDefaultAllocator::AllocateLargeBlock(size_t size, size_t rawSize, int alignment, uint64_t tag)
@@ -994,7 +1163,8 @@ void TavixDefaultAllocator::TagLargeBlock(void* block, uint64_t tag)
 
 bool TavixDefaultAllocator::FreeLarge(void* block)
 {
-    if (!m_Bitmap.Test(block))
+    // The bitmap marks granules: only the granule's start can be the block (see AllocateLarge).
+    if ((reinterpret_cast<uintptr_t>(block) & 15) != 0 || !m_Bitmap.Test(block))
         return false;
     // The bit stays set while a freed block waits in a heap: the size word tells a live block, and exactly one
     // of several threads freeing it turns the word into the free mark.
@@ -1103,7 +1273,7 @@ __attribute__((noinline)) void* TavixDefaultAllocator::AllocateOtherwise(size_t 
         {
             if (m_LabelSlot != 0)
                 t_HeapOfLabelSlot[m_LabelSlot] = heap;
-            if (void* block = AllocateSmall(heap, stripe, size))
+            if (void* block = AllocateSmall(heap, stripe, size, SmallClassOf(size)))
                 return block;
         }
     }
@@ -1119,10 +1289,16 @@ void* TavixDefaultAllocator::Reallocate(void* block, size_t size, int alignment)
     if (size > AllocationHeader::kMaxSize)
         return nullptr;
     const size_t oldSize = AllocationHeader::GetSize(block);
-    if (SmallSpan* span = SpanOf(block))
+    SmallSpan* span = SpanOf(block);
+    if (span == nullptr)
+        span = ChunkOf(block);
+    if (span != nullptr)
     {
         // A size of the same class stays in its slot; anything else moves.
-        if (alignment <= 16 && size <= kSmallMaxSize && SmallClassOf(size) == span->sizeClass)
+        const int sizeClass = size <= kSmallMaxSize            ? SmallClassOf(size)
+                              : size <= kChunkedLargeMaxSize ? ChunkedClassOf(size)
+                                                             : -1;
+        if (alignment <= 16 && sizeClass == span->sizeClass)
         {
             StoreSizeWord(static_cast<char*>(block) - kSlotHeaderBytes, LiveSizeWord(size));
             CountBlock(StatisticsStripeOfThread(), static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
@@ -1134,20 +1310,21 @@ void* TavixDefaultAllocator::Reallocate(void* block, size_t size, int alignment)
     void* oldRaw = AllocationHeader::GetRaw(block);
     if (m_Bitmap.ClearLive(block))
         CountBlock(StatisticsStripeOfThread(), -static_cast<int64_t>(oldSize), -1);
-    void* raw = LowLevelAllocator::Realloc(oldRaw, AllocationHeader::RawSizeFor(size, alignment));
+    const int placement = std::max(alignment, 16);  // on a granule, as AllocateLarge places blocks
+    void* raw = LowLevelAllocator::Realloc(oldRaw, AllocationHeader::RawSizeFor(size, placement));
     if (raw == nullptr)
     {
         RegisterBlock(block, oldSize);
         return nullptr;
     }
     // The system may have moved the block to an address that needs another padding.
-    const uint32_t newPadding = AllocationHeader::PaddingFor(raw, alignment);
+    const uint32_t newPadding = AllocationHeader::PaddingFor(raw, placement);
     if (newPadding != oldPadding)
     {
         char* rawBytes = static_cast<char*>(raw);
         memmove(rawBytes + 4 + newPadding, rawBytes + 4 + oldPadding, std::min(oldSize, size));
     }
-    void* newBlock = AllocationHeader::Place(raw, size, alignment);
+    void* newBlock = AllocationHeader::Place(raw, size, placement);
     // The raw block now has exactly its request's size, so it never waits in a heap.
     TagLargeBlock(newBlock, 0);
     if (!RegisterBlock(newBlock, size))
@@ -1167,6 +1344,11 @@ void TavixDefaultAllocator::Deallocate(void* block)
         FreeSmall(span, block);
         return;
     }
+    if (SmallSpan* chunk = ChunkOf(block))
+    {
+        FreeSmall(chunk, block);
+        return;
+    }
     // A block that is not live here (freed already, or never this allocator's) is left alone.
     FreeLarge(block);
 }
@@ -1181,12 +1363,17 @@ bool TavixDefaultAllocator::DeallocateIfOwned(void* block)
 
 __attribute__((noinline)) bool TavixDefaultAllocator::DeallocateLargeIfOwned(void* block)
 {
+    if (SmallSpan* chunk = ChunkOf(block))
+        return FreeSmall(chunk, block);
     return block != nullptr && FreeLarge(block);
 }
 
 bool TavixDefaultAllocator::Contains(const void* pointer)
 {
-    if (SmallSpan* span = SpanOf(pointer))
+    SmallSpan* span = SpanOf(pointer);
+    if (span == nullptr)
+        span = ChunkOf(pointer);
+    if (span != nullptr)
     {
         const int index = SlotIndexAt(span, pointer);
         return index >= 0 && LoadSizeWord(SlotAt(span, static_cast<uint32_t>(index))) != kFreeSizeWord;
@@ -1257,6 +1444,23 @@ __attribute__((noinline)) void* TavixDefaultAllocator::AllocateLargeForLabel(siz
                                                                              int32_t label, uint32_t options,
                                                                              const char* file, int32_t line)
 {
+    // As AllocateForLabel: the chunk's free slot in line, anything else passed on by a tail call.
+    if (kSmallBlocksEnabled && size <= kChunkedLargeMaxSize)
+    {
+        if (SmallHeap* heap = t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]])
+        {
+            SmallSpan* chunk = heap->classes[ChunkedClassOf(size)].current;
+            if (chunk != nullptr && chunk->freeList != nullptr)
+                return HandOut(heap, chunk, PopFreeSlot(chunk), size);
+        }
+    }
+    return AllocateLargeFromAllocator(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void* TavixDefaultAllocator::AllocateLargeFromAllocator(size_t size, int alignment,
+                                                                                  int32_t label, uint32_t options,
+                                                                                  const char* file, int32_t line)
+{
     TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
     if (allocator != nullptr && size <= AllocationHeader::kMaxSize)
     {
@@ -1316,6 +1520,27 @@ __attribute__((noinline)) void TavixDefaultAllocator::FreeSmallForLabel(SmallSpa
 }
 
 __attribute__((noinline)) void TavixDefaultAllocator::FreeLargeForLabel(void* block, int32_t label)
+{
+    if (SmallSpan* chunk = LabelledChunkOf(block))
+    {
+        // As a small block's: the owner's current chunk first, in line.
+        if (t_StatisticsStripe == chunk->ownerStripe && chunk->list == kSpanListNone &&
+            ExactChunkBlockIndex(chunk, block) >= 0)
+        {
+            const uint32_t word = LoadSizeWord(static_cast<char*>(block) - kSlotHeaderBytes);
+            if (word != kFreeSizeWord)
+            {
+                FreeInCurrentSpan(chunk, block, word);
+                return;
+            }
+        }
+        FreeSmallForLabel(chunk, block, label);
+        return;
+    }
+    FreeSystemBlockForLabel(block, label);
+}
+
+__attribute__((noinline)) void TavixDefaultAllocator::FreeSystemBlockForLabel(void* block, int32_t label)
 {
     TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
     if (allocator != nullptr && block != nullptr && allocator->FreeLarge(block))

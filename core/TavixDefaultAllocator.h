@@ -101,12 +101,14 @@ private:
     bool FreeLarge(void* block);
     SmallHeap* HeapOfStripe(int stripe);
     SmallHeap* CreateHeapOfStripe(int stripe);
-    void* AllocateSmall(SmallHeap* heap, int stripe, size_t size);
+    void* AllocateSmall(SmallHeap* heap, int stripe, size_t size, int sizeClass);
     SmallSpan* TakeSlot(SmallHeap* heap, int sizeClass, char*& outSlot);
     SmallSpan* NewSpan(SmallHeap* heap, int sizeClass);
     void ReleaseSpan(SmallHeap* heap, SmallSpan* span);
     // The span of this allocator the address lies in, or null.
     SmallSpan* SpanOf(const void* pointer) const;
+    // The chunk (a span of mid-size blocks) of this allocator the address lies in, or null.
+    SmallSpan* ChunkOf(const void* pointer) const;
     // Frees a small block when it is a live block start of the span; false, with nothing done, otherwise.
     bool FreeSmall(SmallSpan* span, void* block);
     // FreeSmall's common case (the owner thread, the class's current span), kept free of calls; false, with
@@ -128,11 +130,17 @@ private:
     // AllocateForLabel's small block when the current span has no free slot listed, else the registry's path.
     static void* AllocateSmallForLabel(size_t size, int alignment, int32_t label, uint32_t options,
                                        const char* file, int32_t line);
-    // FreeForLabel's large block of the allocator serving the label, else the registry's path.
+    // FreeForLabel's large block: a chunk's, else FreeSystemBlockForLabel's.
     static void FreeLargeForLabel(void* block, int32_t label);
-    // AllocateForLabel's large block, else the registry's path.
+    // A system block of the allocator serving the label, else the registry's path.
+    static void FreeSystemBlockForLabel(void* block, int32_t label);
+    // AllocateForLabel's large block: a free slot of the thread's current chunk of its class, else
+    // AllocateLargeFromAllocator's.
     static void* AllocateLargeForLabel(size_t size, int alignment, int32_t label, uint32_t options, const char* file,
                                        int32_t line);
+    // A large block from the allocator serving the label, else the registry's path.
+    static void* AllocateLargeFromAllocator(size_t size, int alignment, int32_t label, uint32_t options,
+                                            const char* file, int32_t line);
 
     AllocationBitmap m_Bitmap;   // starts of the live large blocks
     StatisticsStripe m_Stripes[kStatisticsStripes];

@@ -490,8 +490,22 @@ TEST(TavixDefaultAllocator, FreedLargeBlocksServeTheNextRequestOfTheirClassOnly)
         EXPECT_EQ(WordBefore(second, 4), static_cast<uint32_t>(test.second << 1) | 1u);
         EXPECT_EQ(WordBefore(second, 8), 12u);
         EXPECT_EQ(allocator.GetBlockSize(second), test.second);
-        // The system block under it holds the header granule and the whole request.
-        EXPECT_GE(LowLevelAllocator::GetSize(second - 16), 16 + test.second);
+        if (kSpansInUse && test.second <= 65536)
+        {
+            // A chunk's slot: the next block of the class starts past the whole request and its own header.
+            char* neighbour = static_cast<char*>(allocator.Allocate(test.second, 16));
+            ASSERT_NE(neighbour, nullptr);
+            const uintptr_t apart = reinterpret_cast<uintptr_t>(neighbour) > reinterpret_cast<uintptr_t>(second)
+                                        ? reinterpret_cast<uintptr_t>(neighbour) - reinterpret_cast<uintptr_t>(second)
+                                        : reinterpret_cast<uintptr_t>(second) - reinterpret_cast<uintptr_t>(neighbour);
+            EXPECT_GE(apart, 16 + test.second);
+            allocator.Deallocate(neighbour);
+        }
+        else
+        {
+            // The system block under it holds the header granule and the whole request.
+            EXPECT_GE(LowLevelAllocator::GetSize(second - 16), 16 + test.second);
+        }
         EXPECT_TRUE(allocator.Contains(second));
         EXPECT_EQ(allocator.GetUsedBytes(), test.second);
         EXPECT_EQ(allocator.GetReservedBytes(), test.second + 19);
@@ -607,5 +621,90 @@ TEST(TavixDefaultAllocator, FreedLargeBlocksWaitInTheFreeingThreadsHeapUpToItsLi
         EXPECT_TRUE(allocator.DeallocateIfOwned(block));
     EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+}
+
+// Blocks of 1 to 64 KB are slots of 1 MB chunks: the block's first granule is the block for Contains, only its
+// start frees it (an offset off a granule is refused too), and blocks another thread freed come back to their
+// owner. The counts fill exactly two chunks of each class, whatever a chunk's header offset: the owner's next
+// requests must find the remote frees in its full chunk too (the classes above sit in the second word of marks).
+TEST(TavixDefaultAllocator, ChunkedBlocksAreKnownByTheirStartAndComeBackFromOtherThreads)
+{
+    const struct
+    {
+        size_t size;
+        int perChunk;  // (1 MB - header and colour) / (class bytes + 16)
+    } cases[] = {{2000, 507}, {4000, 254}, {25000, 39}, {65536, 15}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        TavixDefaultAllocator allocator("ALLOC_TEST");
+        TavixDefaultAllocator other("ALLOC_OTHER");
+        std::vector<void*> first;
+        std::vector<void*> second;
+        int refused = 0;
+        std::thread owner([&] {
+            for (int i = 0; i < 2 * c.perChunk; ++i)
+            {
+                char* block = static_cast<char*>(allocator.Allocate(c.size, 16));
+                ASSERT_NE(block, nullptr);
+                // No zero word inside a block, so that an interior address passed as one looks live.
+                memset(block, 0x5a, c.size);
+                first.push_back(block);
+            }
+            char* probe = static_cast<char*>(first[c.perChunk + 3]);
+            for (char* inFirstGranule : {probe, probe + 8, probe + 15})
+                EXPECT_TRUE(allocator.Contains(inFirstGranule)) << inFirstGranule - probe;
+            for (char* wrong : {probe - 16, probe - 8, probe + 16, probe + c.size / 2})
+                EXPECT_FALSE(allocator.Contains(wrong)) << wrong - probe;
+            for (char* wrong : {probe - 16, probe - 8, probe + 8, probe + 16, probe + c.size / 2})
+                EXPECT_FALSE(allocator.DeallocateIfOwned(wrong)) << wrong - probe;
+            EXPECT_FALSE(other.DeallocateIfOwned(probe));
+            EXPECT_EQ(allocator.GetBlockSize(probe), c.size);
+            EXPECT_EQ(allocator.GetUsedBytes(), 2 * c.perChunk * c.size);
+
+            std::thread freer([&] {
+                for (void* block : first)
+                    refused += allocator.DeallocateIfOwned(block) ? 0 : 1;
+                refused += allocator.DeallocateIfOwned(first[0]) ? 1 : 0;  // freed already
+            });
+            freer.join();
+            EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+            for (int i = 0; i < 2 * c.perChunk; ++i)
+                second.push_back(allocator.Allocate(c.size, 16));
+            for (void* block : second)
+                allocator.Deallocate(block);
+        });
+        owner.join();
+        EXPECT_EQ(refused, 0);
+        if (kSpansInUse)
+        {
+            std::sort(first.begin(), first.end());
+            std::sort(second.begin(), second.end());
+            EXPECT_EQ(second, first);
+        }
+        EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+        EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    }
+}
+
+// A system block starts on a granule whatever alignment below 16 was asked, so an address inside its first
+// granule is never taken for it: freeing one is refused and leaves the block live.
+TEST(TavixDefaultAllocator, SystemBlocksStartOnAGranuleAndRefuseAnAddressInsideIt)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    for (int alignment : {1, 4, 8, 16})
+    {
+        SCOPED_TRACE(alignment);
+        char* block = static_cast<char*>(allocator.Allocate(300000, alignment));
+        ASSERT_NE(block, nullptr);
+        memset(block, 0x5a, 300000);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+        for (int offset : {4, 8, 12})
+            EXPECT_FALSE(allocator.DeallocateIfOwned(block + offset)) << offset;
+        EXPECT_TRUE(allocator.Contains(block));
+        EXPECT_EQ(allocator.GetUsedBytes(), 300000u);
+        EXPECT_TRUE(allocator.DeallocateIfOwned(block));
+        EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    }
 }
 }
