@@ -1,5 +1,5 @@
-// TavixDefaultAllocator: the general allocator behind most labels: small blocks from per-thread spans, larger ones
-// one system block per request, tracked in a bitmap.
+// TavixDefaultAllocator: the general allocator behind most labels: blocks up to 64 KB from per-thread spans and
+// chunks, larger ones one system block per request, tracked in a bitmap.
 #include "core/TavixDefaultAllocator.h"
 
 #include "core/AllocationHeader.h"
@@ -71,8 +71,9 @@ constexpr bool kSmallBlocksEnabled = false;
 constexpr bool kSmallBlocksEnabled = true;
 #endif
 
-// Large blocks of up to kCachedLargeMaxSize bytes (alignment up to 16) are taken from the system rounded up to
-// one of eight sizes per power of two. Freed, such a block waits in the freeing thread's heap for the next
+// Large blocks of up to kCachedLargeMaxSize bytes (alignment up to 16) are rounded up to one of eight sizes per
+// power of two; those the chunks do not serve (see kChunkedLargeMaxSize) are taken from the system at their
+// class's size. Freed, such a block waits in the freeing thread's heap for the next
 // request of its class, its bitmap bit still set and its size word the free mark, so that reusing it costs
 // neither the system allocator nor a locked bitmap change; a heap keeps at most kCachedLargeBytesPerHeap bytes.
 // The word before the padding word (the raw block's first) holds the class + 1 while the block is live (0 for a

@@ -1,5 +1,5 @@
-// TavixDefaultAllocator: the general allocator behind most labels: small blocks from per-thread spans, larger ones
-// one system block per request, tracked in a bitmap.
+// TavixDefaultAllocator: the general allocator behind most labels: blocks up to 64 KB from per-thread spans and
+// chunks, larger ones one system block per request, tracked in a bitmap.
 #pragma once
 
 #include "core/AllocationBitmap.h"
@@ -12,9 +12,11 @@
 // block back through the span's lock-free list. A block's size word (zero once freed) and the span's free list
 // live in the slots' header granules, as in a padded large block, so freeing and allocating touch only the
 // block's line and the span's first; all spans lie in one reserved address range, where each records the
-// allocator owning it. Larger or more aligned blocks are one system block each, recorded in the lock-free
-// allocation bitmap; those of up to 256 KB (alignment up to 16) are rounded up to one of eight sizes per power of
-// two and, once freed, kept in the freeing thread's heap (a few MB at most) for its next request of their size.
+// allocator owning it. Blocks of up to 64 KB (alignment up to 16) above those are rounded up to one of eight sizes
+// per power of two and served alike, from 1 MB chunks in a range of their own. Larger or more aligned blocks are
+// one system block each, on a 16-byte granule, recorded in the lock-free allocation bitmap; those of up to 256 KB
+// (alignment up to 16) are taken at their class's size and, once freed, kept in the freeing thread's heap (a few
+// MB at most) for its next request of their size.
 // The statistics are counters kept per thread (summed when read), so threads allocating at once do not share a
 // cache line. The labelled entry points (AllocWithLabel, FreeWithLabel) take the common
 // small request straight to the calling thread's span, through a per-thread table of its heaps, and a large one
