@@ -933,18 +933,20 @@ inline TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::SpanOf(const voi
 namespace
 {
 // The slot of a block that starts exactly at the address and has been handed out (perhaps freed since); -1 for
-// any other address (before the slots, or wrapped below the header, fails one of the two tests).
-inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
+// any other address (before the slots, or wrapped below the header, fails one of the two tests). The offset is
+// taken in units of 2^Shift bytes (an address off a unit is no block start), the slot factor dividing units.
+template <unsigned Shift, size_t SpanBytes>
+inline int64_t ExactSlotIndex(const SmallSpan* span, const void* block)
 {
     const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(span) -
                                     kSpanHeaderBytes - kSlotHeaderBytes;
-    if (fromFirstBlock >= TavixDefaultAllocator::kSpanBytes)
+    if (fromFirstBlock >= SpanBytes || (fromFirstBlock & ((uint64_t{1} << Shift) - 1)) != 0)
         return -1;
-    // With the factor ceil(2^32 / slot bytes), the product's upper half is the quotient and its lower half falls
-    // below the factor exactly when the slot bytes divide the offset: exact while the offset's 16 bits and the
-    // slot bytes' 11 fit in the factor's 32.
+    // With the factor ceil(2^32 / slot units), the product's upper half is the quotient and its lower half falls
+    // below the factor exactly when the slot divides the offset: exact while the offset's bits and the slot's
+    // fit in the factor's 32 (16 and 11 in a small span's bytes, 16 and 13 in a chunk's granules).
     const uint32_t factor = span->slotIndexFactor.load(std::memory_order_relaxed);
-    const uint64_t product = fromFirstBlock * factor;
+    const uint64_t product = (fromFirstBlock >> Shift) * factor;
     const uint32_t index = static_cast<uint32_t>(product >> 32);
     if (static_cast<uint32_t>(product) >= factor ||
         index >= span->handedOut.load(std::memory_order_relaxed))
@@ -952,21 +954,15 @@ inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
     return index;
 }
 
-// ExactBlockIndex for a chunk, in 16-byte granules: a chunk's 2^16 granules and a slot's under 2^13 keep the
-// product exact, as a small span's bytes do. An address off a granule is no block start.
+inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
+{
+    return ExactSlotIndex<0, TavixDefaultAllocator::kSpanBytes>(span, block);
+}
+
+// A chunk's factor divides 16-byte granules (see NewSpan).
 inline int64_t ExactChunkBlockIndex(const SmallSpan* span, const void* block)
 {
-    const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(span) -
-                                    kSpanHeaderBytes - kSlotHeaderBytes;
-    if (fromFirstBlock >= kChunkBytes || (fromFirstBlock & 15) != 0)
-        return -1;
-    const uint32_t factor = span->slotIndexFactor.load(std::memory_order_relaxed);
-    const uint64_t product = (fromFirstBlock >> 4) * factor;
-    const uint32_t index = static_cast<uint32_t>(product >> 32);
-    if (static_cast<uint32_t>(product) >= factor ||
-        index >= span->handedOut.load(std::memory_order_relaxed))
-        return -1;
-    return index;
+    return ExactSlotIndex<4, kChunkBytes>(span, block);
 }
 
 inline bool IsChunk(const SmallSpan* span)
