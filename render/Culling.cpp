@@ -246,7 +246,11 @@ bool PrepareCullingParameters(const CullRequest& request, int32_t renderingPath,
     return true;
 }
 
-bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
+namespace
+{
+// IsNodeVisible's test, in line in the filter's loop over every node the planes kept.
+[[gnu::always_inline]] inline bool NodePassesFilters(const SceneNode& node, const AABB& bounds,
+                                                     const CullingParameters& parameters)
 {
     const uint32_t layer = static_cast<uint32_t>(node.layer) & 31u;
     if ((parameters.cullingMask & (1u << layer)) == 0 || node.renderer == nullptr || node.removalPending)
@@ -276,6 +280,12 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParam
         return true;
     }
 }
+}
+
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
+{
+    return NodePassesFilters(node, bounds, parameters);
+}
 
 int32_t FilterVisibleNodes(int32_t* indices, int32_t count, const SceneNode* nodes, const AABB* bounds,
                            const CullingParameters& parameters)
@@ -284,7 +294,7 @@ int32_t FilterVisibleNodes(int32_t* indices, int32_t count, const SceneNode* nod
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t index = indices[i];
-        if (IsNodeVisible(nodes[index], bounds[index], parameters))
+        if (NodePassesFilters(nodes[index], bounds[index], parameters))
             indices[kept++] = index;
     }
     return kept;
@@ -370,8 +380,11 @@ void CullScene(CullingParameters& parameters, CullResults& results)
             node.rendererID = rendererID;
             continue;
         }
-        AABB refreshed;
-        renderer->GetWorldAABB(refreshed);
+        if (renderer->IsTransformDirty() || renderer->IsBoundsDirty())
+        {
+            AABB refreshed;
+            renderer->GetWorldAABB(refreshed);
+        }
         // Field by field: a whole-record reset first would cost a string store per node.
         node.worldMatrix = renderer->GetWorldMatrix();
         node.worldAABB = renderer->GetCachedWorldAABB();
