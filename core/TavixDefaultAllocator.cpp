@@ -919,15 +919,28 @@ inline void* TavixDefaultAllocator::AllocateSmall(SmallHeap* heap, int stripe, s
     return slot + kSlotHeaderBytes;
 }
 
+namespace
+{
+// Whether the address lies in the region; if so, the header of its span (in use or not) and the span's index.
+template <size_t UnitBytes>
+inline bool HeaderInRegion(const void* pointer, char* base, uintptr_t capacity, SmallSpan*& header, uintptr_t& index)
+{
+    index = (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(base)) / UnitBytes;
+    if (!kSmallBlocksEnabled || index >= capacity)
+        return false;
+    header = reinterpret_cast<SmallSpan*>(base + index * UnitBytes + (index % kSpanColours) * 64);
+    return true;
+}
+}
+
 inline TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::SpanOf(const void* pointer) const
 {
-    if (!kSmallBlocksEnabled)
+    SmallSpan* span = nullptr;
+    uintptr_t index = 0;
+    if (!HeaderInRegion<kSpanBytes>(pointer, s_SpanRegionBase, s_SpanRegionCapacity, span, index) ||
+        s_SpanRegionOwners[index].load(std::memory_order_acquire) != m_Serial)
         return nullptr;
-    const uintptr_t index =
-        (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(s_SpanRegionBase)) / kSpanBytes;
-    if (index >= s_SpanRegionCapacity || s_SpanRegionOwners[index].load(std::memory_order_acquire) != m_Serial)
-        return nullptr;
-    return reinterpret_cast<SmallSpan*>(s_SpanRegionBase + index * kSpanBytes + (index % kSpanColours) * 64);
+    return span;
 }
 
 namespace
@@ -978,25 +991,22 @@ inline int64_t SpanBlockIndex(const SmallSpan* span, const void* block)
 // The chunk the address lies in when it is in use, or null; LabelledSpanOf's test, for chunks.
 inline SmallSpan* LabelledChunkOf(const void* pointer)
 {
-    const uintptr_t index =
-        (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(s_ChunkRegionBase)) / kChunkBytes;
-    if (!kSmallBlocksEnabled || index >= s_ChunkRegionCapacity)
+    SmallSpan* chunk = nullptr;
+    uintptr_t index = 0;
+    if (!HeaderInRegion<kChunkBytes>(pointer, s_ChunkRegionBase, s_ChunkRegionCapacity, chunk, index))
         return nullptr;
-    SmallSpan* chunk = reinterpret_cast<SmallSpan*>(s_ChunkRegionBase + index * kChunkBytes +
-                                                    (index % kSpanColours) * 64);
     return chunk->labelled ? chunk : nullptr;
 }
 }
 
 inline TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::ChunkOf(const void* pointer) const
 {
-    if (!kSmallBlocksEnabled)
+    SmallSpan* chunk = nullptr;
+    uintptr_t index = 0;
+    if (!HeaderInRegion<kChunkBytes>(pointer, s_ChunkRegionBase, s_ChunkRegionCapacity, chunk, index) ||
+        s_ChunkRegionOwners[index].load(std::memory_order_acquire) != m_Serial)
         return nullptr;
-    const uintptr_t index =
-        (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(s_ChunkRegionBase)) / kChunkBytes;
-    if (index >= s_ChunkRegionCapacity || s_ChunkRegionOwners[index].load(std::memory_order_acquire) != m_Serial)
-        return nullptr;
-    return reinterpret_cast<SmallSpan*>(s_ChunkRegionBase + index * kChunkBytes + (index % kSpanColours) * 64);
+    return chunk;
 }
 
 __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span, void* block)
@@ -1472,14 +1482,13 @@ namespace
 // The span of a label allocator the address lies in, or null.
 inline SmallSpan* LabelledSpanOf(const void* pointer)
 {
-    const uintptr_t index = (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(s_SpanRegionBase)) /
-                            TavixDefaultAllocator::kSpanBytes;
-    if (!kSmallBlocksEnabled || index >= s_SpanRegionCapacity)
+    SmallSpan* span = nullptr;
+    uintptr_t index = 0;
+    if (!HeaderInRegion<TavixDefaultAllocator::kSpanBytes>(pointer, s_SpanRegionBase, s_SpanRegionCapacity, span,
+                                                           index))
         return nullptr;
     // The flag alone tells: a span no allocator holds has it clear (cleared at release, zero where the span was
     // given back or never used), and a block of a live span was handed out after the span's fields were set.
-    SmallSpan* span = reinterpret_cast<SmallSpan*>(s_SpanRegionBase + index * TavixDefaultAllocator::kSpanBytes +
-                                                   (index % kSpanColours) * 64);
     return span->labelled ? span : nullptr;
 }
 }
