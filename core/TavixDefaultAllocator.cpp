@@ -521,24 +521,58 @@ char* SlotAt(SmallSpan* span, uint32_t index)
            static_cast<size_t>(index) * span->slotBytes.load(std::memory_order_relaxed);
 }
 
+// The slot of a block that starts exactly at the address and has been handed out (perhaps freed since); -1 for
+// any other address (before the slots, or wrapped below the header, fails one of the two tests). The offset is
+// taken in units of 2^Shift bytes (an address off a unit is no block start), the slot factor dividing units.
+template <unsigned Shift, size_t SpanBytes>
+inline int64_t ExactSlotIndex(const SmallSpan* span, const void* block)
+{
+    const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(span) -
+                                    kSpanHeaderBytes - kSlotHeaderBytes;
+    if (fromFirstBlock >= SpanBytes || (fromFirstBlock & ((uint64_t{1} << Shift) - 1)) != 0)
+        return -1;
+    // With the factor ceil(2^32 / slot units), the product's upper half is the quotient and its lower half falls
+    // below the factor exactly when the slot divides the offset: exact while the offset's bits and the slot's
+    // fit in the factor's 32 (16 and 11 in a small span's bytes, 16 and 13 in a chunk's granules).
+    const uint32_t factor = span->slotIndexFactor.load(std::memory_order_relaxed);
+    const uint64_t product = (fromFirstBlock >> Shift) * factor;
+    const uint32_t index = static_cast<uint32_t>(product >> 32);
+    if (static_cast<uint32_t>(product) >= factor ||
+        index >= span->handedOut.load(std::memory_order_relaxed))
+        return -1;
+    return index;
+}
+
+inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
+{
+    return ExactSlotIndex<0, TavixDefaultAllocator::kSpanBytes>(span, block);
+}
+
+// A chunk's factor divides 16-byte granules (see NewSpan).
+inline int64_t ExactChunkBlockIndex(const SmallSpan* span, const void* block)
+{
+    return ExactSlotIndex<4, kChunkBytes>(span, block);
+}
+
+inline bool IsChunk(const SmallSpan* span)
+{
+    return span->sizeClass >= kSmallClassCount;
+}
+
+inline int64_t SpanBlockIndex(const SmallSpan* span, const void* block)
+{
+    return IsChunk(span) ? ExactChunkBlockIndex(span, block) : ExactBlockIndex(span, block);
+}
+
 // The slot whose block's first granule holds the address, handed out but perhaps freed since; -1 for an
 // address anywhere else in the span.
 int SlotIndexAt(SmallSpan* span, const void* pointer)
 {
-    if (span->sizeClass >= kSmallClassCount)
+    if (IsChunk(span))
     {
-        // A chunk's factor divides granules: the granule of the address from the first block, its slot and
-        // whether it is that slot's first.
-        const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(span) -
-                                        kSpanHeaderBytes - kSlotHeaderBytes;
-        if (fromFirstBlock >= kChunkBytes)
-            return -1;
-        const uint32_t factor = span->slotIndexFactor.load(std::memory_order_relaxed);
-        const uint64_t product = (fromFirstBlock >> 4) * factor;
-        const uint32_t index = static_cast<uint32_t>(product >> 32);
-        if (static_cast<uint32_t>(product) >= factor || index >= span->handedOut.load(std::memory_order_relaxed))
-            return -1;
-        return static_cast<int>(index);
+        // A chunk's blocks start on granules: the granule's start is the block when the address is in its first.
+        const uintptr_t granule = reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t{15};
+        return static_cast<int>(ExactChunkBlockIndex(span, reinterpret_cast<const void*>(granule)));
     }
     // Addresses before the header wrap to large offsets and are refused with those past the end.
     const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(span);
@@ -770,7 +804,7 @@ __attribute__((noinline)) TavixDefaultAllocator::SmallHeap* TavixDefaultAllocato
 TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::NewSpan(SmallHeap* heap, int sizeClass)
 {
     const bool chunk = sizeClass >= kSmallClassCount;
-    SpanRegion& region = chunk ? ChunkRegion() : Region();
+    SpanRegion& region = RegionOfClass(sizeClass);
     void* memory = nullptr;
     if (chunk)
         memory = std::exchange(heap->spareChunk, nullptr);
@@ -815,8 +849,8 @@ void TavixDefaultAllocator::ReleaseSpan(SmallHeap* heap, SmallSpan* span)
     if (sizeClass.current == span)
         sizeClass.current = nullptr;
     span->labelled = false;  // the labelled free path's test of a span in use
-    const bool chunk = span->sizeClass >= kSmallClassCount;
-    SpanRegion& region = chunk ? ChunkRegion() : Region();
+    const bool chunk = IsChunk(span);
+    SpanRegion& region = RegionOfClass(span->sizeClass);
     region.owners[region.IndexOf(span)].store(0, std::memory_order_release);
     span->~SmallSpan();
     if (chunk)
@@ -945,49 +979,6 @@ inline TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::SpanOf(const voi
 
 namespace
 {
-// The slot of a block that starts exactly at the address and has been handed out (perhaps freed since); -1 for
-// any other address (before the slots, or wrapped below the header, fails one of the two tests). The offset is
-// taken in units of 2^Shift bytes (an address off a unit is no block start), the slot factor dividing units.
-template <unsigned Shift, size_t SpanBytes>
-inline int64_t ExactSlotIndex(const SmallSpan* span, const void* block)
-{
-    const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(span) -
-                                    kSpanHeaderBytes - kSlotHeaderBytes;
-    if (fromFirstBlock >= SpanBytes || (fromFirstBlock & ((uint64_t{1} << Shift) - 1)) != 0)
-        return -1;
-    // With the factor ceil(2^32 / slot units), the product's upper half is the quotient and its lower half falls
-    // below the factor exactly when the slot divides the offset: exact while the offset's bits and the slot's
-    // fit in the factor's 32 (16 and 11 in a small span's bytes, 16 and 13 in a chunk's granules).
-    const uint32_t factor = span->slotIndexFactor.load(std::memory_order_relaxed);
-    const uint64_t product = (fromFirstBlock >> Shift) * factor;
-    const uint32_t index = static_cast<uint32_t>(product >> 32);
-    if (static_cast<uint32_t>(product) >= factor ||
-        index >= span->handedOut.load(std::memory_order_relaxed))
-        return -1;
-    return index;
-}
-
-inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
-{
-    return ExactSlotIndex<0, TavixDefaultAllocator::kSpanBytes>(span, block);
-}
-
-// A chunk's factor divides 16-byte granules (see NewSpan).
-inline int64_t ExactChunkBlockIndex(const SmallSpan* span, const void* block)
-{
-    return ExactSlotIndex<4, kChunkBytes>(span, block);
-}
-
-inline bool IsChunk(const SmallSpan* span)
-{
-    return span->sizeClass >= kSmallClassCount;
-}
-
-inline int64_t SpanBlockIndex(const SmallSpan* span, const void* block)
-{
-    return IsChunk(span) ? ExactChunkBlockIndex(span, block) : ExactBlockIndex(span, block);
-}
-
 // The chunk the address lies in when it is in use, or null; LabelledSpanOf's test, for chunks.
 inline SmallSpan* LabelledChunkOf(const void* pointer)
 {
