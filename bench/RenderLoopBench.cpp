@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,7 +161,62 @@ int64_t VisibleCount()
     return visible;
 }
 
-// The camera's cull: dirty bounds, parameters, the plane, layer and LOD tests, and the visible nodes' records.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The same world bounds the cull tests, against the same planes, in a plain loop keeping the visible indices.
+class PlainPlaneLoop
+{
+public:
+    explicit PlainPlaneLoop(const CullResults& cull)
+    {
+        const CullingParameters& parameters = cull.parameters;
+        for (const RendererCullList& list : parameters.lists)
+            bounds.insert(bounds.end(), list.bounds, list.bounds + list.count);
+        planes.assign(parameters.planes, parameters.planes + parameters.planeCount);
+        kept.resize(bounds.size());
+    }
+
+    int32_t Run()
+    {
+        // Locals, so that the stores of kept indices leave the loop's bounds and planes in registers.
+        const AABB* box = bounds.data();
+        const size_t boxCount = bounds.size();
+        const Plane* plane = planes.data();
+        const int32_t planeCount = static_cast<int32_t>(planes.size());
+        int32_t* out = kept.data();
+        int32_t count = 0;
+        for (size_t i = 0; i < boxCount; ++i)
+        {
+            const Vector3f& c = box[i].m_Center;
+            const Vector3f& e = box[i].m_Extent;
+            bool inside = true;
+            for (int32_t p = 0; p < planeCount && inside; ++p)
+            {
+                const Vector3f& n = plane[p].normal;
+                const float distance = n.x * c.x + n.y * c.y + n.z * c.z + plane[p].distance;
+                const float radius = std::abs(n.x) * e.x + std::abs(n.y) * e.y + std::abs(n.z) * e.z;
+                inside = distance + radius >= 0.0f;
+            }
+            if (inside)
+                out[count++] = static_cast<int32_t>(i);
+        }
+        benchmark::DoNotOptimize(out);
+        return count;
+    }
+
+private:
+    std::vector<AABB> bounds;
+    std::vector<Plane> planes;
+    std::vector<int32_t> kept;
+};
+
+// The camera's cull and its finish, alone: dirty bounds, parameters, the plane, layer and LOD tests, and the
+// visible nodes' records.
 void BM_CameraCull(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -171,49 +227,58 @@ void BM_CameraCull(benchmark::State& state)
         scene.Finish();
     }
     state.SetItemsProcessed(state.iterations() * visible);
-    state.counters["visible"] = static_cast<double>(visible);
 }
 BENCHMARK(BM_CameraCull)->Unit(benchmark::kMicrosecond);
 
-// The same world bounds against the same planes in a plain loop, keeping the visible indices.
+// The plain loop alone. Run back to back over the same bounds, it reads faster than in turns with the cull.
 void BM_PlainPlaneLoop(benchmark::State& state)
 {
     Scene& scene = GetScene();
-    const CullResults& cull = scene.Cull();
-    const CullingParameters parameters = cull.parameters;
-    std::vector<AABB> bounds;
-    for (const RendererCullList& list : parameters.lists)
-        bounds.insert(bounds.end(), list.bounds, list.bounds + list.count);
-    const int64_t visible = static_cast<int64_t>(cull.visibleNodes.Size());
+    PlainPlaneLoop plain(scene.Cull());
     scene.Finish();
-    std::vector<int32_t> kept(bounds.size());
-    const Plane* planes = parameters.planes;
-    const int32_t planeCount = parameters.planeCount;
+    const int64_t visible = VisibleCount();
     for (auto _ : state)
-    {
-        int32_t count = 0;
-        for (size_t i = 0; i < bounds.size(); ++i)
-        {
-            const Vector3f& c = bounds[i].m_Center;
-            const Vector3f& e = bounds[i].m_Extent;
-            bool inside = true;
-            for (int32_t p = 0; p < planeCount && inside; ++p)
-            {
-                const Vector3f& n = planes[p].normal;
-                const float distance = n.x * c.x + n.y * c.y + n.z * c.z + planes[p].distance;
-                const float radius = std::abs(n.x) * e.x + std::abs(n.y) * e.y + std::abs(n.z) * e.z;
-                inside = distance + radius >= 0.0f;
-            }
-            if (inside)
-                kept[static_cast<size_t>(count++)] = static_cast<int32_t>(i);
-        }
-        benchmark::DoNotOptimize(kept.data());
-        if (count != visible)
+        if (plain.Run() != visible)
             state.SkipWithError("the plain loop sees another set than the cull");
-    }
     state.SetItemsProcessed(state.iterations() * visible);
 }
 BENCHMARK(BM_PlainPlaneLoop)->Unit(benchmark::kMicrosecond);
+
+// The camera's cull (dirty bounds, parameters, the plane, layer and LOD tests, the visible nodes' records, and
+// the camera's finish) against the plain loop, in turns: each iteration times a turn of each on this thread's
+// clock, so that a host that slows down for a while slows both sides of the ratio alike. A turn is several
+// culls, so that the switch between the two sides counts for little.
+constexpr int kCullsPerTurn = 32;
+
+void CullAndPlainLoopInTurns(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    PlainPlaneLoop plain(scene.Cull());
+    scene.Finish();
+    const int64_t visible = VisibleCount();
+    double cullSeconds = 0.0;
+    double plainSeconds = 0.0;
+    for (auto _ : state)
+    {
+        double start = ThreadSeconds();
+        for (int turn = 0; turn < kCullsPerTurn; ++turn)
+        {
+            benchmark::DoNotOptimize(scene.Cull().visibleNodes.Size());
+            scene.Finish();
+        }
+        cullSeconds += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        for (int turn = 0; turn < kCullsPerTurn; ++turn)
+            if (plain.Run() != visible)
+                state.SkipWithError("the plain loop sees another set than the cull");
+        plainSeconds += ThreadSeconds() - start;
+    }
+    const double objects = static_cast<double>(state.iterations()) * kCullsPerTurn * static_cast<double>(visible);
+    state.counters["cull_ns_per_object"] = objects > 0.0 ? cullSeconds * 1e9 / objects : 0.0;
+    state.counters["plain_ns_per_object"] = objects > 0.0 ? plainSeconds * 1e9 / objects : 0.0;
+    state.counters["visible"] = static_cast<double>(visible);
+}
+BENCHMARK(CullAndPlainLoopInTurns)->Unit(benchmark::kMicrosecond);
 
 // Visible nodes into the opaque and transparent record lists.
 void BM_BuildLists(benchmark::State& state)
@@ -286,7 +351,11 @@ BENCHMARK(BM_RenderLoopRun)->Unit(benchmark::kMicrosecond);
 
 void PrintRows(const bench::SummaryReporter& results)
 {
-    bench::PrintTimeRatioRow(results, "render loop", "camera cull vs plain plane loop", "BM_CameraCull",
+    const double cull = results.Counter("CullAndPlainLoopInTurns", "cull_ns_per_object");
+    const double plain = results.Counter("CullAndPlainLoopInTurns", "plain_ns_per_object");
+    bench::PrintSummaryRow("render loop", "camera cull vs plain plane loop, in turns", cull, plain,
+                           bench::FormatDetail("%.1f vs %.1f ns/visible object", cull, plain));
+    bench::PrintTimeRatioRow(results, "render loop", "camera cull vs plain plane loop, each alone", "BM_CameraCull",
                              "BM_PlainPlaneLoop", "ns/visible object");
     const double build = results.NanosecondsPerItem("BM_BuildLists");
     const double sort = results.NanosecondsPerItem("BM_SortOpaque");

@@ -173,6 +173,94 @@ bool KeyedPassEntryLess(const KeyedPassEntry& a, const KeyedPassEntry& b)
             return a.words[word] < b.words[word];
     return false;
 }
+
+// Below this many entries a comparison sort beats the radix passes and their tables.
+constexpr size_t kRadixSortMinEntries = 512;
+constexpr int kRadixDigitBits = 11;
+constexpr size_t kRadixDigitValues = size_t{1} << kRadixDigitBits;
+constexpr int kKeyWords = 5;
+// Digits start at varying bits only, so a 64-bit word takes at most six.
+constexpr int kMaxRadixDigits = kKeyWords * ((64 + kRadixDigitBits - 1) / kRadixDigitBits);
+
+struct RadixDigit
+{
+    int word;
+    int shift;
+};
+
+// The digits a sort of these keys needs, least significant first: only bits that differ between entries count
+// (a camera's entries share most of their fields), and the last word not at all when the entries already come
+// in its order, which the passes, being stable, keep among equal earlier words.
+int PlanRadixDigits(const KeyedPassEntry* keyed, size_t count, RadixDigit digits[kMaxRadixDigits])
+{
+    uint64_t varying[kKeyWords] = {};
+    bool lastWordInOrder = true;
+    for (size_t i = 1; i < count; ++i)
+    {
+        for (int word = 0; word < kKeyWords; ++word)
+            varying[word] |= keyed[i].words[word] ^ keyed[0].words[word];
+        lastWordInOrder &= keyed[i - 1].words[kKeyWords - 1] <= keyed[i].words[kKeyWords - 1];
+    }
+    if (lastWordInOrder)
+        varying[kKeyWords - 1] = 0;
+    int planned = 0;
+    for (int word = kKeyWords - 1; word >= 0; --word)
+    {
+        uint64_t bits = varying[word];
+        while (bits != 0)
+        {
+            const int shift = __builtin_ctzll(bits);
+            digits[planned++] = RadixDigit{word, shift};
+            bits = shift + kRadixDigitBits >= 64 ? 0 : bits & (~uint64_t{0} << (shift + kRadixDigitBits));
+        }
+    }
+    return planned;
+}
+
+// A stable counting pass on one digit, from source into target.
+void RadixPass(const KeyedPassEntry* source, KeyedPassEntry* target, size_t count, RadixDigit digit,
+               uint32_t* offsets)
+{
+    std::fill(offsets, offsets + kRadixDigitValues, 0u);
+    const uint64_t mask = kRadixDigitValues - 1;
+    for (size_t i = 0; i < count; ++i)
+        ++offsets[(source[i].words[digit.word] >> digit.shift) & mask];
+    uint32_t sum = 0;
+    for (size_t value = 0; value < kRadixDigitValues; ++value)
+    {
+        const uint32_t n = offsets[value];
+        offsets[value] = sum;
+        sum += n;
+    }
+    for (size_t i = 0; i < count; ++i)
+        target[offsets[(source[i].words[digit.word] >> digit.shift) & mask]++] = source[i];
+}
+
+// The keys in ascending order. Keys are unique (the record and pass take part), so any correct sort gives the
+// one order; a camera's few thousand entries sort several times faster by digits than by comparisons.
+const KeyedPassEntry* SortKeyed(std::vector<KeyedPassEntry>& keyed, std::vector<KeyedPassEntry>& scratch)
+{
+    const size_t count = keyed.size();
+    if (count < kRadixSortMinEntries)
+    {
+        // A closure, not the function's address, so that the sort inlines the comparison.
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const KeyedPassEntry& a, const KeyedPassEntry& b) { return KeyedPassEntryLess(a, b); });
+        return keyed.data();
+    }
+    RadixDigit digits[kMaxRadixDigits];
+    const int digitCount = PlanRadixDigits(keyed.data(), count, digits);
+    scratch.resize(count);
+    uint32_t offsets[kRadixDigitValues];
+    KeyedPassEntry* source = keyed.data();
+    KeyedPassEntry* target = scratch.data();
+    for (int d = 0; d < digitCount; ++d)
+    {
+        RadixPass(source, target, count, digits[d], offsets);
+        std::swap(source, target);
+    }
+    return source;
+}
 } // namespace
 
 void SortPassEntries(PassEntry* entries, size_t count, const RenderObjectList& list, PassEntryOrder::Kind kind)
@@ -181,11 +269,10 @@ void SortPassEntries(PassEntry* entries, size_t count, const RenderObjectList& l
     keyed.reserve(count);
     for (size_t i = 0; i < count; ++i)
         keyed.push_back(MakeKeyedPassEntry(entries[i], list, kind));
-    // A closure, not the function's address, so that the sort inlines the comparison.
-    std::sort(keyed.begin(), keyed.end(),
-              [](const KeyedPassEntry& a, const KeyedPassEntry& b) { return KeyedPassEntryLess(a, b); });
+    std::vector<KeyedPassEntry> scratch;
+    const KeyedPassEntry* sorted = SortKeyed(keyed, scratch);
     for (size_t i = 0; i < count; ++i)
-        entries[i] = keyed[i].entry;
+        entries[i] = sorted[i].entry;
 }
 
 bool ComparePrePassObjects(const RenderObjectData& a, const RenderObjectData& b)

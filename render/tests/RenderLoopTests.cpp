@@ -333,7 +333,7 @@ TEST_F(RenderLoopTest, KeyedSortMatchesEveryDrawOrder)
     auto pick = [&](const auto& values) { return values[random() % std::size(values)]; };
     RenderObjectList list;
     std::vector<PassEntry> entries;
-    for (uint32_t i = 0; i < 600; ++i)
+    for (uint32_t i = 0; i < 1000; ++i)
     {
         RenderObjectData r{};
         r.material = pick(materials);
@@ -356,17 +356,29 @@ TEST_F(RenderLoopTest, KeyedSortMatchesEveryDrawOrder)
                                                    (passes > 1 ? kPassEntryMultiPass : 0u)));
         }
     }
-    std::shuffle(entries.begin(), entries.end(), random);
-    for (PassEntryOrder::Kind kind : {PassEntryOrder::kForwardOpaque, PassEntryOrder::kForwardTransparent,
-                                      PassEntryOrder::kVertexLitOpaque, PassEntryOrder::kVertexLitTransparent})
+    std::vector<PassEntry> shuffled = entries;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    // Long lists sort by digits, short ones by comparisons; entries in record order let the digit sort leave
+    // the record out, shuffled ones make it sort by the record too.
+    struct Input
     {
-        SCOPED_TRACE(kind);
-        std::vector<PassEntry> expected = entries;
-        std::sort(expected.begin(), expected.end(), PassEntryOrder{&list, kind});
-        std::vector<PassEntry> keyed = entries;
-        SortPassEntries(keyed.data(), keyed.size(), list, kind);
-        EXPECT_EQ(keyed, expected);
-    }
+        const char* name;
+        const std::vector<PassEntry>* entries;
+        size_t count;
+    };
+    for (const Input& input : {Input{"shuffled", &shuffled, shuffled.size()},
+                               Input{"in record order", &entries, entries.size()},
+                               Input{"short, shuffled", &shuffled, 300}})
+        for (PassEntryOrder::Kind kind : {PassEntryOrder::kForwardOpaque, PassEntryOrder::kForwardTransparent,
+                                          PassEntryOrder::kVertexLitOpaque, PassEntryOrder::kVertexLitTransparent})
+        {
+            SCOPED_TRACE(testing::Message() << input.name << ", order " << kind);
+            std::vector<PassEntry> expected(input.entries->begin(), input.entries->begin() + input.count);
+            std::vector<PassEntry> keyed = expected;
+            std::sort(expected.begin(), expected.end(), PassEntryOrder{&list, kind});
+            SortPassEntries(keyed.data(), keyed.size(), list, kind);
+            EXPECT_EQ(keyed, expected);
+        }
 }
 
 TEST_F(RenderLoopTest, CustomRenderersRenderOnceAtTheirQueue)
