@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -229,6 +230,20 @@ int WorkerThreads()
         std::string name;
         std::getline(comm, name);
         count += name == "TavixSubstanceT" ? 1 : 0;
+    }
+    return count;
+}
+
+// The count once it reads expected, or after two seconds the count then. A joined thread's entry stays listed
+// until the kernel has reaped it, a moment after the join returns; a new thread names itself once running.
+int WorkerThreadsSettledAt(int expected)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int count = WorkerThreads();
+    while (count != expected && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = WorkerThreads();
     }
     return count;
 }
@@ -865,13 +880,13 @@ TEST_F(ProceduralMaterialTest, LoaderQueuesMainChangesAndWorkerComputesTogether)
 TEST_F(ProceduralMaterialTest, TheWorkerRunsFromCreationToDestruction)
 {
     EXPECT_TRUE(system->IsWorkerRunning());
-    EXPECT_EQ(WorkerThreads(), 1);
+    EXPECT_EQ(WorkerThreadsSettledAt(1), 1);
     SubstanceSystem::Destroy();
     EXPECT_EQ(SubstanceSystem::Get(), nullptr);
-    EXPECT_EQ(WorkerThreads(), 0);
+    EXPECT_EQ(WorkerThreadsSettledAt(0), 0);
     SubstanceSystem::Create();
     system = SubstanceSystem::Get();
-    EXPECT_EQ(WorkerThreads(), 1);
+    EXPECT_EQ(WorkerThreadsSettledAt(1), 1);
 }
 
 TEST_F(ProceduralMaterialTest, AtMostOneWakeUpIsOutstanding)
