@@ -375,6 +375,27 @@ void ReleaseListShadowMaps(ListShadows& shadows)
         entry.texture = nullptr;
     }
 }
+
+// An entry's record, visible node and renderer lie apart in memory, in no order the sort keeps, and drawing one
+// entry takes longer than a fetch from memory: the next entries' data are asked for in stages, each stage
+// through the pointer the one before brought in. Of the renderer, the lines around its BaseRenderer part: the
+// base's fields, the component before it and a mesh renderer's own fields after. Only hints: the loop itself
+// still tests each renderer, and a prefetch never faults.
+void PrefetchEntriesAhead(const RenderObjectList& list, const std::vector<PassEntry>& entries, size_t e)
+{
+    const size_t count = entries.size();
+    if (e + 3 < count)
+        __builtin_prefetch(&list[PassEntryRecord(entries[e + 3])]);
+    if (e + 2 < count)
+        __builtin_prefetch(list[PassEntryRecord(entries[e + 2])].node);
+    if (e + 1 < count)
+    {
+        const char* renderer = reinterpret_cast<const char*>(list[PassEntryRecord(entries[e + 1])].node->renderer);
+        if (renderer != nullptr)
+            for (int line = -1; line < 6; ++line)
+                __builtin_prefetch(renderer + line * 64);
+    }
+}
 } // namespace
 
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
@@ -516,8 +537,10 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     const bool collectsOnScreen = UsesScreenSpaceShadows(GetGraphicsCaps());
     const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
     const bool dualInForward = lightmapSettings != nullptr && lightmapSettings->UseDualLightmapsInForward();
-    for (PassEntry entry : entries)
+    for (size_t e = 0; e < entries.size(); ++e)
     {
+        PrefetchEntriesAhead(list, entries, e);
+        const PassEntry entry = entries[e];
         const RenderObjectData& record = list[PassEntryRecord(entry)];
         const LoopObjectData& data = objects[PassEntryRecord(entry)];
         const VisibleNode& node = *record.node;
