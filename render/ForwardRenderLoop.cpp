@@ -387,7 +387,13 @@ void PrefetchEntriesAhead(const RenderObjectList& list, const std::vector<PassEn
     if (e + 3 < count)
         __builtin_prefetch(&list[PassEntryRecord(entries[e + 3])]);
     if (e + 2 < count)
-        __builtin_prefetch(list[PassEntryRecord(entries[e + 2])].node);
+    {
+        // The whole node: its renderer pointer, read at the next stage, lies past its first line.
+        const char* node = reinterpret_cast<const char*>(list[PassEntryRecord(entries[e + 2])].node);
+        for (size_t offset = 0; offset < sizeof(VisibleNode); offset += 64)
+            __builtin_prefetch(node + offset);
+        __builtin_prefetch(node + sizeof(VisibleNode) - 1);
+    }
     if (e + 1 < count)
     {
         const char* renderer = reinterpret_cast<const char*>(list[PassEntryRecord(entries[e + 1])].node->renderer);

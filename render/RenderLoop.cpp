@@ -351,6 +351,9 @@ int32_t ReplacementSubShaderIndex(const Shader* materialShader, const Shader& re
     return replacement.FindSubShaderWithTag(tagID, value);
 }
 
+// How many nodes ahead list building asks for a renderer: one node takes a fraction of a fetch from memory.
+constexpr size_t kBuildPrefetchDistance = 6;
+
 void RenderLoop::BuildLists(const CullResults& cull)
 {
     Shader* replacement = cull.replacementShader;
@@ -364,8 +367,18 @@ void RenderLoop::BuildLists(const CullResults& cull)
         Shader* shader = nullptr;
     };
     ResolvedMaterial resolved[64];
-    for (size_t n = 0; n < cull.visibleNodes.Size(); ++n)
+    const size_t nodeCount = cull.visibleNodes.Size();
+    for (size_t n = 0; n < nodeCount; ++n)
     {
+        // The nodes lie in a row, but their renderers lie apart: the lines of the renderer a few nodes on that
+        // this loop reads (its table, flags and material list) are asked for ahead. Only a hint.
+        if (n + kBuildPrefetchDistance < nodeCount)
+        {
+            const BaseRenderer* ahead = cull.visibleNodes[n + kBuildPrefetchDistance].renderer;
+            if (ahead != nullptr)
+                for (int line = 0; line < 5; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + line * 64);
+        }
         const VisibleNode& node = cull.visibleNodes[n];
         BaseRenderer* renderer = node.renderer;
         // An object scaled to zero is never drawn.
