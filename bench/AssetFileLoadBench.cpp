@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -213,16 +212,9 @@ struct LevelRead
     // the time spent waiting for a core.
     double cpuSeconds = 0.0;
 
-    static double ThreadCpuSeconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    }
-
     static void* Run(void* userData)
     {
-        const double cpuStart = ThreadCpuSeconds();
+        const double cpuStart = bench::ThreadSeconds();
         LevelRead& read = *static_cast<LevelRead*>(userData);
         PersistentManager& manager = *PersistentManager::GetGlobal();
         std::vector<int32_t> localIDs;
@@ -240,7 +232,7 @@ struct LevelRead
                                         static_cast<int32_t>(localIDs.size()), true, &progress);
         manager.MoveQueueToPostLoadQueue(*read.queue);
         read.objectCount = static_cast<int32_t>(localIDs.size());
-        read.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+        read.cpuSeconds = bench::ThreadSeconds() - cpuStart;
         return nullptr;
     }
 };

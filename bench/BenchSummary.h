@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <set>
@@ -100,6 +101,14 @@ inline void PrintTimeRatioRow(const SummaryReporter& results, const std::string&
 inline void PrintSummaryNote(const std::string& area, const std::string& comparison, const std::string& detail)
 {
     std::printf("SUMMARY|%s|%s|-|%s\n", area.c_str(), comparison.c_str(), detail.c_str());
+}
+
+// This thread's processor time: on a host that others load too, it leaves out the time spent waiting for a core.
+inline double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 inline std::string FormatDetail(const char* format, double first, double second)

@@ -20,7 +20,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -275,13 +274,6 @@ __attribute__((noinline)) void RawRound(DrawScene& scene, int first)
         scene.DrawRaw(i);
 }
 
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Each iteration draws 10,000 draws on each path, in rounds of 1,000 taken in turns, and times each round on the
 // drawing thread's clock. The host's slow stretches last some milliseconds, about as long as a round of 10,000
 // draws; rounds of 1,000 put both sides of most stretches on the same side of the ratio alike. Only the draws
@@ -302,14 +294,14 @@ void PairedDraws(benchmark::State& state)
     {
         for (int first = 0; first < kDrawsPerIteration; first += kDrawsPerRound)
         {
-            double start = ThreadSeconds();
+            double start = bench::ThreadSeconds();
             DeviceRound(scene, first);
-            deviceSeconds += ThreadSeconds() - start;
+            deviceSeconds += bench::ThreadSeconds() - start;
             eagl::gl2.Finish();
             scene.PrepareRaw();
-            start = ThreadSeconds();
+            start = bench::ThreadSeconds();
             RawRound(scene, first);
-            rawSeconds += ThreadSeconds() - start;
+            rawSeconds += bench::ThreadSeconds() - start;
             eagl::gl2.Finish();
             scene.FinishRaw();
             scene.DrawThroughDevice(first);

@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -161,13 +160,6 @@ int64_t VisibleCount()
     return visible;
 }
 
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The same world bounds the cull tests, against the same planes, in a plain loop keeping the visible indices.
 class PlainPlaneLoop
 {
@@ -260,18 +252,18 @@ void CullAndPlainLoopInTurns(benchmark::State& state)
     double plainSeconds = 0.0;
     for (auto _ : state)
     {
-        double start = ThreadSeconds();
+        double start = bench::ThreadSeconds();
         for (int turn = 0; turn < kCullsPerTurn; ++turn)
         {
             benchmark::DoNotOptimize(scene.Cull().visibleNodes.Size());
             scene.Finish();
         }
-        cullSeconds += ThreadSeconds() - start;
-        start = ThreadSeconds();
+        cullSeconds += bench::ThreadSeconds() - start;
+        start = bench::ThreadSeconds();
         for (int turn = 0; turn < kCullsPerTurn; ++turn)
             if (plain.Run() != visible)
                 state.SkipWithError("the plain loop sees another set than the cull");
-        plainSeconds += ThreadSeconds() - start;
+        plainSeconds += bench::ThreadSeconds() - start;
     }
     const double objects = static_cast<double>(state.iterations()) * kCullsPerTurn * static_cast<double>(visible);
     state.counters["cull_ns_per_object"] = objects > 0.0 ? cullSeconds * 1e9 / objects : 0.0;
