@@ -809,8 +809,12 @@ void RakPeer::HandleEvent(const ENetEvent& event) {
             if (connection->closing) {
                 RemoveConnection(*connection);
             } else if (connection->connected) {
-                PushMessage(*connection, event.data == kNotifyData ? ID_DISCONNECTION_NOTIFICATION : ID_CONNECTION_LOST);
+                // Off the published list before the message is queued: whoever reads it finds the connection gone.
+                const uint8_t identifier =
+                    event.data == kNotifyData ? ID_DISCONNECTION_NOTIFICATION : ID_CONNECTION_LOST;
+                Packet* notice = NewPacket(connection->address, connection->guid, &identifier, 1);
                 RemoveConnection(*connection);
+                PushPacket(notice);
             } else if (!connection->outgoing) {
                 RemoveConnection(*connection);
             }
