@@ -104,6 +104,15 @@ public:
     float GetInverseScale() const { return inverseScale; }
     int32_t GetTransformKind() const { return transformKind; }
     uint32_t GetSortKey() const { return sortKey; }
+    // Asks for the lines holding the dirty flags through the transform kind, ahead of reading them; only a hint.
+    void PrefetchTransformInfo() const
+    {
+        const char* first = reinterpret_cast<const char*>(&transformDirty);
+        const char* last = reinterpret_cast<const char*>(&transformKind);
+        for (const char* line = first; line < last; line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(last);
+    }
 
 protected:
     Vector4f m_LightmapTilingOffset{1, 1, 0, 0};   // scale x, scale y, offset x, offset y

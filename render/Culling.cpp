@@ -28,6 +28,8 @@
 namespace
 {
 constexpr float kCullingDirectionEpsilon = 1e-5f;
+// How many records ahead the record fill asks for a renderer's state.
+constexpr uint64_t kRecordPrefetchDistance = 8;
 
 // Filled only while a test records culls.
 bool gRecordCameraCulls = false;
@@ -330,6 +332,8 @@ void CullScene(CullingParameters& parameters, CullResults& results)
     {
         const RendererCullList& list = parameters.lists[i];
         const VisibleIndexList& visible = results.visible[i];
+        // The scene's own nodes carry their component's ID; other lists come from elsewhere and are asked.
+        const bool sceneList = i == kCullListStatic || i == kCullListDynamic;
         for (int32_t v = 0; v < visible.count; ++v)
         {
             const SceneNode& node = list.nodes[visible.indices[v]];
@@ -338,10 +342,15 @@ void CullScene(CullingParameters& parameters, CullResults& results)
                 break;
             // The rest of the record is written once, after the call outs, from the renderer's own state.
             out->renderer = node.renderer;
-            Renderer* component = CullingComponentOf(node.renderer);
-            out->rendererID = component != nullptr ? component->GetInstanceID() : 0;
-            if (component != nullptr && node.wantsWillRenderObject)
-                willRender.push_back(component->GetInstanceID());
+            InstanceID componentID = node.componentID;
+            if (!sceneList)
+            {
+                Renderer* component = CullingComponentOf(node.renderer);
+                componentID = component != nullptr ? component->GetInstanceID() : 0;
+            }
+            out->rendererID = componentID;
+            if (componentID != 0 && node.wantsWillRenderObject)
+                willRender.push_back(componentID);
         }
     }
 
@@ -369,8 +378,14 @@ void CullScene(CullingParameters& parameters, CullResults& results)
     // skip; without a call out nothing can have been destroyed.
     if (calledOut)
         DropDestroyedCullObjects(results);
-    for (uint64_t i = 0; i < results.visibleNodes.Size(); ++i)
+    const uint64_t nodeCount = results.visibleNodes.Size();
+    for (uint64_t i = 0; i < nodeCount; ++i)
     {
+        // The records lie in a row, their renderers apart: the state of the renderer a few records on is asked
+        // for ahead.
+        if (i + kRecordPrefetchDistance < nodeCount)
+            if (const BaseRenderer* ahead = results.visibleNodes[i + kRecordPrefetchDistance].renderer)
+                ahead->PrefetchTransformInfo();
         VisibleNode& node = results.visibleNodes[i];
         BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr)

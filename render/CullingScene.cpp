@@ -99,6 +99,8 @@ SceneHandle CullingScene::AddRenderer(BaseRenderer& renderer)
     SceneNode node;
     node.renderer = &renderer;
     node.layer = renderer.GetLayer();
+    if (renderer.GetRendererKind() != kRendererIntermediate)
+        node.componentID = static_cast<Renderer&>(renderer).GetInstanceID();
     if (!nodes.PushBack(node))
         return kInvalidSceneHandle;
     if (!bounds.PushBack(worldBounds) || !visibility.PushBack(0))
