@@ -104,6 +104,8 @@ public:
     float GetInverseScale() const { return inverseScale; }
     int32_t GetTransformKind() const { return transformKind; }
     uint32_t GetSortKey() const { return sortKey; }
+    // Asks for the line holding the kind and the lightmap index; only a hint.
+    void PrefetchKind() const { __builtin_prefetch(&kind); }
     // Asks for the lines holding the dirty flags through the transform kind, ahead of reading them; only a hint.
     void PrefetchTransformInfo() const
     {

@@ -381,6 +381,9 @@ void ReleaseListShadowMaps(ListShadows& shadows)
 // through the pointer the one before brought in. Of the renderer, the lines around its BaseRenderer part: the
 // base's fields, the component before it and a mesh renderer's own fields after. Only hints: the loop itself
 // still tests each renderer, and a prefetch never faults.
+// How many records ahead the lights' selection asks for a renderer.
+constexpr size_t kSelectionPrefetchDistance = 4;
+
 void PrefetchEntriesAhead(const RenderObjectList& list, const std::vector<PassEntry>& entries, size_t e)
 {
     const size_t count = entries.size();
@@ -438,6 +441,11 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     selections.reserve(list.Size() * (sizeof(ObjectLightSelection) + 4 * sizeof(const VisibleLight*)));
     for (size_t k = 0; k < list.Size(); ++k)
     {
+        // The records and their nodes lie in a row, the renderers apart: the renderer a few records on is asked
+        // for ahead.
+        if (k + kSelectionPrefetchDistance < list.Size())
+            if (const BaseRenderer* ahead = list[k + kSelectionPrefetchDistance].node->renderer)
+                ahead->PrefetchKind();
         const RenderObjectData& record = list[k];
         const VisibleNode& node = *record.node;
         const bool lightmapped = node.renderer->IsLightmapped();
