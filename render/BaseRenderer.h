@@ -105,9 +105,9 @@ public:
     int32_t GetTransformKind() const { return transformKind; }
     uint32_t GetSortKey() const { return sortKey; }
     // Asks for the line holding the kind and the lightmap index; only a hint.
-    void PrefetchKind() const { __builtin_prefetch(&kind); }
+    [[gnu::always_inline]] void PrefetchKind() const { __builtin_prefetch(&kind); }
     // Asks for the lines holding the dirty flags through the transform kind, ahead of reading them; only a hint.
-    void PrefetchTransformInfo() const
+    [[gnu::always_inline]] void PrefetchTransformInfo() const
     {
         const char* first = reinterpret_cast<const char*>(&transformDirty);
         const char* last = reinterpret_cast<const char*>(&transformKind);

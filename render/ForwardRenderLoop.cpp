@@ -376,30 +376,37 @@ void ReleaseListShadowMaps(ListShadows& shadows)
     }
 }
 
-// An entry's record, visible node and renderer lie apart in memory, in no order the sort keeps, and drawing one
-// entry takes longer than a fetch from memory: the next entries' data are asked for in stages, each stage
-// through the pointer the one before brought in. Of the renderer, the lines around its BaseRenderer part: the
-// base's fields, the component before it and a mesh renderer's own fields after. Only hints: the loop itself
-// still tests each renderer, and a prefetch never faults.
+// How many entries ahead each stage of the forward loop asks (see PrefetchEntriesAhead).
+constexpr size_t kEntryPrefetchRenderer = 6;
+constexpr size_t kEntryPrefetchNode = 14;
+constexpr size_t kEntryPrefetchRecord = 22;
 // How many records ahead the lights' selection asks for a renderer.
 constexpr size_t kSelectionPrefetchDistance = 4;
 
-void PrefetchEntriesAhead(const RenderObjectList& list, const std::vector<PassEntry>& entries, size_t e)
+// An entry's record, visible node and renderer lie apart in memory, in no order the sort keeps, and an entry that
+// joins the batch takes less time than a fetch from memory: the coming entries' data are asked for in stages,
+// each stage through the pointer the one before brought in, several entries before it is read. Of the renderer,
+// the lines around its BaseRenderer part: the base's fields, the component before it and a mesh renderer's own
+// fields after. Only hints: the loop itself still tests each renderer, and a prefetch never faults. In line by
+// force: the compiler takes a function that only prefetches for one without effects and drops the calls to it.
+[[gnu::always_inline]] inline void PrefetchEntriesAhead(const RenderObjectList& list,
+                                                        const std::vector<PassEntry>& entries, size_t e)
 {
     const size_t count = entries.size();
-    if (e + 3 < count)
-        __builtin_prefetch(&list[PassEntryRecord(entries[e + 3])]);
-    if (e + 2 < count)
+    if (e + kEntryPrefetchRecord < count)
+        __builtin_prefetch(&list[PassEntryRecord(entries[e + kEntryPrefetchRecord])]);
+    if (e + kEntryPrefetchNode < count)
     {
         // The whole node: its renderer pointer, read at the next stage, lies past its first line.
-        const char* node = reinterpret_cast<const char*>(list[PassEntryRecord(entries[e + 2])].node);
+        const char* node = reinterpret_cast<const char*>(list[PassEntryRecord(entries[e + kEntryPrefetchNode])].node);
         for (size_t offset = 0; offset < sizeof(VisibleNode); offset += 64)
             __builtin_prefetch(node + offset);
         __builtin_prefetch(node + sizeof(VisibleNode) - 1);
     }
-    if (e + 1 < count)
+    if (e + kEntryPrefetchRenderer < count)
     {
-        const char* renderer = reinterpret_cast<const char*>(list[PassEntryRecord(entries[e + 1])].node->renderer);
+        const char* renderer =
+            reinterpret_cast<const char*>(list[PassEntryRecord(entries[e + kEntryPrefetchRenderer])].node->renderer);
         if (renderer != nullptr)
             for (int line = -1; line < 6; ++line)
                 __builtin_prefetch(renderer + line * 64);
