@@ -14,6 +14,7 @@
 #include "render/CameraRegistry.h"
 #include "render/Culling.h"
 #include "render/PrePassRenderLoop.h"
+#include "render/Renderer.h"
 #include "render/RenderHelpers.h"
 #include "render/Skybox.h"
 #include "shaders/IntShader.h"
@@ -351,8 +352,10 @@ int32_t ReplacementSubShaderIndex(const Shader* materialShader, const Shader& re
     return replacement.FindSubShaderWithTag(tagID, value);
 }
 
-// How many nodes ahead list building asks for a renderer: one node takes a fraction of a fetch from memory.
+// How many nodes ahead list building asks for a renderer, and then for its material slots (through the
+// renderer's lines asked for before): one node takes a fraction of a fetch from memory.
 constexpr size_t kBuildPrefetchDistance = 6;
+constexpr size_t kBuildMaterialPrefetchDistance = 3;
 
 void RenderLoop::BuildLists(const CullResults& cull)
 {
@@ -378,6 +381,13 @@ void RenderLoop::BuildLists(const CullResults& cull)
             if (ahead != nullptr)
                 for (int line = 0; line < 5; ++line)
                     __builtin_prefetch(reinterpret_cast<const char*>(ahead) + line * 64);
+        }
+        if (n + kBuildMaterialPrefetchDistance < nodeCount)
+        {
+            // A component's material slots are a block of their own; intermediate renderers keep theirs apart.
+            const BaseRenderer* soon = cull.visibleNodes[n + kBuildMaterialPrefetchDistance].renderer;
+            if (soon != nullptr && soon->GetRendererKind() != kRendererIntermediate)
+                __builtin_prefetch(static_cast<const Renderer*>(soon)->GetMaterials().data());
         }
         const VisibleNode& node = cull.visibleNodes[n];
         BaseRenderer* renderer = node.renderer;
