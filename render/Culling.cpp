@@ -56,13 +56,6 @@ RendererCullList CullingListOf(const LabeledArray<SceneNode>& nodes, const Label
     return {bounds.Data(), nodes.Data(), static_cast<size_t>(nodes.Size())};
 }
 
-// The component behind a scene renderer; null for intermediate renderers, which have no game object.
-Renderer* CullingComponentOf(BaseRenderer* renderer)
-{
-    return renderer != nullptr && renderer->GetRendererKind() != kRendererIntermediate ? static_cast<Renderer*>(renderer)
-                                                                                        : nullptr;
-}
-
 void CullingRecord(InstanceID camera, const CullResults& results)
 {
     CameraCullRecord& record = gLastCameraCulls[camera];
@@ -70,7 +63,7 @@ void CullingRecord(InstanceID camera, const CullResults& results)
         record.visible[i].assign(results.visible[i].indices, results.visible[i].indices + results.visible[i].count);
     record.visibleRenderers.clear();
     for (const VisibleNode& node : results.visibleNodes)
-        if (Renderer* component = CullingComponentOf(node.renderer))
+        if (Renderer* component = ComponentRendererOf(node.renderer))
             record.visibleRenderers.push_back(component->GetInstanceID());
 }
 } // namespace
@@ -345,7 +338,7 @@ void CullScene(CullingParameters& parameters, CullResults& results)
             InstanceID componentID = node.componentID;
             if (!sceneList)
             {
-                Renderer* component = CullingComponentOf(node.renderer);
+                Renderer* component = ComponentRendererOf(node.renderer);
                 componentID = component != nullptr ? component->GetInstanceID() : 0;
             }
             out->rendererID = componentID;

@@ -19,8 +19,8 @@ CullingScene* gCullingScene = nullptr;
 // Renderers of the scene are components; the scene tells them their node moved.
 void CullingSceneTellNewHandle(BaseRenderer* renderer, SceneHandle handle)
 {
-    if (renderer != nullptr && renderer->GetRendererKind() != kRendererIntermediate)
-        static_cast<Renderer*>(renderer)->SetSceneHandle(handle);
+    if (Renderer* component = ComponentRendererOf(renderer))
+        component->SetSceneHandle(handle);
 }
 
 bool Ascending(const int32_t* indices, int32_t count)
@@ -99,8 +99,8 @@ SceneHandle CullingScene::AddRenderer(BaseRenderer& renderer)
     SceneNode node;
     node.renderer = &renderer;
     node.layer = renderer.GetLayer();
-    if (renderer.GetRendererKind() != kRendererIntermediate)
-        node.componentID = static_cast<Renderer&>(renderer).GetInstanceID();
+    if (const Renderer* component = ComponentRendererOf(&renderer))
+        node.componentID = component->GetInstanceID();
     if (!nodes.PushBack(node))
         return kInvalidSceneHandle;
     if (!bounds.PushBack(worldBounds) || !visibility.PushBack(0))

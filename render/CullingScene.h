@@ -28,7 +28,7 @@ struct SceneNode
 {
     BaseRenderer* renderer = nullptr;   // null for an empty static slot
     int32_t layer = 0;                  // 0..31
-    InstanceID componentID = 0;         // the scene's component renderer, so a cull need not read the renderer
+    InstanceID componentID = 0;         // the component renderer's; 0 for an intermediate one or an empty slot
     int32_t staticIndex = -1;           // object of the occlusion data; -1 none
     int32_t lodGroupIndex = 0;          // 0 when in no LOD group
     int32_t lodMask = 0;                // low 8 bits: LOD levels that list the renderer; 0 none

@@ -386,8 +386,8 @@ void RenderLoop::BuildLists(const CullResults& cull)
         {
             // A component's material slots are a block of their own; intermediate renderers keep theirs apart.
             const BaseRenderer* soon = cull.visibleNodes[n + kBuildMaterialPrefetchDistance].renderer;
-            if (soon != nullptr && soon->GetRendererKind() != kRendererIntermediate)
-                __builtin_prefetch(static_cast<const Renderer*>(soon)->GetMaterials().data());
+            if (const Renderer* component = ComponentRendererOf(soon))
+                __builtin_prefetch(component->GetMaterials().data());
         }
         const VisibleNode& node = cull.visibleNodes[n];
         BaseRenderer* renderer = node.renderer;

@@ -154,6 +154,18 @@ private:
     int16_t sortingLayerValue = 0;                // the layer's place relative to the default layer
 };
 
+// The component behind a renderer of the scene; null for an intermediate renderer, which has no game object.
+inline const Renderer* ComponentRendererOf(const BaseRenderer* renderer)
+{
+    return renderer != nullptr && renderer->GetRendererKind() != kRendererIntermediate
+               ? static_cast<const Renderer*>(renderer)
+               : nullptr;
+}
+inline Renderer* ComponentRendererOf(BaseRenderer* renderer)
+{
+    return const_cast<Renderer*>(ComponentRendererOf(static_cast<const BaseRenderer*>(renderer)));
+}
+
 // The world bounds of the game object's first renderer when it is active and has content; false and a zero box
 // otherwise.
 bool CalculateWorldBoundsOfGameObject(GameObject& gameObject, AABB& outBounds);
