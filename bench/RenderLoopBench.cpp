@@ -38,8 +38,9 @@ constexpr int kGridSide = 100;
 constexpr int kMaterials = 8;
 
 // The recording device with its transcript emptied after every frame: the draws do nothing, and the list of
-// calls stays the size of one frame. The per-object batch calls are not written down (the transcript's text
-// would outweigh the loop): the merge into the batch buffer still runs as on a real device.
+// calls stays the size of one frame. The transcript keeps names only and the per-object batch calls are not
+// written down (the transcript's text would outweigh the loop): the merge into the batch buffer still runs as on
+// a real device.
 class NullDrawDevice : public RecordingGfxDevice
 {
 public:
@@ -67,6 +68,7 @@ public:
         RecordingGfxCapabilities capabilities;
         capabilities.makesBuffers = true;
         capabilities.programs = RecordingGfxCapabilities::Programs::kSupported;
+        capabilities.namesOnly = true;
         device = std::make_unique<NullDrawDevice>(capabilities);
         SetMainGfxDevice(device.get());
         Shadekiln::InitializeRunTime();

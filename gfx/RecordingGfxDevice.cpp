@@ -132,6 +132,16 @@ RecordingGfxDevice::~RecordingGfxDevice()
         delete surface;
 }
 
+template <typename... Args>
+void RecordingGfxDevice::RecordCall(const char* name, const Args&... args)
+{
+    // The arguments' text costs more than the call it records; a transcript of names only skips it.
+    if (capabilities.namesOnly && !callObserver)
+        Record(name);
+    else
+        Record(FormatCall(name, args...));
+}
+
 void RecordingGfxDevice::Record(std::string call)
 {
     if (callObserver)
@@ -273,70 +283,70 @@ void RecordingGfxDevice::BeginFrameStatsTimer()
 
 void RecordingGfxDevice::SetDeviceValue(int32_t value)
 {
-    Record(FormatCall("SetDeviceValue", value));
+    RecordCall("SetDeviceValue", value);
     GfxThreadableDevice::SetDeviceValue(value);
 }
 
 void RecordingGfxDevice::SetProjectionFlipped(bool flipped)
 {
-    Record(FormatCall("SetProjectionFlipped", flipped));
+    RecordCall("SetProjectionFlipped", flipped);
     GfxDevice::SetProjectionFlipped(flipped);
 }
 
 const DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendStateDesc& desc)
 {
-    Record(FormatCall("CreateBlendState"));
+    RecordCall("CreateBlendState");
     return FindOrAddState(blendStates, desc);
 }
 
 const DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthStateDesc& desc)
 {
-    Record(FormatCall("CreateDepthState", desc.write, desc.compareFunction));
+    RecordCall("CreateDepthState", desc.write, desc.compareFunction);
     return FindOrAddState(depthStates, desc);
 }
 
 const DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilStateDesc& desc)
 {
-    Record(FormatCall("CreateStencilState"));
+    RecordCall("CreateStencilState");
     return FindOrAddState(stencilStates, desc);
 }
 
 const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterStateDesc& desc)
 {
-    Record(FormatCall("CreateRasterState", desc.cullMode, desc.depthBias, desc.slopeScaledDepthBias));
+    RecordCall("CreateRasterState", desc.cullMode, desc.depthBias, desc.slopeScaledDepthBias);
     return FindOrAddState(rasterStates, desc);
 }
 
 void RecordingGfxDevice::RecordSetBlendState(const DeviceBlendState* state, int32_t alphaRefProperty,
                                              const ShaderPropertySheet* sheet)
 {
-    Record(FormatCall("RecordSetBlendState", state, alphaRefProperty));
+    RecordCall("RecordSetBlendState", state, alphaRefProperty);
     GfxThreadableDevice::RecordSetBlendState(state, alphaRefProperty, sheet);
 }
 
 void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
-    Record(FormatCall("SetBlendState", state, alphaRef));
+    RecordCall("SetBlendState", state, alphaRef);
 }
 
 void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
 {
-    Record(FormatCall("SetRasterState", state));
+    RecordCall("SetRasterState", state);
 }
 
 void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
 {
-    Record(FormatCall("SetDepthState", state));
+    RecordCall("SetDepthState", state);
 }
 
 void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
 {
-    Record(FormatCall("SetStencilState", state, stencilRef));
+    RecordCall("SetStencilState", state, stencilRef);
 }
 
 void RecordingGfxDevice::SetWireframe(bool wireframe)
 {
-    Record(FormatCall("SetWireframe", wireframe));
+    RecordCall("SetWireframe", wireframe);
     this->wireframe = wireframe;
 }
 
@@ -347,12 +357,12 @@ bool RecordingGfxDevice::GetWireframe() const
 
 void RecordingGfxDevice::SetInvertWinding(bool invert)
 {
-    Record(FormatCall("SetInvertWinding", invert));
+    RecordCall("SetInvertWinding", invert);
 }
 
 void RecordingGfxDevice::SetSRGBWrite(bool enable)
 {
-    Record(FormatCall("SetSRGBWrite", enable));
+    RecordCall("SetSRGBWrite", enable);
     sRGBWrite = enable;
 }
 
@@ -363,26 +373,26 @@ bool RecordingGfxDevice::GetSRGBWrite()
 
 void RecordingGfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
 {
-    Record(FormatCall("SetWorldMatrixAndType", matrix, transformType));
+    RecordCall("SetWorldMatrixAndType", matrix, transformType);
     GfxThreadableDevice::SetWorldMatrixAndType(matrix, transformType);
 }
 
 void RecordingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    Record(FormatCall("SetWorldMatrix", matrix));
+    RecordCall("SetWorldMatrix", matrix);
     worldMatrix = matrix;
 }
 
 void RecordingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    Record(FormatCall("SetViewMatrix", matrix));
+    RecordCall("SetViewMatrix", matrix);
     viewMatrix = matrix;
     std::memcpy(builtinParams.Matrix(kBuiltinMatrixV), matrix.m_Data, sizeof(matrix.m_Data));
 }
 
 void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    Record(FormatCall("SetProjectionMatrix", matrix));
+    RecordCall("SetProjectionMatrix", matrix);
     projectionMatrix = matrix;
     std::memcpy(builtinParams.Matrix(kBuiltinMatrixProjection), matrix.m_Data, sizeof(matrix.m_Data));
     if (projectionFlipped)
@@ -422,50 +432,50 @@ const Matrix4x4f& RecordingGfxDevice::GetDeviceProjectionMatrix()
 
 void RecordingGfxDevice::SetInverseScale(float scale)
 {
-    Record(FormatCall("SetInverseScale", scale));
+    RecordCall("SetInverseScale", scale);
     GfxThreadableDevice::SetInverseScale(scale);
 }
 
 void RecordingGfxDevice::SetTransformFlags(int32_t normalization, bool oddNegativeScale)
 {
-    Record(FormatCall("SetTransformFlags", normalization, oddNegativeScale));
+    RecordCall("SetTransformFlags", normalization, oddNegativeScale);
 }
 
 void RecordingGfxDevice::SetFixedLighting(bool on, bool separateSpecular, int32_t colorMaterial)
 {
-    Record(FormatCall("SetFixedLighting", on, separateSpecular, colorMaterial));
+    RecordCall("SetFixedLighting", on, separateSpecular, colorMaterial);
 }
 
 void RecordingGfxDevice::RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse,
                                            const ColorRGBAf& specular, const ColorRGBAf& emissive,
                                            int32_t shininessProperty, const ShaderPropertySheet* sheet)
 {
-    Record(FormatCall("RecordSetMaterial", ambient, diffuse, specular, emissive, shininessProperty));
+    RecordCall("RecordSetMaterial", ambient, diffuse, specular, emissive, shininessProperty);
     GfxThreadableDevice::RecordSetMaterial(ambient, diffuse, specular, emissive, shininessProperty, sheet);
 }
 
 void RecordingGfxDevice::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
                                      const ColorRGBAf& emissive, float shininess)
 {
-    Record(FormatCall("SetMaterial", ambient, diffuse, specular, emissive, shininess));
+    RecordCall("SetMaterial", ambient, diffuse, specular, emissive, shininess);
 }
 
 void RecordingGfxDevice::RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet)
 {
-    Record(FormatCall("RecordSetColor", colorProperty));
+    RecordCall("RecordSetColor", colorProperty);
     GfxThreadableDevice::RecordSetColor(colorProperty, sheet);
 }
 
 void RecordingGfxDevice::SetColor(const ColorRGBAf& color)
 {
-    Record(FormatCall("SetColor", color));
+    RecordCall("SetColor", color);
 }
 
 TextureCombiners* RecordingGfxDevice::CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
                                                              const ShaderPropertySheet* sheet)
 {
     (void)sheet;
-    Record(FormatCall("CreateTextureCombiners", count, combiners));
+    RecordCall("CreateTextureCombiners", count, combiners);
     if (capabilities.combinerVertexAttribs <= 0)
         return nullptr;
     return MakeTextureCombinersWithinAttributes(count, combiners, capabilities.combinerVertexAttribs);
@@ -473,7 +483,7 @@ TextureCombiners* RecordingGfxDevice::CreateTextureCombiners(int32_t count, cons
 
 void RecordingGfxDevice::DeleteTextureCombiners(TextureCombiners*& combiners)
 {
-    Record(FormatCall("DeleteTextureCombiners", combiners));
+    RecordCall("DeleteTextureCombiners", combiners);
     delete combiners;
     combiners = nullptr;
 }
@@ -481,43 +491,43 @@ void RecordingGfxDevice::DeleteTextureCombiners(TextureCombiners*& combiners)
 void RecordingGfxDevice::SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet)
 {
     (void)sheet;
-    Record(FormatCall("SetTextureCombiners", combiners));
+    RecordCall("SetTextureCombiners", combiners);
 }
 
 void RecordingGfxDevice::SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture,
                                     int32_t dimension, float mipBias)
 {
-    Record(FormatCall("SetTexture", stage, unit, sampler, texture, dimension, mipBias));
+    RecordCall("SetTexture", stage, unit, sampler, texture, dimension, mipBias);
 }
 
 void RecordingGfxDevice::SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap,
                                           int32_t anisotropy, bool hasMips)
 {
-    Record(FormatCall("SetTextureParams", texture, dimension, filter, wrap, anisotropy, hasMips));
+    RecordCall("SetTextureParams", texture, dimension, filter, wrap, anisotropy, hasMips);
 }
 
 void RecordingGfxDevice::SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                                              const float matrix[16])
 {
     (void)matrix;
-    Record(FormatCall("SetTextureTransform", unit, dimension, texGen, identity));
+    RecordCall("SetTextureTransform", unit, dimension, texGen, identity);
 }
 
 void RecordingGfxDevice::SetTextureName(GpuTextureId texture, const char* name)
 {
-    Record(FormatCall("SetTextureName", texture, name));
+    RecordCall("SetTextureName", texture, name);
 }
 
 void RecordingGfxDevice::SetMaterialProperties(const MaterialPropertyBlockView& block)
 {
-    Record(FormatCall("SetMaterialProperties"));
+    RecordCall("SetMaterialProperties");
     GfxThreadableDevice::SetMaterialProperties(block);
 }
 
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
     // It draws nothing, so it builds no programs of its renderer's kind, only the stand-ins its owner asks for.
-    Record(FormatCall("CreateGpuProgram"));
+    RecordCall("CreateGpuProgram");
     if (capabilities.programOutput)
         capabilities.programOutput(source, output);
     if (capabilities.programs == RecordingGfxCapabilities::Programs::kNone)
@@ -535,7 +545,7 @@ void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShader
         GfxThreadableDevice::SetShadersMainThread(programs, params, paramsBuffer);
         return;
     }
-    Record(FormatCall("SetShadersMainThread"));
+    RecordCall("SetShadersMainThread");
     for (int32_t i = 0; i < kShaderStageCount; ++i)
         activePrograms[i] = programs[i];
 }
@@ -547,30 +557,30 @@ bool RecordingGfxDevice::IsShaderActive(int32_t stage) const
 
 void RecordingGfxDevice::DestroySubProgram(GpuProgramVariantSet* subProgram)
 {
-    Record(FormatCall("DestroySubProgram", subProgram));
+    RecordCall("DestroySubProgram", subProgram);
     GfxThreadableDevice::DestroySubProgram(subProgram);
 }
 
 void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
-    Record(FormatCall("DestroyGpuProgram", program));
+    RecordCall("DestroyGpuProgram", program);
     GfxThreadableDevice::DestroyGpuProgram(program);
 }
 
 void RecordingGfxDevice::RegisterConstantBuffer(int32_t identifier, int32_t sizeBytes)
 {
-    Record(FormatCall("RegisterConstantBuffer", identifier, sizeBytes));
+    RecordCall("RegisterConstantBuffer", identifier, sizeBytes);
     GfxThreadableDevice::RegisterConstantBuffer(identifier, sizeBytes);
 }
 
 void RecordingGfxDevice::DisableLights(int32_t startLight)
 {
-    Record(FormatCall("DisableLights", startLight));
+    RecordCall("DisableLights", startLight);
 }
 
 void RecordingGfxDevice::SetLight(int32_t light, const GfxLight& data)
 {
-    Record(FormatCall("SetLight", light, data));
+    RecordCall("SetLight", light, data);
     if (light >= 0 && light < 8)
         ComputeLightParams(builtinParams, light, data);
 }
@@ -579,29 +589,29 @@ void RecordingGfxDevice::SetAmbient(const float ambient[4])
 {
     for (int i = 0; i < 4; ++i)
         lastAmbient[i] = ambient[i];
-    Record(FormatCall("SetAmbient"));
+    RecordCall("SetAmbient");
 }
 
 void RecordingGfxDevice::RecordEnableFog(const GfxFogParams& fog, int32_t fogStartProperty, int32_t fogEndProperty,
                                          int32_t fogDensityProperty, const ShaderPropertySheet* sheet)
 {
-    Record(FormatCall("RecordEnableFog", fog.mode, fogStartProperty, fogEndProperty, fogDensityProperty));
+    RecordCall("RecordEnableFog", fog.mode, fogStartProperty, fogEndProperty, fogDensityProperty);
     GfxThreadableDevice::RecordEnableFog(fog, fogStartProperty, fogEndProperty, fogDensityProperty, sheet);
 }
 
 void RecordingGfxDevice::EnableFog(const GfxFogParams& fog)
 {
-    Record(FormatCall("EnableFog", fog));
+    RecordCall("EnableFog", fog);
 }
 
 void RecordingGfxDevice::DisableFog()
 {
-    Record(FormatCall("DisableFog"));
+    RecordCall("DisableFog");
 }
 
 VBO* RecordingGfxDevice::CreateVBO()
 {
-    Record(FormatCall("CreateVBO"));
+    RecordCall("CreateVBO");
     if (!capabilities.makesBuffers)
         return nullptr;
     auto* vbo = new RecordingVBO([this](std::string call) { Record(std::move(call)); });
@@ -611,7 +621,7 @@ VBO* RecordingGfxDevice::CreateVBO()
 
 void RecordingGfxDevice::DeleteVBO(VBO* vbo)
 {
-    Record(FormatCall("DeleteVBO", vbo));
+    RecordCall("DeleteVBO", vbo);
     // Only buffers this device made are its to free.
     delete dynamic_cast<RecordingVBO*>(vbo);
 }
@@ -623,45 +633,45 @@ DynamicVBO* RecordingGfxDevice::GetDynamicVBO()
 
 void RecordingGfxDevice::BeginSkinning(int32_t maxSkinCount)
 {
-    Record(FormatCall("BeginSkinning", maxSkinCount));
+    RecordCall("BeginSkinning", maxSkinCount);
     GfxThreadableDevice::BeginSkinning(maxSkinCount);
 }
 
 bool RecordingGfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
 {
-    Record(FormatCall("SkinMesh", destination));
+    RecordCall("SkinMesh", destination);
     return GfxThreadableDevice::SkinMesh(skin, destination);
 }
 
 void RecordingGfxDevice::EndSkinning()
 {
-    Record(FormatCall("EndSkinning"));
+    RecordCall("EndSkinning");
     GfxThreadableDevice::EndSkinning();
 }
 
 void RecordingGfxDevice::DynamicBatchBegin(const VertexChannelBindings& channels, int32_t topology)
 {
-    Record(FormatCall("DynamicBatchBegin", channels.GetChannelMask(), topology));
+    RecordCall("DynamicBatchBegin", channels.GetChannelMask(), topology);
     GfxThreadableDevice::DynamicBatchBegin(channels, topology);
 }
 
 bool RecordingGfxDevice::DynamicBatchAddMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                              uint32_t byteOffset, uint32_t indexCount)
 {
-    Record(FormatCall("DynamicBatchAddMesh", firstVertex, vertexCount, byteOffset, indexCount));
+    RecordCall("DynamicBatchAddMesh", firstVertex, vertexCount, byteOffset, indexCount);
     return GfxThreadableDevice::DynamicBatchAddMesh(firstVertex, vertexCount, indices, byteOffset, indexCount);
 }
 
 void RecordingGfxDevice::DynamicBatchEnd(VBO& vbo, const Matrix4x4f& matrix, int32_t transformType)
 {
-    Record(FormatCall("DynamicBatchEnd", matrix, transformType));
+    RecordCall("DynamicBatchEnd", matrix, transformType);
     GfxThreadableDevice::DynamicBatchEnd(vbo, matrix, transformType);
 }
 
 bool RecordingGfxDevice::DynamicBatchBeginTransformed(const VertexChannelBindings& channels, uint32_t channelMask,
                                                       uint32_t vertexCount, uint32_t indexCount, int32_t topology)
 {
-    Record(FormatCall("DynamicBatchBeginTransformed", channelMask, vertexCount, indexCount, topology));
+    RecordCall("DynamicBatchBeginTransformed", channelMask, vertexCount, indexCount, topology);
     return GfxThreadableDevice::DynamicBatchBeginTransformed(channels, channelMask, vertexCount, indexCount, topology);
 }
 
@@ -670,14 +680,14 @@ bool RecordingGfxDevice::DynamicBatchAddTransformedMesh(const Matrix4x4f& matrix
                                                         const uint16_t* indices, uint32_t byteOffset,
                                                         uint32_t indexCount)
 {
-    Record(FormatCall("DynamicBatchAddTransformedMesh", matrix, firstVertex, vertexCount, byteOffset, indexCount));
+    RecordCall("DynamicBatchAddTransformedMesh", matrix, firstVertex, vertexCount, byteOffset, indexCount);
     return GfxThreadableDevice::DynamicBatchAddTransformedMesh(matrix, vertices, firstVertex, vertexCount, indices,
                                                                byteOffset, indexCount);
 }
 
 void RecordingGfxDevice::DynamicBatchEndTransformed(int32_t transformType)
 {
-    Record(FormatCall("DynamicBatchEndTransformed", transformType));
+    RecordCall("DynamicBatchEndTransformed", transformType);
     GfxThreadableDevice::DynamicBatchEndTransformed(transformType);
 }
 
@@ -685,42 +695,42 @@ bool RecordingGfxDevice::DynamicBatchAddTransformedSprite(const Matrix4x4f& matr
                                                           uint32_t vertexCount, const uint16_t* indices,
                                                           uint32_t indexCount, uint32_t color)
 {
-    Record(FormatCall("DynamicBatchAddTransformedSprite", matrix, vertexCount, indexCount, color));
+    RecordCall("DynamicBatchAddTransformedSprite", matrix, vertexCount, indexCount, color);
     return GfxThreadableDevice::DynamicBatchAddTransformedSprite(matrix, spriteVertices, vertexCount, indices,
                                                                  indexCount, color);
 }
 
 void RecordingGfxDevice::AddBatchStats(int32_t primitives, int32_t vertices, int32_t drawCalls)
 {
-    Record(FormatCall("AddBatchStats", primitives, vertices, drawCalls));
+    RecordCall("AddBatchStats", primitives, vertices, drawCalls);
     GfxThreadableDevice::AddBatchStats(primitives, vertices, drawCalls);
 }
 
 GPUSkinningInfo* RecordingGfxDevice::CreateGPUSkinningInfo()
 {
-    Record(FormatCall("CreateGPUSkinningInfo"));
+    RecordCall("CreateGPUSkinningInfo");
     return nullptr;
 }
 
 void RecordingGfxDevice::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
-    Record(FormatCall("DeleteGPUSkinningInfo", info));
+    RecordCall("DeleteGPUSkinningInfo", info);
 }
 
 void RecordingGfxDevice::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
-    Record(FormatCall("SkinOnGPU", info, lastThisFrame));
+    RecordCall("SkinOnGPU", info, lastThisFrame);
 }
 
 void RecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,
                                               bool dirty)
 {
-    Record(FormatCall("UpdateSkinSourceData", info, vertices, influences, dirty));
+    RecordCall("UpdateSkinSourceData", info, vertices, influences, dirty);
 }
 
 void RecordingGfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCount, const Matrix4x4f* poses)
 {
-    Record(FormatCall("UpdateSkinBonePoses", info, boneCount, poses));
+    RecordCall("UpdateSkinBonePoses", info, boneCount, poses);
 }
 
 std::string RecordingGfxDevice::SurfaceName(const RenderSurfaceBase* surface) const
@@ -752,8 +762,8 @@ RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(GpuTextureId tex
                                                                 int32_t depthFormat, uint32_t createFlags)
 {
     RenderSurfaceBase* surface = MakeSurface(texture, width, height, samples, createFlags, false);
-    Record(FormatCall("CreateRenderDepthSurface", texture, width, height, samples, dimension, depthFormat,
-                      createFlags, std::string("->"), SurfaceName(surface)));
+    RecordCall("CreateRenderDepthSurface", texture, width, height, samples, dimension, depthFormat, createFlags,
+               std::string("->"), SurfaceName(surface));
     return surface;
 }
 
@@ -762,14 +772,14 @@ RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(GpuTextureId tex
                                                                 uint32_t createFlags)
 {
     RenderSurfaceBase* surface = MakeSurface(texture, width, height, samples, createFlags, true);
-    Record(FormatCall("CreateRenderColorSurface", texture, width, height, samples, dimension, format, createFlags,
-                      std::string("->"), SurfaceName(surface)));
+    RecordCall("CreateRenderColorSurface", texture, width, height, samples, dimension, format, createFlags,
+               std::string("->"), SurfaceName(surface));
     return surface;
 }
 
 void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
-    Record(FormatCall("DestroyRenderSurface", SurfaceName(surface)));
+    RecordCall("DestroyRenderSurface", SurfaceName(surface));
     if (surfaces.erase(surface) != 0)
         delete surface;
     for (RenderSurfaceBase*& active : activeColors)
@@ -786,47 +796,47 @@ void RecordingGfxDevice::SetRenderTarget(int32_t count, RenderSurfaceBase* const
     std::string colorNames;
     for (int32_t i = 0; i < count; ++i)
         colorNames += (i == 0 ? "" : ",") + SurfaceName(colors[i]);
-    Record(FormatCall("SetRenderTarget", count, colorNames, SurfaceName(depth), mipLevel, face, flags));
+    RecordCall("SetRenderTarget", count, colorNames, SurfaceName(depth), mipLevel, face, flags);
     GfxThreadableDevice::SetRenderTarget(count, colors, depth, mipLevel, face, flags);
 }
 
 void RecordingGfxDevice::ResolveRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    Record(FormatCall("ResolveRenderTexture", color, depth));
+    RecordCall("ResolveRenderTexture", color, depth);
 }
 
 void RecordingGfxDevice::TouchRenderSurface(RenderSurfaceBase* surface)
 {
-    Record(FormatCall("TouchRenderSurface", SurfaceName(surface)));
+    RecordCall("TouchRenderSurface", SurfaceName(surface));
 }
 
 void RecordingGfxDevice::ResetActiveSurfaceMarks()
 {
-    Record(FormatCall("ResetActiveSurfaceMarks"));
+    RecordCall("ResetActiveSurfaceMarks");
     GfxThreadableDevice::ResetActiveSurfaceMarks();
 }
 
 void RecordingGfxDevice::ResetSurfaceMark(RenderSurfaceBase* surface)
 {
-    Record(FormatCall("ResetSurfaceMark", surface));
+    RecordCall("ResetSurfaceMark", surface);
     GfxThreadableDevice::ResetSurfaceMark(surface);
 }
 
 void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    Record(FormatCall("ResolveColorSurface", SurfaceName(source), SurfaceName(destination)));
+    RecordCall("ResolveColorSurface", SurfaceName(source), SurfaceName(destination));
     GfxThreadableDevice::ResolveColorSurface(source, destination);
 }
 
 void RecordingGfxDevice::SetBackBufferColorSurface(RenderSurfaceBase* surface)
 {
-    Record(FormatCall("SetBackBufferColorSurface", surface));
+    RecordCall("SetBackBufferColorSurface", surface);
     GfxThreadableDevice::SetBackBufferColorSurface(surface);
 }
 
 void RecordingGfxDevice::SetBackBufferDepthSurface(RenderSurfaceBase* surface)
 {
-    Record(FormatCall("SetBackBufferDepthSurface", surface));
+    RecordCall("SetBackBufferDepthSurface", surface);
     GfxThreadableDevice::SetBackBufferDepthSurface(surface);
 }
 
@@ -838,84 +848,84 @@ bool RecordingGfxDevice::IsRenderSurfaceSizeSupported(int32_t width, int32_t hei
 
 void RecordingGfxDevice::ReservedSurfaceOp(RenderSurfaceBase* surface, int32_t a, int32_t b)
 {
-    Record(FormatCall("ReservedSurfaceOp", SurfaceName(surface), a, b));
+    RecordCall("ReservedSurfaceOp", SurfaceName(surface), a, b);
     GfxThreadableDevice::ReservedSurfaceOp(surface, a, b);
 }
 
 GpuTextureId RecordingGfxDevice::CreateTextureID()
 {
     const GpuTextureId id = GfxThreadableDevice::CreateTextureID();
-    Record(FormatCall("CreateTextureID", id));
+    RecordCall("CreateTextureID", id);
     return id;
 }
 
 void RecordingGfxDevice::FreeTextureID(GpuTextureId id)
 {
-    Record(FormatCall("FreeTextureID", id));
+    RecordCall("FreeTextureID", id);
     GfxThreadableDevice::FreeTextureID(id);
 }
 
 uint64_t RecordingGfxDevice::WrapNativeTexture(uint64_t nativeObject)
 {
-    Record(FormatCall("WrapNativeTexture", nativeObject));
+    RecordCall("WrapNativeTexture", nativeObject);
     return GfxThreadableDevice::WrapNativeTexture(nativeObject);
 }
 
 void RecordingGfxDevice::RegisterNativeTexture(GpuTextureId id, uint64_t nativeValue)
 {
-    Record(FormatCall("RegisterNativeTexture", id, nativeValue));
+    RecordCall("RegisterNativeTexture", id, nativeValue);
     GfxThreadableDevice::RegisterNativeTexture(id, nativeValue);
 }
 
 void RecordingGfxDevice::UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image)
 {
-    Record(FormatCall("UploadTexture2D", texture, dimension, image));
+    RecordCall("UploadTexture2D", texture, dimension, image);
 }
 
 void RecordingGfxDevice::UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes,
                                                 int32_t mip, const GfxRectInt& rect, int32_t format, int32_t colorSpace)
 {
-    Record(FormatCall("UploadTextureSubData2D", texture, data, sizeBytes, mip, rect, format, colorSpace));
+    RecordCall("UploadTextureSubData2D", texture, data, sizeBytes, mip, rect, format, colorSpace);
 }
 
 void RecordingGfxDevice::UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image)
 {
-    Record(FormatCall("UploadTextureCube", texture, image));
+    RecordCall("UploadTextureCube", texture, image);
 }
 
 void RecordingGfxDevice::UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image)
 {
-    Record(FormatCall("UploadTexture3D", texture, image));
+    RecordCall("UploadTexture3D", texture, image);
 }
 
 void RecordingGfxDevice::DeleteTexture(GpuTextureId texture)
 {
-    Record(FormatCall("DeleteTexture", texture));
+    RecordCall("DeleteTexture", texture);
 }
 
 void RecordingGfxDevice::ReservedQuery(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& outFirst,
                                        int32_t& outSecond)
 {
-    Record(FormatCall("ReservedQuery", a, b, c, d));
+    RecordCall("ReservedQuery", a, b, c, d);
     GfxThreadableDevice::ReservedQuery(a, b, c, d, outFirst, outSecond);
 }
 
 void RecordingGfxDevice::ReservedUpload(int32_t a, int32_t b, int32_t c, int32_t d, const uint8_t* bytes,
                                         int32_t length, int32_t e)
 {
-    Record(FormatCall("ReservedUpload", a, b, c, d, bytes, length, e));
+    RecordCall("ReservedUpload", a, b, c, d, bytes, length, e);
     GfxThreadableDevice::ReservedUpload(a, b, c, d, bytes, length, e);
 }
 
 void RecordingGfxDevice::ReservedNotify()
 {
-    Record(FormatCall("ReservedNotify"));
+    RecordCall("ReservedNotify");
     GfxThreadableDevice::ReservedNotify();
 }
 
 uint32_t RecordingGfxDevice::InsertCPUFence()
 {
-    Record(FormatCall("InsertCPUFence"));
+    RecordCall("InsertCPUFence");
     return nextFence++;
 }
 
@@ -926,87 +936,87 @@ uint32_t RecordingGfxDevice::GetNextCPUFence()
 
 void RecordingGfxDevice::WaitOnCPUFence(uint32_t fence)
 {
-    Record(FormatCall("WaitOnCPUFence", fence));
+    RecordCall("WaitOnCPUFence", fence);
     GfxThreadableDevice::WaitOnCPUFence(fence);
 }
 
 void RecordingGfxDevice::AcquireContext()
 {
-    Record(FormatCall("AcquireContext"));
+    RecordCall("AcquireContext");
     GfxThreadableDevice::AcquireContext();
 }
 
 void RecordingGfxDevice::ReleaseContext()
 {
-    Record(FormatCall("ReleaseContext"));
+    RecordCall("ReleaseContext");
     GfxThreadableDevice::ReleaseContext();
 }
 
 void RecordingGfxDevice::ImmediateShape(int32_t kind, float centerX, float centerY, float centerZ, float size)
 {
-    Record(FormatCall("ImmediateShape", kind, centerX, centerY, centerZ, size));
+    RecordCall("ImmediateShape", kind, centerX, centerY, centerZ, size);
     GfxThreadableDevice::ImmediateShape(kind, centerX, centerY, centerZ, size);
 }
 
 void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
 {
-    Record(FormatCall("ImmediateVertex", x, y, z));
+    RecordCall("ImmediateVertex", x, y, z);
     immediateVertices.push_back(Vector3f{x, y, z});
 }
 
 void RecordingGfxDevice::ImmediateNormal(float x, float y, float z)
 {
-    Record(FormatCall("ImmediateNormal", x, y, z));
+    RecordCall("ImmediateNormal", x, y, z);
 }
 
 void RecordingGfxDevice::ImmediateColor(float r, float g, float b, float a)
 {
-    Record(FormatCall("ImmediateColor", r, g, b, a));
+    RecordCall("ImmediateColor", r, g, b, a);
 }
 
 void RecordingGfxDevice::ImmediateTexCoordAll(float x, float y, float z)
 {
-    Record(FormatCall("ImmediateTexCoordAll", x, y, z));
+    RecordCall("ImmediateTexCoordAll", x, y, z);
 }
 
 void RecordingGfxDevice::ImmediateTexCoord(int32_t unit, float x, float y, float z)
 {
-    Record(FormatCall("ImmediateTexCoord", unit, x, y, z));
+    RecordCall("ImmediateTexCoord", unit, x, y, z);
 }
 
 void RecordingGfxDevice::ImmediateBegin(int32_t primitive)
 {
-    Record(FormatCall("ImmediateBegin", primitive));
+    RecordCall("ImmediateBegin", primitive);
     immediateVertices.clear();
 }
 
 void RecordingGfxDevice::ImmediateEnd()
 {
-    Record(FormatCall("ImmediateEnd"));
+    RecordCall("ImmediateEnd");
 }
 
 bool RecordingGfxDevice::ReadbackImage(const PixelImageView& image, int32_t left, int32_t bottom, int32_t width,
                                        int32_t height, int32_t destX, int32_t destY)
 {
     (void)image;
-    Record(FormatCall("ReadbackImage", left, bottom, width, height, destX, destY));
+    RecordCall("ReadbackImage", left, bottom, width, height, destX, destY);
     return true;
 }
 
 void RecordingGfxDevice::GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
                                                int32_t height)
 {
-    Record(FormatCall("GrabIntoRenderSurface", SurfaceName(surface), x, y, width, height));
+    RecordCall("GrabIntoRenderSurface", SurfaceName(surface), x, y, width, height);
 }
 
 void RecordingGfxDevice::BeforeDrawCall()
 {
-    Record(FormatCall("BeforeDrawCall"));
+    RecordCall("BeforeDrawCall");
 }
 
 void RecordingGfxDevice::ReservedHook()
 {
-    Record(FormatCall("ReservedHook"));
+    RecordCall("ReservedHook");
     GfxThreadableDevice::ReservedHook();
 }
 
@@ -1034,31 +1044,31 @@ bool RecordingGfxDevice::AnyTexGenNeedsNormal() const
 
 void RecordingGfxDevice::ReservedSetting(uint64_t value)
 {
-    Record(FormatCall("ReservedSetting", value));
+    RecordCall("ReservedSetting", value);
     GfxThreadableDevice::ReservedSetting(value);
 }
 
 void RecordingGfxDevice::EndFrameStatsTimer()
 {
-    Record(FormatCall("EndFrameStatsTimer"));
+    RecordCall("EndFrameStatsTimer");
     GfxThreadableDevice::EndFrameStatsTimer();
 }
 
 void RecordingGfxDevice::SaveFrameStats()
 {
-    Record(FormatCall("SaveFrameStats"));
+    RecordCall("SaveFrameStats");
     GfxThreadableDevice::SaveFrameStats();
 }
 
 void RecordingGfxDevice::RestoreFrameStats()
 {
-    Record(FormatCall("RestoreFrameStats"));
+    RecordCall("RestoreFrameStats");
     GfxThreadableDevice::RestoreFrameStats();
 }
 
 void RecordingGfxDevice::SyncStats()
 {
-    Record(FormatCall("SyncStats"));
+    RecordCall("SyncStats");
     GfxThreadableDevice::SyncStats();
 }
 
@@ -1074,19 +1084,19 @@ int32_t RecordingGfxDevice::GetCurrentTargetHeight() const
 
 void RecordingGfxDevice::ReservedHookB()
 {
-    Record(FormatCall("ReservedHookB"));
+    RecordCall("ReservedHookB");
     GfxThreadableDevice::ReservedHookB();
 }
 
 void RecordingGfxDevice::ReservedHookC()
 {
-    Record(FormatCall("ReservedHookC"));
+    RecordCall("ReservedHookC");
     GfxThreadableDevice::ReservedHookC();
 }
 
 void RecordingGfxDevice::RecreateResources()
 {
-    Record(FormatCall("RecreateResources"));
+    RecordCall("RecreateResources");
 }
 
 int32_t RecordingGfxDevice::GetDefaultRenderTextureFormat() const
@@ -1112,92 +1122,92 @@ void* RecordingGfxDevice::GetNativeTexturePointer(GpuTextureId id)
 
 void RecordingGfxDevice::IssuePluginEvent(int32_t eventID)
 {
-    Record(FormatCall("IssuePluginEvent", eventID));
+    RecordCall("IssuePluginEvent", eventID);
     GfxThreadableDevice::IssuePluginEvent(eventID);
 }
 
 uint32_t RecordingGfxDevice::CreateSecondaryID()
 {
     const uint32_t id = GfxThreadableDevice::CreateSecondaryID();
-    Record(FormatCall("CreateSecondaryID", id));
+    RecordCall("CreateSecondaryID", id);
     return id;
 }
 
 void RecordingGfxDevice::FreeSecondaryID(uint32_t id)
 {
-    Record(FormatCall("FreeSecondaryID", id));
+    RecordCall("FreeSecondaryID", id);
     GfxThreadableDevice::FreeSecondaryID(id);
 }
 
 void RecordingGfxDevice::ReservedDataUpload(uint64_t handle, const uint8_t* bytes, int32_t length)
 {
-    Record(FormatCall("ReservedDataUpload", handle, bytes, length));
+    RecordCall("ReservedDataUpload", handle, bytes, length);
     GfxThreadableDevice::ReservedDataUpload(handle, bytes, length);
 }
 
 void RecordingGfxDevice::ReservedReadback(uint64_t a, uint64_t b, uint64_t c)
 {
-    Record(FormatCall("ReservedReadback", a, b, c));
+    RecordCall("ReservedReadback", a, b, c);
     GfxThreadableDevice::ReservedReadback(a, b, c);
 }
 
 void RecordingGfxDevice::ReservedCopy(uint64_t a, uint64_t b, uint32_t value)
 {
-    Record(FormatCall("ReservedCopy", a, b, value));
+    RecordCall("ReservedCopy", a, b, value);
     GfxThreadableDevice::ReservedCopy(a, b, value);
 }
 
 void RecordingGfxDevice::ReservedBindA(int32_t index, uint64_t handle)
 {
-    Record(FormatCall("ReservedBindA", index, handle));
+    RecordCall("ReservedBindA", index, handle);
     GfxThreadableDevice::ReservedBindA(index, handle);
 }
 
 void RecordingGfxDevice::ReservedBindB(int32_t index, uint64_t handle)
 {
-    Record(FormatCall("ReservedBindB", index, handle));
+    RecordCall("ReservedBindB", index, handle);
     GfxThreadableDevice::ReservedBindB(index, handle);
 }
 
 void RecordingGfxDevice::ReservedUnbind()
 {
-    Record(FormatCall("ReservedUnbind"));
+    RecordCall("ReservedUnbind");
     GfxThreadableDevice::ReservedUnbind();
 }
 
 ComputeProgram* RecordingGfxDevice::CreateComputeProgram(const uint8_t* code, int32_t length)
 {
-    Record(FormatCall("CreateComputeProgram", code, length));
+    RecordCall("CreateComputeProgram", code, length);
     return GfxThreadableDevice::CreateComputeProgram(code, length);
 }
 
 void RecordingGfxDevice::DestroyComputeProgram(ComputeProgram*& program)
 {
-    Record(FormatCall("DestroyComputeProgram", program));
+    RecordCall("DestroyComputeProgram", program);
     program = nullptr;
 }
 
 void RecordingGfxDevice::CreateComputeConstantBuffers(int32_t count, const int32_t* sizes, uint64_t* outHandles)
 {
-    Record(FormatCall("CreateComputeConstantBuffers", count, sizes, outHandles));
+    RecordCall("CreateComputeConstantBuffers", count, sizes, outHandles);
     GfxThreadableDevice::CreateComputeConstantBuffers(count, sizes, outHandles);
 }
 
 void RecordingGfxDevice::DestroyComputeConstantBuffers(int32_t count, const uint64_t* handles)
 {
-    Record(FormatCall("DestroyComputeConstantBuffers", count, handles));
+    RecordCall("DestroyComputeConstantBuffers", count, handles);
     GfxThreadableDevice::DestroyComputeConstantBuffers(count, handles);
 }
 
 void RecordingGfxDevice::ReservedComputeA(uint64_t a, uint64_t b, uint64_t c, int32_t d)
 {
-    Record(FormatCall("ReservedComputeA", a, b, c, d));
+    RecordCall("ReservedComputeA", a, b, c, d);
     GfxThreadableDevice::ReservedComputeA(a, b, c, d);
 }
 
 void RecordingGfxDevice::ReservedComputeB(uint64_t handle)
 {
-    Record(FormatCall("ReservedComputeB", handle));
+    RecordCall("ReservedComputeB", handle);
     GfxThreadableDevice::ReservedComputeB(handle);
 }
 
@@ -1205,44 +1215,44 @@ void RecordingGfxDevice::ReservedComputeC(int32_t count, const uint64_t* handles
                                           const uint8_t* bytes, const int32_t* indicesA, const int32_t* indicesB,
                                           const int32_t* indicesC)
 {
-    Record(FormatCall("ReservedComputeC", count, handles, a, b, bytes, indicesA, indicesB, indicesC));
+    RecordCall("ReservedComputeC", count, handles, a, b, bytes, indicesA, indicesB, indicesC);
     GfxThreadableDevice::ReservedComputeC(count, handles, a, b, bytes, indicesA, indicesB, indicesC);
 }
 
 void RecordingGfxDevice::ReservedComputeD(int32_t handleCount, const uint64_t* handles, int32_t valueCount,
                                           const int32_t* values)
 {
-    Record(FormatCall("ReservedComputeD", handleCount, handles, valueCount, values));
+    RecordCall("ReservedComputeD", handleCount, handles, valueCount, values);
     GfxThreadableDevice::ReservedComputeD(handleCount, handles, valueCount, values);
 }
 
 void RecordingGfxDevice::ReservedComputeE(uint64_t handle, int32_t a, int32_t b, int32_t c)
 {
-    Record(FormatCall("ReservedComputeE", handle, a, b, c));
+    RecordCall("ReservedComputeE", handle, a, b, c);
     GfxThreadableDevice::ReservedComputeE(handle, a, b, c);
 }
 
 void RecordingGfxDevice::ReservedComputeF(int32_t a, int32_t b, int32_t c)
 {
-    Record(FormatCall("ReservedComputeF", a, b, c));
+    RecordCall("ReservedComputeF", a, b, c);
     GfxThreadableDevice::ReservedComputeF(a, b, c);
 }
 
 void RecordingGfxDevice::ReservedComputeG(int32_t a, int32_t b, int32_t c)
 {
-    Record(FormatCall("ReservedComputeG", a, b, c));
+    RecordCall("ReservedComputeG", a, b, c);
     GfxThreadableDevice::ReservedComputeG(a, b, c);
 }
 
 int32_t RecordingGfxDevice::ReservedQueryB()
 {
-    Record(FormatCall("ReservedQueryB"));
+    RecordCall("ReservedQueryB");
     return GfxThreadableDevice::ReservedQueryB();
 }
 
 int32_t RecordingGfxDevice::ReservedQueryC(int32_t count)
 {
-    Record(FormatCall("ReservedQueryC", count));
+    RecordCall("ReservedQueryC", count);
     return GfxThreadableDevice::ReservedQueryC(count);
 }
 
@@ -1254,7 +1264,7 @@ bool RecordingGfxDevice::IsCombinerSupported(const ShaderCombinerDesc& combiner)
 void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
                                                        const float* unitColors)
 {
-    Record(FormatCall("SetTextureCombinersThreadable", combiners, textures, unitColors));
+    RecordCall("SetTextureCombinersThreadable", combiners, textures, unitColors);
 }
 
 void RecordingGfxDevice::SetShadersThreadable(const void* const channels[kShaderStageCount],
@@ -1262,7 +1272,7 @@ void RecordingGfxDevice::SetShadersThreadable(const void* const channels[kShader
                                               const GpuProgramParamSet* const params[kShaderStageCount],
                                               const uint8_t* const paramsBuffer[kShaderStageCount])
 {
-    Record(FormatCall("SetShadersThreadable"));
+    RecordCall("SetShadersThreadable");
     (void)channels, (void)params, (void)paramsBuffer;
     for (int32_t i = 0; i < kShaderStageCount; ++i)
         activePrograms[i] = programs[i];
@@ -1270,12 +1280,12 @@ void RecordingGfxDevice::SetShadersThreadable(const void* const channels[kShader
 
 GpuProgram* RecordingGfxDevice::PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode)
 {
-    Record(FormatCall("PatchProgramForFog", &set, fogMode));
+    RecordCall("PatchProgramForFog", &set, fogMode);
     return nullptr;
 }
 
 int32_t RecordingGfxDevice::RegisterNativeTextureThreadable(GpuTextureId texture, uint64_t nativeObject)
 {
-    Record(FormatCall("RegisterNativeTextureThreadable", texture, nativeObject));
+    RecordCall("RegisterNativeTextureThreadable", texture, nativeObject);
     return GfxThreadableDevice::RegisterNativeTextureThreadable(texture, nativeObject);
 }

@@ -46,6 +46,9 @@ struct RecordingGfxCapabilities
     int32_t combinerVertexAttribs = 0;
     // CreateVBO makes a RecordingVBO (gfx/RecordingVBO.h) writing into this transcript; otherwise it makes none.
     bool makesBuffers = false;
+    // The transcript keeps each operation's name without its arguments (a call observer still sees them all),
+    // for an owner that counts calls and would otherwise pay for formatting every matrix.
+    bool namesOnly = false;
 };
 
 // Every operation that does something is recorded with its arguments ("SetWireframe 1"); queries (Get..., Is...,
@@ -293,6 +296,9 @@ public:
 
 private:
     void Record(std::string call);
+    // Records the operation's name with its arguments, or its name alone (capabilities.namesOnly).
+    template <typename... Args>
+    void RecordCall(const char* name, const Args&... args);
     RenderSurfaceBase* MakeSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t samples,
                                    uint32_t flags, bool color);
 

@@ -160,3 +160,27 @@ TEST(RecordingGfxDevice, StateObjectsAreCachedPerDescription)
     EXPECT_NE(device.CreateBlendState(GfxBlendStateDesc{}), blend);
     EXPECT_EQ(device.Calls()[0], "CreateDepthState 1 2");
 }
+
+TEST(RecordingGfxDevice, NamesOnlyTranscriptKeepsNamesAndTheObserverStillSeesArguments)
+{
+    RecordingGfxCapabilities capabilities;
+    capabilities.namesOnly = true;
+    RecordingGfxDevice device(capabilities);
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix[12] = 3.5f;
+    device.SetWorldMatrix(matrix);
+    device.SetTransformFlags(3, true);
+    device.SetWireframe(true);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"SetWorldMatrix", "SetTransformFlags", "SetWireframe"}));
+    // The state still follows the calls.
+    EXPECT_TRUE(device.GetWireframe());
+
+    std::vector<std::string> observed;
+    device.SetCallObserver([&](const std::string& call) { observed.push_back(call); });
+    device.ClearCalls();
+    device.SetTransformFlags(3, true);
+    ASSERT_EQ(observed.size(), 1u);
+    EXPECT_EQ(observed[0], "SetTransformFlags 3 1");
+    EXPECT_EQ(device.Calls(), observed);
+}
