@@ -57,7 +57,8 @@ function(tavix_tests name)
   endif()
   # NO_ENGINE_MEMORY: the kits' tests (which link nothing of the engine) and the memory manager's own tests, which
   # start it themselves; every other test binary starts the engine's label allocators before its first test.
-  cmake_parse_arguments(ARG "NO_ENGINE_MEMORY" "TIMEOUT" "LABELS;DEPS;SOURCES" ${ARGN})
+  # ISOLATED_SUITES: suites whose tests each need a process of their own (they start what a process starts once).
+  cmake_parse_arguments(ARG "NO_ENGINE_MEMORY" "TIMEOUT" "LABELS;DEPS;SOURCES;ISOLATED_SUITES" ${ARGN})
   if(ARG_SOURCES)
     set(_sources ${ARG_SOURCES})
   else()
@@ -81,6 +82,7 @@ function(tavix_tests name)
   # link); one test alone is the program's own --gtest_filter.
   set(_ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   string(REPLACE ";" "," _labels "${ARG_LABELS}")
+  string(REPLACE ";" "," _isolated "${ARG_ISOLATED_SUITES}")
   # Under the thread sanitizer a GL program runs a process per test: in a process that makes many contexts of the
   # software GL driver (whose own calls the sanitizer leaves out) it counts more locks held by one thread than it
   # can track, and stops.
@@ -91,7 +93,7 @@ function(tavix_tests name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
             -D CTEST_FILE=${_ctest_file} -D TEST_LABELS=${_labels} -D TEST_TIMEOUT=${ARG_TIMEOUT} -D TEST_EACH=${_each}
-            -P ${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake
+            "-DTEST_EACH_SUITES=${_isolated}" -P ${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake
     VERBATIM)
   # A change to the listing script relinks the programs, so their CTest files are written again.
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake)

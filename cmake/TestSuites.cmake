@@ -6,7 +6,9 @@
 # run together anyway whenever the program runs whole.
 #
 # In: TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE, TEST_LABELS (comma-separated), TEST_TIMEOUT (seconds for one
-# test); TEST_EACH (optional, true): one test per process instead, named "<Suite>.<Test>".
+# test); TEST_EACH (optional, true): one test per process instead, named "<Suite>.<Test>"; TEST_EACH_SUITES
+# (optional, comma-separated): the suites run so, whatever TEST_EACH says.
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...) in script mode
 foreach(_var TEST_EXECUTABLE TEST_WORKING_DIR CTEST_FILE TEST_TIMEOUT)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "TestSuites.cmake needs ${_var}")
@@ -69,8 +71,9 @@ function(add_entry name timeout)
 endfunction()
 
 set(_content "# Written by cmake/TestSuites.cmake from ${TEST_EXECUTABLE} --gtest_list_tests.\n")
+string(REPLACE "," ";" _each_suites "${TEST_EACH_SUITES}")
 foreach(_suite IN LISTS _suites)
-  if(TEST_EACH)
+  if(TEST_EACH OR _suite IN_LIST _each_suites)
     # A process per test, where the program asks for it (see tavix_tests).
     foreach(_test IN LISTS _tests_${_suite})
       add_entry("${_suite}.${_test}" ${TEST_TIMEOUT})

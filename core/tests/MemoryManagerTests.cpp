@@ -360,6 +360,13 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
 
 // The labelled entry points serve the span allocators' small blocks without the registry: every observable of
 // the routed path must hold on that path too, and everything it does not serve must still reach the registry.
+// AddressSanitizer's builds serve every block from the system (no spans).
+#if defined(TAVIX_ADDRESS_SANITIZER)
+constexpr bool kSmallBlocksInUse = false;
+#else
+constexpr bool kSmallBlocksInUse = true;
+#endif
+
 TEST(MemoryManager, LabelledSmallBlocksKeepEveryObservable)
 {
     AllocatorRegistry& registry = GetAllocatorRegistry();
@@ -489,6 +496,24 @@ TEST(MemoryManager, LabelledSmallBlocksKeepEveryObservable)
             EXPECT_EQ(allocator->GetUsedBytes(), usedBefore);
             EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore);
         }
+
+        // Spans the owner empties through the label while they are not their class's current one are given up
+        // (the thread keeps four spares): freed in allocation order, every span but the last is such a span.
+        auto* spans = static_cast<TavixDefaultAllocator*>(allocator);
+        const int32_t spansBefore = spans->GetSpanCount();
+        blocks.clear();
+        for (int i = 0; i < 1200; ++i)
+            blocks.push_back(static_cast<char*>(AllocWithLabel(1000, 16, c.label, 0, __FILE__, __LINE__)));
+        if (kSmallBlocksInUse)
+        {
+            // About 60 blocks a span: 20 spans, up to four of them spares the count held already.
+            EXPECT_GE(spans->GetSpanCount(), spansBefore + 12);
+        }
+        for (char* block : blocks)
+            FreeWithLabel(block, c.label);
+        EXPECT_LE(spans->GetSpanCount(), spansBefore + 5);
+        EXPECT_EQ(allocator->GetUsedBytes(), usedBefore);
+        EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore);
     }
 
     // A block of an allocator the registry does not route to is not freed through a label.
