@@ -36,6 +36,9 @@ struct TavixDefaultAllocator::SmallSpan
     uint8_t list = 0;        // kSpanListNone (the class's current span), kSpanListAvailable or kSpanListFull
     uint8_t ownerStripe = 0; // the statistics stripe of the thread owning the heap
     bool labelled = false;   // the allocator serves the labelled entry points
+    // labelled, ownerStripe and list in one word (see FreeKeyOf), so that the labelled free path tells a block of
+    // the calling owner's current span by one comparison. Kept by the owner; read by any thread freeing.
+    std::atomic<uint32_t> freeKey{0};
     SmallHeap* heap = nullptr;
     char* freeList = nullptr;  // free slots, linked through their headers, last freed first
     StatisticsStripe* ownerStatistics = nullptr;  // the owner thread's stripe in the allocator
@@ -87,6 +90,18 @@ static_assert(sizeof(TavixDefaultAllocator::SmallSpan) <= kSpanHeaderBytes);
 static_assert(offsetof(TavixDefaultAllocator::SmallSpan, ownerStatistics) < 64 &&
                   offsetof(TavixDefaultAllocator::SmallSpan, freeList) < 64,
               "the owner's fields share one cache line");
+
+// A span's free key: bit 0 labelled, bits 8-15 the owner's stripe, bit 16 set while the span is its class's
+// current one. A thread's key (t_FreeKey) is the one its own current labelled spans carry.
+constexpr uint32_t kFreeKeyLabelled = 1;
+constexpr uint32_t kFreeKeyCurrent = uint32_t{1} << 16;
+// No span carries it: stripes end below 256.
+constexpr uint32_t kNoFreeKey = ~uint32_t{0};
+
+constexpr uint32_t ThreadFreeKey(int stripe)
+{
+    return stripe > 0 ? kFreeKeyLabelled | static_cast<uint32_t>(stripe) << 8 | kFreeKeyCurrent : kNoFreeKey;
+}
 
 constexpr int SmallClassOfSize(size_t size)
 {
@@ -366,6 +381,14 @@ std::atomic<int> s_StatisticsStripeLimit{1};
 
 // The calling thread's stripe; -1 until its first claim. Plain, so that reading it costs one load.
 TAVIX_FIXED_THREAD_VARIABLE thread_local int t_StatisticsStripe = -1;
+// ThreadFreeKey of the thread's stripe, set with it.
+TAVIX_FIXED_THREAD_VARIABLE thread_local uint32_t t_FreeKey = kNoFreeKey;
+
+void SetThreadStripe(int stripe)
+{
+    t_StatisticsStripe = stripe;
+    t_FreeKey = ThreadFreeKey(stripe);
+}
 
 // The calling thread's front: per label allocator (by its slot; slot 0 is no allocator) the thread's small
 // heap in it, so that a labelled allocation reaches the heap in one load. Set by the thread's first allocation
@@ -388,7 +411,7 @@ struct StatisticsStripeClaim
         std::fill(std::begin(t_HeapOfLabelSlot), std::end(t_HeapOfLabelSlot), nullptr);
         if (index > 0)
             s_StatisticsStripeOwned[index].store(false, std::memory_order_release);
-        t_StatisticsStripe = 0; // anything the thread frees after this goes to the shared stripe
+        SetThreadStripe(0); // anything the thread frees after this goes to the shared stripe
     }
 };
 thread_local StatisticsStripeClaim t_StatisticsStripeClaim;
@@ -406,11 +429,11 @@ __attribute__((noinline)) int ClaimStatisticsStripe()
             {
             }
             t_StatisticsStripeClaim.index = stripe;
-            t_StatisticsStripe = stripe;
+            SetThreadStripe(stripe);
             return stripe;
         }
     }
-    t_StatisticsStripe = 0;
+    SetThreadStripe(0);
     return 0;
 }
 
@@ -463,6 +486,18 @@ namespace
 {
 using SmallSpan = TavixDefaultAllocator::SmallSpan;
 
+uint32_t FreeKeyOf(const SmallSpan* span)
+{
+    return (span->labelled ? kFreeKeyLabelled : 0) | static_cast<uint32_t>(span->ownerStripe) << 8 |
+           (span->list == kSpanListNone ? kFreeKeyCurrent : 0);
+}
+
+// After any change of the span's labelled flag, owner or list.
+void RefreshFreeKey(SmallSpan* span)
+{
+    span->freeKey.store(FreeKeyOf(span), std::memory_order_relaxed);
+}
+
 SmallSpan*& SpanListHead(TavixDefaultAllocator::SmallHeap::SizeClass& sizeClass, uint8_t list)
 {
     return list == kSpanListAvailable ? sizeClass.available : sizeClass.full;
@@ -472,6 +507,7 @@ void LinkSpan(TavixDefaultAllocator::SmallHeap::SizeClass& sizeClass, SmallSpan*
 {
     SmallSpan*& head = SpanListHead(sizeClass, list);
     span->list = list;
+    RefreshFreeKey(span);
     span->previous = nullptr;
     span->next = head;
     if (head != nullptr)
@@ -491,6 +527,7 @@ void UnlinkSpan(TavixDefaultAllocator::SmallHeap::SizeClass& sizeClass, SmallSpa
         span->next->previous = span->previous;
     span->previous = span->next = nullptr;
     span->list = kSpanListNone;
+    RefreshFreeKey(span);
 }
 
 // The slot's size word (AllocationHeader's, 4 bytes before its block), changed and read atomically: other
@@ -835,6 +872,7 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::NewSpan(SmallHeap* heap
     span->sizeClass = static_cast<uint8_t>(sizeClass);
     span->ownerStripe = static_cast<uint8_t>(heap->stripe);
     span->labelled = m_LabelSlot != 0;
+    RefreshFreeKey(span);
     span->heap = heap;
     span->ownerStatistics = &m_Stripes[heap->stripe];
     // Published by the owner entry: a thread that finds this allocator's serial there reads the fields above.
@@ -849,6 +887,7 @@ void TavixDefaultAllocator::ReleaseSpan(SmallHeap* heap, SmallSpan* span)
     if (sizeClass.current == span)
         sizeClass.current = nullptr;
     span->labelled = false;  // the labelled free path's test of a span in use
+    RefreshFreeKey(span);
     const bool chunk = IsChunk(span);
     SpanRegion& region = RegionOfClass(span->sizeClass);
     region.owners[region.IndexOf(span)].store(0, std::memory_order_release);
@@ -1468,37 +1507,33 @@ __attribute__((noinline)) void* TavixDefaultAllocator::AllocateLargeFromAllocato
     return AllocWithLabelThroughRegistry(size, alignment, label, options, file, line);
 }
 
-namespace
-{
-// The span of a label allocator the address lies in, or null.
-inline SmallSpan* LabelledSpanOf(const void* pointer)
-{
-    SmallSpan* span = nullptr;
-    uintptr_t index = 0;
-    if (!HeaderInRegion<TavixDefaultAllocator::kSpanBytes>(pointer, s_SpanRegionBase, s_SpanRegionCapacity, span,
-                                                           index))
-        return nullptr;
-    // The flag alone tells: a span no allocator holds has it clear (cleared at release, zero where the span was
-    // given back or never used), and a block of a live span was handed out after the span's fields were set.
-    return span->labelled ? span : nullptr;
-}
-}
-
 void TavixDefaultAllocator::FreeForLabel(void* block, int32_t label)
 {
     // As AllocateForLabel: every test before the first change, the rest passed on by tail calls.
     if (label != kMemTempAlloc)
     {
-        if (SmallSpan* span = LabelledSpanOf(block))
+        SmallSpan* span = nullptr;
+        uintptr_t index = 0;
+        if (HeaderInRegion<kSpanBytes>(block, s_SpanRegionBase, s_SpanRegionCapacity, span, index))
         {
-            const uint32_t word = LiveWordInCurrentSpan(span, block);
-            if (word != kFreeSizeWord)
+            // The common case in one comparison: a labelled span the caller owns, its class's current one.
+            if (span->freeKey.load(std::memory_order_relaxed) == t_FreeKey && ExactBlockIndex(span, block) >= 0)
             {
-                FreeInCurrentSpan(span, block, word);
+                const uint32_t word = LoadSizeWord(static_cast<char*>(block) - kSlotHeaderBytes);
+                if (word != kFreeSizeWord)
+                {
+                    FreeInCurrentSpan(span, block, word);
+                    return;
+                }
+            }
+            // A span of a label allocator: the flag alone tells. A span no allocator holds has it clear (cleared
+            // at release, zero where the span was given back or never used), and a block of a live span was
+            // handed out after the span's fields were set.
+            if (span->labelled)
+            {
+                FreeSmallForLabel(span, block, label);
                 return;
             }
-            FreeSmallForLabel(span, block, label);
-            return;
         }
         if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount))
         {
@@ -1521,8 +1556,7 @@ __attribute__((noinline)) void TavixDefaultAllocator::FreeLargeForLabel(void* bl
     if (SmallSpan* chunk = LabelledChunkOf(block))
     {
         // As a small block's: the owner's current chunk first, in line.
-        if (t_StatisticsStripe == chunk->ownerStripe && chunk->list == kSpanListNone &&
-            ExactChunkBlockIndex(chunk, block) >= 0)
+        if (chunk->freeKey.load(std::memory_order_relaxed) == t_FreeKey && ExactChunkBlockIndex(chunk, block) >= 0)
         {
             const uint32_t word = LoadSizeWord(static_cast<char*>(block) - kSlotHeaderBytes);
             if (word != kFreeSizeWord)
