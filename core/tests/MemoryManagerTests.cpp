@@ -358,15 +358,15 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     EXPECT_EQ(registry.GetAllocatorCount(), 0);
 }
 
-// The labelled entry points serve the span allocators' small blocks without the registry: every observable of
-// the routed path must hold on that path too, and everything it does not serve must still reach the registry.
 // AddressSanitizer's builds serve every block from the system (no spans).
 #if defined(TAVIX_ADDRESS_SANITIZER)
-constexpr bool kSmallBlocksInUse = false;
+constexpr bool kSpansInUse = false;
 #else
-constexpr bool kSmallBlocksInUse = true;
+constexpr bool kSpansInUse = true;
 #endif
 
+// The labelled entry points serve the span allocators' small blocks without the registry: every observable of
+// the routed path must hold on that path too, and everything it does not serve must still reach the registry.
 TEST(MemoryManager, LabelledSmallBlocksKeepEveryObservable)
 {
     AllocatorRegistry& registry = GetAllocatorRegistry();
@@ -504,7 +504,7 @@ TEST(MemoryManager, LabelledSmallBlocksKeepEveryObservable)
         blocks.clear();
         for (int i = 0; i < 1200; ++i)
             blocks.push_back(static_cast<char*>(AllocWithLabel(1000, 16, c.label, 0, __FILE__, __LINE__)));
-        if (kSmallBlocksInUse)
+        if (kSpansInUse)
         {
             // About 60 blocks a span: 20 spans, up to four of them spares the count held already.
             EXPECT_GE(spans->GetSpanCount(), spansBefore + 12);
