@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <malloc.h>
+#include <sys/mman.h>
 
 namespace
 {
@@ -66,10 +67,34 @@ const SystemBlockSource& Source()
     return source;
 }
 
+// A block of several megabytes (a level's object queue, a big array) asks the system to back its whole 2 MB
+// pages with huge pages, where the system allows it: filling it fresh then costs a few page faults instead of
+// one per 4 KB page, which otherwise takes longer than writing the memory. Smaller blocks are left alone, so
+// that no huge page outgrows what it holds.
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+constexpr size_t kHugePageAdviceMinBytes = size_t{4} << 20;
+
+void AdviseHugePages(void* raw, size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    if (bytes < kHugePageAdviceMinBytes)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(raw) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(raw) + bytes) & ~(kHugePageBytes - 1);
+    // Advice only: a system that declines it leaves the block as it was.
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)raw;
+    (void)bytes;
+#endif
+}
+
 void* LowLevelFinishBlock(void* raw, size_t size)
 {
     if (raw == nullptr)
         return nullptr;
+    AdviseHugePages(raw, size + LowLevelAllocator::kPrefixBytes);
     uint64_t sizeWord = size;
     memcpy(raw, &sizeWord, sizeof(sizeWord));
     return static_cast<char*>(raw) + LowLevelAllocator::kPrefixBytes;

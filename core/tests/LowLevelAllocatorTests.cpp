@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -29,5 +34,49 @@ TEST(LowLevelAllocator, BlocksKeepTheirSizeAndAlignment)
     for (int i = 0; i < 264; ++i)
         ASSERT_EQ(zeroed[i], 0);
     LowLevelAllocator::Free(const_cast<unsigned char*>(zeroed));
+}
+
+// The flags of the mapping that holds the address, from the process's memory map ("" when none holds it).
+std::string MappingFlagsAt(uintptr_t address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line))
+    {
+        unsigned long long begin = 0;
+        unsigned long long end = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx ", &begin, &end) == 2 && line.find(':') > line.find(' '))
+            inside = address >= begin && address < end;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line.substr(8) + " ";
+    }
+    return "";
+}
+
+// A block of several megabytes, fresh or grown to it, asks for huge pages over the whole 2 MB pages it covers.
+TEST(LowLevelAllocator, BlocksOfSeveralMegabytesAskForHugePages)
+{
+    if (access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0)
+        GTEST_SKIP() << "the system has no huge pages for ordinary memory";
+    constexpr size_t kBytes = size_t{6} << 20;
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    void* fresh = LowLevelAllocator::Malloc(kBytes);
+    void* grown = LowLevelAllocator::Realloc(LowLevelAllocator::Malloc(64), kBytes);
+    for (void* block : {fresh, grown})
+    {
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(LowLevelAllocator::GetSize(block), kBytes);
+        const uintptr_t firstWholePage = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+        ASSERT_LE(firstWholePage + kHugePage, reinterpret_cast<uintptr_t>(block) + kBytes);
+        const std::string flags = MappingFlagsAt(firstWholePage);
+        ASSERT_NE(flags, "") << "no mapping holds the block";
+        EXPECT_NE(flags.find(" hg "), std::string::npos) << "flags:" << flags;
+        // The memory stays the caller's: written through, it reads back.
+        memset(block, 0x3c, kBytes);
+        EXPECT_EQ(static_cast<unsigned char*>(block)[kBytes - 1], 0x3c);
+    }
+    LowLevelAllocator::Free(fresh);
+    LowLevelAllocator::Free(grown);
 }
 }
