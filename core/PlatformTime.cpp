@@ -1,4 +1,4 @@
-// PlatformTime: the monotonic clock and CPU count the core relies on, both replaceable for tests.
+// PlatformTime: the monotonic clock, the date and the CPU count the core relies on, all replaceable.
 #include "core/PlatformTime.h"
 
 #include <atomic>
@@ -14,7 +14,13 @@ double RealMonotonicSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+int64_t MachineUnixSeconds()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
 std::atomic<MonotonicClockSource> s_ClockSource{&RealMonotonicSeconds};
+std::atomic<WallClockSource> s_WallClockSource{&MachineUnixSeconds};
 std::atomic<bool> s_HasOrigin{false};
 std::atomic<double> s_Origin{0.0};
 std::atomic<int32_t> s_CpuCountOverride{0};
@@ -42,6 +48,16 @@ void SetMonotonicClockSource(MonotonicClockSource source)
     s_ClockSource.store(source != nullptr ? source : &RealMonotonicSeconds);
     s_HasOrigin.store(false);
     s_Origin.store(0.0);
+}
+
+int64_t GetWallClockUnixSeconds()
+{
+    return s_WallClockSource.load()();
+}
+
+void SetWallClockSource(WallClockSource source)
+{
+    s_WallClockSource.store(source != nullptr ? source : &MachineUnixSeconds);
 }
 
 int32_t QueryCpuCount()

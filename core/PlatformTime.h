@@ -1,4 +1,4 @@
-// PlatformTime: the monotonic clock and CPU count the core relies on, both replaceable for tests.
+// PlatformTime: the monotonic clock, the date and the CPU count the core relies on, both replaceable for tests.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,13 @@ double GetRealMonotonicSeconds();
 // Replaces the clock (null restores the real one). The source returns absolute seconds.
 using MonotonicClockSource = double (*)();
 void SetMonotonicClockSource(MonotonicClockSource source);
+
+// Seconds since 1970-01-01 00:00:00 UTC on the device's date: what file and cache times record. The shell points it
+// at the host's date, so a run on a fixed date writes the same times every time.
+int64_t GetWallClockUnixSeconds();
+// Replaces the date (null restores the machine's).
+using WallClockSource = int64_t (*)();
+void SetWallClockSource(WallClockSource source);
 
 // Number of CPUs of the machine.
 int32_t QueryCpuCount();

@@ -5,10 +5,10 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <ctime>
 
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "core/PlatformTime.h"
 #include "core/Thread.h"
 #include "kits/net/BitStream.h"
 #include "kits/net/GetTime.h"
@@ -86,7 +86,7 @@ void SetNetworkManagerHooks(const NetworkManagerHooks& hooks)
 
 int64_t NetworkWallClockSeconds()
 {
-    return s_Hooks.wallClockSeconds != nullptr ? s_Hooks.wallClockSeconds() : static_cast<int64_t>(std::time(nullptr));
+    return s_Hooks.wallClockSeconds != nullptr ? s_Hooks.wallClockSeconds() : GetWallClockUnixSeconds();
 }
 
 int NetworkLocalIPAddresses(char (&outAddresses)[kLocalIPAddressBufferBytes])

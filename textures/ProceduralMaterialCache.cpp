@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <ctime>
 
 #include "core/File.h"
 #include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "core/Mutex.h"
+#include "core/PlatformTime.h"
 #include "core/TextureFormat.h"
 #include "textures/GeneratedTextureCache.h"
 #include "textures/ProceduralMaterial.h"
@@ -156,7 +156,7 @@ bool ProceduralMaterial::ReadCache(std::set<uint32_t>& found)
         DeleteFileOrDirectory(folder);
         return false;
     }
-    const int64_t now = static_cast<int64_t>(::time(nullptr));
+    const int64_t now = GetWallClockUnixSeconds();
     if (hooks.writeFolderInfo != nullptr)
         hooks.writeFolderInfo(folder, list, now);
     if (hooks.touchFolder != nullptr)
@@ -233,7 +233,7 @@ void ProceduralMaterial::WriteCache(const GeneratedOutputs& outputs, const std::
         return;
     }
     if (hooks.writeFolderInfo != nullptr)
-        hooks.writeFolderInfo(folder, list, static_cast<int64_t>(::time(nullptr)));
+        hooks.writeFolderInfo(folder, list, GetWallClockUnixSeconds());
     AddFlags(kFlagCacheWritten);
 }
 

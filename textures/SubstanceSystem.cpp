@@ -3,12 +3,15 @@
 #include "textures/SubstanceSystem.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <pthread.h>
 
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/MemoryManager.h"
+#include "core/PlatformTime.h"
 #include "core/ThreadID.h"
 
 namespace sub = tavix::substance;
@@ -19,6 +22,7 @@ namespace
 {
 SubstanceSystem* gSubstanceSystem = nullptr;
 std::atomic<double (*)()> gAnimationClock{nullptr};
+std::atomic<bool (*)()> gFrameLockstep{nullptr};
 
 constexpr uint32_t kContextVersion = 0x10003;
 constexpr const char* kWorkerName = "TavixSubstanceThread";
@@ -60,6 +64,11 @@ SubstanceSystem* SubstanceSystem::Get()
     return gSubstanceSystem;
 }
 
+void SubstanceSystem::SetFrameLockstep(bool (*enabled)())
+{
+    gFrameLockstep.store(enabled, std::memory_order_release);
+}
+
 void SubstanceSystem::SetAnimationClock(double (*clock)())
 {
     gAnimationClock.store(clock, std::memory_order_release);
@@ -86,7 +95,7 @@ SubstanceSystem::SubstanceSystem()
     if (worker.HasHandle())
     {
         char name[kThreadNameBytes + 1] = {};
-        strncpy(name, kWorkerName, kThreadNameBytes);
+        std::memcpy(name, kWorkerName, std::min(std::strlen(kWorkerName), kThreadNameBytes));
         pthread_setname_np(worker.GetHandle(), name);
     }
     worker.SetPriority(kLowPriority);
@@ -455,6 +464,22 @@ void SubstanceSystem::Wake()
 
 void SubstanceSystem::Update(bool discard)
 {
+    UpdateStep(discard, true);
+}
+
+void SubstanceSystem::UpdateStep(bool discard, bool mayWait)
+{
+    bool (*lockstepQuery)() = gFrameLockstep.load(std::memory_order_acquire);
+    const bool lockstep = lockstepQuery != nullptr && lockstepQuery();
+    // In lockstep the uploads are the requests of the frames before this one: counted before this frame queues.
+    size_t uploadable = SIZE_MAX;
+    if (lockstep)
+    {
+        if (mayWait)
+            WaitForComputedWork();
+        MutexLock lock(finishedLock);
+        uploadable = finished.size();
+    }
     if (!IsIdle())
         Wake();
     // Pending input changes stay until their material's next generation takes them.
@@ -466,7 +491,8 @@ void SubstanceSystem::Update(bool discard)
         for (ProceduralMaterial* material : animated)
             material->UpdateAnimation(time);
     }
-    for (int32_t uploads = 0; uploads < gSubstanceRequestsPerCall + 1; ++uploads)
+    for (int32_t uploads = 0; uploads < gSubstanceRequestsPerCall + 1 && static_cast<size_t>(uploads) < uploadable;
+         ++uploads)
     {
         SubstanceRequest* request = nullptr;
         {
@@ -488,6 +514,26 @@ void SubstanceSystem::Update(bool discard)
             FreeRequest(request);
         queue.clear();
     }
+}
+
+bool SubstanceSystem::WaitForComputedWork()
+{
+    const double start = GetRealMonotonicSeconds();
+    while (WakeWhenWorkerBusy())
+    {
+        if (GetRealMonotonicSeconds() - start > kLockstepWaitSeconds)
+        {
+            static std::atomic<bool> s_Reported{false};
+            if (!s_Reported.exchange(true))
+                WarningString(FormatString("Procedural textures: the generator was still busy after %g s; the frame "
+                                           "goes on without its results",
+                                           kLockstepWaitSeconds)
+                                  .c_str());
+            return false;
+        }
+        ThreadSleep(0.001);
+    }
+    return true;
 }
 
 bool SubstanceSystem::IsIdle()
@@ -554,8 +600,9 @@ void SubstanceSystem::WaitForIdle(SubstanceProgress* progress)
         progress->total += static_cast<float>(n);
     while (!IsBatchDone())
     {
+        // The loader may hold the object table the worker needs, so Update must not wait for the worker here.
         if (IsMainThread())
-            Update(false);
+            UpdateStep(false, false);
         else if (!IsIdle())
             Wake();
         const size_t now = WaitingCount();

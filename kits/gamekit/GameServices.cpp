@@ -3,6 +3,7 @@
 
 #include "kits/gamekit/BoundedFile.h"
 
+#include "kits/ios/Clock.h"
 #include "kits/ios/HostDate.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace gamekit
@@ -55,10 +57,15 @@ struct GameServices::Impl
 {
     mutable std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable taskDone;  // virtual time: a task the main thread waits for has run
     std::vector<Task> tasks;
     std::vector<std::thread> workers;
     uint64_t nextOrder = 0;
     bool stopping = false;
+    // Virtual time: requests waiting for their latency on the run loop's clock, by order, with their timers.
+    std::map<uint64_t, std::function<void()>> heldTasks;
+    std::map<uint64_t, ioskit::TimerHandle> heldTimers;
+    std::set<uint64_t> doneTasks;
 
     bool configured = false;
     ServicesConfig config;
@@ -66,20 +73,57 @@ struct GameServices::Impl
     ScoreStore scores;
     bool authenticated = false;
 
-    // Runs the task on a worker once the latency has passed; requests of equal due time keep their order.
+    // The caller holds the lock.
+    void StartWorkersLocked()
+    {
+        if (!workers.empty())
+            return;
+        stopping = false;
+        for (int i = 0; i < kWorkerCount; ++i)
+            workers.emplace_back([this] { Work(); });
+    }
+
+    // Runs the task on a worker once the latency has passed; requests of equal due time keep their order. On
+    // virtual time the latency passes on the run loop's clock, and the request then runs while the main thread
+    // waits, so its completion lands at the same moment and in the same order however busy the machine is.
     void Post(std::function<void()> run)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (workers.empty())
+        std::unique_lock<std::mutex> lock(mutex);
+        StartWorkersLocked();
+        if (ioskit::IsVirtualTime())
         {
-            stopping = false;
-            for (int i = 0; i < kWorkerCount; ++i)
-                workers.emplace_back([this] { Work(); });
+            const uint64_t order = nextOrder++;
+            heldTasks.emplace(order, std::move(run));
+            const double latency = config.latencySeconds;
+            lock.unlock();
+            const ioskit::TimerHandle timer =
+                ioskit::RunLoop::Main().PerformAfterDelay(latency, [this, order] { RunHeldTask(order); });
+            lock.lock();
+            // A timer that already fired (posted from a worker while the main thread runs turns) left nothing.
+            if (heldTasks.count(order) != 0)
+                heldTimers.emplace(order, timer);
+            return;
         }
         const auto latency = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(config.latencySeconds));
         tasks.push_back(Task{Clock::now() + latency, nextOrder++, std::move(run)});
         wake.notify_one();
+    }
+
+    // Main thread, virtual time: the request's latency has passed; a worker runs it now and the turn waits.
+    void RunHeldTask(uint64_t order)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        auto held = heldTasks.find(order);
+        if (held == heldTasks.end())
+            return;
+        StartWorkersLocked();
+        tasks.push_back(Task{Clock::time_point::min(), order, std::move(held->second)});
+        heldTasks.erase(held);
+        heldTimers.erase(order);
+        wake.notify_one();
+        taskDone.wait(lock, [&] { return doneTasks.count(order) != 0; });
+        doneTasks.erase(order);
     }
 
     void Work()
@@ -103,24 +147,39 @@ struct GameServices::Impl
                 continue;
             }
             std::function<void()> run = std::move(first->run);
+            const uint64_t order = first->order;
             tasks.erase(first);
             lock.unlock();
             run();
             lock.lock();
+            doneTasks.insert(order);
+            taskDone.notify_all();
         }
     }
 
     void Stop()
     {
+        // Requests still waiting for their virtual latency run now, as the ones already due do.
+        std::vector<ioskit::TimerHandle> timers;
         std::vector<std::thread> joining;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            for (auto& [order, run] : heldTasks)
+                tasks.push_back(Task{Clock::time_point::min(), order, std::move(run)});
+            heldTasks.clear();
+            for (const auto& [order, timer] : heldTimers)
+                timers.push_back(timer);
+            heldTimers.clear();
             stopping = true;
             joining.swap(workers);
             wake.notify_all();
         }
+        for (ioskit::TimerHandle timer : timers)
+            ioskit::RunLoop::Main().InvalidateTimer(timer);
         for (std::thread& worker : joining)
             worker.join();
+        std::lock_guard<std::mutex> lock(mutex);
+        doneTasks.clear();
     }
 
     const AchievementDescriptionEntry* Description(const std::string& identifier) const
@@ -337,7 +396,7 @@ void GameServices::ReportAchievements(std::vector<Achievement> achievements, Don
                 state.identifier = achievement.identifier;
                 state.percentComplete = std::clamp(achievement.percentComplete, 0.0, 100.0);
                 state.completed = state.percentComplete >= 100.0;
-                state.lastReportedDate = static_cast<int64_t>(std::time(nullptr));
+                state.lastReportedDate = Impl::NowSeconds();
                 if (!m_Impl->store.Save(player, state))
                 {
                     error = true;

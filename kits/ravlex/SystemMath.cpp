@@ -3,6 +3,7 @@
 
 #include "kits/ravlex/DateTimeFormat.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/Stopwatch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -142,8 +143,8 @@ int32_t Math::Sign(double value)
     return value > 0 ? 1 : value < 0 ? -1 : 0;
 }
 
-Random::Random()
-    : Random(static_cast<int32_t>(std::chrono::steady_clock::now().time_since_epoch().count() & INT32_MAX))
+// Seeded from the stopwatch's clock, which the host may put on its own (virtual) time.
+Random::Random() : Random(static_cast<int32_t>(Stopwatch::GetTimestamp() & INT32_MAX))
 {
 }
 

@@ -8,6 +8,7 @@
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "core/PathNameUtility.h"
+#include "core/PlatformTime.h"
 #include "core/StringUtilities.h"
 
 #include <openssl/evp.h>
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
-#include <sys/time.h>
 
 namespace
 {
@@ -155,9 +155,7 @@ void CleanCachingTempFolder()
 
 int64_t CurrentUnixTime()
 {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return static_cast<int64_t>(now.tv_sec);
+    return GetWallClockUnixSeconds();
 }
 
 void MarkPathNoBackup(const std::string& path)

@@ -8,11 +8,14 @@
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/metal/GfxDeviceMetal.h"
 #include "gfx/metal/MetalBridge.h"
+#include "core/PlatformTime.h"
+#include "kits/ios/Clock.h"
 #include "kits/ios/HostDate.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/Screen.h"
 #include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
+#include "kits/ravlex/Stopwatch.h"
 #include "kits/ravlex/SystemMath.h"
 #include "kits/ios/Bundle.h"
 #include "network/HardwareReport.h"
@@ -281,6 +284,9 @@ void InstallShellModuleCalls()
         SubstanceSystem* system = SubstanceSystem::Get();
         return system != nullptr && system->WakeWhenWorkerBusy();
     });
+    // And a frame uploads only what was generated for the frames before it, never what the worker happened to
+    // finish of its own requests by then.
+    SubstanceSystem::SetFrameLockstep(&ioskit::IsVirtualTime);
 }
 
 // The engine's web requests travel over the shell's HTTP connection.
@@ -454,7 +460,20 @@ int64_t WiringHostUtcNowTicks()
     return kReferenceDateTicks + std::llround(ioskit::HostDateNow() * 1e7);
 }
 
-// The notification natives' device services, and the clock of DateTime.UtcNow and Now.
+// File and cache times, in whole seconds since 1970, on the same device date.
+int64_t WiringHostUnixSeconds()
+{
+    return static_cast<int64_t>(std::floor(ioskit::HostDateNow() + ioskit::kUnixSecondsAtReferenceDate));
+}
+
+// Stopwatch timestamps (100 ns units) on the host's monotonic clock, virtual or real.
+int64_t WiringHostStopwatchTimestamp()
+{
+    return static_cast<int64_t>(ioskit::AbsoluteTicks() / 100);
+}
+
+// The notification natives' device services, and the one date and clock that script dates, stopwatches and the
+// engine's file times read.
 void InstallNotificationServices()
 {
     iPhoneDeviceServiceCalls calls;
@@ -462,6 +481,8 @@ void InstallNotificationServices()
     calls.setPathNoBackupAttribute = &SetPathNoBackupAttribute;
     SetIPhoneDeviceServiceCalls(calls);
     ravlex::SetUtcNowTicksSource(&WiringHostUtcNowTicks);
+    ravlex::SetStopwatchClock(&WiringHostStopwatchTimestamp);
+    SetWallClockSource(&WiringHostUnixSeconds);
 }
 
 // Web-cam textures reach the host's cameras through the shell's capture; its frames go to the web-cam texture.

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <future>
+#include <mutex>
 #include <thread>
 
 using ioskit_test::CapturedPlatformLog;
@@ -247,5 +249,75 @@ TEST_F(GameKitTest, PhotosArriveOnTheMainRunLoopWithinTheirSizeBound)
     EXPECT_TRUE(arrived.empty()) << "nothing before the run loop turns";
     ioskit::RunLoop::Main().RunTurns(3);
     EXPECT_EQ(arrived, (std::vector<std::pair<size_t, bool>>{{16, false}, {0, true}, {0, true}}));
+}
+
+// On virtual time a request's latency passes on the run loop's clock: its completion comes at the moment the
+// latency gives, between the same two frames on every run, and requests made together complete in their order
+// (the score report needs the sign-in posted before it). A request made by a completion waits its own latency.
+TEST_F(GameKitTest, OnVirtualTimeLatencyPassesOnTheRunLoopClockAndCompletionsKeepTheirOrder)
+{
+    gamekit::ServicesConfig config;
+    std::string error;
+    ASSERT_TRUE(gamekit::ParseServicesConfig(kFixture, bundlePath, config, error)) << error;
+    config.latencySeconds = 0.25;
+    gamekit::GameServices services;
+    services.Configure(config, StorePath());
+
+    struct Arrival
+    {
+        std::string what;
+        double hostSeconds;
+        int frames;
+        bool onMainThread;
+    };
+    std::mutex mutex;
+    std::vector<Arrival> arrivals;
+    std::atomic<int> frames{0};
+    const std::thread::id mainThread = std::this_thread::get_id();
+    auto note = [&](const std::string& what) {
+        std::lock_guard<std::mutex> lock(mutex);
+        arrivals.push_back({what, ioskit::HostSeconds(), frames.load(), std::this_thread::get_id() == mainThread});
+    };
+    // Frames every 0.15 s from 100: none falls on a completion's moment (100.25, 100.5).
+    const ioskit::TimerHandle frameTimer = ioskit::RunLoop::Main().AddTimer(0.15, true, [&] { ++frames; });
+
+    services.Authenticate([&](bool authenticated) {
+        note(authenticated ? "signed in" : "not signed in");
+        services.LoadFriendIDs([&](std::vector<std::string> ids, bool failed) {
+            note("friends " + std::to_string(ids.size()) + (failed ? " failed" : ""));
+        });
+    });
+    services.ReportScore("board.main", 7, [&](bool failed) { note(failed ? "report failed" : "reported"); });
+    gamekit::LeaderboardQuery query;
+    query.leaderboardID = "board.main";
+    auto board = std::make_shared<gamekit::Leaderboard>(query);
+    services.LoadScores(board, [&](gamekit::LeaderboardScores scores, const std::string& failure) {
+        note("scores " + std::to_string(scores.scores.size()) + failure);
+    });
+
+    for (int turn = 0; turn < 1000; ++turn)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (arrivals.size() == 4)
+                break;
+        }
+        ioskit::RunLoop::Main().RunTurns(1);
+    }
+    ioskit::RunLoop::Main().InvalidateTimer(frameTimer);
+    services.Shutdown();
+
+    ASSERT_EQ(arrivals.size(), 4u);
+    const std::pair<const char*, double> expected[] = {
+        {"signed in", 100.25}, {"reported", 100.25}, {"scores 1", 100.25}, {"friends 2", 100.5}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(expected[i].first);
+        EXPECT_EQ(arrivals[i].what, expected[i].first);
+        EXPECT_DOUBLE_EQ(arrivals[i].hostSeconds, expected[i].second);
+        // Frames at 100.15, 100.3, 100.45: one before the first moment, three before the second.
+        EXPECT_EQ(arrivals[i].frames, expected[i].second < 100.3 ? 1 : 3);
+        EXPECT_FALSE(arrivals[i].onMainThread) << "completions come on the kit's workers";
+    }
 }
 } // namespace
