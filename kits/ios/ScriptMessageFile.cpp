@@ -187,41 +187,38 @@ bool LoadScriptMessageFile(const std::string& path, std::vector<ScriptMessageLin
 }
 
 ScriptMessageReplay::ScriptMessageReplay(std::vector<ScriptMessageLine> lines, Deliver deliver)
-    : m_Lines(std::move(lines)), m_Deliver(std::move(deliver))
+    : m_Deliver(std::move(deliver))
 {
+    for (ScriptMessageLine& line : lines)
+        (line.byFrame ? m_FramedLines : m_TimedLines).push_back(std::move(line));
+    std::stable_sort(m_TimedLines.begin(), m_TimedLines.end(),
+                     [](const ScriptMessageLine& a, const ScriptMessageLine& b) { return a.seconds < b.seconds; });
+    std::stable_sort(m_FramedLines.begin(), m_FramedLines.end(),
+                     [](const ScriptMessageLine& a, const ScriptMessageLine& b) { return a.frame < b.frame; });
 }
 
 std::vector<double> ScriptMessageReplay::DueSeconds() const
 {
     std::vector<double> seconds;
-    for (const ScriptMessageLine& line : m_Lines)
-        if (!line.byFrame)
-            seconds.push_back(line.seconds);
-    std::sort(seconds.begin(), seconds.end());
+    for (const ScriptMessageLine& line : m_TimedLines)
+        seconds.push_back(line.seconds);
     seconds.erase(std::unique(seconds.begin(), seconds.end()), seconds.end());
     return seconds;
 }
 
-bool ScriptMessageReplay::Due(const ScriptMessageLine& line, double sinceLaunchSeconds, uint64_t framesDone) const
-{
-    if (line.byFrame)
-        return static_cast<uint64_t>(line.frame) <= framesDone + 1;
-    // A little slack, so a line on a timer's time is not put off by rounding.
-    return sinceLaunchSeconds >= line.seconds - 1e-9;
-}
-
 void ScriptMessageReplay::Advance(double sinceLaunchSeconds, uint64_t framesDone)
 {
-    const size_t first = m_Next;
-    while (m_Next < m_Lines.size() && Due(m_Lines[m_Next], sinceLaunchSeconds, framesDone))
-        ++m_Next;
-    if (m_Next == first)
+    std::vector<const ScriptMessageLine*> due;
+    // A little slack, so a line on a timer's time is not put off by rounding.
+    while (m_NextTimed < m_TimedLines.size() && sinceLaunchSeconds >= m_TimedLines[m_NextTimed].seconds - 1e-9)
+        due.push_back(&m_TimedLines[m_NextTimed++]);
+    while (m_NextFramed < m_FramedLines.size() &&
+           static_cast<uint64_t>(m_FramedLines[m_NextFramed].frame) <= framesDone + 1)
+        due.push_back(&m_FramedLines[m_NextFramed++]);
+    if (due.empty())
         return;
-    for (size_t index = first; index < m_Next; ++index)
-    {
-        const ScriptMessageLine* line = &m_Lines[index];
+    for (const ScriptMessageLine* line : due)
         m_Thread.AddOperation([this, line] { m_Deliver(*line); });
-    }
     m_Thread.WaitUntilAllOperationsAreFinished();
 }
 }

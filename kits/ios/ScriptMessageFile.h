@@ -47,8 +47,11 @@ bool ParseScriptMessageFile(const std::string& text, std::vector<ScriptMessageLi
 // False with the reason (unreadable file or the parse error).
 bool LoadScriptMessageFile(const std::string& path, std::vector<ScriptMessageLine>& outLines, std::string& outError);
 
-// Hands the lines, in file order, to its thread once they are due; a line waits for the ones before it. The caller
-// of Advance waits until the thread has handed on every line that fell due.
+// Hands the lines to its thread once they are due, in time order whatever their order in the file: lines by
+// seconds in the order of their seconds, lines by frame in the order of their frames, each kind on its own clock
+// (lines of one time keep their file order). A line's due moment never waits for another's. In one Advance the
+// lines by seconds go first, then those by frame. The caller of Advance waits until the thread has handed on
+// every line that fell due.
 class ScriptMessageReplay
 {
 public:
@@ -61,16 +64,17 @@ public:
 
     // The distinct times, in seconds since launch, at which lines fall due (for timers at those moments).
     std::vector<double> DueSeconds() const;
-    // sinceLaunchSeconds: the host clock since launch; framesDone: frames completed. Hands on what is due.
+    // sinceLaunchSeconds: the host clock since launch; framesDone: frames completed, so a line "fN" is due from
+    // the moment frame N - 1 is done (called before frame N runs, it goes into frame N). Hands on what is due.
     void Advance(double sinceLaunchSeconds, uint64_t framesDone);
-    bool Finished() const { return m_Next >= m_Lines.size(); }
+    bool Finished() const { return m_NextTimed >= m_TimedLines.size() && m_NextFramed >= m_FramedLines.size(); }
 
 private:
-    bool Due(const ScriptMessageLine& line, double sinceLaunchSeconds, uint64_t framesDone) const;
-
-    std::vector<ScriptMessageLine> m_Lines;
+    std::vector<ScriptMessageLine> m_TimedLines;   // by seconds, in time order
+    std::vector<ScriptMessageLine> m_FramedLines;  // by frame, in frame order
     Deliver m_Deliver;
-    size_t m_Next = 0;
+    size_t m_NextTimed = 0;
+    size_t m_NextFramed = 0;
     OperationQueue m_Thread;
 };
 }

@@ -65,6 +65,7 @@ uint64_t s_PresentedFrames = 0;
 int64_t s_MaxFrames = -1;
 PlayerRunSummary s_RunSummary;
 uint32_t s_TracedInputFrame = 0;
+std::function<void()> s_FrameStartCall;
 
 // The screens that have a display connection, in the platform's order.
 void WiringUpdateDisplayList()
@@ -119,6 +120,8 @@ void WiringPrint(const std::string& text)
 // The input of a frame is printed once it is taken (a paused player takes none), its time after the frame ran.
 void WiringPrepareFrameInput()
 {
+    if (s_FrameStartCall)
+        s_FrameStartCall();
     const uint32_t before = GetInputFrameCounter();
     PrepareFrameInput();
     const uint32_t frame = GetInputFrameCounter();
@@ -535,6 +538,11 @@ void InstallHardwareReport()
     SetStatsEndpointSetting(setting);
     SET_PLAYER_MODULE_CALL(sendHardwareReport, &SendHardwareReport);
     SET_PLAYER_MODULE_CALL(deleteHardwareReport, &ReleaseHardwareReport);
+}
+
+void SetPlayerFrameStartCall(std::function<void()> call)
+{
+    s_FrameStartCall = std::move(call);
 }
 
 const PlayerRunSummary& GetPlayerRunSummary()

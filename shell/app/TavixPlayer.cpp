@@ -1305,12 +1305,13 @@ int main(int argc, char** argv)
     }
     if (commandLine.scriptMessages != nullptr)
     {
-        // Timers at the lines' times, so a line's append happens at its moment; the turn ends catch frame lines.
+        // Timers at the lines' times, so a line's append happens at its moment; each frame's start catches its
+        // frame lines, also when start-up runs two frames in one turn.
         ioskit::ScriptMessageReplay* replay = commandLine.scriptMessages.get();
         const double launch = ioskit::RunLoop::Main().Now();
         for (double seconds : replay->DueSeconds())
             ioskit::RunLoop::Main().PerformAfterDelay(seconds, [replay, launch] { ReplayScriptMessages(*replay, launch); });
-        ioskit::RunLoop::Main().AddTurnEndObserver([replay, launch] { ReplayScriptMessages(*replay, launch); });
+        SetPlayerFrameStartCall([replay, launch] { ReplayScriptMessages(*replay, launch); });
     }
     if (commandLine.externalScreen)
     {

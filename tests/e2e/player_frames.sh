@@ -109,4 +109,31 @@ cat "$log"
 expect_status "$status" 0 "tavix-player (SIGTERM)"
 expect_in_order "$(cat "$log")" "-> applicationDidBecomeActive()" "-> applicationWillResignActive()" \
     "-> applicationWillTerminate()"
+# The frame clock: the first frame keeps game time 0, the second takes the engine's nominal step of 0.02 s (as
+# after every level load), and each frame from the third on advances by exactly the clock's seconds, capped at the
+# level's maximum allowed timestep; the summary line reports the last frame's time.
+maximum="$("$TAVIX_E2E_TOOL" dump "$bundle/Data/mainData" | python3 -c '
+import json, sys
+manager = [o for o in json.load(sys.stdin)["objects"] if o["class"] == "TimeManager"]
+print(manager[0]["fields"]["Maximum Allowed Timestep"] if manager else "")')"
+[ -n "$maximum" ] || fail "no time manager in the bundle's mainData"
+for clock in 0.05 0.5; do
+    output="$(cd "$bundle" && timeout 60 ./tavix-player --screen 200x120@2 --frames 10 --virtual-time \
+              --frame-clock "$clock" --input-trace 2>&1)"
+    expect_status "$?" 0 "tavix-player (--frame-clock $clock)"
+    python3 - "$clock" "$maximum" "$output" <<'PY' || fail "the frame times of --frame-clock $clock"
+import re, struct, sys
+clock, maximum, output = float(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
+f32 = lambda v: struct.unpack("<f", struct.pack("<f", v))[0]
+seen = [float(t) for t in re.findall(r"^input frame \d+: time ([0-9.]+)$", output, re.M)]
+step = min(f32(clock), f32(maximum))
+want = [0.0, 0.02] + [0.02 + k * step for k in range(1, 9)]
+assert len(seen) == 10, f"{len(seen)} frame times: {seen}"
+for frame, (got, expected) in enumerate(zip(seen, want), 1):
+    assert abs(got - expected) < 2e-6, f"frame {frame}: time {got}, expected {expected:.6f}"
+summary = re.search(r"^tavix-player: 10 frames ran, game time ([0-9.]+) s", output, re.M)
+assert summary and abs(float(summary.group(1)) - want[-1]) < 2e-6, f"summary {summary and summary.group(0)}"
+print(f"--frame-clock {clock}: {[round(t, 6) for t in seen]}")
+PY
+done
 echo "PASS"

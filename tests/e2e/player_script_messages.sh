@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Native-to-script messages and the display list inside tavix-player: a message file, appended from a host thread
 # as its lines fall due, reaches the test script components E2E.MessageProbe on "Left" and "Right" in the frames
-# its times give; its two broken lines print the engine's lines; an external screen connected mid-run gives one
+# its times give, whatever their order in the file; its two broken lines print the engine's lines; an external screen connected mid-run gives one
 # displays-updated event in the next frame, with two displays. Bad message files are refused with status 2.
 set -uo pipefail
 player="$1"
@@ -24,6 +24,11 @@ messages="$bundle/messages.txt"
     echo $'0.71\tLeft\tMissing'
     echo $'0.71\tLeft\tOnText'
     echo $'f30\tRight\tOnText\ttext\tby frame'
+    # Listed out of time order: each still arrives at its own time or frame, the start-up frames included.
+    echo $'0.56\tRight\tOnText\ttext\tlisted late'
+    echo $'f3\tLeft\tOnInt\tint\t3'
+    echo $'f1\tLeft\tOnInt\tint\t1'
+    echo $'f2\tRight\tOnInt\tint\t2'
 } >"$messages"
 
 run_bundle "$bundle" 60 --virtual-time --script-messages "$messages" --external-screen 1280x720,0.5 --frames 34
@@ -41,9 +46,13 @@ expect_line "Message: Right frame $(frame_at 0.51) OnInt -2147483648" "an int me
 expect_line "Message: Right frame $(frame_at 0.61) OnFloat -0.375" "a float message"
 expect_line "Message: Left frame $(frame_at 0.71) OnText ''" "a message without a kind: the empty text"
 expect_line "Message: Right frame 30 OnText 'by frame'" "a message by frame number"
+expect_line "Message: Right frame $(frame_at 0.56) OnText 'listed late'" "a line listed after later ones"
+expect_line "Message: Left frame 1 OnInt 1" "the first frame's line"
+expect_line "Message: Right frame 2 OnInt 2" "the second frame's line, in the turn of the first"
+expect_line "Message: Left frame 3 OnInt 3" "the third frame's line, listed first of the three"
 expect_line "SendMessage: object Nobody not found!" "the unknown object's line"
 expect_line "SendMessage: object Left does not have receiver for function Missing!" "the missing method's line"
-[ "$(grep -c "^Message: " <<<"$output")" -eq 5 ] || fail "not five messages delivered"
+[ "$(grep -c "^Message: " <<<"$output")" -eq 9 ] || fail "not nine messages delivered"
 grep -q "^Message: .* OnText 'lost'" <<<"$output" && fail "the message to no object arrived somewhere"
 
 # The display list: the main screen alone at start; once the screen connects, one event in the next frame.

@@ -106,14 +106,16 @@ TEST(ScriptMessageFile, AMissingFileIsRefused)
     EXPECT_EQ(error, "cannot be read");
 }
 
-TEST(ScriptMessageReplay, HandsDueLinesInFileOrderToItsOwnThreadAndWaits)
+TEST(ScriptMessageReplay, HandsDueLinesInTimeOrderWhateverTheFileOrderToItsOwnThreadAndWaits)
 {
     std::vector<ScriptMessageLine> lines;
     std::string error;
     ASSERT_TRUE(ioskit::ParseScriptMessageFile("0.5\tA\tOne\n"
                                                "f2\tB\tTwo\n"
                                                "0.25\tC\tThree\n"
-                                               "1\tD\tFour\n",
+                                               "1\tD\tFour\n"
+                                               "f1\tE\tFive\n"
+                                               "0.25\tF\tSix\n",
                                                lines, error));
     const std::thread::id caller = std::this_thread::get_id();
     std::vector<std::string> delivered;
@@ -124,17 +126,18 @@ TEST(ScriptMessageReplay, HandsDueLinesInFileOrderToItsOwnThreadAndWaits)
     });
     EXPECT_EQ(replay.DueSeconds(), (std::vector<double>{0.25, 0.5, 1.0}));
 
-    // Three comes at 0.25 s but waits for One and Two before it.
+    // Before the first frame: the two lines of 0.25 s in their file order, though One comes before them in the
+    // file, then the first frame's line, listed after the second frame's.
     replay.Advance(0.3, 0);
-    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(delivered, (std::vector<std::string>{"Three", "Six", "Five"}));
     replay.Advance(0.5, 0);
-    EXPECT_EQ(delivered, std::vector<std::string>{"One"});
+    EXPECT_EQ(delivered, (std::vector<std::string>{"Three", "Six", "Five", "One"}));
     // Two is due once the first frame is done: it goes into the second frame.
     replay.Advance(0.6, 1);
-    EXPECT_EQ(delivered, (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"Three", "Six", "Five", "One", "Two"}));
     EXPECT_FALSE(replay.Finished());
     replay.Advance(1.0 - 1e-12, 1);
-    EXPECT_EQ(delivered, (std::vector<std::string>{"One", "Two", "Three", "Four"}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"Three", "Six", "Five", "One", "Two", "Four"}));
     EXPECT_TRUE(replay.Finished());
     EXPECT_TRUE(otherThread);
 }
