@@ -31,7 +31,8 @@ public:
 
     static RunLoop& Main();
 
-    // Main thread. A call after the delay (0: the next turn); a timer fires every intervalSeconds when repeating.
+    // Any thread; the call runs on the main thread. A call after the delay (0: the next turn), measured from the
+    // clock's present reading; a timer fires every intervalSeconds when repeating.
     TimerHandle PerformAfterDelay(double delaySeconds, Call call);
     TimerHandle PerformNextTurn(Call call) { return PerformAfterDelay(0.0, std::move(call)); }
     TimerHandle AddTimer(double intervalSeconds, bool repeats, Call call);

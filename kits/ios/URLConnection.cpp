@@ -141,6 +141,7 @@ private:
     void Deliver(const std::shared_ptr<URLConnection>& connection);
     bool AnswerPasswordChallenge(URLConnection& connection, URLConnection::State& state);
     void PublishIdleDeadline();
+    void HoldClockWhileLoading();
 
     static int SocketCallback(CURL* easy, curl_socket_t socket, int what, void* loader, void* socketData);
     static int TimerCallback(CURLM* multi, long timeoutMs, void* loader);
@@ -164,6 +165,7 @@ private:
     std::vector<std::shared_ptr<URLConnection>> m_Waiting;      // started, not yet given to curl
     int m_CurlDepth = 0;                                        // inside a curl call: no handle may be removed
     std::vector<CURL*> m_DeferredCleanups;
+    bool m_HoldingClock = false;  // counted as the run loop's background work while connections are in flight
 };
 
 namespace
@@ -544,6 +546,21 @@ void URLConnectionLoader::Start(const std::shared_ptr<URLConnection>& connection
     m_Waiting.push_back(connection);
     if (m_Waiting.size() == 1)
         PostPass();
+    HoldClockWhileLoading();
+}
+
+// On virtual time the clock stands while any connection is in flight, so a response reaches the frame after the
+// one that asked for it on every run, however long the network or the machine takes.
+void URLConnectionLoader::HoldClockWhileLoading()
+{
+    const bool loading = !m_Connections.empty() || !m_Waiting.empty();
+    if (loading == m_HoldingClock)
+        return;
+    m_HoldingClock = loading;
+    if (loading)
+        RunLoop::Main().BeginBackgroundWork();
+    else
+        RunLoop::Main().EndBackgroundWork();
 }
 
 void URLConnectionLoader::Begin(const std::shared_ptr<URLConnection>& connection)
@@ -781,6 +798,7 @@ void URLConnectionLoader::Pass()
     if (!m_Waiting.empty())
         PostPass();
     PublishIdleDeadline();
+    HoldClockWhileLoading();
 
     {
         std::lock_guard<std::mutex> lock(m_Mutex);

@@ -329,4 +329,28 @@ TEST_F(URLConnectionTest, ACancelledConnectionTellsNothingMore)
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(recorder.body, "");
 }
+// On virtual time the clock stands while connections are in flight: their responses arrive before any later timer
+// (a frame) on every run, however long the transfer takes in real time.
+TEST_F(URLConnectionTest, OnVirtualTimeTheClockStandsWhileConnectionsAreInFlight)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ioskit::UseVirtualTime(50.0);
+    bool timerFired = false;
+    ioskit::RunLoop::Main().PerformAfterDelay(0.01, [&] { timerFired = true; });
+    Recorder slow;
+    Recorder slower;
+    auto first = Load(server.Url("/paced?pieces=2&size=10&delay=40"), slow);
+    auto second = Load(server.Url("/paced?pieces=3&size=20&delay=40"), slower);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return slow.ended && slower.ended; }, 10.0));
+    EXPECT_EQ(ioskit::RunLoop::Main().Now(), 50.0);
+    EXPECT_FALSE(timerFired) << "the timer 10 ms on fired while 120 ms of transfers ran";
+    EXPECT_EQ(slow.body.size(), 20u);
+    EXPECT_EQ(slower.body.size(), 60u);
+    // With nothing in flight the clock moves on to the timer.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return timerFired; }, 2.0));
+    EXPECT_NEAR(ioskit::RunLoop::Main().Now(), 50.01, 1e-9);
+    ioskit::RunLoop::Main().Reset();
+    ioskit::UseRealTime();
+}
 }
