@@ -1012,6 +1012,42 @@ TEST_F(ProceduralMaterialTest, AnimatedMaterialsReceiveTimeOutsideTheUpdateWindo
     EXPECT_EQ(material->GetLastAnimationTime(), last);
 }
 
+// In lockstep (a repeatable run) each frame first waits for the worker to compute what the frames before it asked
+// for, and shows exactly that: a frame's own generation shows in the next frame, never earlier or later.
+TEST_F(ProceduralMaterialTest, InLockstepAFrameShowsTheGenerationOfTheFrameBeforeIt)
+{
+    ScopedAnimationClock clock;
+    struct ScopedLockstep
+    {
+        ScopedLockstep() { SubstanceSystem::SetFrameLockstep([] { return true; }); }
+        ~ScopedLockstep() { SubstanceSystem::SetFrameLockstep(nullptr); }
+    } lockstep;
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* material = NewMaterial(archive, {kSolidUID});
+    material->GetInputs()[1].name = "$time";
+    material->SetAnimationUpdateRate(1);  // every frame's time is sent
+    material->AddFlags(ProceduralMaterial::kFlagAnimated);
+    PackSubstances({material});
+    system->QueueGeneration(*material);
+    RunQueued();
+    system->TrackAnimated(*material);
+    ProceduralTexture* solid = material->GetTextureObjects()[0];
+    const std::vector<uint8_t> before = Pixel(LastUpload(*solid), 3, 5);
+
+    // The real worker computes now, at its own pace.
+    gSubstanceRequestsPerCall = 40;
+    const double times[] = {0.125, 0.25, 0.375, 0.5, 0.625, 0.75};
+    for (size_t frame = 0; frame < std::size(times); ++frame)
+    {
+        gTestClock = times[frame];
+        system->Update(false);
+        const std::vector<uint8_t> expected =
+            frame == 0 ? before : Bytes(static_cast<float>(times[frame - 1]), 0, 0, 0);
+        EXPECT_EQ(Pixel(LastUpload(*solid), 3, 5), expected) << "frame at " << times[frame];
+    }
+    system->WaitForIdle(nullptr);
+}
+
 TEST_F(ProceduralMaterialTest, OnlyFlaggedMaterialsAnimateAndNeverWhileWaitingOrDiscarding)
 {
     ScopedAnimationClock clock;
