@@ -60,6 +60,8 @@ for session in "${all_sessions[@]}"; do
     mkdir -p "$work/$session/pristine" || fail "no folder for $session"
 done
 cp -R "$services_data" "$(pristine game_services)/Data" || fail "cannot copy $services_data"
+# The services file names its images beside itself.
+cp "$(dirname "$services_file")"/*.png "$(pristine game_services)/" || fail "no images of the services file"
 python3 - "$services_file" "$(pristine game_services)/services.json" <<'PY' || fail "no services file"
 import json, sys
 services = json.load(open(sys.argv[1]))
@@ -122,6 +124,7 @@ session_steps() {
 declare -A shows=(
     [game_services]='^GameServices: frame [0-9]+ authenticated true G:1001 Ayla$
 ^GameServices: frame [0-9]+ friends true 2$
+^GameServices: frame [0-9]+ description ach.first_steps .* image true$
 ^GameServices: frame [0-9]+ achievements 0$
 ^GameServices: frame [0-9]+ progress true$
 ^Achievement completed: First Steps$'
@@ -174,9 +177,29 @@ sys.exit(1)
 PY
 }
 
-# first_difference FILE_A FILE_B: the first differing line of two text files, or the first differing byte.
+# first_row DATABASE_A DATABASE_B: the first differing line of two SQLite stores' dumps (nothing when the dumps
+# match or a file is no store).
+first_row() {
+    python3 - "$1" "$2" <<'PY'
+import sqlite3, sys
+def dump(path):
+    if open(path, "rb").read(16) != b"SQLite format 3\0":
+        sys.exit(1)
+    connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    return list(connection.iterdump())
+a, b = dump(sys.argv[1]), dump(sys.argv[2])
+for number, (first, this) in enumerate(zip(a, b), 1):
+    if first != this:
+        print(f"dump line {number}: first run '{first}', this run '{this}'")
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+
+# first_difference FILE_A FILE_B: the first differing pixel of two screenshots, row of two stores or line of two
+# text files, or else the first differing byte.
 first_difference() {
-    local a="$1" b="$2" where byte line pixel
+    local a="$1" b="$2" where byte line pixel row
     where="$(cmp -- "$a" "$b" 2>&1 | head -1)"
     case "$where" in
         *"EOF on"*) echo "$where (the other file goes on)"; return ;;
@@ -185,6 +208,8 @@ first_difference() {
     line="$(sed -n 's/.* byte \([0-9]*\), line \([0-9]*\).*/\2/p' <<<"$where")"
     if [ "${a##*.}" = png ] && pixel="$(first_pixel "$a" "$b")"; then
         echo "$pixel"
+    elif row="$(first_row "$a" "$b" 2>/dev/null)"; then
+        echo "$row"
     elif grep -qI . "$a" && grep -qI . "$b"; then
         echo "line $line: first run '$(sed -n "${line}p" "$a")', this run '$(sed -n "${line}p" "$b")'"
     else
