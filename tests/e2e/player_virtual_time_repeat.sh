@@ -105,11 +105,13 @@ printf '%s' "00112233445566778899aabbccddeeff0123456789abcdeffedcba9876543210" \
 # arguments besides --headless, --virtual-time and --screenshot. Each step leaves NAME.log and NAME.png in the
 # bundle. Only a procedural run's last frame shows which generation its upload took, so that session has three
 # steps, of 14, 15 and 16 frames, each ending on a frame that sends a new time (the clock's 0.04 s is above the
-# material's 25 ms).
+# material's 25 ms). The game-services store records the date of each report, so that session fixes the device's
+# date, as any run that keeps dates must to repeat (without --date a virtual-time run starts from the system's).
 session_steps() {
     local bundle="$2"
     case "$1" in
-        game_services) echo "run --screen 160x120@1 --frames 60 --game-services $bundle/services.json" ;;
+        game_services) echo "run --screen 160x120@1 --frames 60 --date 2030-01-01T00:00:00Z" \
+                            "--game-services $bundle/services.json" ;;
         procedural) for frames in 14 15 16; do
                         echo "frames$frames --screen 160x120@1 --frames $frames --frame-clock 0.04"
                     done ;;
