@@ -42,7 +42,14 @@ LAYERS = [
     "text_gui",
     "animation physics physics2d audio network platform_ios publisher_sdk",
     "particles canvas_ui terrain navigation",
-    # The game's script code: the program carries it, and it reaches the engine only through the script API.
+    # The game's script code: the program carries it, and it reaches the engine only through the script API. The
+    # names registry sits below every game folder; game holds the example scripts.
+    "game/names",
+    "game/sdk game/tween",
+    "game/sprites",
+    "game/services",
+    "game/fight",
+    "game/menus",
     "game",
     "player",
     "shell tools",
@@ -51,9 +58,12 @@ LAYERS = [
 ]
 
 # Script code includes only the script runtime kit and script code.
+_GAME_FOLDERS = ("game/names", "game/sdk", "game/tween", "game/sprites", "game/services", "game/fight", "game/menus",
+                 "game")
 SCRIPT_CODE = {
     "scripting/script": ("kits/ravlex", "scripting/script"),
-    "game": ("kits/ravlex", "scripting/script", "game"),
+    # Each game folder: the runtime kit, the script API and the game folders (the layers above decide which).
+    **{folder: ("kits/ravlex", "scripting/script") + _GAME_FOLDERS for folder in _GAME_FOLDERS},
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp", ".m", ".mm", ".y", ".re")

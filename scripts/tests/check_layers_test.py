@@ -199,6 +199,56 @@ class LinkTests(unittest.TestCase):
         self.assertIn("tavix_script_core (scripting/script) links tavix_core (core): script code links only the "
                       "runtime kit and script code", lines)
 
+class GameFolderTests(unittest.TestCase):
+    """The game's script folders, bottom to top: names; sdk and tween; sprites; services; fight; menus."""
+
+    GAME = dict(CLEAN, **{
+        "game/names/MenuNames.h": "#pragma once\n",
+        "game/sprites/Sprite.h": '#pragma once\n#include "game/names/MenuNames.h"\n#include "scripting/script/Api.h"\n',
+        "game/services/Service.h": '#pragma once\n#include "game/sprites/Sprite.h"\n#include "kits/ravlex/Runtime.h"\n',
+        "game/fight/Fight.h": '#pragma once\n#include "game/services/Service.h"\n',
+        "game/menus/Menu.h": '#pragma once\n#include "game/fight/Fight.h"\n#include "game/names/MenuNames.h"\n',
+    })
+
+    def test_game_folders_in_their_order_pass(self):
+        code, lines = run_check(self.GAME)
+        self.assertEqual(code, 0, lines)
+
+    def test_each_wrong_include_of_a_game_folder_is_reported(self):
+        cases = [
+            ("services reaching up to the menus", "game/services/Popup.cpp", '#include "game/menus/Menu.h"\n',
+             'game/services/Popup.cpp:1: #include "game/menus/Menu.h": game/services includes game/menus, a higher '
+             "layer"),
+            ("sprites reaching up to the fight", "game/sprites/Item.cpp",
+             '#include "game/names/MenuNames.h"\n#include "game/fight/Fight.h"\n',
+             'game/sprites/Item.cpp:2: #include "game/fight/Fight.h": game/sprites includes game/fight, a higher '
+             "layer"),
+            ("services reaching the engine", "game/services/Root.cpp", '#include "core/Log.h"\n',
+             'game/services/Root.cpp:1: #include "core/Log.h": script code (game/services) includes only '
+             "kits/ravlex, scripting/script, game/names, game/sdk, game/tween, game/sprites, game/services, "
+             "game/fight, game/menus, game"),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                files = dict(self.GAME)
+                files[path] = text
+                code, lines = run_check(files)
+                self.assertEqual(code, 1, lines)
+                self.assertIn(expected, lines)
+
+    def test_services_linking_the_fight_is_reported(self):
+        libraries = [
+            ("tavix_ravlex", "kits/ravlex", []),
+            ("tavix_sprite_scripts", "game/sprites", ["tavix_ravlex"]),
+            ("tavix_services_scripts", "game/services", ["tavix_ravlex", "tavix_sprite_scripts",
+                                                         "tavix_fight_scripts"]),
+            ("tavix_fight_scripts", "game/fight", ["tavix_ravlex"]),
+        ]
+        code, lines = run_check(self.GAME, libraries)
+        self.assertEqual(code, 1, lines)
+        self.assertIn("tavix_services_scripts (game/services) links tavix_fight_scripts (game/fight), a higher layer",
+                      lines)
+
 
 if __name__ == "__main__":
     unittest.main()
