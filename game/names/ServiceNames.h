@@ -1,8 +1,11 @@
 // ServiceNames: the fixed texts of the game's services: object names, resource paths and prefixes, configuration
 // documents and their members, preference and session keys, event names, the backend's paths, fields and replies,
-// analytics names, the developer aids' texts, names called by name, sounds, log and popup texts.
+// analytics names, the developer aids' texts, names called by name, sounds, log and popup texts. Above the menus'
+// header, whose scenes hold the services' objects: where a text of the services is one of the menus', the
+// services' constant is declared as the menus' one.
 #pragma once
 
+#include "game/names/MenuNames.h"
 #include "game/names/NameEntry.h"
 #include "game/names/SdkNames.h"
 #include "game/names/SpriteNames.h"
@@ -14,7 +17,9 @@ namespace game::names {
 #define SERVICE_NAMES_CORE(TEXT, SAME)
 
 // [The backend client, the online manager, the item catalogue, analytics events and the fight-scene services]
-#define SERVICE_NAMES_GAME(TEXT, SAME)
+#define SERVICE_NAMES_GAME(TEXT, SAME)                                                                        \
+    /* The fight scene's objects the services and the fight find by name */                                    \
+    TEXT(kGameFlowObjectName, "GameFlow", Object, FightSceneName)
 
 #define SERVICE_NAMES(TEXT, SAME) SERVICE_NAMES_CORE(TEXT, SAME) SERVICE_NAMES_GAME(TEXT, SAME)
 SERVICE_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)

@@ -63,6 +63,21 @@ Component* Component::GetComponentInChildrenOfType(ravlex::Object* type)
     return ravlex::NullCheck(gameObject)->GetComponentInChildrenOfType(type);
 }
 
+ravlex::Array* Component::GetComponentsInChildrenOfType(ravlex::Object* type)
+{
+    auto* gameObject = ravlex::NullCheck(static_cast<GameObject*>(Component_InternalGetGameObject(this)));
+    // Game objects hold only components, so any other type is the caller's mistake, not an empty answer.
+    if (type != nullptr)
+    {
+        auto* asked = static_cast<ravlex::SystemType*>(type);
+        auto* component = static_cast<ravlex::SystemType*>(ravlex::ClassGetTypeObject(ravlex::ClassOf<Component>()));
+        if (!asked->get_IsInterface() && !component->IsAssignableFrom(asked))
+            ravlex::Raise<ravlex::ArgumentException>(
+                "GetComponentsInChildren: the requested type derives from neither Component nor an interface.");
+    }
+    return gameObject->GetComponentsInternal(type, false, true, false, false);
+}
+
 ravlex::String* Component::get_tag() { return Component_get_tag(this); }
 void Component::set_tag(ravlex::String* tag) { Component_set_tag(this, tag); }
 
@@ -92,6 +107,7 @@ RAVLEX_DEFINE_CLASS(TavixEngine::Component, "TavixEngine.dll", "TavixEngine", "C
     b.Method("GetComponentsForListInternal", &Component::GetComponentsForListInternal);
     b.Method("GetComponentsIntoList", &Component::GetComponentsIntoList);
     b.Method("GetComponentInChildrenOfType", &Component::GetComponentInChildrenOfType);
+    b.Method("GetComponentsInChildrenOfType", &Component::GetComponentsInChildrenOfType);
     b.Method("get_tag", &Component::get_tag);
     b.Method("set_tag", &Component::set_tag);
 }

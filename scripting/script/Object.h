@@ -113,6 +113,10 @@ struct Component : Object {
     // The first match on the game object or below it that is active in the hierarchy; NullReferenceException
     // when the component has no game object.
     Component* GetComponentInChildrenOfType(ravlex::Object* type);
+    // Every match on this component's game object and below it, skipping game objects inactive in the hierarchy, in
+    // the engine's order (depth first, parent before children, each game object's own components first), as a
+    // Component array. A type that is neither a component class nor an interface raises ArgumentException.
+    ravlex::Array* GetComponentsInChildrenOfType(ravlex::Object* type);
     // The game object's tag: an unregistered one raises "GameObject has undefined tag!" when read, and an
     // undefined name "Tag: <name> is not defined!" when written, both as TavixException.
     ravlex::String* get_tag();

@@ -47,6 +47,15 @@ bool Physics::RaycastOriginDirectionDistanceMask(Vector3 origin, Vector3 directi
     return Physics_INTERNAL_CALL_Internal_RaycastTest(&origin, &direction, distance, layerMask);
 }
 
+bool Physics::RaycastRay(Ray ray, RaycastHit* hit, float distance, int32_t layerMask)
+{
+    ravlex::NullCheck(hit);
+    if (RaycastOriginDirectionHitDistanceMask(ray.m_Origin, ray.m_Direction, hit, distance, layerMask))
+        return true;
+    *hit = RaycastHit{};
+    return false;
+}
+
 bool Physics::RaycastRayDistance(Ray ray, float distance)
 {
     return RaycastRayDistanceMask(ray, distance, kDefaultRaycastLayers);
@@ -141,6 +150,7 @@ RAVLEX_DEFINE_CLASS(TavixEngine::Physics, "TavixEngine.dll", "TavixEngine", "Phy
     b.Method("RaycastOriginDirectionHitDistanceMask", &T::RaycastOriginDirectionHitDistanceMask);
     b.Method("RaycastOriginDirectionHit", &T::RaycastOriginDirectionHit);
     b.Method("RaycastOriginDirectionDistanceMask", &T::RaycastOriginDirectionDistanceMask);
+    b.Method("RaycastRay", &T::RaycastRay);
     b.Method("RaycastRayDistance", &T::RaycastRayDistance);
     b.Method("RaycastRayDistanceMask", &T::RaycastRayDistanceMask);
     b.Method("RaycastAllRay", &T::RaycastAllRay);

@@ -47,6 +47,9 @@ struct Physics : ravlex::Object {
     static bool RaycastOriginDirectionHit(Vector3 origin, Vector3 direction, RaycastHit* hit);
     static bool RaycastOriginDirectionDistanceMask(Vector3 origin, Vector3 direction, float distance,
                                                    int32_t layerMask);
+    // The ray form with its hit: on a miss (a negative distance, an origin or direction that is not finite among
+    // them) the hit is the empty record.
+    static bool RaycastRay(Ray ray, RaycastHit* hit, float distance, int32_t layerMask);
     static bool RaycastRayDistance(Ray ray, float distance);
     static bool RaycastRayDistanceMask(Ray ray, float distance, int32_t layerMask);
     // Every hit, in the physics kit's order (not sorted by distance).
