@@ -93,6 +93,7 @@ void AudioClip::Transfer(TransferFunction& transfer)
         streamedPath.clear();
         streamedSize = 0;
         streamedOffset = 0;
+        unreadableLocation.clear();
         BlockStreamReader& stream = transfer.GetStream();
         ResourceImage* image = nullptr;
         if (m_Stream == kAudioClipStreamFromDisk)
@@ -108,20 +109,25 @@ void AudioClip::Transfer(TransferFunction& transfer)
             stream.Read(size);
             stream.Read(offset);
             m_AudioData.clear();
-            if (!stream.HasError() && size != 0 &&
-                stream.ResourceImageForRange(kResourceImageStreamed, offset, size) != nullptr)
+            if (stream.HasError() || size == 0)
+                return;
+            if (stream.ResourceImageForRange(kResourceImageStreamed, offset, size) == nullptr)
             {
-                // A resource file held in memory (one that came in a download) has no path to stream from: the
-                // clip keeps its bytes.
-                if (!image->IsStreamed())
-                {
-                    m_AudioData.assign(image->GetData() + offset, image->GetData() + offset + size);
-                    return;
-                }
-                streamedSize = size;
-                streamedOffset = offset;
-                streamedPath = image->GetPath();
+                // Kept so that the clip's failure to make a sound names this, not an empty clip.
+                unreadableLocation = FormatString("its %u bytes at offset %u lie outside its resource file '%s'",
+                                                  size, offset, LastPathComponent(image->GetPath()).c_str());
+                return;
             }
+            // A resource file held in memory (one that came in a download) has no path to stream from: the clip
+            // keeps its bytes.
+            if (!image->IsStreamed())
+            {
+                m_AudioData.assign(image->GetData() + offset, image->GetData() + offset + size);
+                return;
+            }
+            streamedSize = size;
+            streamedOffset = offset;
+            streamedPath = image->GetPath();
             return;
         }
     }
@@ -187,7 +193,7 @@ void AudioClip::RegisterClass()
 
 bool AudioClip::IsStreamMode() const
 {
-    return (GetSoundMode() & audiokit::kModeCreateStream) != 0;
+    return (soundMode & audiokit::kModeCreateStream) != 0;
 }
 
 uint32_t AudioClip::GetSoundMode() const
@@ -234,16 +240,18 @@ audiokit::Sound* AudioClip::MakeSound()
     audiokit::CreateSoundExInfo info;
     BuildCreateInfo(info);
     if (HasStreamedLocation())
-        return manager->CreateSound(streamedPath.c_str(), info, GetSoundMode(), m_UseHardware);
+        return manager->CreateSound(streamedPath.c_str(), info, soundMode, m_UseHardware);
     if (m_AudioData.empty())
         return nullptr;
-    return manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, GetSoundMode(),
-                                m_UseHardware);
+    return manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, soundMode, m_UseHardware);
 }
 
 bool AudioClip::CreateFMODSound()
 {
     ReleaseFMODSounds();
+    // The mode is fixed here: what the kit reports below (the type of a clip stored with type 0) must not turn a
+    // stream into a sample, or the other way, for the plays and stream instances that follow.
+    soundMode = GetSoundMode();
     AudioManager* manager = GetAudioManager();
     // Without a running kit there is nothing to make a sound with; the kit's start remakes every clip.
     if (manager == nullptr || !manager->IsKitRunning())
@@ -264,17 +272,16 @@ bool AudioClip::CreateFMODSound()
     }
     if (sound == nullptr)
     {
-        const std::string reason = webRequest == nullptr && !HasStreamedLocation() && m_AudioData.empty()
-                                       ? std::string("it holds no audio data")
-                                                                                 : manager->GetLastErrorText();
+        std::string reason = manager->GetLastErrorText();
+        if (webRequest == nullptr && !HasStreamedLocation() && m_AudioData.empty())
+            reason = unreadableLocation.empty() ? std::string("it holds no audio data") : unreadableLocation;
         ErrorStringObject(FormatString("The audio clip '%s' could not make its sound: %s", GetName(), reason.c_str())
                               .c_str(),
                           GetInstanceID());
         return false;
     }
     creationState = 0;
-    const uint32_t mode = GetSoundMode();
-    const bool stream = (mode & audiokit::kModeCreateStream) != 0;
+    const bool stream = IsStreamMode();
     // The kit keeps its own copy of a whole or compressed sound.
     if (!stream && fromBytes)
     {

@@ -69,6 +69,7 @@ public:
     bool InitFromMemory(const uint8_t* bytes, uint32_t size, bool is3D, bool useHardware, int32_t loadMode,
                         bool fromWeb, int32_t type, int32_t format);
 
+    // The mode the clip's settings select now; the sound is made, and played, in the one it had when it was made.
     uint32_t GetSoundMode() const;
     void BuildCreateInfo(audiokit::CreateSoundExInfo& outInfo) const;
 
@@ -101,8 +102,10 @@ private:
         audiokit::Channel channel;      // null until the instance first plays
     };
 
-    // The main sound from the streamed file or the bytes; null when there is neither or the kit refuses.
+    // The main sound from the streamed file or the bytes, in soundMode; null when there is neither or the kit
+    // refuses.
     audiokit::Sound* MakeSound();
+    // Whether the sound was made as a stream.
     bool IsStreamMode() const;
 
     int32_t m_Format = 0;               // the kit's sample format (2 = 16-bit PCM); 0 lets the kit report it
@@ -122,6 +125,8 @@ private:
     std::string streamedPath;           // empty: the bytes are in m_AudioData
     bool fromWeb = false;
     int32_t creationState = 0;          // 3: the sound is not made yet, 0: made
+    uint32_t soundMode = 0;             // the kit's mode bits the sound was last made with; 0 before
+    std::string unreadableLocation;     // why a stored location in the resource file gave no bytes; empty if none
     WWW* webRequest = nullptr;          // one reference held; the request's clip link points back here
     bool webStream = false;             // plays while the request is still downloading
     bool webCompressed = false;

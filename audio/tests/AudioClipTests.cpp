@@ -10,6 +10,7 @@
 
 #include "core/IAudio.h"
 #include "core/ModuleInterfaces.h"
+#include "core/PathNameUtility.h"
 #include "kits/audio/Sound.h"
 #include "kits/audio/tests/AudioTestSupport.h"
 #include "kits/audio/tests/VorbisEncode.h"
@@ -133,6 +134,39 @@ TEST_F(AudioTest, StreamedClipKeepsItsPlaceInTheResourceFile)
     EXPECT_EQ(fromMemory.GetAudioData(), (std::vector<uint8_t>{'S', 'O', 'U', 'N', 'D', '!'}));
 }
 
+TEST_F(AudioTest, StreamedClipOutsideItsResourceFileSaysSoWhenItMakesNoSound)
+{
+    StartedManager();
+    const std::string resourcePath = TempPath("short") + ".resS";
+    std::ofstream(resourcePath, std::ios::binary).write("0123456789", 10);
+    const struct
+    {
+        const char* name;
+        uint32_t size;
+        uint32_t offset;
+        std::string reason;
+    } cases[] = {
+        {"past the end", 6, 7, "its 6 bytes at offset 7 lie outside its resource file '" +
+                                   LastPathComponent(resourcePath) + "'"},
+        {"offset beyond", 1, 4000000000u, "its 1 bytes at offset 4000000000 lie outside its resource file '" +
+                                              LastPathComponent(resourcePath) + "'"},
+        {"no bytes", 0, 0, "it holds no audio data"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioClip& clip = NewClip("", kAudioClipDecompressOnLoad);
+        const std::vector<uint8_t> stored = StoredBytes().String(c.name).Int(0).Int(20).Byte(0).Byte(0).Align()
+                                                .Int(2).Int(int32_t(c.size)).Int(int32_t(c.offset)).bytes;
+        LogCapture log;
+        ReadWithResourceFile(clip, stored, resourcePath);
+        clip.OnAfterLoad(1);
+        EXPECT_EQ(clip.GetSound(), nullptr);
+        EXPECT_EQ(log.Count(std::string("The audio clip '") + c.name + "' could not make its sound: " + c.reason), 1);
+    }
+    std::remove(resourcePath.c_str());
+}
+
 struct ModeCase
 {
     int32_t loadMode;
@@ -232,6 +266,39 @@ TEST_F(AudioTest, SoftwareStreamGetsAnInstanceForEveryChannelPlayingAtOnce)
     audiokit::Channel again;
     ASSERT_TRUE(clip.CreateChannel(again));
     EXPECT_EQ(clip.GetStreamInstanceCount(), 3u);
+}
+
+TEST_F(AudioTest, ClipOfUnknownTypeKeepsTheModeItsSoundWasMadeWith)
+{
+    StartedManager();
+    // Stored with type 0 and kept in memory: made as a stream from memory; the kit then reports WAV (20), which
+    // alone would have chosen a compressed sample.
+    const std::string wav = audiokit_test::MonoWav16(Sine(22050, 44100), 44100);
+    AudioClip& clip = NewClip(wav, kAudioClipCompressedInMemory, 0, "pair");
+    ASSERT_TRUE(clip.CreateFMODSound());
+    EXPECT_EQ(clip.GetType(), 20);
+    EXPECT_TRUE(clip.HasAudioData()) << "a stream reads its bytes from the clip";
+    EXPECT_EQ(clip.GetStreamInstanceCount(), 1u);
+
+    // Two plays at once: each on its own stream and channel, both still playing.
+    audiokit::Channel first, second;
+    ASSERT_TRUE(clip.CreateChannel(first));
+    ASSERT_TRUE(clip.CreateChannel(second));
+    EXPECT_EQ(clip.GetStreamInstanceCount(), 2u);
+    EXPECT_FALSE(first == second);
+    audiokit::Sound* firstSound = nullptr;
+    audiokit::Sound* secondSound = nullptr;
+    EXPECT_EQ(first.getCurrentSound(&firstSound), audiokit::kOk);
+    EXPECT_EQ(second.getCurrentSound(&secondSound), audiokit::kOk);
+    EXPECT_NE(firstSound, secondSound);
+    bool paused = false;
+    EXPECT_EQ(first.getPaused(&paused), audiokit::kOk) << "the first play kept its channel";
+    EXPECT_TRUE(paused);
+
+    // Made again (as a kit restart does), the clip takes the mode its reported type selects.
+    ASSERT_TRUE(clip.CreateFMODSound());
+    EXPECT_EQ(clip.GetStreamInstanceCount(), 0u);
+    EXPECT_FALSE(clip.HasAudioData());
 }
 
 TEST_F(AudioTest, ClipsTheKitRefusesLoadWithoutASoundAndSaySo)
