@@ -15,6 +15,7 @@
 #include "audio/AudioListener.h"
 #include "audio/AudioReverbZone.h"
 #include "audio/AudioSource.h"
+#include "core/CheckedSize.h"
 #include "core/CommandLine.h"
 #include "core/FormatString.h"
 #include "core/InitCleanupRegistrar.h"
@@ -111,6 +112,17 @@ audiokit::Result DeviceListChanged(audiokit::System* system, audiokit::SystemCal
                                  AudioKitErrorText(result))
                         .c_str());
     return result;
+}
+
+// Seconds at rate as whole mixer frames. A wait the 64-bit clock cannot reach (a script's Play(ulong.MaxValue)
+// asks for 1.8e19 frames), or one that is not a number, ends at the clock's last frame: the source never starts.
+uint64_t ClockFramesFromSeconds(double seconds, int rate)
+{
+    constexpr double kClockFrames = 18446744073709551616.0; // 2^64
+    const double frames = std::trunc(seconds * double(rate));
+    if (std::isnan(frames) || frames >= kClockFrames)
+        return UINT64_MAX;
+    return frames > 0.0 ? uint64_t(frames) : 0;
 }
 
 double CaptureClockTrampoline(void*)
@@ -524,8 +536,8 @@ void AudioManager::StartScheduledSources()
         system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr);
         const double delay = source->GetScheduledDelay();
         // A positive delay is an absolute time on the pause-corrected clock, a negative one a wait from now.
-        const uint64_t start = delay > 0.0 ? uint64_t(std::trunc(delay * rate)) + pausedClock
-                                           : uint64_t(std::trunc(-delay * rate)) + clock;
+        const uint64_t start = delay > 0.0 ? SaturatedSum(ClockFramesFromSeconds(delay, rate), pausedClock)
+                                           : SaturatedSum(ClockFramesFromSeconds(-delay, rate), clock);
         audiokit::Channel channel = source->GetMainChannel();
         channel.setDelay(audiokit::kDelayDspClockStart, static_cast<unsigned int>(start >> 32),
                          static_cast<unsigned int>(start));

@@ -12,6 +12,7 @@
 #include "audio/AudioHooks.h"
 #include "audio/AudioKitCalls.h"
 #include "audio/AudioManager.h"
+#include "core/CheckedSize.h"
 #include "core/FormatString.h"
 #include "core/IPhysics.h"
 #include "core/Log.h"
@@ -771,7 +772,8 @@ void AudioSource::DelayScheduledTimes(uint64_t frames)
         unsigned int low = 0;
         if (mainChannel.getDelay(type, &high, &low) != audiokit::kOk)
             continue;
-        const uint64_t clock = ((uint64_t(high) << 32) | low) + frames;
+        // A start at the clock's end (a wait too long to reach) stays there.
+        const uint64_t clock = SaturatedSum((uint64_t(high) << 32) | low, frames);
         mainChannel.setDelay(type, static_cast<unsigned int>(clock >> 32), static_cast<unsigned int>(clock));
     }
 }

@@ -28,6 +28,13 @@ inline uint64_t SaturatedProduct(uint64_t a, uint64_t b, uint64_t c)
     return SaturatedProduct(SaturatedProduct(a, b), c);
 }
 
+// The sum, or the largest value when it leaves 64 bits.
+inline uint64_t SaturatedSum(uint64_t a, uint64_t b)
+{
+    uint64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
+
 // [offset, offset + size) lies inside [0, limit), whatever the three values.
 inline bool RangeInside(uint64_t offset, uint64_t size, uint64_t limit)
 {

@@ -485,6 +485,43 @@ TEST_F(AudioSourceTest, ScheduledStartsOnTheMixerClock)
     EXPECT_EQ(StartClockOf(late.GetMainChannel()), 44100u + pausedFrames);
 }
 
+TEST_F(AudioSourceTest, WaitsBeyondTheMixerClockNeverStart)
+{
+    AudioClip& clip = ToneClip();
+    Advance(1000);
+    const struct
+    {
+        const char* name;
+        double delaySeconds;
+    } cases[] = {
+        // A script's Play(ulong.MaxValue): 2^64 samples at 44100 Hz, 2^64 frames again at the mixer's 44100 Hz.
+        {"Play(ulong.MaxValue)", -18446744073709551615.0 / 44100.0},
+        {"a wait of 1e300 s", -1e300},
+        {"an absolute time of 1e300 s", 1e300},
+        {"an infinite wait", -std::numeric_limits<double>::infinity()},
+        {"NaN", std::numeric_limits<double>::quiet_NaN()},
+    };
+    std::vector<AudioSource*> sources;
+    for (const auto& c : cases)
+    {
+        AudioSource& source = NewSource(NewObject(c.name), &clip, false);
+        source.Play(c.delaySeconds);
+        sources.push_back(&source);
+    }
+    manager->Update();
+    // A pause adds its frames to every scheduled start; the clock's end stays the end.
+    manager->SetPause(true);
+    Advance(2048);
+    manager->SetPause(false);
+    Advance(4096);
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(StartClockOf(sources[i]->GetMainChannel()), UINT64_MAX);
+        EXPECT_EQ(PositionOf(sources[i]->GetMainChannel()), 0u) << "not one frame played";
+    }
+}
+
 TEST_F(AudioSourceTest, ThreeDStateFollowsFixedStepsUnderARigidbody)
 {
     AudioClip& clip = ToneClip();
