@@ -46,9 +46,10 @@ struct TouchRecord
 {
     uint32_t actorIds[2] = {0, 0};
     uint32_t shapeIds[2] = {0, 0};
-    Actor* actors[2] = {nullptr, nullptr};
+    Actor* actors[2] = {nullptr, nullptr};  // null for an actor released since the last step
     Shape* shapes[2] = {nullptr, nullptr};
     bool deleted[2] = {false, false};
+    uint16_t releasedGroups[2] = {0, 0};     // a released actor's group, for its pair's report flags
     bool trigger = false;
     bool swapped = false;  // the manifold's body 0 is actor 1
     btPersistentManifold* manifold = nullptr;  // this step's, when Bullet has one

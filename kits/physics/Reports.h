@@ -53,7 +53,8 @@ struct ContactShapePair
     uint32_t patchCount = 0;
 };
 
-// Actor 0 is the one created first. Forces are the step's impulses on actor 0 divided by the step's length.
+// Actor 0 is the one created first. Forces are the step's impulses on actor 0 divided by the step's length. An
+// actor released since the last step is null: its pairs end with that step, and only the other side is there.
 struct ContactPair
 {
     Actor* actors[2] = {nullptr, nullptr};

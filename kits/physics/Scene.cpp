@@ -241,14 +241,16 @@ void Scene::releaseActor(Actor& actor)
         i = 0;  // the notify may have released others
     }
     wakeTouching(actor);
-    // Its shapes' trigger pairs leave; its contact pairs go without reports (nobody is left to tell on one side).
+    // Its shapes' pairs end at the next step: the other side hears it, with this actor (and its shapes) null.
     for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
         shapeReleased(*actor.getShapes()[i]);
-    auto involves = [&actor](const TouchRecord& record) {
-        return !record.trigger && (record.actors[0] == &actor || record.actors[1] == &actor);
-    };
-    state.releasedEnds.erase(std::remove_if(state.releasedEnds.begin(), state.releasedEnds.end(), involves),
-                             state.releasedEnds.end());
+    for (TouchRecord& ended : state.releasedEnds)
+        for (int side = 0; side < 2; ++side)
+            if (ended.actors[side] == &actor)
+            {
+                ended.releasedGroups[side] = actor.getGroup();
+                ended.actors[side] = nullptr;
+            }
     for (PendingContact& pending : state.pendingContacts)
         if (pending.actors[0] == &actor || pending.actors[1] == &actor)
             pending.dropped = true;

@@ -158,8 +158,12 @@ void Scene::buildReports()
             continue;
         uint32_t events = (now ? uint32_t(kNotifyOnTouch) : 0u) | (now && !was ? uint32_t(kNotifyOnStartTouch) : 0u) |
                           (!now && was ? uint32_t(kNotifyOnEndTouch) : 0u);
-        events &= getActorGroupPairFlags(lead.actors[0]->getGroup(), lead.actors[1]->getGroup());
-        if (events == 0)
+        const auto groupOf = [&lead](int side) {
+            return lead.actors[side] != nullptr ? lead.actors[side]->getGroup() : lead.releasedGroups[side];
+        };
+        events &= getActorGroupPairFlags(groupOf(0), groupOf(1));
+        // A pair both of whose actors were released has nobody left to tell.
+        if (events == 0 || (lead.actors[0] == nullptr && lead.actors[1] == nullptr))
             continue;
         PendingContact pending;
         pending.actors[0] = lead.actors[0];

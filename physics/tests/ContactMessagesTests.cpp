@@ -196,7 +196,7 @@ TEST_F(ContactMessagesTest, ReceiversDestroyingAndDeactivatingDuringMessages)
     ExpectQueuesEmpty();
 
     // The end of the frame takes the crate; the next step tells both sides that the contact ended, the crate's
-    // collider now null.
+    // collider now null. The other box's whole body went with its deactivation: the floor alone hears that.
     gPhysicsTestContactAction = nullptr;
     for (InstanceID id : destroyAtFrameEnd)
         DestroyObjectWithChecks(FindLoadedObject(id), false);
@@ -204,7 +204,8 @@ TEST_F(ContactMessagesTest, ReceiversDestroyingAndDeactivatingDuringMessages)
     gPhysicsTestContacts.clear();
     StepUntilHeard();
     EXPECT_EQ(gPhysicsTestContacts, (Heard{{"Floor", "OnCollisionExit", 0, "null"},
-                                           {"Carrier", "OnCollisionExit", 1, "Floor"}}));
+                                           {"Carrier", "OnCollisionExit", 1, "Floor"},
+                                           {"Floor", "OnCollisionExit", 0, "null"}}));
     // A body whose own object goes leaves with its actor; the steps after it run on.
     DestroyObjectWithChecks(carrier, false);
     gPhysicsTestContacts.clear();
@@ -212,6 +213,46 @@ TEST_F(ContactMessagesTest, ReceiversDestroyingAndDeactivatingDuringMessages)
     EXPECT_TRUE(gPhysicsTestContacts.empty());
     (void)floor;
 }
+TEST_F(ContactMessagesTest, ABodyThatDestroysItselfOnContactLeavesItsPartnersWithAnExit)
+{
+    // A box landing on the floor destroys its whole object when it hears the landing (a script's Destroy: at the
+    // end of the frame); a second box, inside a trigger without gravity, does the same when it hears the trigger.
+    GameObject* floor = MakeFloor(kWantsEnterExit);
+    GameObject* lander = MakeFallingBox("Lander", 3.0f, kWantsEnterExit);
+    GameObject* gate = MakeGameObject("Gate", Vector3f(-4.0f, 3.0f, 0));
+    AddCollider<BoxCollider>(gate, true);
+    AddListener(gate, 0);
+    GameObject* visitor = MakeGameObject("Visitor", Vector3f(-4.0f, 3.0f, 0));
+    AddBody(visitor)->SetUseGravity(false);
+    AddCollider<SphereCollider>(visitor);
+    AddListener(visitor, kWantsEnterExit);
+    std::vector<InstanceID> destroyAtFrameEnd;
+    gPhysicsTestContactAction = [&](Object& receiver, const PhysicsTestContact& heard) {
+        if ((heard.receiver == "Lander" && heard.message == "OnCollisionEnter") ||
+            (heard.receiver == "Visitor" && heard.message == "OnTriggerEnter"))
+            destroyAtFrameEnd.push_back(static_cast<Component&>(receiver).GetGameObjectPtr()->GetInstanceID());
+    };
+    // Each step, then the end of its frame.
+    for (int i = 0; i < 50; ++i)
+    {
+        Step();
+        ExpectQueuesEmpty();
+        for (InstanceID id : destroyAtFrameEnd)
+            DestroyObjectWithChecks(FindLoadedObject(id), false);
+        destroyAtFrameEnd.clear();
+    }
+    // The step after each object went tells the side that is left, the one that went null.
+    EXPECT_EQ(gPhysicsTestContacts, (Heard{{"Gate", "OnTriggerEnter", -1, "Visitor"},
+                                           {"Visitor", "OnTriggerEnter", -1, "Gate"},
+                                           {"Gate", "OnTriggerExit", -1, "null"},
+                                           {"Floor", "OnCollisionEnter", 0, "Lander"},
+                                           {"Lander", "OnCollisionEnter", 1, "Floor"},
+                                           {"Floor", "OnCollisionExit", 0, "null"}}));
+    gPhysicsTestContactAction = nullptr;
+    (void)floor;
+    (void)lander;
+}
+
 TEST_F(ContactMessagesTest, BrokenJointsAreAnnouncedOnActiveObjectsAndDestroyed)
 {
     // Joint components come later: a probe stands in as the broken joint's owner.

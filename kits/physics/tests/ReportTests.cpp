@@ -141,6 +141,91 @@ TEST_F(Reports, ReleasingAShapeMidContactEndsThePairWithTheShapeMarkedDeleted)
     EXPECT_TRUE(ended.shapePairs[0].deleted[1]);
 }
 
+TEST_F(Reports, ReleasingAnActorMidContactEndsItsPairsForTheOtherSide)
+{
+    // Which actors go, and which side (the floor is actor 0, created first) is left to hear the end.
+    const struct
+    {
+        const char* name;
+        bool releaseFloor;
+        bool releaseBox;
+    } cases[] = {{"the box goes", false, true}, {"the floor goes", true, false}, {"both go", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene->setActorGroupPairFlags(0, 1, kNotifyOnStartTouch | kNotifyOnEndTouch);
+        Drop(1);
+        // A second box that stays on the floor: its pair must go on without a report.
+        Actor* other = DynamicBox({-2.0f, 0.5f, 1.0f}, {0.5f, 0.5f, 0.5f}, 1.0f);
+        other->setGroup(1);
+        Step(kDt, 60);
+        ASSERT_EQ(Count(kNotifyOnStartTouch), 2u);
+        reports.contacts.clear();
+        Shape* floorShape = floor->getShapes()[0];
+        Shape* boxShape = box->getShapes()[0];
+        Actor* keptFloor = c.releaseFloor ? nullptr : floor;
+        Actor* keptBox = c.releaseBox ? nullptr : box;
+        if (c.releaseBox)
+            scene->releaseActor(*box);
+        if (c.releaseFloor)
+            scene->releaseActor(*floor);
+        Step(kDt, 3);
+        if (c.releaseFloor && c.releaseBox)
+        {
+            // Only the second box's pair with the floor is left, and it ends too; the pair of two released
+            // actors has nobody to tell.
+            ASSERT_EQ(reports.contacts.size(), 1u);
+            EXPECT_EQ(reports.contacts[0].actors[0], nullptr);
+            EXPECT_EQ(reports.contacts[0].actors[1], other);
+            scene->releaseActor(*other);
+            continue;
+        }
+        const size_t expected = c.releaseFloor ? 2u : 1u;  // the floor's going ends the second box's pair too
+        ASSERT_EQ(reports.contacts.size(), expected);
+        const ContactEvent& ended = reports.contacts[0];
+        EXPECT_EQ(ended.events, uint32_t(kNotifyOnEndTouch));
+        EXPECT_EQ(ended.actors[0], keptFloor);
+        EXPECT_EQ(ended.actors[1], keptBox);
+        ASSERT_EQ(ended.shapePairs.size(), 1u);
+        EXPECT_EQ(ended.shapePairs[0].shapes[0], c.releaseFloor ? nullptr : floorShape);
+        EXPECT_EQ(ended.shapePairs[0].deleted[0], c.releaseFloor);
+        EXPECT_EQ(ended.shapePairs[0].shapes[1], c.releaseBox ? nullptr : boxShape);
+        EXPECT_EQ(ended.shapePairs[0].deleted[1], c.releaseBox);
+        if (keptFloor != nullptr)
+            scene->releaseActor(*keptFloor);
+        if (keptBox != nullptr)
+            scene->releaseActor(*keptBox);
+        scene->releaseActor(*other);
+        reports.contacts.clear();
+    }
+}
+
+TEST_F(Reports, ReleasingAnActorInsideATriggerTellsTheTriggerItLeft)
+{
+    BoxShapeDesc zone;
+    zone.dimensions = {1.0f, 1.0f, 1.0f};
+    zone.shapeFlags = kTriggerOnEnter | kTriggerOnLeave;  // no stay reports
+    const ShapeDesc* zoneShapes[] = {&zone};
+    ActorDesc zoneActor;
+    zoneActor.globalPose = At(0, 2.0f, 0);
+    zoneActor.shapes = zoneShapes;
+    zoneActor.shapeCount = 1;
+    Actor* trigger = scene->createActor(zoneActor);
+    ASSERT_NE(trigger, nullptr);
+    Actor* inside = DynamicBox({0.0f, 2.0f, 0.0f}, {0.2f, 0.2f, 0.2f}, 1.0f);
+    inside->raiseBodyFlag(kBodyDisableGravity);
+    Step(kDt, 2);
+    ASSERT_EQ(reports.triggers.size(), 1u);
+    EXPECT_EQ(reports.triggers[0].status, uint32_t(kTriggerOnEnter));
+    reports.triggers.clear();
+    scene->releaseActor(*inside);
+    Step(kDt, 2);
+    ASSERT_EQ(reports.triggers.size(), 1u);
+    EXPECT_EQ(reports.triggers[0].trigger, trigger->getShapes()[0]);
+    EXPECT_EQ(reports.triggers[0].other, nullptr);
+    EXPECT_EQ(reports.triggers[0].status, uint32_t(kTriggerOnLeave));
+}
+
 TEST_F(Reports, ATriggerReportsEnterStayAndLeaveAndPushesNothing)
 {
     for (uint16_t i = 0; i < 3; ++i)
