@@ -145,7 +145,9 @@ int32_t PhysicsModule::GetColliderMaterial(Collider& collider)
 void* PhysicsModule::CreateCookedMesh(bool convex, MemoryStream& stream)
 {
     physkit::Sdk* sdk = GetPhysicsSDK();
-    if (sdk == nullptr)
+    // An empty stream is what a failed or empty cooking leaves: no mesh, and nothing more to say, since the
+    // cooking named whatever it refused.
+    if (sdk == nullptr || stream.GetWrittenLength() == 0)
         return nullptr;
     return convex ? static_cast<void*>(sdk->createConvexMesh(stream)) : static_cast<void*>(sdk->createTriangleMesh(stream));
 }
@@ -185,7 +187,12 @@ MemoryStream* PhysicsModule::CookMeshToNewStream(Mesh& mesh, bool convex)
 {
     auto* stream = new (AllocWithLabel(sizeof(MemoryStream), alignof(MemoryStream), kMemPhysics, 0, __FILE__,
                                        __LINE__)) MemoryStream(nullptr, 0);
-    CookCollisionMesh(mesh, convex, Matrix4x4f(), 0, *stream);
+    if (!CookCollisionMesh(mesh, convex, Matrix4x4f(), 0, *stream) && stream->GetWrittenLength() != 0)
+    {
+        // Whatever a failed cooking wrote is no mesh: the stream is handed back empty.
+        stream->~MemoryStream();
+        new (stream) MemoryStream(nullptr, 0);
+    }
     return stream;
 }
 

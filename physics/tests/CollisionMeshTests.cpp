@@ -377,10 +377,25 @@ TEST_F(CollisionMeshTest, BadMeshesMakeNoShape)
         LogCapture log;
         MeshCollider* collider = AddMeshCollider(gameObject, mesh, c.convex);
         EXPECT_EQ(collider->GetShape() != nullptr, c.shape);
+        // As a mesh stored with its usage flags loads: cooked into a stream on the loading thread, made into the
+        // kit's mesh after it, with no more lines than the collider's cooking gave.
+        IPhysics* physics = GetPhysicsInterface();
+        MemoryStream* stream = physics->CookMeshToNewStream(*mesh, c.convex);
+        ASSERT_NE(stream, nullptr);
+        void* loaded = physics->CreateCookedMesh(c.convex, *stream);
+        EXPECT_EQ(loaded != nullptr, c.shape);
+        if (loaded != nullptr && c.convex)
+            physics->ReleaseConvexMesh(loaded);
+        else if (loaded != nullptr)
+            physics->ReleaseTriangleMesh(loaded);
+        physics->DeleteStream(stream);
         if (c.message == nullptr)
             EXPECT_TRUE(log.Lines().empty()) << log.All();
         else
-            EXPECT_EQ(log.Count(c.message), 1) << log.All();
+        {
+            EXPECT_EQ(log.Count(c.message), 2) << log.All();
+            EXPECT_EQ(log.Lines().size(), 2u) << log.All();
+        }
     }
 }
 
