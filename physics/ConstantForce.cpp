@@ -1,6 +1,9 @@
 // ConstantForce: the fixed-step push of the game object's rigid body.
 #include "physics/ConstantForce.h"
 
+#include <cmath>
+
+#include "core/FormatString.h"
 #include "core/Log.h"
 #include "object/BehaviourManager.h"
 #include "object/ClassRegistry.h"
@@ -41,6 +44,25 @@ void ConstantForce::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ConstantForce)
+
+void ConstantForce::OnAfterLoad(int32_t mode)
+{
+    Super::OnAfterLoad(mode);
+    bool repaired = false;
+    for (Vector3f* value : {&m_Force, &m_RelativeForce, &m_Torque, &m_RelativeTorque})
+        for (float* component : {&value->x, &value->y, &value->z})
+            if (!std::isfinite(*component))
+            {
+                *component = 0.0f;
+                repaired = true;
+            }
+    if (repaired)
+        ErrorStringObject(FormatString("The ConstantForce of '%s' holds a force or torque that is not finite; its "
+                                       "components that are not finite are 0",
+                                       GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "")
+                              .c_str(),
+                          GetInstanceID());
+}
 
 void ConstantForce::FixedUpdate()
 {

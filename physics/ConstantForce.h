@@ -20,6 +20,9 @@ public:
     void Reset() override;
     int32_t GetClassID() const override { return ClassIDs::ConstantForce; }
     DECLARE_OBJECT_SERIALIZE()
+    // A stored force or torque component that is not finite becomes 0, with one line: the kit would refuse the
+    // whole push at every fixed step.
+    void OnAfterLoad(int32_t mode) override;
 
     void FixedUpdate() override;
     void AddToManager() override;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FormatString.h"
+#include "core/Log.h"
 #include "core/MemoryManager.h"
 #include "kits/physics/Actor.h"
 #include "kits/physics/Scene.h"
@@ -66,6 +68,39 @@ Collider* FindLoadedCollider(InstanceID id)
 void RigidbodyTransformChanged(Object* receiver, int32_t, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->OnTransformChanged(data.intValue);
+}
+
+float FiniteOrZero(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+// A body stored at a place that is not finite would have every push refused by the kit and the step would then
+// write the kit's origin back: its transform keeps its finite components, the others become 0 (a rotation that
+// is not finite becomes none), with one line when it loads.
+void RepairStoredPlacement(Rigidbody& body)
+{
+    GameObject* gameObject = body.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->FindTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    transform->GetWorldPositionAndRotation(position, rotation);
+    const Vector3f finitePosition(FiniteOrZero(position.x), FiniteOrZero(position.y), FiniteOrZero(position.z));
+    const bool positionFinite = finitePosition == position;
+    const bool rotationFinite = std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
+                                std::isfinite(rotation.w);
+    if (positionFinite && rotationFinite)
+        return;
+    ErrorStringObject(FormatString("The Rigidbody of '%s' is stored at a position or rotation that is not finite "
+                                   "(%g, %g, %g); it starts at (%g, %g, %g)%s",
+                                   gameObject->GetName(), position.x, position.y, position.z, finitePosition.x,
+                                   finitePosition.y, finitePosition.z, rotationFinite ? "" : " unrotated")
+                          .c_str(),
+                      body.GetInstanceID());
+    transform->SetWorldPositionAndRotation(finitePosition,
+                                           rotationFinite ? rotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 void RigidbodyAnimatorMove(Object* receiver, int32_t, MessageData& data)
@@ -211,6 +246,7 @@ void Rigidbody::UpdateInterpolationNode()
 void Rigidbody::OnAfterLoad(int32_t mode)
 {
     Super::OnAfterLoad(mode);
+    RepairStoredPlacement(*this);
     GameObject* gameObject = GetGameObjectPtr();
     const bool active = gameObject != nullptr && gameObject->IsActiveInHierarchy();
     Create(active);

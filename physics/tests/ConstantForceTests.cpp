@@ -3,6 +3,7 @@
 #include "physics/ConstantForce.h"
 
 #include <cmath>
+#include <limits>
 
 #include "object/BehaviourManager.h"
 #include "object/tests/StoredFormSupport.h"
@@ -100,6 +101,35 @@ TEST_F(ConstantForceTest, KinematicMissingAndDisabled)
     orphan->SetEnabled(false);
     FixedSteps(2);
     EXPECT_EQ(log.Count(kNoBody), 0) << log.All();
+}
+
+TEST_F(ConstantForceTest, AStoredForceThatIsNotFiniteLosesThoseComponentsOnceWhenItLoads)
+{
+    manager->SetGravity(Vector3f(0.0f, 0.0f, 0.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Rigidbody* body = Body("Pushed", Vector3f(0.0f, 1.0f, 0.0f), 2.0f);
+    // Force (NaN, 4, 0), relative force (0, 0, inf), no torque: only the world force's y is left, 2 m/s^2.
+    auto* force = Create<ConstantForce>(ClassIDs::ConstantForce);
+    StoredBytes stored;
+    stored.Int(0).Int(0).Byte(1).Align();  // m_GameObject, m_Enabled
+    for (float value : {nan, 4.0f, 0.0f, 0.0f, 0.0f, inf, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f})
+        stored.Float(value);
+    ASSERT_EQ(ReadStoredForm(*force, stored.bytes), stored.bytes.size());
+    LogCapture log;
+    body->GetGameObjectPtr()->AddComponentInternal(force);
+    const int steps = 10;
+    FixedSteps(steps);
+    EXPECT_EQ(log.Count("The ConstantForce of 'Pushed' holds a force or torque that is not finite; its components "
+                        "that are not finite are 0"),
+              1)
+        << log.All();
+    EXPECT_EQ(log.Lines().size(), 1u) << log.All();
+    EXPECT_EQ(force->m_Force, Vector3f(0.0f, 4.0f, 0.0f));
+    EXPECT_EQ(force->m_RelativeForce, Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(body->GetVelocity().y, 2.0f * gPhysicsTestClock.fixedDeltaTime * steps, 1e-4f);
+    EXPECT_EQ(body->GetVelocity().x, 0.0f);
+    EXPECT_EQ(body->GetVelocity().z, 0.0f);
 }
 
 TEST_F(ConstantForceTest, StoredFormIsByteExact)

@@ -342,6 +342,39 @@ TEST_F(RigidbodyTest, NonFiniteValuesAreRefusedByTheKitAndTheBodyStaysFinite)
 
 namespace
 {
+TEST_F(RigidbodyTest, ABodyStoredAtAPlaceThatIsNotFiniteKeepsItsFiniteComponents)
+{
+    manager->SetGravity(Vector3f(0.0f, 0.0f, 0.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        Vector3f stored;
+        Vector3f start;
+        const char* line;
+    } cases[] = {
+        {"NaN x", Vector3f(nan, 2.0f, 0.0f), Vector3f(0.0f, 2.0f, 0.0f),
+         "The Rigidbody of 'NaN x' is stored at a position or rotation that is not finite (nan, 2, 0); it starts at "
+         "(0, 2, 0)"},
+        {"infinite z", Vector3f(1.5f, -3.0f, -inf), Vector3f(1.5f, -3.0f, 0.0f),
+         "The Rigidbody of 'infinite z' is stored at a position or rotation that is not finite (1.5, -3, -inf); it "
+         "starts at (1.5, -3, 0)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* ball = MakeGameObject(c.name, c.stored);
+        LogCapture log;
+        Rigidbody* body = AddBody(ball);
+        Step(5);
+        EXPECT_EQ(log.Count(c.line), 1) << log.All();
+        EXPECT_EQ(log.Lines().size(), 1u) << "the kit refused nothing: " << log.All();
+        ExpectNear(body->GetPosition(), c.start, 0.0f);
+        ExpectNear(ball->FindTransform()->GetWorldPosition(), c.start, 0.0f);
+    }
+}
+
 TEST_F(RigidbodyTest, AColliderListedAsABodyInADamagedFileStaysAStaticCollider)
 {
     // A component list read from a file names the floor's box collider under the body's class: the collider's
