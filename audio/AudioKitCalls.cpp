@@ -58,6 +58,11 @@ int AudioKitCalls::SetCaptureClock(audiokit::System& system, audiokit::CaptureCl
     return system.setCaptureClock(clock, userData);
 }
 
+int AudioKitCalls::SetCaptureFile(audiokit::System& system, const char* path)
+{
+    return system.setCaptureFile(path);
+}
+
 int AudioKitCalls::Init(audiokit::System& system, int maxChannels, unsigned int flags, void* extraDriverData)
 {
     return system.init(maxChannels, flags, extraDriverData);

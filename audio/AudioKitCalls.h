@@ -31,6 +31,8 @@ public:
     virtual int SetDSPBufferSize(audiokit::System& system, unsigned int bufferLength, int numBuffers);
     // The capture sink's clock, set when the capture output is chosen.
     virtual int SetCaptureClock(audiokit::System& system, audiokit::CaptureClock clock, void* userData);
+    // The WAV file the capture sink writes as it mixes, set with its clock.
+    virtual int SetCaptureFile(audiokit::System& system, const char* path);
     virtual int Init(audiokit::System& system, int maxChannels, unsigned int flags, void* extraDriverData);
     virtual int SetStreamBufferSize(audiokit::System& system, unsigned int size, audiokit::TimeUnit unit);
     virtual int SetCallback(audiokit::System& system, audiokit::SystemCallback callback);

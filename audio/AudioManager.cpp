@@ -285,6 +285,8 @@ bool AudioManager::InitFMOD()
         if (!CheckFMODResult(kit.SetOutput(*system, audiokit::kOutputCapture),
                              "FMOD failed to initialize capture output ... ") ||
             !CheckFMODResult(kit.SetCaptureClock(*system, &CaptureClockTrampoline, nullptr),
+                             "FMOD failed to initialize capture output ... ") ||
+            !CheckFMODResult(kit.SetCaptureFile(*system, gCapture.wavPath.c_str()),
                              "FMOD failed to initialize capture output ... "))
             return false;
     }
@@ -747,7 +749,7 @@ bool AudioManager::WriteCapture()
     if (!capturing)
         return false;
     const audiokit::Result result =
-        system != nullptr ? system->writeCaptureWav(gCapture.wavPath.c_str()) : audiokit::kErrUninitialized;
+        system != nullptr ? system->finishCaptureFile() : audiokit::kErrUninitialized;
     if (result == audiokit::kOk)
         return true;
     ErrorString(FormatString("The audio capture could not be written to '%s': %s", gCapture.wavPath.c_str(),

@@ -28,8 +28,9 @@ class System;
 struct CreateSoundExInfo;
 }
 
-// Where the mix goes instead of the host's device: the kit's capture sink, written to a WAV file whenever the
-// kit closes. The clock (seconds since the kit started) paces the mix; it is read on the main thread.
+// Where the mix goes instead of the host's device: the kit's capture sink, which writes a WAV file as it mixes
+// (the file's header is brought up to date whenever the kit closes) and keeps only its latest frames. The clock
+// (seconds since the kit started) paces the mix; it is read on the main thread.
 struct AudioCaptureSettings
 {
     std::string wavPath;                    // empty: no capture
@@ -110,7 +111,8 @@ public:
     // The capture sink in the device's place, for every later start of the kit.
     static void SetCaptureSettings(const AudioCaptureSettings& settings);
     static const AudioCaptureSettings& GetCaptureSettings();
-    // Writes what the capture sink holds to its file; false when the kit does not capture, or after an error line.
+    // Brings the capture file up to what the sink mixed; false when the kit does not capture, or after an error
+    // line.
     bool WriteCapture();
 
     bool IsAudioDisabled() const { return m_DisableAudio; }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace audiokit
 {
@@ -229,6 +230,26 @@ Result System::setCaptureClock(CaptureClock clock, void* userData)
     return kOk;
 }
 
+Result System::setCaptureFile(const char* path)
+{
+    SystemState* s = StateOf(this);
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (s->initialized)
+        return kErrAlreadyInitialized;
+    s->captureFile.clear();
+    if (path == nullptr || *path == '\0')
+        return kOk;
+    try
+    {
+        s->captureFile.assign(path, path + std::strlen(path) + 1);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kErrMemory;
+    }
+    return kOk;
+}
+
 // ---- Life ----------------------------------------------------------------------------------------------------
 
 Result System::init(int maxChannels, unsigned int flags, void*)
@@ -254,6 +275,11 @@ Result System::init(int maxChannels, unsigned int flags, void*)
     if (type == kOutputCapture)
     {
         s->capture = KitNew<CaptureOutput>(kMemoryNormal);
+        if (s->capture && s->capture->SetFile(s->captureFile.empty() ? nullptr : s->captureFile.data()) != kOk)
+        {
+            KitDelete(s->capture, kMemoryNormal);
+            s->capture = nullptr;
+        }
         output = s->capture;
     }
     else if (type == kOutputAutoDetect && deviceCount > 0)
@@ -813,5 +839,14 @@ Result System::writeCaptureWav(const char* path)
     if (!s->capture)
         return kErrUninitialized;
     return s->capture->WriteWav(path);
+}
+
+Result System::finishCaptureFile()
+{
+    SystemState* s = StateOf(this);
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (!s->capture)
+        return kErrUninitialized;
+    return s->capture->FinishFile();
 }
 }

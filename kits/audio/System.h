@@ -33,6 +33,9 @@ public:
     Result setSoftwareFormat(int sampleRate);
     // The capture output mixes up to this clock at each update.
     Result setCaptureClock(CaptureClock clock, void* userData);
+    // The capture output writes every block it mixes to this 16-bit PCM WAV file (null or empty: none) and keeps
+    // only the latest frames for reading back.
+    Result setCaptureFile(const char* path);
 
     // maxChannels 1 to 4095; flags 0 or 0x20 (profiling, accepted and ignored); extraDriverData is the platform's
     // record and is not read here.
@@ -74,12 +77,15 @@ public:
                              int* bits);
     Result getChannelsPlaying(int* channels);
 
-    // The capture output's frames (interleaved float, output channels wide) since init or the last clear.
+    // The capture output's frames (interleaved float, output channels wide) since init or the last clear; with a
+    // capture file only the latest can be read.
     Result getCaptureLength(unsigned int* frames);
     Result readCapture(unsigned int firstFrame, float* frames, unsigned int frameCount);
     Result clearCapture();
-    // The captured frames as a 16-bit PCM WAV file.
+    // The captured frames as a 16-bit PCM WAV file; refused once the capture file let frames go.
     Result writeCaptureWav(const char* path);
+    // The capture file's header brought up to the frames mixed so far, and the file flushed (also done at close).
+    Result finishCaptureFile();
 
 protected:
     System() = default;

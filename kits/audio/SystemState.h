@@ -154,6 +154,7 @@ struct SystemState final : public System
     std::chrono::steady_clock::time_point nextDeviceCheck{};
     CaptureClock captureClock = nullptr;
     void* captureClockUserData = nullptr;
+    KitVector<char> captureFile;  // the capture output's WAV file, with its terminator; empty for none
     unsigned int streamBufferSize = 16384;
     TimeUnit streamBufferUnit = kTimeUnitRawBytes;
     SystemCallback callback = nullptr;

@@ -55,6 +55,39 @@ assert expected <= frames < expected + 1024, (frames, expected)
 print(f"captured {frames} frames for {expected:.0f}")
 PY
 
+# A long capture goes to the file as it mixes: minutes of game time take no more of the player's memory than two
+# seconds do (kept whole as floats, every game second would take 44100 x 2 x 4 bytes, 353 KB), and the file still
+# holds every frame of the run.
+peak_rss_kb() {
+    python3 - "$bundle" "$@" <<'PY'
+import resource, subprocess, sys
+run = subprocess.run(["./tavix-player", "--headless"] + sys.argv[2:], cwd=sys.argv[1], capture_output=True, text=True,
+                     timeout=150)
+assert run.returncode == 0, run.stdout + run.stderr
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, run.stdout + run.stderr)
+PY
+}
+short="$(peak_rss_kb --virtual-time --frame-clock 0.125 --frames 16 --audio-capture "$work/short.wav")" ||
+    fail "the short capture run"
+long="$(peak_rss_kb --virtual-time --frame-clock 1 --frames 600 --audio-capture "$capture")" ||
+    fail "the long capture run"
+long_time="$(sed -n 's/.*tavix-player: 600 frames ran, game time \([0-9.]*\) s.*/\1/p' <<<"$long")"
+[ -n "$long_time" ] || fail "no summary line of the long run: $long"
+python3 - "$capture" "$long_time" "${short%% *}" "${long%% *}" <<'PY' || fail "the long capture is not written as it mixes"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+game_time, short_kb, long_kb = float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+size = struct.unpack("<I", data[40:44])[0]
+frames = size // 4
+expected = game_time * 44100
+assert len(data) == 44 + size, (len(data), size)
+assert expected <= frames < expected + 1024, (frames, expected)
+kept_as_floats_kb = frames * 2 * 4 // 1024
+assert game_time >= 150, f"only {game_time} s of game time"
+assert long_kb - short_kb < 24 * 1024, f"peak {long_kb} KB after {game_time} s, {short_kb} KB after 2 s"
+print(f"{frames} frames in the file; peak {long_kb} KB against {short_kb} KB (the mix as floats: {kept_as_floats_kb} KB)")
+PY
+
 # The in-place clip's WAV header made unreadable: one line names the clip, the run goes on.
 python3 - "$bundle/Data/mainData" <<'PY' || fail "the tick clip's bytes were not found"
 import sys

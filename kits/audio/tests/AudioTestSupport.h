@@ -163,12 +163,15 @@ inline std::vector<float> Sine(size_t count, double frequency, double amplitude,
 class CaptureRig
 {
 public:
-    explicit CaptureRig(int maxChannels = 100, audiokit::SpeakerMode speakers = audiokit::kSpeakerModeStereo)
+    // With a capture file, every mixed block goes there and only the latest frames stay readable.
+    explicit CaptureRig(int maxChannels = 100, audiokit::SpeakerMode speakers = audiokit::kSpeakerModeStereo,
+                        const char* captureFile = nullptr)
     {
         EXPECT_EQ(audiokit::System_Create(&system), audiokit::kOk);
         EXPECT_EQ(system->setOutput(audiokit::kOutputCapture), audiokit::kOk);
         EXPECT_EQ(system->setSpeakerMode(speakers), audiokit::kOk);
         EXPECT_EQ(system->setCaptureClock(Clock, this), audiokit::kOk);
+        EXPECT_EQ(system->setCaptureFile(captureFile), audiokit::kOk);
         EXPECT_EQ(system->init(maxChannels, 0, nullptr), audiokit::kOk);
         channels = audiokit::SpeakerModeChannels(speakers);
     }

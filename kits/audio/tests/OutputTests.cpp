@@ -1,5 +1,6 @@
 // OutputTests: the no-sound output keeps time, every kit allocation goes through the caller's callbacks, the capture
 // sink writes a 16-bit WAV file, and the error texts.
+#include "kits/audio/CaptureOutput.h"
 #include "kits/audio/Memory.h"
 #include "kits/audio/tests/AudioTestSupport.h"
 
@@ -173,6 +174,24 @@ TEST(AudioOutputs, EveryAllocationGoesThroughTheCallbacksAndReleaseFreesThemAll)
     EXPECT_EQ(Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr), kOk);
 }
 
+// The header of a stereo 16-bit PCM WAV file at 44100 Hz holding dataBytes, written out from the format's table.
+std::string StereoWavHeader(uint64_t dataBytes)
+{
+    std::string header = "RIFF";
+    PutLe(header, 36 + dataBytes, 4);
+    header += "WAVEfmt ";
+    PutLe(header, 16, 4);         // format chunk size
+    PutLe(header, 1, 2);          // PCM
+    PutLe(header, 2, 2);          // channels
+    PutLe(header, 44100, 4);      // frames a second
+    PutLe(header, 44100 * 4, 4);  // bytes a second
+    PutLe(header, 4, 2);          // bytes a frame
+    PutLe(header, 16, 2);         // bits a sample
+    header += "data";
+    PutLe(header, dataBytes, 4);
+    return header;
+}
+
 TEST(AudioOutputs, CaptureIsWrittenAsA16BitWavFile)
 {
     CaptureRig rig;
@@ -191,21 +210,68 @@ TEST(AudioOutputs, CaptureIsWrittenAsA16BitWavFile)
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(path.c_str());
     ASSERT_EQ(file.size(), 44u + 1024 * 2 * 2);
-    std::string header = "RIFF";
-    PutLe(header, 36 + 4096, 4);
-    header += "WAVEfmt ";
-    PutLe(header, 16, 4);
-    PutLe(header, 1, 2);
-    PutLe(header, 2, 2);
-    PutLe(header, 44100, 4);
-    PutLe(header, 44100 * 4, 4);
-    PutLe(header, 4, 2);
-    PutLe(header, 16, 2);
-    header += "data";
-    PutLe(header, 4096, 4);
-    EXPECT_EQ(file.substr(0, 44), header);
+    EXPECT_EQ(file.substr(0, 44), StereoWavHeader(4096));
     // -32767 is 0x8001 (little-endian 01 80); 0.5 x 32767 rounds to 16384, 0x4000 (00 40).
     EXPECT_EQ(file.substr(44, 8), std::string("\x01\x80\x00\x40\x01\x80\x00\x40", 8));
+}
+
+TEST(AudioOutputs, ACaptureFileTakesEveryBlockAsItMixesAndOnlyTheLatestFramesStay)
+{
+    const std::string path = testing::TempDir() + "audiokit-capture-file-" + std::to_string(getpid()) + ".wav";
+    const uint64_t kept = CaptureOutput::kKeptFramesWithFile;
+    const uint64_t total = kept + 4 * 1024;  // whole blocks past the kept frames
+    {
+        CaptureRig rig(100, kSpeakerModeStereo, path.c_str());
+        // Looping: -0.25 on the left, 0.5 on the right, from the first frame.
+        Sound* negative = rig.Make(MonoWav16(std::vector<float>(1024, -0.25f)));
+        Sound* positive = rig.Make(MonoWav16(std::vector<float>(1024, 0.5f)));
+        rig.PlayLeft(negative, [](Channel& c) { ASSERT_EQ(c.setMode(kModeLoopNormal), kOk); });
+        Channel right = rig.Play(positive, true);
+        ASSERT_EQ(right.setMode(kModeLoopNormal), kOk);
+        ASSERT_EQ(right.setPan(1.0f), kOk);
+        ASSERT_EQ(right.setPaused(false), kOk);
+        rig.Run(total);
+        ASSERT_EQ(rig.system->finishCaptureFile(), kOk);
+        ASSERT_EQ(rig.system->finishCaptureFile(), kOk) << "finishing again changes nothing";
+
+        unsigned int length = 0;
+        ASSERT_EQ(rig.system->getCaptureLength(&length), kOk);
+        EXPECT_EQ(length, total);
+        // The frames before the kept ones are only in the file.
+        std::vector<float> frames(2 * 1024);
+        EXPECT_EQ(rig.system->readCapture(0, frames.data(), 1), kErrInvalidParam);
+        EXPECT_EQ(rig.system->readCapture(unsigned(total - kept - 1), frames.data(), 1), kErrInvalidParam);
+        ASSERT_EQ(rig.system->readCapture(unsigned(total - 1024), frames.data(), 1024), kOk);
+        EXPECT_EQ(frames[0], -0.25f);
+        EXPECT_EQ(frames[2047], 0.5f);
+        ASSERT_EQ(rig.system->readCapture(unsigned(total - kept), frames.data(), 1), kOk);
+        EXPECT_EQ(rig.system->writeCaptureWav((path + ".copy").c_str()), kErrInvalidParam);
+    }
+    // Closed: the file holds every frame, 16-bit, behind a header that counts them.
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    const uint64_t dataBytes = total * 2 * 2;
+    ASSERT_EQ(file.size(), 44u + dataBytes);
+    EXPECT_EQ(file.substr(0, 44), StereoWavHeader(dataBytes));
+    // -0.25 x 32767 rounds to -8192 (0xE000: 00 E0), 0.5 x 32767 to 16384 (0x4000: 00 40), in every frame.
+    size_t wrong = 0;
+    for (uint64_t frame = 0; frame < total; ++frame)
+        wrong += file.compare(44 + frame * 4, 4, std::string("\x00\xE0\x00\x40", 4)) != 0 ? 1 : 0;
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST(AudioOutputs, ACaptureFileThatWillNotOpenLeavesTheMixRunningAndSaysSoWhenFinished)
+{
+    CaptureRig rig(100, kSpeakerModeStereo, "/nonexistent-folder/capture.wav");
+    Sound* positive = rig.Make(MonoWav16(std::vector<float>(1024, 0.5f)));
+    rig.PlayLeft(positive);
+    rig.Run(2048);
+    EXPECT_EQ(rig.DspClock(), 2048u);
+    EXPECT_EQ(rig.system->finishCaptureFile(), kErrFileBad);
+    std::vector<float> frames(2);
+    ASSERT_EQ(rig.system->readCapture(0, frames.data(), 1), kOk);
+    EXPECT_EQ(frames[0], 0.5f);
 }
 
 TEST(AudioOutputs, SettingsAreKeptAndCheckedBeforeInit)
