@@ -104,4 +104,14 @@ run_bundle "$bundle" 60 --virtual-time --frames 3
 expect_status "$status" 0 "the run with a broken clip"
 [ "$(grep -c "could not make its sound" <<<"$output")" -eq 1 ] || fail "not one line about the broken clip"
 grep -qF "The audio clip 'Tick' could not make its sound: " <<<"$output" || fail "no line naming the broken clip"
+
+# The resource file cut short: the streamed clip's bytes (the whole of tone.wav, first in the file) lie past its
+# end, and its line says that rather than that it holds no audio data.
+truncate -s 1000 "$bundle/Data/mainData.resS" || fail "the resource file could not be cut"
+tone_bytes="$(stat -c %s "$work/tone.wav")"
+run_bundle "$bundle" 60 --virtual-time --frames 3
+expect_status "$status" 0 "the run with a short resource file"
+expect_line "The audio clip 'Tone' could not make its sound: its $tone_bytes bytes at offset 0 lie outside its resource file 'mainData.resS'" \
+    "the streamed clip's line naming its place"
+grep -q "it holds no audio data" <<<"$output" && fail "a clip said it holds no audio data"
 echo "PASS"
