@@ -55,7 +55,7 @@ assert expected <= frames < expected + 1024, (frames, expected)
 print(f"captured {frames} frames for {expected:.0f}")
 PY
 
-# A long capture goes to the file as it mixes: minutes of game time take no more of the player's memory than two
+# A long capture goes to the file as it mixes: minutes of game time take no more of the player's memory than
 # seconds do (kept whole as floats, every game second would take 44100 x 2 x 4 bytes, 353 KB), and the file still
 # holds every frame of the run.
 peak_rss_kb() {
@@ -67,7 +67,8 @@ assert run.returncode == 0, run.stdout + run.stderr
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, run.stdout + run.stderr)
 PY
 }
-short="$(peak_rss_kb --virtual-time --frame-clock 0.125 --frames 16 --audio-capture "$work/short.wav")" ||
+# As many frames both times, so that only the game time (the sound mixed) differs.
+short="$(peak_rss_kb --virtual-time --frame-clock 0.005 --frames 600 --audio-capture "$work/short.wav")" ||
     fail "the short capture run"
 long="$(peak_rss_kb --virtual-time --frame-clock 1 --frames 600 --audio-capture "$capture")" ||
     fail "the long capture run"
@@ -84,7 +85,7 @@ assert len(data) == 44 + size, (len(data), size)
 assert expected <= frames < expected + 1024, (frames, expected)
 kept_as_floats_kb = frames * 2 * 4 // 1024
 assert game_time >= 150, f"only {game_time} s of game time"
-assert long_kb - short_kb < 24 * 1024, f"peak {long_kb} KB after {game_time} s, {short_kb} KB after 2 s"
+assert long_kb - short_kb < 24 * 1024, f"peak {long_kb} KB after {game_time} s, {short_kb} KB after 3 s"
 print(f"{frames} frames in the file; peak {long_kb} KB against {short_kb} KB (the mix as floats: {kept_as_floats_kb} KB)")
 PY
 
