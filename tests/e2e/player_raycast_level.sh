@@ -47,6 +47,10 @@ all="$(grep "^Raycast: all" <<<"$output")"
     fail "every hit through the stack: $all"
 expect_line "Raycast: layer 2 no hit null" "a box on layer 2 under the default mask"
 expect_line "Raycast: bad input none none 0 null" "a zero direction and a NaN origin hit nothing"
+# The ray form: the same hit (10 - 2.5 below the origin), then a ray too short for it, a negative distance and a NaN
+# origin, each a miss that leaves the empty hit.
+expect_line "Raycast: ray hit Target distance 7.5" "the ray form's hit"
+expect_line "Raycast: ray misses none none none, left null 0 0 0 0" "the ray form's misses leave the empty hit"
 
 pointer="$(grep "^Pointer: " <<<"$output")"
 [ "$pointer" == "$(printf 'Pointer: Target OnPointerPress\nPointer: Target OnPointerClick\nPointer: Target OnPointerRelease')" ] ||

@@ -78,6 +78,27 @@ void RaycastProbe::Start()
     Log({ravlex::StringNew("Raycast: bad input "), ravlex::StringNew(zero ? "hit" : "none"), ravlex::StringNew(" "),
          ravlex::StringNew(notANumber ? "hit" : "none"), ravlex::StringNew(" "), ravlex::Int32ToString(zeroAll),
          ravlex::StringNew(" "), NameOf(bad.get_collider())});
+
+    // The ray form with its hit: the same hit as above, then misses that each leave the empty hit behind, the
+    // record of the first hit reused so that a field left over would show.
+    TavixEngine::Ray ray;
+    ray.m_Origin = m_Origin;
+    ray.m_Direction = down;
+    TavixEngine::RaycastHit rayHit;
+    const bool rayHits = TavixEngine::Physics::RaycastRay(ray, &rayHit, kInfinity, TavixEngine::Physics::kDefaultRaycastLayers);
+    Log({ravlex::StringNew(rayHits ? "Raycast: ray hit " : "Raycast: ray no hit "), NameOf(rayHit.get_collider()),
+         ravlex::StringNew(" distance "), Number(rayHit.get_distance())});
+    const bool shortHits = TavixEngine::Physics::RaycastRay(ray, &rayHit, 1.0f, -1);
+    const bool backwardHits = TavixEngine::Physics::RaycastRay(ray, &rayHit, -1.0f, -1);
+    TavixEngine::Ray nowhere = ray;
+    nowhere.m_Origin = Vec(std::nanf(""), 10.0f, 0.0f);
+    const bool nowhereHits = TavixEngine::Physics::RaycastRay(nowhere, &rayHit, kInfinity, -1);
+    const TavixEngine::Vector3 left = rayHit.get_point();
+    Log({ravlex::StringNew("Raycast: ray misses "), ravlex::StringNew(shortHits ? "hit" : "none"),
+         ravlex::StringNew(" "), ravlex::StringNew(backwardHits ? "hit" : "none"), ravlex::StringNew(" "),
+         ravlex::StringNew(nowhereHits ? "hit" : "none"), ravlex::StringNew(", left "), NameOf(rayHit.get_collider()),
+         ravlex::StringNew(" "), Number(left.x), ravlex::StringNew(" "), Number(left.y), ravlex::StringNew(" "),
+         Number(left.z), ravlex::StringNew(" "), Number(rayHit.get_distance())});
 }
 
 void PointerProbe::Press() { Note(TavixEngine::MouseMessage::kPress); }
