@@ -508,7 +508,10 @@ Object* LoadObjectFromPersistentManager(InstanceID instanceID)
         ReportUnsetRequiredHook("persistent object loader: loadObject");
         return nullptr;
     }
-    return gPersistentObjectLoader.loadObject(instanceID);
+    // The loader's pointer is not read: only the map knows whether the load's script code left the object alive.
+    if (gPersistentObjectLoader.loadObject(instanceID) == nullptr)
+        return nullptr;
+    return FindLoadedObject(instanceID);
 }
 
 bool IsObjectAvailable(InstanceID instanceID)

@@ -193,6 +193,8 @@ Object* FindLoadedObject(InstanceID instanceID);
 // registered earlier is still registered, at the same address.
 uint64_t GetObjectUnregisterCount();
 Object* FindLoadedObjectLocked(InstanceID instanceID);
+// Main thread. Loads the object through the loader hook and hands back what the instance-ID map holds then: a load
+// runs script code, which may destroy the object it loads (null then).
 Object* LoadObjectFromPersistentManager(InstanceID instanceID);
 bool IsObjectAvailable(InstanceID instanceID);
 void ClearLoadedInstanceIDs(InstanceID* instanceIDs, int32_t count);

@@ -3,6 +3,10 @@
 // A loading-thread read creates its objects outside the instance-ID map and queues them; the main thread
 // integrates them (enters them into the map and runs their after-load step) a few per frame or all at once.
 // Every read holds the main mutex from start to end and completes its records before releasing it.
+//
+// Lifetimes: the after-load step, awake and the events it raises run script code, and script code may destroy the
+// very object being loaded. Whatever runs such a step keeps the object's instance ID, not its pointer, and hands
+// back what the instance-ID map holds afterwards: none for an object destroyed meanwhile.
 #include "persistence/PersistentManager.h"
 
 #include <algorithm>
@@ -80,7 +84,7 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
     Object* queued = nullptr;
     const QueuedState state = TakeQueuedObject(instanceID, queued);
     if (queued != nullptr)
-        return queued;
+        return FindLoadedObject(instanceID);
     // The queued object is still being read: a second read would make a second object with the same ID.
     if (state == QueuedState::kIncomplete)
         return nullptr;
@@ -93,9 +97,10 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
     Object* object = nullptr;
     file->ReadObject(pair.localID, instanceID, kCreateObjectDefault, true, object);
     m_ActiveFiles.pop_back();
-    if (object != nullptr)
-        object->OnAfterLoad(kAfterLoadMainThreadRead);
-    return object;
+    if (object == nullptr)
+        return nullptr;
+    object->OnAfterLoad(kAfterLoadMainThreadRead);
+    return FindLoadedObject(instanceID);
 }
 
 bool PersistentManager::ReloadFromDisk(Object& object)
@@ -407,7 +412,7 @@ Object* PersistentManager::IntegrateQueuedObject(InstanceID instanceID)
 {
     Object* object = nullptr;
     TakeQueuedObject(instanceID, object);
-    return object;
+    return object != nullptr ? FindLoadedObject(instanceID) : nullptr;
 }
 
 IntegrationQueue::Sequence PersistentManager::CreateQueueRecord(InstanceID instanceID)

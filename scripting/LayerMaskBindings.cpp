@@ -36,14 +36,14 @@ ResourceManager* ResourcesManagerIfExists()
 ScriptingObjectPtr ResourcesMatchEntry(const PPtr<Object>& reference, ScriptingObjectPtr systemType,
                                        ScriptingClassPtr requestedClass)
 {
-    Object* object = reference.Resolve();
-    if (object == nullptr)
+    // Only the ID is kept across the loads: loading the object or its dependencies runs script code (awake, events)
+    // that may destroy or replace it.
+    const InstanceID instanceID = reference.GetInstanceID();
+    if (reference.Resolve() == nullptr)
         return nullptr;
-    const InstanceID instanceID = object->GetInstanceID();
     if (ResourceManager* resources = ResourcesManagerIfExists())
         resources->PreloadDependencies(instanceID);
-    // Loading the dependencies may have replaced what the pointer saw; look the object up again.
-    object = ResolveObjectRef(instanceID);
+    Object* object = ResolveObjectRef(instanceID);
     if (object == nullptr)
         return nullptr;
     ScriptingObjectPtr wrapper = GetOrCreateScriptingObject(object);

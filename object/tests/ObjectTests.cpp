@@ -227,6 +227,27 @@ TEST_F(ObjectTest, LoaderIsAskedOnlyForPositiveIDs)
     EXPECT_FALSE(IsObjectAvailable(502));
 }
 
+// A load runs script code, which may destroy what is being loaded: the loader's pointer is not handed on, the map's
+// entry is. The loader here makes object 14 and destroys it before returning, and keeps object 16.
+TEST_F(ObjectTest, LoadHandsBackWhatTheMapHoldsAfterTheLoader)
+{
+    PersistentObjectLoader loader;
+    loader.loadObject = [](InstanceID id) -> Object* {
+        Object* object = Object::CreateFromClassID(ClassIDs::Camera, id, 13, kCreateObjectDefault);
+        if (id == 14)
+            UnloadObjectNow(object);
+        return object;
+    };
+    SetPersistentObjectLoader(loader);
+    EXPECT_EQ(LoadObjectFromPersistentManager(14), nullptr);
+    EXPECT_EQ(FindLoadedObject(14), nullptr);
+    Object* kept = LoadObjectFromPersistentManager(16);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept, FindLoadedObject(16));
+    EXPECT_EQ(kept->GetInstanceID(), 16);
+    UnloadObjectNow(kept);
+}
+
 TEST(ObjectImmediateDestroyGuard, IsAPlainFlag)
 {
     EXPECT_FALSE(IsImmediateDestroyForbidden());

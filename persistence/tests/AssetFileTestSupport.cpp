@@ -106,15 +106,18 @@ void AssetTestObject::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(AssetTestObject)
 
-void AssetTestObject::OnAfterLoad(int32_t mode)
-{
-    AfterLoadCalls().emplace_back(GetInstanceID(), mode);
-}
-
 namespace
 {
 std::atomic<ThreadedAfterLoadHook> gThreadedAfterLoadHook{nullptr};
+AfterLoadHook gAfterLoadHook = nullptr;
 } // namespace
+
+void AssetTestObject::OnAfterLoad(int32_t mode)
+{
+    AfterLoadCalls().emplace_back(GetInstanceID(), mode);
+    if (gAfterLoadHook != nullptr)
+        gAfterLoadHook(*this);
+}
 
 void AssetTestObject::OnAfterLoadThreaded()
 {
@@ -125,6 +128,11 @@ void AssetTestObject::OnAfterLoadThreaded()
 void SetThreadedAfterLoadHook(ThreadedAfterLoadHook hook)
 {
     gThreadedAfterLoadHook.store(hook);
+}
+
+void SetAfterLoadHook(AfterLoadHook hook)
+{
+    gAfterLoadHook = hook;
 }
 
 std::vector<std::pair<InstanceID, int32_t>>& AfterLoadCalls()
@@ -170,6 +178,7 @@ void AssetFileTest::SetUp()
     SetPersistentObjectLoader(loader);
     AfterLoadCalls().clear();
     SetThreadedAfterLoadHook(nullptr);
+    SetAfterLoadHook(nullptr);
 }
 
 void AssetFileTest::TearDown()

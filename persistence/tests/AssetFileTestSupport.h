@@ -90,3 +90,7 @@ std::vector<std::pair<InstanceID, int32_t>>& AfterLoadCalls();
 // Called from every AssetTestObject's OnAfterLoadThreaded; null by default, reset by AssetFileTest.
 using ThreadedAfterLoadHook = void (*)(AssetTestObject& object);
 void SetThreadedAfterLoadHook(ThreadedAfterLoadHook hook);
+// Called from every AssetTestObject's OnAfterLoad after the call is recorded, as script code runs there; the object
+// may not outlive it. Null by default, reset by AssetFileTest.
+using AfterLoadHook = void (*)(AssetTestObject& object);
+void SetAfterLoadHook(AfterLoadHook hook);

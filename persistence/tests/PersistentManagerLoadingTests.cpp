@@ -502,3 +502,79 @@ TEST_F(PersistentLoadingTest, ReloadReadsTheStoredFieldsIntoTheSameObject)
               (std::vector<std::string>{"Trying to reload asset from disk that is not stored on disk",
                                         "Trying to reload asset but can't find object on disk"}));
 }
+
+namespace
+{
+// Destroys the object storing 66 from inside its own after-load step, as a script's Awake or event handler may.
+void DestroyValue66AfterLoad(AssetTestObject& object)
+{
+    if (object.m_Value == 66)
+        DeleteObjectNow(&object);
+}
+
+// How a destroyed-in-load object is asked for: read on the main thread, or read on a loading thread first and
+// integrated on demand; through the manager, the object layer's loader or a reference.
+enum class LoadRoute { kManager, kObjectLayer, kReference };
+struct SelfDestroyingLoadCase
+{
+    const char* name;
+    bool queuedFirst;
+    LoadRoute route;
+};
+} // namespace
+
+TEST_F(PersistentLoadingTest, AnObjectDestroyedByItsOwnAfterLoadIsHandedBackAsNone)
+{
+    const SelfDestroyingLoadCase cases[] = {
+        {"main-thread read through the manager", false, LoadRoute::kManager},
+        {"main-thread read through the object layer", false, LoadRoute::kObjectLayer},
+        {"main-thread read through a reference", false, LoadRoute::kReference},
+        {"queued read integrated through the manager", true, LoadRoute::kManager},
+        {"queued read integrated through a reference", true, LoadRoute::kReference},
+    };
+    PersistentManager& manager = Manager();
+    SetAfterLoadHook(DestroyValue66AfterLoad);
+    const auto load = [&manager](InstanceID instanceID, LoadRoute route) -> Object* {
+        switch (route)
+        {
+        case LoadRoute::kManager:
+            return manager.LoadObject(instanceID);
+        case LoadRoute::kObjectLayer:
+            return LoadObjectFromPersistentManager(instanceID);
+        case LoadRoute::kReference:
+            return PPtr<Object>(instanceID);
+        }
+        return nullptr;
+    };
+    for (const SelfDestroyingLoadCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A file per case: a destroyed object leaves its file for good.
+        const std::string path = std::string(c.name) + ".assets";
+        WriteFile(path, BuildAssetBytes({{1, ClassIDs::TextAsset, 66, "doomed"}, {2, ClassIDs::TextAsset, 5, "kept"}}));
+        const InstanceID doomed = manager.InstanceIDFromPathAndLocalID(path, 1);
+        const InstanceID kept = manager.InstanceIDFromPathAndLocalID(path, 2);
+        if (c.queuedFirst)
+        {
+            std::thread reader([&] {
+                manager.ReadObjectOnLoadingThread(doomed);
+                manager.ReadObjectOnLoadingThread(kept);
+            });
+            reader.join();
+            ASSERT_NE(manager.FindQueuedObject(doomed), nullptr);
+        }
+        AfterLoadCalls().clear();
+        EXPECT_EQ(load(doomed, c.route), nullptr);
+        EXPECT_EQ(FindLoadedObject(doomed), nullptr);
+        // The after-load step ran once: the destroyed object is not read again.
+        const int32_t mode = c.queuedFirst ? 3 : 1;
+        EXPECT_EQ(AfterLoadCalls(), (std::vector<std::pair<InstanceID, int32_t>>{{doomed, mode}}));
+
+        // Its neighbour, whose after-load keeps it, comes back as the object in the map.
+        Object* survivor = load(kept, c.route);
+        ASSERT_NE(survivor, nullptr);
+        EXPECT_EQ(survivor, FindLoadedObject(kept));
+        EXPECT_EQ(AsTest(survivor)->m_Value, 5);
+        EXPECT_FALSE(manager.HasPendingIntegration());
+    }
+}

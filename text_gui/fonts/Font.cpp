@@ -359,6 +359,7 @@ void Font::OnAfterLoad(int32_t mode)
         }
         LoadFontDataFaces();
         ResetCachedTexture();
+        // Last: a handler may destroy or unload the font, which the loader tells by looking its ID up again.
         if (readFromFile)
             RaiseTextureRebuiltEvent(*this);
         else
