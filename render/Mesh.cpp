@@ -1068,6 +1068,11 @@ std::string Mesh::CheckLoadedGeometry() const
         if (end > m_IndexBuffer.size())
             return FormatString("sub-mesh %zu ends at byte %llu, past the %zu-byte index buffer (m_SubMeshes)", s,
                                 static_cast<unsigned long long>(end), m_IndexBuffer.size());
+        // The draws hand the vertex range to the device as it stands, which counts it into the frame's statistics.
+        const uint64_t vertexEnd = static_cast<uint64_t>(range.firstVertex) + range.vertexCount;
+        if (vertexEnd > vertexCount)
+            return FormatString("sub-mesh %zu ends at vertex %llu, past the %u vertices (m_SubMeshes)", s,
+                                static_cast<unsigned long long>(vertexEnd), vertexCount);
     }
     for (size_t i = 0; i + 1 < m_IndexBuffer.size(); i += 2)
     {

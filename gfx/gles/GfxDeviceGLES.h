@@ -7,6 +7,8 @@
 //   CLEAR, VIEWPORT AND SCISSOR, RENDER TARGETS, FRAME, READ-BACK, CONTEXT
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 #include <set>
@@ -315,17 +317,24 @@ public:
     // The attribute arrays enabled in GL, bit per location.
     uint32_t& AttributeEnabledMask() { return attributeEnabledMask; }
     uint32_t AttributeEnabledMask() const { return attributeEnabledMask; }
-    void AddDrawStats(int32_t topology, int32_t indexCount, int32_t vertexCount, uint64_t ticks)
+    // A draw's vertex count is a mesh's sub-mesh range, anything up to 2^32 - 1: the frame's counters stop at the
+    // int32 maximum instead of wrapping.
+    void AddDrawStats(int32_t topology, int32_t indexCount, uint32_t vertexCount, uint64_t ticks)
     {
         AddDrawPrimitives(PrimitiveCountForIndices(topology, indexCount), vertexCount, ticks);
     }
-    void AddDrawPrimitives(int32_t primitives, int32_t vertexCount, uint64_t ticks)
+    void AddDrawPrimitives(int32_t primitives, uint32_t vertexCount, uint64_t ticks)
     {
         frameStats.drawCalls += 1;
-        frameStats.triangles += primitives;
-        frameStats.primitives += primitives;
-        frameStats.vertices += vertexCount;
+        AddToFrameCounter(frameStats.triangles, primitives);
+        AddToFrameCounter(frameStats.primitives, primitives);
+        AddToFrameCounter(frameStats.vertices, vertexCount);
         frameStats.drawTicks += ticks;
+    }
+    static void AddToFrameCounter(int32_t& counter, int64_t amount)
+    {
+        const int64_t sum = static_cast<int64_t>(counter) + std::max<int64_t>(amount, 0);
+        counter = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
     }
     // The GL index buffer converted quads and custom indices are sent through (ES 2.0).
     uint32_t QuadIndexBuffer();

@@ -367,8 +367,7 @@ void GLES2VBO::Draw(const VertexChannelBindings& bindings, uint32_t indexBufferN
     const GLenum mode = GLESPrimitiveMode(topology);
     const uint64_t ticks = DrawClock::Time(
         [&] { eagl::gl2.DrawElements(mode, static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT, indices); });
-    device.AddDrawStats(topology, static_cast<int32_t>(statIndexCount), static_cast<int32_t>(vertexCount),
-                        ticks);
+    device.AddDrawStats(topology, static_cast<int32_t>(statIndexCount), vertexCount, ticks);
 }
 
 void GLES2VBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCountToDraw,

@@ -501,8 +501,7 @@ __attribute__((always_inline)) inline void GLES3VBO::Draw(const VertexChannelBin
         MarkBuffersUsed(frame);
     if (&indices != indexBuffer) [[unlikely]]
         indices.MarkUsed();
-    device.AddDrawStats(topology, static_cast<int32_t>(statIndexCount), static_cast<int32_t>(statVertexCount),
-                        ticks);
+    device.AddDrawStats(topology, static_cast<int32_t>(statIndexCount), statVertexCount, ticks);
 }
 
 void GLES3VBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCountToDraw,

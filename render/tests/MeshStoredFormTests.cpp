@@ -416,6 +416,14 @@ TEST_F(MeshTest, StoredMeshesWhoseSizesDisagreeAreRefusedWithOneLine)
                      "Mesh 'Bad' refused: sub-mesh 0 ends at byte 8589934588, past the 6-byte index buffer "
                      "(m_SubMeshes)"});
     row = HandMadeMesh();
+    row.ranges = {{0, 3, 1, 3}};
+    cases.push_back({"a sub-mesh whose vertex range runs past the vertices", row,
+                     "Mesh 'Bad' refused: sub-mesh 0 ends at vertex 4, past the 3 vertices (m_SubMeshes)"});
+    row = HandMadeMesh();
+    row.ranges = {{0, 3, 0, 3}, {0, 0, 0x80000000u, 0x80000000u}};
+    cases.push_back({"a sub-mesh vertex range that overflows 32 bits", row,
+                     "Mesh 'Bad' refused: sub-mesh 1 ends at vertex 4294967296, past the 3 vertices (m_SubMeshes)"});
+    row = HandMadeMesh();
     row.indices = {0, 1, 3};
     cases.push_back({"an index at the vertex count", row,
                      "Mesh 'Bad' refused: index 3 at byte 4 is not below the vertex count 3 (m_IndexBuffer)"});

@@ -144,6 +144,10 @@ TEST(DataToolMesh, MeshesWhoseStoredSizesDisagreeFailWithTheMeshesLine)
          std::string(R"("m_SubMeshes": [], "m_IndexBuffer": [0, 0, 1, 0, 3, 0], "m_VertexData": {"m_CurrentChannels": 1, "m_VertexCount": 3, "m_DataSize": )") +
              kPositions + "}",
          "Mesh 'Bad' refused: index 3 at byte 4 is not below the vertex count 3 (m_IndexBuffer)"},
+        {"a sub-mesh whose vertex range runs past the vertices",
+         std::string(R"("m_SubMeshes": [{"firstByte": 0, "indexCount": 3, "firstVertex": 2, "vertexCount": 2}], "m_IndexBuffer": [0, 0, 1, 0, 2, 0], "m_VertexData": {"m_CurrentChannels": 1, "m_VertexCount": 3, "m_DataSize": )") +
+             kPositions + "}",
+         "Mesh 'Bad' refused: sub-mesh 0 ends at vertex 4, past the 3 vertices (m_SubMeshes)"},
         {"a packed vector shorter than its items",
          R"("m_MeshCompression": 2, "m_SubMeshes": [], "m_CompressedMesh": {"m_Vertices": {"m_NumItems": 3, "m_BitSize": 16, "m_Data": [1, 2, 3]}})",
          "Mesh 'Bad' refused: 3 packed bytes, fewer than 3 items of 16 bits need (m_CompressedMesh.m_Vertices)"},

@@ -364,6 +364,23 @@ TEST_P(GeometryTest, LongTriangleListIsDrawnInBatchesEndingOnWholeTriangles)
     EXPECT_EQ(device->GetFrameStats().vertices, 2100);
 }
 
+// A draw's vertex count comes from a sub-mesh range, up to 2^32 - 1; the frame's counters saturate.
+TEST_P(GeometryTest, DrawStatisticsStopAtTheInt32MaximumInsteadOfWrapping)
+{
+    device->ResetFrameStats();
+    device->AddDrawStats(kPrimitiveTriangles, 9, 0x80000000u, 5);
+    EXPECT_EQ(device->GetFrameStats().vertices, INT32_MAX);
+    device->AddDrawStats(kPrimitiveTriangleStrip, 6, 0xFFFFFFFFu, 7);
+    device->AddDrawStats(kPrimitiveTriangles, 3, 0, 1);
+    const GfxDeviceStats& stats = device->GetFrameStats();
+    EXPECT_EQ(stats.drawCalls, 3);
+    EXPECT_EQ(stats.vertices, INT32_MAX);
+    // 9 / 3 + (6 - 2) + 3 / 3
+    EXPECT_EQ(stats.triangles, 8);
+    EXPECT_EQ(stats.primitives, 8);
+    EXPECT_EQ(stats.drawTicks, 13u);
+}
+
 TEST_P(GeometryTest, QuadBatchIsDrawnWhenThe2045thVertexArrives)
 {
     ApplyVertexColors();
