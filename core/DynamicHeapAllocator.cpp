@@ -212,7 +212,7 @@ void* DynamicHeapAllocator::AllocateLocked(size_t size, int alignment, bool& out
     else
     {
         ++pool->liveBlockCount;
-        pool->liveBytes += static_cast<int32_t>(size);
+        pool->liveBytes += size;
     }
     void* block = AllocationHeader::Place(raw, size, alignment);
     AddLiveBlock(size, AllocationHeader::kOverheadBytes);
@@ -267,7 +267,7 @@ DynamicHeapAllocator::DeallocateResult DynamicHeapAllocator::DeallocateLocked(vo
     if (PoolRecord* pool = FindPool(raw))
     {
         --pool->liveBlockCount;
-        pool->liveBytes -= static_cast<int32_t>(size);
+        pool->liveBytes -= size;
         TlsfFree(pool->tlsf, raw);
         pool->smallestRefusedBytes = SIZE_MAX;
         if (pool->liveBlockCount == 0)
@@ -329,6 +329,8 @@ void* DynamicHeapAllocator::Reallocate(void* block, size_t size, int alignment)
                 }
                 void* newBlock = AllocationHeader::Place(newRaw, size, alignment);
                 AddLiveBlock(size, AllocationHeader::kOverheadBytes);
+                // The block stays in its pool at its new size, which its free takes off again.
+                pool->liveBytes = pool->liveBytes - oldSize + size;
                 return newBlock;
             }
         }
@@ -380,6 +382,13 @@ void DynamicHeapAllocator::GetUsedBlockHistogram(int32_t* counts, int bucketCoun
     DynamicHeapLock lock(m_Mutex, true);
     DynamicHeapHistogram histogram{counts, bucketCount, 1};
     ForEachBlock(&DynamicHeapCountBlock, &histogram);
+}
+
+size_t DynamicHeapAllocator::GetPoolLiveBytes(const void* block) const
+{
+    DynamicHeapLock lock(m_Mutex, true);
+    const PoolRecord* pool = FindPool(AllocationHeader::GetRaw(const_cast<void*>(block)));
+    return pool != nullptr ? pool->liveBytes : 0;
 }
 
 size_t DynamicHeapAllocator::GetBlockSize(const void* block) const

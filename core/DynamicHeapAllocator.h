@@ -23,6 +23,8 @@ public:
     void GetUsedBlockHistogram(int32_t* counts, int bucketCount) override;
     size_t GetBlockSize(const void* block) const override;
     const void* GetAllocationHeader(const void* block) const override { return block; }
+    // The bytes requested by the live blocks of the pool holding the block; 0 for a block of no pool.
+    size_t GetPoolLiveBytes(const void* block) const;
 
     // The request size the pools are asked for: size + alignment - 1 + 4, above 32 rounded up to a
     // thirty-second of its highest power of two.
@@ -37,7 +39,8 @@ private:
         void* memory;
         uint32_t sizeBytes;
         int32_t liveBlockCount;
-        int32_t liveBytes;
+        // Requested sizes of the live blocks, blocks resized in place at their new size.
+        size_t liveBytes;
         // The smallest rounded request the pool refused since its last free: a larger one cannot fit either,
         // so the search skips the pool without touching it. SIZE_MAX when nothing was refused.
         size_t smallestRefusedBytes;

@@ -288,4 +288,38 @@ TEST(DynamicHeapAllocator, APoolThatRefusedARequestServesAgainAfterAFree)
     EXPECT_EQ(heap.GetReservedBytes(), 0u);
     EXPECT_EQ(heap.GetLiveBlockCount(), 0);
 }
+// The pool's count follows a block resized in place: grown, shrunk, and freed at its last size. Before, a block grown
+// in place was freed at its new size from a count that held its old one, and the count ran below zero.
+TEST(DynamicHeapAllocator, APoolCountsABlockResizedInPlaceAtItsNewSize)
+{
+    DynamicHeapAllocator heap(kPoolBytes, 0, true, "ALLOC_TEST");
+    void* keeper = heap.Allocate(64, 16);
+    void* block = heap.Allocate(16, 16);
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(heap.GetPoolLiveBytes(keeper), 64u + 16u);
+    const size_t kSizes[] = {4096, 300, 70000};
+    for (size_t size : kSizes)
+    {
+        SCOPED_TRACE(size);
+        void* resized = heap.Reallocate(block, size, 16);
+        ASSERT_NE(resized, nullptr);
+        block = resized;
+        EXPECT_EQ(heap.GetPoolLiveBytes(keeper), 64u + size);
+        EXPECT_EQ(heap.GetPoolLiveBytes(block), 64u + size);
+    }
+    heap.Deallocate(block);
+    EXPECT_EQ(heap.GetPoolLiveBytes(keeper), 64u);
+    // Many rounds of grow and free in place leave exactly the keeper's bytes.
+    for (int round = 0; round < 1000; ++round)
+    {
+        void* grown = heap.Reallocate(heap.Allocate(16, 16), 100000, 16);
+        ASSERT_NE(grown, nullptr);
+        heap.Deallocate(grown);
+    }
+    EXPECT_EQ(heap.GetPoolLiveBytes(keeper), 64u);
+    heap.Deallocate(keeper);
+    EXPECT_EQ(heap.GetLiveBlockCount(), 0);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+}
 }
