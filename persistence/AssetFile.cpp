@@ -207,6 +207,7 @@ AssetFile::~AssetFile()
 bool AssetFile::InitializeRead(const std::string& path, ResourceImage* const images[kResourceImageKindCount],
                                size_t cacheBlockSize, int32_t cacheBlockCount, uint32_t options, int32_t startOffset)
 {
+    m_PathName = path;
     m_StartOffset = startOffset;
     // One mapping of the whole file; a file that cannot be mapped is read through the block cache, which also
     // reports a file that cannot be opened.
@@ -227,10 +228,11 @@ bool AssetFile::InitializeRead(const std::string& path, ResourceImage* const ima
     return ReadHeader();
 }
 
-bool AssetFile::InitializeFromMemory(const std::string&, uint8_t* const* blocks, size_t byteCount,
+bool AssetFile::InitializeFromMemory(const std::string& path, uint8_t* const* blocks, size_t byteCount,
                                      int32_t startOffset, uint32_t options,
                                      ResourceImage* const images[kResourceImageKindCount])
 {
+    m_PathName = path;
     for (int32_t kind = 0; kind < kResourceImageKindCount; ++kind)
         m_ResourceImages[kind] = images != nullptr ? images[kind] : nullptr;
     m_StartOffset = startOffset;
@@ -321,7 +323,7 @@ bool AssetFile::ReadHeader()
         FreeWithLabel(copied, kMemSerialization);
     if (!parsed)
     {
-        AssetFileReportCorrupted(m_Cacher->GetPathName());
+        AssetFileReportCorrupted(m_PathName);
         if (m_OpenFailure.empty())
             m_OpenFailure = "its metadata is corrupted";
         return false;
@@ -332,7 +334,7 @@ bool AssetFile::ReadHeader()
                                    [](const AssetObjectEntry& entry) { return entry.destroyed == 0; }))
     {
         ErrorString(FormatString("The file '%s' stores its objects big-endian, which this platform cannot read.",
-                                 m_Cacher->GetPathName().c_str())
+                                 m_PathName.c_str())
                         .c_str());
         return RefuseOpen("its objects are stored big-endian");
     }
@@ -403,7 +405,7 @@ bool AssetFile::ParseMetadata(const uint8_t* metadata, size_t size, const Metada
         !AssetFileEngineVersionAccepted(m_EngineVersion))
     {
         const std::string message = std::string("Invalid serialized file version. File: \"") +
-                                    m_Cacher->GetPathName() + "\". Expected version: " + kAssetFileEngineVersion +
+                                    m_PathName + "\". Expected version: " + kAssetFileEngineVersion +
                                     ". Actual version: " + m_EngineVersion + ".";
         ErrorString(message.c_str());
         m_OpenFailure = "its engine version \"" + m_EngineVersion + "\" is not " + kAssetFileEngineVersion;

@@ -149,4 +149,5 @@ private:
     ResourceImage* m_ResourceImages[kResourceImageKindCount] = {};  // not owned
     std::string m_EngineVersion;               // as stored; empty below version 7
     std::string m_OpenFailure;
+    std::string m_PathName;                    // as opened, for the messages: a memory source has no path of its own
 };

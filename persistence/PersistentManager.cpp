@@ -310,6 +310,7 @@ bool PersistentManager::LoadFileFromMemory(const std::string& path, uint8_t* con
                                          PersistentFileOptions(path), images))
     {
         m_Files[fileIndex] = FileSlot{};
+        m_Files[fileIndex].openFailure = slot.file->GetOpenFailure();
         return false;
     }
     m_Files[fileIndex] = std::move(slot);

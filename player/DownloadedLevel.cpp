@@ -93,7 +93,8 @@ bool IsResourceFileName(const std::string& name)
 // Every contained file under its directory name, as a file loaded from memory (which is how a level finds the
 // scene files of a download), each with the resource file the download holds beside it: the memory kinds over
 // the stream's own blocks from the file's start, the cache kinds read from the entry folder into blocks of their
-// own. False (after a message) when one cannot be opened.
+// own. A file that cannot be opened (one that is no asset file, or a damaged one) is reported with its reason and
+// left out; the others still serve the level. False when the download's files cannot be reached at all.
 bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int32_t cacheVersion)
 {
     FileStream* files = stream.GetFileStream();
@@ -113,7 +114,6 @@ bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int3
     std::set<std::string> names;
     for (const FileEntry& entry : contained)
         names.insert(entry.name);
-    bool registeredAll = true;
     for (const FileEntry& entry : contained)
     {
         // A resource file is read through the file it serves, not opened as an asset file.
@@ -128,38 +128,45 @@ bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int3
         if (hasResource && !readContained(entry.name + ".resS", resource))
         {
             ErrorString(FormatString("The downloaded file '%s.resS' could not be read", entry.name.c_str()).c_str());
-            registeredAll = false;
             continue;
         }
+        // Empty while the bytes were reachable: the persistent manager then names why it refused them.
+        std::string unreadable;
         bool opened = false;
         if (memory)
         {
             // The persistent manager takes a file's start as a 32-bit offset.
-            opened = entry.blocks != nullptr && entry.start <= uint64_t(INT32_MAX) &&
-                     persistent->LoadFileFromMemory(entry.name, entry.blocks, static_cast<int32_t>(entry.start),
-                                                    static_cast<size_t>(entry.end), hasResource ? &resource : nullptr);
+            if (entry.blocks == nullptr || entry.start > uint64_t(INT32_MAX))
+                unreadable = "its bytes are not in the download's memory";
+            else
+                opened = persistent->LoadFileFromMemory(entry.name, entry.blocks, static_cast<int32_t>(entry.start),
+                                                        static_cast<size_t>(entry.end),
+                                                        hasResource ? &resource : nullptr);
         }
         else
         {
             std::vector<uint8_t> bytes;
             auto blocks = std::make_unique<ContainedFileBlocks>();
-            opened = ReadWholeFile(entryFolder + "/" + entry.name, bytes);
-            if (opened)
+            if (!ReadWholeFile(entryFolder + "/" + entry.name, bytes))
+                unreadable = "it cannot be read from the download cache";
+            else
+            {
                 FillBlocks(bytes, *blocks);
-            opened = opened && persistent->LoadFileFromMemory(entry.name, blocks->blocks.data(), 0, bytes.size(),
-                                                              hasResource ? &resource : nullptr);
+                opened = persistent->LoadFileFromMemory(entry.name, blocks->blocks.data(), 0, bytes.size(),
+                                                        hasResource ? &resource : nullptr);
+            }
             if (opened)
                 State().cachedFiles.push_back(std::move(blocks));
         }
         if (!opened)
         {
+            const std::string reason = unreadable.empty() ? persistent->GetOpenFailure(entry.name) : unreadable;
             ErrorString(FormatString("The downloaded file '%s' could not be opened: %s", entry.name.c_str(),
-                                     persistent->GetOpenFailure(entry.name).c_str())
+                                     reason.c_str())
                             .c_str());
-            registeredAll = false;
         }
     }
-    return registeredAll;
+    return true;
 }
 
 void FinishDownload(const DownloadedLevelOptions& options)

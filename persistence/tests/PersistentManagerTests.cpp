@@ -169,6 +169,36 @@ TEST_F(PersistentFileTableTest, UnloadClosesDiskFilesAndKeepsFilesFromMemory)
     EXPECT_FALSE(manager.IsLoadedFromMemory("broken.assets"));
 }
 
+// A file from memory that the reader refuses keeps its reason for the caller, and the messages name it by the path it
+// was registered under.
+TEST_F(PersistentFileTableTest, RefusedFileFromMemoryKeepsItsReasonAndIsNamedInTheMessages)
+{
+    PersistentManager& manager = Manager();
+    std::vector<uint8_t> text(102400, 0);
+    const std::string notes = "not an asset file, but notes beside the level\n";
+    std::copy(notes.begin(), notes.end(), text.begin());
+    uint8_t* textPointer = text.data();
+    EXPECT_FALSE(manager.LoadFileFromMemory("notes.txt", &textPointer, 0, notes.size()));
+    // "not " read as a big-endian word is the metadata size, "an a" the file size, "sset" the version.
+    const uint32_t version = uint32_t('s') << 24 | uint32_t('s') << 16 | uint32_t('e') << 8 | uint32_t('t');
+    EXPECT_EQ(manager.GetOpenFailure("notes.txt"),
+              "the header is not an asset file header of a known version (version " + std::to_string(version) + ")");
+
+    // A whole header over metadata whose object count is -1: version text (8 bytes), platform, type-tree flag and
+    // wide-ID flag (4 each) put the count at byte 20 + 20.
+    const std::vector<uint8_t> bytes = BuildAssetBytes({{1, ClassIDs::TextAsset, 1, "a"}});
+    std::vector<uint8_t> block(102400, 0);
+    std::copy(bytes.begin(), bytes.end(), block.begin());
+    std::fill(block.begin() + 40, block.begin() + 44, 0xFF);
+    uint8_t* blockPointer = block.data();
+    LogCapture capture;
+    EXPECT_FALSE(manager.LoadFileFromMemory("garbled.assets", &blockPointer, 0, bytes.size()));
+    EXPECT_EQ(manager.GetOpenFailure("garbled.assets"), "its metadata is corrupted");
+    const std::vector<std::string> messages = LogMessages(capture.Texts());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Failed to read file '" + m_Folder + "/garbled.assets' because it is corrupted.");
+}
+
 // A download stream holds its files one after the other, so a file can start at any byte of the stream and run across
 // a block boundary; its objects' padding is counted from where each object begins, not from the stream's start.
 TEST_F(PersistentFileTableTest, FilesFromMemoryReadAlikeAtEveryStartOffset)

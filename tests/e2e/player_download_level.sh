@@ -187,6 +187,35 @@ corner_is "$work/last.png" "$fixtures/arena.json" camC || fail "run 4: Arena is 
 plate_is "$work/last.png" "$fixtures/arena.json" || fail "run 4: the resource file's pixels are not on screen"
 hero_is "$work/last.png" "$fixtures/arena.json" "$fixtures/arena_shared.json" || fail "run 4: the hero is not drawn"
 [ "$(ls "$cache/Shared")" = "$entries_before" ] || fail "run 4: the cache gained an entry"
+
+# 5. In memory, with a text file and a garbled copy of the level file packed beside the level: each is left out
+#    with its reason, the garbled one named by its path (the reader used to say 'none'), and Arena still plays.
+printf 'notes beside the level\n' >"$work/notes.txt"
+python3 - "$scene/BuildPlayer-Arena" "$work/Garbled" <<'PY' || fail "no garbled copy"
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+# Header (20 bytes), version text "1.0.0f1" and its terminator (8), platform, type-tree and wide-ID words (4 each):
+# the object count, set to -1.
+data[40:44] = b"\xff\xff\xff\xff"
+open(sys.argv[2], "wb").write(data)
+PY
+"$tool" pack "$files/extra.download" "$scene/BuildPlayer-Arena" "$scene/BuildPlayer-Arena.resS" \
+    "$scene/BuildPlayer-Arena.sharedAssets" "$scene/BuildPlayer-Arena.sharedAssets.resS" "$work/notes.txt" \
+    "$work/Garbled" >/dev/null || fail "tavix-data pack failed for the download with extra files"
+run_bundle "$bundle" 120 --screen 160x120@1 --frames 240 --screenshot "$work/last.png" \
+    --download "http://127.0.0.1:$http_server_port/files/extra.download" --download-level Arena
+expect_status "$status" 0 "tavix-player"
+expect_clean_log
+# The text's bytes 8 to 11, read big-endian, stand where an asset file's header keeps its version.
+version=$(python3 -c 'import sys; print(int.from_bytes(open(sys.argv[1], "rb").read()[8:12], "big"))' "$work/notes.txt")
+expect_line "The downloaded file 'notes.txt' could not be opened: the header is not an asset file header of a known version (version $version)" \
+    "run 5: the text file's reason"
+expect_line "The downloaded file 'Garbled' could not be opened: its metadata is corrupted" "run 5: the garbled file's reason"
+grep -qE "^Failed to read file '[^']*/Garbled' because it is corrupted\.$" <<<"$output" ||
+    fail "run 5: the corrupted-file line does not name the garbled file"
+grep -qF "Failed to read file 'none'" <<<"$output" && fail "run 5: a corrupted file named 'none'"
+corner_is "$work/last.png" "$fixtures/arena.json" camC || fail "run 5: Arena is not on screen"
+
 # The other download options need the URL; a bad CRC or version is refused before the engine starts.
 for refused in "--download-level Arena" "--download-version 1" "--download $url --download-crc xyz" \
     "--download $url --download-version -1"; do
