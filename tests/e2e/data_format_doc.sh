@@ -73,4 +73,18 @@ awk '/<!-- worked clip -->/ { found = 1; next }
 grep -qF '"functionName": "Footstep"' "$folder/clip-dump.json" || fail "the worked clip lost its event"
 "$tool" build "$folder/clip-dump.json" "$folder/clip-again.assets" || fail "the clip's dump does not build"
 cmp "$folder/clip.assets" "$folder/clip-again.assets" || fail "the clip's dump builds other bytes"
+
+# Every "`Name` (class N" of the page is the number the tool registers the class under.
+"$tool" classes >"$folder/classes.txt" || fail "tavix-data classes failed"
+python3 - "$page" "$folder/classes.txt" <<'PY' || fail "the page gives class numbers the tool does not"
+import re, sys
+page = open(sys.argv[1]).read()
+registered = {m.group(1): int(m.group(2)) for m in re.finditer(r"^\s*(\w+) \((\d+)\)$", open(sys.argv[2]).read(), re.M)}
+named = [(m.group(1), int(m.group(2))) for m in re.finditer(r"`(\w+)` \(class (\d+)", page)]
+if not named:
+    sys.exit("no class numbers on the page")
+wrong = [f"{name}: page {number}, tool {registered.get(name)}" for name, number in named if registered.get(name) != number]
+if wrong:
+    sys.exit("; ".join(wrong))
+PY
 echo "PASS"

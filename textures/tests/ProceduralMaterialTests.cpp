@@ -647,6 +647,28 @@ TEST_F(ProceduralMaterialTest, GenerationComputesWhatChangedAndUploadsIt)
     EXPECT_EQ(asked, (std::set<uint32_t>{kCheckerUID, kSolidUID}));
 }
 
+// Without an alpha source a generated texture's alpha comes from its own output, and by default (grayscale) from that
+// output's red channel: the checker's opaque colours come out with their red as alpha.
+TEST_F(ProceduralMaterialTest, GeneratedAlphaIsTheOwnRedChannelByDefault)
+{
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* material = NewMaterial(archive, {kCheckerUID});
+    ProceduralTexture* checker = material->GetTextureObjects()[0];
+    // The default of a texture made afresh, which the fixture's outputs override.
+    Object* fresh = Object::CreateFromClassID(ClassIDs::ProceduralTexture, 0, kMemBaseObject, kCreateObjectDefault);
+    checker->AlphaSourceIsGrayscale = static_cast<ProceduralTexture*>(fresh)->AlphaSourceIsGrayscale;
+    ASSERT_EQ(static_cast<ProceduralTexture*>(fresh)->AlphaSource, 0);
+    UnloadObjectNow(fresh);
+    ASSERT_EQ(checker->AlphaSource, 0);
+    system->QueueGeneration(*material);
+    system->ProcessNextRequest();  // links, queues and computes the first generation
+    system->Update(false);
+    const std::vector<uint8_t> pixels = LastUpload(*checker);
+    ASSERT_GE(pixels.size(), size_t(kSide * kSide * 4));
+    EXPECT_EQ(Pixel(pixels, 0, 0), Bytes(0.2f, 0.8f, 0.4f, 0.2f));
+    EXPECT_EQ(Pixel(pixels, 4, 0), Bytes(1, 0.2f, 0.6f, 1));
+}
+
 TEST_F(ProceduralMaterialTest, ImageInputsFeedTheTexturePixels)
 {
     SubstanceArchive* archive = NewArchive();
