@@ -37,6 +37,7 @@ build_level "$tool" "$work/source/resources.assets.json" "$bundle/Data/resources
 frames=4
 run_bundle "$bundle" 120 --screen 160x120@1 --frames "$frames" --virtual-time --frame-clock 0.02
 expect_status "$status" 0 "tavix-player"
+expect_clean_log
 grep -qE "AddressSanitizer|LeakSanitizer|runtime error:" <<<"$output" && fail "a sanitizer report"
 
 # count_lines LINE: how often the probe's LINE stands whole in the output.
