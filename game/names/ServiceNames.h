@@ -58,7 +58,7 @@ namespace game::names {
     TEXT(CommonPropPlaceholder, "placeholder", Analytics, kNoPlace)                                                   \
     TEXT(CommonPropSpareA, "spare_a", Analytics, kNoPlace)                                                            \
     TEXT(CommonPropLastDate, "last_date", Key, kNoPlace)                                                              \
-    TEXT(CommonPropSelectedEntry, "selected_entry", Analytics, kNoPlace)                                              \
+    TEXT(CommonPropRank, "rank", Analytics, kNoPlace)                                                                 \
     TEXT(CommonPropProfileLevel1, "profile_level_1", Analytics, kNoPlace)                                             \
     TEXT(CommonPropSpareB, "spare_b", Analytics, kNoPlace)                                                            \
     TEXT(CommonPropSpareC, "spare_c", Analytics, kNoPlace)                                                            \
@@ -72,7 +72,7 @@ namespace game::names {
     TEXT(CommonPropStoredNumberA, "stored_number_a", Analytics, kNoPlace)                                             \
     TEXT(CommonPropStoredNumberB, "stored_number_b", Analytics, kNoPlace)                                             \
     TEXT(CommonPropStoredNumberC, "stored_number_c", Key, kNoPlace)                                                   \
-    TEXT(CommonPropSelectedEntryValue, "selected_entry_value", Analytics, kNoPlace)                                   \
+    TEXT(CommonPropRankValue, "rank_value", Analytics, kNoPlace)                                                      \
     TEXT(CommonPropProfileValue7, "profile_value_7", Analytics, kNoPlace)                                             \
     TEXT(CommonPropItemValue, "item_value", Analytics, kNoPlace)                                                      \
     TEXT(CommonPropStoredNumberD, "stored_number_d", Analytics, kNoPlace)                                             \

@@ -114,6 +114,19 @@ TEST(ServiceNames, JsonBracketsGiveEveryLaterElementItsSeparator)
 
 // The parser reads a backslash and b, f, n, r, t as their control characters, u and four digits as a code, and any
 // other character as itself: each escape must read back as the character it replaces.
+char ReadEscape(char letter)
+{
+    switch (letter)
+    {
+    case 'b': return 8;
+    case 'f': return 12;
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    default: return letter;
+    }
+}
+
 TEST(ServiceNames, JsonEscapesReadBackAsTheirCharacters)
 {
     struct Case {
@@ -132,12 +145,8 @@ TEST(ServiceNames, JsonEscapesReadBackAsTheirCharacters)
         SCOPED_TRACE(c.constant);
         ASSERT_EQ(c.escape.size(), 2u);
         ASSERT_EQ(c.escape[0], '\\');
-        const char letter = c.escape[1];
-        ASSERT_NE(letter, 'u');
-        const char read = letter == 'b' ? 8 : letter == 'f' ? 12 : letter == 'n' ? 10 : letter == 'r' ? 13
-                                            : letter == 't' ? 9
-                                                            : letter;
-        EXPECT_EQ(read, c.character);
+        ASSERT_NE(c.escape[1], 'u') << "u starts a four-digit code";
+        EXPECT_EQ(ReadEscape(c.escape[1]), c.character);
     }
 }
 
@@ -180,12 +189,12 @@ TEST(ServiceNames, AnalyticsKindsAndKeysAreApart)
         names::CommonPropStoredText,      names::CommonPropSessionGate,    names::CommonPropPremiumBalance,
         names::CommonPropPremiumTotalA,   names::CommonPropPremiumTotalB,  names::CommonPropCommonBalance,
         names::CommonPropCommonTotalA,    names::CommonPropCommonTotalB,   names::CommonPropPlaceholder,
-        names::CommonPropSpareA,          names::CommonPropLastDate,       names::CommonPropSelectedEntry,
+        names::CommonPropSpareA,          names::CommonPropLastDate,       names::CommonPropRank,
         names::CommonPropProfileLevel1,   names::CommonPropSpareB,         names::CommonPropSpareC,
         names::CommonPropUserNumber,      names::CommonPropProfileValue5,  names::CommonPropSpareD,
         names::CommonPropSpareE,          names::CommonPropStoredFlag,     names::CommonPropStoredTextB,
         names::CommonPropStoredTextC,     names::CommonPropStoredNumberA,  names::CommonPropStoredNumberB,
-        names::CommonPropStoredNumberC,   names::CommonPropSelectedEntryValue, names::CommonPropProfileValue7,
+        names::CommonPropStoredNumberC,   names::CommonPropRankValue,      names::CommonPropProfileValue7,
         names::CommonPropItemValue,       names::CommonPropStoredNumberD,  names::CommonPropStoredNumberE,
         names::CommonPropStoredNumberF,   names::CommonPropProfileLevel3,  names::CommonPropProfileLevel2,
         names::CommonPropProfileLevel4,   names::CommonPropCounter1,       names::CommonPropCounter2,
