@@ -45,111 +45,118 @@ struct JoinedText {
     }
 };
 
-#define PELK_TEXTS(TEXT, JOIN) \
-    /* Settings keys the script facade's record fills; the prefixes mark options copied from its JSON */ \
-    TEXT(events_product_id, "events_product_id", Key) \
-    TEXT(events_write_key, "events_write_key", Key) \
-    TEXT(messaging_app_id, "messaging_app_id", Key) \
-    TEXT(messaging_api_key, "messaging_api_key", Key) \
-    TEXT(adtrack_id, "adtrack_id", Key) \
-    TEXT(adtrack_upgrade, "adtrack_upgrade", Key) \
-    TEXT(adtrack_qa_until, "adtrack_qa_until", Key) \
-    TEXT(messaging_, "messaging.", Key) \
-    TEXT(attribution_, "attribution.", Key) \
-    TEXT(kAppTokenName, "app_token", Key) \
-    TEXT(kEnvironmentName, "environment", Key) \
-    JOIN(attribution_app_token, attribution_, kAppTokenName, Key) \
-    JOIN(attribution_environment, attribution_, kEnvironmentName, Key) \
-    TEXT(PELK_OPTION_CRASH_REPORT_USER_KEYS, "PELK_OPTION_CRASH_REPORT_USER_KEYS", Key) \
-    /* The automatic-analytics mode that turns every automatic property and collection on */ \
-    TEXT(kAutoAnalyticsEnableAll, "ENABLE_ALL", Text) \
-    /* Events the SDK raises, forwarded to the game's listener by name */ \
-    TEXT(PELK_API_EVENT_READY, "PELK_API_EVENT_READY", Event) \
-    TEXT(PELK_API_EVENT_OPENING_PELLADROME, "PELK_API_EVENT_OPENING_PELLADROME", Event) \
-    TEXT(PELK_API_EVENT_CLOSED_PELLADROME, "PELK_API_EVENT_CLOSED_PELLADROME", Event) \
-    TEXT(PELK_API_EVENT_USER_CHANGED, "PELK_API_EVENT_USER_CHANGED", Event) \
-    TEXT(PELK_API_EVENT_LOGIN_COMPLETE, "PELK_API_EVENT_LOGIN_COMPLETE", Event) \
-    TEXT(PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED, "PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED", Event) \
-    TEXT(PELK_API_EVENT_NOTIFICATION_COUNT_UPDATED, "PELK_API_EVENT_NOTIFICATION_COUNT_UPDATED", Event) \
-    TEXT(PELK_API_EVENT_CHARACTER_TOKEN_REQUEST, "PELK_API_EVENT_CHARACTER_TOKEN_REQUEST", Event) \
-    TEXT(PELK_API_EVENT_SERVICE_UNAVAILABLE, "PELK_API_EVENT_SERVICE_UNAVAILABLE", Event) \
-    TEXT(PELK_API_EVENT_MESSAGING_RESOURCES_UPDATED, "PELK_API_EVENT_MESSAGING_RESOURCES_UPDATED", Event) \
-    /* Remote-configuration flags, one per analytics back end, and the attribution tracking flag */ \
-    TEXT(events, "events", Key) \
-    TEXT(messaging, "messaging", Key) \
-    TEXT(attribution, "attribution", Key) \
-    TEXT(adtrack, "adtrack", Key) \
-    /* The analytics store's day of the first run, for attribution */ \
-    TEXT(analytics_adtrack_first_play_absolute_day, "analytics_adtrack_first_play_absolute_day", Key) \
-    /* The attribution wrapper's event tokens, under the attribution prefix */ \
-    TEXT(kSaleTokenName, "sale", Key) \
-    TEXT(kSessionTokenName, "session", Key) \
-    TEXT(kInstallTokenName, "install", Key) \
-    JOIN(attribution_sale, attribution_, kSaleTokenName, Key) \
-    JOIN(attribution_session, attribution_, kSessionTokenName, Key) \
-    JOIN(attribution_install, attribution_, kInstallTokenName, Key) \
-    /* The marketing-messages wrapper's options and events, under the marketing prefix */ \
-    TEXT(kPushEnabledName, "push_enabled", Key) \
-    TEXT(kCollectDeviceTokenName, "collect_device_token", Key) \
-    TEXT(kPushEventsName, "push_events", Key) \
-    TEXT(kInAppMessagesEnabledName, "in_app_messages_enabled", Key) \
-    TEXT(kMaxConcurrentDownloadsName, "max_concurrent_downloads", Key) \
-    TEXT(kAppVersionName, "app_version", Key) \
-    TEXT(kLanguageName, "language", Key) \
-    TEXT(kHeartbeatName, "heartbeat", Event) \
-    JOIN(messaging_push_enabled, messaging_, kPushEnabledName, Key) \
-    JOIN(messaging_collect_device_token, messaging_, kCollectDeviceTokenName, Key) \
-    JOIN(messaging_push_events, messaging_, kPushEventsName, Key) \
-    JOIN(messaging_in_app_messages_enabled, messaging_, kInAppMessagesEnabledName, Key) \
-    JOIN(messaging_max_concurrent_downloads, messaging_, kMaxConcurrentDownloadsName, Key) \
-    JOIN(messaging_app_version, messaging_, kAppVersionName, Key) \
-    JOIN(messaging_language, messaging_, kLanguageName, Key) \
-    JOIN(messaging_heartbeat, messaging_, kHeartbeatName, Event) \
-    TEXT(Messaging_push_notification_permission, "Messaging.push_notification_permission", Event) \
-    /* The service: its production host (the staging hosts get the staging credentials), the request signature */ \
-    TEXT(kProductionHostSetting, "sdk.production_host", Setting) \
-    TEXT(kProductionHostAddress, "https://services.pelladrome.invalid", Address) \
-    TEXT(kStagingUserSetting, "sdk.staging_user", Setting) \
-    TEXT(kStagingPasswordSetting, "sdk.staging_password", Setting) \
-    TEXT(kStatisticSignatureKeySetting, "sdk.statistic_signature_key", Setting) \
-    TEXT(kStatisticSignatureMaskSetting, "sdk.statistic_signature_mask", Setting) \
-    /* The publisher's registration: its social-network application id, its bundle prefix, the crash-report key */ \
-    TEXT(kSocialAppIdSetting, "sdk.social_app_id", Setting) \
-    TEXT(kPublisherDomain, "com.pelladrome", Text) \
-    TEXT(kBundleSeparator, ".", Text) \
-    JOIN(kPublisherBundlePrefix, kPublisherDomain, kBundleSeparator, Text) \
-    /* The reachability monitor's host and the game's connectivity probe */ \
-    TEXT(kReachabilityHostSetting, "sdk.reachability_host", Setting) \
-    TEXT(kReachabilityHostAddress, "https://reachability.pelladrome.invalid", Address) \
-    TEXT(kProbeHostSetting, "sdk.probe_host", Setting) \
-    TEXT(kProbeHostAddress, "https://probe.pelladrome.invalid/", Address) \
-    /* The shared data store: its key and its queue's label */ \
-    TEXT(kSharedStoreKeySetting, "sdk.shared_store_key", Setting) \
-    TEXT(kKeychainQueueSuffix, ".keychain_access_queue", Text) \
-    JOIN(kKeychainQueueLabel, kPublisherDomain, kKeychainQueueSuffix, Text) \
-    /* The guest's default images on the publisher's content host */ \
-    TEXT(kGuestAvatarSetting, "sdk.guest_avatar_url", Setting) \
-    TEXT(kGuestAvatarAddress, "https://content.pelladrome.invalid/images/guest_avatar.png", Address) \
-    TEXT(kGuestChatAvatarSetting, "sdk.guest_chat_avatar_url", Setting) \
-    TEXT(kGuestChatAvatarAddress, "https://content.pelladrome.invalid/images/guest_chat_avatar.png", Address) \
-    TEXT(kGuestLevelBadgeSetting, "sdk.guest_level_badge_url", Setting) \
-    TEXT(kGuestLevelBadgeAddress, "https://content.pelladrome.invalid/images/level_badge_1.png", Address) \
-    /* The social-login token check */ \
-    TEXT(kGraphApiHostSetting, "sdk.graph_api_host", Setting) \
-    TEXT(kGraphApiHostAddress, "https://graph.social.invalid", Address) \
-    /* The engine wrapper's lines about the options and tokens it copies and the button actions it forwards */ \
-    TEXT(kMessagingOptionsParsedLog, "PelladromeTavixWrapper: marketing options: %s", Log) \
-    TEXT(kMessagingOptionSkippedLog, "PelladromeTavixWrapper: skipped the marketing option %s: its key lacks the marketing prefix", Log) \
-    TEXT(kAttributionTokensParsedLog, "PelladromeTavixWrapper: attribution event tokens: %s", Log) \
-    TEXT(kAttributionTokenSkippedLog, "PelladromeTavixWrapper: skipped the attribution token %s = %s: key and value must be texts", Log) \
-    TEXT(kMessagingButtonCallbackLog, "API: set messaging button callback %s %s", Log) \
-    TEXT(kMessagingButtonActionLog, "forwarding messaging button action to Tavix %s", Log) \
-    /* The portal's local pages: a blank one, and an offline one offering the entry route it was given */ \
-    TEXT(kBlankPageName, "blank", Resource) \
-    TEXT(kErrorPageName, "error", Resource) \
-    TEXT(kErrorPageDestKey, "dest", Key) \
-    TEXT(kBlankPageHtml, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title></title></head><body></body></html>", Text) \
-    TEXT(kErrorPageHtml, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Offline</title></head><body><p>The portal cannot be reached right now.</p><p><a id=\"retry\" href=\"#/\">Try again</a></p><script>var d=new URLSearchParams(location.search).get('dest');if(d){document.getElementById('retry').href=d;}</script></body></html>", Text)
+#define PELK_TEXTS(TEXT, JOIN)                                                                                         \
+    /* Settings keys the script facade's record fills; the prefixes mark options copied from its JSON */               \
+    TEXT(events_product_id, "events_product_id", Key)                                                                  \
+    TEXT(events_write_key, "events_write_key", Key)                                                                    \
+    TEXT(messaging_app_id, "messaging_app_id", Key)                                                                    \
+    TEXT(messaging_api_key, "messaging_api_key", Key)                                                                  \
+    TEXT(adtrack_id, "adtrack_id", Key)                                                                                \
+    TEXT(adtrack_upgrade, "adtrack_upgrade", Key)                                                                      \
+    TEXT(adtrack_qa_until, "adtrack_qa_until", Key)                                                                    \
+    TEXT(messaging_, "messaging.", Key)                                                                                \
+    TEXT(attribution_, "attribution.", Key)                                                                            \
+    TEXT(kAppTokenName, "app_token", Key)                                                                              \
+    TEXT(kEnvironmentName, "environment", Key)                                                                         \
+    JOIN(attribution_app_token, attribution_, kAppTokenName, Key)                                                      \
+    JOIN(attribution_environment, attribution_, kEnvironmentName, Key)                                                 \
+    TEXT(PELK_OPTION_CRASH_REPORT_USER_KEYS, "PELK_OPTION_CRASH_REPORT_USER_KEYS", Key)                                \
+    /* The automatic-analytics mode that turns every automatic property and collection on */                           \
+    TEXT(kAutoAnalyticsEnableAll, "ENABLE_ALL", Text)                                                                  \
+    /* Events the SDK raises, forwarded to the game's listener by name */                                              \
+    TEXT(PELK_API_EVENT_READY, "PELK_API_EVENT_READY", Event)                                                          \
+    TEXT(PELK_API_EVENT_OPENING_PELLADROME, "PELK_API_EVENT_OPENING_PELLADROME", Event)                                \
+    TEXT(PELK_API_EVENT_CLOSED_PELLADROME, "PELK_API_EVENT_CLOSED_PELLADROME", Event)                                  \
+    TEXT(PELK_API_EVENT_USER_CHANGED, "PELK_API_EVENT_USER_CHANGED", Event)                                            \
+    TEXT(PELK_API_EVENT_LOGIN_COMPLETE, "PELK_API_EVENT_LOGIN_COMPLETE", Event)                                        \
+    TEXT(PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED, "PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED", Event)                      \
+    TEXT(PELK_API_EVENT_NOTIFICATION_COUNT_UPDATED, "PELK_API_EVENT_NOTIFICATION_COUNT_UPDATED", Event)                \
+    TEXT(PELK_API_EVENT_CHARACTER_TOKEN_REQUEST, "PELK_API_EVENT_CHARACTER_TOKEN_REQUEST", Event)                      \
+    TEXT(PELK_API_EVENT_SERVICE_UNAVAILABLE, "PELK_API_EVENT_SERVICE_UNAVAILABLE", Event)                              \
+    TEXT(PELK_API_EVENT_MESSAGING_RESOURCES_UPDATED, "PELK_API_EVENT_MESSAGING_RESOURCES_UPDATED", Event)              \
+    /* Remote-configuration flags, one per analytics back end, and the attribution tracking flag */                    \
+    TEXT(events, "events", Key)                                                                                        \
+    TEXT(messaging, "messaging", Key)                                                                                  \
+    TEXT(attribution, "attribution", Key)                                                                              \
+    TEXT(adtrack, "adtrack", Key)                                                                                      \
+    /* The analytics store's day of the first run, for attribution */                                                  \
+    TEXT(analytics_adtrack_first_play_absolute_day, "analytics_adtrack_first_play_absolute_day", Key)                  \
+    /* The attribution wrapper's event tokens, under the attribution prefix */                                         \
+    TEXT(kSaleTokenName, "sale", Key)                                                                                  \
+    TEXT(kSessionTokenName, "session", Key)                                                                            \
+    TEXT(kInstallTokenName, "install", Key)                                                                            \
+    JOIN(attribution_sale, attribution_, kSaleTokenName, Key)                                                          \
+    JOIN(attribution_session, attribution_, kSessionTokenName, Key)                                                    \
+    JOIN(attribution_install, attribution_, kInstallTokenName, Key)                                                    \
+    /* The marketing-messages wrapper's options and events, under the marketing prefix */                              \
+    TEXT(kPushEnabledName, "push_enabled", Key)                                                                        \
+    TEXT(kCollectDeviceTokenName, "collect_device_token", Key)                                                         \
+    TEXT(kPushEventsName, "push_events", Key)                                                                          \
+    TEXT(kInAppMessagesEnabledName, "in_app_messages_enabled", Key)                                                    \
+    TEXT(kMaxConcurrentDownloadsName, "max_concurrent_downloads", Key)                                                 \
+    TEXT(kAppVersionName, "app_version", Key)                                                                          \
+    TEXT(kLanguageName, "language", Key)                                                                               \
+    TEXT(kHeartbeatName, "heartbeat", Event)                                                                           \
+    JOIN(messaging_push_enabled, messaging_, kPushEnabledName, Key)                                                    \
+    JOIN(messaging_collect_device_token, messaging_, kCollectDeviceTokenName, Key)                                     \
+    JOIN(messaging_push_events, messaging_, kPushEventsName, Key)                                                      \
+    JOIN(messaging_in_app_messages_enabled, messaging_, kInAppMessagesEnabledName, Key)                                \
+    JOIN(messaging_max_concurrent_downloads, messaging_, kMaxConcurrentDownloadsName, Key)                             \
+    JOIN(messaging_app_version, messaging_, kAppVersionName, Key)                                                      \
+    JOIN(messaging_language, messaging_, kLanguageName, Key)                                                           \
+    JOIN(messaging_heartbeat, messaging_, kHeartbeatName, Event)                                                       \
+    TEXT(Messaging_push_notification_permission, "Messaging.push_notification_permission", Event)                      \
+    /* The service: its production host (the staging hosts get the staging credentials), the request signature */      \
+    TEXT(kProductionHostSetting, "sdk.production_host", Setting)                                                       \
+    TEXT(kProductionHostAddress, "https://services.pelladrome.invalid", Address)                                       \
+    TEXT(kStagingUserSetting, "sdk.staging_user", Setting)                                                             \
+    TEXT(kStagingPasswordSetting, "sdk.staging_password", Setting)                                                     \
+    TEXT(kStatisticSignatureKeySetting, "sdk.statistic_signature_key", Setting)                                        \
+    TEXT(kStatisticSignatureMaskSetting, "sdk.statistic_signature_mask", Setting)                                      \
+    /* The publisher's registration: its social-network application id, its bundle prefix, the crash-report key */     \
+    TEXT(kSocialAppIdSetting, "sdk.social_app_id", Setting)                                                            \
+    TEXT(kPublisherDomain, "com.pelladrome", Text)                                                                     \
+    TEXT(kBundleSeparator, ".", Text)                                                                                  \
+    JOIN(kPublisherBundlePrefix, kPublisherDomain, kBundleSeparator, Text)                                             \
+    /* The reachability monitor's host and the game's connectivity probe */                                            \
+    TEXT(kReachabilityHostSetting, "sdk.reachability_host", Setting)                                                   \
+    TEXT(kReachabilityHostAddress, "https://reachability.pelladrome.invalid", Address)                                 \
+    TEXT(kProbeHostSetting, "sdk.probe_host", Setting)                                                                 \
+    TEXT(kProbeHostAddress, "https://probe.pelladrome.invalid/", Address)                                              \
+    /* The shared data store: its key and its queue's label */                                                         \
+    TEXT(kSharedStoreKeySetting, "sdk.shared_store_key", Setting)                                                      \
+    TEXT(kKeychainQueueSuffix, ".keychain_access_queue", Text)                                                         \
+    JOIN(kKeychainQueueLabel, kPublisherDomain, kKeychainQueueSuffix, Text)                                            \
+    /* The guest's default images on the publisher's content host */                                                   \
+    TEXT(kGuestAvatarSetting, "sdk.guest_avatar_url", Setting)                                                         \
+    TEXT(kGuestAvatarAddress, "https://content.pelladrome.invalid/images/guest_avatar.png", Address)                   \
+    TEXT(kGuestChatAvatarSetting, "sdk.guest_chat_avatar_url", Setting)                                                \
+    TEXT(kGuestChatAvatarAddress, "https://content.pelladrome.invalid/images/guest_chat_avatar.png", Address)          \
+    TEXT(kGuestLevelBadgeSetting, "sdk.guest_level_badge_url", Setting)                                                \
+    TEXT(kGuestLevelBadgeAddress, "https://content.pelladrome.invalid/images/level_badge_1.png", Address)              \
+    /* The social-login token check */                                                                                 \
+    TEXT(kGraphApiHostSetting, "sdk.graph_api_host", Setting)                                                          \
+    TEXT(kGraphApiHostAddress, "https://graph.social.invalid", Address)                                                \
+    /* The engine wrapper's lines about the options and tokens it copies and the button actions it forwards */         \
+    TEXT(kMessagingOptionsParsedLog, "PelladromeTavixWrapper: marketing options: %s", Log)                             \
+    TEXT(kMessagingOptionSkippedLog,                                                                                   \
+         "PelladromeTavixWrapper: skipped the marketing option %s: its key lacks the marketing prefix", Log)           \
+    TEXT(kAttributionTokensParsedLog, "PelladromeTavixWrapper: attribution event tokens: %s", Log)                     \
+    TEXT(kAttributionTokenSkippedLog,                                                                                  \
+         "PelladromeTavixWrapper: skipped the attribution token %s = %s: key and value must be texts", Log)            \
+    TEXT(kMessagingButtonCallbackLog, "API: set messaging button callback %s %s", Log)                                 \
+    TEXT(kMessagingButtonActionLog, "forwarding messaging button action to Tavix %s", Log)                             \
+    /* The portal's local pages: a blank one, and an offline one offering the entry route it was given */              \
+    TEXT(kBlankPageName, "blank", Resource)                                                                            \
+    TEXT(kErrorPageName, "error", Resource)                                                                            \
+    TEXT(kErrorPageDestKey, "dest", Key)                                                                               \
+    TEXT(kBlankPageHtml,                                                                                               \
+         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title></title></head><body></body></html>", Text)        \
+    TEXT(kErrorPageHtml,                                                                                               \
+         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Offline</title></head><body><p>The portal cannot " \
+         "be reached right now.</p><p><a id=\"retry\" href=\"#/\">Try again</a></p><script>var d=new "                 \
+         "URLSearchParams(location.search).get('dest');if(d){document.getElementById('retry').href=d;}</script></body" \
+         "></html>", Text)
 
 #define PELK_DEFINE_TEXT(name, text, kind) inline constexpr char name[] = text;
 #define PELK_DEFINE_JOIN(name, first, second, kind)                     \

@@ -8,57 +8,72 @@ namespace game::names {
 
 // Rows go in the lists below, one a line, each line ending in a backslash; comments inside a list are /* */ only.
 // [Collections, sprites, fonts, text, animation, the camera and the legacy button]
-#define SPRITE_NAMES_CORE(TEXT, SAME) \
-    /* sp2dToolkitSettings: the asset platforms, smallest textures first, and the settings resource */ \
-    TEXT(FirstPlatformName, "1x", Key, kNoPlace) \
-    TEXT(SecondPlatformName, "2x", Key, kNoPlace) \
-    TEXT(ThirdPlatformName, "4x", Key, kNoPlace) \
-    TEXT(ToolkitSettingsResourceName, "Sprites2D/sp2dToolkitSettings", Resource, kNoPlace) \
-    /* sp2dSpriteCollectionData */ \
-    TEXT(NoMaterialError, "sp2dSpriteCollectionData: the collection has no material; its material indices stay unresolved.", Log, kNoPlace) \
-    /* sp2dBaseSprite */ \
-    TEXT(MissingSpriteNameError, "sp2dBaseSprite: the collection has no sprite of that name; the sprite is unchanged.", Log, kNoPlace) \
-    TEXT(OldCollectionPixelPerfectError, "sp2dBaseSprite: the collection's data is too old for a pixel-perfect fit; rebuild the collection.", Log, kNoPlace) \
-    TEXT(NoCameraPixelPerfectError, "sp2dBaseSprite: there is no camera for a pixel-perfect fit; the size is taken as 1.", Log, kNoPlace) \
-    TEXT(ColliderRequestError, "sp2dBaseSprite: the sprite's collider cannot be made beside the collider the object already carries.", Log, kNoPlace) \
-    /* sp2dCollectionBuilder: the collections it makes at run time */ \
-    TEXT(SingleSpriteName, "sprite", Text, kNoPlace) \
-    TEXT(BuiltCollectionObjectName, "sp2dRuntimeCollection", Text, kNoPlace) \
-    TEXT(BuiltCollectionShaderName, "Sprites/Default", Text, kNoPlace) \
-    /* sp2dSprite */ \
-    TEXT(SpriteNotInCollectionFormat, "sp2dSprite: there is no sprite \"{0}\" in the collection \"{1}\"; no sprite is added.", Log, kNoPlace) \
-    /* sp2dSpriteAnimation */ \
-    TEXT(DefaultClipName, "Clip", Text, kNoPlace) \
-    TEXT(FirstFrameOnlyCopyError, "sp2dSpriteAnimation: a first-frame-only clip keeps its first frame alone: ", Log, kNoPlace) \
-    /* sp2dSpriteAnimator: one suffix closes every message that names a clip or a frame */ \
-    TEXT(NoAnimationLibraryError, "sp2dSpriteAnimator: the animator has no animation library.", Log, kNoPlace) \
-    TEXT(ClipNotFoundPrefix, "sp2dSpriteAnimator: there is no clip \"", Log, kNoPlace) \
-    TEXT(ClipCannotStartPrefix, "sp2dSpriteAnimator: cannot start the clip \"", Log, kNoPlace) \
-    TEXT(FrameErrorPrefix, "sp2dSpriteAnimator: there is no frame \"", Log, kNoPlace) \
-    TEXT(AnimatorErrorSuffix, "\" in the animation library.", Log, kNoPlace) \
-    TEXT(NoAnimatedSpriteError, "sp2dSpriteAnimator: the object has no sprite to animate; the animator is disabled.", Log, kNoPlace) \
-    TEXT(NullClipError, "sp2dSpriteAnimator: there is no clip to start; playback stops.", Log, kNoPlace) \
-    TEXT(UnknownPlayModeError, "sp2dSpriteAnimator: the clip's play mode is unknown; its frame is counted as a repeating clip's.", Log, kNoPlace) \
-    /* sp2dFontData and sp2dTextMesh */ \
-    TEXT(FontMaterialMissingError, "sp2dFontData: the shared collection does not list the font's material; the text has no material.", Log, kNoPlace) \
-    TEXT(OldFontPixelPerfectWarning, "sp2dTextMesh: the font's data is too old for a pixel-perfect fit; rebuild the font.", Log, kNoPlace) \
-    /* sp2dCamera */ \
-    TEXT(NonOrthographicCameraError, "sp2dCamera: the toolkit camera must be orthographic; it is made orthographic.", Log, kNoPlace) \
-    /* sp2dSlicedSprite: the upgrade's error around the object's name */ \
-    TEXT(SlicedUpgradeErrorPrefix, "sp2dSlicedSprite: cannot tell the anchor of ", Log, kNoPlace) \
-    TEXT(SlicedUpgradeErrorSuffix, "; the middle centre anchor is used.", Log, kNoPlace) \
-    /* sp2dButton: the default sprites of its pressed and released states */ \
-    TEXT(DefaultDownSpriteName, "button_down", Text, kNoPlace) \
-    TEXT(DefaultUpSpriteName, "button_up", Text, kNoPlace) \
-    /* sp2dSpriteFromTexture */ \
-    TEXT(TextureSpriteName, "texture", Text, kNoPlace) \
-    TEXT(TextureCollectionPrefix, "sp2dSpriteFromTexture ", Text, kNoPlace) \
-    TEXT(PlainSpriteAddedInfo, "sp2dSpriteFromTexture: the object has no sprite; a plain sprite is added.", Log, kNoPlace) \
-    /* sp2dSpriteSource and its upgrade */ \
-    TEXT(NoTextureLabel, "(no texture)", Text, kNoPlace) \
-    TEXT(IncompleteLinkLabel, "(incomplete link)", Text, kNoPlace) \
-    TEXT(NoThirdLinkSuffix, " (no third link)", Text, kNoPlace) \
-    TEXT(SourceUpgradeLogPrefix, "sp2dSpriteSource: upgraded the sprite sources of ", Log, kNoPlace) \
+#define SPRITE_NAMES_CORE(TEXT, SAME)                                                                                  \
+    /* sp2dToolkitSettings: the asset platforms, smallest textures first, and the settings resource */                 \
+    TEXT(FirstPlatformName, "1x", Key, kNoPlace)                                                                       \
+    TEXT(SecondPlatformName, "2x", Key, kNoPlace)                                                                      \
+    TEXT(ThirdPlatformName, "4x", Key, kNoPlace)                                                                       \
+    TEXT(ToolkitSettingsResourceName, "Sprites2D/sp2dToolkitSettings", Resource, kNoPlace)                             \
+    /* sp2dSpriteCollectionData */                                                                                     \
+    TEXT(NoMaterialError,                                                                                              \
+         "sp2dSpriteCollectionData: the collection has no material; its material indices stay unresolved.",            \
+         Log, kNoPlace)                                                                                                \
+    /* sp2dBaseSprite */                                                                                               \
+    TEXT(MissingSpriteNameError,                                                                                       \
+         "sp2dBaseSprite: the collection has no sprite of that name; the sprite is unchanged.", Log, kNoPlace)         \
+    TEXT(OldCollectionPixelPerfectError,                                                                               \
+         "sp2dBaseSprite: the collection's data is too old for a pixel-perfect fit; rebuild the collection.",          \
+         Log, kNoPlace)                                                                                                \
+    TEXT(NoCameraPixelPerfectError,                                                                                    \
+         "sp2dBaseSprite: there is no camera for a pixel-perfect fit; the size is taken as 1.", Log, kNoPlace)         \
+    TEXT(ColliderRequestError,                                                                                         \
+         "sp2dBaseSprite: the sprite's collider cannot be made beside the collider the object already carries.",       \
+         Log, kNoPlace)                                                                                                \
+    /* sp2dCollectionBuilder: the collections it makes at run time */                                                  \
+    TEXT(SingleSpriteName, "sprite", Text, kNoPlace)                                                                   \
+    TEXT(BuiltCollectionObjectName, "sp2dRuntimeCollection", Text, kNoPlace)                                           \
+    TEXT(BuiltCollectionShaderName, "Sprites/Default", Text, kNoPlace)                                                 \
+    /* sp2dSpriteAnimation */                                                                                          \
+    TEXT(DefaultClipName, "Clip", Text, kNoPlace)                                                                      \
+    TEXT(FirstFrameOnlyCopyError,                                                                                      \
+         "sp2dSpriteAnimation: a first-frame-only clip keeps its first frame alone: ", Log, kNoPlace)                  \
+    /* sp2dSpriteAnimator: one suffix closes every message that names a clip or a frame */                             \
+    TEXT(NoAnimationLibraryError, "sp2dSpriteAnimator: the animator has no animation library.", Log, kNoPlace)         \
+    TEXT(ClipNotFoundPrefix, "sp2dSpriteAnimator: there is no clip \"", Log, kNoPlace)                                 \
+    TEXT(ClipCannotStartPrefix, "sp2dSpriteAnimator: cannot start the clip \"", Log, kNoPlace)                         \
+    TEXT(FrameErrorPrefix, "sp2dSpriteAnimator: there is no frame \"", Log, kNoPlace)                                  \
+    TEXT(AnimatorErrorSuffix, "\" in the animation library.", Log, kNoPlace)                                           \
+    TEXT(NoAnimatedSpriteError,                                                                                        \
+         "sp2dSpriteAnimator: the object has no sprite to animate; the animator is disabled.", Log, kNoPlace)          \
+    TEXT(NullClipError, "sp2dSpriteAnimator: there is no clip to start; playback stops.", Log, kNoPlace)               \
+    TEXT(UnknownPlayModeError,                                                                                         \
+         "sp2dSpriteAnimator: the clip's play mode is unknown; its frame is counted as a repeating clip's.",           \
+         Log, kNoPlace)                                                                                                \
+    /* sp2dFontData and sp2dTextMesh */                                                                                \
+    TEXT(FontMaterialMissingError,                                                                                     \
+         "sp2dFontData: the shared collection does not list the font's material; the text has no material.",           \
+         Log, kNoPlace)                                                                                                \
+    TEXT(OldFontPixelPerfectWarning,                                                                                   \
+         "sp2dTextMesh: the font's data is too old for a pixel-perfect fit; rebuild the font.", Log, kNoPlace)         \
+    /* sp2dCamera */                                                                                                   \
+    TEXT(NonOrthographicCameraError,                                                                                   \
+         "sp2dCamera: the toolkit camera must be orthographic; it is made orthographic.", Log, kNoPlace)               \
+    /* sp2dSlicedSprite: the upgrade's error around the object's name */                                               \
+    TEXT(SlicedUpgradeErrorPrefix, "sp2dSlicedSprite: cannot tell the anchor of ", Log, kNoPlace)                      \
+    TEXT(SlicedUpgradeErrorSuffix, "; the middle centre anchor is used.", Log, kNoPlace)                               \
+    /* sp2dButton: the default sprites of its pressed and released states */                                           \
+    TEXT(DefaultDownSpriteName, "button_down", Text, kNoPlace)                                                         \
+    TEXT(DefaultUpSpriteName, "button_up", Text, kNoPlace)                                                             \
+    /* sp2dSpriteFromTexture */                                                                                        \
+    TEXT(TextureSpriteName, "texture", Text, kNoPlace)                                                                 \
+    TEXT(TextureCollectionPrefix, "sp2dSpriteFromTexture ", Text, kNoPlace)                                            \
+    TEXT(PlainSpriteAddedInfo,                                                                                         \
+         "sp2dSpriteFromTexture: the object has no sprite; a plain sprite is added.", Log, kNoPlace)                   \
+    /* sp2dSpriteSource and its upgrade */                                                                             \
+    TEXT(NoTextureLabel, "(no texture)", Text, kNoPlace)                                                               \
+    TEXT(IncompleteLinkLabel, "(incomplete link)", Text, kNoPlace)                                                     \
+    TEXT(NoThirdLinkSuffix, " (no third link)", Text, kNoPlace)                                                        \
+    TEXT(SourceUpgradeLogPrefix, "sp2dSpriteSource: upgraded the sprite sources of ", Log, kNoPlace)                   \
     TEXT(SourceUpgradeLogInfix, " from version ", Log, kNoPlace)
 
 // [Sprites made at run time, tile maps and the touch UI]
