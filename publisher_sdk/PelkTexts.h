@@ -1,7 +1,8 @@
 // PelkTexts: the publisher SDK's own fixed texts: the settings keys and event names it shares with the game's
 // script facade, its remote-configuration and analytics keys, the names of the settings that hold its addresses
 // and keys (with the address defaults: https on reserved ".invalid" names, so a default run reaches no host), its
-// log wording and its local pages. The keys and values themselves live in the settings documents, never here.
+// log wording and its local pages. The values of its credentials and keys live in the settings documents, never
+// here.
 //
 // One list makes the constants and the table the checks read:
 //     TEXT(name, "text", Kind)            a constant with its text
@@ -113,11 +114,16 @@ struct JoinedText {
     TEXT(kStagingPasswordSetting, "sdk.staging_password", Setting)                                                     \
     TEXT(kStatisticSignatureKeySetting, "sdk.statistic_signature_key", Setting)                                        \
     TEXT(kStatisticSignatureMaskSetting, "sdk.statistic_signature_mask", Setting)                                      \
-    /* The publisher's registration: its social-network application id, its bundle prefix, the crash-report key */     \
+    /* The publisher's registration: its social-network application id, and the bundle prefix its apps carry */        \
     TEXT(kSocialAppIdSetting, "sdk.social_app_id", Setting)                                                            \
     TEXT(kPublisherDomain, "com.pelladrome", Text)                                                                     \
     TEXT(kBundleSeparator, ".", Text)                                                                                  \
     JOIN(kPublisherBundlePrefix, kPublisherDomain, kBundleSeparator, Text)                                             \
+    TEXT(kBundlePrefixMismatchLog, "PelladromeAPI: the bundle identifier should start with %s but is %s", Log)         \
+    /* The crash reporter, found by name when the application carries one, and the keys handed to it */                \
+    TEXT(kCrashReporterClassName, "CrashReporter", Text)                                                               \
+    TEXT(kCrashReportKeySetLog, "PelkCrashReportHelper: setting the crash report value of the key %s", Log)            \
+    TEXT(kCrashReporterMissingLog, "PelkCrashReportHelper: no crash reporter found; the key %s is not set", Log)       \
     /* The reachability monitor's host and the game's connectivity probe */                                            \
     TEXT(kReachabilityHostSetting, "sdk.reachability_host", Setting)                                                   \
     TEXT(kReachabilityHostAddress, "https://reachability.pelladrome.invalid", Address)                                 \
@@ -146,7 +152,8 @@ struct JoinedText {
          "PelladromeTavixWrapper: skipped the attribution token %s = %s: key and value must be texts", Log)            \
     TEXT(kMessagingButtonCallbackLog, "API: set messaging button callback %s %s", Log)                                 \
     TEXT(kMessagingButtonActionLog, "forwarding messaging button action to Tavix %s", Log)                             \
-    /* The portal's local pages: a blank one, and an offline one offering the entry route it was given */              \
+    /* The portal's local pages: a blank one, and an offline one whose retry link is the entry route given after       \
+       "dest=", when that is an https address */                                                                       \
     TEXT(kBlankPageName, "blank", Resource)                                                                            \
     TEXT(kErrorPageName, "error", Resource)                                                                            \
     TEXT(kErrorPageDestKey, "dest", Key)                                                                               \
@@ -154,9 +161,10 @@ struct JoinedText {
          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title></title></head><body></body></html>", Text)        \
     TEXT(kErrorPageHtml,                                                                                               \
          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Offline</title></head><body><p>The portal cannot " \
-         "be reached right now.</p><p><a id=\"retry\" href=\"#/\">Try again</a></p><script>var d=new "                 \
-         "URLSearchParams(location.search).get('dest');if(d){document.getElementById('retry').href=d;}</script></body" \
-         "></html>", Text)
+         "be reached right now.</p><p><a id=\"retry\" href=\"#/\">Try again</a></p><script>var "                       \
+         "q=location.search+location.hash;var i=q.indexOf('dest=');var "                                               \
+         "d=i<0?'':q.substring(i+5);if(d.indexOf('https://')===0){document.getElementById('retry').href=d;}</script>"  \
+         "</body></html>", Text)
 
 #define PELK_DEFINE_TEXT(name, text, kind) inline constexpr char name[] = text;
 #define PELK_DEFINE_JOIN(name, first, second, kind)                     \

@@ -69,11 +69,11 @@ namespace game::names {
     TEXT(TextureCollectionPrefix, "sp2dSpriteFromTexture ", Text, kNoPlace)                                            \
     TEXT(PlainSpriteAddedInfo,                                                                                         \
          "sp2dSpriteFromTexture: the object has no sprite; a plain sprite is added.", Log, kNoPlace)                   \
-    /* sp2dSpriteSource and its upgrade */                                                                             \
+    /* sp2dSpriteSource labels and the collection's upgrade of its sources */                                          \
     TEXT(NoTextureLabel, "(no texture)", Text, kNoPlace)                                                               \
     TEXT(IncompleteLinkLabel, "(incomplete link)", Text, kNoPlace)                                                     \
     TEXT(NoThirdLinkSuffix, " (no third link)", Text, kNoPlace)                                                        \
-    TEXT(SourceUpgradeLogPrefix, "sp2dSpriteSource: upgraded the sprite sources of ", Log, kNoPlace)                   \
+    TEXT(SourceUpgradeLogPrefix, "sp2dSpriteCollection: upgrading the sprite sources of ", Log, kNoPlace)              \
     TEXT(SourceUpgradeLogInfix, " from version ", Log, kNoPlace)
 
 // [Sprites made at run time, tile maps and the touch UI]
