@@ -28,6 +28,7 @@ namespace game::names {
     TEXT(SoundMissSuffix, " is not among the sounds; it plays nothing.", Log, kNoPlace)                               \
     TEXT(MusicObjectPrefix, "Music ", Text, kNoPlace)                                                                 \
     TEXT(AudioPoolName, "AudioPool", Key, kNoPlace)                                                                   \
+    SAME(PooledAudioLevel, FightSceneName, Scene, kNoPlace)                                                           \
     TEXT(PreloadSkippedClipA, "CrowdLoop", Sound, SoundFolder)                                                        \
     TEXT(PreloadSkippedClipB, "VictoryFanfare", Sound, SoundFolder)                                                   \
     TEXT(PooledAudioDespawnName, "Despawn", Method, "TavixGame.PooledAudio")                                          \
