@@ -41,3 +41,12 @@ bool OpenFightPauseMenu()
 }
 
 } // namespace game
+
+RAVLEX_DEFINE_CLASS(game::FightPause, "Assembly-CSharp.dll", "TavixGame", "FightPause")
+{
+    using I = game::FightPause;
+    constexpr uint16_t kAbstract = ravlex::MethodAttributes::Public | ravlex::MethodAttributes::Virtual |
+                                   ravlex::MethodAttributes::Abstract;
+    b.Method("IsPaused", &I::IsPaused, kAbstract);
+    b.Method("OpenPauseMenu", &I::OpenPauseMenu, kAbstract);
+}

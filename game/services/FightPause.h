@@ -3,20 +3,19 @@
 // only while it is alive on the scene object the registry names for it.
 #pragma once
 
+#include "kits/ravlex/ClassBuilder.h"
+
 namespace TavixEngine {
 struct MonoBehaviour;
 }
 
 namespace game {
 
-// Data-free: the manager's own class carries the state.
-class FightPause {
-public:
+// Data-free: the manager's own class carries the state. A script interface, so a script class may implement it.
+struct FightPause {
+    virtual ~FightPause() = default;
     virtual bool IsPaused() = 0;
     virtual void OpenPauseMenu() = 0;
-
-protected:
-    ~FightPause() = default;
 };
 
 // The manager registers itself as it wakes and leaves as it is destroyed; `manager` is the whole script object,
@@ -28,3 +27,5 @@ void UnregisterFightPause(TavixEngine::MonoBehaviour* manager);
 bool OpenFightPauseMenu();
 
 } // namespace game
+
+RAVLEX_DECLARE_CLASS(game::FightPause)

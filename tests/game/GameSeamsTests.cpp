@@ -68,6 +68,11 @@ RAVLEX_DECLARE_CLASS(seam_test::Marker)
 RAVLEX_DEFINE_CLASS(seam_test::FlowManager, "Assembly-CSharp.dll", "SeamTest", "FlowManager")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
+    b.Interface<game::FightPause>();
+    RAVLEX_FIELDS(paused, menusOpened);
+    b.Method("IsPaused", &seam_test::FlowManager::IsPaused, ravlex::MethodAttributes::Public | ravlex::MethodAttributes::Virtual);
+    b.Method("OpenPauseMenu", &seam_test::FlowManager::OpenPauseMenu,
+             ravlex::MethodAttributes::Public | ravlex::MethodAttributes::Virtual);
 }
 
 RAVLEX_DEFINE_CLASS(seam_test::Menu, "Assembly-CSharp.dll", "SeamTest", "Menu")
