@@ -34,7 +34,7 @@ bool OverlayExists()
 
 TavixEngine::Transform* OverlayTransform()
 {
-    return static_cast<TavixEngine::Transform*>(TweenEngine::CameraFade->get_transform());
+    return TransformOf(TweenEngine::CameraFade);
 }
 
 TavixEngine::GUITexture* OverlayTexture()

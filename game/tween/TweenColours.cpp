@@ -143,14 +143,14 @@ void ForEachChild(GameObject* target, Table* args, void (*operation)(GameObject*
 {
     if (HasArg(args, ArgIncludeChildren) && !ravlex::UnboxValue<bool>(ArgValue(args, ArgIncludeChildren)))
         return;
-    auto* self = static_cast<TavixEngine::Transform*>(ravlex::NullCheck(target)->get_transform());
+    TavixEngine::Transform* self = TransformOf(target);
     for (int32_t i = 0; i < self->GetChildCount(); ++i)
     {
         auto* copy = ravlex::New<Table>();
         for (ravlex::DictionaryEntry entry : *args)
             copy->set_Item(entry._key, entry._value);
         copy->set_Item(TweenKey(ArgIsChildCopy), ravlex::BoxValue(true));
-        operation(static_cast<GameObject*>(self->GetChild(i)->GetGameObject()), copy);
+        operation(ChildObject(self, i), copy);
     }
 }
 

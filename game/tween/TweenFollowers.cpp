@@ -45,11 +45,6 @@ bool LocalFlag(Table* args)
                                      : TweenDefaults::DefaultUseLocal;
 }
 
-Transform* TransformOf(GameObject* target)
-{
-    return static_cast<Transform*>(ravlex::NullCheck(target)->get_transform());
-}
-
 // One step from a zero velocity, per component; the angle form goes the short way round.
 float Step(float current, float target, float smooth, bool angle)
 {
@@ -113,7 +108,7 @@ void TweenEngine::FollowColor(GameObject* target, Table* args)
         !HasArg(args, ArgIncludeChildren) || ravlex::UnboxValue<bool>(ArgValue(args, ArgIncludeChildren));
     if (children)
         for (int32_t i = 0; i < self->GetChildCount(); ++i)
-            FollowColor(static_cast<GameObject*>(self->GetChild(i)->GetGameObject()), args);
+            FollowColor(ChildObject(self, i), args);
     const float smooth = SmoothTime(args);
     TavixEngine::Color current{};
     const bool shown = ReadShownColor(target, current);

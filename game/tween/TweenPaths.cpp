@@ -2,6 +2,7 @@
 // length) and the path utilities built on it. Nothing is cached: every call rebuilds the control points from the
 // points it is given.
 #include "game/tween/TweenEngine.h"
+#include "game/tween/TweenTransformRules.h"
 
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
@@ -38,11 +39,6 @@ TweenEngine::Vector3Array* PositionsOf(TweenEngine::TransformArray* path)
 bool MethodIs(ravlex::String* method, const char* text)
 {
     return ravlex::StringEquals(method, ravlex::StringNew(text));
-}
-
-TavixEngine::Transform* TransformOf(TavixEngine::GameObject* target)
-{
-    return static_cast<TavixEngine::Transform*>(ravlex::NullCheck(target)->get_transform());
 }
 
 } // namespace

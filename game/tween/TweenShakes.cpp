@@ -28,11 +28,6 @@ constexpr int32_t kOffset = 2;    // P2: this step's offset
 constexpr int32_t kApplied = 3;   // P3: the punch offset already applied (position and rotation)
 constexpr int32_t kAngles = 4;    // P4: the world angles when a punch of position was prepared
 
-Transform* Own(TweenEngine& tween)
-{
-    return static_cast<Transform*>(tween.GetTransform());
-}
-
 // ArgAmount when the table holds it (then the per-axis keys are not read), else ArgX, ArgY, ArgZ with 0 for a
 // missing one. A wrong type raises the runtime's invalid cast.
 Vector3 Amplitude(ravlex::Hashtable* args)
@@ -93,22 +88,22 @@ Vector3 PunchStep(TweenEngine& tween)
 void TweenEngine::PrepareShakePosition()
 {
     // The world position is the rest point also under UseLocal, where the apply writes it as the local position.
-    NewValues(*this, 3, Own(*this)->GetPosition());
+    NewValues(*this, 3, OwnTransform(*this)->GetPosition());
 }
 
 void TweenEngine::PrepareShakeScale()
 {
-    NewValues(*this, 3, Own(*this)->GetLocalScale());
+    NewValues(*this, 3, OwnTransform(*this)->GetLocalScale());
 }
 
 void TweenEngine::PrepareShakeRotation()
 {
-    NewValues(*this, 3, Own(*this)->GetEulerAngles());
+    NewValues(*this, 3, OwnTransform(*this)->GetEulerAngles());
 }
 
 void TweenEngine::PreparePunchPosition()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     const Vector3 angles = self->GetEulerAngles();
     NewValues(*this, 5, self->GetPosition());
     (*Vector3Values)[kAngles] = angles;
@@ -116,17 +111,17 @@ void TweenEngine::PreparePunchPosition()
 
 void TweenEngine::PreparePunchRotation()
 {
-    NewValues(*this, 4, Own(*this)->GetEulerAngles());
+    NewValues(*this, 4, OwnTransform(*this)->GetEulerAngles());
 }
 
 void TweenEngine::PreparePunchScale()
 {
-    NewValues(*this, 3, Own(*this)->GetLocalScale());
+    NewValues(*this, 3, OwnTransform(*this)->GetLocalScale());
 }
 
 void TweenEngine::ApplyShakePosition()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     ravlex::ArrayOf<Vector3>& v = *Vector3Values;
     PreUpdate = self->GetPosition();
     if (UseLocal)
@@ -143,7 +138,7 @@ void TweenEngine::ApplyShakePosition()
 
 void TweenEngine::ApplyShakeScale()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     ravlex::ArrayOf<Vector3>& v = *Vector3Values;
     self->SetLocalScale(FiniteOrZero(v[kRest]));
     ShakeOffset(*this);
@@ -152,7 +147,7 @@ void TweenEngine::ApplyShakeScale()
 
 void TweenEngine::ApplyShakeRotation()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     ravlex::ArrayOf<Vector3>& v = *Vector3Values;
     PreUpdate = self->GetEulerAngles();
     self->SetEulerAngles(FiniteOrZero(v[kRest]));
@@ -163,7 +158,7 @@ void TweenEngine::ApplyShakeRotation()
 
 void TweenEngine::ApplyPunchPosition()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     PreUpdate = self->GetPosition();
     // As a move by: a step along the object's own axes uses the orientation it had at preparation, whatever the
     // look update turned since.
@@ -183,7 +178,7 @@ void TweenEngine::ApplyPunchPosition()
 
 void TweenEngine::ApplyPunchRotation()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     PreUpdate = self->GetEulerAngles();
     PunchOffset(*this);
     self->RotateByEuler(static_cast<int32_t>(MoveSpace), PunchStep(*this));
@@ -194,7 +189,7 @@ void TweenEngine::ApplyPunchScale()
 {
     ravlex::ArrayOf<Vector3>& v = *Vector3Values;
     PunchOffset(*this);
-    Own(*this)->SetLocalScale(FiniteOrZero(Vector3::Add(v[kRest], v[kOffset])));
+    OwnTransform(*this)->SetLocalScale(FiniteOrZero(Vector3::Add(v[kRest], v[kOffset])));
 }
 
 } // namespace game

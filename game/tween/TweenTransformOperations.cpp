@@ -38,11 +38,6 @@ void Store(Table* args, const char* key, ravlex::Object* value)
     args->set_Item(TweenKey(key), value);
 }
 
-Transform* TransformOf(GameObject* target)
-{
-    return static_cast<Transform*>(ravlex::NullCheck(target)->get_transform());
-}
-
 bool LocalFlag(Table* args)
 {
     TweenDefaults::Load();

@@ -26,6 +26,13 @@ inline TavixEngine::Vector3 FiniteOrZero(TavixEngine::Vector3 v)
     return TavixEngine::Vector3{finite(v.x), finite(v.y), finite(v.z)};
 }
 
+// The object's transform, the tween's own, and the game object of a transform's child. A null object, an object
+// without a transform or an empty child slot (all three can come from a damaged level) raise the runtime's null
+// reference, as a compiled member access on them does.
+TavixEngine::Transform* TransformOf(TavixEngine::GameObject* target);
+TavixEngine::Transform* OwnTransform(TweenEngine& tween);
+TavixEngine::GameObject* ChildObject(TavixEngine::Transform* parent, int32_t index);
+
 // What a transform given as a value stands for: its world position, its world angles, its local scale.
 TavixEngine::Vector3 WorldPositionOf(TavixEngine::Transform* t);
 TavixEngine::Vector3 WorldAnglesOf(TavixEngine::Transform* t);

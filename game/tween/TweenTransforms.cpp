@@ -222,12 +222,23 @@ void WritePosition(TweenEngine& tween, Transform* self, Vector3 position)
         self->SetPosition(position);
 }
 
-Transform* Own(TweenEngine& tween)
+} // namespace
+
+Transform* TransformOf(TavixEngine::GameObject* target)
 {
-    return static_cast<Transform*>(tween.GetTransform());
+    return static_cast<Transform*>(ravlex::NullCheck(ravlex::NullCheck(target)->get_transform()));
 }
 
-} // namespace
+Transform* OwnTransform(TweenEngine& tween)
+{
+    return static_cast<Transform*>(ravlex::NullCheck(tween.GetTransform()));
+}
+
+TavixEngine::GameObject* ChildObject(Transform* parent, int32_t index)
+{
+    Transform* child = ravlex::NullCheck(ravlex::NullCheck(parent)->GetChild(index));
+    return static_cast<TavixEngine::GameObject*>(child->GetGameObject());
+}
 
 // With a rigid body the transform goes back to where the step began and the body carries it at the physics step.
 void HandOverPosition(TweenEngine& tween, Transform* self)
@@ -308,7 +319,7 @@ Vector3 KeepLookAxis(ravlex::Hashtable* args, Vector3 before, Vector3 after)
 
 void TweenEngine::PrepareMoveTo()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     const Vector3 start = UseLocal ? self->GetLocalPosition() : self->GetPosition();
     Vector3Values = NewValues(start, EndOf(Args, ArgPosition, start, &WorldPositionOf));
     FaceMotion(*this);
@@ -317,7 +328,7 @@ void TweenEngine::PrepareMoveTo()
 
 void TweenEngine::ApplyMoveTo()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     PreUpdate = self->GetPosition();
     EaseCurrent(*this);
     WritePosition(*this, self, (*Vector3Values)[kCurrent]);
@@ -328,7 +339,7 @@ void TweenEngine::ApplyMoveTo()
 
 void TweenEngine::PrepareMoveBy()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     const Vector3 start = self->GetPosition();
     Vector3Values = NewValues(start, AmountEnd(Args, start, AxisForm::Add));
     (*Vector3Values)[kAngles] = self->GetEulerAngles();
@@ -338,7 +349,7 @@ void TweenEngine::PrepareMoveBy()
 
 void TweenEngine::ApplyMoveBy()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     ravlex::ArrayOf<Vector3>& v = *Vector3Values;
     PreUpdate = self->GetPosition();
     // A step along the object's own axes uses the orientation it had when the move was prepared, whatever the look
@@ -360,28 +371,28 @@ void TweenEngine::ApplyMoveBy()
 
 void TweenEngine::PrepareScaleTo()
 {
-    const Vector3 start = Own(*this)->GetLocalScale();
+    const Vector3 start = OwnTransform(*this)->GetLocalScale();
     Vector3Values = NewValues(start, EndOf(Args, ArgScale, start, &LocalScaleOf));
     ApplySpeed(*this);
 }
 
 void TweenEngine::PrepareScaleBy()
 {
-    const Vector3 start = Own(*this)->GetLocalScale();
+    const Vector3 start = OwnTransform(*this)->GetLocalScale();
     Vector3Values = NewValues(start, AmountEnd(Args, start, AxisForm::Multiply));
     ApplySpeed(*this);
 }
 
 void TweenEngine::PrepareScaleAdd()
 {
-    const Vector3 start = Own(*this)->GetLocalScale();
+    const Vector3 start = OwnTransform(*this)->GetLocalScale();
     Vector3Values = NewValues(start, AmountEnd(Args, start, AxisForm::Add));
     ApplySpeed(*this);
 }
 
 void TweenEngine::ApplyScale()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     EaseCurrent(*this);
     self->SetLocalScale(FiniteOrZero((*Vector3Values)[kCurrent]));
     if (Progress == 1.0f)
@@ -390,7 +401,7 @@ void TweenEngine::ApplyScale()
 
 void TweenEngine::PrepareRotateTo()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     const Vector3 start = UseLocal ? self->GetLocalEulerAngles() : self->GetEulerAngles();
     const Vector3 end = EndOf(Args, ArgRotation, start, &WorldAnglesOf);
     Vector3Values = NewValues(start, ShortestWay(start, end));
@@ -399,7 +410,7 @@ void TweenEngine::PrepareRotateTo()
 
 void TweenEngine::ApplyRotateTo()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     PreUpdate = self->GetEulerAngles();
     EaseCurrent(*this);
     WriteRotation(*this, self, (*Vector3Values)[kCurrent]);
@@ -410,21 +421,21 @@ void TweenEngine::ApplyRotateTo()
 
 void TweenEngine::PrepareRotateAdd()
 {
-    const Vector3 start = Own(*this)->GetEulerAngles();
+    const Vector3 start = OwnTransform(*this)->GetEulerAngles();
     Vector3Values = NewValues(start, AmountEnd(Args, start, AxisForm::Add));
     ApplySpeed(*this);
 }
 
 void TweenEngine::PrepareRotateBy()
 {
-    const Vector3 start = Own(*this)->GetEulerAngles();
+    const Vector3 start = OwnTransform(*this)->GetEulerAngles();
     Vector3Values = NewValues(start, AmountEnd(Args, start, AxisForm::Turns));
     ApplySpeed(*this);
 }
 
 void TweenEngine::ApplyRotateBy()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     ravlex::ArrayOf<Vector3>& v = *Vector3Values;
     PreUpdate = self->GetEulerAngles();
     EaseCurrent(*this);
@@ -435,7 +446,7 @@ void TweenEngine::ApplyRotateBy()
 
 void TweenEngine::PrepareLook()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     const Vector3 start = self->GetEulerAngles();
     if (Has(Args, ArgLookTarget))
         TurnToward(self, Value(Args, ArgLookTarget), Up(Args));
@@ -454,7 +465,7 @@ void TweenEngine::PrepareLook()
 void TweenEngine::ApplyLook()
 {
     EaseCurrent(*this);
-    WriteRotation(*this, Own(*this), (*Vector3Values)[kCurrent]);
+    WriteRotation(*this, OwnTransform(*this), (*Vector3Values)[kCurrent]);
 }
 
 void TweenEngine::PrepareMovePath()
@@ -469,7 +480,7 @@ void TweenEngine::PrepareMovePath()
         RemoveTween();
         return;
     }
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     const Vector3 current = self->GetPosition();
     int32_t lead = 2;
     if (Vector3::NotEqual(current, first) && !(Has(Args, ArgMoveToPath) && !FlagOf(Args, ArgMoveToPath)))
@@ -497,7 +508,7 @@ void TweenEngine::PrepareMovePath()
 
 void TweenEngine::ApplyMovePath()
 {
-    Transform* self = Own(*this);
+    Transform* self = OwnTransform(*this);
     PreUpdate = self->GetPosition();
     TweenEaseFunction* ease = ravlex::NullCheck(EaseFunction);
     const float t = TavixEngine::Mathf::ClampFloat(ease->Invoke(0, 1, Progress), 0, 1);
@@ -534,7 +545,7 @@ void TweenEngine::FollowLook(TavixEngine::GameObject* target, Table* args)
         smooth = FloatOf(args, ArgLookTime) * TweenDefaults::UpdateTimeFactor;
     else if (Has(args, ArgDuration))
         smooth = FloatOf(args, ArgDuration) * 0.15f * TweenDefaults::UpdateTimeFactor;
-    auto* self = static_cast<Transform*>(ravlex::NullCheck(target)->get_transform());
+    Transform* self = TransformOf(target);
     const Vector3 before = self->GetEulerAngles();
     if (!Has(args, ArgLookTarget))
     {

@@ -3,6 +3,7 @@
 // changes, path moves and their control points, the operations scripts call, the look
 // follower, and bad input that must raise the runtime's exception and leave the component idle.
 #include "tests/tween/TweenFrameFixture.h"
+#include "tests/tween/ScriptRaised.h"
 
 #include "scripting/script/Quaternion.h"
 #include "scripting/script/Transform.h"
@@ -700,3 +701,56 @@ TEST_F(TweenTransformTest, NonFiniteValuesAndLongPathsStayFiniteAndLinear)
 }
 
 } // namespace
+
+// A damaged level can hold a game object without its transform: every tween that reaches for one raises the
+// runtime's null reference, in the preparation or at the call, as compiled script code does, and nothing moves.
+TEST_F(TweenTransformTest, AnObjectWithoutATransformRaisesNullReference)
+{
+    auto* bare =
+        static_cast<::GameObject*>(Object::CreateFromClassID(ClassIDs::GameObject, 0, 40, kCreateObjectDefault));
+    bare->SetName("Bare");
+    bare->Activate();
+    auto* target = static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(bare));
+    ASSERT_EQ(target->get_transform(), nullptr);
+
+    struct Launched {
+        const char* what;
+        const char* kind;
+        const char* method;
+    };
+    const Launched launched[] = {{"move to", KindMove, MethodTo},
+                                 {"scale by", KindScale, MethodBy},
+                                 {"rotate add", KindRotate, MethodAdd},
+                                 {"shake", KindShake, MethodPosition},
+                                 {"punch", KindPunch, MethodScale}};
+    for (const Launched& c : launched)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        TweenEngine* tween = Launch(target, c.kind, c.method,
+                                    {{ArgAmount, Boxed(V3(1, 2, 3))}, {ArgPosition, Boxed(V3(1, 2, 3))},
+                                     {ArgScale, Boxed(V3(1, 2, 3))}, {ArgDuration, Single(1)}});
+        RunFrames(2, 0.25);
+        EXPECT_GE(log.Count("NullReferenceException"), 1);
+        EXPECT_FALSE(tween->IsStepping);
+        TavixEngine::Object::DestroyWithoutDelay(tween);
+        RunFrame(0.25);
+    }
+
+    struct Called {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Called calls[] = {
+        {"colour to, children", [&] { TweenEngine::TweenColorTo(target, MakeTable({{ArgDuration, Single(1)}})); }},
+        {"follow colour", [&] { TweenEngine::FollowColor(target, MakeTable({{ArgDuration, Single(1)}})); }},
+        {"stop with children", [&] { TweenEngine::Stop(target, true); }},
+        {"pause with children", [&] { TweenEngine::Pause(target, true); }},
+        {"position from", [&] { TweenEngine::TweenPositionFrom(target, MakeTable({{ArgX, Single(3)}})); }},
+    };
+    for (const Called& c : calls)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RaisedBy(c.call), "System.NullReferenceException");
+    }
+}
