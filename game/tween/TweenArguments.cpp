@@ -230,10 +230,14 @@ void TweenEngine::LaunchTween(TavixEngine::GameObject* target, Hashtable* args)
     if (!TavixEngine::Alive(target))
         ravlex::Raise<ravlex::NullReferenceException>("Object reference not set to an instance of an object");
     ravlex::NullCheck(args);
-    if (!args->ContainsKey(TweenKey(ArgTweenId)))
-        args->set_Item(TweenKey(ArgTweenId), MakeTweenId());
     if (!args->ContainsKey(TweenKey(ArgTarget)))
         args->set_Item(TweenKey(ArgTarget), target);
+    // A target given as null or as another type raises here (null reference, invalid cast): in the registry the
+    // table would never be matched by a component, so nothing would ever take it out again.
+    ravlex::NullCheck(
+        ravlex::CastClass(args->get_Item(TweenKey(ArgTarget)), ravlex::ClassOf<TavixEngine::GameObject>()));
+    if (!args->ContainsKey(TweenKey(ArgTweenId)))
+        args->set_Item(TweenKey(ArgTweenId), MakeTweenId());
     GetRegistry()->Insert(0, args);
     target->AddComponent(TweenKey(TweenEngineClassName));
 }
@@ -246,8 +250,9 @@ void TweenEngine::LoadArguments()
     for (int32_t i = 0; i < registry->Count(); ++i)
     {
         Hashtable* table = registry->get_Item(i);
+        // A table whose target is no game object (a script can put one into the registry) is no one's.
         auto* target = static_cast<TavixEngine::GameObject*>(
-            ravlex::CastClass(table->get_Item(TweenKey(ArgTarget)), ravlex::ClassOf<TavixEngine::GameObject>()));
+            ravlex::IsInstance(table->get_Item(TweenKey(ArgTarget)), ravlex::ClassOf<TavixEngine::GameObject>()));
         if (TavixEngine::Object::EqualityOperator(target, self))
         {
             Args = table;

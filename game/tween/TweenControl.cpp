@@ -3,6 +3,7 @@
 // what remains of its start delay; a resume lets it go on; a count says how many match.
 #include "game/tween/TweenEngine.h"
 #include "game/tween/TweenTexts.h"
+#include "game/tween/TweenTransformRules.h"
 
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Time.h"
@@ -108,19 +109,17 @@ void OnObject(GameObject* target, const TweenFilter& filter, TweenAction action,
     }
     if (!includeChildren)
         return;
-    auto* self = static_cast<TavixEngine::Transform*>(target->get_transform());
+    TavixEngine::Transform* self = TransformOf(target);
     for (int32_t i = 0; i < self->GetChildCount(); ++i)
-    {
-        auto* child = static_cast<GameObject*>(self->GetChild(i)->GetGameObject());
-        OnObject(child, filter, action, true);
-    }
+        OnObject(ChildObject(self, i), filter, action, true);
 }
 
-// The target of a registry table as a game object: another type raises the runtime's invalid cast.
+// The target of a registry table as a game object; null for one that is not (a script can put any table into the
+// registry), so the walk passes over it as over a destroyed target instead of failing for the rest of the game.
 GameObject* TargetOf(ravlex::Hashtable* table)
 {
     return static_cast<GameObject*>(
-        ravlex::CastClass(ravlex::NullCheck(table)->get_Item(TweenKey(ArgTarget)), ravlex::ClassOf<GameObject>()));
+        ravlex::IsInstance(ravlex::NullCheck(table)->get_Item(TweenKey(ArgTarget)), ravlex::ClassOf<GameObject>()));
 }
 
 // The targets of every table, in registry order, one per table: a stop changes the registry while the walk goes on.
@@ -135,7 +134,7 @@ ravlex::ArrayOf<GameObject*>* RegistryTargets()
 
 // Each listed target in turn, without children, and each once: a target owning k tweens has k tables, and
 // treating it k times would only repeat the same actions k times over (k squared stops). A target that is gone
-// (destroyed, or null) is passed over, so the rest of the game's tweens are still reached.
+// (destroyed, null, or no game object) is passed over, so the rest of the game's tweens are still reached.
 void OnTargets(ravlex::ArrayOf<GameObject*>* targets, const TweenFilter& filter, TweenAction action)
 {
     std::unordered_set<int32_t> treated;
@@ -170,7 +169,9 @@ void TweenEngine::PauseTween()
     // Already paused: a second treatment would take the waited part of the delay off once more.
     if (IsSuspended)
         return;
-    if (Delay > 0)
+    // Only a delay wait under way has a waited part to take off: before it begins (the launch frame) or once it
+    // has ended (a running or looping tween) the delay stays whole.
+    if (IsWaitingDelay)
     {
         Delay = Delay - (TavixEngine::Time::get_time() - DelayStartedAt);
         StopCoroutine(TweenKey(WaitStartDelayName));

@@ -73,7 +73,8 @@ void TweenEngine::OnEnable()
     // A real-time tween measures its next step from here, not across the whole pause.
     if (UseRealTime)
         LastRealTime = TavixEngine::Time::get_realtimeSinceStartup();
-    if (Delay > 0)
+    // Only a delay wait the pause broke off is waited out again; the loop delay a running tween keeps is not.
+    if (IsWaitingDelay)
     {
         ResumeDelayPending = true;
         ResumeDelayWait();
@@ -104,7 +105,9 @@ ravlex::IEnumerator* TweenEngine::WaitStartDelay()
 ravlex::Iterator TweenEngine::WaitStartDelayBody()
 {
     DelayStartedAt = TavixEngine::Time::get_time();
+    IsWaitingDelay = true;
     co_yield WaitSeconds(Delay);
+    IsWaitingDelay = false;
     if (ResumeDelayPending)
     {
         ResumeDelayPending = false;

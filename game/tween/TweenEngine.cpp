@@ -130,9 +130,9 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(TweenId, KindName, MethodName, Ease, Duration, Delay, Loop, IsStepping, IsSuspended, TweenName,
                   ElapsedTime, Progress, DelayStartedAt, UnreadFlag, UseLocal, IsRestart, IsReversed,
-                  ResumeDelayPending, UsesPhysics, Args, MoveSpace, EaseFunction, ApplyFunction, TargetAudio,
-                  Vector3Values, Vector2Values, ColorValues, FloatValues, RectValues, PathSpline, PreUpdate,
-                  PostUpdate, ColorProperty, LastRealTime, UseRealTime);
+                  ResumeDelayPending, IsWaitingDelay, UsesPhysics, Args, MoveSpace, EaseFunction, ApplyFunction,
+                  TargetAudio, Vector3Values, Vector2Values, ColorValues, FloatValues, RectValues, PathSpline,
+                  PreUpdate, PostUpdate, ColorProperty, LastRealTime, UseRealTime);
     b.StaticField("Registry", &TweenEngine::Registry);
     b.StaticField("CameraFade", &TweenEngine::CameraFade);
     b.StaticConstructor(&TweenEngine::StaticConstructor);

@@ -127,6 +127,7 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     bool IsRestart = false;               // a loop restart: no conflict check, no preparation; never cleared
     bool IsReversed = false;              // the return run of a ping-pong
     bool ResumeDelayPending = false;      // re-enabled mid-delay: the delay wait begins the tween itself
+    bool IsWaitingDelay = false;          // the start delay wait is under way, or was when a pause stopped it
     bool UsesPhysics = false;             // a rigid body when the component woke: steps in FixedUpdate
     Table* Args = nullptr;                // the very table held in Registry
     TavixEngine::Space MoveSpace{};

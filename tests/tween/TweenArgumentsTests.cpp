@@ -155,6 +155,35 @@ TEST_F(TweenArgumentsTest, LaunchPutsTheTableFirstAddsIdAndTargetAndKeepsTheCall
         EXPECT_EQ(table->Count(), 0);
     }
     EXPECT_EQ(RegistryCount(), 2);
+
+    // A table whose target is given as something else than a game object, or as null, is refused there too: no
+    // component would ever match it, so nothing would take it out of the registry again.
+    TavixEngine::GameObject* third = NewObject("Third");
+    struct BadTarget {
+        const char* what;
+        ravlex::Object* value;
+        const char* raised;
+    };
+    for (const BadTarget& c : {BadTarget{"a text", Text("Third"), "System.InvalidCastException"},
+                               BadTarget{"a number", Single(3), "System.InvalidCastException"},
+                               BadTarget{"null", nullptr, "System.NullReferenceException"}})
+    {
+        SCOPED_TRACE(c.what);
+        ravlex::Hashtable* table = MakeTable({{ArgKind, Text(KindValue)}, {ArgTarget, c.value}});
+        EXPECT_EQ(RaisedBy([&] { TweenEngine::LaunchTween(third, table); }), c.raised);
+        EXPECT_FALSE(RegistryHolds(table));
+        EXPECT_TRUE(TweensOn(third).empty());
+    }
+    EXPECT_EQ(RegistryCount(), 2);
+
+    // One a script put into the registry itself is no one's: the next launch still finds its own table.
+    TweenEngine::GetRegistry()->Insert(0, MakeTable({{ArgTarget, Text("Third")}}));
+    ravlex::Hashtable* own = MakeTable({{ArgKind, Text(KindValue)}});
+    LogCapture log;
+    TweenEngine::LaunchTween(third, own);
+    EXPECT_EQ(log.Count("Exception"), 0);
+    ASSERT_EQ(TweensOn(third).size(), 1u);
+    EXPECT_EQ(TweensOn(third)[0]->Args, own);
 }
 
 TEST_F(TweenArgumentsTest, RemoveTweenTakesTheFirstTableWithItsIdAndDestroyLeavesNoOwnTableBehind)

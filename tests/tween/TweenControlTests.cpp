@@ -349,6 +349,59 @@ TEST_F(TweenControlTest, APauseKeepsTheRestOfTheStartDelayOnceAndTheTweenBeginsT
     EXPECT_TRUE(TweensOn(target).empty());
 }
 
+// Only a delay wait under way has a waited part: a pause before it begins (the launch frame) or after it ended (a
+// running tween, which keeps its delay for every loop) leaves the delay whole.
+TEST_F(TweenControlTest, APauseOutsideTheDelayWaitLeavesTheDelayWhole)
+{
+    // 2 s of game time first, so a wait that never began would seem to have lasted longer than the delay.
+    RunFrames(8, 0.25);
+    GameObject* early = NewObject("Early");
+    TweenEngine* waiting = Add(early, KindMove, MethodTo, nullptr, {{ArgPosition, Boxed(V3(4, 0, 0))},
+                                                                     {ArgStartDelay, Single(1)}}, 1.0f);
+    TweenEngine::Pause(early);
+    EXPECT_FLOAT_EQ(waiting->Delay, 1.0f);
+    RunFrames(8, 0.25);
+    EXPECT_FALSE(waiting->IsStepping);
+    EXPECT_EQ(T(early)->GetPosition().x, 0.0f);
+    TweenEngine::Resume(early);
+    // The whole second after the resume: not yet begun after 0.75 s, begun by 1.25 s.
+    RunFrames(3, 0.25);
+    EXPECT_FALSE(waiting->IsStepping);
+    EXPECT_EQ(T(early)->GetPosition().x, 0.0f);
+    RunFrames(2, 0.25);
+    EXPECT_TRUE(waiting->IsStepping);
+    TweenEngine::Stop(early);
+
+    GameObject* looping = NewObject("Looping");
+    TweenEngine* running = Add(looping, KindMove, MethodTo, nullptr,
+                               {{ArgPosition, Boxed(V3(4, 0, 0))}, {ArgStartDelay, Single(0.5f)},
+                                {ArgLoopKind, Boxed(game::LoopKind::Repeat)}}, 1.0f);
+    // The wait begins in the first frame and ends 0.5 s later; by 1 s the run is half done.
+    RunFrames(5, 0.25);
+    ASSERT_TRUE(running->IsStepping);
+    TweenEngine::Pause(looping);
+    EXPECT_FLOAT_EQ(running->Delay, 0.5f);
+    const float pausedAt = T(looping)->GetPosition().x;
+    RunFrames(4, 0.25);
+    TweenEngine::Resume(looping);
+    EXPECT_FALSE(running->ResumeDelayPending);
+    // It goes on at once, and every loop restart still waits its 0.5 s: two frames of 0.25 s without a step.
+    RunFrame(0.25);
+    EXPECT_TRUE(running->IsStepping);
+    EXPECT_GT(T(looping)->GetPosition().x, pausedAt);
+    int32_t idleFrames = 0;
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        RunFrame(0.25);
+        idleFrames += running->IsStepping ? 0 : 1;
+    }
+    // Two loop restarts fall in those 3 s (the rest of a run, then runs of 1 s): each waits two frames.
+    EXPECT_GE(idleFrames, 4);
+    EXPECT_FLOAT_EQ(running->Delay, 0.5f);
+    TweenEngine::Stop(looping);
+    RunFrame(0.25);
+}
+
 TEST_F(TweenControlTest, RegistryOperationsPassOverTablesWhoseTargetIsGone)
 {
     struct Case {
@@ -356,15 +409,15 @@ TEST_F(TweenControlTest, RegistryOperationsPassOverTablesWhoseTargetIsGone)
         std::function<void()> operation;
         bool liveSuspended;
         int32_t liveLeft;
-        int32_t tablesLeft; // the two stale ones stay but for the stop of all
+        int32_t tablesLeft; // the three stale ones stay but for the stop of all
     };
     const Case cases[] = {
-        {"pause all", [] { TweenEngine::PauseAll(); }, true, 1, 3},
-        {"resume all", [] { TweenEngine::ResumeAll(); }, false, 1, 3},
-        {"pause a kind", [] { TweenEngine::PauseAllOfKind(S("move")); }, true, 1, 3},
-        {"resume a kind", [] { TweenEngine::ResumeAllOfKind(S("")); }, false, 1, 3},
-        {"stop a kind", [] { TweenEngine::StopAllOfKind(S("MOVE")); }, false, 0, 2},
-        {"stop a name", [] { TweenEngine::StopAllNamed(nullptr); }, false, 0, 2},
+        {"pause all", [] { TweenEngine::PauseAll(); }, true, 1, 4},
+        {"resume all", [] { TweenEngine::ResumeAll(); }, false, 1, 4},
+        {"pause a kind", [] { TweenEngine::PauseAllOfKind(S("move")); }, true, 1, 4},
+        {"resume a kind", [] { TweenEngine::ResumeAllOfKind(S("")); }, false, 1, 4},
+        {"stop a kind", [] { TweenEngine::StopAllOfKind(S("MOVE")); }, false, 0, 3},
+        {"stop a name", [] { TweenEngine::StopAllNamed(nullptr); }, false, 0, 3},
         {"stop all", [] { TweenEngine::StopAll(); }, false, 0, 0},
     };
     for (const Case& c : cases)
@@ -378,10 +431,12 @@ TEST_F(TweenControlTest, RegistryOperationsPassOverTablesWhoseTargetIsGone)
         RunFrame(0.125);
         TavixEngine::Object::DestroyWithoutDelay(doomed);
         RunFrame(0.125);
-        // Tables left behind with a destroyed target and with none, ahead of the live one.
+        // Tables left behind with a destroyed target, with none and with a text for one (put there by a script),
+        // ahead of the live one.
         TweenEngine::GetRegistry()->Insert(0, stale);
         TweenEngine::GetRegistry()->Insert(0, MakeTable({{ArgTarget, nullptr}, {ArgKind, Text(KindMove)}}));
-        ASSERT_EQ(RegistryCount(), 3);
+        TweenEngine::GetRegistry()->Insert(0, MakeTable({{ArgTarget, Text("Live")}, {ArgKind, Text(KindMove)}}));
+        ASSERT_EQ(RegistryCount(), 4);
         EXPECT_EQ(RaisedBy(c.operation), "nothing");
         EXPECT_EQ(TweenEngine::CountAll(), c.tablesLeft);
         RunFrame(0.125);
@@ -429,19 +484,12 @@ TEST_F(TweenControlTest, BadInputRaisesTheRuntimesErrorsAndLargeInputStillComple
          "System.NullReferenceException"},
         {"a null kind everywhere", [] { TweenEngine::PauseAllOfKind(nullptr); }, "System.NullReferenceException"},
         {"a null kind counted", [] { TweenEngine::CountAllOfKind(nullptr); }, "System.NullReferenceException"},
-        {"a table whose target is no object",
-         [] {
-             TweenEngine::GetRegistry()->Insert(0, MakeTable({{ArgTarget, ravlex::StringNew("Root")}}));
-             TweenEngine::PauseAll();
-         },
-         "System.InvalidCastException"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RaisedBy(c.call), c.raised);
     }
-    TweenEngine::GetRegistry()->RemoveAt(0);
     EXPECT_EQ(Suspended(), std::set<std::string>{});
     // A filter of a megabyte matches nothing and is never copied.
     ravlex::String* huge = ravlex::StringNewUtf16(std::u16string(1 << 20, u'm'));

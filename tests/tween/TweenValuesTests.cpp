@@ -211,7 +211,6 @@ TEST_F(TweenValuesTest, WrongTypesRaiseInTheLoadAndTheFramesGoOn)
         {"text duration", ArgDuration, Text("1"), "InvalidCastException"},
         {"Int32 real-time flag", ArgUseRealTime, Boxed<int32_t>(1), "InvalidCastException"},
         {"Int32 start delay", ArgStartDelay, Boxed<int32_t>(1), "InvalidCastException"},
-        {"text target", ArgTarget, Text("me"), "InvalidCastException"},
     };
     for (const Case& c : cases)
     {
