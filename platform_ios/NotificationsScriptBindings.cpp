@@ -135,7 +135,8 @@ ravlex::Hashtable* UserInfoTable(const ioskit::Value& dictionary)
     return table;
 }
 
-// The payload's value as the script value of its kind; a date as universal time with whole ticks.
+// The payload's value as the script value of its kind (an integer as Int64, a real number as Double); a date as
+// universal time with whole ticks.
 ravlex::Object* UserInfoValue(const ioskit::Value& value)
 {
     switch (value.GetKind())
@@ -145,7 +146,10 @@ ravlex::Object* UserInfoValue(const ioskit::Value& value)
     case ioskit::Value::Kind::Number:
         if (value.IsBoolean())
             return ravlex::BoxValue<bool>(value.BoolValue());
-        if (value.IsRealNumber())
+        // An unsigned integer past the signed 64-bit range has no Int64 of its value: it goes as the nearest
+        // double, as a real number does.
+        if (value.IsRealNumber() ||
+            (value.IsUnsignedNumber() && value.UnsignedLongLongValue() > static_cast<uint64_t>(INT64_MAX)))
             return ravlex::BoxValue<double>(value.DoubleValue());
         return ravlex::BoxValue<int64_t>(value.LongLongValue());
     case ioskit::Value::Kind::Data:

@@ -340,6 +340,9 @@ TEST_F(NotificationsScriptTest, ReceivedNotificationsReachScriptsWithTheirValues
         {"aps", Dict({{"alert", Value("Hello")}, {"badge", Value::Integer(5)}, {"sound", Value("ding")}})},
         {"text", Value("t\xC3\xA9xt")},
         {"count", Value::Integer(-9000000000)},
+        {"largest", Value::Unsigned(9223372036854775807u)},
+        {"huge", Value::Unsigned(18446744073709551615u)},
+        {"past", Value::Unsigned(9223372036854775808u)},
         {"ratio", Value::Double(0.25)},
         {"flag", Value::Boolean(true)},
         {"blob", Value::Data({0x00, 0xFF, 0x10})},
@@ -366,10 +369,15 @@ TEST_F(NotificationsScriptTest, ReceivedNotificationsReachScriptsWithTheirValues
     EXPECT_EQ(Utf8(remote->get_soundName()), "ding");
     ravlex::Hashtable* info = remote->get_userInfo();
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->Count(), 8);
+    EXPECT_EQ(info->Count(), 11);
     const auto item = [info](const char* key) { return info->get_Item(ravlex::StringNew(key)); };
     EXPECT_EQ(Utf8(static_cast<ravlex::String*>(item("text"))), "t\xC3\xA9xt");
     EXPECT_EQ(ravlex::UnboxValue<int64_t>(item("count")), -9000000000);
+    // Unsigned integers within the signed range stay Int64; past it they are Doubles of their value (2^64 - 1 and
+    // 2^63 round to 2^64 and 2^63), never the wrapped -1.
+    EXPECT_EQ(ravlex::UnboxValue<int64_t>(item("largest")), INT64_MAX);
+    EXPECT_EQ(ravlex::UnboxValue<double>(item("huge")), 18446744073709551616.0);
+    EXPECT_EQ(ravlex::UnboxValue<double>(item("past")), 9223372036854775808.0);
     EXPECT_EQ(ravlex::UnboxValue<double>(item("ratio")), 0.25);
     EXPECT_TRUE(ravlex::UnboxValue<bool>(item("flag")));
     auto* blob = static_cast<ravlex::ArrayOf<uint8_t>*>(item("blob"));
