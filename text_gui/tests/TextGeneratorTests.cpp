@@ -162,6 +162,23 @@ TEST_F(TextGeneratorTest, OverflowingExtentsFollowTheTextOnlyWhenAsked)
     }
 }
 
+// A line spacing of 1e30 with vertical overflow makes a line some 1e31 high: its reported height is held to the
+// int range, as every other size the layout converts.
+TEST_F(TextGeneratorTest, AHugeLineHeightIsReportedHeldToTheIntRange)
+{
+    for (float spacing : {1e30f, -1e30f})
+    {
+        SCOPED_TRACE(spacing);
+        NativeTextGenerator generator;
+        TextGenerationSettings settings = Settings();
+        settings.lineSpacing = spacing;
+        settings.verticalOverflow = 1;
+        ASSERT_TRUE(generator.Populate("A\nB", font, settings));
+        ASSERT_EQ(generator.GetLines().Size(), 2u);
+        EXPECT_EQ(generator.GetLines()[1].height, spacing > 0 ? INT32_MAX : INT32_MIN);
+    }
+}
+
 TEST_F(TextGeneratorTest, AnchorAndPivotMoveTheOutputWithYUp)
 {
     const auto firstCursor = [&](int32_t anchor, Vector2f pivot) {

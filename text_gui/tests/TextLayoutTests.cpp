@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,28 @@ std::vector<Case> Cases()
 }
 
 using TextLayoutTest = FontTest;
+
+TEST(TruncateSaturated, TruncatesTowardZeroWithinTheIntRangeAndHoldsTheRest)
+{
+    struct Case
+    {
+        float value;
+        int32_t expected;
+    } cases[] = {
+        {2.9f, 2},
+        {-2.9f, -2},
+        {2147483520.0f, 2147483520},   // the largest float below 2^31 fits
+        {2147483648.0f, INT32_MAX},    // 2^31 does not
+        {-2147483648.0f, INT32_MIN},   // -2^31 is the least int
+        {-2147483904.0f, INT32_MIN},   // the next float below
+        {1.2e31f, INT32_MAX},
+        {-INFINITY, INT32_MIN},
+        {INFINITY, INT32_MAX},
+        {NAN, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TruncateSaturated(c.value), c.expected) << c.value;
+}
 
 TEST_F(TextLayoutTest, CasesOnTheFixedMetricFont)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,33 @@ TEST_F(TextMeshCacheTest, PlacementAndCursorPositions)
     EXPECT_FLOAT_EQ(lower->GetCursorPosition(rect, 1).x, 40 - 7);
     EXPECT_FLOAT_EQ(lower->GetCursorPosition(rect, 99).x, 40);
     EXPECT_FLOAT_EQ(lower->GetCursorPosition(rect, 99).y, 33);
+}
+
+// A TextMesh or GUIText stores its tab size as a float: one that is NaN or past the int range reaches the layout
+// held to the int range (NaN as 0), so a tab stops where the width of that many spaces (3.5 each) says.
+TEST_F(TextMeshCacheTest, ATabSizeOutsideTheIntRangeIsHeldToIt)
+{
+    struct Case
+    {
+        const char* what;
+        float tabSize;
+        float stopX;
+    } cases[] = {
+        {"three spaces, truncated", 3.0f, 10.0f},             // trunc(3.5 * 3)
+        {"NaN", std::nanf(""), 0.0f},                          // no tab width: the pen stays
+        {"past the int range", 1e20f, 2147483648.0f},          // trunc(3.5 * INT32_MAX) held to INT32_MAX
+        {"below the int range", -1e20f, 0.0f},                 // a negative width: the pen stays
+    };
+    const std::u16string text = u"\tA";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CachedTextMesh* mesh =
+            TextMeshCache::Get(reinterpret_cast<const UTF16*>(text.data()), static_cast<int32_t>(text.size()), font, 0,
+                               0, false, false, PackedColorRGBA(255, 255, 255, 255), 0, 0.0f, c.tabSize, 1.0f, 0);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_FLOAT_EQ(mesh->GetCursorPosition(Rectf(0, 0, 100, 50), 1).x, c.stopX);
+    }
 }
 
 // A recording device whose dynamic buffer is plain memory.

@@ -162,7 +162,7 @@ bool NativeTextGenerator::Populate(const std::string& textUTF8, Font* font, cons
             }
         lines.ResizeDown(0);
         for (const TextLayoutLine& line : layout.GetLines())
-            lines.PushBack(UILineInfo{line.start, static_cast<int32_t>(line.height)});
+            lines.PushBack(UILineInfo{line.start, TruncateSaturated(line.height)});
         populated = true;
         return true;
     }

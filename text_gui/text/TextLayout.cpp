@@ -12,18 +12,6 @@
 
 namespace
 {
-// Toward zero, held to the int range (a size tag may ask for anything).
-int32_t Truncate(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483520.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 TextFormatEntry BaseFormat(int32_t style, PackedColorRGBA color, int32_t size)
 {
     TextFormatEntry entry;
@@ -36,7 +24,7 @@ TextFormatEntry BaseFormat(int32_t style, PackedColorRGBA color, int32_t size)
 int32_t PixelSize(const Font& font, int32_t fontSize, float sizeFactor)
 {
     const int32_t s = fontSize != 0 ? fontSize : font.GetFontSize();
-    return Truncate(std::floor(static_cast<float>(s) * sizeFactor + 0.5f));
+    return TruncateSaturated(std::floor(static_cast<float>(s) * sizeFactor + 0.5f));
 }
 
 void SetVertexPosition(UIVertex& vertex, float x, float y, float z)
@@ -44,6 +32,18 @@ void SetVertexPosition(UIVertex& vertex, float x, float y, float z)
     vertex.position = Vector3f(x, y, z);
 }
 } // namespace
+
+int32_t TruncateSaturated(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    // 2^31 is the first float past INT32_MAX; every float below it truncates into range.
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 
 TextLayout::TextLayout(const UTF16* inText, int32_t inLength, Font& inFont, PackedColorRGBA inColor,
                        int32_t fontSize, Vector2f inLimits, bool inRichText, int32_t inFontStyle, float inTagSizeScale,
@@ -86,8 +86,8 @@ bool TextLayout::Prepare()
         if ((tag.kind & kTagSize) != 0)
         {
             tag.format.size = tag.format.size != 0
-                                  ? Truncate(static_cast<float>(tag.format.size) * tagSizeScale * sizeFactor)
-                                  : Truncate(static_cast<float>(pixelSize) * tagSizeScale);
+                                  ? TruncateSaturated(static_cast<float>(tag.format.size) * tagSizeScale * sizeFactor)
+                                  : TruncateSaturated(static_cast<float>(pixelSize) * tagSizeScale);
             smallestTagSize = std::min(smallestTagSize, tag.format.size);
         }
         if ((tag.kind & (kTagMaterial | kTagQuad)) != 0)
@@ -110,7 +110,7 @@ bool TextLayout::Prepare()
     float spaceAdvance = font.GetCharacterAdvance(' ', pixelSize, fontStyle);
     if (spaceAdvance == 0.0f)
         spaceAdvance = 4.0f;
-    tabWidth = static_cast<float>(Truncate(spaceAdvance * static_cast<float>(tabSize)));
+    tabWidth = static_cast<float>(TruncateSaturated(spaceAdvance * static_cast<float>(tabSize)));
 
     defaultLineHeight = Snap(font.GetLineHeight(smallestSize) * lineSpacing);
     currentLineHeight = defaultLineHeight;

@@ -15,6 +15,10 @@
 
 class Font;
 
+// Toward zero, held to the int range, NaN as 0: the one conversion of a float the layout's callers read from data
+// or scripts (a tab size, a size tag, a line height) to an int.
+int32_t TruncateSaturated(float value);
+
 struct TextLayoutLine
 {
     int32_t start = 0;

@@ -117,7 +117,7 @@ void CachedTextMesh::Generate()
         return;
     LabeledArray<UIVertex> vertices(kMemFont);
     TextLayout layout(text.text, text.length, *fontObject, color, fontSize, Vector2f(wrapWidth, FLT_MAX), richText,
-                      fontStyle, 1.0f, lineSpacing, 1.0f, alignment, static_cast<int32_t>(tabSize), pixelCorrect,
+                      fontStyle, 1.0f, lineSpacing, 1.0f, alignment, TruncateSaturated(tabSize), pixelCorrect,
                       false, vertices);
     layout.Prepare();
     if (layout.GetMaxCharacters() < 0)
