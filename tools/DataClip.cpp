@@ -110,7 +110,10 @@ bool CheckDescribedClips(const AssetFileDescription& description, std::string& o
         auto& clip = *static_cast<AnimationClip*>(object);
         ClipCurveFault fault;
         std::string problem;
-        if (clip.FindCurveFault(fault))
+        if (!AnimationClip::IsValidSampleRate(clip.GetSampleRate()))
+            problem = FormatString("m_SampleRate %g is not a positive finite number of frames per second",
+                                   clip.GetSampleRate());
+        else if (clip.FindCurveFault(fault))
             problem = CurveFaultText(fault);
         else if (CheckEventOrder(clip, problem))
         {

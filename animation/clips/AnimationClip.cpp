@@ -305,6 +305,24 @@ void AnimationClip::DropInvalidCurves()
     DropFaultyRecords(m_PPtrCurves, "m_PPtrCurves", *this);
 }
 
+bool AnimationClip::IsValidSampleRate(float sampleRate)
+{
+    return std::isfinite(sampleRate) && sampleRate > 0.0f;
+}
+
+void AnimationClip::RepairSampleRate()
+{
+    // An object-reference curve lasts 1 / rate past its last key: a rate of 0 or NaN would make the range endless
+    // or NaN, and every looping state's time with it.
+    if (IsValidSampleRate(m_SampleRate))
+        return;
+    const std::string message =
+        FormatString("The AnimationClip '%s' has a sample rate of %g, which is not a positive number; it is read as %g.",
+                     GetName(), m_SampleRate, kDefaultSampleRate);
+    WriteLogEntry(message.c_str(), 0, kAnimationClipLogFile, __LINE__, kLogModeError, GetInstanceID(), 0);
+    m_SampleRate = kDefaultSampleRate;
+}
+
 // Both arrays are always in the stream; m_Compressed picks the one that carries the curves.
 template <class TransferFunction>
 void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
@@ -371,7 +389,10 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Events, "m_Events", kMetaHideInEditor);
     // Stored data reaches evaluation unchecked otherwise; a description's faults are the data tool's to report.
     if constexpr (std::is_same_v<TransferFunction, ByteStreamReader>)
+    {
         DropInvalidCurves();
+        RepairSampleRate();
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)

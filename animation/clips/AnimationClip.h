@@ -69,6 +69,7 @@ class AnimationClip : public Motion
 public:
     static constexpr int32_t kClassID = ClassIDs::AnimationClip;
     static constexpr int32_t kLegacyType = 1;
+    static constexpr float kDefaultSampleRate = 60.0f;
 
     AnimationClip(MemoryLabel label, ObjectCreationMode mode);
     // The state hook first (flag clear), then the muscle clip, the bindings, the dependants' message.
@@ -136,6 +137,10 @@ public:
     // Every unusable curve leaves its array, each with one line naming the clip and the curve's path; the other
     // curves stay. Reading a stored clip runs it, since evaluation relies on finite, increasing key times.
     void DropInvalidCurves();
+    // A positive finite number of frames per second; anything else (0, negative, NaN, infinite) is refused by the
+    // data tool and, in a stored clip, read as the default with one line naming the clip and the rate.
+    static bool IsValidSampleRate(float sampleRate);
+    void RepairSampleRate();
 
     static void RegisterClass();
     static void InitializeClass();
@@ -147,7 +152,7 @@ private:
 
     kinemar::memory::ChainedAllocator clipAllocator{4096};  // owns the muscle clip constant
     AnimationClipStateNode stateList;                       // head of the legacy states playing this clip
-    float m_SampleRate = 60.0f;                             // frames per second
+    float m_SampleRate = kDefaultSampleRate;                // frames per second, positive and finite once loaded
     bool m_Compressed = false;
     bool m_UseHighQualityCurve = true;
     int32_t m_WrapMode = 0;                                 // 0: the Animation component's own

@@ -28,10 +28,10 @@ int32_t SignOf(float value)
     return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
 }
 
-// The pass (repetition) of the range that t falls in; 0 for an empty range.
+// The pass (repetition) of the range that t falls in; 0 for an empty or endless range.
 double PassNumber(double t, float start, float length)
 {
-    return length > 0.0f ? std::floor((t - start) / length) : 0.0;
+    return length > 0.0f && std::isfinite(length) ? std::floor((t - start) / length) : 0.0;
 }
 
 bool IsOdd(double passNumber)
@@ -44,9 +44,12 @@ float WrapAnimationTime(float start, float stop, int32_t wrapMode, double t)
 {
     const double a = start;
     const double length = static_cast<double>(stop) - a;
-    // A clip of one key has an empty range; repeating it would divide by zero and give NaN times.
+    // A clip of one key has an empty range; repeating it would divide by zero and give NaN times. An endless range
+    // (an event or key at infinity) never wraps: the time goes on as it is.
     if ((wrapMode == kWrapLoop || wrapMode == kWrapPingPong) && !(length > 0.0))
         return start;
+    if ((wrapMode == kWrapLoop || wrapMode == kWrapPingPong) && !std::isfinite(length))
+        return static_cast<float>(t);
     switch (wrapMode)
     {
     case kWrapOnce:

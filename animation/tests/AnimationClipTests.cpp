@@ -576,6 +576,48 @@ TEST_F(AnimationClipTest, StoredCurvesThatEvaluationCannotUseAreDroppedWithOneLi
     }
 }
 
+// An object-reference curve lasts one frame, 1 / rate, past its last key: a stored rate of 0 made the range endless,
+// NaN made it NaN. Such a rate is read as the default, with one line naming the clip and the rate.
+TEST_F(AnimationClipTest, AStoredSampleRateThatIsNoPositiveNumberIsReadAsTheDefaultWithOneLine)
+{
+    struct RateCase
+    {
+        float rate;
+        const char* text;
+    };
+    const RateCase cases[] = {{0.0f, "0"}, {kNaN, "nan"}, {-30.0f, "-30"}, {kInf, "inf"}};
+    for (const RateCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        AnimationClip* source = NewClip("Blink");
+        source->SetSampleRate(c.rate);
+        PPtrCurve sprite;
+        sprite.attribute = "m_Sprite";
+        sprite.curve = {PPtrKeyframe{0.25f, PPtr<Object>(8)}, PPtrKeyframe{0.5f, PPtr<Object>(10)}};
+        source->GetPPtrCurves() = {sprite};
+        const std::vector<uint8_t> bytes = WriteClip(*source);
+
+        AnimationClip* read = NewClip();
+        LogCapture capture;
+        ReadClip(bytes, *read);
+        const std::vector<std::string> lines = LogMessages(capture.Texts());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], std::string("The AnimationClip 'Blink' has a sample rate of ") + c.text +
+                                ", which is not a positive number; it is read as 60.");
+        EXPECT_EQ(read->GetSampleRate(), 60.0f);
+        EXPECT_EQ(read->GetRange(), std::make_pair(0.25f, 0.5f + 1.0f / 60.0f));
+    }
+    // A sound rate, however small, stays and says nothing.
+    AnimationClip* source = NewClip("Slow");
+    source->SetSampleRate(0.5f);
+    const std::vector<uint8_t> bytes = WriteClip(*source);
+    AnimationClip* read = NewClip();
+    LogCapture capture;
+    ReadClip(bytes, *read);
+    EXPECT_TRUE(LogMessages(capture.Texts()).empty());
+    EXPECT_EQ(read->GetSampleRate(), 0.5f);
+}
+
 TEST_F(AnimationClipTest, CompressedKeysThatCollapseOntoOneHundredthAreDropped)
 {
     AnimationClip* source = NewClip("Tight");

@@ -118,6 +118,28 @@ std::vector<uint8_t> HandWrittenAnimation(int32_t cullingType)
     return b.bytes;
 }
 
+// A looping or ping-pong state over a range with no end (a key or event at infinity) keeps its time as it is
+// instead of wrapping it to NaN; a finite range still wraps.
+TEST(WrapAnimationTime, AnEndlessRangeNeverWrapsAndAFiniteOneDoes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        float start, stop;
+        int32_t wrapMode;
+        double t;
+        float expected;
+    } cases[] = {
+        {"loop, endless", 0.25f, inf, kWrapLoop, 7.5, 7.5f},
+        {"ping-pong, endless", 0.25f, inf, kWrapPingPong, 7.5, 7.5f},
+        {"loop, finite", 0.0f, 2.0f, kWrapLoop, 7.5, 1.5f},
+        {"ping-pong, finite", 0.0f, 2.0f, kWrapPingPong, 7.5, 0.5f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapAnimationTime(c.start, c.stop, c.wrapMode, c.t), c.expected) << c.what;
+}
+
 TEST_F(AnimationComponentTest, StoredFormMatchesHandWrittenBytes)
 {
     auto* animation = Create<Animation>(ClassIDs::Animation);

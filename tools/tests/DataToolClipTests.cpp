@@ -133,6 +133,12 @@ TEST(DataToolClip, CurvesAndEventsThePlayerCannotUseStopTheBuild)
         {"events out of order", R"("intParameter": 1}])",
          R"("intParameter": 1}, {"time": 0.125, "functionName": "Land"}])",
          "m_Events[1] (\"Land\"): time 0.125 is before the event before (0.25)"},
+        {"sample rate 0", R"("m_SampleRate": 30,)", R"("m_SampleRate": 0,)",
+         "m_SampleRate 0 is not a positive finite number of frames per second"},
+        {"sample rate NaN", R"("m_SampleRate": 30,)", R"("m_SampleRate": "NaN",)",
+         "m_SampleRate nan is not a positive finite number of frames per second"},
+        {"negative sample rate", R"("m_SampleRate": 30,)", R"("m_SampleRate": -24,)",
+         "m_SampleRate -24 is not a positive finite number of frames per second"},
         {"compressed keys within one hundredth", R"("m_SampleRate": 30,)",
          R"("m_SampleRate": 30, "m_Compressed": true, "m_RotationCurves": [{"path": "Body", "curve": {"m_Curve": [
            {"time": 0, "value": {"x": 0, "y": 0, "z": 0, "w": 1}},
