@@ -8,7 +8,9 @@
 #include "scripting/script/Resources.h"
 #include "scripting/script/Transform.h"
 
+#include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
 
@@ -57,8 +59,9 @@ void BundleProbe::Start()
     if (!TavixEngine::Alive(hero))
         return;
     m_Clone = Object::InstantiateAtValues(hero, m_Position, TavixEngine::Quaternion::GetIdentity());
-    auto* clone = static_cast<GameObject*>(m_Clone);
-    auto* transform = static_cast<TavixEngine::Transform*>(clone->get_transform());
+    auto* clone =
+        static_cast<GameObject*>(ravlex::NullCheck(ravlex::CastClass(m_Clone, ravlex::ClassOf<GameObject>())));
+    auto* transform = static_cast<TavixEngine::Transform*>(ravlex::NullCheck(clone->get_transform()));
     const TavixEngine::Vector3 position = transform->GetPosition();
     Log({Text("clone "), clone->get_name(), Text(" at "), Number(position.x), Text(" "), Number(position.y),
          Text(" "), Number(position.z), Text(" children "), ravlex::Int32ToString(transform->GetChildCount())});

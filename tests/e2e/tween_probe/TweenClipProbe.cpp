@@ -9,6 +9,7 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 namespace e2e_scripts {
@@ -22,8 +23,8 @@ void TweenClipProbe::Start()
 void TweenClipProbe::LateUpdate()
 {
     m_Frame = m_Frame + 1;
-    auto* sources =
-        m_Shot->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<TavixEngine::AudioSource>()));
+    auto* sources = ravlex::NullCheck(m_Shot)->GetComponentsOfType(
+        ravlex::ClassGetTypeObject(ravlex::ClassOf<TavixEngine::AudioSource>()));
     auto* tweens = m_Shot->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<game::TweenEngine>()));
     float duration = -1;
     bool playing = false;
@@ -31,11 +32,11 @@ void TweenClipProbe::LateUpdate()
     {
         auto* listed = static_cast<ravlex::ArrayOf<TavixEngine::Component*>*>(tweens);
         auto* tween = static_cast<game::TweenEngine*>((*listed)[0]);
-        if (tween->IsStepping)
+        if (ravlex::NullCheck(tween)->IsStepping)
             duration = tween->Duration;
     }
     if (sources->Length() > 0)
-        playing = static_cast<TavixEngine::AudioSource*>(m_Shot->get_audio())->get_isPlaying();
+        playing = ravlex::NullCheck(static_cast<TavixEngine::AudioSource*>(m_Shot->get_audio()))->get_isPlaying();
     LogLine("TweenClip: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" time "),
                             Number(TavixEngine::Time::get_time()), Text(" dt "),
                             Number(TavixEngine::Time::get_deltaTime()), Text(" sources "),

@@ -13,6 +13,7 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/Hashtable.h"
 #include "kits/ravlex/String.h"
 
@@ -22,14 +23,15 @@ namespace {
 
 ravlex::String* ColorOf(TavixEngine::GameObject* object)
 {
-    const TavixEngine::Color c = static_cast<TavixEngine::Light*>(object->get_light())->GetColor();
+    const TavixEngine::Color c =
+        ravlex::NullCheck(static_cast<TavixEngine::Light*>(ravlex::NullCheck(object)->get_light()))->GetColor();
     return ravlex::StringConcat({Text("("), Number(c.r), Text(", "), Number(c.g), Text(", "), Number(c.b), Text(", "),
                                  Number(c.a), Text(")")});
 }
 
 ravlex::String* SoundOf(TavixEngine::GameObject* object)
 {
-    auto* source = static_cast<TavixEngine::AudioSource*>(object->get_audio());
+    auto* source = ravlex::NullCheck(static_cast<TavixEngine::AudioSource*>(ravlex::NullCheck(object)->get_audio()));
     return ravlex::StringConcat({Number(source->get_volume()), Text(" "), Number(source->get_pitch())});
 }
 
@@ -45,8 +47,8 @@ void TweenColourProbe::Start()
 void TweenColourProbe::LateUpdate()
 {
     m_Frame = m_Frame + 1;
-    auto* lamp = static_cast<TavixEngine::Transform*>(m_Lamp->get_transform());
-    auto* bulb = static_cast<TavixEngine::GameObject*>(lamp->GetChild(0)->GetGameObject());
+    auto* lamp = static_cast<TavixEngine::Transform*>(ravlex::NullCheck(ravlex::NullCheck(m_Lamp)->get_transform()));
+    auto* bulb = static_cast<TavixEngine::GameObject*>(ravlex::NullCheck(lamp->GetChild(0))->GetGameObject());
     LogLine("TweenColour: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" dt "),
                               Number(TavixEngine::Time::get_deltaTime()), Text(" lamp "), ColorOf(m_Lamp),
                               Text(" bulb "), ColorOf(bulb), Text(" speaker "), SoundOf(m_Speaker), Text(" echo "),

@@ -14,6 +14,7 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/Hashtable.h"
 #include "kits/ravlex/String.h"
 
@@ -23,18 +24,20 @@ namespace {
 
 TavixEngine::Vector3 PositionOf(TavixEngine::GameObject* object)
 {
-    return static_cast<TavixEngine::Transform*>(object->get_transform())->GetPosition();
+    auto* transform = static_cast<TavixEngine::Transform*>(ravlex::NullCheck(object)->get_transform());
+    return ravlex::NullCheck(transform)->GetPosition();
 }
 
 float ComponentsOf(TavixEngine::GameObject* object)
 {
-    auto* tweens = object->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<game::TweenEngine>()));
+    ravlex::Object* type = ravlex::ClassGetTypeObject(ravlex::ClassOf<game::TweenEngine>());
+    auto* tweens = ravlex::NullCheck(object)->GetComponentsOfType(type);
     return static_cast<float>(tweens->Length());
 }
 
 ravlex::String* ColorText(TavixEngine::Component* light)
 {
-    const TavixEngine::Color c = static_cast<TavixEngine::Light*>(light)->GetColor();
+    const TavixEngine::Color c = ravlex::NullCheck(static_cast<TavixEngine::Light*>(light))->GetColor();
     return ravlex::StringConcat({Text("("), Number(c.r), Text(", "), Number(c.g), Text(", "), Number(c.b), Text(", "),
                                  Number(c.a), Text(")")});
 }
@@ -69,12 +72,16 @@ void TweenControlProbe::LateUpdate()
     m_Frame = m_Frame + 1;
     if (m_Frame <= m_FollowFrames)
     {
-        auto* source = static_cast<TavixEngine::AudioSource*>(m_Speaker->get_audio());
+        auto* source =
+            ravlex::NullCheck(static_cast<TavixEngine::AudioSource*>(ravlex::NullCheck(m_Speaker)->get_audio()));
         const TavixEngine::Vector3 before = PositionOf(m_Body);
-        auto* lampTransform = static_cast<TavixEngine::Transform*>(m_Lamp->get_transform());
-        auto* bulb = static_cast<TavixEngine::GameObject*>(lampTransform->GetChild(0)->GetGameObject());
+        auto* lampTransform =
+            static_cast<TavixEngine::Transform*>(ravlex::NullCheck(ravlex::NullCheck(m_Lamp)->get_transform()));
+        auto* bulb =
+            static_cast<TavixEngine::GameObject*>(ravlex::NullCheck(lampTransform->GetChild(0))->GetGameObject());
         LogLine("TweenFollow: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" lamp "),
-                                  ColorText(m_Lamp->get_light()), Text(" bulb "), ColorText(bulb->get_light())});
+                                  ColorText(m_Lamp->get_light()), Text(" bulb "),
+                                  ColorText(ravlex::NullCheck(bulb)->get_light())});
         game::TweenEngine::FollowColor(m_Lamp, m_LampColor, m_FollowTime);
         LogLine("TweenFollow: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" dt "),
                                   Number(TavixEngine::Time::get_deltaTime()), Text(" volume "),

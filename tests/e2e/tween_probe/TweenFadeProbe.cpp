@@ -12,6 +12,7 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 namespace e2e_scripts {
@@ -27,8 +28,9 @@ void TweenFadeProbe::Start()
 void TweenFadeProbe::LateUpdate()
 {
     m_Frame = m_Frame + 1;
-    auto* shown = static_cast<TavixEngine::GUITexture*>(game::TweenEngine::CameraFade->get_guiTexture());
-    const TavixEngine::Color c = shown->GetColor();
+    auto* shown =
+        static_cast<TavixEngine::GUITexture*>(ravlex::NullCheck(game::TweenEngine::CameraFade)->get_guiTexture());
+    const TavixEngine::Color c = ravlex::NullCheck(shown)->GetColor();
     LogLine("TweenFade: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" dt "),
                             Number(TavixEngine::Time::get_deltaTime()), Text(" time "),
                             Number(TavixEngine::Time::get_time()), Text(" colour ("), Number(c.r), Text(", "),

@@ -11,6 +11,7 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/Hashtable.h"
 #include "kits/ravlex/String.h"
 
@@ -28,7 +29,8 @@ void TweenMoverProbe::Start()
     (*items)[5] = ravlex::BoxValue(m_StartDelay);
     (*items)[6] = Text("Ease");
     (*items)[7] = m_Ease;
-    const TavixEngine::Vector3 start = static_cast<TavixEngine::Transform*>(GetTransform())->GetPosition();
+    const TavixEngine::Vector3 start =
+        ravlex::NullCheck(static_cast<TavixEngine::Transform*>(GetTransform()))->GetPosition();
     LogLine("TweenMover: ", {self->get_name(), Text(" start "), Point(start), Text(" time "),
                              Number(TavixEngine::Time::get_time())});
     game::TweenEngine::TweenPositionTo(self, game::TweenEngine::MakeArgs(items));
@@ -39,7 +41,8 @@ void TweenMoverProbe::LateUpdate()
     m_Frame = m_Frame + 1;
     auto* self = static_cast<TavixEngine::GameObject*>(GetGameObject());
     auto* tweens = self->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<game::TweenEngine>()));
-    const TavixEngine::Vector3 position = static_cast<TavixEngine::Transform*>(GetTransform())->GetPosition();
+    const TavixEngine::Vector3 position =
+        ravlex::NullCheck(static_cast<TavixEngine::Transform*>(GetTransform()))->GetPosition();
     LogLine("TweenMover: ", {self->get_name(), Text(" frame "), Number(static_cast<float>(m_Frame)), Text(" position "), Point(position),
                              Text(" dt "), Number(TavixEngine::Time::get_deltaTime()), Text(" time "),
                              Number(TavixEngine::Time::get_time()), Text(" tweens "),

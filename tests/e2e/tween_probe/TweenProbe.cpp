@@ -8,6 +8,7 @@
 #include "scripting/script/Debug.h"
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
 
@@ -75,7 +76,8 @@ void TweenProbe::Update()
         Log({Text("EvaluatePath transforms 0.25 = "), Point(TweenEngine::EvaluatePath(transforms, 0.25f))});
         Log({Text("MeasurePath transforms = "), Number(TweenEngine::MeasurePath(transforms))});
         TweenEngine::PlaceOnPath(m_Mover, transforms, 0.75f);
-        auto* moved = static_cast<TavixEngine::Transform*>(m_Mover->get_transform());
+        auto* moved =
+            static_cast<TavixEngine::Transform*>(ravlex::NullCheck(ravlex::NullCheck(m_Mover)->get_transform()));
         Log({Text("placed "), Point(moved->GetPosition()), Text(" scale "), Point(moved->GetLocalScale())});
         TweenEngine::PlaceOnPath(moved, points, 0.6f);
         Log({Text("placed again "), Point(moved->GetPosition())});

@@ -12,6 +12,7 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 namespace e2e_scripts {
@@ -21,12 +22,13 @@ namespace {
 // Every material's main colour, "(r, g, b, a)" each.
 ravlex::String* ColoursOf(TavixEngine::GameObject* object)
 {
-    auto* renderer = static_cast<TavixEngine::Renderer*>(object->get_renderer());
-    auto* materials = static_cast<ravlex::ArrayOf<TavixEngine::Material*>*>(renderer->get_materials());
+    auto* renderer = static_cast<TavixEngine::Renderer*>(ravlex::NullCheck(object)->get_renderer());
+    auto* materials = ravlex::NullCheck(
+        static_cast<ravlex::ArrayOf<TavixEngine::Material*>*>(ravlex::NullCheck(renderer)->get_materials()));
     ravlex::String* text = Text("");
     for (int32_t i = 0; i < materials->Length(); ++i)
     {
-        const TavixEngine::Color c = (*materials)[i]->GetColorByName(Text("_Color"));
+        const TavixEngine::Color c = ravlex::NullCheck((*materials)[i])->GetColorByName(Text("_Color"));
         text = ravlex::StringConcat({text, Text(i == 0 ? "(" : " ("), Number(c.r), Text(", "), Number(c.g),
                                      Text(", "), Number(c.b), Text(", "), Number(c.a), Text(")")});
     }
@@ -43,8 +45,8 @@ void TweenTilesProbe::Start()
 void TweenTilesProbe::LateUpdate()
 {
     m_Frame = m_Frame + 1;
-    auto* tiles = static_cast<TavixEngine::Transform*>(m_Tiles->get_transform());
-    auto* child = static_cast<TavixEngine::GameObject*>(tiles->GetChild(0)->GetGameObject());
+    auto* tiles = static_cast<TavixEngine::Transform*>(ravlex::NullCheck(ravlex::NullCheck(m_Tiles)->get_transform()));
+    auto* child = static_cast<TavixEngine::GameObject*>(ravlex::NullCheck(tiles->GetChild(0))->GetGameObject());
     LogLine("TweenTiles: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" tiles "), ColoursOf(m_Tiles),
                              Text(" child "), ColoursOf(child)});
 }
