@@ -38,7 +38,8 @@ void AnimationScriptProbe::Start()
 {
     TavixEngine::Animation* animation = AnimationOf(this);
     const bool played = animation->PlayNamed(ravlex::StringNew("Walk"));
-    animation->GetState(ravlex::StringNew("Walk"))->set_speed(2.0f);
+    // A damaged level can leave the component without the clip: no state, and a null-reference exception.
+    ravlex::NullCheck(animation->GetState(ravlex::StringNew("Walk")))->set_speed(2.0f);
     char text[96];
     std::snprintf(text, sizeof(text), "AnimationScriptProbe Start at %.9g played %d",
                   static_cast<double>(TavixEngine::Time::get_time()), played ? 1 : 0);
@@ -59,7 +60,7 @@ void AnimationScriptProbe::Update()
 void AnimationScriptProbe::LateUpdate()
 {
     TavixEngine::Animation* animation = AnimationOf(this);
-    TavixEngine::AnimationState* walk = animation->GetState(ravlex::StringNew("Walk"));
+    TavixEngine::AnimationState* walk = ravlex::NullCheck(animation->GetState(ravlex::StringNew("Walk")));
     char text[160];
     std::snprintf(text, sizeof(text), "AnimationScriptProbe LateUpdate at %.9g walk %.9g %d run %d states %d",
                   static_cast<double>(TavixEngine::Time::get_time()), static_cast<double>(walk->get_time()),

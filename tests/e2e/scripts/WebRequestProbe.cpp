@@ -111,7 +111,7 @@ ravlex::Iterator WebRequestProbe::FetchBody()
     // Download files: decoded while they arrive; done once their levels are in.
     auto* bundle = ravlex::New<TavixEngine::WWW>(UrlOf(m_BaseUrl, "/files/bundle.dl"));
     co_yield static_cast<ravlex::Object*>(bundle);
-    const int32_t bundleLength = bundle->get_bytes()->Length();
+    const int32_t bundleLength = ravlex::NullCheck(bundle->get_bytes())->Length();
     Log("bundle error " + ErrorOf(bundle) + " bytes " + std::to_string(bundleLength));
     bundle->Dispose();
     auto* cut = ravlex::New<TavixEngine::WWW>(UrlOf(m_BaseUrl, "/files/cut.dl"));
@@ -121,7 +121,7 @@ ravlex::Iterator WebRequestProbe::FetchBody()
     // The server sends two blocks and holds the rest back: the first level makes the request done.
     auto* early = ravlex::New<TavixEngine::WWW>(UrlOf(m_BaseUrl, "/pieces/bundle.dl?size=4096&hold=1&cut=262144"));
     co_yield static_cast<ravlex::Object*>(early);
-    const int32_t earlyLength = early->get_bytes()->Length();
+    const int32_t earlyLength = ravlex::NullCheck(early->get_bytes())->Length();
     Log("early error " + ErrorOf(early) + " partial " + (earlyLength < bundleLength ? "true" : "false"));
     early->Dispose();
     Log("done");
