@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The tween levels damaged as a mutated file can leave them, built by tavix-data and played by tavix-player: a
 # tweened object without its transform (a mover, a shaker, a lamp whose colour is tweened with its children), a
-# probe whose reference to its object is empty. The tween engine and the probes raise the runtime's null reference where compiled script code does (the
-# engine logs it and the frames go on) instead of calling through null: no signal, no sanitizer report.
+# probe whose reference to its object is empty. The tween engine and the probes raise the runtime's null reference
+# where compiled script code does (the engine logs it and the frames go on) instead of calling through null: no
+# signal, no sanitizer report.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 player="$1"
@@ -12,9 +13,11 @@ fixtures="$3"
 work="$(mktemp -d)" || fail "no temporary folder"
 trap 'rm -rf "$work"' EXIT
 
-# damage NAME FIXTURE EDIT: the fixture's description with one edit (python on the object table `o` by id).
+# damage NAME FIXTURE EDIT: the fixture's folder with one edit of its description (python on the object table `o`
+# by id), in a folder of its own.
 damage() {
-    python3 - "$fixtures/$2/mainData.json" "$work/$1.json" "$3" <<'PY' || fail "cannot damage $2"
+    mkdir -p "$work/$1" && cp -R "$fixtures/$2/." "$work/$1/" || fail "cannot copy $2"
+    python3 - "$fixtures/$2/mainData.json" "$work/$1/mainData.json" "$3" <<'PY' || fail "cannot damage $2"
 import json, sys
 source, target, edit = sys.argv[1:4]
 d = json.load(open(source))
@@ -39,7 +42,7 @@ damage colour_lamp_bare tween_colour "NAME = 'lamp'$drop_transform
 o['bulbT']['fields'].pop('m_Father')"
 
 for name in mover_bare shaker_bare lamp_bare probe_no_mover colour_lamp_bare; do
-    bundle="$(level_bundle "$player" "$tool" "$work/$name.json")" || fail "$name: no bundle"
+    bundle="$(level_bundle "$player" "$tool" "$work/$name/mainData.json")" || fail "$name: no bundle"
     run_bundle "$bundle" 120 --frames 12 --virtual-time
     rm -rf "$bundle"
     expect_status "$status" 0 "tavix-player on $name"

@@ -19,7 +19,7 @@ namespace e2e_scripts {
 
 void TweenMoverProbe::Start()
 {
-    auto* self = static_cast<TavixEngine::GameObject*>(GetGameObject());
+    auto* self = static_cast<TavixEngine::GameObject*>(ravlex::NullCheck(GetGameObject()));
     auto* items = ravlex::NewArray<ravlex::Object*>(8);
     (*items)[0] = Text("Position");
     (*items)[1] = ravlex::BoxValue(m_Target);
@@ -39,12 +39,12 @@ void TweenMoverProbe::Start()
 void TweenMoverProbe::LateUpdate()
 {
     m_Frame = m_Frame + 1;
-    auto* self = static_cast<TavixEngine::GameObject*>(GetGameObject());
+    auto* self = static_cast<TavixEngine::GameObject*>(ravlex::NullCheck(GetGameObject()));
     auto* tweens = self->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<game::TweenEngine>()));
     const TavixEngine::Vector3 position =
         ravlex::NullCheck(static_cast<TavixEngine::Transform*>(GetTransform()))->GetPosition();
-    LogLine("TweenMover: ", {self->get_name(), Text(" frame "), Number(static_cast<float>(m_Frame)), Text(" position "), Point(position),
-                             Text(" dt "), Number(TavixEngine::Time::get_deltaTime()), Text(" time "),
+    LogLine("TweenMover: ", {self->get_name(), Text(" frame "), Number(static_cast<float>(m_Frame)), Text(" position "),
+                             Point(position), Text(" dt "), Number(TavixEngine::Time::get_deltaTime()), Text(" time "),
                              Number(TavixEngine::Time::get_time()), Text(" tweens "),
                              Number(static_cast<float>(tweens->Length()))});
 }
