@@ -15,6 +15,8 @@ namespace game::names {
     /* The flow's scenes */                                                                                    \
     TEXT(MenuSceneName, "Menu", Scene, kNoPlace)                                                               \
     TEXT(FightSceneName, "Fight", Scene, kNoPlace)                                                             \
+    /* The score results scene: the game flow's finish call is its next screen by its own name */               \
+    TEXT(ResultsSceneName, "FinishFight", Scene, kNoPlace)                                                     \
     /* The menu screen: its controller's object, and the badge the services show by message */                 \
     TEXT(UiCameraName, "UiCamera", Object, MenuSceneName)                                                      \
     TEXT(ShowNotificationBadgeMessage, "ShowNotificationBadge", Method, "TavixGame.MenuScreen")
