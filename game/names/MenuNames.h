@@ -59,6 +59,8 @@ namespace game::names {
     TEXT(ShowNotificationBadgeMessage, "ShowNotificationBadge", Method, "TavixGame.MenuScreen")                        \
     TEXT(AccountSetupObjectName, "AccountSetup", Object, AccountSceneName)                                             \
     TEXT(NameInputObjectName, "NameInput", Object, NameEntrySceneName)                                                 \
+    /* The relay scene's delayed load of the stored next scene, called by name */                                      \
+    TEXT(RelayLoadMethodName, "LoadNext", Method, "TavixGame.SceneRelay")                                              \
     /* Widget prefabs the screens instantiate, each with its root object, under which the widget finds its             \
        children; the engine names a clone after its source followed by the clone suffix, which is how the              \
        selection panel's clone is found */                                                                             \

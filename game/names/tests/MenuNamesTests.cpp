@@ -29,6 +29,14 @@ TEST(MenuNames, TextsGivenElsewhereAreKeptVerbatim)
         {"the score results scene is the finish call's name", names::ResultsSceneName, "FinishFight"},
         // The engine appends this to a clone's name (object/CloneObject.cpp).
         {"the clone suffix is the engine's", names::CloneSuffix, "(Clone)"},
+        // Operations reached by name carry the names of the operations they call.
+        {"the relay's delayed load", names::RelayLoadMethodName, "LoadNext"},
+        {"the mission screen's delayed level-up", names::ShowLevelUpMethodName, "ShowLevelUp"},
+        {"the upgrade card's delayed effect", names::PlayEffectMethodName, "PlayEffect"},
+        {"the offer card's press message", names::OfferPressMethodName, "OnPress"},
+        {"the offer card's release message", names::OfferReleaseMethodName, "OnRelease"},
+        {"the shop button's repeated tick", names::TimerTickMethodName, "UpdateTimer"},
+        {"the menu's badge message", names::ShowNotificationBadgeMessage, "ShowNotificationBadge"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, c.expected) << c.what;
