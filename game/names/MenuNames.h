@@ -219,34 +219,30 @@ namespace game::names {
     TEXT(PurchaseDoneTitle, "Purchase complete", Dialog, kNoPlace)                                                     \
     TEXT(OfferBoughtText, "Your purchase has been added.", Dialog, kNoPlace)                                           \
     /* Events the menus raise and answer on the event hub */                                                           \
-    TEXT(PurchaseMadeEvent, "PurchaseMade", Event, kNoPlace)                                                           \
-    TEXT(RosterSelectEvent, "RosterSelected", Event, kNoPlace)                                                         \
-    TEXT(ShowSelectionEvent, "ShowSelection", Event, kNoPlace)                                                         \
-    TEXT(StatSelectEvent, "StatSelected", Event, kNoPlace)                                                             \
-    TEXT(ShopItemSelectEvent, "ShopItemSelected", Event, kNoPlace)                                                     \
-    TEXT(ItemUpgradedEvent, "ItemUpgraded", Event, kNoPlace)                                                           \
-    TEXT(SlotValueChosenEvent, "SlotValueChosen", Event, kNoPlace)                                                     \
-    TEXT(GearCardSelectedEvent, "GearCardSelected", Event, kNoPlace)                                                   \
-    TEXT(GearCardSelectRequestEvent, "GearCardSelectRequest", Event, kNoPlace)                                         \
-    TEXT(GearSelectedEvent, "GearSelected", Event, kNoPlace)                                                           \
-    TEXT(BoostSelectedEvent, "BoostSelected", Event, kNoPlace)                                                         \
-    TEXT(BuyBoostEvent, "BuyBoost", Event, kNoPlace)                                                                   \
-    TEXT(DisableButtonsEvent, "DisableButtons", Event, kNoPlace)                                                       \
-    TEXT(EnableButtonsEvent, "EnableButtons", Event, kNoPlace)                                                         \
-    TEXT(RewardPopupClosedEvent, "RewardPopupClosed", Event, kNoPlace)                                                 \
-    TEXT(PanelClosedEvent, "PanelClosed", Event, kNoPlace)                                                             \
+    TEXT(PurchaseMadeEvent, "shop.purchase_made", Event, kNoPlace)                                                     \
+    TEXT(RosterSelectEvent, "lobby.roster_selected", Event, kNoPlace)                                                  \
+    TEXT(ShowSelectionEvent, "lobby.show_selection", Event, kNoPlace)                                                  \
+    TEXT(StatSelectEvent, "lobby.stat_selected", Event, kNoPlace)                                                      \
+    TEXT(ShopItemSelectEvent, "lobby.shop_item_selected", Event, kNoPlace)                                             \
+    TEXT(ItemUpgradedEvent, "lobby.item_upgraded", Event, kNoPlace)                                                    \
+    TEXT(SlotValueChosenEvent, "lobby.slot_value_chosen", Event, kNoPlace)                                             \
+    TEXT(GearCardSelectedEvent, "upgrade.gear_card_selected", Event, kNoPlace)                                         \
+    TEXT(GearCardSelectRequestEvent, "upgrade.gear_card_select_request", Event, kNoPlace)                              \
+    TEXT(GearSelectedEvent, "loadout.gear_selected", Event, kNoPlace)                                                  \
+    TEXT(BoostSelectedEvent, "loadout.boost_selected", Event, kNoPlace)                                                \
+    TEXT(BuyBoostEvent, "loadout.buy_boost", Event, kNoPlace)                                                          \
+    TEXT(DisableButtonsEvent, "loadout.disable_buttons", Event, kNoPlace)                                              \
+    TEXT(EnableButtonsEvent, "loadout.enable_buttons", Event, kNoPlace)                                                \
+    TEXT(RewardPopupClosedEvent, "results.reward_popup_closed", Event, kNoPlace)                                       \
+    TEXT(PanelClosedEvent, "settings.panel_closed", Event, kNoPlace)                                                   \
     /* Members of the items document the menus read besides the catalogue's: an item's and an entry's name, its        \
-       label, its offer count, the experience range of a player level, and the slot-value table with its level         \
-       array and kind prefix */                                                                                        \
+       label, its offer count and the experience range of a player level */                                            \
     TEXT(ItemNameField, "name", Key, kNoPlace)                                                                         \
     TEXT(ItemEntryNameField, "entry_name", Key, kNoPlace)                                                              \
     TEXT(ItemLockedTextField, "label", Key, kNoPlace)                                                                  \
     TEXT(OfferCountField, "count", Key, kNoPlace)                                                                      \
     TEXT(LevelXpStartField, "xp_start", Key, kNoPlace)                                                                 \
     TEXT(LevelXpEndField, "xp_end", Key, kNoPlace)                                                                     \
-    TEXT(SlotValueTableKey, "slot_values", Key, kNoPlace)                                                              \
-    TEXT(SlotValueLevelsKey, "levels", Key, kNoPlace)                                                                  \
-    TEXT(SlotValueKindPrefix, "kind_", Key, kNoPlace)                                                                  \
     /* The lobby: its points pool, tabs and their looks, analytics labels, points texts and bars, consumable shop      \
        children and its repeated refresh, and its log lines */                                                         \
     TEXT(PointsPoolObjectName, "PointsPool", Object, RankResultsNextScene)                                             \

@@ -197,9 +197,8 @@ TEST(MenuNames, EventsRewardKindsAndItemMembersAreApart)
 
     const std::set<std::string_view> members = {
         names::ItemNameField,       names::ItemEntryNameField, names::ItemLockedTextField, names::OfferCountField,
-        names::LevelXpStartField,   names::LevelXpEndField,    names::SlotValueTableKey,   names::SlotValueLevelsKey,
-        names::SlotValueKindPrefix};
-    EXPECT_EQ(members.size(), 9u);
+        names::LevelXpStartField,   names::LevelXpEndField};
+    EXPECT_EQ(members.size(), 6u);
 
     std::set<std::string> slotValues;
     const std::string_view slotNames[] = {names::SlotValueName1, names::SlotValueName2, names::SlotValueName3,
