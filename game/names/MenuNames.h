@@ -128,7 +128,7 @@ namespace game::names {
     TEXT(AmountPrefixText, "+", Text, kNoPlace)                                                                        \
     /* Texts shared by the menus: the player's name preference, the first play's time (the neutral text until the      \
        first play), the neutral item of the loadout records and test kinds, the boost and gear kinds of the items      \
-       document, and the texts that name the three prize boxes and two achievements (the first also the gear and       \
+       document, and the texts that name the three prize boxes and three achievements (the first also the gear and     \
        boost records' count, the second the toolkit's second platform, which halves the screen width of an offer       \
        list) */                                                                                                        \
     TEXT(PlayerNameKey, "player_name", Key, kNoPlace)                                                                  \
