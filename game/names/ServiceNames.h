@@ -5,6 +5,8 @@
 // services' constant is declared as the menus' one.
 #pragma once
 
+#include "game/names/BackendKeys.h"
+#include "game/names/JoinedText.h"
 #include "game/names/MenuNames.h"
 #include "game/names/NameEntry.h"
 #include "game/names/SdkNames.h"
@@ -341,12 +343,498 @@ namespace game::names {
     TEXT(AuxLogText4, "Social aux event 4: ", Log, kNoPlace)
 
 // [The backend client, the online manager, the item catalogue, analytics events and the fight-scene services]
-#define SERVICE_NAMES_GAME(TEXT, SAME)                                                                        \
-    /* The fight scene's objects the services and the fight find by name */                                    \
-    TEXT(kGameFlowObjectName, "GameFlow", Object, FightSceneName)
+#define SERVICE_NAMES_GAME(TEXT, SAME)                                                                                \
+    /* The fight scene's objects the services and the fight find by name; the results carrier is kept into the        \
+       next scene */                                                                                                  \
+    TEXT(kGameFlowObjectName, "GameFlow", Object, FightSceneName)                                                     \
+    TEXT(kBossObjectName, "Boss", Object, FightSceneName)                                                             \
+    TEXT(kPlayerObjectName, "Player", Object, FightSceneName)                                                         \
+    TEXT(kTouchControlsObjectName, "TouchControls", Object, FightSceneName)                                           \
+    TEXT(kResultsCarrierObjectName, "ResultsCarrier", Object, FightSceneName)                                         \
+    TEXT(kMessageBannerObjectName, "MessageBanner", Object, FightSceneName)                                           \
+    TEXT(kAttackPadObjectName, "AttackPad", Object, FightSceneName)                                                   \
+    TEXT(kIntroObjectName, "FightIntro", Object, FightSceneName)                                                      \
+    TEXT(kMenuBlockerObjectName, "MenuBlocker", Object, FightSceneName)                                               \
+    TEXT(kLayoutObjectName, "Layout", Object, FightSceneName)                                                         \
+    TEXT(kUntouchedBadgeObjectName, "UntouchedBadge", Object, FightSceneName)                                         \
+    TEXT(kSpawnZoneAName, "SpawnZoneA", Object, FightSceneName)                                                       \
+    TEXT(kSpawnZoneBName, "SpawnZoneB", Object, FightSceneName)                                                       \
+    /* The fight's tags: the boss's units, the further unit objects a clearing removes */                             \
+    TEXT(kUnitTag, "BossUnit", Tag, FightSceneName)                                                                   \
+    TEXT(kLooseUnitTag, "LooseUnit", Tag, FightSceneName)                                                             \
+    /* The scene the fight hands over to: the relay, which opens the screen stored as next */                         \
+    TEXT(kResultsScene, "Relay", Scene, kNoPlace)                                                                     \
+    /* JsonReader and JsonWriter: the characters that end a bare word (besides white space), the format of a real,    \
+       which always writes a point, and the four hexadecimal digits of a code unit */                                 \
+    TEXT(kJsonWordBreakChars, "{}[],:\"", Text, kNoPlace)                                                             \
+    TEXT(kJsonRealFormat, "0.0###############", Text, kNoPlace)                                                       \
+    TEXT(kJsonHexFormat, "X4", Text, kNoPlace)                                                                        \
+    /* BackendApi: the paths below the base address; two calls share a path where they share a constant */            \
+    TEXT(kPathSessionA, "session/a", Path, kNoPlace)                                                                  \
+    TEXT(kPathSessionNumberA, "session/number_a", Path, kNoPlace)                                                     \
+    TEXT(kPathSessionB, "session/b", Path, kNoPlace)                                                                  \
+    TEXT(kPathSessionNumberB, "session/number_b", Path, kNoPlace)                                                     \
+    TEXT(kPathSessionNumberC, "session/number_c", Path, kNoPlace)                                                     \
+    TEXT(kPathSessionNumberD, "session/number_d", Path, kNoPlace)                                                     \
+    TEXT(kPathEmptyA, "open/a", Path, kNoPlace)                                                                       \
+    TEXT(kPathEmptyB, "open/b", Path, kNoPlace)                                                                       \
+    TEXT(kPathStoredSessionA, "session/stored_a", Path, kNoPlace)                                                     \
+    TEXT(kPathStoredSessionB, "session/stored_b", Path, kNoPlace)                                                     \
+    TEXT(kPathTextA, "text/a", Path, kNoPlace)                                                                        \
+    TEXT(kPathSignIn, "account/sign_in", Path, kNoPlace)                                                              \
+    TEXT(kPathSignInWithId, "account/sign_in_with_id", Path, kNoPlace)                                                \
+    TEXT(kPathLoadProfile, "profile/load", Path, kNoPlace)                                                            \
+    TEXT(kPathSaveProfile, "profile/save", Path, kNoPlace)                                                            \
+    TEXT(kPathFetchB, "ranking/rivals", Path, kNoPlace)                                                               \
+    TEXT(kPathFetchUserEntryB, "ranking/standings", Path, kNoPlace)                                                   \
+    TEXT(kPathFetchC, "content/version", Path, kNoPlace)                                                              \
+    TEXT(kPathFetchUserEntry, "entry/fetch", Path, kNoPlace)                                                          \
+    TEXT(kPathSendTextC, "text/c", Path, kNoPlace)                                                                    \
+    TEXT(kPathReportEntry, "entry/report", Path, kNoPlace)                                                            \
+    TEXT(kPathChangeBalance, "balance/change", Path, kNoPlace)                                                        \
+    TEXT(kPathSendNumberG, "rank/set", Path, kNoPlace)                                                                \
+    TEXT(kPathFetchD, "stats/fetch", Path, kNoPlace)                                                                  \
+    TEXT(kPathFetchUserA, "user/fetch_a", Path, kNoPlace)                                                             \
+    TEXT(kPathFetchUserB, "user/fetch_b", Path, kNoPlace)                                                             \
+    TEXT(kPathSendNumberH, "number/h", Path, kNoPlace)                                                                \
+    TEXT(kPathSendLongA, "long/a", Path, kNoPlace)                                                                    \
+    TEXT(kPathSendLongB, "long/b", Path, kNoPlace)                                                                    \
+    TEXT(kPathSendSignInText, "account/sign_in_text", Path, kNoPlace)                                                 \
+    TEXT(kPathSendTextD, "text/d", Path, kNoPlace)                                                                    \
+    TEXT(kPathFetchUserC, "user/fetch_c", Path, kNoPlace)                                                             \
+    TEXT(kPathFetchUserEntryByText, "entry/fetch_by_text", Path, kNoPlace)                                            \
+    /* BackendApi: the request's field keys; the rank key is the preferences' one, the statistics' count and level    \
+       keys are the stat names', and the text of SendTextD goes under the mapper's argument name */                   \
+    TEXT(kFieldSession, "session", Field, kNoPlace)                                                                   \
+    TEXT(kFieldNumberA, "number_a", Field, kNoPlace)                                                                  \
+    TEXT(kFieldNumberB, "number_b", Field, kNoPlace)                                                                  \
+    TEXT(kStatCount, "count", Field, kNoPlace)                                                                        \
+    TEXT(kFieldTextA, "text_a", Field, kNoPlace)                                                                      \
+    TEXT(kFieldSignIn1, "sign_in_1", Field, kNoPlace)                                                                 \
+    TEXT(kFieldSignIn2, "sign_in_2", Field, kNoPlace)                                                                 \
+    TEXT(kFieldSignIn3, "sign_in_3", Field, kNoPlace)                                                                 \
+    TEXT(kFieldSignIn4, "sign_in_4", Field, kNoPlace)                                                                 \
+    TEXT(kFieldProfileValue2, "level2", Field, kNoPlace)                                                              \
+    TEXT(kStatLevel3, "strike", Field, kNoPlace)                                                                      \
+    TEXT(kStatLevel4, "budget", Field, kNoPlace)                                                                      \
+    TEXT(kFieldTimedItems, "timed_items", Field, kNoPlace)                                                            \
+    TEXT(kFieldProfileEntries, "entries", Field, kNoPlace)                                                            \
+    TEXT(kFieldTextB, "text_b", Field, kNoPlace)                                                                      \
+    TEXT(kFieldEntryNumber, "entry_number", Field, kNoPlace)                                                          \
+    TEXT(kFieldTextC, "text_c", Field, kNoPlace)                                                                      \
+    TEXT(kFieldEntryId, "entry_id", Field, kNoPlace)                                                                  \
+    TEXT(kFieldResults, "results", Field, kNoPlace)                                                                   \
+    TEXT(kFieldReportNumber, "report_number", Field, kNoPlace)                                                        \
+    TEXT(kFieldAmount, "amount", Field, kNoPlace)                                                                     \
+    TEXT(kPrefRank, "rank", Key, kNoPlace)                                                                            \
+    TEXT(kFieldNumberH, "number_h", Field, kNoPlace)                                                                  \
+    TEXT(kFieldLongA, "long_a", Field, kNoPlace)                                                                      \
+    TEXT(kValueArgName, "value", Field, kNoPlace)                                                                     \
+    TEXT(kFieldTextE, "text_e", Field, kNoPlace)                                                                      \
+    /* BackendReply: the reply's two members, the call errors and the error text's fallback and separator */          \
+    TEXT(kReplyErrorFlag, "error", Field, kNoPlace)                                                                   \
+    TEXT(kReplyData, "data", Field, kNoPlace)                                                                         \
+    TEXT(kMsgNoTransport, "BackendApi: no transport is installed; the call is not sent.", Log, kNoPlace)              \
+    TEXT(kMsgNoSession, "BackendApi: there is no session; the call is not sent.", Log, kNoPlace)                      \
+    TEXT(kMsgTransportAlreadySet,                                                                                     \
+         "BackendApi: a transport is already installed; the new one is refused.", Log, kNoPlace)                      \
+    TEXT(kMsgErrorWithoutData, "BackendReply: the error reply carries no data.", Log, kNoPlace)                       \
+    TEXT(kMsgErrorDataPrefix, "BackendReply: the error data is no list of messages: ", Log, kNoPlace)                 \
+    TEXT(kErrorTextFallback, "The server could not be reached. Please try again.", Dialog, kNoPlace)                  \
+    TEXT(kErrorTextSeparator, "\n", Text, kNoPlace)                                                                   \
+    /* RecordMapper: the key rule (every lower-case letter or digit followed by a capital gets an underscore          \
+       between them, then all is lower-cased), its conversion errors around the value's kind and the argument         \
+       name, and the error of data that is no list */                                                                 \
+    TEXT(kJsonKeyPattern, "([a-z0-9])([A-Z])", Text, kNoPlace)                                                        \
+    TEXT(kJsonKeyReplacement, "$1_$2", Text, kNoPlace)                                                                \
+    TEXT(kMsgCannotConvertPrefix, "RecordMapper: cannot convert a JSON ", Log, kNoPlace)                              \
+    TEXT(kMsgCannotConvertSuffix, " into the field's type.", Log, kNoPlace)                                           \
+    TEXT(kMsgNotAListPrefix, "RecordMapper: the reply's data is no list of ", Log, kNoPlace)                          \
+    /* BackendWebTransport: the base address is a setting with a default on a reserved name */                        \
+    TEXT(kBackendBaseUrl, "backend.base_url", Setting, kNoPlace)                                                      \
+    TEXT(kBackendBaseUrlDefault, "https://backend.tavix.invalid/api/", Address, kNoPlace)                             \
+    /* BusyOverlay: the overlay prefab the online manager keeps hidden, and its two icons */                          \
+    TEXT(kBusyOverlayPrefabName, "Services/BusyOverlay", Prefab, kNoPlace)                                            \
+    TEXT(kBusyIconFirstName, "BusyIconWait", Object, kBusyOverlayPrefabName)                                          \
+    TEXT(kBusyIconSecondName, "BusyIconSave", Object, kBusyOverlayPrefabName)                                         \
+    /* GameServices: the persistent root and the SDK's object (made at start-up, so no scene holds them), the path    \
+       separator of resources and hierarchies, the duplicate error and the configuration folder; the managers'        \
+       path prefix is joined below the list */                                                                        \
+    TEXT(kServicesRootName, "Services", Text, kNoPlace)                                                               \
+    TEXT(kPathSeparator, "/", Text, kNoPlace)                                                                         \
+    TEXT(kServicesDuplicateMessage,                                                                                   \
+         "GameServices: a second instance was made; the first one stays the services' entry.", Log, kNoPlace)         \
+    TEXT(kSdkObjectName, "PelladromeBootstrap", Text, kNoPlace)                                                       \
+    TEXT(kConfigFolder, "Config", Text, kNoPlace)                                                                     \
+    /* EventHub: its keeper's object (made on first use), the mismatch errors with their placeholders in order,       \
+       and the listing's lines */                                                                                     \
+    TEXT(kEventHubObjectName, "EventHub", Text, kNoPlace)                                                             \
+    TEXT(kEventAddMismatchFormat,                                                                                     \
+         "EventHub: the event {0} has handlers of type {1}; a handler of type {2} cannot be added.", Log, kNoPlace)   \
+    TEXT(kEventRemoveNoListenersFormat, "EventHub: the event {0} has no handlers to remove.", Log, kNoPlace)          \
+    TEXT(kEventRemoveMismatchFormat,                                                                                  \
+         "EventHub: the event {0} has handlers of type {1}; a handler of type {2} cannot be removed.", Log, kNoPlace) \
+    TEXT(kEventRemoveUnknownFormat,                                                                                   \
+         "EventHub: the event {0} is not known; there is no handler to remove.", Log, kNoPlace)                       \
+    TEXT(kEventBroadcastMismatchFormat,                                                                               \
+         "EventHub: the event {0} was raised with arguments its handlers do not take.", Log, kNoPlace)                \
+    TEXT(kEventTableHeader, "EventHub: the event table:", Log, kNoPlace)                                              \
+    TEXT(kEventTableKeyPrefix, "  ", Log, kNoPlace)                                                                   \
+    TEXT(kEventTableValuePrefix, ": ", Log, kNoPlace)                                                                 \
+    TEXT(kEventTableFooter, "EventHub: end of the event table.", Log, kNoPlace)                                       \
+    /* PooledObject: the delayed despawn, started by name */                                                          \
+    TEXT(kDespawnCoroutineName, "DespawnWhenDue", Method, "TavixGame.PooledObject")                                   \
+    /* DisplayProfile: the toolkit's low and high resolution platforms */                                             \
+    SAME(kAssetPlatformLow, FirstPlatformName, Key, kNoPlace)                                                         \
+    SAME(kAssetPlatformHigh, SecondPlatformName, Key, kNoPlace)                                                       \
+    /* ConfigStore: a downloaded document's file is the data folder, the prefix, the name and the suffix */           \
+    TEXT(kConfigFilePrefix, "/Config_", Text, kNoPlace)                                                               \
+    TEXT(kConfigFileSuffix, ".txt", Text, kNoPlace)                                                                   \
+    /* SceneLoader: the holder (made at start-up under the root), an overlay's content object as a root path, and     \
+       the object an overlay brings that its adoption destroys; the holder's path is joined below the list */         \
+    TEXT(kSceneHolderName, "SceneHolder", Text, kNoPlace)                                                             \
+    TEXT(kSceneContentPath, "/SceneContent", Text, kNoPlace)                                                          \
+    TEXT(kSceneDiscardObjectName, "SceneDiscard", Text, kNoPlace)                                                     \
+    /* OnlineManager: the cached entry's player preference, the account's session key, the built-in first and         \
+       third sign-in texts (settings with no value here), the connection error's two texts and the results            \
+       reported for an abandoned entry */                                                                             \
+    TEXT(kEntryCachePrefKey, "online.cached_entry", Key, kNoPlace)                                                    \
+    TEXT(kAccountStoreKey, "online.account", Key, kNoPlace)                                                           \
+    TEXT(kSignInText1, "backend.sign_in_text_1", Setting, kNoPlace)                                                   \
+    TEXT(kSignInText3, "backend.sign_in_text_3", Setting, kNoPlace)                                                   \
+    TEXT(kConnectionErrorTitle, "No connection", Dialog, kNoPlace)                                                    \
+    TEXT(kPopupDefaultText,                                                                                           \
+         "The game could not reach its server. Check the connection and try again.", Dialog, kNoPlace)                \
+    TEXT(kAbandonResultFirst, "abandoned", Text, kNoPlace)                                                            \
+    TEXT(kAbandonResultOther, "none", Text, kNoPlace)                                                                 \
+    /* AchievementReporter: the leaderboard and the log lines */                                                      \
+    TEXT(kLeaderboardId, "tavix.total_score", Key, kNoPlace)                                                          \
+    TEXT(kLogProgressReported, "AchievementReporter: the achievement progress was reported.", Log, kNoPlace)          \
+    TEXT(kLogProgressFailed, "AchievementReporter: the achievement progress could not be reported.", Log, kNoPlace)   \
+    TEXT(kLogNotSignedIn, "AchievementReporter: the player is not signed in.", Log, kNoPlace)                         \
+    TEXT(kLogCannotReportNotSignedIn,                                                                                 \
+         "AchievementReporter: the player is not signed in; nothing is reported.", Log, kNoPlace)                     \
+    TEXT(kLogResetDone, "AchievementReporter: the achievements were reset.", Log, kNoPlace)                           \
+    TEXT(kLogResetFailed, "AchievementReporter: the achievements could not be reset.", Log, kNoPlace)                 \
+    TEXT(kLogNoAchievements, "AchievementReporter: there are no achievements.", Log, kNoPlace)                        \
+    TEXT(kLogAchievementsLoadedPrefix, "AchievementReporter: ", Log, kNoPlace)                                        \
+    TEXT(kLogAchievementsLoadedSuffix, " achievements loaded.", Log, kNoPlace)                                        \
+    TEXT(kLogSignedIn, "AchievementReporter: the player is signed in.", Log, kNoPlace)                                \
+    TEXT(kLogSignInFailed, "AchievementReporter: the sign-in failed.", Log, kNoPlace)                                 \
+    TEXT(kLogScoreReported, "AchievementReporter: the score was reported.", Log, kNoPlace)                            \
+    TEXT(kLogScoreFailed, "AchievementReporter: the score could not be reported.", Log, kNoPlace)                     \
+    /* ReminderScheduler: the three reminder texts (the list is joined below) and its log lines                       \
+       ("<prefix><time><middle><text>", then the count) */                                                            \
+    TEXT(kReminderText1, "The boss is back. Come and fight!", Dialog, kNoPlace)                                       \
+    TEXT(kReminderText2, "Your fighter is waiting for the next round.", Dialog, kNoPlace)                             \
+    TEXT(kReminderText3, "A new fight is ready. Can you beat your record?", Dialog, kNoPlace)                         \
+    TEXT(kLogRemindersCleared, "ReminderScheduler: the earlier reminders were cleared.", Log, kNoPlace)               \
+    TEXT(kLogReminderScheduledPrefix, "ReminderScheduler: a reminder at ", Log, kNoPlace)                             \
+    TEXT(kLogReminderScheduledMiddle, " says: ", Log, kNoPlace)                                                       \
+    TEXT(kLogScheduledCountPrefix, "ReminderScheduler: scheduled reminders: ", Log, kNoPlace)                         \
+    /* GameFlowManager: its sounds, the session keys the flow reads and writes, the challenge opponent's name, the    \
+       operations it schedules by name (the finish's name is also the next screen of an ordinary fight, the score     \
+       results scene) */                                                                                              \
+    TEXT(kFightMusic, "fight_theme", Music, kNoPlace)                                                                 \
+    TEXT(kFightStartSound, "fight_start", Sound, SoundFolder)                                                         \
+    TEXT(kMenuSound, "menu_open", Sound, SoundFolder)                                                                 \
+    TEXT(kFlowRecordedFight, "flow.recorded_fight", Key, kNoPlace)                                                    \
+    TEXT(kFlowChallengeFight, "flow.challenge_fight", Key, kNoPlace)                                                  \
+    TEXT(kFlowOpponentRecord, "flow.opponent_record", Key, kNoPlace)                                                  \
+    TEXT(kFlowRankUp, "flow.rank_up", Key, kNoPlace)                                                                  \
+    TEXT(kFlowNextScreen, "flow.next_screen", Key, kNoPlace)                                                          \
+    TEXT(kChallengeOpponentName, "Challenger", Dialog, kNoPlace)                                                      \
+    TEXT(kGameOverName, "FinishFight", Method, "TavixGame.GameFlowManager")                                           \
+    TEXT(kContinueOfferName, "OfferContinue", Method, "TavixGame.GameFlowManager")                                    \
+    TEXT(kCameraResetName, "ResetCameraPosition", Method, "TavixGame.GameFlowManager")                                \
+    /* GameFlowManager: the fight summary's properties and the end reasons, the start event's one property and        \
+       value */                                                                                                       \
+    TEXT(kPropEndReason, "end_reason", Analytics, kNoPlace)                                                           \
+    TEXT(kPropFightMillis, "fight_millis", Analytics, kNoPlace)                                                       \
+    TEXT(kPropSummaryA, "pause_millis", Analytics, kNoPlace)                                                          \
+    TEXT(kPropSummaryB, "continues", Analytics, kNoPlace)                                                             \
+    TEXT(kPropTimingAverage, "frame_rate_average", Analytics, kNoPlace)                                               \
+    TEXT(kPropTimingBest, "frame_rate_minimum", Analytics, kNoPlace)                                                  \
+    TEXT(kReasonDied, "died", Analytics, kNoPlace)                                                                    \
+    TEXT(kReasonTimeUp, "time_up", Analytics, kNoPlace)                                                               \
+    TEXT(kReasonQuit, "quit", Analytics, kNoPlace)                                                                    \
+    TEXT(kPropStartInfo, "screen", Analytics, kNoPlace)                                                               \
+    TEXT(kPropStartInfoValue, "fight", Analytics, kNoPlace)                                                           \
+    /* Fight scoring: the sound of a step without a hit */                                                            \
+    TEXT(kUntouchedSound, "step_untouched", Sound, SoundFolder)                                                       \
+    /* MarkupNode: the keys of a node's text, name and attributes, and the character-data opener (nine characters) */ \
+    TEXT(kTextKey, "#text", Key, kNoPlace)                                                                            \
+    TEXT(kNameKey, "#name", Key, kNoPlace)                                                                            \
+    TEXT(kAttributePrefix, "@", Key, kNoPlace)                                                                        \
+    TEXT(kCdataOpener, "<![CDATA[", Text, kNoPlace)                                                                   \
+    /* LoadoutBudget: the cleared slot's name, its events and log lines */                                            \
+    TEXT(kEmptyItemName, "empty", Key, kNoPlace)                                                                      \
+    TEXT(kEvtPointsChanged, "loadout.points_changed", Event, kNoPlace)                                                \
+    TEXT(kEvtEntryChanged, "loadout.entry_changed", Event, kNoPlace)                                                  \
+    TEXT(kLogPoints, "LoadoutBudget: points ", Log, kNoPlace)                                                         \
+    TEXT(kLogNoUpgrade, "LoadoutBudget: no higher level to buy at level ", Log, kNoPlace)                             \
+    TEXT(kLogNoDowngrade, "LoadoutBudget: no lower level at level ", Log, kNoPlace)                                   \
+    /* ContentUpdater: its folder, the download's address (a setting), the downloaded file (the configuration         \
+       store's prefix and suffix around its name), the scenes it opens, the hourly check called by name, the          \
+       failure's texts and the store page (a setting) */                                                              \
+    TEXT(kContentFolder, "/Content", Text, kNoPlace)                                                                  \
+    TEXT(kDownloadUrlBase, "backend.download_url_base", Setting, kNoPlace)                                            \
+    TEXT(kDownloadUrlBaseDefault, "https://download.tavix.invalid/content/", Address, kNoPlace)                       \
+    SAME(kDownloadFilePrefix, kConfigFilePrefix, Text, kNoPlace)                                                      \
+    TEXT(kContentName, "update", Text, kNoPlace)                                                                      \
+    TEXT(kContentFileName, "update", Text, kNoPlace)                                                                  \
+    TEXT(kRetryFileName, "update_retry", Text, kNoPlace)                                                              \
+    TEXT(kAppUpdateScreen, "AppUpdate", Scene, kNoPlace)                                                              \
+    TEXT(kDownloadScreen, "ContentDownload", Scene, kNoPlace)                                                         \
+    TEXT(kHourlyCheckName, "CheckOnce", Method, "TavixGame.ContentUpdater")                                           \
+    TEXT(kDownloadFailedTitle, "Download failed", Dialog, kNoPlace)                                                   \
+    TEXT(kDownloadFailedText, "The new game content could not be downloaded. Try again?", Dialog, kNoPlace)           \
+    TEXT(kLogDownloadFailed, "ContentUpdater: the download failed: ", Log, kNoPlace)                                  \
+    TEXT(kStoreUrl, "backend.store_url", Setting, kNoPlace)                                                           \
+    TEXT(kStoreUrlDefault, "https://store.tavix.invalid/app", Address, kNoPlace)                                      \
+    /* HintMarkers: the hint objects' tag, the two hint paths (the last one ends the hints), the marker child, the    \
+       done flag's player preference and its default */                                                               \
+    TEXT(kHintTag, "Hint", Tag, MenuSceneName)                                                                        \
+    TEXT(kHintPathA, "/UiCamera/MenuPanel/PlayButton", Text, kNoPlace)                                                \
+    TEXT(kHintPathB, "/Services/SceneHolder/Loadout/SceneContent/FightButton", Text, kNoPlace)                        \
+    TEXT(kHintMarkerChildName, "HintMarker", Text, kNoPlace)                                                          \
+    TEXT(kPrefHintsDone, "hints.done", Key, kNoPlace)                                                                 \
+    TEXT(kDefaultFalseText, "False", Text, kNoPlace)                                                                  \
+    /* RatePrompt: its two texts, the reward item, the pending flag and the rating page (a setting) */                \
+    TEXT(kRateTitle, "Enjoying the fight?", Dialog, kNoPlace)                                                         \
+    TEXT(kRateText, "Rate the game and get a reward.", Dialog, kNoPlace)                                              \
+    TEXT(kRateRewardItem, "rate_reward", DocumentMember, kConfigItems)                                                \
+    TEXT(kPrefRatePending, "rate_pending", Key, kNoPlace)                                                             \
+    TEXT(kRateUrl, "backend.rate_url", Setting, kNoPlace)                                                             \
+    TEXT(kRateUrlDefault, "https://store.tavix.invalid/app/rate", Address, kNoPlace)                                  \
+    /* MovementProbe: its start line, the delayed position log called by name, and the position line                  \
+       ("<a><x><b><y>"); the left pad of numbers */                                                                   \
+    TEXT(kProbeStartLog, "MovementProbe: started.", Log, kNoPlace)                                                    \
+    TEXT(kProbeDelayedName, "LogPosition", Method, "TavixGame.MovementProbe")                                         \
+    TEXT(kProbePositionLogA, "MovementProbe: x ", Log, kNoPlace)                                                      \
+    TEXT(kProbePositionLogB, ", y ", Log, kNoPlace)                                                                   \
+    TEXT(kPadText, "0", Text, kNoPlace)                                                                               \
+    /* PrefsStore: the one preference of its tree (the prefix, then the store's name), the default tree and the       \
+       rank table with an entry's two keys, the stored keys it names, and the five slot names of the boosts (also     \
+       their items) */                                                                                                \
+    TEXT(kPrefsStoreKeyPrefix, "prefs.", Key, kNoPlace)                                                               \
+    TEXT(kConfigDefaultPrefs, "Config/default_prefs", TextDocument, kNoPlace)                                         \
+    TEXT(kConfigRankTable, "Config/ranks", TextDocument, kNoPlace)                                                    \
+    TEXT(kRankPointsNeeded, "points_needed", DocumentMember, kConfigRankTable)                                        \
+    TEXT(kRankValue, "value", DocumentMember, kConfigRankTable)                                                       \
+    TEXT(kPrefVersion, "version", DocumentMember, kConfigDefaultPrefs)                                                \
+    TEXT(kPrefAccountId, "account_id", DocumentMember, kConfigDefaultPrefs)                                           \
+    TEXT(kPrefCommonCurrency, "coins", DocumentMember, kConfigDefaultPrefs)                                           \
+    TEXT(kPrefPremiumCurrency, "gems", DocumentMember, kConfigDefaultPrefs)                                           \
+    TEXT(kPrefBoostSlots, "boost_slots", DocumentMember, kConfigDefaultPrefs)                                         \
+    TEXT(kSlotName0, "boost_shield", DocumentMember, kConfigItems)                                                    \
+    TEXT(kSlotName1, "boost_power_time", DocumentMember, kConfigItems)                                                \
+    TEXT(kSlotName2, "boost_health", DocumentMember, kConfigItems)                                                    \
+    TEXT(kSlotName3, "boost_damage", DocumentMember, kConfigItems)                                                    \
+    TEXT(kSlotName4, "boost_ability", DocumentMember, kConfigItems)                                                   \
+    /* PrefsStore: further stored keys of the default tree the game reads and writes */                               \
+    TEXT(kPrefTutorialDone, "tutorial_done", DocumentMember, kConfigDefaultPrefs)                                     \
+    TEXT(kPrefBestSteps, "best_steps", DocumentMember, kConfigDefaultPrefs)                                           \
+    TEXT(kPrefPowerCharges, "power_charges", DocumentMember, kConfigDefaultPrefs)                                     \
+    TEXT(kPrefRankPoints, "rank_points", DocumentMember, kConfigDefaultPrefs)                                         \
+    TEXT(kPrefAppVersion, "app_version", DocumentMember, kConfigDefaultPrefs)                                         \
+    TEXT(kPrefContentVersion, "content_version", DocumentMember, kConfigDefaultPrefs)                                 \
+    TEXT(kPrefRated, "rated", DocumentMember, kConfigDefaultPrefs)                                                    \
+    TEXT(kPrefPremiumDrops, "premium_drops", DocumentMember, kConfigDefaultPrefs)                                     \
+    TEXT(kPrefSelectedPower, "selected_power", DocumentMember, kConfigDefaultPrefs)                                   \
+    /* SettingsManager: the five settings preferences and the marker of an absent one (no enumerator name, no         \
+       boolean) */                                                                                                    \
+    TEXT(kPrefSettingControlScheme, "settings.control_scheme", Key, kNoPlace)                                         \
+    TEXT(kPrefSettingOptionMode, "settings.option_mode", Key, kNoPlace)                                               \
+    TEXT(kPrefSettingSchemeOption, "settings.scheme_option", Key, kNoPlace)                                           \
+    TEXT(kPrefSettingMusic, "settings.music", Key, kNoPlace)                                                          \
+    TEXT(kPrefSettingSound, "settings.sound", Key, kNoPlace)                                                          \
+    TEXT(kPrefSettingUnset, "<unset>", Text, kNoPlace)                                                                \
+    /* ItemCatalog: the items document, an item's members and its level entries' members; the rank table's stat       \
+       name and the local upgrade group */                                                                            \
+    TEXT(kConfigItems, "Config/items", TextDocument, kNoPlace)                                                        \
+    TEXT(kCfgLevels, "levels", DocumentMember, kConfigItems)                                                          \
+    TEXT(kCfgItems, "loadout_items", DocumentMember, kConfigItems)                                                    \
+    TEXT(kCfgItemTiers, "tiers", DocumentMember, kConfigItems)                                                        \
+    TEXT(kItemLevelPrefix, "level_", Text, kNoPlace)                                                                  \
+    TEXT(kItemCurrency, "currency", DocumentMember, kConfigItems)                                                     \
+    TEXT(kItemLevelled, "levelled", DocumentMember, kConfigItems)                                                     \
+    TEXT(kItemPrice, "price", DocumentMember, kConfigItems)                                                           \
+    TEXT(kItemEffects, "effects", DocumentMember, kConfigItems)                                                       \
+    TEXT(kItemGrantAmount, "grant_amount", DocumentMember, kConfigItems)                                              \
+    TEXT(kItemKind, "kind", DocumentMember, kConfigItems)                                                             \
+    TEXT(kRequiredRank, "required_rank", DocumentMember, kConfigItems)                                                \
+    TEXT(kLevelValue, "value", DocumentMember, kConfigItems)                                                          \
+    TEXT(kLevelPrice, "level_price", DocumentMember, kConfigItems)                                                    \
+    TEXT(kLevelNumber, "level", DocumentMember, kConfigItems)                                                         \
+    TEXT(kItemTitleKey, "title", DocumentMember, kConfigItems)                                                        \
+    TEXT(kEffectLevelUp, "level_up", Text, kNoPlace)                                                                  \
+    TEXT(kEffectUnlock, "unlock", Text, kNoPlace)                                                                     \
+    TEXT(kEffectGrantCommon, "grant_coins", Text, kNoPlace)                                                           \
+    TEXT(kStatRankValue, "rank_value", Statistic, kNoPlace)                                                           \
+    TEXT(kUpgradeGroupLocal, "local", Text, kNoPlace)                                                                 \
+    /* ItemCatalog: the items (an item's level is stored under its name); the four profile items and the three        \
+       timed boosts carry the profile marker, the boosts priced by their own price the fixed-price marker; the        \
+       loadout budget's stat words pick the profile's level of the first four */                                      \
+    TEXT(kItemUpgradeA, "upgrade_damage", DocumentMember, kConfigItems)                                               \
+    TEXT(kItemUpgradeB, "upgrade_armour", DocumentMember, kConfigItems)                                               \
+    TEXT(kItemCapacity, "capacity", DocumentMember, kConfigItems)                                                     \
+    TEXT(kItemUpgradeC, "gear_first", DocumentMember, kConfigItems)                                                   \
+    TEXT(kItemUpgradeD, "gear_second", DocumentMember, kConfigItems)                                                  \
+    TEXT(kItemUpgradeE, "gear_third", DocumentMember, kConfigItems)                                                   \
+    TEXT(kItemConsumable, "power_charge", DocumentMember, kConfigItems)                                               \
+    TEXT(kItemContinue, "continue", DocumentMember, kConfigItems)                                                     \
+    TEXT(kItemEnergy, "profile_level", DocumentMember, kConfigItems)                                                  \
+    TEXT(kItemDefence, "profile_defence", DocumentMember, kConfigItems)                                               \
+    TEXT(kItemStrike, "profile_strike", DocumentMember, kConfigItems)                                                 \
+    TEXT(kCfgBudget, "profile_budget", DocumentMember, kConfigItems)                                                  \
+    TEXT(kItemStrikeBoost, "profile_boost_attack", DocumentMember, kConfigItems)                                      \
+    TEXT(kItemDefenceBoost, "profile_boost_guard", DocumentMember, kConfigItems)                                      \
+    TEXT(kItemClockOffset, "profile_boost_clock", DocumentMember, kConfigItems)                                       \
+    TEXT(kItemGroupPause, "group_pause", DocumentMember, kConfigItems)                                                \
+    TEXT(kItemStepCount, "step_count", DocumentMember, kConfigItems)                                                  \
+    TEXT(kItemPhaseParam, "phase_param", DocumentMember, kConfigItems)                                                \
+    TEXT(kProfileItemMarker, "profile_", Text, kNoPlace)                                                              \
+    TEXT(kFixedPriceMarker, "boost_", Text, kNoPlace)                                                                 \
+    TEXT(kStatLevel2, "defence", Text, kNoPlace)                                                                      \
+    /* ItemCatalog: the stored totals, which are also the common properties read from the same keys, and the          \
+       balances' common properties */                                                                                 \
+    SAME(kStatSpentCommon, CommonPropCommonTotalA, Key, kNoPlace)                                                     \
+    SAME(kStatGrantedCommon, CommonPropCommonTotalB, Key, kNoPlace)                                                   \
+    SAME(kStatSpentPremium, CommonPropPremiumTotalA, Key, kNoPlace)                                                   \
+    SAME(kAnalyticsBalanceCommon, CommonPropCommonBalance, Analytics, kNoPlace)                                       \
+    SAME(kAnalyticsBalancePremium, CommonPropPremiumBalance, Analytics, kNoPlace)                                     \
+    /* ItemCatalog: the purchase's analytics texts, the events it raises and its log lines */                         \
+    TEXT(kAnalyticsItemPrefix, "item_", Analytics, kNoPlace)                                                          \
+    TEXT(kAnalyticsPurchaseContext, "context", Analytics, kNoPlace)                                                   \
+    TEXT(kEventConsumablesChanged, "catalog.consumables_changed", Event, kNoPlace)                                    \
+    TEXT(kEventPurchaseApplied, "catalog.purchase_applied", Event, kNoPlace)                                          \
+    TEXT(kLogConsumableFull, "ItemCatalog: the consumable is at its cap; nothing is bought.", Log, kNoPlace)          \
+    TEXT(kLogBuyFailedPrefix, "ItemCatalog: the purchase failed: balance ", Log, kNoPlace)                            \
+    TEXT(kLogBuyFailedMiddle, ", price ", Log, kNoPlace)                                                              \
+    TEXT(kLogPremiumSpendOk, "ItemCatalog: the premium balance is now ", Log, kNoPlace)                               \
+    TEXT(kLogPremiumSpendFailed, "ItemCatalog: the premium purchase was not confirmed.", Log, kNoPlace)               \
+    TEXT(kLogNegativeBalancePrefix, "ItemCatalog: a negative premium balance is stored as 0: ", Log, kNoPlace)        \
+    /* PelladromeBootstrap: the configuration class and its properties read by name, the default of the first         \
+       settings text, the constant eighth one, the first-launch preference, the events it receives by name (the       \
+       SDK's own) and the method the SDK calls, and its log lines */                                                  \
+    TEXT(kSdkConfigClassName, "PublisherSettings", Text, kNoPlace)                                                    \
+    TEXT(kSdkConfigGameId, "GameId", Text, kNoPlace)                                                                  \
+    TEXT(kSdkConfigApiKey, "ApiKey", Text, kNoPlace)                                                                  \
+    TEXT(kSdkConfigTextA, "TextA", Text, kNoPlace)                                                                    \
+    TEXT(kSdkConfigTextB, "TextB", Text, kNoPlace)                                                                    \
+    TEXT(kSdkConfigTextC, "TextC", Text, kNoPlace)                                                                    \
+    TEXT(kSdkConfigTextG, "TextG", Text, kNoPlace)                                                                    \
+    TEXT(kSdkConfigMap, "ExtraMap", Text, kNoPlace)                                                                   \
+    TEXT(kSdkConfigTextD, "TextD", Text, kNoPlace)                                                                    \
+    TEXT(kSdkConfigTextE, "TextE", Text, kNoPlace)                                                                    \
+    TEXT(kSdkConfigNumber, "Number", Text, kNoPlace)                                                                  \
+    TEXT(kSdkConfigTextF, "TextF", Text, kNoPlace)                                                                    \
+    TEXT(kSdkDefaultTextA, "default", Text, kNoPlace)                                                                 \
+    TEXT(kSdkSettingTextH, "tavix", Text, kNoPlace)                                                                   \
+    TEXT(kPrefSdkLaunched, "sdk.launched", Key, kNoPlace)                                                             \
+    SAME(kSdkEventReady, PELK_API_EVENT_READY, Event, kNoPlace)                                                       \
+    SAME(kSdkEventUserChanged, PELK_API_EVENT_USER_CHANGED, Event, kNoPlace)                                          \
+    SAME(kSdkEventLoginComplete, PELK_API_EVENT_LOGIN_COMPLETE, Event, kNoPlace)                                      \
+    SAME(kSdkEventLogged1, PELK_API_EVENT_OPENING_PELLADROME, Event, kNoPlace)                                        \
+    SAME(kSdkEventLogged2, PELK_API_EVENT_CLOSED_PELLADROME, Event, kNoPlace)                                         \
+    SAME(kSdkEventLogged3, PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED, Event, kNoPlace)                                   \
+    SAME(kSdkEventNotificationCount, PELK_API_EVENT_NOTIFICATION_COUNT_UPDATED, Event, kNoPlace)                      \
+    TEXT(kSdkEventMethodName, "OnSdkEvent", Method, "TavixGame.PelladromeBootstrap")                                  \
+    TEXT(kLogSdkReturning, "PelladromeBootstrap: a returning player.", Log, kNoPlace)                                 \
+    TEXT(kLogSdkFirstLaunch, "PelladromeBootstrap: the first launch.", Log, kNoPlace)                                 \
+    TEXT(kLogSdkReady, "PelladromeBootstrap: the SDK is ready.", Log, kNoPlace)                                       \
+    TEXT(kLogSdkAnalyticsStart, "PelladromeBootstrap: starting the SDK's analytics.", Log, kNoPlace)                  \
+    TEXT(kLogSdkUserNamePrefix, "PelladromeBootstrap: the user name: ", Log, kNoPlace)                                \
+    TEXT(kLogSdkNotificationCount, "PelladromeBootstrap: the notification count changed.", Log, kNoPlace)             \
+    /* ShortfallPopup: its titles by currency and its text, the shop screen's object when it is already loaded */     \
+    TEXT(kShortfallTitleCommon, "Not enough coins", Dialog, kNoPlace)                                                 \
+    TEXT(kShortfallTitlePremium, "Not enough gems", Dialog, kNoPlace)                                                 \
+    TEXT(kShortfallBody, "Visit the shop to get more?", Dialog, kNoPlace)                                             \
+    TEXT(kShopObjectName, "Wallet", Text, kNoPlace)                                                                   \
+    /* RegeneratingValues: the saved records' player preference */                                                    \
+    TEXT(kRegenPrefKey, "regen.records", Key, kNoPlace)                                                               \
+    /* GameCenterSignIn: the achievement reported at sign-in and its log lines */                                     \
+    TEXT(kAchievementOnSignIn, "tavix.first_launch", Key, kNoPlace)                                                   \
+    TEXT(kLogReportOk, "GameCenterSignIn: the launch achievement was reported.", Log, kNoPlace)                       \
+    TEXT(kLogReportFailed, "GameCenterSignIn: the launch achievement could not be reported.", Log, kNoPlace)          \
+    TEXT(kLogGcSignInFailed, "GameCenterSignIn: the sign-in failed.", Log, kNoPlace)                                  \
+    TEXT(kLogSignInOk, "GameCenterSignIn: signed in.", Log, kNoPlace)                                                 \
+    TEXT(kLogAchievementsPrefix, "GameCenterSignIn: ", Log, kNoPlace)                                                 \
+    TEXT(kLogGcNoAchievements, "GameCenterSignIn: there are no achievements.", Log, kNoPlace)                         \
+    /* The small behaviours: the engine's input axes and button the sample mover reads, and a text tag's default */   \
+    TEXT(kAxisHorizontal, "Horizontal", Text, kNoPlace)                                                               \
+    TEXT(kAxisVertical, "Vertical", Text, kNoPlace)                                                                   \
+    TEXT(kButtonJump, "Jump", Text, kNoPlace)                                                                         \
+    TEXT(kAxisMouseX, "Mouse X", Text, kNoPlace)                                                                      \
+    TEXT(kAxisMouseY, "Mouse Y", Text, kNoPlace)                                                                      \
+    TEXT(kTextTagDefault, "Tag", Text, kNoPlace)
+
 
 #define SERVICE_NAMES(TEXT, SAME) SERVICE_NAMES_CORE(TEXT, SAME) SERVICE_NAMES_GAME(TEXT, SAME)
 SERVICE_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kServiceNameTable, SERVICE_NAMES)
+
+// The services' texts made of others, joined at compile time: a manager's object is found under the root's path
+// (the root, then the separator, then the type's name), and an adopted scene under the holder's path (the root's
+// path, the holder, the separator, then the scene's name).
+inline constexpr JoinedText kManagerPathPrefixText(kServicesRootName, kPathSeparator);
+inline constexpr const char* kManagerPathPrefix = kManagerPathPrefixText.text;
+inline constexpr JoinedText kSceneHolderFullName(kManagerPathPrefixText.text, kSceneHolderName);
+inline constexpr JoinedText kSceneHolderPathText(kSceneHolderFullName.text, kPathSeparator);
+inline constexpr const char* kSceneHolderPath = kSceneHolderPathText.text;
+
+// The reminders' texts, one drawn at random.
+inline constexpr const char* kReminderTexts[] = {kReminderText1, kReminderText2, kReminderText3};
+
+// What each backend path's reply data is read as, one row a path: the stand-in serves these records, and the
+// calls that share a path are named in its row.
+struct BackendReplyRecord {
+    const char* pathConstant;
+    const char* path;
+    BackendRecord record;
+    const char* calls;  // the BackendApi calls sent to the path, blank-separated
+};
+
+#define GAME_NAMES_REPLY(path, record, calls) BackendReplyRecord{#path, path, BackendRecord::record, calls}
+inline constexpr BackendReplyRecord kBackendReplyRecords[] = {
+    GAME_NAMES_REPLY(kPathSessionA, None, "SendSessionA"),
+    GAME_NAMES_REPLY(kPathSessionNumberA, None, "SendSessionNumberA"),
+    GAME_NAMES_REPLY(kPathSessionB, None, "SendSessionB"),
+    GAME_NAMES_REPLY(kPathSessionNumberB, None, "SendSessionNumberB"),
+    GAME_NAMES_REPLY(kPathSessionNumberC, None, "SendSessionNumberC"),
+    GAME_NAMES_REPLY(kPathSessionNumberD, None, "SendSessionNumberD"),
+    GAME_NAMES_REPLY(kPathEmptyA, None, "SendEmptyA"),
+    GAME_NAMES_REPLY(kPathEmptyB, None, "SendEmptyB"),
+    GAME_NAMES_REPLY(kPathStoredSessionA, None, "SendStoredSessionA"),
+    GAME_NAMES_REPLY(kPathStoredSessionB, None, "SendStoredSessionB"),
+    GAME_NAMES_REPLY(kPathTextA, None, "SendTextA"),
+    GAME_NAMES_REPLY(kPathSignIn, UserAccountData, "SignInWithSession SignIn"),
+    GAME_NAMES_REPLY(kPathSignInWithId, UserAccountData, "SignInWithId"),
+    GAME_NAMES_REPLY(kPathLoadProfile, PlayerProfileData, "LoadProfile"),
+    // The lobby reads the saved profile back from the reply.
+    GAME_NAMES_REPLY(kPathSaveProfile, PlayerProfileData, "SaveProfile"),
+    // The rivals' and the standings' lists are pages of listed items.
+    GAME_NAMES_REPLY(kPathFetchB, RecordPageData, "FetchB FetchBWithText"),
+    GAME_NAMES_REPLY(kPathFetchUserEntryB, RecordPageData, "FetchUserEntryB"),
+    GAME_NAMES_REPLY(kPathFetchC, NumberPairData, "FetchC"),
+    GAME_NAMES_REPLY(kPathFetchUserEntry, UserEntryData, "FetchUserEntry"),
+    GAME_NAMES_REPLY(kPathSendTextC, None, "SendTextC"),
+    GAME_NAMES_REPLY(kPathReportEntry, UserAccountData, "ReportEntry"),
+    GAME_NAMES_REPLY(kPathChangeBalance, Long, "ChangeBalance"),
+    GAME_NAMES_REPLY(kPathSendNumberG, Long, "SendNumberG"),
+    // The online manager's statistics reader takes the statistics record's keys.
+    GAME_NAMES_REPLY(kPathFetchD, PlayerStatsData, "FetchD"),
+    GAME_NAMES_REPLY(kPathFetchUserA, UserAccountData, "FetchUserA"),
+    GAME_NAMES_REPLY(kPathFetchUserB, UserAccountData, "FetchUserB"),
+    GAME_NAMES_REPLY(kPathSendNumberH, None, "SendNumberH"),
+    GAME_NAMES_REPLY(kPathSendLongA, None, "SendLongA"),
+    GAME_NAMES_REPLY(kPathSendLongB, None, "SendLongB"),
+    GAME_NAMES_REPLY(kPathSendSignInText, None, "SendSignInText"),
+    GAME_NAMES_REPLY(kPathSendTextD, None, "SendTextD"),
+    GAME_NAMES_REPLY(kPathFetchUserC, UserAccountData, "FetchUserC"),
+    GAME_NAMES_REPLY(kPathFetchUserEntryByText, UserEntryData, "FetchUserEntryByText"),
+};
+#undef GAME_NAMES_REPLY
 
 } // namespace game::names
