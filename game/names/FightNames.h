@@ -11,7 +11,551 @@ namespace game::names {
 
 // Rows go in the lists below, one a line, each line ending in a backslash; comments inside a list are /* */ only.
 // [The boss, the player, units, hits, movement, pickups and the fight's phases]
-#define FIGHT_NAMES_CORE(TEXT, SAME)
+#define FIGHT_NAMES_CORE(TEXT, SAME)                                                                                  \
+    /* The fight's toolkit assets: the collection of its sprites and the library of its sprite clips */               \
+    TEXT(kFightSpriteCollection, "Sprites/FightAtlas", SpriteCollection, kNoPlace)                                    \
+    TEXT(kFightClipLibrary, "Sprites/FightClips", Resource, kNoPlace)                                                 \
+    /* FightController: the boss's objects found at start, its remarks and the messages it logs */                    \
+    TEXT(kBossMoverObjectName, "BossMover", Object, FightSceneName)                                                   \
+    TEXT(kSecondBodyObjectName, "BossSecondBody", Object, FightSceneName)                                             \
+    TEXT(kBossAreaObjectName, "BossArea", Object, FightSceneName)                                                     \
+    TEXT(kFlashAObjectName, "FlashA", Object, FightSceneName)                                                         \
+    TEXT(kFlashBObjectName, "FlashB", Object, FightSceneName)                                                         \
+    TEXT(kBlockObjectName, "BossBlock", Object, FightSceneName)                                                       \
+    TEXT(kStageSelectorObjectName, "Stage", Object, FightSceneName)                                                   \
+    TEXT(kRemarkA, "Is that all you have?", Dialog, kNoPlace)                                                         \
+    TEXT(kRemarkB, "Too slow!", Dialog, kNoPlace)                                                                     \
+    TEXT(kRemarkC, "You will not last long.", Dialog, kNoPlace)                                                       \
+    TEXT(kMsgStateChangeRefused, "FightController: the state is locked; the change is refused.", Log, kNoPlace)       \
+    /* FightController: the renderers of the four damage stages (4, 4, 4 and 6 names; the lists are joined below      \
+       the list) */                                                                                                   \
+    TEXT(kDamage1ObjectName1, "DamageA1", Object, FightSceneName)                                                     \
+    TEXT(kDamage1ObjectName2, "DamageA2", Object, FightSceneName)                                                     \
+    TEXT(kDamage1ObjectName3, "DamageA3", Object, FightSceneName)                                                     \
+    TEXT(kDamage1ObjectName4, "DamageA4", Object, FightSceneName)                                                     \
+    TEXT(kDamage2ObjectName1, "DamageB1", Object, FightSceneName)                                                     \
+    TEXT(kDamage2ObjectName2, "DamageB2", Object, FightSceneName)                                                     \
+    TEXT(kDamage2ObjectName3, "DamageB3", Object, FightSceneName)                                                     \
+    TEXT(kDamage2ObjectName4, "DamageB4", Object, FightSceneName)                                                     \
+    TEXT(kDamage3ObjectName1, "DamageC1", Object, FightSceneName)                                                     \
+    TEXT(kDamage3ObjectName2, "DamageC2", Object, FightSceneName)                                                     \
+    TEXT(kDamage3ObjectName3, "DamageC3", Object, FightSceneName)                                                     \
+    TEXT(kDamage3ObjectName4, "DamageC4", Object, FightSceneName)                                                     \
+    TEXT(kDamage4ObjectName1, "DamageD1", Object, FightSceneName)                                                     \
+    TEXT(kDamage4ObjectName2, "DamageD2", Object, FightSceneName)                                                     \
+    TEXT(kDamage4ObjectName3, "DamageD3", Object, FightSceneName)                                                     \
+    TEXT(kDamage4ObjectName4, "DamageD4", Object, FightSceneName)                                                     \
+    TEXT(kDamage4ObjectName5, "DamageD5", Object, FightSceneName)                                                     \
+    TEXT(kDamage4ObjectName6, "DamageD6", Object, FightSceneName)                                                     \
+    /* FightController: the frost overlays (13), the stun effects (6), and the names it never tints besides the       \
+       units' children */                                                                                             \
+    TEXT(kFrostOverlayName1, "Frost01", Object, FightSceneName)                                                       \
+    TEXT(kFrostOverlayName2, "Frost02", Object, FightSceneName)                                                       \
+    TEXT(kFrostOverlayName3, "Frost03", Object, FightSceneName)                                                       \
+    TEXT(kFrostOverlayName4, "Frost04", Object, FightSceneName)                                                       \
+    TEXT(kFrostOverlayName5, "Frost05", Object, FightSceneName)                                                       \
+    TEXT(kFrostOverlayName6, "Frost06", Object, FightSceneName)                                                       \
+    TEXT(kFrostOverlayName7, "Frost07", Object, FightSceneName)                                                       \
+    TEXT(kFrostOverlayName8, "Frost08", Object, FightSceneName)                                                       \
+    TEXT(kFrostOverlayName9, "Frost09", Object, FightSceneName)                                                       \
+    TEXT(kFrostOverlayName10, "Frost10", Object, FightSceneName)                                                      \
+    TEXT(kFrostOverlayName11, "Frost11", Object, FightSceneName)                                                      \
+    TEXT(kFrostOverlayName12, "Frost12", Object, FightSceneName)                                                      \
+    TEXT(kFrostOverlayName13, "Frost13", Object, FightSceneName)                                                      \
+    TEXT(kStunEffectObjectName1, "StunStar1", Object, FightSceneName)                                                 \
+    TEXT(kStunEffectObjectName2, "StunStar2", Object, FightSceneName)                                                 \
+    TEXT(kStunEffectObjectName3, "StunStar3", Object, FightSceneName)                                                 \
+    TEXT(kStunEffectObjectName4, "StunStar4", Object, FightSceneName)                                                 \
+    TEXT(kStunEffectObjectName5, "StunStar5", Object, FightSceneName)                                                 \
+    TEXT(kStunEffectObjectName6, "StunStar6", Object, FightSceneName)                                                 \
+    TEXT(kExcludedTintName, "BossEyes", Object, FightSceneName)                                                       \
+    /* FightController: the boss's legacy clips */                                                                    \
+    TEXT(kAnimIdle, "Idle", LegacyClip, kBossObjectName)                                                              \
+    TEXT(kAnimAttackA, "AttackA", LegacyClip, kBossObjectName)                                                        \
+    TEXT(kAnimAttackAQuick, "AttackAQuick", LegacyClip, kBossObjectName)                                              \
+    TEXT(kAnimAttackB, "AttackB", LegacyClip, kBossObjectName)                                                        \
+    TEXT(kAnimAttackBQuick, "AttackBQuick", LegacyClip, kBossObjectName)                                              \
+    TEXT(kAnimAttackBoth, "AttackBoth", LegacyClip, kBossObjectName)                                                  \
+    TEXT(kAnimAttackBothQuick, "AttackBothQuick", LegacyClip, kBossObjectName)                                        \
+    TEXT(kAnimAttackPending, "AttackDrop", LegacyClip, kBossObjectName)                                               \
+    TEXT(kAnimBombAttack, "AttackBomb", LegacyClip, kBossObjectName)                                                  \
+    TEXT(kAnimThrowStart, "ThrowStart", LegacyClip, kBossObjectName)                                                  \
+    TEXT(kAnimThrow, "Throw", LegacyClip, kBossObjectName)                                                            \
+    TEXT(kAnimThrowCancel, "ThrowCancel", LegacyClip, kBossObjectName)                                                \
+    TEXT(kAnimEngage, "Engage", LegacyClip, kBossObjectName)                                                          \
+    TEXT(kAnimWindUp, "WindUp", LegacyClip, kBossObjectName)                                                          \
+    TEXT(kAnimGroupPause, "GroupPause", LegacyClip, kBossObjectName)                                                  \
+    TEXT(kAnimPhaseStart, "PhaseStart", LegacyClip, kBossObjectName)                                                  \
+    TEXT(kAnimPhaseEnd, "PhaseEnd", LegacyClip, kBossObjectName)                                                      \
+    TEXT(kAnimFrozen, "Frozen", LegacyClip, kBossObjectName)                                                          \
+    TEXT(kAnimStunned, "Stunned", LegacyClip, kBossObjectName)                                                        \
+    TEXT(kAnimSecondRun, "SecondRun", LegacyClip, kBossObjectName)                                                    \
+    TEXT(kAnimStrike, "Strike", LegacyClip, kBossObjectName)                                                          \
+    TEXT(kAnimStrikeEnd, "StrikeEnd", LegacyClip, kBossObjectName)                                                    \
+    TEXT(kAnimStrikeBlend, "StrikeBlend", LegacyClip, kBossObjectName)                                                \
+    TEXT(kExtraHitBossClip, "HitByExtra", LegacyClip, kBossObjectName)                                                \
+    /* The boss's second body: its legacy clips of the pursuit strike */                                              \
+    TEXT(kAnimStrikeSecond, "StrikeSecond", LegacyClip, kSecondBodyObjectName)                                        \
+    TEXT(kAnimStrikeSecondLarge, "StrikeSecondLarge", LegacyClip, kSecondBodyObjectName)                              \
+    /* FightController: the operations it calls by name after a delay (one of the stun timers is the recovery) and    \
+       the animation events of the boss's clips */                                                                    \
+    TEXT(kTimerStunEnd, "Recover", Method, "TavixGame.FightController")                                               \
+    TEXT(kTimerStunEndSoon, "ClearTint", Method, "TavixGame.FightController")                                         \
+    SAME(kTimerKnockDownEnd, kTimerStunEnd, Method, "TavixGame.FightController")                                      \
+    TEXT(kWindUpMethodName, "PlayWindUp", Method, "TavixGame.FightController")                                        \
+    TEXT(kCueMethodName, "OnCue", Method, "TavixGame.FightController")                                                \
+    TEXT(kSecondRunDoneMethodName, "ReleaseBusy", Method, "TavixGame.FightController")                                \
+    TEXT(kFirePendingEvent, "FirePending", Method, "TavixGame.FightController")                                       \
+    TEXT(kReleaseUnitsEvent, "ReleaseUnits", Method, "TavixGame.FightController")                                     \
+    TEXT(kReleaseUnitsAgainEvent, "ReleaseUnitsAgain", Method, "TavixGame.FightController")                           \
+    TEXT(kThrowObjectEvent, "ThrowObject", Method, "TavixGame.FightController")                                       \
+    TEXT(kShowFlashAEvent, "ShowFlashA", Method, "TavixGame.FightController")                                         \
+    TEXT(kShowFlashBEvent, "ShowFlashB", Method, "TavixGame.FightController")                                         \
+    TEXT(kShowBothFlashesEvent, "ShowBothFlashes", Method, "TavixGame.FightController")                               \
+    TEXT(kOnEngageEvent, "OnEngage", Method, "TavixGame.FightController")                                             \
+    SAME(kReleaseBusyEvent, kSecondRunDoneMethodName, Method, "TavixGame.FightController")                            \
+    TEXT(kRelayCueEvent, "RelayCue", Method, "TavixGame.FightController")                                             \
+    TEXT(kOnNextActionEvent, "OnNextAction", Method, "TavixGame.FightController")                                     \
+    TEXT(kFinishExtraObjectEvent, "FinishExtraObject", Method, "TavixGame.FightController")                           \
+    TEXT(kEnterStepPauseEvent, "EnterStepPause", Method, "TavixGame.FightController")                                 \
+    TEXT(kSendChildrenAwayEvent, "SendChildrenAway", Method, "TavixGame.FightController")                             \
+    TEXT(kBringChildrenBackEvent, "BringChildrenBack", Method, "TavixGame.FightController")                           \
+    /* The attack launcher: the sound of the throw, the log of an unknown kind, the thrown object and the objects     \
+       the moves aim at */                                                                                            \
+    TEXT(kSoundStrike, "boss_strike", Sound, SoundFolder)                                                             \
+    TEXT(kMsgUnknownAttack, "FightController: the attack kind is unknown; nothing is launched.", Log, kNoPlace)       \
+    TEXT(kThrownObjectName, "ThrownObject", Text, kNoPlace)                                                           \
+    TEXT(kSecondRunTargetObjectName, "SecondRunTarget", Object, FightSceneName)                                       \
+    TEXT(kStrikeTargetObjectName, "BossStrike", Object, FightSceneName)                                               \
+    /* BossSoundCues: its sounds (the second loop is the thrown object's) and the operations the boss's animation     \
+       events call */                                                                                                 \
+    TEXT(kBossCue1, "boss_cue_1", Sound, SoundFolder)                                                                 \
+    TEXT(kBossCue2, "boss_cue_2", Sound, SoundFolder)                                                                 \
+    TEXT(kBossCue3, "boss_cue_3", Sound, SoundFolder)                                                                 \
+    TEXT(kBossCue4, "boss_cue_4", Sound, SoundFolder)                                                                 \
+    TEXT(kBossCue5, "boss_cue_5", Sound, SoundFolder)                                                                 \
+    TEXT(kBossLoopA, "boss_loop_a", Sound, SoundFolder)                                                               \
+    TEXT(kBossLoopC, "boss_loop_c", Sound, SoundFolder)                                                               \
+    TEXT(kPlayCue1Event, "PlayCue1", Method, "TavixGame.BossSoundCues")                                               \
+    TEXT(kPlayCue2Event, "PlayCue2", Method, "TavixGame.BossSoundCues")                                               \
+    TEXT(kPlayCue3Event, "PlayCue3", Method, "TavixGame.BossSoundCues")                                               \
+    TEXT(kPlayCue4Event, "PlayCue4", Method, "TavixGame.BossSoundCues")                                               \
+    TEXT(kPlayCue5Event, "PlayCue5", Method, "TavixGame.BossSoundCues")                                               \
+    TEXT(kStartLoopAEvent, "StartLoopA", Method, "TavixGame.BossSoundCues")                                           \
+    TEXT(kStopLoopAEvent, "StopLoopA", Method, "TavixGame.BossSoundCues")                                             \
+    TEXT(kStartLoopBEvent, "StartLoopB", Method, "TavixGame.BossSoundCues")                                           \
+    TEXT(kStopLoopBEvent, "StopLoopB", Method, "TavixGame.BossSoundCues")                                             \
+    TEXT(kStartLoopCEvent, "StartLoopC", Method, "TavixGame.BossSoundCues")                                           \
+    TEXT(kStopLoopCEvent, "StopLoopC", Method, "TavixGame.BossSoundCues")                                             \
+    /* ComboChallenge: the icon's nine parts (joined below the list) and clips, the row's anchor, the hit sounds      \
+       ("<prefix><1 to 5><suffix>"), the row's clips and sounds */                                                    \
+    TEXT(kIconPartName1, "IconBomb", Text, kNoPlace)                                                                  \
+    TEXT(kIconPartName2, "IconWalker", Text, kNoPlace)                                                                \
+    TEXT(kIconPartName3, "IconDrop", Text, kNoPlace)                                                                  \
+    TEXT(kIconPartName4, "IconCharger", Text, kNoPlace)                                                               \
+    TEXT(kIconPartName5, "IconHopper", Text, kNoPlace)                                                                \
+    TEXT(kIconPartName6, "IconSeeker", Text, kNoPlace)                                                                \
+    TEXT(kIconPartName7, "IconBobber", Text, kNoPlace)                                                                \
+    TEXT(kIconPartName8, "IconHit", Text, kNoPlace)                                                                   \
+    TEXT(kIconPartName9, "IconMiss", Text, kNoPlace)                                                                  \
+    TEXT(kAnimIconHit, "MarkHit", Text, kNoPlace)                                                                     \
+    TEXT(kAnimIconMiss, "MarkMiss", Text, kNoPlace)                                                                   \
+    TEXT(kComboAnchorObjectName, "ComboAnchor", Object, FightSceneName)                                               \
+    TEXT(kComboHitSoundPrefix, "combo_", Text, kNoPlace)                                                              \
+    TEXT(kComboHitSoundSuffix, "_hit", Text, kNoPlace)                                                                \
+    TEXT(kAnimComboSuccess, "ComboSuccess", Text, kNoPlace)                                                           \
+    TEXT(kAnimComboFail, "ComboFail", Text, kNoPlace)                                                                 \
+    TEXT(kSoundComboSuccess, "combo_success", Sound, SoundFolder)                                                     \
+    TEXT(kSoundComboFail, "combo_fail", Sound, SoundFolder)                                                           \
+    /* PickupSpawner: the log of an unknown category */                                                               \
+    TEXT(kMsgUnknownPickupCategory,                                                                                   \
+         "PickupSpawner: the pickup category is unknown; no pickup is made.", Log, kNoPlace)                          \
+    /* PickupItem: the sprites of kinds 0 to 7, 9 and 10 and the landing clips (kinds 0 and 9, then 1 to 7 and        \
+       10), the lists joined below the list; the label's clip prefixes (followed by the stage dressing's name),       \
+       the sounds, the player's trigger and the set piece's word */                                                   \
+    TEXT(kPickupSpriteName0, "pickup_coin", Sprite, kFightSpriteCollection)                                           \
+    TEXT(kPickupSpriteName1, "pickup_coins", Sprite, kFightSpriteCollection)                                          \
+    TEXT(kPickupSpriteName2, "pickup_heal", Sprite, kFightSpriteCollection)                                           \
+    TEXT(kPickupSpriteName3, "pickup_multiplier", Sprite, kFightSpriteCollection)                                     \
+    TEXT(kPickupSpriteName4, "pickup_shield", Sprite, kFightSpriteCollection)                                         \
+    TEXT(kPickupSpriteName5, "pickup_clear", Sprite, kFightSpriteCollection)                                          \
+    TEXT(kPickupSpriteName6, "pickup_power", Sprite, kFightSpriteCollection)                                          \
+    TEXT(kPickupSpriteName7, "pickup_freeze", Sprite, kFightSpriteCollection)                                         \
+    TEXT(kPickupSpriteName9, "pickup_crate", Sprite, kFightSpriteCollection)                                          \
+    TEXT(kPickupSpriteName10, "pickup_gem", Sprite, kFightSpriteCollection)                                           \
+    TEXT(kPickupLandClip0, "LandCoin", SpriteClip, kFightClipLibrary)                                                 \
+    TEXT(kPickupLandClip1, "LandCoins", SpriteClip, kFightClipLibrary)                                                \
+    TEXT(kPickupLandClip2, "LandHeal", SpriteClip, kFightClipLibrary)                                                 \
+    TEXT(kPickupLandClip3, "LandMultiplier", SpriteClip, kFightClipLibrary)                                           \
+    TEXT(kPickupLandClip4, "LandShield", SpriteClip, kFightClipLibrary)                                               \
+    TEXT(kPickupLandClip5, "LandClear", SpriteClip, kFightClipLibrary)                                                \
+    TEXT(kPickupLandClip6, "LandPower", SpriteClip, kFightClipLibrary)                                                \
+    TEXT(kPickupLandClip7, "LandFreeze", SpriteClip, kFightClipLibrary)                                               \
+    TEXT(kPickupLandClip10, "LandGem", SpriteClip, kFightClipLibrary)                                                 \
+    TEXT(kLabelPrefixCoin, "LabelCoin", Text, kNoPlace)                                                               \
+    TEXT(kLabelPrefixHeal, "LabelHeal", Text, kNoPlace)                                                               \
+    TEXT(kLabelPrefixPower, "LabelPower", Text, kNoPlace)                                                             \
+    TEXT(kLabelPrefixOther, "LabelBonus", Text, kNoPlace)                                                             \
+    TEXT(kSoundCoin, "pickup_coin", Sound, SoundFolder)                                                               \
+    TEXT(kSoundHeal, "pickup_heal", Sound, SoundFolder)                                                               \
+    TEXT(kSoundPower, "pickup_power", Sound, SoundFolder)                                                             \
+    TEXT(kSoundLabel, "pickup_label", Sound, SoundFolder)                                                             \
+    TEXT(kPlayerTriggerName, "PlayerTrigger", ChildPath, kPlayerObjectName)                                           \
+    TEXT(kSetPieceTag, "SetPiece", Tag, FightSceneName)                                                               \
+    /* BossPhaseSequencer: the phase scripts, the marker of a step without a parameter, and the developer's start     \
+       pattern preferences */                                                                                         \
+    TEXT(kPhaseScriptDoc, "phase_script", TextDocument, kNoPlace)                                                     \
+    TEXT(kPhaseScriptVersusDoc, "phase_script_versus", TextDocument, kNoPlace)                                        \
+    TEXT(kNoPhaseParam, "-", Text, kNoPlace)                                                                          \
+    TEXT(kPrefUseStartPattern, "debug.use_start_pattern", Key, kNoPlace)                                              \
+    TEXT(kPrefStartPattern, "debug.start_pattern", Key, kNoPlace)                                                     \
+    /* The boss phases: their names in the phase script, and the name of a phase kind that never sets one */          \
+    TEXT(kPhaseNameAttack, "attack", DocumentMember, kPhaseScriptDoc)                                                 \
+    TEXT(kPhaseNamePursuit, "pursuit", DocumentMember, kPhaseScriptDoc)                                               \
+    TEXT(kPhaseNameWave, "wave", DocumentMember, kPhaseScriptDoc)                                                     \
+    TEXT(kPhaseNameSetPiece, "set_piece", DocumentMember, kPhaseScriptDoc)                                            \
+    TEXT(kPhaseNameDefault, "unnamed_phase", Text, kNoPlace)                                                          \
+    /* BossAttackPhase: its documents, the level attributes it reads by name, the comment node it skips, the word     \
+       of the kinds that cue a close strike, and the log of a pick without a group */                                 \
+    TEXT(kAttackScriptDoc, "attack_script", TextDocument, kNoPlace)                                                   \
+    TEXT(kAttackScriptVersusDoc, "attack_script_versus", TextDocument, kNoPlace)                                      \
+    TEXT(kAttackScriptTutorialDoc, "attack_script_tutorial", TextDocument, kNoPlace)                                  \
+    TEXT(kAttrAttackFlag, "attack", DocumentMember, kAttackScriptDoc)                                                 \
+    TEXT(kAttrLevelId, "id", DocumentMember, kAttackScriptDoc)                                                        \
+    TEXT(kAttrStepPause, "step_pause", DocumentMember, kAttackScriptDoc)                                              \
+    TEXT(kAttrGroupPause, "group_pause", DocumentMember, kAttackScriptDoc)                                            \
+    TEXT(kAttrEnergy, "energy", DocumentMember, kAttackScriptDoc)                                                     \
+    TEXT(kAttrClockSeconds, "clock", DocumentMember, kAttackScriptDoc)                                                \
+    TEXT(kAttrGroupEndMark, "group_end_hits", DocumentMember, kAttackScriptDoc)                                       \
+    TEXT(kAttrValue, "value", DocumentMember, kAttackScriptDoc)                                                       \
+    TEXT(kCommentNodeName, "#comment", Text, kNoPlace)                                                                \
+    TEXT(kCueKindMarker, "Charger", Text, kNoPlace)                                                                   \
+    TEXT(kNoAttackGroupMessage,                                                                                       \
+         "BossAttackPhase: no attack group fits the pattern; the phase keeps its last group.", Log, kNoPlace)         \
+    /* BossPursuitPhase: its document and the level attributes it reads by name */                                    \
+    TEXT(kPursuitScriptDoc, "pursuit_script", TextDocument, kNoPlace)                                                 \
+    TEXT(kAttrHitValue, "hit_value", DocumentMember, kPursuitScriptDoc)                                               \
+    TEXT(kAttrExtraValue, "extra_value", DocumentMember, kPursuitScriptDoc)                                           \
+    /* BossWavePhase and the set piece: their documents, the prefab folders their groups name, the barrier */         \
+    TEXT(kWaveScriptDoc, "wave_script", TextDocument, kNoPlace)                                                       \
+    TEXT(kWavePrefabPath, "Waves/", Text, kNoPlace)                                                                   \
+    TEXT(kWaveBarrierObjectName, "WaveBarrier", Object, FightSceneName)                                               \
+    TEXT(kSetPieceScriptDoc, "set_piece_script", TextDocument, kNoPlace)                                              \
+    TEXT(kSetPiecePrefabPath, "SetPieces/", Text, kNoPlace)                                                           \
+    /* BossHitReceiver: the combo display, the name words of what hits the boss (the player's attack and ability      \
+       hit boxes carry the large hit's word), the power's word, the returned units' tag and the hit sounds */         \
+    TEXT(kComboDisplayObjectName, "ComboDisplay", Object, FightSceneName)                                             \
+    TEXT(kHitNameA, "Returner", Text, kNoPlace)                                                                       \
+    TEXT(kHitNameB, "HitBox", Text, kNoPlace)                                                                         \
+    TEXT(kHitNameExempt, "AttackHitBox", Object, FightSceneName)                                                      \
+    TEXT(kHitNameStun, "AbilityHitBox", Object, FightSceneName)                                                       \
+    TEXT(kHitNameRemove, "Shot", Text, kNoPlace)                                                                      \
+    TEXT(kPowerNamePart, "Power", Text, kNoPlace)                                                                     \
+    TEXT(kProjectileTag, "Projectile", Tag, FightSceneName)                                                           \
+    TEXT(kSoundHitPower, "boss_hit_power", Sound, SoundFolder)                                                        \
+    TEXT(kSoundHitA, "boss_hit_a", Sound, SoundFolder)                                                                \
+    TEXT(kSoundHitB, "boss_hit_b", Sound, SoundFolder)                                                                \
+    /* ProfileFightSetup: the abilities of a profile's entries (the throw and the two drops), the suffixes that       \
+       make a walking triple's kinds of a base, the empty slot's base and the three renamed abilities */              \
+    TEXT(kAbilityThrow, "ability_throw", DocumentMember, kConfigItems)                                                \
+    TEXT(kAbilityKindSix, "ability_drop", DocumentMember, kConfigItems)                                               \
+    TEXT(kAbilityKindSeven, "ability_crush", DocumentMember, kConfigItems)                                            \
+    TEXT(kKindSuffix1, "One", Text, kNoPlace)                                                                         \
+    TEXT(kKindSuffix2, "Two", Text, kNoPlace)                                                                         \
+    TEXT(kKindSuffix3, "Both", Text, kNoPlace)                                                                        \
+    TEXT(kAbilityAliasTarget, "Walker", Text, kNoPlace)                                                               \
+    TEXT(kAbilityRenameA, "ability_runner", DocumentMember, kConfigItems)                                             \
+    TEXT(kAbilityRenameATarget, "Runner", Text, kNoPlace)                                                             \
+    TEXT(kAbilityRenameB, "ability_hopper", DocumentMember, kConfigItems)                                             \
+    TEXT(kAbilityRenameBTarget, "Hopper", Text, kNoPlace)                                                             \
+    TEXT(kAbilityRenameC, "ability_seeker", DocumentMember, kConfigItems)                                             \
+    TEXT(kAbilityRenameCTarget, "Seeker", Text, kNoPlace)                                                             \
+    /* PeriodicSpawner: its pool, the ground traps' (also the first word of a trap's themed clips and of its name) */ \
+    TEXT(kPeriodicPoolName, "GroundTrap", Text, kNoPlace)                                                             \
+    /* BossUnit: the children it finds by name, its tiers' clip suffixes and the badge's and body's clip texts        \
+       ("<suffix><badge>", "<body><suffix>"), and the line a bomb logs when it goes back to its pool */               \
+    TEXT(kMarkerChildName, "ComboMarker", Text, kNoPlace)                                                             \
+    TEXT(kTierBadgeChildName, "TierBadge", Text, kNoPlace)                                                            \
+    TEXT(kTierBodyChildName, "TierBody", Text, kNoPlace)                                                              \
+    TEXT(kTierSuffix0, "Plain", Text, kNoPlace)                                                                       \
+    TEXT(kTierSuffix1, "Bronze", Text, kNoPlace)                                                                      \
+    TEXT(kTierSuffix2, "Silver", Text, kNoPlace)                                                                      \
+    TEXT(kTierSuffix3, "Gold", Text, kNoPlace)                                                                        \
+    TEXT(kTierBadgeClip, "Badge", Text, kNoPlace)                                                                     \
+    TEXT(kTierBodyClip, "Body", Text, kNoPlace)                                                                       \
+    TEXT(kBombDespawnLog, "BossUnit: a bomb went back to its pool.", Log, kNoPlace)                                   \
+    /* UnitStatTable: the stat names, attributes of the phase documents' unit tables (the count is the backend's      \
+       count key) */                                                                                                  \
+    TEXT(kStatDamage, "damage", DocumentMember, kAttackScriptDoc)                                                     \
+    TEXT(kStatSpeed, "speed", DocumentMember, kAttackScriptDoc)                                                       \
+    TEXT(kStatDelay, "delay", DocumentMember, kAttackScriptDoc)                                                       \
+    TEXT(kStatDuration, "duration", DocumentMember, kAttackScriptDoc)                                                 \
+    TEXT(kStatDropDelay, "drop_delay", DocumentMember, kAttackScriptDoc)                                              \
+    TEXT(kStatReturnDamage, "return_damage", DocumentMember, kAttackScriptDoc)                                        \
+    TEXT(kStatReturnSpeed, "return_speed", DocumentMember, kAttackScriptDoc)                                          \
+    TEXT(kStatVerticalSpeed, "vertical_speed", DocumentMember, kAttackScriptDoc)                                      \
+    TEXT(kStatBobPeriod, "bob_period", DocumentMember, kAttackScriptDoc)                                              \
+    TEXT(kStatBobAmplitude, "bob_amplitude", DocumentMember, kAttackScriptDoc)                                        \
+    /* AttackKind in value order: the walking triples are a base and the three kind suffixes; the names are also      \
+       the unit tables' element names */                                                                              \
+    TEXT(AttackKindWalkerOne, "WalkerOne", Member, kNoPlace)                                                          \
+    TEXT(AttackKindWalkerTwo, "WalkerTwo", Member, kNoPlace)                                                          \
+    TEXT(AttackKindWalkerBoth, "WalkerBoth", Member, kNoPlace)                                                        \
+    TEXT(AttackKindRunnerOne, "RunnerOne", Member, kNoPlace)                                                          \
+    TEXT(AttackKindRunnerTwo, "RunnerTwo", Member, kNoPlace)                                                          \
+    TEXT(AttackKindRunnerBoth, "RunnerBoth", Member, kNoPlace)                                                        \
+    TEXT(AttackKindDropStay, "DropStay", Member, kNoPlace)                                                            \
+    TEXT(AttackKindDropFall, "DropFall", Member, kNoPlace)                                                            \
+    TEXT(AttackKindBomb, "Bomb", Member, kNoPlace)                                                                    \
+    TEXT(AttackKindThrow, "Throw", Member, kNoPlace)                                                                  \
+    TEXT(AttackKindTrap, "Trap", Member, kNoPlace)                                                                    \
+    TEXT(AttackKindHopperOne, "HopperOne", Member, kNoPlace)                                                          \
+    TEXT(AttackKindHopperTwo, "HopperTwo", Member, kNoPlace)                                                          \
+    TEXT(AttackKindHopperBoth, "HopperBoth", Member, kNoPlace)                                                        \
+    TEXT(AttackKindSeekerOne, "SeekerOne", Member, kNoPlace)                                                          \
+    TEXT(AttackKindSeekerTwo, "SeekerTwo", Member, kNoPlace)                                                          \
+    TEXT(AttackKindSeekerBoth, "SeekerBoth", Member, kNoPlace)                                                        \
+    TEXT(AttackKindBobberOne, "BobberOne", Member, kNoPlace)                                                          \
+    TEXT(AttackKindBobberTwo, "BobberTwo", Member, kNoPlace)                                                          \
+    TEXT(AttackKindBobberBoth, "BobberBoth", Member, kNoPlace)                                                        \
+    TEXT(AttackKindChargerOne, "ChargerOne", Member, kNoPlace)                                                        \
+    TEXT(AttackKindChargerTwo, "ChargerTwo", Member, kNoPlace)                                                        \
+    TEXT(AttackKindChargerBoth, "ChargerBoth", Member, kNoPlace)                                                      \
+    /* AttackMove in value order: six heights, staying, wandering, above and below the player, following, and the     \
+       random move */                                                                                                 \
+    TEXT(AttackMoveHeight30, "Height30", Member, kNoPlace)                                                            \
+    TEXT(AttackMoveHeight40, "Height40", Member, kNoPlace)                                                            \
+    TEXT(AttackMoveHeight50, "Height50", Member, kNoPlace)                                                            \
+    TEXT(AttackMoveHeight60, "Height60", Member, kNoPlace)                                                            \
+    TEXT(AttackMoveHeight70, "Height70", Member, kNoPlace)                                                            \
+    TEXT(AttackMoveHeight80, "Height80", Member, kNoPlace)                                                            \
+    TEXT(AttackMoveStay, "Stay", Member, kNoPlace)                                                                    \
+    TEXT(AttackMoveWander, "Wander", Member, kNoPlace)                                                                \
+    TEXT(AttackMoveAbovePlayer, "AbovePlayer", Member, kNoPlace)                                                      \
+    TEXT(AttackMoveBelowPlayer, "BelowPlayer", Member, kNoPlace)                                                      \
+    TEXT(AttackMoveFollow, "Follow", Member, kNoPlace)                                                                \
+    TEXT(AttackMoveRandom, "Random", Member, kNoPlace)                                                                \
+    /* WalkingAttack: the walker's children and its walking clip */                                                   \
+    TEXT(kWalkerSpriteChildName, "WalkerSprite", Text, kNoPlace)                                                      \
+    TEXT(kWalkerShadowChildName, "WalkerShadow", Text, kNoPlace)                                                      \
+    TEXT(kWalkerMoveClip, "Walk", SpriteClip, kFightClipLibrary)                                                      \
+    /* DropAttack: its children, the variants' words (the second is also the falling clip), its landing, rest,        \
+       struck and reset clips, the landing clip of the extra part's legacy animation, and the falling sound */        \
+    TEXT(kDropSpriteChildName, "DropSprite", Text, kNoPlace)                                                          \
+    TEXT(kDropExtraChildName, "DropExtra", Text, kNoPlace)                                                            \
+    TEXT(kDropShadowChildName, "DropShadow", Text, kNoPlace)                                                          \
+    TEXT(kDropWordA, "Heavy", Text, kNoPlace)                                                                         \
+    TEXT(kDropWordB, "Fall", SpriteClip, kFightClipLibrary)                                                           \
+    TEXT(kDropLandClip, "DropLand", SpriteClip, kFightClipLibrary)                                                    \
+    TEXT(kDropRestClip, "DropRest", SpriteClip, kFightClipLibrary)                                                    \
+    TEXT(kDropStruckClip, "DropStruck", SpriteClip, kFightClipLibrary)                                                \
+    TEXT(kDropResetClipKindSix, "DropResetHeavy", SpriteClip, kFightClipLibrary)                                      \
+    TEXT(kDropResetClipAttack, "DropReset", SpriteClip, kFightClipLibrary)                                            \
+    TEXT(kDropExtraLandClip, "ExtraLand", Text, kNoPlace)                                                             \
+    TEXT(kDropFallSound, "drop_fall", Sound, SoundFolder)                                                             \
+    /* BouncingBomb: its children, the frames it shows while it bounces and spins and its settle clips (the           \
+       marker's mirror the bomb's) */                                                                                 \
+    TEXT(kMainSpriteChildName, "MainSprite", Text, kNoPlace)                                                          \
+    TEXT(kShadowChildName, "Shadow", Text, kNoPlace)                                                                  \
+    TEXT(kBombBounceFrame, "bomb_bounce", Sprite, kFightSpriteCollection)                                             \
+    TEXT(kBombFastFrame, "bomb_spin_fast", Sprite, kFightSpriteCollection)                                            \
+    TEXT(kBombSlowFrame, "bomb_spin_slow", Sprite, kFightSpriteCollection)                                            \
+    TEXT(kBombSettleClip, "BombSettle", SpriteClip, kFightClipLibrary)                                                \
+    TEXT(kBombMarkerBounceFrame, "bomb_marker_bounce", Sprite, kFightSpriteCollection)                                \
+    TEXT(kBombMarkerFastFrame, "bomb_marker_fast", Sprite, kFightSpriteCollection)                                    \
+    TEXT(kBombMarkerSlowFrame, "bomb_marker_slow", Sprite, kFightSpriteCollection)                                    \
+    TEXT(kBombMarkerSettleClip, "BombMarkerSettle", SpriteClip, kFightClipLibrary)                                    \
+    /* ThrownObject: its opening clip and sound, its four parts and the anchor it follows, the three parts' sprite    \
+       prefixes and the tiers' suffixes, and the close event its clip calls */                                        \
+    TEXT(kThrownOpenClip, "ThrownOpen", Text, kNoPlace)                                                               \
+    TEXT(kThrownObjectSound, "thrown_object", Sound, SoundFolder)                                                     \
+    TEXT(kThrownPartName1, "ThrownPartA", Text, kNoPlace)                                                             \
+    TEXT(kThrownPartName2, "ThrownPartB", Text, kNoPlace)                                                             \
+    TEXT(kThrownPartName3, "ThrownPartC", Text, kNoPlace)                                                             \
+    TEXT(kThrownPartName4, "ThrownPartD", Text, kNoPlace)                                                             \
+    TEXT(kThrownAnchorName, "ThrowAnchor", Object, FightSceneName)                                                    \
+    TEXT(kThrownPartPrefix1, "thrown_a_", Text, kNoPlace)                                                             \
+    TEXT(kThrownPartPrefix2, "thrown_b_", Text, kNoPlace)                                                             \
+    TEXT(kThrownPartPrefix3, "thrown_c_", Text, kNoPlace)                                                             \
+    TEXT(kThrownTierSuffix0, "plain", Text, kNoPlace)                                                                 \
+    TEXT(kThrownTierSuffix1, "bronze", Text, kNoPlace)                                                                \
+    TEXT(kThrownTierSuffix2, "silver", Text, kNoPlace)                                                                \
+    TEXT(kThrownCloseEvent, "OnCloseEvent", Method, "TavixGame.ThrownObject")                                         \
+    /* GroundTrap: its overlay child, its own clips and the suffixes of its themed clips                              \
+       ("<pool><dressing><suffix>") */                                                                                \
+    TEXT(kTrapOverlayChildName, "TrapOverlay", Text, kNoPlace)                                                        \
+    TEXT(kTrapAppearClip, "TrapAppear", SpriteClip, kFightClipLibrary)                                                \
+    TEXT(kTrapWithdrawClip, "TrapWithdraw", SpriteClip, kFightClipLibrary)                                            \
+    TEXT(kTrapTriggerClip, "TrapTrigger", SpriteClip, kFightClipLibrary)                                              \
+    TEXT(kTrapAppearSuffix, "Appear", Text, kNoPlace)                                                                 \
+    TEXT(kTrapWithdrawSuffix, "Withdraw", Text, kNoPlace)                                                             \
+    TEXT(kTrapTriggerSuffix, "Trigger", Text, kNoPlace)                                                               \
+    /* VerticalFollower: FollowEndRule in value order (the follow elements' names) and FollowStyle (their second      \
+       attribute's values) */                                                                                         \
+    TEXT(FollowEndRuleNever, "Never", Member, kNoPlace)                                                               \
+    TEXT(FollowEndRuleTimed, "Timed", Member, kNoPlace)                                                               \
+    TEXT(FollowEndRuleNear, "Near", Member, kNoPlace)                                                                 \
+    TEXT(FollowStyleSmooth, "Smooth", Member, kNoPlace)                                                               \
+    TEXT(FollowStyleSteady, "Steady", Member, kNoPlace)                                                               \
+    /* StageDressingSelector: the dressings (also the names of their renderers under the stage), the change effect    \
+       and the extra object of the second dressing */                                                                 \
+    TEXT(kDressingFirst, "meadow", Text, kNoPlace)                                                                    \
+    TEXT(kDressingSecond, "harbour", Text, kNoPlace)                                                                  \
+    TEXT(kDressingThird, "castle", Text, kNoPlace)                                                                    \
+    TEXT(kDressingChangeEffectName, "DressingChange", Object, FightSceneName)                                         \
+    TEXT(kDressingExtraName, "DressingExtra", Text, kNoPlace)                                                         \
+    /* The touch zones: the charge effect and the attack pad's parts; the direction words the player fighter          \
+       compares */                                                                                                    \
+    TEXT(kChargeEffectObjectName, "ChargeEffect", Object, FightSceneName)                                             \
+    TEXT(kPadKnobObjectName, "PadKnob", Object, FightSceneName)                                                       \
+    TEXT(kPadBaseObjectName, "PadBase", Object, FightSceneName)                                                       \
+    TEXT(kMoveRight, "right", Text, kNoPlace)                                                                         \
+    TEXT(kMoveLeft, "left", Text, kNoPlace)                                                                           \
+    TEXT(kMoveSwitch, "switch", Text, kNoPlace)                                                                       \
+    /* PlayerFighter: its objects, the hurt box below the player, its legacy and sprite clips, sounds, and the        \
+       operations it schedules by name */                                                                             \
+    TEXT(kFighterSpriteObjectName, "FighterSprite", Object, FightSceneName)                                           \
+    TEXT(kFighterEffectObjectName, "FighterEffect", Object, FightSceneName)                                           \
+    TEXT(kPowerGlowAObjectName, "PowerGlowA", Object, FightSceneName)                                                 \
+    TEXT(kPowerGlowBObjectName, "PowerGlowB", Object, FightSceneName)                                                 \
+    TEXT(kShieldAObjectName, "ShieldA", Object, FightSceneName)                                                       \
+    TEXT(kShieldBObjectName, "ShieldB", Object, FightSceneName)                                                       \
+    TEXT(kBarFillObjectName, "AbilityBarFill", Object, FightSceneName)                                                \
+    TEXT(kBarFrameObjectName, "AbilityBarFrame", Object, FightSceneName)                                              \
+    TEXT(kHurtBoxName, "HurtBox", ChildPath, kPlayerObjectName)                                                       \
+    TEXT(kHurtBlinkClip, "HurtBlink", LegacyClip, kPlayerObjectName)                                                  \
+    TEXT(kFighterEffectClip, "FighterEffect", LegacyClip, kFighterEffectObjectName)                                   \
+    TEXT(kHurtClip, "FighterHurt", SpriteClip, kFightClipLibrary)                                                     \
+    TEXT(kStunClip, "FighterStun", SpriteClip, kFightClipLibrary)                                                     \
+    TEXT(kDeathClip, "FighterDeath", SpriteClip, kFightClipLibrary)                                                   \
+    TEXT(kReviveClip, "FighterRevive", SpriteClip, kFightClipLibrary)                                                 \
+    TEXT(kFighterSound, "fighter_shout", Sound, SoundFolder)                                                          \
+    TEXT(kShieldDownSound, "shield_down", Sound, SoundFolder)                                                         \
+    TEXT(kPowerEffectSound, "power_effect", Sound, SoundFolder)                                                       \
+    TEXT(kStunSound, "fighter_stun", Sound, SoundFolder)                                                              \
+    TEXT(kReviveSound, "fighter_revive", Sound, SoundFolder)                                                          \
+    TEXT(kMoveDoneMethod, "OnMoveDone", Method, "TavixGame.PlayerFighter")                                            \
+    TEXT(kFighterFollowUpMethod, "PlayEffectAnimation", Method, "TavixGame.PlayerFighter")                            \
+    TEXT(kDeathFollowUpMethod, "PlayFighterSound", Method, "TavixGame.PlayerFighter")                                 \
+    TEXT(kReviveFollowUpA, "EnableCanAct", Method, "TavixGame.PlayerFighter")                                         \
+    TEXT(kReviveFollowUpB, "EnableHurtBox", Method, "TavixGame.PlayerFighter")                                        \
+    /* FightHud: its counters, bars and animated objects, the stored record's player preference, the meter, the       \
+       power buttons, the mode badge and what the modes hide, the caption */                                          \
+    TEXT(kScoreCounterName, "ScoreCounter", Object, FightSceneName)                                                   \
+    TEXT(kTallyCounterName, "TallyCounter", Object, FightSceneName)                                                   \
+    TEXT(kChargesCounterName, "ChargesCounter", Object, FightSceneName)                                               \
+    TEXT(kMultiplierCounterName, "MultiplierCounter", Object, FightSceneName)                                         \
+    TEXT(kStageCounterName, "StageCounter", Object, FightSceneName)                                                   \
+    TEXT(kPlayerBarName, "PlayerBar", Object, FightSceneName)                                                         \
+    TEXT(kBossBarName, "BossBar", Object, FightSceneName)                                                             \
+    TEXT(kAlertObjectName, "Alert", Object, FightSceneName)                                                           \
+    TEXT(kFlashObjectName, "ScreenFlash", Object, FightSceneName)                                                     \
+    TEXT(kMultiplierAnimName, "MultiplierPop", Object, FightSceneName)                                                \
+    TEXT(kPrefRecord, "fight.record", Key, kNoPlace)                                                                  \
+    TEXT(kMeterFillName, "PowerMeterFill", Object, FightSceneName)                                                    \
+    TEXT(kPowerButtonA, "PowerButtonA", Object, FightSceneName)                                                       \
+    TEXT(kPowerButtonB, "PowerButtonB", Object, FightSceneName)                                                       \
+    TEXT(kPowerButtonC, "PowerButtonC", Object, FightSceneName)                                                       \
+    TEXT(kModeBadgeName, "ModeBadge", Object, FightSceneName)                                                         \
+    TEXT(kHiddenInModeName, "NormalOnly", Object, FightSceneName)                                                     \
+    TEXT(kHiddenInNormalName, "VersusOnly", Object, FightSceneName)                                                   \
+    TEXT(kCaptionName, "Caption", Object, FightSceneName)                                                             \
+    TEXT(kCaptionBackName, "CaptionBack", Object, FightSceneName)                                                     \
+    /* FightHud: its sprites, clips and the stage sound, and the countdown's banner line */                           \
+    TEXT(kModeBadgeSprite, "badge_versus", Sprite, kFightSpriteCollection)                                            \
+    TEXT(kStageSpriteFinal, "stage_final", Sprite, kFightSpriteCollection)                                            \
+    TEXT(kStageSpriteTwo, "stage_two", Sprite, kFightSpriteCollection)                                                \
+    TEXT(kStageSpriteOther, "stage_next", Sprite, kFightSpriteCollection)                                             \
+    TEXT(kPopupSpriteA, "popup_ready", Sprite, kFightSpriteCollection)                                                \
+    TEXT(kPopupSpriteB, "popup_time_up", Sprite, kFightSpriteCollection)                                              \
+    TEXT(kFlashClip, "Flash", LegacyClip, kFlashObjectName)                                                           \
+    TEXT(kAlertClipA, "AlertA", LegacyClip, kAlertObjectName)                                                         \
+    TEXT(kAlertClipB, "AlertB", LegacyClip, kAlertObjectName)                                                         \
+    TEXT(kStageSound, "stage_change", Sound, SoundFolder)                                                             \
+    TEXT(kCountdownMessage, "Hurry up!", Dialog, kNoPlace)                                                            \
+    /* FightCountdown and FightClockLabel: their digits, warning and text objects, their clips, the ticks called      \
+       by name, and the clock's texts ("<m>:<ss>") */                                                                 \
+    TEXT(kCountdownDigitsName, "CountdownDigits", Text, kNoPlace)                                                     \
+    TEXT(kCountdownWarningName, "CountdownWarning", Text, kNoPlace)                                                   \
+    TEXT(kCountdownEndClip, "CountdownEnd", Text, kNoPlace)                                                           \
+    TEXT(kTickMethod, "Tick", Method, "TavixGame.FightCountdown")                                                     \
+    TEXT(kExtraTickMethod, "ExtraTick", Method, "TavixGame.FightCountdown")                                           \
+    TEXT(kClockTextName, "ClockText", Text, kNoPlace)                                                                 \
+    TEXT(kClockClipA, "ClockShow", Text, kNoPlace)                                                                    \
+    TEXT(kClockClipB, "ClockHide", Text, kNoPlace)                                                                    \
+    TEXT(kClockNoTime, "--:--", Dialog, kNoPlace)                                                                     \
+    TEXT(kClockSeparator, ":", Dialog, kNoPlace)                                                                      \
+    /* The movement controls: the pad's and the joystick's control names, the eight direction buttons (colliders      \
+       the player's hit receiver ignores), the recentring words, the settings panel's labels and log */               \
+    TEXT(kPadName, "DirectionPad", Object, FightSceneName)                                                            \
+    TEXT(kJoystickName, "Joystick", Text, kNoPlace)                                                                   \
+    TEXT(kDirUp, "Up", ChildPath, kPadName)                                                                           \
+    TEXT(kDirRight, "Right", ChildPath, kPadName)                                                                     \
+    TEXT(kDirDown, "Down", ChildPath, kPadName)                                                                       \
+    TEXT(kDirLeft, "Left", ChildPath, kPadName)                                                                       \
+    TEXT(kDirUpRight, "UpRight", ChildPath, kPadName)                                                                 \
+    TEXT(kDirDownRight, "DownRight", ChildPath, kPadName)                                                             \
+    TEXT(kDirUpLeft, "UpLeft", ChildPath, kPadName)                                                                   \
+    TEXT(kDirDownLeft, "DownLeft", ChildPath, kPadName)                                                               \
+    TEXT(kAxisX, "x", Text, kNoPlace)                                                                                 \
+    TEXT(kAxisY, "y", Text, kNoPlace)                                                                                 \
+    TEXT(kAxisBoth, "xy", Text, kNoPlace)                                                                             \
+    TEXT(kKindLabel0, "Pad", Dialog, kNoPlace)                                                                        \
+    TEXT(kKindLabel1, "Joystick", Dialog, kNoPlace)                                                                   \
+    TEXT(kKindLabel2, "Swipe", Dialog, kNoPlace)                                                                      \
+    TEXT(kOptionLabel0, "Off", Dialog, kNoPlace)                                                                      \
+    TEXT(kOptionLabel1, "Fixed", Dialog, kNoPlace)                                                                    \
+    TEXT(kOptionLabel2, "Floating", Dialog, kNoPlace)                                                                 \
+    TEXT(kApplyLabel, "Apply", Dialog, kNoPlace)                                                                      \
+    TEXT(kSettingsAppliedLog, "ControlSettingsPanel: the control settings were applied.", Log, kNoPlace)              \
+    /* The contact zones: the ignored tag, the name words of the units (as their objects are named), the miss zone    \
+       that counts, its clip, and the extra object's children, clip and the finish it calls by name */                \
+    TEXT(kIgnoredHitTag, "IgnoreHits", Tag, FightSceneName)                                                           \
+    TEXT(kWalkerName, "Walker", Text, kNoPlace)                                                                       \
+    TEXT(kHitNameC, "Melee", Text, kNoPlace)                                                                          \
+    TEXT(kHitNameWide, "Wide", Text, kNoPlace)                                                                        \
+    TEXT(kPushNameA, "Shove", Text, kNoPlace)                                                                         \
+    TEXT(kPushNameB, "Ram", Text, kNoPlace)                                                                           \
+    TEXT(kStatNameA, "Spiker", Text, kNoPlace)                                                                        \
+    TEXT(kCounterNameB, "Runner", Text, kNoPlace)                                                                     \
+    TEXT(kLootUnitA, "Hopper", Text, kNoPlace)                                                                        \
+    TEXT(kLootUnitExtraA, "Big", Text, kNoPlace)                                                                      \
+    TEXT(kLootUnitExtraB, "Rich", Text, kNoPlace)                                                                     \
+    TEXT(kLootUnitB, "Bobber", Text, kNoPlace)                                                                        \
+    TEXT(kStatNameC, "Seeker", Text, kNoPlace)                                                                        \
+    TEXT(kStatNameD, "Brute", Text, kNoPlace)                                                                         \
+    TEXT(kDropAttackName, "Drop", Text, kNoPlace)                                                                     \
+    TEXT(kPartName, "CratePart", Text, kNoPlace)                                                                      \
+    TEXT(kMissZoneCountedName, "MissZoneCounted", Object, FightSceneName)                                             \
+    TEXT(kMissZoneClip, "MissCount", Text, kNoPlace)                                                                  \
+    TEXT(kExtraRestChild, "ExtraRest", Text, kNoPlace)                                                                \
+    TEXT(kExtraLandChild, "ExtraLand", Text, kNoPlace)                                                                \
+    TEXT(kExtraFallChild, "ExtraFall", Text, kNoPlace)                                                                \
+    TEXT(kExtraLandClip, "ExtraLanding", SpriteClip, kFightClipLibrary)                                               \
+    TEXT(kExtraAfterFinish, "DestroyAndRenew", Method, "TavixGame.ExtraObject")                                       \
+    /* The fight's panels: the pause menu's event, items and optional parts, its analytics property, the words of     \
+       its buttons; the continue offer's events and texts; the banner's text and the hide it calls by name; a         \
+       sound on call */                                                                                               \
+    TEXT(kPauseEvent, "fight.pause_changed", Event, kNoPlace)                                                         \
+    TEXT(kPauseItemA, "PauseScore", Text, kNoPlace)                                                                   \
+    TEXT(kPauseItemB, "PauseBest", Text, kNoPlace)                                                                    \
+    TEXT(kPauseItemC, "PauseValue", Text, kNoPlace)                                                                   \
+    TEXT(kPauseOptionalA, "PauseRetry", Text, kNoPlace)                                                               \
+    TEXT(kPauseOptionalB, "PauseShop", Text, kNoPlace)                                                                \
+    TEXT(kPropPauseInfo, "pause", Analytics, kNoPlace)                                                                \
+    TEXT(kPropPauseInfoValue, "opened", Analytics, kNoPlace)                                                          \
+    TEXT(kButtonWordA, "Resume", Text, kNoPlace)                                                                      \
+    TEXT(kButtonWordB, "Quit", Text, kNoPlace)                                                                        \
+    TEXT(kContinueTakenEvent, "fight.continue_taken", Event, kNoPlace)                                                \
+    TEXT(kContinueEvent, "fight.continue_refresh", Event, kNoPlace)                                                   \
+    TEXT(kCostTextName, "CostText", Text, kNoPlace)                                                                   \
+    TEXT(kContinueTitleName, "TitleText", Text, kNoPlace)                                                             \
+    TEXT(kBalanceTextName, "BalanceText", Text, kNoPlace)                                                             \
+    TEXT(kContinueSound, "continue_taken", Sound, SoundFolder)                                                        \
+    TEXT(kBannerTextName, "BannerText", Object, FightSceneName)                                                       \
+    TEXT(kBannerHideMethod, "Hide", Method, "TavixGame.BossBanner")                                                   \
+    TEXT(kCallSound, "call", Sound, SoundFolder)
+
 
 // [Level progress, missions, the frame tables and the abilities]
 #define FIGHT_NAMES_PROGRESS(TEXT, SAME)                                                                               \
@@ -137,5 +681,39 @@ namespace game::names {
 #define FIGHT_NAMES(TEXT, SAME) FIGHT_NAMES_CORE(TEXT, SAME) FIGHT_NAMES_PROGRESS(TEXT, SAME)
 FIGHT_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kFightNameTable, FIGHT_NAMES)
+
+// The fight's lists of names, in the order their users index them.
+inline constexpr const char* kDamage1ObjectNames[] = {kDamage1ObjectName1, kDamage1ObjectName2, kDamage1ObjectName3,
+                                                      kDamage1ObjectName4};
+inline constexpr const char* kDamage2ObjectNames[] = {kDamage2ObjectName1, kDamage2ObjectName2, kDamage2ObjectName3,
+                                                      kDamage2ObjectName4};
+inline constexpr const char* kDamage3ObjectNames[] = {kDamage3ObjectName1, kDamage3ObjectName2, kDamage3ObjectName3,
+                                                      kDamage3ObjectName4};
+inline constexpr const char* kDamage4ObjectNames[] = {kDamage4ObjectName1, kDamage4ObjectName2, kDamage4ObjectName3,
+                                                      kDamage4ObjectName4, kDamage4ObjectName5, kDamage4ObjectName6};
+inline constexpr const char* kFrostOverlayNames[] = {
+    kFrostOverlayName1, kFrostOverlayName2,  kFrostOverlayName3,  kFrostOverlayName4,  kFrostOverlayName5,
+    kFrostOverlayName6, kFrostOverlayName7,  kFrostOverlayName8,  kFrostOverlayName9,  kFrostOverlayName10,
+    kFrostOverlayName11, kFrostOverlayName12, kFrostOverlayName13};
+inline constexpr const char* kStunEffectObjectNames[] = {kStunEffectObjectName1, kStunEffectObjectName2,
+                                                         kStunEffectObjectName3, kStunEffectObjectName4,
+                                                         kStunEffectObjectName5, kStunEffectObjectName6};
+// The combo icon's parts in the order of its fields: kind 8, kinds 0-2, kind 6, 20-22, 11-13, 14-16, 17-19, the
+// hit mark and the miss mark.
+inline constexpr const char* kIconPartNames[] = {kIconPartName1, kIconPartName2, kIconPartName3,
+                                                 kIconPartName4, kIconPartName5, kIconPartName6,
+                                                 kIconPartName7, kIconPartName8, kIconPartName9};
+// A pickup's sprite by kind (kind 8 shows none), and its landing clip: kinds 0 and 9 share the first, then kinds 1
+// to 7 and 10.
+inline constexpr const char* kPickupSpriteNames[] = {
+    kPickupSpriteName0, kPickupSpriteName1, kPickupSpriteName2, kPickupSpriteName3, kPickupSpriteName4,
+    kPickupSpriteName5, kPickupSpriteName6, kPickupSpriteName7, "",                 kPickupSpriteName9,
+    kPickupSpriteName10};
+inline constexpr const char* kPickupLandClips[] = {kPickupLandClip0, kPickupLandClip1, kPickupLandClip2,
+                                                   kPickupLandClip3, kPickupLandClip4, kPickupLandClip5,
+                                                   kPickupLandClip6, kPickupLandClip7, kPickupLandClip10};
+// The eight direction buttons of the pad, in the order the pad places them.
+inline constexpr const char* kDirectionNames[] = {kDirUp,      kDirRight,     kDirDown,   kDirLeft,
+                                                  kDirUpRight, kDirDownRight, kDirUpLeft, kDirDownLeft};
 
 } // namespace game::names

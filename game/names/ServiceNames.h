@@ -618,8 +618,8 @@ namespace game::names {
        rank table with an entry's two keys, the stored keys it names, and the five slot names of the boosts (also     \
        their items) */                                                                                                \
     TEXT(kPrefsStoreKeyPrefix, "prefs.", Key, kNoPlace)                                                               \
-    TEXT(kConfigDefaultPrefs, "Config/default_prefs", TextDocument, kNoPlace)                                         \
-    TEXT(kConfigRankTable, "Config/ranks", TextDocument, kNoPlace)                                                    \
+    TEXT(kConfigDefaultPrefs, "default_prefs", TextDocument, kNoPlace)                                                \
+    TEXT(kConfigRankTable, "ranks", TextDocument, kNoPlace)                                                           \
     TEXT(kRankPointsNeeded, "points_needed", DocumentMember, kConfigRankTable)                                        \
     TEXT(kRankValue, "value", DocumentMember, kConfigRankTable)                                                       \
     TEXT(kPrefVersion, "version", DocumentMember, kConfigDefaultPrefs)                                                \
@@ -652,7 +652,7 @@ namespace game::names {
     TEXT(kPrefSettingUnset, "<unset>", Text, kNoPlace)                                                                \
     /* ItemCatalog: the items document, an item's members and its level entries' members; the rank table's stat       \
        name and the local upgrade group */                                                                            \
-    TEXT(kConfigItems, "Config/items", TextDocument, kNoPlace)                                                        \
+    TEXT(kConfigItems, "items", TextDocument, kNoPlace)                                                               \
     TEXT(kCfgLevels, "levels", DocumentMember, kConfigItems)                                                          \
     TEXT(kCfgItems, "loadout_items", DocumentMember, kConfigItems)                                                    \
     TEXT(kCfgItemTiers, "tiers", DocumentMember, kConfigItems)                                                        \
