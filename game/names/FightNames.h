@@ -14,7 +14,7 @@ namespace game::names {
 #define FIGHT_NAMES_CORE(TEXT, SAME)                                                                                  \
     /* The fight's toolkit assets: the collection of its sprites and the library of its sprite clips */               \
     TEXT(kFightSpriteCollection, "Sprites/FightAtlas", SpriteCollection, kNoPlace)                                    \
-    TEXT(kFightClipLibrary, "Sprites/FightClips", Resource, kNoPlace)                                                 \
+    TEXT(kFightClipLibrary, "Sprites/FightAnimations", Resource, kNoPlace)                                            \
     /* FightController: the boss's objects found at start, its remarks and the messages it logs */                    \
     TEXT(kBossMoverObjectName, "BossMover", Object, FightSceneName)                                                   \
     TEXT(kSecondBodyObjectName, "BossSecondBody", Object, FightSceneName)                                             \
@@ -412,9 +412,14 @@ namespace game::names {
     TEXT(kMoveRight, "right", Text, kNoPlace)                                                                         \
     TEXT(kMoveLeft, "left", Text, kNoPlace)                                                                           \
     TEXT(kMoveSwitch, "switch", Text, kNoPlace)                                                                       \
+    /* The touch zones: the operations the scene's wiring calls by name (a tap on the left half, the charge of the    \
+       right) */                                                                                                      \
+    TEXT(kLeftTapMessage, "OnTap", Method, "TavixGame.LeftTouchZone")                                                 \
+    TEXT(kBeginChargeMessage, "BeginCharge", Method, "TavixGame.RightTouchZone")                                      \
+    TEXT(kCancelChargeMessage, "CancelCharge", Method, "TavixGame.RightTouchZone")                                    \
     /* PlayerFighter: its objects, the hurt box below the player, its legacy and sprite clips, sounds, and the        \
        operations it schedules by name */                                                                             \
-    TEXT(kFighterSpriteObjectName, "FighterSprite", Object, FightSceneName)                                           \
+    TEXT(kFighterSpriteObjectName, "FighterSprite", ChildPath, kPlayerObjectName)                                     \
     TEXT(kFighterEffectObjectName, "FighterEffect", Object, FightSceneName)                                           \
     TEXT(kPowerGlowAObjectName, "PowerGlowA", Object, FightSceneName)                                                 \
     TEXT(kPowerGlowBObjectName, "PowerGlowB", Object, FightSceneName)                                                 \

@@ -426,7 +426,7 @@ namespace game::names {
     TEXT(kFieldResults, "results", Field, kNoPlace)                                                                   \
     TEXT(kFieldReportNumber, "report_number", Field, kNoPlace)                                                        \
     TEXT(kFieldAmount, "amount", Field, kNoPlace)                                                                     \
-    TEXT(kPrefRank, "rank", Key, kNoPlace)                                                                            \
+    TEXT(kPrefRank, "rank", DocumentMember, kConfigDefaultPrefs)                                                      \
     TEXT(kFieldNumberH, "number_h", Field, kNoPlace)                                                                  \
     TEXT(kFieldLongA, "long_a", Field, kNoPlace)                                                                      \
     TEXT(kValueArgName, "value", Field, kNoPlace)                                                                     \
@@ -547,6 +547,12 @@ namespace game::names {
     TEXT(kGameOverName, "FinishFight", Method, "TavixGame.GameFlowManager")                                           \
     TEXT(kContinueOfferName, "OfferContinue", Method, "TavixGame.GameFlowManager")                                    \
     TEXT(kCameraResetName, "ResetCameraPosition", Method, "TavixGame.GameFlowManager")                                \
+    /* GameFlowManager: the operations its panels' buttons call by name (the decline calls the finish, under its      \
+       name above) */                                                                                                 \
+    TEXT(kRevivePlayerMessage, "RevivePlayer", Method, "TavixGame.GameFlowManager")                                   \
+    TEXT(kClosePauseMenuMessage, "ClosePauseMenu", Method, "TavixGame.GameFlowManager")                               \
+    TEXT(kQuitFightMessage, "QuitFight", Method, "TavixGame.GameFlowManager")                                         \
+    TEXT(kCloseControlPopupMessage, "CloseControlPopup", Method, "TavixGame.GameFlowManager")                         \
     /* GameFlowManager: the fight summary's properties and the end reasons, the start event's one property and        \
        value */                                                                                                       \
     TEXT(kPropEndReason, "end_reason", Analytics, kNoPlace)                                                           \
