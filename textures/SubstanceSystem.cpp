@@ -470,29 +470,48 @@ void SubstanceSystem::Update(bool discard)
 void SubstanceSystem::UpdateStep(bool discard, bool mayWait)
 {
     bool (*lockstepQuery)() = gFrameLockstep.load(std::memory_order_acquire);
-    const bool lockstep = lockstepQuery != nullptr && lockstepQuery();
-    // In lockstep the uploads are the requests of the frames before this one: counted before this frame queues.
-    size_t uploadable = SIZE_MAX;
-    if (lockstep)
+    if (lockstepQuery != nullptr && lockstepQuery())
     {
+        // In lockstep the worker first computes what the frames before this one asked for, and stands idle while
+        // that is uploaded; this frame's own requests are queued, and the worker woken, only after.
         if (mayWait)
             WaitForComputedWork();
-        MutexLock lock(finishedLock);
-        uploadable = finished.size();
+        UploadFinishedRequests();
+        AnimateMaterials(discard);
+        if (!IsIdle())
+            Wake();
     }
-    if (!IsIdle())
-        Wake();
+    else
+    {
+        if (!IsIdle())
+            Wake();
+        AnimateMaterials(discard);
+        UploadFinishedRequests();
+    }
+    if (discard)
+    {
+        MutexLock lock(queueLock);
+        for (SubstanceRequest* request : queue)
+            FreeRequest(request);
+        queue.clear();
+    }
+}
+
+void SubstanceSystem::AnimateMaterials(bool discard)
+{
     // Pending input changes stay until their material's next generation takes them.
     double (*clock)() = gAnimationClock.load(std::memory_order_acquire);
-    if (clock != nullptr && !discard && !waitingFlag.load(std::memory_order_acquire))
-    {
-        const float time = static_cast<float>(clock());
-        MutexLock lock(animatedLock);
-        for (ProceduralMaterial* material : animated)
-            material->UpdateAnimation(time);
-    }
-    for (int32_t uploads = 0; uploads < gSubstanceRequestsPerCall + 1 && static_cast<size_t>(uploads) < uploadable;
-         ++uploads)
+    if (clock == nullptr || discard || waitingFlag.load(std::memory_order_acquire))
+        return;
+    const float time = static_cast<float>(clock());
+    MutexLock lock(animatedLock);
+    for (ProceduralMaterial* material : animated)
+        material->UpdateAnimation(time);
+}
+
+void SubstanceSystem::UploadFinishedRequests()
+{
+    for (int32_t uploads = 0; uploads < gSubstanceRequestsPerCall + 1; ++uploads)
     {
         SubstanceRequest* request = nullptr;
         {
@@ -506,13 +525,6 @@ void SubstanceSystem::UpdateStep(bool discard, bool mayWait)
             if (auto* texture = dynamic_cast<ProceduralTexture*>(FindLoadedObject(textureID)))
                 texture->UploadGeneratedData(result);
         FreeRequest(request);
-    }
-    if (discard)
-    {
-        MutexLock lock(queueLock);
-        for (SubstanceRequest* request : queue)
-            FreeRequest(request);
-        queue.clear();
     }
 }
 

@@ -60,7 +60,8 @@ public:
     // The frame clock animated materials follow (the player's current time in seconds); none: no animation step.
     static void SetAnimationClock(double (*clock)());
     // Whether frames keep step with the worker (a repeatable run): then each Update first waits until the work of
-    // the frames before it is computed, and uploads only that; what this Update queues shows from the next one.
+    // the frames before it is computed and uploads it while the worker is idle; what this Update queues shows from
+    // the next one.
     // Without it (null, or answering false) Update uploads whatever the worker has finished by then.
     static void SetFrameLockstep(bool (*enabled)());
     static constexpr double kLockstepWaitSeconds = 10.0;  // real time; beyond it the frame goes on without them
@@ -110,6 +111,10 @@ public:
 private:
     static void* ThreadMain(void* system);
     void UpdateStep(bool discard, bool mayWait);
+    // The animated materials' time step, which queues their generations (none while waiting or discarding).
+    void AnimateMaterials(bool discard);
+    // At most gSubstanceRequestsPerCall + 1 finished requests, in the order they finished.
+    void UploadFinishedRequests();
     // Lockstep: waits, waking the worker, until it has nothing left to compute; false when it gave up.
     bool WaitForComputedWork();
     void Wake();

@@ -564,6 +564,8 @@ namespace game::names {
 
 // [Level progress, missions, the frame tables and the abilities]
 #define FIGHT_NAMES_PROGRESS(TEXT, SAME)                                                                               \
+    /* The frame tables' player sprite is the fighter's sprite */                                                      \
+    SAME(PlayerSpriteObjectName, kFighterSpriteObjectName, ChildPath, kPlayerObjectName)                               \
     /* LevelProgress: the player preferences of its level and tallies (a table's kinds and values go under its key     \
        followed by the two suffixes, each list joined with ';' after the strip text is removed), the missions'         \
        done flags under the prefix and index (the text of true as the script runtime writes a boolean), the            \
@@ -583,7 +585,7 @@ namespace game::names {
     TEXT(MissionTargetAttr, "target", DocumentMember, MissionsConfigName)                                              \
     TEXT(MissionTextAttr, "text", DocumentMember, MissionsConfigName)                                                  \
     TEXT(MissionRunFlagAttr, "per_run", DocumentMember, MissionsConfigName)                                            \
-    TEXT(XmlCommentNodeName, "#comment", Text, kNoPlace)                                                               \
+    SAME(XmlCommentNodeName, kCommentNodeName, Text, kNoPlace)                                                         \
     TEXT(EmptyMissionText, "Every level is complete", Dialog, kNoPlace)                                                \
     /* Mission events for analytics: the three statuses and the properties of a completed mission (its session         \
        property is the menus') */                                                                                      \

@@ -84,12 +84,12 @@ namespace game::names {
     TEXT(CommonPropProfileLevel3, "profile_level_3", Analytics, kNoPlace)                                             \
     TEXT(CommonPropProfileLevel2, "profile_level_2", Analytics, kNoPlace)                                             \
     TEXT(CommonPropProfileLevel4, "profile_level_4", Analytics, kNoPlace)                                             \
-    TEXT(CommonPropCounter1, "counter_1", Analytics, kNoPlace)                                                        \
-    TEXT(CommonPropCounter2, "counter_2", Analytics, kNoPlace)                                                        \
+    SAME(CommonPropCounter1, MatchCounterKey, Analytics, kNoPlace)                                                    \
+    SAME(CommonPropCounter2, OnlineMatchCounterKey, Analytics, kNoPlace)                                              \
     TEXT(CommonPropCounter3, "counter_3", Analytics, kNoPlace)                                                        \
-    TEXT(CommonPropCounter4, "counter_4", Analytics, kNoPlace)                                                        \
-    TEXT(CommonPropCounter5, "counter_5", Analytics, kNoPlace)                                                        \
-    TEXT(CommonPropCounter6, "counter_6", Analytics, kNoPlace)                                                        \
+    SAME(CommonPropCounter4, PointsUpCounterName, Analytics, kNoPlace)                                                \
+    SAME(CommonPropCounter5, ResultTotalAKey, Analytics, kNoPlace)                                                    \
+    SAME(CommonPropCounter6, ResultTotalBKey, Analytics, kNoPlace)                                                    \
     /* Keys of earlier versions, removed from a loaded common-property set */                                         \
     TEXT(CommonPropRetired1, "retired_1", Analytics, kNoPlace)                                                        \
     TEXT(CommonPropRetired2, "retired_2", Analytics, kNoPlace)                                                        \
@@ -544,7 +544,7 @@ namespace game::names {
     TEXT(kFlowRankUp, "flow.rank_up", Key, kNoPlace)                                                                  \
     TEXT(kFlowNextScreen, "flow.next_screen", Key, kNoPlace)                                                          \
     TEXT(kChallengeOpponentName, "Challenger", Dialog, kNoPlace)                                                      \
-    TEXT(kGameOverName, "FinishFight", Method, "TavixGame.GameFlowManager")                                           \
+    SAME(kGameOverName, ResultsSceneName, Method, "TavixGame.GameFlowManager")                                        \
     TEXT(kContinueOfferName, "OfferContinue", Method, "TavixGame.GameFlowManager")                                    \
     TEXT(kCameraResetName, "ResetCameraPosition", Method, "TavixGame.GameFlowManager")                                \
     /* GameFlowManager: the operations its panels' buttons call by name (the decline calls the finish, under its      \
@@ -757,7 +757,7 @@ namespace game::names {
     TEXT(kShortfallTitleCommon, "Not enough coins", Dialog, kNoPlace)                                                 \
     TEXT(kShortfallTitlePremium, "Not enough gems", Dialog, kNoPlace)                                                 \
     TEXT(kShortfallBody, "Visit the shop to get more?", Dialog, kNoPlace)                                             \
-    TEXT(kShopObjectName, "Wallet", Text, kNoPlace)                                                                   \
+    SAME(kShopObjectName, WalletScreenName, Text, kNoPlace)                                                           \
     /* RegeneratingValues: the saved records' player preference */                                                    \
     TEXT(kRegenPrefKey, "regen.records", Key, kNoPlace)                                                               \
     /* GameCenterSignIn: the achievement reported at sign-in and its log lines */                                     \

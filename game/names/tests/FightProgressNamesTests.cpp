@@ -27,7 +27,7 @@ const std::string_view kStatKinds[] = {
     names::StatKindName28, names::StatKindName29, names::StatKindName30, names::StatKindName31,
     names::StatKindName32, names::StatKindName33};
 
-std::string Lower(std::string_view text)
+std::string LowerText(std::string_view text)
 {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -53,7 +53,7 @@ TEST(FightProgressNames, StatKindNamesSurviveTheStoredTablesAndTheCaseBlindParse
         EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(kind[0]))) << kind;
         for (char c : kind)
             EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_') << kind;
-        lowered.insert(Lower(kind));
+        lowered.insert(LowerText(kind));
         joined += (joined.empty() ? "" : ";") + std::string(kind);
     }
     EXPECT_EQ(lowered.size(), std::size(kStatKinds)) << "the parse ignores case, so no two may differ only in case";
@@ -108,7 +108,7 @@ TEST(FightProgressNames, MissionStatusesAndAttributesAreApart)
     EXPECT_EQ(properties.size(), 5u);
     // The level's missions are elements named after stat kinds; the comment node's name must be none of them.
     for (std::string_view kind : kStatKinds)
-        EXPECT_NE(Lower(kind), Lower(names::XmlCommentNodeName));
+        EXPECT_NE(LowerText(kind), LowerText(names::XmlCommentNodeName));
 }
 
 TEST(FightProgressNames, TheProjectilePathIsTheFolderFollowedByTheName)
