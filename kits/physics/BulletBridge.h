@@ -12,7 +12,9 @@
 
 // Bullet's inline vector code trips GCC's flow analysis in optimised builds; the headers are not ours to change.
 #pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <btBulletDynamicsCommon.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #pragma GCC diagnostic pop
