@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/CheckedSize.h"
 #include "core/FormatString.h"
 #include "persistence/AssetFile.h"
 #include "serialize/JSONValue.h"
@@ -52,9 +53,14 @@ bool RestoreResourceRangeBytes(JSONValue& document, AssetFile& file, const char*
         uint64_t offset = 0;
         const JSONValue* sizeValue = stored->Find("size");
         const JSONValue* offsetValue = stored->Find("offset");
-        std::vector<uint8_t> bytes(size_t(sizeValue != nullptr && sizeValue->GetUnsigned(size) ? size : 0));
-        if (image == nullptr || offsetValue == nullptr || !offsetValue->GetUnsigned(offset) ||
-            !image->ReadBytes(uint32_t(offset), uint32_t(size), bytes.data()))
+        if (sizeValue == nullptr || !sizeValue->GetUnsigned(size))
+            size = 0;
+        // The stored range is checked against the resource file before its bytes are set aside: a damaged size
+        // would otherwise take gigabytes.
+        const bool placed = image != nullptr && offsetValue != nullptr && offsetValue->GetUnsigned(offset) &&
+                            RangeInside(offset, size, image->GetSize());
+        std::vector<uint8_t> bytes(placed ? size_t(size) : 0);
+        if (!placed || !image->ReadBytes(uint32_t(offset), uint32_t(size), bytes.data()))
         {
             outError = FormatString("objects[%zu]: the %s's %llu bytes at %llu are not in the resource file", i, what,
                                     static_cast<unsigned long long>(size), static_cast<unsigned long long>(offset));

@@ -1,9 +1,11 @@
 // Tests of procedural assets through tavix-data: a substance archive from a package file (its bytes in the resource
-// file), a procedural texture baked through the kit in RGBA32 and PVRTC, dumps that build the same bytes, and
-// descriptions the tool refuses.
+// file), a procedural texture baked through the kit in RGBA32 and PVRTC, dumps that build the same bytes,
+// descriptions the tool refuses, and stored ranges past the resource file that the dump refuses.
 #include "tools/tests/DataToolRun.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstring>
@@ -86,6 +88,16 @@ std::vector<uint8_t> BytesOf(const JSONValue& array)
     return bytes;
 }
 
+// The archive and a texture baking its checker as RGBA32 with one level, built as NAME.assets in the folder.
+std::string BuildChecker(const std::string& folder, const std::string& name)
+{
+    WriteWholeFile(folder + "/" + name + ".json", Description("checker.pkg", kCheckerUID, 1, 1));
+    const std::string built = folder + "/" + name + ".assets";
+    const ToolRun build = RunTool("build " + folder + "/" + name + ".json " + built);
+    EXPECT_EQ(build.exitStatus, 0) << build.err;
+    return built;
+}
+
 int64_t IntegerOf(const JSONValue& object, const char* key)
 {
     int64_t value = -1;
@@ -96,11 +108,8 @@ int64_t IntegerOf(const JSONValue& object, const char* key)
 
 TEST(DataToolProcedural, ArchiveAndBakedRGBA32TextureBuildAndDumpToTheSameBytes)
 {
-    const std::string folder = Folder();
-    WriteWholeFile(folder + "/rgba.json", Description("checker.pkg", kCheckerUID, 1, 1));
-    const std::string built = folder + "/rgba.assets";
-    const ToolRun build = RunTool("build " + folder + "/rgba.json " + built);
-    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const std::string built = BuildChecker(Folder(), "rgba");
+    ASSERT_FALSE(testing::Test::HasFailure());
     // The package lies in the resource file beside the asset file.
     const std::vector<uint8_t> package = ts::WritePackage(CheckerPackage());
     EXPECT_NE(ReadWholeFile(built + ".resS").find(std::string(package.begin(), package.end())), std::string::npos);
@@ -130,6 +139,56 @@ TEST(DataToolProcedural, ArchiveAndBakedRGBA32TextureBuildAndDumpToTheSameBytes)
         }
     // The rebuilt file's resource file holds the same bytes too.
     EXPECT_EQ(ReadWholeFile(TempPath("procedural_rgba.assets") + ".resS"), ReadWholeFile(built + ".resS"));
+}
+
+// An archive's stored range read from a damaged file is checked against the resource file before the dump sets
+// memory aside for its bytes: a range past the file is refused naming it, and the dump never holds the gigabytes a
+// damaged size names.
+TEST(DataToolProcedural, ARangePastTheResourceFileIsRefusedBeforeItsBytesAreAllocated)
+{
+    const std::string built = BuildChecker(Folder(), "range");
+    ASSERT_FALSE(testing::Test::HasFailure());
+    const std::string original = ReadWholeFile(built);
+    const std::string resource = ReadWholeFile(built + ".resS");
+    const std::vector<uint8_t> package = ts::WritePackage(CheckerPackage());
+    const size_t packageAt = resource.find(std::string(package.begin(), package.end()));
+    ASSERT_NE(packageAt, std::string::npos);
+    // The archive's data holds the size and then the offset of its package in the resource file.
+    const auto range = [](uint32_t size, uint32_t offset) {
+        std::string stored(8, '\0');
+        memcpy(&stored[0], &size, 4);
+        memcpy(&stored[4], &offset, 4);
+        return stored;
+    };
+    const size_t at = original.find(range(uint32_t(package.size()), uint32_t(packageAt)));
+    ASSERT_NE(at, std::string::npos);
+    const uint32_t resourceSize = uint32_t(resource.size());
+    const struct
+    {
+        uint32_t size;
+        uint32_t offset;
+    } cases[] = {{0x7FFFFFFFu, uint32_t(packageAt)},
+                 {0xFFFFFFF0u, 16},
+                 {resourceSize - uint32_t(packageAt) + 1, uint32_t(packageAt)},
+                 {uint32_t(package.size()), resourceSize}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " offset " << c.offset);
+        std::string damaged = original;
+        damaged.replace(at, 8, range(c.size, c.offset));
+        WriteWholeFile(built, damaged);
+        const ToolRun dump = RunTool("dump " + built);
+        EXPECT_EQ(dump.exitStatus, 1);
+        EXPECT_NE(dump.err.find("objects[0]: the archive's " + std::to_string(c.size) + " bytes at " +
+                                std::to_string(c.offset) + " are not in the resource file"),
+                  std::string::npos)
+            << dump.err;
+        rusage children{};
+        ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+        // The largest process this test waited for: the tool, with the address sanitizer's shadow, stays far below
+        // the 2 GiB of the first case.
+        EXPECT_LT(children.ru_maxrss, 1024L * 1024L) << "kilobytes";
+    }
 }
 
 TEST(DataToolProcedural, ProceduralMaterialDescriptionsBuildAndDumpToTheSameBytes)
