@@ -8,6 +8,8 @@ The exit status is 1 when anything was found, 2 on a usage or set-up error.
 Run through scripts/mutate-levels.sh; see --help."""
 
 import argparse
+import collections
+import json
 import os
 import random
 import re
@@ -26,7 +28,7 @@ METADATA = os.path.join("Managed", "Metadata", "global-metadata.dat")
 RESOURCES = "tavix default resources"
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
                    "runtime error:", "ERROR: UndefinedBehaviorSanitizer")
-KINDS = ("bits", "run", "truncate", "header", "count")
+KINDS = ("bits", "run", "truncate", "header", "count", "embedded")
 # 32-bit values a count or size field is set to, and the 64-bit one.
 EXTREMES_32 = (0, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000)
 EXTREME_64 = 0xFFFFFFFF
@@ -168,14 +170,323 @@ def mutable_files(bundle):
     return sorted(found)
 
 
+# [SECTION] Structure: the size, count and offset fields of the blobs embedded in an asset file
+
+# Field types stored as a count and raw bytes, or (ResourceBytes) as bytes of the resource file beside the asset.
+BLOB_TYPES = ("char[]", "UInt8[]", "TypelessData", "ResourceBytes")
+RESOURCE_SUFFIX = ".resS"
+# An integer of the asset file ("") or of its resource file (".resS") that sizes, counts or places something; room
+# is the bytes of its blob (or file) left after it, so a value one past it is the smallest one that does not fit.
+SizeField = collections.namedtuple("SizeField", "where offset width order name room")
+
+
+def object_table(data):
+    """{path ID: (byte start, byte size, class ID)} from the header and metadata of a version-9 asset file with
+    little-endian metadata (what tavix-data writes); None when they do not parse."""
+    try:
+        metadata_size, _, version, data_offset = struct.unpack_from(">IIII", data, 0)
+        if version != 9 or data[16] != 0:
+            return None
+        end = min(len(data), 20 + metadata_size)
+        position = data.index(b"\0", 20, end) + 1  # past the engine version text
+        _, _, wide_ids, count = struct.unpack_from("<iIIi", data, position)
+        position += 16
+        row = (8 if wide_ids else 4) + 16
+        if count < 0 or position + count * row > end:
+            return None
+        table = {}
+        for _ in range(count):
+            path_id = struct.unpack_from("<q" if wide_ids else "<i", data, position)[0]
+            position += row - 16
+            start, size, _, class_id, destroyed = struct.unpack_from("<IIihH", data, position)
+            position += 16
+            if destroyed == 0 and data_offset + start + size <= len(data):
+                table[path_id] = (data_offset + start, size, class_id)
+        return table
+    except (struct.error, ValueError):
+        return None
+
+
+def parse_layout(text):
+    """The field tree `tavix-data fields CLASS` prints (two spaces a level): [(name, type, children)]."""
+    root = []
+    stack = [(-1, root)]
+    for line in text.splitlines()[1:]:
+        stripped = line.lstrip(" ")
+        name, separator, kind = stripped.rpartition(": ")
+        if not separator:
+            continue
+        depth = (len(line) - len(stripped)) // 2
+        node = (name, kind, [])
+        while stack[-1][0] >= depth:
+            stack.pop()
+        stack[-1][1].append(node)
+        stack.append((depth, node[2]))
+    return root
+
+
+def blob_values(fields, layout, path=""):
+    """(field path, dumped value) of every blob field the layout gives, in structures and their lists too."""
+    if not isinstance(fields, dict):
+        return
+    for name, kind, children in layout:
+        if name not in fields:
+            continue
+        value = fields[name]
+        if kind in BLOB_TYPES:
+            yield path + name, value
+        elif kind.endswith("[]") and children and isinstance(value, list):
+            for index, element in enumerate(value[:64]):
+                yield from blob_values(element, children, f"{path}{name}[{index}].")
+        elif children:
+            yield from blob_values(value, children, f"{path}{name}.")
+
+
+def placing_fields(asset, start, end, offset, length):
+    """The fields of an object (stored between start and end) that place a range of the resource file: a size and
+    an offset, 32 or 64 bits each, in either order."""
+    for width, size_first in ((4, True), (4, False), (8, True), (8, False)):
+        pair = (length, offset) if size_first else (offset, length)
+        found = asset.find(struct.pack("<QQ" if width == 8 else "<II", *pair), start, end)
+        if found >= 0:
+            size_at, offset_at = (found, found + width) if size_first else (found + width, found)
+            return [SizeField("", size_at, width, "<", "resource size", 0),
+                    SizeField("", offset_at, width, "<", "resource offset", 0)]
+    return []
+
+
+def locate_blob(asset, resource, start, size, value):
+    """(where, offset, length, the object's fields that size or place it) of a blob field's bytes, or None: in the
+    object's stored range a count and the bytes; otherwise the bytes in the resource file, placed by the object."""
+    end = start + size
+    if isinstance(value, dict) and isinstance(value.get("offset"), int) and isinstance(value.get("size"), int):
+        placed = placing_fields(asset, start, end, value["offset"], value["size"])
+        return (RESOURCE_SUFFIX, value["offset"], value["size"], placed) if placed and value["size"] > 0 else None
+    if isinstance(value, dict):
+        value = value.get("bytes")
+    # A char[] dumps its bytes signed.
+    if not isinstance(value, list) or not value or not all(isinstance(b, int) and -128 <= b < 256 for b in value):
+        return None
+    data = bytes(b & 0xFF for b in value)
+    key = struct.pack("<I", len(data)) + data[:64]
+    found = asset.find(key, start, end)
+    while found >= 0:
+        if asset[found + 4:found + 4 + len(data)] == data:
+            return "", found + 4, len(data), [SizeField("", found, 4, "<", "length", len(asset) - found - 4)]
+        found = asset.find(key, found + 1, end)
+    found = resource.find(data[:64]) if resource else -1
+    for _ in range(16):
+        if found < 0:
+            break
+        if resource[found:found + len(data)] == data:
+            placed = placing_fields(asset, start, end, found, len(data))
+            if placed:
+                return RESOURCE_SUFFIX, found, len(data), placed
+        found = resource.find(data[:64], found + 1)
+    return None
+
+
+def unpack(order, width, data, offset):
+    return int.from_bytes(data[offset:offset + width], "little" if order == "<" else "big")
+
+
+def chunk_fields(blob, out, order, form, bodies):
+    """A file of chunks (RIFF little-endian, IFF big-endian): the form's size, each chunk's size and the fields of
+    the chunk bodies named in bodies ({tag: ((offset in the body, width, name), ...)}) that its size holds."""
+    out.append((4, 4, order, f"{form} size"))
+    position = 12
+    while position + 8 <= len(blob) and len(out) < 64:
+        tag = blob[position:position + 4].decode("latin-1")
+        size = unpack(order, 4, blob, position + 4)
+        out.append((position + 4, 4, order, f"'{tag}' chunk size"))
+        out += [(position + 8 + offset, width, order, name) for offset, width, name in bodies.get(tag, ())
+                if offset + width <= size]
+        position += 8 + size + (size & 1)
+
+
+WAV_CHUNKS = {"fmt ": ((0, 2, "format tag"), (2, 2, "channels"), (4, 4, "sample rate"), (8, 4, "byte rate"),
+                       (12, 2, "block align"), (14, 2, "bits a sample"), (16, 2, "extension size"))}
+AIFF_CHUNKS = {"COMM": ((0, 2, "channels"), (2, 4, "sample frames"), (6, 2, "sample size"),
+                        (8, 2, "sample rate exponent")),
+               "SSND": ((0, 4, "data offset"), (4, 4, "block size"))}
+
+
+def riff_fields(blob, out):
+    """A WAV file: the RIFF size, each chunk's size and the format chunk's fields."""
+    chunk_fields(blob, out, "<", "RIFF", WAV_CHUNKS)
+
+
+def aiff_fields(blob, out):
+    """An AIFF or AIFF-C file: the FORM size, each chunk's size, the COMM chunk's fields and the SSND offsets."""
+    chunk_fields(blob, out, ">", "FORM", AIFF_CHUNKS)
+
+
+SFNT_TAGS = (b"\0\1\0\0", b"OTTO", b"true", b"typ1")
+
+
+def sfnt_fields(blob, out, base=0, collection=True):
+    """A TrueType or OpenType font (or a collection of them): the table directory and the counts, sizes and
+    offsets of the tables a renderer reads first."""
+    if collection and blob[base:base + 4] == b"ttcf":
+        out.append((base + 8, 4, ">", "collection font count"))
+        for index in range(min(unpack(">", 4, blob, base + 8), 4)):
+            at = base + 12 + 4 * index
+            out.append((at, 4, ">", f"collection font {index} offset"))
+            sfnt_fields(blob, out, unpack(">", 4, blob, at), False)
+        return
+    if blob[base:base + 4] not in SFNT_TAGS:
+        return
+    out += [(base + 4, 2, ">", "table count"), (base + 6, 2, ">", "search range"),
+            (base + 8, 2, ">", "entry selector"), (base + 10, 2, ">", "range shift")]
+    tables = {}
+    for index in range(min(unpack(">", 2, blob, base + 4), 64)):
+        record = base + 12 + 16 * index
+        if record + 16 > len(blob):
+            break
+        tag = blob[record:record + 4].decode("latin-1").strip()
+        tables[tag] = unpack(">", 4, blob, record + 8)
+        out += [(record + 8, 4, ">", f"'{tag}' offset"), (record + 12, 4, ">", f"'{tag}' length")]
+
+    def field(tag, offset, width, what):
+        if tag in tables:
+            out.append((tables[tag] + offset, width, ">", f"'{tag}' {what}"))
+            return unpack(">", width, blob, tables[tag] + offset)
+        return 0
+
+    field("head", 18, 2, "units per em")
+    long_locations = field("head", 50, 2, "location format")
+    field("maxp", 4, 2, "glyph count")
+    field("hhea", 34, 2, "horizontal metric count")
+    field("vhea", 34, 2, "vertical metric count")
+    field("post", 32, 2, "glyph count")
+    for index in range(min(field("name", 2, 2, "record count"), 8)):
+        field("name", 6 + 12 * index + 8, 2, f"record {index} length")
+        field("name", 6 + 12 * index + 10, 2, f"record {index} offset")
+    field("name", 4, 2, "string offset")
+    for index in range(min(field("cmap", 2, 2, "subtable count"), 4)):
+        subtable = field("cmap", 4 + 8 * index + 4, 4, f"subtable {index} offset")
+        kind = unpack(">", 2, blob, tables["cmap"] + subtable) if "cmap" in tables else 0
+        if kind in (0, 2, 4, 6):
+            field("cmap", subtable + 2, 2, f"subtable {index} length")
+        if kind == 4:
+            field("cmap", subtable + 6, 2, f"subtable {index} segment count x 2")
+        elif kind == 6:
+            field("cmap", subtable + 8, 2, f"subtable {index} entry count")
+        elif kind in (12, 13):
+            field("cmap", subtable + 4, 4, f"subtable {index} length")
+            field("cmap", subtable + 12, 4, f"subtable {index} group count")
+    if field("kern", 2, 2, "subtable count"):
+        field("kern", 6, 2, "subtable 0 length")
+        field("kern", 10, 2, "subtable 0 pair count")
+    for index in range(2):
+        width = 4 if long_locations else 2
+        first = field("loca", index * width, width, f"glyph {index} location")
+        field("glyf", first * (1 if long_locations else 2), 2, f"glyph {index} contour count")
+    for tag, names in (("GSUB", ("script", "feature", "lookup")), ("GPOS", ("script", "feature", "lookup")),
+                       ("GDEF", ("class definition", "attachment", "ligature caret", "mark class"))):
+        for index, name in enumerate(names):
+            field(tag, 4 + 2 * index, 2, f"{name} list offset")
+
+
+def package_fields(blob, out):
+    """A package or linked data of the procedural-texture kit: the header's counts, each input's kind and each
+    output's size, generator, format, mip count and parameter bindings."""
+    linked = blob[:4] == b"TXSL"
+    out += [(4, 4, "<", "version"), (8, 4, "<", "input count"), (12, 4, "<", "output count")]
+    inputs, outputs = unpack("<", 4, blob, 8), unpack("<", 4, blob, 12)
+    position = 16
+    for index in range(min(inputs, 256)):
+        if position + 32 > len(blob):
+            return
+        out.append((position + 4, 4, "<", f"input {index} kind"))
+        position += 32
+    for index in range(min(outputs, 256)):
+        if position + (160 if linked else 92) > len(blob):
+            return
+        out += [(position + 4, 2, "<", f"output {index} width"), (position + 6, 2, "<", f"output {index} height"),
+                (position + 8, 1, "<", f"output {index} generator"), (position + 9, 1, "<", f"output {index} format"),
+                (position + 10, 1, "<", f"output {index} mip count")]
+        out += [(position + 12 + 20 * k, 4, "<", f"output {index} parameter {k} binding") for k in range(4)]
+        position += 160 if linked else 92
+
+
+BLOB_FORMATS = ((b"RIFF", riff_fields), (b"FORM", aiff_fields), (b"TXSP", package_fields),
+                (b"TXSL", package_fields), (b"ttcf", sfnt_fields)) + tuple((tag, sfnt_fields) for tag in SFNT_TAGS)
+
+
+def inner_fields(blob):
+    """(offset, width, byte order, name) of the size and count fields of a sound, font or package blob: as many as
+    parse before the blob's own bytes stop making sense."""
+    out = []
+    for magic, parse in BLOB_FORMATS:
+        if blob.startswith(magic):
+            try:
+                parse(blob, out)
+            except (IndexError, KeyError, ValueError):
+                pass
+            break
+    return [field for field in out if 0 <= field[0] and field[0] + field[1] <= len(blob)]
+
+
+def structure_fields(asset, resource, objects, layouts):
+    """The size, count and offset fields of the blobs of an asset file and of its resource file: its object table
+    places each object, the class layouts name its blob fields, the dumped objects (tavix-data dump) give their
+    bytes, found in the object's stored range after their count, or in the resource file at a size and an offset
+    the object holds. A blob that is a sound, a font or a procedural package adds the fields of its own format."""
+    table = object_table(asset)
+    if table is None:
+        return []
+    found = {}
+    for entry in objects:
+        stored = table.get(entry.get("pathID"))
+        layout = layouts.get(entry.get("class"))
+        if stored is None or not layout:
+            continue
+        start, size, _ = stored
+        for path, value in blob_values(entry.get("fields"), layout):
+            located = locate_blob(asset, resource, start, size, value)
+            if located is None:
+                continue
+            where, offset, length, sizing = located
+            label = f"{entry['class']} {entry['pathID']} {path}"
+            for field in sizing:
+                found.setdefault((field.where, field.offset), field._replace(name=f"{label} {field.name}"))
+            blob = (resource if where else asset)[offset:offset + length]
+            for relative, width, order, what in inner_fields(blob):
+                found.setdefault((where, offset + relative), SizeField(
+                    where, offset + relative, width, order, f"{label}: {what}", length - relative - width))
+    return sorted(found.values())
+
+
+def extreme_values(field, old):
+    """The values a size field is set to: zero, the largest, the signed extremes and one past the bytes left."""
+    top = (1 << (8 * field.width)) - 1
+    values = {0, top, top >> 1, (top >> 1) + 1, min(field.room + 1, top)}
+    values.discard(old)
+    return sorted(values) or [top - old]
+
+
+def mutate_field(original, field, rng):
+    """The bytes with one size field set to an extreme, and a line that says which and how."""
+    data = bytearray(original)
+    old = unpack(field.order, field.width, data, field.offset)
+    new = rng.choice(extreme_values(field, old))
+    data[field.offset:field.offset + field.width] = new.to_bytes(field.width,
+                                                                 "little" if field.order == "<" else "big")
+    return bytes(data), f"{field.name} at {field.offset}: {old} -> {new}"
+
+
 # [SECTION] Mutations
 
-def mutate(original, kind, rng):
-    """The mutant bytes and a one-line description of the change."""
+def mutate(original, kind, rng, fields=()):
+    """The mutant bytes and a one-line description of the change; fields are the file's size fields (SizeField)
+    the embedded kind picks from."""
     data = bytearray(original)
     size = len(data)
     if size == 0:
         return bytes(data), "empty file left empty"
+    if kind == "embedded" and fields:
+        return mutate_field(original, rng.choice(fields), rng)
     if kind == "bits":
         flips = rng.randint(1, 8)
         offsets = sorted(rng.randrange(size) for _ in range(flips))
@@ -293,12 +604,16 @@ def parse_arguments():
     parser.add_argument("--limit", type=float, default=10.0, help="wall seconds a run may take before it is killed")
     parser.add_argument("--budget", type=float, default=2.0,
                         help="processor seconds a mutant may take beyond its unmutated level's run")
-    parser.add_argument("--frames", type=int, default=5, help="frames the player runs")
+    parser.add_argument("--memory", type=float, default=2048,
+                        help="megabytes of peak resident memory a run may reach (the sanitizers' own included)")
+    parser.add_argument("--frames", type=int, default=30, help="frames the player runs")
     parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2), help="runs at once")
     parser.add_argument("--out", help="the folder for findings (default: <build>/mutate-levels)")
     parser.add_argument("--level", action="append", default=[], help="only this fixture level (repeatable)")
     parser.add_argument("--kind", action="append", default=[], choices=KINDS,
                         help="only this kind of mutation (repeatable; all kinds without it)")
+    parser.add_argument("--list-fields", action="store_true",
+                        help="print the size fields of embedded blobs the embedded kind mutates, and stop")
     arguments = parser.parse_args()
     if arguments.count < 0 or arguments.jobs < 1 or arguments.limit <= 0 or arguments.frames < 1:
         fail("--count must be at least 0, --jobs and --frames at least 1, --limit above 0")
@@ -324,6 +639,43 @@ class Tools:
                 fail(f"{program} is not built")
 
 
+class ClassLayouts:
+    """Each engine class's field tree, asked of tavix-data once."""
+
+    def __init__(self, tools):
+        self.tools = tools
+        self.trees = {}
+
+    def get(self, name):
+        if name not in self.trees:
+            listed = subprocess.run([self.tools.data, "fields", name], stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, text=True, errors="replace")
+            self.trees[name] = parse_layout(listed.stdout) if listed.returncode == 0 else []
+        return self.trees[name]
+
+
+def file_structure(tools, layouts, bundle, relative, limit):
+    """{(level file, relative path): [SizeField]} for an asset file of the bundle and its resource file, read from
+    the file's dump; empty when tavix-data does not dump it."""
+    path = os.path.join(bundle, "Data", relative)
+    try:
+        dumped = subprocess.run(dump_command(tools, path), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                timeout=10 * limit)
+        objects = json.loads(dumped.stdout)["objects"] if dumped.returncode == 0 else []
+    except (subprocess.TimeoutExpired, ValueError, KeyError, TypeError):
+        objects = []
+    with open(path, "rb") as file:
+        asset = file.read()
+    resource = b""
+    if os.path.isfile(path + RESOURCE_SUFFIX):
+        with open(path + RESOURCE_SUFFIX, "rb") as file:
+            resource = file.read()
+    found = structure_fields(asset, resource, objects, layouts)
+    name = os.path.basename(bundle).rsplit(".", 1)[0]
+    return {(name, relative + where): [field for field in found if field.where == where]
+            for where in ("", RESOURCE_SUFFIX)}
+
+
 def classify(run, base, arguments):
     """The finding a run is, or None."""
     if run.timed_out:
@@ -334,6 +686,8 @@ def classify(run, base, arguments):
         return "sanitizer"
     if base is not None and run.cpu_seconds > base.cpu_seconds + arguments.budget:
         return "over-budget"
+    if run.peak_kb > arguments.memory * 1024:
+        return "over-memory"
     return None
 
 
@@ -395,20 +749,43 @@ def campaign(arguments, tools, out, work):
             kind = classify(run, None, arguments)
             if kind is not None:
                 findings.append((keep_finding(out, f"{name}-unmutated-{kind}", kind, "none", run,
-                                              play[name](bundles[name]), bundles[name]), kind))
+                                              play[name](bundles[name]), bundles[name]), kind,
+                                 finding_class(run, kind), "player"))
     targets = [(name, relative) for name in sorted(bundles) for relative in mutable_files(bundles[name])]
     if not targets:
         fail("no level file to mutate")
 
     kinds = tuple(arguments.kind) or KINDS
+    fields = {}
+    if "embedded" in kinds:
+        layouts = ClassLayouts(tools)
+        with ThreadPoolExecutor(arguments.jobs) as pool:
+            for found in pool.map(lambda target: file_structure(tools, layouts, bundles[target[0]], target[1],
+                                                                arguments.limit),
+                                  [target for target in targets if not target[1].endswith(RESOURCE_SUFFIX)]):
+                fields.update(found)
+    # The embedded kind mutates the files that hold such fields; a mutant of another file it takes from them.
+    embedded_targets = [target for target in targets if fields.get(target)]
+    print(f"size fields of embedded blobs: {sum(len(found) for found in fields.values())} in "
+          f"{len(embedded_targets)} files")
+    if arguments.list_fields:
+        for (name, relative), found in sorted(fields.items()):
+            for field in found:
+                print(f"  {name}/{relative} {field.offset} ({field.width} bytes): {field.name}")
+        return 0
 
     def one_mutant(index):
         name, relative = targets[index % len(targets)]
         rng = random.Random(f"{arguments.seed}:{index}")
         kind = kinds[rng.randrange(len(kinds))]
+        if kind == "embedded" and not fields.get((name, relative)):
+            if embedded_targets:
+                name, relative = embedded_targets[index % len(embedded_targets)]
+            else:
+                kind = "count"
         with open(os.path.join(bundles[name], "Data", relative), "rb") as file:
             original = file.read()
-        mutant, description = mutate(original, kind, rng)
+        mutant, description = mutate(original, kind, rng, fields.get((name, relative), ()))
         folder = tempfile.mkdtemp(dir=work)
         bundle = os.path.join(folder, "bundle")
         link_bundle(bundles[name], bundle)
@@ -437,8 +814,13 @@ def campaign(arguments, tools, out, work):
         return index, name, relative, kind, description, results
 
     table = {}
+    levels = {}
     with ThreadPoolExecutor(arguments.jobs) as pool:
         for index, name, relative, kind, description, results in pool.map(one_mutant, range(arguments.count)):
+            level = levels.setdefault(name, {"kinds": collections.Counter(), "player": collections.Counter(),
+                                             "dump": collections.Counter(), "signals": 0, "sanitizer": 0,
+                                             "limits": 0, "peak": 0})
+            level["kinds"][kind] += 1
             for program, run, finding, kept in results:
                 row = table.setdefault((f"{name}/{relative}", program),
                                        {"runs": 0, "statuses": {}, "findings": 0, "seconds": 0.0, "peak": 0})
@@ -446,31 +828,124 @@ def campaign(arguments, tools, out, work):
                 row["statuses"][run.status] = row["statuses"].get(run.status, 0) + 1
                 row["seconds"] = max(row["seconds"], run.cpu_seconds)
                 row["peak"] = max(row["peak"], run.peak_kb)
+                level[program][run.status] += 1
+                level["peak"] = max(level["peak"], run.peak_kb)
+                if run.status < 0 and not run.timed_out:
+                    level["signals"] += 1
+                level["sanitizer"] += run.sanitizer_report()
+                level["limits"] += finding in LIMIT_FINDINGS
                 if finding is not None:
                     row["findings"] += 1
-                    findings.append((kept, finding))
-    print_table(table, bases, findings, arguments, time.monotonic() - started)
+                    findings.append((kept, finding, finding_class(run, finding), program))
+    with open(os.path.join(out, "files.txt"), "w") as file:
+        print_files(table, arguments, file)
+    print_table(levels, kinds, bases, findings, arguments, time.monotonic() - started)
+    print(f"by file and program: {os.path.join(out, 'files.txt')}")
     return 1 if findings else 0
 
 
-def print_table(table, bases, findings, arguments, seconds):
-    print(f"mutated levels: {arguments.count} mutants, seed {arguments.seed}, build {arguments.build_dir}")
-    print(f"{'file':44} {'program':7} {'runs':>5} {'max cpu s':>9} {'peak MB':>8} {'found':>5}  exit statuses")
-    for (file, program), row in sorted(table.items()):
-        statuses = " ".join(f"{status}:{count}" for status, count in sorted(row["statuses"].items()))
-        print(f"{file:44} {program:7} {row['runs']:5} {row['seconds']:9.2f} {row['peak'] / 1024:8.1f} "
-              f"{row['findings']:5}  {statuses}")
+LIMIT_FINDINGS = ("hang", "slow", "over-budget", "over-memory")
+
+
+def status_text(status):
+    """An exit status, or the name of the signal that ended the run."""
+    if status >= 0:
+        return str(status)
+    try:
+        return signal.Signals(-status).name
+    except ValueError:
+        return f"signal {-status}"
+
+
+def sanitizer_kind(log):
+    """The first sanitizer report of a log in a few words (its kind, and where for undefined behaviour)."""
+    report = re.search(r"(?:ERROR|WARNING): (\w+Sanitizer): ([\w-]+)", log)
+    undefined = re.search(r"([\w./-]+:\d+):\d+: runtime error: ([^\n]{0,80})", log)
+    if report and (undefined is None or report.start() < undefined.start()):
+        return f"{report.group(1)} {report.group(2)}"
+    if undefined:
+        return f"undefined behaviour at {os.path.basename(undefined.group(1))}: {undefined.group(2)}"
+    return None
+
+
+def finding_class(run, finding):
+    """What a finding is: which time limit it hit, or which signal ended it and why, or which report it made."""
+    if finding == "hang":
+        return "time limit: still running at five times the wall limit (a hang)"
+    if finding == "slow":
+        return "time limit: past the wall limit, done within five times it (slow)"
+    if finding == "over-budget":
+        return "time limit: processor time past the unmutated level's plus the budget"
+    if finding == "over-limit":
+        return "time limit: past the wall limit"
+    if finding == "over-memory":
+        return f"memory limit: peak resident memory {run.peak_kb / 1024:.0f} MB"
+    report = sanitizer_kind(run.log)
+    if finding == "sanitizer":
+        return f"sanitizer report: {report}"
+    name = status_text(run.status)
+    if report:
+        return f"{name}: after a sanitizer report ({report})"
+    if -run.status == signal.SIGKILL:
+        return f"{name}: killed from outside, not at the time limit (out of memory?)"
+    if -run.status == signal.SIGABRT:
+        reason = re.search(r"^.*(?:Assertion|terminate called|abort)[^\n]{0,100}", run.log, re.MULTILINE)
+        return f"{name}: {reason.group(0).strip() if reason else 'abort without a reason in the log'}"
+    if -run.status in (signal.SIGSEGV, signal.SIGBUS):
+        return f"{name}: memory fault without a sanitizer report"
+    if -run.status == signal.SIGFPE:
+        return f"{name}: arithmetic fault"
+    return f"{name}: no report in the log"
+
+
+def print_files(table, arguments, file):
+    print(f"mutated levels: {arguments.count} mutants, seed {arguments.seed}, build {arguments.build_dir}", file=file)
+    print(f"{'file':44} {'program':7} {'runs':>5} {'max cpu s':>9} {'peak MB':>8} {'found':>5}  exit statuses",
+          file=file)
+    for (name, program), row in sorted(table.items()):
+        statuses = " ".join(f"{status_text(status)}:{count}" for status, count in sorted(row["statuses"].items()))
+        print(f"{name:44} {program:7} {row['runs']:5} {row['seconds']:9.2f} {row['peak'] / 1024:8.1f} "
+              f"{row['findings']:5}  {statuses}", file=file)
+
+
+def print_table(levels, kinds, bases, findings, arguments, seconds):
+    """Mutants by level and kind, the exit statuses of the player and the dump, signals, sanitizer reports, time
+    limits hit and peak memory; then every finding by class, and each one's folder."""
+    print(f"mutated levels: {arguments.count} mutants, seed {arguments.seed}, {arguments.frames} frames, "
+          f"build {arguments.build_dir}")
+    header = " ".join(f"{kind[:5]:>5}" for kind in kinds)
+    print(f"{'level':26} {'all':>4} {header} {'sig':>3} {'san':>3} {'lim':>3} {'peak MB':>7}  "
+          f"player exits | dump exits")
+    total = {"kinds": collections.Counter(), "player": collections.Counter(), "dump": collections.Counter(),
+             "signals": 0, "sanitizer": 0, "limits": 0, "peak": 0}
+    for name, level in sorted(levels.items()):
+        for key in ("kinds", "player", "dump"):
+            total[key].update(level[key])
+        for key in ("signals", "sanitizer", "limits"):
+            total[key] += level[key]
+        total["peak"] = max(total["peak"], level["peak"])
+        print_level(name, level, kinds)
+    print_level("all", total, kinds)
     print(f"unmutated levels: {len(bases)}, processor seconds up to "
           f"{max((run.cpu_seconds for run in bases.values()), default=0):.2f}")
-    kinds = {}
-    for _, kind in findings:
-        kinds[kind] = kinds.get(kind, 0) + 1
-    signals = sum(count for kind, count in kinds.items() if kind.startswith("signal"))
-    print(f"findings: {len(findings)} (sanitizer reports {kinds.get('sanitizer', 0)}, signals {signals}, "
-          f"hangs {kinds.get('hang', 0)}, slow {kinds.get('slow', 0)}, "
-          f"over the budget {kinds.get('over-budget', 0)}) in {seconds:.0f} s")
-    for folder, kind in findings:
-        print(f"  {kind}: {folder}")
+    classes = collections.Counter((program, text) for _, _, text, program in findings)
+    signals = sum(1 for _, finding, _, _ in findings if finding.startswith("signal"))
+    sanitizer = sum(1 for _, finding, _, _ in findings if finding == "sanitizer")
+    limits = sum(1 for _, finding, _, _ in findings if finding in LIMIT_FINDINGS)
+    print(f"findings: {len(findings)} (sanitizer reports {sanitizer}, signals {signals}, time and memory limits {limits}) "
+          f"in {seconds:.0f} s")
+    for (program, text), count in sorted(classes.items()):
+        print(f"  {count:5} {program:6} {text}")
+    for folder, finding, text, program in findings:
+        print(f"  {finding}: {folder}")
+
+
+def print_level(name, level, kinds):
+    counts = " ".join(f"{level['kinds'][kind]:5}" for kind in kinds)
+    exits = {program: " ".join(f"{status_text(status)}:{count}" for status, count in sorted(level[program].items()))
+             for program in ("player", "dump")}
+    print(f"{name:26} {sum(level['kinds'].values()):4} {counts} {level['signals']:3} {level['sanitizer']:3} "
+          f"{level['limits']:3} {level['peak'] / 1024:7.1f}  {exits['player']} | {exits['dump']}")
 
 
 if __name__ == "__main__":
