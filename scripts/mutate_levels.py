@@ -672,8 +672,30 @@ def file_structure(tools, layouts, bundle, relative, limit):
             resource = file.read()
     found = structure_fields(asset, resource, objects, layouts)
     name = os.path.basename(bundle).rsplit(".", 1)[0]
-    return {(name, relative + where): [field for field in found if field.where == where]
+    return {(name, relative + where): ([field for field in found if field.where == where], held_classes(objects))
             for where in ("", RESOURCE_SUFFIX)}
+
+
+def held_classes(objects):
+    """The classes of a file's dumped objects, with "script NAME" for each script class its script assets name
+    and "AnimationClip (events)" for a clip that fires events."""
+    held = set()
+    for entry in objects:
+        fields = entry.get("fields") if isinstance(entry.get("fields"), dict) else {}
+        held.add(entry.get("class"))
+        if entry.get("class") == "MonoScript" and isinstance(fields.get("m_ClassName"), str):
+            held.add("script " + fields["m_ClassName"])
+        if entry.get("class") == "AnimationClip" and fields.get("m_Events"):
+            held.add("AnimationClip (events)")
+    return held
+
+
+# The classes the campaign must reach, counted by the mutants of files that hold them.
+COVERED_CLASSES = ("Font", "TextMesh", "GUIText", "AnimationClip (events)", "Animation", "AudioClip", "AudioSource",
+                   "Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "WheelCollider",
+                   "HingeJoint", "FixedJoint", "SpringJoint", "CharacterJoint", "ConfigurableJoint",
+                   "InteractiveCloth", "SkinnedCloth", "script TweenEngine", "NetworkView", "ProceduralMaterial",
+                   "SubstanceArchive", "AssetBundle")
 
 
 def classify(run, base, arguments):
@@ -757,13 +779,15 @@ def campaign(arguments, tools, out, work):
 
     kinds = tuple(arguments.kind) or KINDS
     fields = {}
-    if "embedded" in kinds:
-        layouts = ClassLayouts(tools)
-        with ThreadPoolExecutor(arguments.jobs) as pool:
-            for found in pool.map(lambda target: file_structure(tools, layouts, bundles[target[0]], target[1],
-                                                                arguments.limit),
-                                  [target for target in targets if not target[1].endswith(RESOURCE_SUFFIX)]):
-                fields.update(found)
+    held = {}
+    layouts = ClassLayouts(tools)
+    with ThreadPoolExecutor(arguments.jobs) as pool:
+        for found in pool.map(lambda target: file_structure(tools, layouts, bundles[target[0]], target[1],
+                                                            arguments.limit),
+                              [target for target in targets if not target[1].endswith(RESOURCE_SUFFIX)]):
+            for target, (size_fields, classes) in found.items():
+                fields[target] = size_fields if "embedded" in kinds else []
+                held[target] = classes
     # The embedded kind mutates the files that hold such fields; a mutant of another file it takes from them.
     embedded_targets = [target for target in targets if fields.get(target)]
     print(f"size fields of embedded blobs: {sum(len(found) for found in fields.values())} in "
@@ -815,12 +839,14 @@ def campaign(arguments, tools, out, work):
 
     table = {}
     levels = {}
+    covered = collections.Counter()
     with ThreadPoolExecutor(arguments.jobs) as pool:
         for index, name, relative, kind, description, results in pool.map(one_mutant, range(arguments.count)):
             level = levels.setdefault(name, {"kinds": collections.Counter(), "player": collections.Counter(),
                                              "dump": collections.Counter(), "signals": 0, "sanitizer": 0,
                                              "limits": 0, "peak": 0})
             level["kinds"][kind] += 1
+            covered.update(held.get((name, relative), ()))
             for program, run, finding, kept in results:
                 row = table.setdefault((f"{name}/{relative}", program),
                                        {"runs": 0, "statuses": {}, "findings": 0, "seconds": 0.0, "peak": 0})
@@ -840,6 +866,7 @@ def campaign(arguments, tools, out, work):
     with open(os.path.join(out, "files.txt"), "w") as file:
         print_files(table, arguments, file)
     print_table(levels, kinds, bases, findings, arguments, time.monotonic() - started)
+    print("mutants of files holding: " + ", ".join(f"{name} {covered[name]}" for name in COVERED_CLASSES))
     print(f"by file and program: {os.path.join(out, 'files.txt')}")
     return 1 if findings else 0
 
