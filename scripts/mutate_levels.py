@@ -242,16 +242,17 @@ def blob_values(fields, layout, path=""):
             yield from blob_values(value, children, f"{path}{name}.")
 
 
-def placing_fields(asset, start, end, offset, length):
+def placing_fields(asset, start, end, offset, length, resource_size):
     """The fields of an object (stored between start and end) that place a range of the resource file: a size and
-    an offset, 32 or 64 bits each, in either order."""
+    an offset, 32 or 64 bits each, in either order. Their room makes one past it end the range a byte past the
+    file."""
     for width, size_first in ((4, True), (4, False), (8, True), (8, False)):
         pair = (length, offset) if size_first else (offset, length)
         found = asset.find(struct.pack("<QQ" if width == 8 else "<II", *pair), start, end)
         if found >= 0:
             size_at, offset_at = (found, found + width) if size_first else (found + width, found)
-            return [SizeField("", size_at, width, "<", "resource size", 0),
-                    SizeField("", offset_at, width, "<", "resource offset", 0)]
+            return [SizeField("", size_at, width, "<", "resource size", max(0, resource_size - offset)),
+                    SizeField("", offset_at, width, "<", "resource offset", max(0, resource_size - length))]
     return []
 
 
@@ -260,7 +261,7 @@ def locate_blob(asset, resource, start, size, value):
     object's stored range a count and the bytes; otherwise the bytes in the resource file, placed by the object."""
     end = start + size
     if isinstance(value, dict) and isinstance(value.get("offset"), int) and isinstance(value.get("size"), int):
-        placed = placing_fields(asset, start, end, value["offset"], value["size"])
+        placed = placing_fields(asset, start, end, value["offset"], value["size"], len(resource))
         return (RESOURCE_SUFFIX, value["offset"], value["size"], placed) if placed and value["size"] > 0 else None
     if isinstance(value, dict):
         value = value.get("bytes")
@@ -279,7 +280,7 @@ def locate_blob(asset, resource, start, size, value):
         if found < 0:
             break
         if resource[found:found + len(data)] == data:
-            placed = placing_fields(asset, start, end, found, len(data))
+            placed = placing_fields(asset, start, end, found, len(data), len(resource))
             if placed:
                 return RESOURCE_SUFFIX, found, len(data), placed
         found = resource.find(data[:64], found + 1)

@@ -264,7 +264,7 @@ class EmbeddedKindTest(unittest.TestCase):
         # Seeds spread over the fields.
         self.assertGreater(len(hit), len(in_asset) // 2)
 
-    def test_the_length_of_an_in_place_blob_can_be_set_just_past_the_file(self):
+    def test_lengths_and_ranges_can_be_set_just_past_their_file(self):
         found = mutate_levels.structure_fields(self.file.asset, self.file.resource, self.file.objects,
                                                self.file.layouts)
         length = next(field for field in found if field.offset == self.file.wav_count_at)
@@ -272,6 +272,12 @@ class EmbeddedKindTest(unittest.TestCase):
         self.assertIn(len(self.file.asset) - self.file.wav_count_at - 4 + 1,
                       mutate_levels.extreme_values(length, old))
         self.assertNotIn(old, mutate_levels.extreme_values(length, old))
+        # A resource range's size and offset: one past makes the range end a byte past the resource file.
+        size = next(field for field in found if field.offset == self.file.aiff_place_at)
+        offset = next(field for field in found if field.offset == self.file.aiff_place_at + 4)
+        aiff = len(self.file.aiff.data)
+        self.assertIn(len(self.file.resource) - self.file.aiff_at + 1, mutate_levels.extreme_values(size, aiff))
+        self.assertIn(len(self.file.resource) - aiff + 1, mutate_levels.extreme_values(offset, self.file.aiff_at))
 
 
 if __name__ == "__main__":
