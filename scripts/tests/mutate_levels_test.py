@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The embedded kind of the level mutation campaign on a hand-made asset file: the size, count and offset fields it
-finds inside a font, a sound kept in place and a sound in the resource file, and the mutants it makes of them."""
+finds inside a font, a sound kept in place and a sound in the resource file, and the mutants it makes of them; with
+TAVIX_DATA_TOOL naming tavix-data, the same fields of sounds the tool itself stored."""
 
 import os
 import random
 import struct
+import subprocess
 import sys
+import tempfile
+import types
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -278,6 +282,48 @@ class EmbeddedKindTest(unittest.TestCase):
         aiff = len(self.file.aiff.data)
         self.assertIn(len(self.file.resource) - self.file.aiff_at + 1, mutate_levels.extreme_values(size, aiff))
         self.assertIn(len(self.file.resource) - aiff + 1, mutate_levels.extreme_values(offset, self.file.aiff_at))
+
+
+TOOL = os.environ.get("TAVIX_DATA_TOOL")
+
+
+@unittest.skipUnless(TOOL, "TAVIX_DATA_TOOL names no tavix-data")
+class ThroughTheToolTest(unittest.TestCase):
+    def test_finds_the_fields_of_sounds_the_tool_stored_in_place_and_in_the_resource_file(self):
+        wav = bytes(wav_blob().data)
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "tick.wav"), "wb") as file:
+                file.write(wav)
+            with open(os.path.join(folder, "level.json"), "w") as file:
+                file.write('{"objects": ['
+                           '{"class": "AudioClip", "sound": "tick.wav", "fields": {"m_Name": "Tick", "m_Stream": 0}},'
+                           '{"class": "AudioClip", "sound": "tick.wav", "fields": {"m_Name": "Tock", "m_Stream": 2}}]}')
+            bundle = os.path.join(folder, "sounds.0")
+            os.makedirs(os.path.join(bundle, "Data"))
+            built = os.path.join(bundle, "Data", "level0")
+            subprocess.run([TOOL, "build", os.path.join(folder, "level.json"), built], check=True,
+                           stdout=subprocess.DEVNULL)
+            tools = types.SimpleNamespace(data=TOOL)
+            found = mutate_levels.file_structure(tools, mutate_levels.ClassLayouts(tools), bundle, "level0", 60)
+            with open(built, "rb") as file:
+                asset = file.read()
+            with open(built + ".resS", "rb") as file:
+                resource = file.read()
+        in_place = asset.find(wav)
+        streamed = resource.find(wav)
+        self.assertGreater(in_place, 0)
+        self.assertGreaterEqual(streamed, 0)
+        placed = asset.find(struct.pack("<II", len(wav), streamed))
+        self.assertGreater(placed, 0)
+        inner = wav_blob().fields
+        fields, classes = found[("sounds", "level0")]
+        self.assertEqual({(field.offset, field.width) for field in fields},
+                         {(in_place - 4, 4), (placed, 4), (placed + 4, 4)} |
+                         {(in_place + offset, width) for offset, width in inner})
+        resource_fields, _ = found[("sounds", "level0.resS")]
+        self.assertEqual({(field.offset, field.width) for field in resource_fields},
+                         {(streamed + offset, width) for offset, width in inner})
+        self.assertIn("AudioClip", classes)
 
 
 if __name__ == "__main__":
