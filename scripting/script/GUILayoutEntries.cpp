@@ -33,6 +33,13 @@ float Round(float v)
     return std::round(v);
 }
 
+// Margins, paddings and stretch weights are script ints, summed as compiled script arithmetic sums them: wrapping, so
+// a stored value near the int range gives a wrapped size rather than undefined behaviour.
+int32_t WrappedSum(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 bool IsEmptyStyle(GUIStyle* style)
 {
     return style == GUIStyle::get_none();
@@ -78,7 +85,7 @@ void Measure(AutoLayoutGroup& g, const Axis& axis)
     const int32_t count = g.entries->Count();
     if (count == 0)
     {
-        const float pad = static_cast<float>((padding->*axis.lead)() + (padding->*axis.trail)());
+        const float pad = static_cast<float>(WrappedSum((padding->*axis.lead)(), (padding->*axis.trail)()));
         g.*axis.minSize = g.*axis.maxSize = pad;
         return;
     }
@@ -125,11 +132,11 @@ void Measure(AutoLayoutGroup& g, const Axis& axis)
                 anyChild = true;
             }
             // Across the stacking direction a row's height ignores its children's vertical margins.
-            const float across = axis.stacksWhenVertical ? 0.0f : static_cast<float>(lead + trail);
+            const float across = axis.stacksWhenVertical ? 0.0f : static_cast<float>(WrappedSum(lead, trail));
             childMin = std::max(child->*axis.minSize + across, childMin);
             childMax = std::max(child->*axis.maxSize + across, childMax);
         }
-        g.*axis.stretchableCount += child->*axis.stretch;
+        g.*axis.stretchableCount = WrappedSum(g.*axis.stretchableCount, child->*axis.stretch);
     }
     if (stacks)
     {
@@ -141,8 +148,8 @@ void Measure(AutoLayoutGroup& g, const Axis& axis)
     }
     else if (!axis.stacksWhenVertical)
     {
-        childMin -= static_cast<float>(leadMargin + trailMargin);
-        childMax -= static_cast<float>(leadMargin + trailMargin);
+        childMin -= static_cast<float>(WrappedSum(leadMargin, trailMargin));
+        childMax -= static_cast<float>(WrappedSum(leadMargin, trailMargin));
     }
 
     int32_t leadPad = 0;
@@ -157,11 +164,12 @@ void Measure(AutoLayoutGroup& g, const Axis& axis)
         (g.margin->*axis.setLead)(leadMargin);
         (g.margin->*axis.setTrail)(trailMargin);
     }
-    const float pads = static_cast<float>(leadPad + trailPad);
+    const float pads = static_cast<float>(WrappedSum(leadPad, trailPad));
     g.*axis.minSize = std::max(g.*axis.minSize, childMin + pads);
     if (g.*axis.maxSize == 0)
     {
-        g.*axis.stretch += g.*axis.stretchableCount + ((style->*axis.styleStretch)() ? 1 : 0);
+        g.*axis.stretch = WrappedSum(g.*axis.stretch,
+                                     WrappedSum(g.*axis.stretchableCount, (style->*axis.styleStretch)() ? 1 : 0));
         g.*axis.maxSize = childMax + pads;
     }
     else
@@ -197,7 +205,7 @@ void Place(AutoLayoutGroup& g, const Axis& axis, float position, float size)
         // Every child spans the group across this axis.
         const float start = styled ? base : base - static_cast<float>((g.margin->*axis.lead)());
         const float available =
-            styled ? size : size + static_cast<float>((g.margin->*axis.lead)() + (g.margin->*axis.trail)());
+            styled ? size : size + static_cast<float>(WrappedSum((g.margin->*axis.lead)(), (g.margin->*axis.trail)()));
         for (int32_t i = 0; i < count; ++i)
         {
             AutoLayoutEntry* child = g.entries->get_Item(i);
@@ -209,7 +217,7 @@ void Place(AutoLayoutGroup& g, const Axis& axis, float position, float size)
                 lead = std::max(lead, (padding->*axis.lead)());
                 trail = std::max(trail, (padding->*axis.trail)());
             }
-            float childSize = available - static_cast<float>(lead + trail);
+            float childSize = available - static_cast<float>(WrappedSum(lead, trail));
             if (child->*axis.stretch == 0)
                 childSize = ClampLowFirst(childSize, child->*axis.minSize, child->*axis.maxSize);
             PlaceChild(child, axis, start + static_cast<float>(lead), childSize);
@@ -227,7 +235,7 @@ void Place(AutoLayoutGroup& g, const Axis& axis, float position, float size)
             padTrail = std::max(padTrail, (g.entries->get_Item(count - 1)->Margin()->*axis.trail)());
         }
         base += static_cast<float>(padLead);
-        size -= static_cast<float>(padLead + padTrail);
+        size -= static_cast<float>(WrappedSum(padLead, padTrail));
     }
     size -= g.spacing * static_cast<float>(count - 1);
     const float childMin = g.*axis.childMin;

@@ -339,6 +339,49 @@ TEST_F(GUILayoutEngineTest, NaNAndHugeOptionValuesMeasureAndPlaceWithoutFailing)
     EXPECT_EQ(alone->entries->get_Item(0)->rect.m_Width, huge);
 }
 
+// Margins and paddings a damaged skin stores near the int range are summed as script ints wrap: -2e9 + -2e9 is
+// -4e9 + 2^32 = 294967296 and 2e9 + 2e9 is 4e9 - 2^32 = -294967296, where the sums as written would overflow.
+TEST_F(GUILayoutEngineTest, MarginsAndPaddingsNearTheIntRangeSumAsScriptIntsWrap)
+{
+    const int32_t big = 2000000000;
+    StyleSizes negative;
+    negative.padding = {-big, -big, 0, 0};
+    StyleSizes positive;
+    positive.padding = {big, big, 0, 0};
+
+    // An empty styled group measures as its padding.
+    AutoLayoutGroup* empty = Group(true, {}, Style(negative));
+    empty->MeasureWidth();
+    EXPECT_EQ(empty->minWidth, 294967296.0f);
+    EXPECT_EQ(empty->maxWidth, 294967296.0f);
+
+    // A styled row adds the larger of its padding and its child's margin a side to the child's 20..40.
+    AutoLayoutGroup* padded = Group(false, {Entry(20, 40, 10, Margin(-big, -big))}, Style(negative));
+    padded->MeasureWidth();
+    EXPECT_EQ(padded->minWidth, 20.0f + 294967296.0f);
+    EXPECT_EQ(padded->maxWidth, 40.0f + 294967296.0f);
+
+    // The wrapped padding of 2e9 a side is below zero: the row measures 0, and placed in 100 its child starts after
+    // the lead padding with room to spare, at its maximum.
+    AutoLayoutGroup* wide = Group(false, {Entry(20, 40)}, Style(positive));
+    wide->MeasureWidth();
+    EXPECT_EQ(wide->minWidth, 0.0f);
+    EXPECT_EQ(wide->maxWidth, 0.0f);
+    wide->PlaceHorizontal(0, 100);
+    EXPECT_EQ(wide->entries->get_Item(0)->rect.m_XMin, 2000000000.0f);
+    EXPECT_EQ(wide->entries->get_Item(0)->rect.m_Width, 40.0f);
+
+    // An unstyled column: the child's margins widen it by their wrapped sum less the same common margins, 0 -
+    // (-294967296); placed at 0 with 50 the child gets its margins back and is clamped to its 20.
+    AutoLayoutGroup* column = Group(true, {Entry(20, 20, 10, Margin(big, big))});
+    column->MeasureWidth();
+    EXPECT_EQ(column->minWidth, 294967296.0f);
+    EXPECT_EQ(column->margin->get_left(), big);
+    column->PlaceHorizontal(0, 50);
+    EXPECT_EQ(column->entries->get_Item(0)->rect.m_XMin, 0.0f);
+    EXPECT_EQ(column->entries->get_Item(0)->rect.m_Width, 20.0f);
+}
+
 TEST_F(GUILayoutEngineTest, AScrollGroupNarrowerThanItsContentScrollsItAndMakesRoomForTheBar)
 {
     StyleSizes bar;
