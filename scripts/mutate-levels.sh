@@ -9,7 +9,8 @@
 #   scripts/mutate-levels.sh --count 5000 --build asan --jobs 10
 #   scripts/mutate-levels.sh --count 50 --level font_level --kind embedded --seed 7 --jobs 4
 # Options: --count N, --build default|asan|tsan|FOLDER, --seed S, --limit SECONDS (wall, default 10), --budget
-# SECONDS (processor time beyond the unmutated level's, default 2), --frames N, --jobs N, --out FOLDER, --level NAME,
-# --kind bits|run|truncate|header|count|embedded, --list-fields (the embedded kind's fields, then stop).
+# SECONDS (processor time beyond the unmutated level's, default 2), --memory MB (peak resident, default 2048),
+# --frames N, --jobs N, --out FOLDER, --level NAME, --kind bits|run|truncate|header|count|embedded, --list-fields
+# (the embedded kind's fields, then stop).
 set -euo pipefail
 exec python3 "$(dirname "$0")/mutate_levels.py" "$@"
