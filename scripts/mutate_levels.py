@@ -541,6 +541,7 @@ class Run:
         self.peak_kb = peak_kb
         self.log = log
         self.timed_out = timed_out
+        self.first_attempt = None     # the run killed at the wall limit, when this one is its rerun
 
     def sanitizer_report(self):
         return any(mark in self.log for mark in SANITIZER_MARKS)
@@ -829,7 +830,8 @@ def campaign(arguments, tools, out, work):
                 # Hang or crawl: the same run again with five times the time.
                 again = run_program(command, 5 * arguments.limit, os.path.join(folder, "home"))
                 finding = "hang" if again.timed_out else "slow"
-                run = again if not again.timed_out else run
+                again.first_attempt = run
+                run = again
             kept = None
             if finding is not None:
                 label = f"{name}-{relative.replace(os.sep, '_')}-{index}-{program}-{finding}"
@@ -872,7 +874,7 @@ def campaign(arguments, tools, out, work):
     return 1 if findings else 0
 
 
-LIMIT_FINDINGS = ("hang", "slow", "over-budget", "over-memory")
+LIMIT_FINDINGS = ("over-limit", "hang", "slow", "over-budget", "over-memory")
 
 
 def status_text(status):
@@ -898,10 +900,15 @@ def sanitizer_kind(log):
 
 def finding_class(run, finding):
     """What a finding is: which time limit it hit, or which signal ended it and why, or which report it made."""
-    if finding == "hang":
-        return "time limit: still running at five times the wall limit (a hang)"
-    if finding == "slow":
-        return "time limit: past the wall limit, done within five times it (slow)"
+    if finding in ("hang", "slow"):
+        first = run.first_attempt
+        # The processor time of the killed run tells a crawl (it computed all along) from a wait or a stalled host.
+        attempts = (f"; killed after {first.seconds:.1f} s with {first.cpu_seconds:.1f} s of processor time, "
+                    f"the rerun {'killed' if run.timed_out else 'done'} after {run.seconds:.1f} s with "
+                    f"{run.cpu_seconds:.1f} s") if first is not None else ""
+        if finding == "hang":
+            return f"time limit: still running at five times the wall limit (a hang){attempts}"
+        return f"time limit: past the wall limit, done within five times it (slow){attempts}"
     if finding == "over-budget":
         return "time limit: processor time past the unmutated level's plus the budget"
     if finding == "over-limit":
