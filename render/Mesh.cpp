@@ -920,9 +920,11 @@ int32_t Mesh::GetMaxBoneIndex()
     if (maxBoneIndex == -1)
     {
         maxBoneIndex = 0;
+        // A negative index (a damaged file's) names no bone: it counts as past every bone count, so the checks
+        // against the count refuse it as they refuse one too large.
         for (const BoneInfluence& influence : m_Skin)
             for (int32_t bone : influence.boneIndex)
-                maxBoneIndex = std::max(maxBoneIndex, bone);
+                maxBoneIndex = std::max(maxBoneIndex, bone < 0 ? std::numeric_limits<int32_t>::max() : bone);
     }
     return maxBoneIndex;
 }

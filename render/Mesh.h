@@ -167,7 +167,7 @@ public:
     // The influences for bonesPerVertex 4 (m_Skin itself, BoneInfluence), 2 (BoneInfluence2) or 1 (int32_t bone
     // indices), built on first request; null for other counts or without a skin.
     const void* GetSkinInfluences(int32_t bonesPerVertex);
-    // The largest bone index of any influence, whatever its weight; 0 without a skin.
+    // The largest bone index of any influence, whatever its weight, a negative one as INT32_MAX; 0 without a skin.
     int32_t GetMaxBoneIndex();
     // One box per bind pose, in that bone's space, of the vertices (and blend-shape offsets) it moves; a bone that
     // moves none keeps an empty box.

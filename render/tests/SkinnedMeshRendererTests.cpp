@@ -984,14 +984,26 @@ TEST_F(SkinningFrameTest, PreparationAppliesOnlyWeightsThatCountAndRefusesBadBon
     EXPECT_FALSE(info.gpu);
     ReleaseSkinMeshBuffers(info);
 
-    Mesh* bad = NewTriangleMesh();
-    bad->m_Skin[2].boneIndex[0] = 2;   // the bind-pose count
-    SkinnedMeshRenderer* refusing = NewVisible("Refused", bad, bone, bone);
-    LogCapture log;
-    SkinMeshInfo refused;
-    EXPECT_FALSE(refusing->PrepareSkinning(0, 0, refused, nullptr));
-    EXPECT_EQ(log.Count("Bone influences do not match bones."), 1);
-    EXPECT_EQ(refused.ownedMemory, nullptr);
+    // The bind-pose count, and a negative index a damaged file stores (-1 before any other slot, or in a later
+    // slot of a vertex whose other indices are good): each names no bone.
+    const struct
+    {
+        size_t vertex;
+        int slot;
+        int32_t index;
+    } badIndices[] = {{2, 0, 2}, {1, 0, -1}, {2, 3, -2147483647 - 1}};
+    for (const auto& c : badIndices)
+    {
+        SCOPED_TRACE(testing::Message() << "vertex " << c.vertex << " slot " << c.slot << " index " << c.index);
+        Mesh* bad = NewTriangleMesh();
+        bad->m_Skin[c.vertex].boneIndex[c.slot] = c.index;
+        SkinnedMeshRenderer* refusing = NewVisible("Refused", bad, bone, bone);
+        LogCapture log;
+        SkinMeshInfo refused;
+        EXPECT_FALSE(refusing->PrepareSkinning(0, 0, refused, nullptr));
+        EXPECT_EQ(log.Count("Bone influences do not match bones."), 1);
+        EXPECT_EQ(refused.ownedMemory, nullptr);
+    }
 }
 
 TEST_F(SkinningFrameTest, GPUSkinningOnlyWithoutActiveBlendShapes)
