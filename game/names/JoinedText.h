@@ -1,5 +1,5 @@
 // JoinedText: a text followed by another, made at compile time, so a prefix or path made of the registry's texts
-// cannot drift from its parts. (The registry sits below the tween folder, which has its own.)
+// cannot drift from its parts; the tween engine's keys are joined the same way.
 #pragma once
 
 #include <cstddef>

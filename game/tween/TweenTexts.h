@@ -3,22 +3,11 @@
 // before the engine looks one up; the texts the engine relies on being equal are defined as one another.
 #pragma once
 
+#include "game/names/JoinedText.h"
+
 #include <cstddef>
 
 namespace game::TweenText {
-
-// A text followed by another, made at compile time, so a key made of two keys cannot drift from its parts.
-template <size_t A, size_t B>
-struct Joined {
-    char text[A + B - 1] = {};
-    constexpr Joined(const char (&first)[A], const char (&second)[B])
-    {
-        for (size_t i = 0; i + 1 < A; ++i)
-            text[i] = first[i];
-        for (size_t i = 0; i < B; ++i)
-            text[A - 1 + i] = second[i];
-    }
-};
 
 // [Keys: common]
 inline constexpr char ArgTweenId[] = "tweenid";
@@ -42,12 +31,12 @@ inline constexpr char ArgOnStart[] = "onstart";
 inline constexpr char ArgOnUpdate[] = "onupdate";
 inline constexpr char ArgOnComplete[] = "oncomplete";
 inline constexpr char ArgParamsSuffix[] = "value";
-inline constexpr Joined kOnStartTarget(ArgOnStart, ArgTarget);
-inline constexpr Joined kOnUpdateTarget(ArgOnUpdate, ArgTarget);
-inline constexpr Joined kOnCompleteTarget(ArgOnComplete, ArgTarget);
-inline constexpr Joined kOnStartParams(ArgOnStart, ArgParamsSuffix);
-inline constexpr Joined kOnUpdateParams(ArgOnUpdate, ArgParamsSuffix);
-inline constexpr Joined kOnCompleteParams(ArgOnComplete, ArgParamsSuffix);
+inline constexpr names::JoinedText kOnStartTarget(ArgOnStart, ArgTarget);
+inline constexpr names::JoinedText kOnUpdateTarget(ArgOnUpdate, ArgTarget);
+inline constexpr names::JoinedText kOnCompleteTarget(ArgOnComplete, ArgTarget);
+inline constexpr names::JoinedText kOnStartParams(ArgOnStart, ArgParamsSuffix);
+inline constexpr names::JoinedText kOnUpdateParams(ArgOnUpdate, ArgParamsSuffix);
+inline constexpr names::JoinedText kOnCompleteParams(ArgOnComplete, ArgParamsSuffix);
 inline constexpr const char* ArgOnUpdateParams = kOnUpdateParams.text;
 
 // [Keys: kinds]

@@ -121,8 +121,12 @@ TEST(FightNames, TheUnitsNameWordsFindOnlyTheirOwnUnits)
     };
     for (const auto& [aName, a] : words)
         for (const auto& [bName, b] : words)
+        {
             if (aName != bName)
+            {
                 EXPECT_FALSE(Contains(a, b)) << aName << " (" << a << ") contains " << bName << " (" << b << ")";
+            }
+        }
     // The player's attack and ability hit boxes reach the boss as direct hits, not as returned units.
     for (std::string_view box : {std::string_view(names::kHitNameExempt), std::string_view(names::kHitNameStun)})
     {

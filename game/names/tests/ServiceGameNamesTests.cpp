@@ -281,8 +281,12 @@ TEST(ServiceGameNames, TheCataloguesMarkersFindTheirItemsOnly)
     const std::string_view effects[] = {names::kEffectLevelUp, names::kEffectUnlock, names::kEffectGrantCommon};
     for (std::string_view a : effects)
         for (std::string_view b : effects)
+        {
             if (a != b)
+            {
                 EXPECT_FALSE(contains(a, b)) << a << " contains " << b;
+            }
+        }
 }
 
 TEST(ServiceGameNames, TheReadersFixedTextsFitTheirReaders)
