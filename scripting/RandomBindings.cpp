@@ -47,6 +47,11 @@ ScriptRandomState MakeScriptRandomState(uint32_t seed)
     return state;
 }
 
+void SeedScriptRandom(int32_t seed)
+{
+    gScriptRandomState = MakeScriptRandomState(static_cast<uint32_t>(seed));
+}
+
 ScriptRandomState GetScriptRandomState()
 {
     return gScriptRandomState;
@@ -61,7 +66,7 @@ namespace RandomBindings {
 
 void Random_set_seed(int32_t seed)
 {
-    gScriptRandomState = MakeScriptRandomState(static_cast<uint32_t>(seed));
+    SeedScriptRandom(seed);
 }
 
 float Random_Range(float min, float max)

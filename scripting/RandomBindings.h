@@ -17,5 +17,7 @@ ScriptRandomState MakeScriptRandomState(uint32_t seed);
 // One xorshift128 step of a state; yields the new w.
 uint32_t StepRandomState(ScriptRandomState& state);
 // The process-wide state: seeded from the calendar clock at start, again at every set_seed; never saved.
+// SeedScriptRandom seeds it as set_seed does.
+void SeedScriptRandom(int32_t seed);
 ScriptRandomState GetScriptRandomState();
 void SetScriptRandomState(const ScriptRandomState& state);

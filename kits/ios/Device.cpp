@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <unistd.h>
 #include <uuid/uuid.h>
 
@@ -82,13 +83,27 @@ std::string Device::IdentifierForVendor()
         PlatformLog("Replacing malformed vendor identifier in %s", path.c_str());
     }
     uuid_t bytes;
-    uuid_generate_random(bytes);
+    if (m_HaveFreshIdentifierBytes)
+    {
+        std::copy(std::begin(m_FreshIdentifierBytes), std::end(m_FreshIdentifierBytes), bytes);
+        bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
+        bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // variant 10
+    }
+    else
+        uuid_generate_random(bytes);
     char text[kVendorIdentifierLength + 1];
     uuid_unparse_upper(bytes, text);
     m_VendorIdentifier = text;
     if (!WriteFileAtomically(path, m_VendorIdentifier + "\n"))
         PlatformLog("Could not keep the vendor identifier in %s", path.c_str());
     return m_VendorIdentifier;
+}
+
+void Device::SetFreshIdentifierBytes(const uint8_t (&bytes)[16])
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::copy(std::begin(bytes), std::end(bytes), m_FreshIdentifierBytes);
+    m_HaveFreshIdentifierBytes = true;
 }
 
 bool Device::IsGeneratingDeviceOrientationNotifications() const
@@ -135,6 +150,7 @@ void Device::Reset()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_VendorIdentifier.clear();
+    m_HaveFreshIdentifierBytes = false;
     m_OrientationNotificationRequests = 0;
     m_Orientation = DeviceOrientation::Portrait;
 }

@@ -33,6 +33,9 @@ public:
     // across runs of one installation. Upper-case "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX". Never derived
     // from a hardware address.
     std::string IdentifierForVendor();
+    // The 16 bytes a home without an identifier gets its identifier from, in place of the system's random
+    // source (the version-4 and variant bits are set on them); a stored identifier is kept.
+    void SetFreshIdentifierBytes(const uint8_t (&bytes)[16]);
 
     bool IsGeneratingDeviceOrientationNotifications() const;
     void BeginGeneratingDeviceOrientationNotifications();
@@ -44,7 +47,7 @@ public:
     DeviceOrientation Orientation() const;
     void SetOrientation(DeviceOrientation orientation);
 
-    // Forgets the cached identifier and the switches.
+    // Forgets the cached identifier, the fresh identifier's bytes and the switches.
     void Reset();
 
 private:
@@ -52,6 +55,8 @@ private:
 
     mutable std::mutex m_Mutex;
     std::string m_VendorIdentifier;
+    bool m_HaveFreshIdentifierBytes = false;
+    uint8_t m_FreshIdentifierBytes[16] = {};
     int m_OrientationNotificationRequests = 0;
     DeviceOrientation m_Orientation = DeviceOrientation::Portrait;
 };

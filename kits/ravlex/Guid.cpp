@@ -2,6 +2,7 @@
 #include "kits/ravlex/Guid.h"
 
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/SeededRandom.h"
 
 #include <cstdio>
 #include <cstring>
@@ -83,7 +84,8 @@ bool GuidTryParseText(std::u16string_view text, Guid& outValue)
 Guid Guid::NewGuid()
 {
     uint8_t bytes[16];
-    if (getrandom(bytes, sizeof(bytes), 0) != static_cast<ssize_t>(sizeof(bytes))) {
+    if (!DrawRuntimeRandom(bytes, sizeof(bytes)) &&
+        getrandom(bytes, sizeof(bytes), 0) != static_cast<ssize_t>(sizeof(bytes))) {
         std::random_device device;
         for (uint8_t& byte : bytes)
             byte = static_cast<uint8_t>(device());

@@ -14,7 +14,8 @@ struct Guid {
     int16_t _c = 0;
     uint8_t _d = 0, _e = 0, _f = 0, _g = 0, _h = 0, _i = 0, _j = 0, _k = 0;
 
-    static Guid NewGuid();                       // version 4, variant 10, from the system's random source
+    static Guid NewGuid();                       // version 4, variant 10, from the system's random source or the
+                                                 // seeded runtime source (SeededRandom.h)
     static Guid FromBytes(const ArrayOf<uint8_t>* bytes); // the 16 bytes of ToByteArray; ArgumentException otherwise
     // "D" (default), "N" (32 digits), "B" ({D}) or "P" ((D)); FormatException for others.
     String* ToString(const String* format) const;

@@ -3,6 +3,7 @@
 
 #include "kits/ravlex/DateTimeFormat.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/SeededRandom.h"
 #include "kits/ravlex/Stopwatch.h"
 
 #include <algorithm>
@@ -143,9 +144,20 @@ int32_t Math::Sign(double value)
     return value > 0 ? 1 : value < 0 ? -1 : 0;
 }
 
-// Seeded from the stopwatch's clock, which the host may put on its own (virtual) time.
-Random::Random() : Random(static_cast<int32_t>(Stopwatch::GetTimestamp() & INT32_MAX))
+Random::Random() : Random(UnseededSeed())
 {
+}
+
+// The seeded runtime source when the host gave one, else the stopwatch's clock, which the host may put on its own
+// (virtual) time.
+int32_t Random::UnseededSeed()
+{
+    uint8_t bytes[4];
+    if (DrawRuntimeRandom(bytes, sizeof(bytes))) {
+        const uint32_t word = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+        return static_cast<int32_t>(word & INT32_MAX);
+    }
+    return static_cast<int32_t>(Stopwatch::GetTimestamp() & INT32_MAX);
 }
 
 Random::Random(int32_t seed)

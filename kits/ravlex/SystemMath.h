@@ -44,7 +44,7 @@ struct Random : Object {
     int32_t inext = 0;
     int32_t inextp = 0;
 
-    Random();                              // seeded from the clock
+    Random();                              // seeded from the runtime source (SeededRandom.h) or the clock
     explicit Random(int32_t seed);
     int32_t Next();                        // [0, Int32.MaxValue)
     int32_t Next(int32_t maxValue);        // [0, maxValue)
@@ -52,6 +52,7 @@ struct Random : Object {
     double NextDouble();                   // [0, 1)
 
 private:
+    static int32_t UnseededSeed();
     void Seed(int32_t seed);
     double Sample();
 };

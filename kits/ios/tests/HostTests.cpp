@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <regex>
 #include <sys/xattr.h>
 
@@ -118,6 +120,51 @@ TEST_F(HostTest, VendorIdentifierIsRandomPersistedAndReplacedWhenMalformed)
     EXPECT_NE(replaced, first);
     EXPECT_EQ(ioskit_test::ReadTextFile(file), replaced + "\n");
     EXPECT_EQ(CapturedPlatformLog(), (std::vector<std::string>{"Replacing malformed vendor identifier in " + file}));
+}
+
+// The identifier's text from its 16 bytes: upper-case hex in groups of 4, 2, 2, 2 and 6 bytes.
+std::string IdentifierText(const uint8_t (&bytes)[16])
+{
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+    {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += "0123456789ABCDEF"[bytes[i] >> 4];
+        text += "0123456789ABCDEF"[bytes[i] & 15];
+    }
+    return text;
+}
+
+TEST_F(HostTest, FreshVendorIdentifierComesFromTheGivenBytesAndAStoredOneIsKept)
+{
+    ioskit::Device& device = ioskit::Device::Current();
+    const std::string file = homePath + "/Library/.vendor_identifier";
+    // Bytes 6 and 8 carry the version and variant: their other bits stay, those bits are set.
+    const uint8_t given[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x3C, 0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC};
+    uint8_t expected[16];
+    std::copy(std::begin(given), std::end(given), expected);
+    expected[6] = static_cast<uint8_t>((given[6] & 0x0F) | 0x40);
+    expected[8] = static_cast<uint8_t>((given[8] & 0x3F) | 0x80);
+    device.SetFreshIdentifierBytes(given);
+    const std::string fresh = device.IdentifierForVendor();
+    EXPECT_EQ(fresh, IdentifierText(expected));
+    EXPECT_EQ(fresh.substr(14, 1), "4");
+    EXPECT_EQ(ioskit_test::ReadTextFile(file), fresh + "\n");
+
+    // A stored identifier stays, whatever bytes are given.
+    const std::string stored = "0F1E2D3C-4B5A-4978-8877-665544332211";
+    ioskit_test::WriteTextFile(file, stored + "\n");
+    device.Reset();
+    device.SetFreshIdentifierBytes(given);
+    EXPECT_EQ(device.IdentifierForVendor(), stored);
+
+    // After a reset the system's source is back: another home gets another identifier than the given bytes'.
+    device.Reset();
+    config.homePath = root + "/OtherHome";
+    Reconfigure();
+    EXPECT_NE(device.IdentifierForVendor(), fresh);
+    EXPECT_TRUE(CapturedPlatformLog().empty());
 }
 
 TEST_F(HostTest, OrientationNotificationsAreCountedRequests)
