@@ -5,6 +5,7 @@
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/TextInput.h"
+#include "kits/ios/TouchScriptRecorder.h"
 #include "kits/ios/Window.h"
 
 namespace ioskit
@@ -145,11 +146,15 @@ void SystemKeyboard::InterfaceDidRotate()
 
 void SystemKeyboard::Type(const std::string& utf8)
 {
+    if (TouchScriptRecorder* recorder = ActiveTouchScriptRecorder())
+        recorder->RecordTyped(utf8);
     Queue(KeyKind::Text, utf8);
 }
 
 void SystemKeyboard::PressReturn()
 {
+    if (TouchScriptRecorder* recorder = ActiveTouchScriptRecorder())
+        recorder->RecordReturn();
     Queue(KeyKind::Return, {});
 }
 

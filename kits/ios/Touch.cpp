@@ -2,6 +2,7 @@
 #include "kits/ios/Touch.h"
 
 #include "kits/ios/RunLoop.h"
+#include "kits/ios/TouchScriptRecorder.h"
 #include "kits/ios/Window.h"
 
 #include <algorithm>
@@ -38,6 +39,8 @@ TouchScreen& TouchScreen::Main()
 
 bool TouchScreen::Report(const std::vector<FingerReport>& fingers, double timestamp)
 {
+    if (TouchScriptRecorder* recorder = ActiveTouchScriptRecorder())
+        recorder->RecordFingers(fingers);
     m_Finished.clear();
     Window* window = Window::KeyWindow();
     std::vector<Touch*> changed;

@@ -4,6 +4,7 @@
 #include "kits/ios/HardwareKeys.h"
 #include "kits/ios/SystemKeyboard.h"
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -145,6 +146,60 @@ bool ParseTimedLineWhen(const std::string& text, bool& outByFrame, double& outSe
     return true;
 }
 
+std::string FormatTouchScriptStep(const TouchScriptStep& step)
+{
+    auto number = [](double value) {
+        char text[32];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
+        return std::string(text, written.ptr);
+    };
+    std::string line = step.byFrame ? "f" + std::to_string(step.frame) : number(step.seconds);
+    if (step.isKeyboardReturn)
+        return line + " return";
+    if (step.isKeyboardText)
+    {
+        if (step.keyboardText.empty() || step.keyboardText.find_first_of("\r\n") != std::string::npos)
+            return {};
+        return line + " type " + step.keyboardText;
+    }
+    if (step.isKey)
+    {
+        std::string key;
+        if (step.keyCharacter == kHardwareKeyTab)
+            key = "tab";
+        else if (step.keyCharacter == kHardwareKeyBackTab)
+            key = "backtab";
+        else if (step.keyCharacter == kHardwareKeySpace)
+            key = "space";
+        else if (step.keyCharacter < 0x80)
+            key = std::string(1, static_cast<char>(step.keyCharacter));
+        else if (step.keyCharacter < 0x800)
+            key = {static_cast<char>(0xC0 | (step.keyCharacter >> 6)), static_cast<char>(0x80 | (step.keyCharacter & 0x3F))};
+        else
+            key = {static_cast<char>(0xE0 | (step.keyCharacter >> 12)), static_cast<char>(0x80 | ((step.keyCharacter >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (step.keyCharacter & 0x3F))};
+        uint16_t character = 0;
+        int32_t modifiers = 0;
+        // What the reader would not take back is no line.
+        if (!TouchScriptKey(key, character, modifiers) || character != step.keyCharacter)
+            return {};
+        return line + " key " + key;
+    }
+    const char* phase = nullptr;
+    switch (step.finger.phase)
+    {
+    case TouchPhase::Began: phase = "began"; break;
+    case TouchPhase::Moved: phase = "moved"; break;
+    case TouchPhase::Ended: phase = "ended"; break;
+    case TouchPhase::Cancelled: phase = "cancelled"; break;
+    case TouchPhase::Stationary: return {};
+    }
+    if (phase == nullptr)
+        return {};
+    return line + " " + phase + " " + std::to_string(step.finger.fingerId) + " " + number(step.finger.location.x) + " " +
+           number(step.finger.location.y);
+}
+
 bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& outSteps, std::string& outError)
 {
     std::vector<TouchScriptStep> steps;
@@ -199,7 +254,7 @@ bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& out
             else
             {
                 step.keyboardText = TouchScriptTypedText(line);
-                if (words.size() < 3 || step.keyboardText.empty() || !TouchScriptIsUtf8(step.keyboardText))
+                if (step.keyboardText.empty() || !TouchScriptIsUtf8(step.keyboardText))
                 {
                     outError = TouchScriptLineError(number, "expected <when> type <text> (UTF-8)");
                     return false;

@@ -40,6 +40,11 @@ struct TouchScriptStep
 // any other text; the outputs are then unspecified.
 bool ParseTimedLineWhen(const std::string& text, bool& outByFrame, double& outSeconds, int64_t& outFrame);
 
+// The step as one line of the file (no line end), in the form ParseTouchScript reads back to the same step:
+// numbers in their shortest exact text. Empty for a key the file cannot name (none but tab, backtab, space and
+// printable characters) and for typed text that has a line break.
+std::string FormatTouchScriptStep(const TouchScriptStep& step);
+
 // False with "line N: <what is wrong>" in error.
 bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& outSteps, std::string& outError);
 // False with the reason (unreadable file or the parse error).
