@@ -66,6 +66,7 @@ int64_t s_MaxFrames = -1;
 PlayerRunSummary s_RunSummary;
 uint32_t s_TracedInputFrame = 0;
 std::function<void()> s_FrameStartCall;
+std::function<void()> s_FrameEndCall;
 
 // The screens that have a display connection, in the platform's order.
 void WiringUpdateDisplayList()
@@ -157,6 +158,8 @@ void WiringRunPlayerFrame()
         return;
     RunPlayerFrame();
     WiringPrintFrameTime();
+    if (s_FrameEndCall)
+        s_FrameEndCall();
 }
 
 void WiringRunPlayerLoopOnce()
@@ -543,6 +546,11 @@ void InstallHardwareReport()
 void SetPlayerFrameStartCall(std::function<void()> call)
 {
     s_FrameStartCall = std::move(call);
+}
+
+void SetPlayerFrameEndCall(std::function<void()> call)
+{
+    s_FrameEndCall = std::move(call);
 }
 
 const PlayerRunSummary& GetPlayerRunSummary()

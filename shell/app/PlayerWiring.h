@@ -35,6 +35,8 @@ const PlayerRunSummary& GetPlayerRunSummary();
 // Called at the start of every frame, before its input: what must reach the frame about to run (frame
 // framesRun + 1 of the summary). Empty: none.
 void SetPlayerFrameStartCall(std::function<void()> call);
+// Called after every frame that ran, once the summary counts it. Empty: none.
+void SetPlayerFrameEndCall(std::function<void()> call);
 
 // A line of a host message file, appended to the engine's message queue on the calling thread: a line without a
 // kind through SendScriptMessageFromNative with a null argument, the others as one message of their kind.

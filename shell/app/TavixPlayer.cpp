@@ -8,7 +8,11 @@
 //   --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)
 //   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
 //   --screenshot PATH      at termination, the main view's last presented frame as a PNG
+//   --screenshot-at FRAME:PATH
+//                          once the main view has presented FRAME frames, that frame as a PNG (repeatable)
 //   --touch-script FILE    replays the file's timed touches through the host's touch screen
+//   --record-touches FILE  writes every touch and keyboard step the game takes in to FILE as touch-script lines
+//   --random-seed N        seeds every random source the game reaches from N (a signed 32-bit number)
 //   --request-resolution WxH
 //                          once the engine runs, asks the screen manager for that rendering resolution in pixels,
 //                          as a script could; frames are then drawn off-screen and scaled onto the screen
@@ -94,13 +98,16 @@
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/Screen.h"
 #include "kits/ios/ScriptMessageFile.h"
+#include "kits/ios/Device.h"
 #include "kits/ios/Touch.h"
 #include "kits/ios/TouchScript.h"
+#include "kits/ios/TouchScriptRecorder.h"
 #include "kits/metal/Buffer.h"
 #include "kits/metal/Device.h"
 #include "kits/metal/MetalFramework.h"
 #include "kits/metal/MetalLayer.h"
 #include "kits/ravlex/MetadataFile.h"
+#include "kits/ravlex/SeededRandom.h"
 #include "audio/AudioManager.h"
 #include "network/MasterServerInterface.h"
 #include "network/NetworkManager.h"
@@ -111,6 +118,7 @@
 #include "platform_ios/GLESContextBridge.h"
 #include "platform_ios/GameCenterService.h"
 #include "player/iPhoneUtilities.h"
+#include "scripting/RandomBindings.h"
 #include "shell/DisplayConnection.h"
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
@@ -130,6 +138,7 @@
 #include "shell/app/PlayerWiring.h"
 #include "kits/ios/CaptureDevice.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -146,6 +155,15 @@ namespace
 std::string s_ScreenshotPath;
 std::string s_MetalTranscriptPath;
 bool s_ScreenshotFailed = false;   // the run then exits 1: a test or script waiting for the picture must know
+
+// A --screenshot-at: the main view's FRAMEth presented frame, written once it is presented.
+struct TimedScreenshot
+{
+    uint64_t frame = 0;  // from 1
+    std::string path;    // absolute
+    bool written = false;
+};
+std::vector<TimedScreenshot> s_TimedScreenshots; // in the order given
 eagl::EAGLDrawable* PresentingLayer();
 
 // A movie named by URL stays as given (the player reads http and https through the host's URL loading; texture
@@ -216,55 +234,66 @@ const eagl::HostFrameImage& FrameWithViewImages(const eagl::HostFrameImage& pres
     return composed;
 }
 
-// Writes 4-byte pixels of the format, top row first, as the screenshot; the copy is flipped, as engine images start
-// with their bottom row. Null when written, else why not.
-const char* WriteTopDownScreenshot(int32_t width, int32_t height, int32_t format, const uint8_t* bytes, size_t size)
+// Writes 4-byte pixels of the format, top row first, as a screenshot at path; the copy is flipped, as engine images
+// start with their bottom row. Null when written, else why not.
+const char* WriteTopDownScreenshot(const std::string& path, int32_t width, int32_t height, int32_t format,
+                                   const uint8_t* bytes, size_t size)
 {
     if (size != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return "Failed to store screen shot";
     PixelImage image(width, height, kTexFormatRGBA32);
     image.View().BlitFrom(PixelImageView(width, height, width * 4, format, const_cast<uint8_t*>(bytes)), kBlitCopy);
     image.View().FlipVertically();
-    return WriteImageAsPNGFile(image.View(), s_ScreenshotPath) ? nullptr : "Failed to store screen shot";
+    return WriteImageAsPNGFile(image.View(), path) ? nullptr : "Failed to store screen shot";
 }
 
-void ReportTerminationScreenshot(const char* error, uint64_t presentedFrame)
+void ReportScreenshot(const std::string& path, const char* error, uint64_t presentedFrame)
 {
     if (error != nullptr)
     {
         s_ScreenshotFailed = true;
-        std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error);
+        std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", path.c_str(), error);
         return;
     }
     std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
-                 static_cast<unsigned long long>(presentedFrame), s_ScreenshotPath.c_str());
+                 static_cast<unsigned long long>(presentedFrame), path.c_str());
 }
 
-// The Metal layer's last presented drawable (BGRA8); false when the main display is not on Metal.
-bool WriteMetalScreenshot()
-{
-    std::shared_ptr<mtlkit::CAMetalLayer> layer = PresentingMetalLayer();
-    if (layer == nullptr)
-        return false;
-    const uint64_t presented = layer->PresentedDrawableCount();
-    const char* error = "no frame was presented";
-    if (presented != 0)
-    {
-        const mtlkit::CAMetalPresentedFrame frame = layer->LastPresentedFrame();
-        error = frame.pixelFormat != mtlkit::MTLPixelFormatBGRA8Unorm
-                    ? "Failed to store screen shot"
-                    : WriteTopDownScreenshot(static_cast<int32_t>(frame.width), static_cast<int32_t>(frame.height),
-                                             kTexFormatBGRA32, frame.bytes.data(), frame.bytes.size());
-    }
-    ReportTerminationScreenshot(error, presented);
-    return true;
-}
-
-// A graphics worker may still be replaying the last frames: what is read at termination waits for it.
+// A graphics worker may still be replaying the last frames: what is read of the screen waits for it.
 void FinishThreadedRendering()
 {
     if (GetGfxThreadingMode() == kGfxThreadingThreaded && IsGfxDevicePresent())
         GetMainGfxDevice().FinishRendering();
+}
+
+// How many frames the main view has presented, its presents still queued on a worker included.
+uint64_t PresentedFrameCount()
+{
+    FinishThreadedRendering();
+    if (std::shared_ptr<mtlkit::CAMetalLayer> metalLayer = PresentingMetalLayer())
+        return metalLayer->PresentedDrawableCount();
+    const eagl::EAGLDrawable* layer = PresentingLayer();
+    return layer != nullptr ? layer->PresentedFrameCount() : 0;
+}
+
+// The one screenshot writer: the main view's last presented frame (the Metal layer's BGRA8 drawable, or the
+// OpenGL ES layer's frame with the visible views' images over it) as a PNG at path. Null when written, else why
+// not; outPresented is the count of frames presented, the written one last.
+const char* WritePresentedFrame(const std::string& path, uint64_t& outPresented)
+{
+    outPresented = PresentedFrameCount();
+    if (outPresented == 0)
+        return "no frame was presented";
+    if (std::shared_ptr<mtlkit::CAMetalLayer> metalLayer = PresentingMetalLayer())
+    {
+        const mtlkit::CAMetalPresentedFrame frame = metalLayer->LastPresentedFrame();
+        if (frame.pixelFormat != mtlkit::MTLPixelFormatBGRA8Unorm)
+            return "Failed to store screen shot";
+        return WriteTopDownScreenshot(path, static_cast<int32_t>(frame.width), static_cast<int32_t>(frame.height),
+                                      kTexFormatBGRA32, frame.bytes.data(), frame.bytes.size());
+    }
+    const eagl::HostFrameImage& frame = FrameWithViewImages(PresentingLayer()->PresentedFrame());
+    return WriteTopDownScreenshot(path, frame.width, frame.height, kTexFormatRGBA32, frame.rgba.data(), frame.rgba.size());
 }
 
 void WriteMetalTranscript()
@@ -295,20 +324,45 @@ void WriteMetalTranscript()
                      s_MetalTranscriptPath.c_str());
 }
 
+// The last frame is the one the game presented last, also when a worker still had presents queued.
 void WriteTerminationScreenshot()
 {
-    // The last frame is the one the game presented last, also when a worker still had presents queued.
-    FinishThreadedRendering();
-    if (WriteMetalScreenshot())
+    uint64_t presented = 0;
+    const char* error = WritePresentedFrame(s_ScreenshotPath, presented);
+    ReportScreenshot(s_ScreenshotPath, error, presented);
+}
+
+// After every frame: a --screenshot-at whose frame the main view has just presented is written, as the
+// termination's screenshot would be had the run stopped here.
+void WriteTimedScreenshots()
+{
+    bool pending = false;
+    for (const TimedScreenshot& shot : s_TimedScreenshots)
+        pending = pending || !shot.written;
+    if (!pending)
         return;
-    eagl::EAGLDrawable* layer = PresentingLayer();
-    const char* error = "no frame was presented";
-    if (layer != nullptr && layer->PresentedFrameCount() != 0)
+    const uint64_t presented = PresentedFrameCount();
+    for (TimedScreenshot& shot : s_TimedScreenshots)
     {
-        const eagl::HostFrameImage& frame = FrameWithViewImages(layer->PresentedFrame());
-        error = WriteTopDownScreenshot(frame.width, frame.height, kTexFormatRGBA32, frame.rgba.data(), frame.rgba.size());
+        if (shot.written || shot.frame != presented)
+            continue;
+        shot.written = true;
+        uint64_t count = 0;
+        const char* error = WritePresentedFrame(shot.path, count);
+        ReportScreenshot(shot.path, error, count);
     }
-    ReportTerminationScreenshot(error, layer != nullptr ? layer->PresentedFrameCount() : 0);
+}
+
+// At termination, a --screenshot-at frame that was never presented is a failed screenshot.
+void ReportUnwrittenTimedScreenshots()
+{
+    for (const TimedScreenshot& shot : s_TimedScreenshots)
+    {
+        if (shot.written)
+            continue;
+        const std::string why = FormatString("frame %llu was never presented", static_cast<unsigned long long>(shot.frame));
+        ReportScreenshot(shot.path, why.c_str(), 0);
+    }
 }
 
 std::shared_ptr<mtlkit::CAMetalLayer> PresentingMetalLayer()
@@ -325,21 +379,53 @@ eagl::EAGLDrawable* PresentingLayer()
     return controller != nullptr && controller->tavixView() != nullptr ? controller->tavixView()->EAGLLayer() : nullptr;
 }
 
+// Input frames are counted from the first turn end with the game UI up, for a touch script's replay and for a
+// recording alike, so a recorded frame step replays into the input of the same frame.
+bool s_InputFramesStarted = false;
+uint64_t s_InputStartFires = 0;
+
+void StartInputFramesOnce()
+{
+    if (s_InputFramesStarted || !GetAppControllerState().engineReady)
+        return;
+    s_InputFramesStarted = true;
+    s_InputStartFires = ioskit::DisplayLink::TotalFireCount();
+}
+
+uint64_t InputFramesDone()
+{
+    return s_InputFramesStarted ? ioskit::DisplayLink::TotalFireCount() - s_InputStartFires : 0;
+}
+
 // Once the game UI is up, the touch script's steps go to the touch screen as they fall due: frames are counted
 // from that moment, and so is the script's time.
 void ReplayTouchScript(ioskit::TouchScriptReplay& replay)
 {
-    static uint64_t s_StartFires = 0;
-    static bool s_Started = false;
     if (replay.Finished() || !GetAppControllerState().engineReady)
         return;
-    if (!s_Started)
-    {
-        s_Started = true;
-        s_StartFires = ioskit::DisplayLink::TotalFireCount();
-    }
-    replay.Advance(ioskit::RunLoop::Main().Now(), ioskit::DisplayLink::TotalFireCount() - s_StartFires,
-                   ioskit::TouchScreen::Main());
+    StartInputFramesOnce();
+    replay.Advance(ioskit::RunLoop::Main().Now(), InputFramesDone(), ioskit::TouchScreen::Main());
+}
+
+// The frame whose input takes what arrives now: the next one (the first before the game UI is up).
+int64_t RecordedInputFrame()
+{
+    return static_cast<int64_t>(InputFramesDone()) + 1;
+}
+
+// Before the first script runs: the engine's generator as Random.seed = N seeds it, the runtime's own source for
+// an unseeded System.Random and Guid.NewGuid, and the vendor identifier of a home that has none, drawn now from a
+// stream of its own so the scripts' draws do not move it.
+void ApplyRandomSeed(int32_t seed)
+{
+    SeedScriptRandom(seed);
+    ravlex::SeedRuntimeRandom(seed);
+    ravlex::SeededRandom vendorStream((static_cast<uint64_t>(static_cast<uint32_t>(seed)) << 32) | 0x56454E44u);
+    uint8_t vendorBytes[16];
+    vendorStream.Fill(vendorBytes, sizeof(vendorBytes));
+    ioskit::Device::Current().SetFreshIdentifierBytes(vendorBytes);
+    ioskit::Device::Current().IdentifierForVendor();
+    std::fprintf(stderr, "tavix-player: random seed %d\n", seed);
 }
 
 // Every message line due by now goes to the replay's host thread, which appends it; the turn waits for that.
@@ -506,6 +592,11 @@ struct PlayerCommandLine
     bool metal = false;                 // the Metal framework is present
     std::string metalTranscriptPath;    // set: the Metal kit's transcript is written there at exit
     std::unique_ptr<ioskit::TouchScriptReplay> touchScript;
+    std::string recordTouchesPath;      // empty: nothing is recorded
+    std::unique_ptr<ioskit::TouchScriptRecorder> touchRecorder;  // open once the whole line is accepted
+    std::vector<TimedScreenshot> timedScreenshots;
+    bool haveRandomSeed = false;
+    int32_t randomSeed = 0;
     std::unique_ptr<ioskit::ScriptMessageReplay> scriptMessages;
     bool externalScreen = false;
     ioskit::ScreenDesc externalScreenDesc;
@@ -537,10 +628,17 @@ const char kPlayerUsage[] =
     "  --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)\n"
     "  --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing\n"
     "  --screenshot PATH      at termination, the main view's last presented frame as a PNG\n"
+    "  --screenshot-at FRAME:PATH\n"
+    "                         once the main view has presented FRAME frames (FRAME from 1), that frame as a PNG at\n"
+    "                         PATH, as --screenshot writes it; may be repeated\n"
     "  --touch-script FILE    replay the file's timed touches through the host's touch screen; a line\n"
     "                         <when> key tab|backtab|space|CHAR presses a key for the game's GUI\n"
     "                         <when> type TEXT types TEXT on the on-screen keyboard, <when> return\n"
     "                         presses its return\n"
+    "  --record-touches FILE  write every touch (the window's mouse is finger 0, or a touch script's) and keyboard\n"
+    "                         step the game takes in to FILE as touch-script lines in frame form, as they come\n"
+    "  --random-seed N        seed the engine's Random as Random.seed = N would, and from N the script runtime's\n"
+    "                         unseeded System.Random, Guid.NewGuid and a fresh home's vendor identifier\n"
     "  --script-messages FILE\n"
     "                         append the file's timed messages for scripts from a host thread; one a line,\n"
     "                         tab-separated: <when> <object path> <method> [<kind> <value>], <when> as in a\n"
@@ -743,6 +841,66 @@ std::string ParseTouchScript(const char* path, PlayerCommandLine& commandLine)
     if (!ioskit::LoadTouchScript(path, steps, error))
         return FormatString("bad --touch-script file \"%s\": %s", path, error.c_str());
     commandLine.touchScript = std::make_unique<ioskit::TouchScriptReplay>(std::move(steps));
+    return {};
+}
+
+// The option names a file from where the program was started; the engine resolves relative paths against the Data
+// folder.
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(path, ignored).string();
+    return absolute.empty() ? path : absolute;
+}
+
+// FRAME:PATH, FRAME a whole number from 1 and PATH not empty (it may hold colons of its own).
+std::string ParseTimedScreenshot(const char* text, PlayerCommandLine& commandLine)
+{
+    const std::string refused = FormatString("bad --screenshot-at value \"%s\" (FRAME:PATH, FRAME from 1)", text);
+    const char* colon = std::strchr(text, ':');
+    if (colon == nullptr || colon == text || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return refused;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long frame = std::strtoull(text, &end, 10);
+    if (end != colon || errno == ERANGE || frame < 1 || frame > static_cast<unsigned long long>(INT64_MAX))
+        return refused;
+    if (colon[1] == '\0')
+        return FormatString("bad --screenshot-at value \"%s\": no file path after the colon", text);
+    TimedScreenshot shot;
+    shot.frame = frame;
+    shot.path = AbsolutePath(colon + 1);
+    commandLine.timedScreenshots.push_back(shot);
+    return {};
+}
+
+// A signed 32-bit number, digits with an optional minus and nothing else.
+std::string ParseRandomSeed(const char* text, PlayerCommandLine& commandLine)
+{
+    const std::string refused =
+        FormatString("bad --random-seed value \"%s\" (a whole number from %d to %d)", text, INT32_MIN, INT32_MAX);
+    const char* digits = text[0] == '-' ? text + 1 : text;
+    if (!std::isdigit(static_cast<unsigned char>(digits[0])))
+        return refused;
+    char* end = nullptr;
+    errno = 0;
+    const long long seed = std::strtoll(text, &end, 10);
+    if (*end != '\0' || errno == ERANGE || seed < INT32_MIN || seed > INT32_MAX)
+        return refused;
+    commandLine.haveRandomSeed = true;
+    commandLine.randomSeed = static_cast<int32_t>(seed);
+    return {};
+}
+
+// The file is made once the whole line is accepted, after any touch script has been read.
+std::string OpenTouchRecording(PlayerCommandLine& commandLine)
+{
+    if (commandLine.recordTouchesPath.empty())
+        return {};
+    commandLine.touchRecorder = std::make_unique<ioskit::TouchScriptRecorder>(&RecordedInputFrame);
+    std::string error;
+    if (!commandLine.touchRecorder->Open(commandLine.recordTouchesPath, error))
+        return FormatString("bad --record-touches file \"%s\": %s", commandLine.recordTouchesPath.c_str(), error.c_str());
     return {};
 }
 
@@ -1007,7 +1165,14 @@ const PlayerOption kPlayerOptions[] = {
          c.screenshotPath = value;
          return c.screenshotPath.empty() ? std::string("--screenshot needs a file path") : std::string();
      }},
+    {"--screenshot-at", true, &ParseTimedScreenshot},
     {"--touch-script", true, &ParseTouchScript},
+    {"--record-touches", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.recordTouchesPath = value[0] != '\0' ? AbsolutePath(value) : std::string();
+         return c.recordTouchesPath.empty() ? std::string("--record-touches needs a file path") : std::string();
+     }},
+    {"--random-seed", true, &ParseRandomSeed},
     {"--script-messages", true, &ParseScriptMessages},
     {"--external-screen", true, &ParseExternalScreen},
     {"--input-trace", false,
@@ -1147,7 +1312,10 @@ std::string ParsePlayerCommandLine(int argc, char** argv, PlayerCommandLine& com
     const std::string downloadRefusal = CheckDownloadOptions(commandLine.download);
     if (!downloadRefusal.empty())
         return downloadRefusal;
-    return CheckNetworkOptions(commandLine.network);
+    const std::string networkRefusal = CheckNetworkOptions(commandLine.network);
+    if (!networkRefusal.empty())
+        return networkRefusal;
+    return OpenTouchRecording(commandLine);
 }
 
 // The push service's part of the launch: the launch payload, the timed deliveries and the registration error;
@@ -1258,12 +1426,10 @@ int main(int argc, char** argv)
     // The engine resolves relative paths against the Data folder; the option names a file from where the program
     // was started.
     if (!commandLine.screenshotPath.empty())
-    {
-        std::error_code ignored;
-        s_ScreenshotPath = std::filesystem::absolute(commandLine.screenshotPath, ignored).string();
-        if (s_ScreenshotPath.empty())
-            s_ScreenshotPath = commandLine.screenshotPath;
-    }
+        s_ScreenshotPath = AbsolutePath(commandLine.screenshotPath);
+    s_TimedScreenshots = commandLine.timedScreenshots;
+    if (commandLine.haveRandomSeed)
+        ApplyRandomSeed(commandLine.randomSeed);
 
     // The one registration place of this executable; the classes are handed over by start-up itself.
     InstallPlayerModuleCalls();
@@ -1342,6 +1508,21 @@ int main(int argc, char** argv)
         ioskit::TouchScriptReplay* replay = commandLine.touchScript.get();
         ioskit::RunLoop::Main().AddTurnEndObserver([replay] { ReplayTouchScript(*replay); });
     }
+    if (commandLine.touchRecorder != nullptr)
+    {
+        ioskit::RunLoop::Main().AddTurnEndObserver([] { StartInputFramesOnce(); });
+        ioskit::SetTouchScriptRecorder(commandLine.touchRecorder.get());
+        // Each line is in the file as soon as its input arrives; the file is closed as the application terminates.
+        ioskit::TouchScriptRecorder* recorder = commandLine.touchRecorder.get();
+        ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
+                                                          [recorder](const ioskit::Notification&) { recorder->Close(); });
+    }
+    if (!s_TimedScreenshots.empty())
+    {
+        SetPlayerFrameEndCall(&WriteTimedScreenshots);
+        ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
+                                                          [](const ioskit::Notification&) { ReportUnwrittenTimedScreenshots(); });
+    }
     ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
                                                       [](const ioskit::Notification&) { PrintRunSummary(); });
     if (!s_ScreenshotPath.empty())
@@ -1400,5 +1581,6 @@ int main(int argc, char** argv)
     const int status =
         TavixMain(static_cast<int>(engineArguments.size()) - 1, engineArguments.data(), commandLine.runOptions);
     window.reset();
+    ioskit::SetTouchScriptRecorder(nullptr);
     return status == 0 && s_ScreenshotFailed ? 1 : status;
 }
