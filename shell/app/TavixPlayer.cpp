@@ -166,15 +166,20 @@ struct TimedScreenshot
 std::vector<TimedScreenshot> s_TimedScreenshots; // in the order given
 eagl::EAGLDrawable* PresentingLayer();
 
+// An option names a file from where the program was started; the engine resolves relative paths against the Data
+// folder.
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(path, ignored).string();
+    return absolute.empty() ? path : absolute;
+}
+
 // A movie named by URL stays as given (the player reads http and https through the host's URL loading; texture
 // mode refuses them with its own report); a path is made absolute.
 std::string MovieLocation(const std::string& given)
 {
-    if (given.find("://") != std::string::npos)
-        return given;
-    std::error_code ignored;
-    const std::string absolute = std::filesystem::absolute(given, ignored).string();
-    return absolute.empty() ? given : absolute;
+    return given.find("://") != std::string::npos ? given : AbsolutePath(given);
 }
 std::shared_ptr<mtlkit::CAMetalLayer> PresentingMetalLayer();
 
@@ -844,15 +849,6 @@ std::string ParseTouchScript(const char* path, PlayerCommandLine& commandLine)
     return {};
 }
 
-// The option names a file from where the program was started; the engine resolves relative paths against the Data
-// folder.
-std::string AbsolutePath(const std::string& path)
-{
-    std::error_code ignored;
-    const std::string absolute = std::filesystem::absolute(path, ignored).string();
-    return absolute.empty() ? path : absolute;
-}
-
 // FRAME:PATH, FRAME a whole number from 1 and PATH not empty (it may hold colons of its own).
 std::string ParseTimedScreenshot(const char* text, PlayerCommandLine& commandLine)
 {
@@ -908,12 +904,7 @@ std::string ParseAudioCapture(const char* path, PlayerCommandLine& commandLine)
 {
     if (path[0] == '\0')
         return "--audio-capture needs a file path";
-    // The engine resolves relative paths against the Data folder; the option names a file from where the program
-    // was started.
-    std::error_code ignored;
-    commandLine.audioCapturePath = std::filesystem::absolute(path, ignored).string();
-    if (commandLine.audioCapturePath.empty())
-        commandLine.audioCapturePath = path;
+    commandLine.audioCapturePath = AbsolutePath(path);
     return {};
 }
 
@@ -1396,10 +1387,7 @@ int main(int argc, char** argv)
     }
     if (!commandLine.metalTranscriptPath.empty())
     {
-        std::error_code ignored;
-        s_MetalTranscriptPath = std::filesystem::absolute(commandLine.metalTranscriptPath, ignored).string();
-        if (s_MetalTranscriptPath.empty())
-            s_MetalTranscriptPath = commandLine.metalTranscriptPath;
+        s_MetalTranscriptPath = AbsolutePath(commandLine.metalTranscriptPath);
         ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
                                                           [](const ioskit::Notification&) { WriteMetalTranscript(); });
     }
@@ -1423,11 +1411,10 @@ int main(int argc, char** argv)
         // real) ticks, unless the game's clock steps by frames.
         InstallPlatformMonotonicClock();
     }
-    // The engine resolves relative paths against the Data folder; the option names a file from where the program
-    // was started.
     if (!commandLine.screenshotPath.empty())
         s_ScreenshotPath = AbsolutePath(commandLine.screenshotPath);
     s_TimedScreenshots = commandLine.timedScreenshots;
+    // Once the host is configured (the vendor identifier lives in its home), before the engine starts.
     if (commandLine.haveRandomSeed)
         ApplyRandomSeed(commandLine.randomSeed);
 
