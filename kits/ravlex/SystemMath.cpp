@@ -80,6 +80,13 @@ void DateFromDayNumber(int64_t days, int32_t& outYear, int32_t& outMonth, int32_
     outDay = static_cast<int32_t>(days - table[month - 1] + 1);
 }
 
+// The subtractive generator's ints wrap, as the script library's unchecked arithmetic does: a seed above the
+// generator's constant starts it from a negative word.
+int32_t WrappingSubtract(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 } // namespace
 
 double Math::Round(double value)
@@ -176,14 +183,14 @@ void Random::Seed(int32_t seed)
     for (int32_t i = 1; i < 55; ++i) {
         const int32_t ii = (21 * i) % 55;
         seeds[ii] = mk;
-        mk = mj - mk;
+        mk = WrappingSubtract(mj, mk);
         if (mk < 0)
             mk += INT32_MAX;
         mj = seeds[ii];
     }
     for (int32_t k = 1; k < 5; ++k) {
         for (int32_t i = 1; i < 56; ++i) {
-            seeds[i] -= seeds[1 + (i + 30) % 55];
+            seeds[i] = WrappingSubtract(seeds[i], seeds[1 + (i + 30) % 55]);
             if (seeds[i] < 0)
                 seeds[i] += INT32_MAX;
         }
@@ -201,7 +208,7 @@ double Random::Sample()
         inext = 1;
     if (++inextp >= 56)
         inextp = 1;
-    int32_t result = seeds[inext] - seeds[inextp];
+    int32_t result = WrappingSubtract(seeds[inext], seeds[inextp]);
     if (result < 0)
         result += INT32_MAX;
     seeds[inext] = result;

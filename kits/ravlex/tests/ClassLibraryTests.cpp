@@ -107,6 +107,70 @@ TEST(String, FormatAndNumberConversions)
               "OverflowException: Value was either too large or too small for an Int32.");
 }
 
+// The subtractive generator worked in 64-bit numbers, each result taken modulo 2^32 as the script library's
+// unchecked ints are; its first draws of Next().
+std::vector<int32_t> SubtractiveGeneratorDraws(int32_t seed, int count)
+{
+    auto wrap = [](int64_t value) { return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(value))); };
+    int64_t seeds[56] = {};
+    const int64_t subtraction = seed == INT32_MIN ? INT32_MAX : (seed < 0 ? -int64_t{seed} : seed);
+    int64_t mj = wrap(161803398 - subtraction);
+    seeds[55] = mj;
+    int64_t mk = 1;
+    for (int i = 1; i < 55; ++i) {
+        const int ii = (21 * i) % 55;
+        seeds[ii] = mk;
+        mk = wrap(mj - mk);
+        if (mk < 0)
+            mk += INT32_MAX;
+        mj = seeds[ii];
+    }
+    for (int k = 1; k < 5; ++k)
+        for (int i = 1; i < 56; ++i) {
+            seeds[i] = wrap(seeds[i] - seeds[1 + (i + 30) % 55]);
+            if (seeds[i] < 0)
+                seeds[i] += INT32_MAX;
+        }
+    int inext = 0;
+    int inextp = 31;
+    std::vector<int32_t> draws;
+    for (int n = 0; n < count; ++n) {
+        inext = inext + 1 >= 56 ? 1 : inext + 1;
+        inextp = inextp + 1 >= 56 ? 1 : inextp + 1;
+        int64_t result = wrap(seeds[inext] - seeds[inextp]);
+        if (result < 0)
+            result += INT32_MAX;
+        seeds[inext] = result;
+        if (result == INT32_MAX)
+            --result;
+        draws.push_back(static_cast<int32_t>(static_cast<double>(result) * (1.0 / INT32_MAX) * INT32_MAX));
+    }
+    return draws;
+}
+
+// Seeds past the generator's constant (161803398) start it from a negative word; it wraps instead of overflowing.
+// Seed 42 ties the reference to the library's own sequence; a seed and its negation give one sequence.
+TEST(ClassLibrary, RandomOfAnySeedWrapsAsTheScriptLibrary)
+{
+    EXPECT_EQ(SubtractiveGeneratorDraws(42, 2), (std::vector<int32_t>{1436392141, 452123292}));
+    for (int32_t seed : {42, 161803398, 161803399, 2000000000, INT32_MAX, -2000000000, INT32_MIN}) {
+        SCOPED_TRACE(seed);
+        Random* random = New<Random>(seed);
+        std::vector<int32_t> draws;
+        for (int i = 0; i < 60; ++i)
+            draws.push_back(random->Next());
+        EXPECT_EQ(draws, SubtractiveGeneratorDraws(seed, 60));
+    }
+    Random* lowest = New<Random>(INT32_MIN);
+    Random* highest = New<Random>(INT32_MAX);
+    Random* negative = New<Random>(-2000000000);
+    Random* positive = New<Random>(2000000000);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(lowest->Next(), highest->Next());
+        EXPECT_EQ(negative->Next(), positive->Next());
+    }
+}
+
 TEST(ClassLibrary, MathRandomAndTime)
 {
     EXPECT_EQ(Math::Round(2.5), 2.0);
