@@ -83,6 +83,16 @@ constexpr PlaceRule PlaceRuleOf(NameKind kind)
     }
 }
 
+// Whether a place of the kind can hold what the rule asks for (a scene or prefab for an object, ...).
+constexpr bool PlaceKindFits(PlaceRule rule, NameKind placeKind)
+{
+    return (rule == PlaceRule::SceneOrPrefab && (placeKind == NameKind::Scene || placeKind == NameKind::Prefab)) ||
+           (rule == PlaceRule::Object && placeKind == NameKind::Object) ||
+           (rule == PlaceRule::Collection && placeKind == NameKind::SpriteCollection) ||
+           (rule == PlaceRule::Document && placeKind == NameKind::TextDocument) ||
+           (rule == PlaceRule::ClipLibrary && (placeKind == NameKind::Resource || placeKind == NameKind::Prefab));
+}
+
 // Why the entry's text cannot be what its kind names; empty when it can.
 inline std::string TextProblem(const NameEntry& entry)
 {
@@ -193,14 +203,7 @@ inline std::vector<NameProblem> CheckNameTables(std::span<const NameTable> table
                 continue;
             }
             const NameKind placeKind = place->second->kind;
-            const bool fits = (rule == PlaceRule::SceneOrPrefab &&
-                               (placeKind == NameKind::Scene || placeKind == NameKind::Prefab)) ||
-                              (rule == PlaceRule::Object && placeKind == NameKind::Object) ||
-                              (rule == PlaceRule::Collection && placeKind == NameKind::SpriteCollection) ||
-                              (rule == PlaceRule::Document && placeKind == NameKind::TextDocument) ||
-                              (rule == PlaceRule::ClipLibrary &&
-                               (placeKind == NameKind::Resource || placeKind == NameKind::Prefab));
-            if (!fits)
+            if (!PlaceKindFits(rule, placeKind))
                 problems.push_back({table.header, entry.constant,
                                     "its place " + placeName + " is a " + NameKindText(placeKind) +
                                         ", which cannot hold a " + NameKindText(entry.kind)});
