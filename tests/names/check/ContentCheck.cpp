@@ -72,6 +72,18 @@ std::string ObjectClass(const nlohmann::json* object)
     return (*object)["class"].get<std::string>();
 }
 
+// Where the sprite toolkit stores the names of a collection's sprites and of a library's clips: a list field of its
+// script component (the resource map's entry is that component, or a game object carrying it), one record per item,
+// an empty name marking a free slot.
+struct StoredNames {
+    const char* scriptClass;
+    const char* listField;
+    const char* nameField;
+    const char* item;
+};
+constexpr StoredNames kCollectionSprites{"sp2dSpriteCollectionData", "spriteRecords", "name", "sprite"};
+constexpr StoredNames kLibraryClips{"sp2dSpriteAnimation", "clipList", "clipName", "clip"};
+
 // Where a scene's or prefab's objects are, as a line names it.
 struct Container {
     std::vector<ObjectRef> objects;
@@ -347,8 +359,8 @@ private:
         case NameKind::LegacyClip: CheckLegacyClip(row); break;
         case NameKind::DocumentMember: CheckDocumentMember(row); break;
         case NameKind::Tag: CheckTag(row); break;
-        case NameKind::Sprite:
-        case NameKind::SpriteClip: ++m_Report.waitingForToolkit; break;
+        case NameKind::Sprite: CheckToolkitName(row, kCollectionSprites); break;
+        case NameKind::SpriteClip: CheckToolkitName(row, kLibraryClips); break;
         default: break;
         }
     }
@@ -445,6 +457,58 @@ private:
                   std::to_string(text.size()) + " bytes)");
     }
 
+    // The names the toolkit's component of the stored form keeps at the resource; nullopt when none is there.
+    std::optional<std::vector<std::string>> ToolkitNames(const ObjectRef& target, const StoredNames& stored) const
+    {
+        std::vector<ObjectRef> candidates;
+        if (ObjectClass(m_Data.Object(target)) == "MonoBehaviour")
+            candidates.push_back(target);
+        else
+            candidates = m_Data.ComponentsOf(target, "MonoBehaviour");
+        for (const ObjectRef& component : candidates)
+        {
+            const nlohmann::json* fields = FieldsOf(m_Data.Object(component));
+            const std::optional<ObjectRef> script =
+                fields != nullptr && fields->contains("m_Script") ? m_Data.Resolve(component.file, (*fields)["m_Script"])
+                                                                  : std::nullopt;
+            const nlohmann::json* scriptFields = script ? FieldsOf(m_Data.Object(*script)) : nullptr;
+            if (scriptFields == nullptr || scriptFields->value("m_ClassName", "") != stored.scriptClass)
+                continue;
+            std::vector<std::string> names;
+            if (fields->contains(stored.listField) && (*fields)[stored.listField].is_array())
+                for (const nlohmann::json& record : (*fields)[stored.listField])
+                    if (record.is_object() && record.contains(stored.nameField) && record[stored.nameField].is_string() &&
+                        !record[stored.nameField].get<std::string>().empty())
+                        names.push_back(record[stored.nameField].get<std::string>());
+            return SortedUnique(names);
+        }
+        return std::nullopt;
+    }
+
+    void CheckToolkitName(const TableRow& row, const StoredNames& stored)
+    {
+        const TableRow* holder = PlaceRow(row);
+        const ObjectRef* target = holder != nullptr ? ResourceTarget(*holder) : nullptr;
+        if (target == nullptr)
+        {
+            ++m_Report.pending;
+            return;
+        }
+        ++m_Report.lookedFor;
+        const std::string holderText = holder->constant + " " + Quoted(holder->text);
+        const std::optional<std::vector<std::string>> names = ToolkitNames(*target, stored);
+        if (!names)
+        {
+            // Once for the resource, however many rows it holds.
+            if (m_ReportedHolders.insert(holder->constant).second)
+                Fault(RowHead(row) + ": " + holderText + " in the resource map holds no " + stored.scriptClass);
+            return;
+        }
+        if (std::find(names->begin(), names->end(), row.text) == names->end())
+            Fault(RowHead(row) + ": not a " + stored.item + " of " + holderText + " (its " + stored.scriptClass + "'s " +
+                  stored.listField + "); it holds: " + JoinNames(*names));
+    }
+
     void CheckTag(const TableRow& row)
     {
         if (!Locate(PlaceRow(row)))
@@ -472,6 +536,7 @@ private:
     std::vector<std::string> m_Levels;
     std::map<std::string, size_t> m_SceneLevels;   // scene name -> its first level
     std::map<std::string, ObjectRef> m_Resources;  // stored path -> object
+    std::set<std::string> m_ReportedHolders;        // collections and libraries reported as holding no component
 };
 
 } // namespace

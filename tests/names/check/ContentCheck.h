@@ -1,7 +1,7 @@
 // ContentCheck: the names registry held against a built Data folder. Every bound row is looked for where it must be
 // (an object among its scene's game objects or under its prefab's root, a child path below its object, a legacy
-// clip in its object's Animation, a resource in the resource map, a document member in its document's text, a tag
-// among the tags), the flow's scenes in the build settings in the flow's order, and every Method row among its
+// clip in its object's Animation, a sprite in its collection and a sprite clip in its library by the toolkit's
+// stored names, a resource in the resource map, a document member in its document's text, a tag among the tags), the flow's scenes in the build settings in the flow's order, and every Method row among its
 // class's methods in the runtime's metadata; what is not built yet is on the pending list, and nothing on that list
 // may exist. A fault is one line naming the constant, its text, the place and what the place holds instead.
 #pragma once
@@ -37,7 +37,6 @@ struct CheckReport {
     std::vector<std::string> lines;  // one per fault or bad input, empty when the content holds every row
     size_t lookedFor = 0;            // rows looked for in the content or the runtime's classes
     size_t pending = 0;              // rows not looked for: the row or its place is pending (or reported missing)
-    size_t waitingForToolkit = 0;    // sprite and sprite clip rows: the toolkit's stored form is not there yet
 };
 
 // Reads the table (or the compiled registry), the pending list and the Data folder, then checks. Bad input (a table

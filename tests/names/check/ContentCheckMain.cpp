@@ -10,10 +10,11 @@ namespace {
 
 const char kUsage[] =
     "usage: tavix-content-check --data DATA --tool TAVIX_DATA [--pending PENDING.json] [--table TABLE.json]\n"
-    "Checks that the Data folder DATA holds every scene, object, child path, clip, resource, document member and\n"
-    "tag the names registry binds to it, the flow's scenes in BuildSettings in the flow's order, and every method\n"
-    "the registry calls by name among its class's methods; PENDING lists what is not built yet, TABLE replaces the\n"
-    "compiled registry. Prints one line per fault and exits 1; exits 0 when the content holds every row.\n";
+    "Checks that the Data folder DATA holds every scene, object, child path, clip, sprite, resource, document\n"
+    "member and tag the names registry binds to it, the flow's scenes in BuildSettings in the flow's order, and\n"
+    "every method the registry calls by name among its class's methods; PENDING lists what is not built yet,\n"
+    "TABLE replaces the compiled registry. Prints one line per fault and exits 1; exits 0 when the content holds\n"
+    "every row.\n";
 
 } // namespace
 
@@ -55,8 +56,7 @@ int main(int argc, char** argv)
         printf("content check: %zu fault(s)\n", report.lines.size());
         return 1;
     }
-    printf("content check: %zu rows looked for and found; %zu pending (the row or its place); %zu sprite and sprite "
-           "clip rows wait for the toolkit's stored form\n",
-           report.lookedFor, report.pending, report.waitingForToolkit);
+    printf("content check: %zu rows looked for and found; %zu pending (the row or its place)\n", report.lookedFor,
+           report.pending);
     return 0;
 }

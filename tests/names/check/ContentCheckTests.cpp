@@ -5,7 +5,11 @@
 #include "tests/names/check/RuntimeClasses.h"
 #include "tests/support/ScratchPaths.h"
 
+#include "scripting/script/MonoBehaviour.h"
+
+#include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/MetadataFile.h"
 #include "kits/ravlex/String.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +33,52 @@ struct Receiver : ravlex::Object {
     void TakeTwo(int32_t, int32_t) {}
 };
 
+// Stand-ins of the sprite toolkit's stored form, as far as the check reads it: a collection's sprite records and a
+// library's clip records, each with its name.
+struct sp2dSpriteRecord : ravlex::Object {
+    ravlex::String* name = nullptr;
+};
+struct sp2dSpriteCollectionData : TavixEngine::MonoBehaviour {
+    ravlex::ArrayOf<sp2dSpriteRecord*>* spriteRecords = nullptr;
+};
+struct sp2dClipRecord : ravlex::Object {
+    ravlex::String* clipName = nullptr;
+};
+struct sp2dSpriteAnimation : TavixEngine::MonoBehaviour {
+    ravlex::ArrayOf<sp2dClipRecord*>* clipList = nullptr;
+};
+
 } // namespace check_fixture
 
 RAVLEX_DECLARE_CLASS(check_fixture::Receiver)
+RAVLEX_DECLARE_CLASS(check_fixture::sp2dSpriteRecord)
+RAVLEX_DECLARE_CLASS(check_fixture::sp2dSpriteCollectionData)
+RAVLEX_DECLARE_CLASS(check_fixture::sp2dClipRecord)
+RAVLEX_DECLARE_CLASS(check_fixture::sp2dSpriteAnimation)
 RAVLEX_DEFINE_CLASS(check_fixture::Receiver, "Assembly-CSharp.dll", "CheckFixture", "Receiver")
 {
     RAVLEX_METHODS(OnStep, OnCue, TakeTwo);
+}
+RAVLEX_DEFINE_CLASS(check_fixture::sp2dSpriteRecord, "Assembly-CSharp.dll", "CheckFixture", "sp2dSpriteRecord")
+{
+    b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Serializable);
+    RAVLEX_FIELDS(name);
+}
+RAVLEX_DEFINE_CLASS(check_fixture::sp2dSpriteCollectionData, "Assembly-CSharp.dll", "CheckFixture",
+                    "sp2dSpriteCollectionData")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(spriteRecords);
+}
+RAVLEX_DEFINE_CLASS(check_fixture::sp2dClipRecord, "Assembly-CSharp.dll", "CheckFixture", "sp2dClipRecord")
+{
+    b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Serializable);
+    RAVLEX_FIELDS(clipName);
+}
+RAVLEX_DEFINE_CLASS(check_fixture::sp2dSpriteAnimation, "Assembly-CSharp.dll", "CheckFixture", "sp2dSpriteAnimation")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(clipList);
 }
 
 namespace {
@@ -123,6 +167,10 @@ void BuildFixture(Fixture& fixture, const std::string& name)
 {
     fixture.folder = RemoveAtExit(testing::TempDir() + "content_check_" + std::to_string(getpid()) + "_" + name);
     std::filesystem::remove_all(fixture.folder);
+    // The script components' fields are known to the tool from the metadata of this program's classes.
+    ASSERT_TRUE(Classes().Started());
+    std::string error;
+    ASSERT_TRUE(ravlex::WriteMetadataFile(fixture.DataFolder() + "/Managed/Metadata/global-metadata.dat", error)) << error;
     for (const auto& [file, description] : fixture.data)
     {
         const std::string source = fixture.folder + "/sources/" + file + ".json";
@@ -184,6 +232,16 @@ std::vector<std::string> ClipNames(const json& description, const std::string& a
     std::set<std::string> names;
     for (const json& reference : (*ById(description, animationId))["fields"]["m_Animations"])
         names.insert((*ById(description, reference.get<std::string>().substr(1)))["fields"]["m_Name"].get<std::string>());
+    return {names.begin(), names.end()};
+}
+
+// The non-empty names of a stored record list, as the toolkit keeps them.
+std::vector<std::string> RecordNames(const json& component, const char* listField, const char* nameField)
+{
+    std::set<std::string> names;
+    for (const json& record : component["fields"][listField])
+        if (!record[nameField].get<std::string>().empty())
+            names.insert(record[nameField].get<std::string>());
     return {names.begin(), names.end()};
 }
 
@@ -253,7 +311,7 @@ std::string LineAndColumnOf(const std::string& text, const std::string& marker)
 TEST(ContentCheck, TheFixtureHoldsEveryRowOfItsTable)
 {
     Fixture fixture = LoadFixture();
-    BuildFixture(fixture, "good");
+    ASSERT_NO_FATAL_FAILURE(BuildFixture(fixture, "good"));
     const content_check::CheckReport report = Check(fixture);
     EXPECT_EQ(report.lines, std::vector<std::string>());
     // Every bound or Method row is either looked for or pending: the scene, sound and class on the pending list, and
@@ -265,7 +323,6 @@ TEST(ContentCheck, TheFixtureHoldsEveryRowOfItsTable)
             ++boundRows;
     EXPECT_EQ(report.pending, 4u);
     EXPECT_EQ(report.lookedFor + report.pending, boundRows);
-    EXPECT_EQ(report.waitingForToolkit, 0u);
 }
 
 struct FaultCase {
@@ -323,6 +380,33 @@ const FaultCase kFaultCases[] = {
          return std::vector<std::string>{Head(f, "PriceMember") + ": not a word of the text of document ItemsDocument "
                                          "\"Config/items\" (TextAsset \"items\", " + std::to_string(bytes) + " bytes)"};
      }},
+    {"SpriteMissingFromCollection",
+     [](Fixture& f) { f.Object("resources.assets", "atlasData")["fields"]["spriteRecords"][0]["name"] = "hearts"; },
+     [](Fixture& f) {
+         return std::vector<std::string>{Head(f, "HeartSprite") + ": not a sprite of AtlasCollection \"Sprites/Atlas\" "
+                                         "(its sp2dSpriteCollectionData's spriteRecords); it holds: " +
+                                         JoinNames(RecordNames(f.Object("resources.assets", "atlasData"), "spriteRecords",
+                                                               "name"))};
+     }},
+    {"SpriteClipMissingFromLibrary",
+     [](Fixture& f) { f.Object("resources.assets", "moves")["fields"]["clipList"].erase(0); },
+     [](Fixture& f) {
+         return std::vector<std::string>{Head(f, "WalkClip") + ": not a clip of MovesLibrary \"Sprites/Moves\" (its "
+                                         "sp2dSpriteAnimation's clipList); it holds: " +
+                                         JoinNames(RecordNames(f.Object("resources.assets", "moves"), "clipList",
+                                                               "clipName"))};
+     }},
+    {"CollectionWithoutItsComponent",
+     [](Fixture& f) {
+         for (json& entry : f.Container())
+             if (entry["first"] == "sprites/atlas")
+                 entry["second"]["pathID"] = f.Object("resources.assets", "badge")["pathID"];
+     },
+     [](Fixture& f) {
+         // One line for the collection, not one per sprite row.
+         return std::vector<std::string>{Head(f, "CoinSprite") + ": AtlasCollection \"Sprites/Atlas\" in the resource "
+                                         "map holds no sp2dSpriteCollectionData"};
+     }},
     {"TagMissing", [](Fixture& f) { f.Object("mainData", "tags")["fields"]["tags"] = json::array({"Loose"}); },
      [](Fixture& f) {
          return std::vector<std::string>{Head(f, "UnitTag") + ": not a tag of the TagManager; it holds: Loose"};
@@ -345,7 +429,7 @@ const FaultCase kFaultCases[] = {
     {"BootSceneNotFirst",
      [](Fixture& f) {
          std::swap(f.Levels()[0], f.Levels()[1]);
-         SwapSceneObjects(f, "mainData", "level0", {"build", "resources", "tags"});
+         SwapSceneObjects(f, "mainData", "level0", {"build", "resources", "tags", "scripts"});
      },
      [](Fixture& f) {
          const std::string levels = JoinNames(SceneNamesOf(f.Levels()));
@@ -429,7 +513,7 @@ TEST(ContentCheck, EachFaultGivesItsLines)
         SCOPED_TRACE(faultCase.name);
         Fixture fixture = LoadFixture();
         faultCase.change(fixture);
-        BuildFixture(fixture, faultCase.name);
+        ASSERT_NO_FATAL_FAILURE(BuildFixture(fixture, faultCase.name));
         EXPECT_EQ(Check(fixture).lines, faultCase.expected(fixture));
     }
 }
@@ -450,7 +534,7 @@ TEST(ContentCheck, BadJsonIsRefusedWithItsLineAndColumn)
         const size_t comma = text.find(',');
         text.insert(comma, " @");
         (jsonCase.table ? fixture.tableText : fixture.pendingText) = text;
-        BuildFixture(fixture, jsonCase.name);
+        ASSERT_NO_FATAL_FAILURE(BuildFixture(fixture, jsonCase.name));
         const std::vector<std::string> lines = Check(fixture).lines;
         ASSERT_EQ(lines.size(), 1u);
         const std::string prefix = (jsonCase.table ? fixture.TablePath() : fixture.PendingPath()) + ":" +
