@@ -560,9 +560,9 @@ std::string JoinNames(const std::vector<std::string>& names)
 {
     if (names.empty())
         return "nothing";
-    std::string joined;
-    for (const std::string& name : names)
-        joined += (joined.empty() ? "" : ", ") + name;
+    std::string joined = names.front();
+    for (size_t index = 1; index < names.size(); ++index)
+        joined += ", " + names[index];
     return joined;
 }
 
