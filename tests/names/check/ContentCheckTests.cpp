@@ -564,6 +564,26 @@ TEST(ContentCheck, WordsStandAlone)
     }
 }
 
+TEST(ContentCheck, OnlyTheAssetFilesOfTheDataFolderAreDumped)
+{
+    struct NameCase {
+        const char* name;
+        bool asset;
+    };
+    const NameCase cases[] = {
+        {"mainData", true},           {"level0", true},          {"level12", true},
+        {"sharedassets3.assets", true}, {"resources.assets", true}, {"tavix default resources", true},
+        {"tavix_builtin_extra", true}, {"mainData.resS", false},  {"level0.resS", false},
+        {"levels", false},            {"level", false},          {"level1a", false},
+        {"DejaVu Fonts License.txt", false}, {"sharedassets.assets", true}, {".assets", false},
+    };
+    for (const NameCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(content_check::IsAssetFileName(c.name), c.asset);
+    }
+}
+
 TEST(ContentCheck, LineAndColumnCountFromOne)
 {
     struct PositionCase {

@@ -56,7 +56,25 @@ std::string ToolMessage(const ToolRun& run)
     return text;
 }
 
+// "level" or "sharedassets" followed by digits only (and ".assets" for the latter).
+bool IsNumbered(const std::string& name, const std::string& prefix, const std::string& suffix)
+{
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
+
+bool IsAssetFileName(const std::string& name)
+{
+    const std::string assets = ".assets";
+    const bool assetsFile = name.size() > assets.size() && name.compare(name.size() - assets.size(), assets.size(), assets) == 0;
+    return name == "mainData" || name == "tavix default resources" || name == "tavix_builtin_extra" ||
+           IsNumbered(name, "level", "") || IsNumbered(name, "sharedassets", ".assets") || assetsFile;
+}
 
 ToolRun RunProgram(const std::vector<std::string>& arguments)
 {
@@ -140,14 +158,8 @@ bool ContentData::Load(const std::string& dataFolder, const std::string& toolPat
     const size_t errorsBefore = outErrors.size();
     for (const std::string& name : names)
     {
-        // A streamed side file (".resS", ".res", ".resG") belongs to the asset file it extends.
-        const size_t dot = name.rfind('.');
-        if (dot != std::string::npos && names.count(name.substr(0, dot)) != 0)
-        {
-            const std::string extension = name.substr(dot + 1);
-            if (extension == "resS" || extension == "res" || extension == "resG")
-                continue;
-        }
+        if (!IsAssetFileName(name))
+            continue;
         const std::string path = (fs::path(dataFolder) / name).string();
         const ToolRun run = RunProgram({toolPath, "dump", path});
         nlohmann::json document;

@@ -22,6 +22,11 @@ struct ToolRun {
 // Runs the program with the arguments as given (no shell), collecting both outputs.
 ToolRun RunProgram(const std::vector<std::string>& arguments);
 
+// Whether a file of the Data folder is one of the asset files the player opens: "mainData", "level<N>",
+// "sharedassets<N>.assets", any other ".assets" file, and the two built-in resource files. Side files of streamed
+// data (".resS"), the metadata and other files (licence texts) are not.
+bool IsAssetFileName(const std::string& name);
+
 // An object of an asset file: the file's name in the Data folder and its path ID.
 struct ObjectRef {
     std::string file;
@@ -41,8 +46,8 @@ struct DumpedFile {
 
 class ContentData {
 public:
-    // Dumps every asset file of the folder (its regular files, side files of streamed data left out); a file the tool
-    // refuses is one line of outErrors, naming it and the tool's message.
+    // Dumps every asset file of the folder (IsAssetFileName); a file the tool refuses is one line of outErrors,
+    // naming it and the tool's message.
     bool Load(const std::string& dataFolder, const std::string& toolPath, std::vector<std::string>& outErrors);
 
     const DumpedFile* File(const std::string& name) const;
