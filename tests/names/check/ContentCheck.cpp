@@ -132,7 +132,10 @@ private:
         return found != m_ByConstant.end() ? found->second : nullptr;
     }
 
-    std::string PendingFile() const { return m_Pending.path.empty() ? std::string("the pending list") : m_Pending.path; }
+    std::string PendingFile() const
+    {
+        return m_Pending.path.empty() ? std::string("the pending list") : m_Pending.path;
+    }
 
     std::string LevelsHeld() const { return "the levels hold: " + JoinNames(m_Levels); }
 
@@ -198,8 +201,10 @@ private:
             }
             const std::string file = ContentData::LevelFileName(*level);
             if (m_Data.File(file) == nullptr)
-                Fault(RowHead(*row) + ": level " + std::to_string(*level) + " of BuildSettings, yet the Data folder has "
-                      "no file " + Quoted(file));
+                Fault(RowHead(*row) + ": level " + std::to_string(*level) +
+                      " of BuildSettings, yet the Data folder has "
+                      "no file " +
+                      Quoted(file));
             if (position == 0 && *level != 0)
                 Fault(RowHead(*row) + ": level " + std::to_string(*level) + " of BuildSettings, yet the boot scene is "
                       "level 0; " + LevelsHeld());
@@ -304,7 +309,8 @@ private:
             const std::optional<size_t> level = LevelOf(place->text);
             if (!level || m_Data.File(ContentData::LevelFileName(*level)) == nullptr)
                 return std::nullopt;
-            return Container{m_Data.GameObjectsOfFile(ContentData::LevelFileName(*level)), "scene " + Quoted(place->text)};
+            return Container{m_Data.GameObjectsOfFile(ContentData::LevelFileName(*level)),
+                             "scene " + Quoted(place->text)};
         }
         if (place->kind == NameKind::Prefab)
         {
@@ -340,7 +346,8 @@ private:
     {
         const TableRow* objectRow = PlaceRow(row);
         std::optional<Container> container = objectRow != nullptr ? Locate(PlaceRow(*objectRow)) : std::nullopt;
-        std::vector<ObjectRef> objects = container ? Named(container->objects, objectRow->text) : std::vector<ObjectRef>();
+        std::vector<ObjectRef> objects =
+            container ? Named(container->objects, objectRow->text) : std::vector<ObjectRef>();
         if (objects.empty())
         {
             ++m_Report.pending;
@@ -468,17 +475,17 @@ private:
         for (const ObjectRef& component : candidates)
         {
             const nlohmann::json* fields = FieldsOf(m_Data.Object(component));
-            const std::optional<ObjectRef> script =
-                fields != nullptr && fields->contains("m_Script") ? m_Data.Resolve(component.file, (*fields)["m_Script"])
-                                                                  : std::nullopt;
+            const std::optional<ObjectRef> script = fields != nullptr && fields->contains("m_Script")
+                                                        ? m_Data.Resolve(component.file, (*fields)["m_Script"])
+                                                        : std::nullopt;
             const nlohmann::json* scriptFields = script ? FieldsOf(m_Data.Object(*script)) : nullptr;
             if (scriptFields == nullptr || scriptFields->value("m_ClassName", "") != stored.scriptClass)
                 continue;
             std::vector<std::string> names;
             if (fields->contains(stored.listField) && (*fields)[stored.listField].is_array())
                 for (const nlohmann::json& record : (*fields)[stored.listField])
-                    if (record.is_object() && record.contains(stored.nameField) && record[stored.nameField].is_string() &&
-                        !record[stored.nameField].get<std::string>().empty())
+                    if (record.is_object() && record.contains(stored.nameField) &&
+                        record[stored.nameField].is_string() && !record[stored.nameField].get<std::string>().empty())
                         names.push_back(record[stored.nameField].get<std::string>());
             return SortedUnique(names);
         }
@@ -505,8 +512,8 @@ private:
             return;
         }
         if (std::find(names->begin(), names->end(), row.text) == names->end())
-            Fault(RowHead(row) + ": not a " + stored.item + " of " + holderText + " (its " + stored.scriptClass + "'s " +
-                  stored.listField + "); it holds: " + JoinNames(*names));
+            Fault(RowHead(row) + ": not a " + stored.item + " of " + holderText + " (its " + stored.scriptClass +
+                  "'s " + stored.listField + "); it holds: " + JoinNames(*names));
     }
 
     void CheckTag(const TableRow& row)

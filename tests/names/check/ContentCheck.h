@@ -1,9 +1,10 @@
 // ContentCheck: the names registry held against a built Data folder. Every bound row is looked for where it must be
 // (an object among its scene's game objects or under its prefab's root, a child path below its object, a legacy
 // clip in its object's Animation, a sprite in its collection and a sprite clip in its library by the toolkit's
-// stored names, a resource in the resource map, a document member in its document's text, a tag among the tags), the flow's scenes in the build settings in the flow's order, and every Method row among its
-// class's methods in the runtime's metadata; what is not built yet is on the pending list, and nothing on that list
-// may exist. A fault is one line naming the constant, its text, the place and what the place holds instead.
+// stored names, a resource in the resource map, a document member in its document's text, a tag among the tags),
+// the flow's scenes in the build settings in the flow's order, and every Method row among its class's methods in
+// the runtime's metadata; what is not built yet is on the pending list, and nothing on that list may exist. A fault
+// is one line naming the constant, its text, the place and what the place holds instead.
 #pragma once
 
 #include "tests/names/check/ContentData.h"

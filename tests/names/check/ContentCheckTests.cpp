@@ -170,7 +170,8 @@ void BuildFixture(Fixture& fixture, const std::string& name)
     // The script components' fields are known to the tool from the metadata of this program's classes.
     ASSERT_TRUE(Classes().Started());
     std::string error;
-    ASSERT_TRUE(ravlex::WriteMetadataFile(fixture.DataFolder() + "/Managed/Metadata/global-metadata.dat", error)) << error;
+    ASSERT_TRUE(ravlex::WriteMetadataFile(fixture.DataFolder() + "/Managed/Metadata/global-metadata.dat", error))
+        << error;
     for (const auto& [file, description] : fixture.data)
     {
         const std::string source = fixture.folder + "/sources/" + file + ".json";
@@ -231,7 +232,8 @@ std::vector<std::string> ClipNames(const json& description, const std::string& a
 {
     std::set<std::string> names;
     for (const json& reference : (*ById(description, animationId))["fields"]["m_Animations"])
-        names.insert((*ById(description, reference.get<std::string>().substr(1)))["fields"]["m_Name"].get<std::string>());
+        names.insert(
+            (*ById(description, reference.get<std::string>().substr(1)))["fields"]["m_Name"].get<std::string>());
     return {names.begin(), names.end()};
 }
 
@@ -348,15 +350,18 @@ const FaultCase kFaultCases[] = {
      }},
     {"ChildPathMiddleRenamed", [](Fixture& f) { f.Object("level0", "button")["fields"]["m_Name"] = "Knob"; },
      [](Fixture& f) {
-         return std::vector<std::string>{Head(f, "LabelPath") + ": no child \"Button\" below \"UiCamera/Panel\" (object "
+         return std::vector<std::string>{Head(f, "LabelPath") +
+                                         ": no child \"Button\" below \"UiCamera/Panel\" (object "
                                          "\"UiCamera\" of scene \"Menu\"); \"UiCamera/Panel\" holds: " +
                                          JoinNames(ChildNames(f.data["level0"], "panelT"))};
      }},
     {"LegacyClipMissingFromAnimation",
      [](Fixture& f) { f.Object("level0", "cameraA")["fields"]["m_Animations"] = json::array({"@close"}); },
      [](Fixture& f) {
-         return std::vector<std::string>{Head(f, "OpenClip") + ": not a clip of the Animation of object \"UiCamera\" of "
-                                         "scene \"Menu\"; it holds: " + JoinNames(ClipNames(f.data["level0"], "cameraA"))};
+         return std::vector<std::string>{Head(f, "OpenClip") +
+                                         ": not a clip of the Animation of object \"UiCamera\" of "
+                                         "scene \"Menu\"; it holds: " +
+                                         JoinNames(ClipNames(f.data["level0"], "cameraA"))};
      }},
     {"SoundMissingFromResourceMap", [](Fixture& f) { RemoveContainerEntry(f, "sounds/hit"); },
      [](Fixture& f) {
@@ -373,7 +378,8 @@ const FaultCase kFaultCases[] = {
      }},
     {"DocumentMemberMissing",
      [](Fixture& f) {
-         f.Object("resources.assets", "items")["fields"]["m_Script"] = "<items><item name=\"boost\" prices=\"3\"/></items>";
+         f.Object("resources.assets", "items")["fields"]["m_Script"] =
+             "<items><item name=\"boost\" prices=\"3\"/></items>";
      },
      [](Fixture& f) {
          const size_t bytes = f.Object("resources.assets", "items")["fields"]["m_Script"].get<std::string>().size();
@@ -383,10 +389,11 @@ const FaultCase kFaultCases[] = {
     {"SpriteMissingFromCollection",
      [](Fixture& f) { f.Object("resources.assets", "atlasData")["fields"]["spriteRecords"][0]["name"] = "hearts"; },
      [](Fixture& f) {
-         return std::vector<std::string>{Head(f, "HeartSprite") + ": not a sprite of AtlasCollection \"Sprites/Atlas\" "
-                                         "(its sp2dSpriteCollectionData's spriteRecords); it holds: " +
-                                         JoinNames(RecordNames(f.Object("resources.assets", "atlasData"), "spriteRecords",
-                                                               "name"))};
+         return std::vector<std::string>{
+             Head(f, "HeartSprite") +
+             ": not a sprite of AtlasCollection \"Sprites/Atlas\" "
+             "(its sp2dSpriteCollectionData's spriteRecords); it holds: " +
+             JoinNames(RecordNames(f.Object("resources.assets", "atlasData"), "spriteRecords", "name"))};
      }},
     {"SpriteClipMissingFromLibrary",
      [](Fixture& f) { f.Object("resources.assets", "moves")["fields"]["clipList"].erase(0); },
@@ -413,8 +420,10 @@ const FaultCase kFaultCases[] = {
      }},
     {"FlowSceneMissingFromBuildSettings", [](Fixture& f) { f.Levels().erase(2); },
      [](Fixture& f) {
-         return std::vector<std::string>{Head(f, "FightScene") + ": not in BuildSettings levels, nor pending; the levels "
-                                         "hold: " + JoinNames(SceneNamesOf(f.Levels()))};
+         return std::vector<std::string>{Head(f, "FightScene") +
+                                         ": not in BuildSettings levels, nor pending; the levels "
+                                         "hold: " +
+                                         JoinNames(SceneNamesOf(f.Levels()))};
      }},
     {"TwoFlowScenesSwapped",
      [](Fixture& f) {
@@ -451,8 +460,9 @@ const FaultCase kFaultCases[] = {
      }},
     {"PendingClassRegistered", [](Fixture& f) { f.pending["classes"].push_back("CheckFixture.Receiver"); },
      [](Fixture& f) {
-         return std::vector<std::string>{Head(f, "StepMethod") + ": its class \"CheckFixture.Receiver\" is pending in " +
-                                         f.PendingPath() + ", yet registered: take it off the list"};
+         return std::vector<std::string>{Head(f, "StepMethod") +
+                                         ": its class \"CheckFixture.Receiver\" is pending in " + f.PendingPath() +
+                                         ", yet registered: take it off the list"};
      }},
     {"PendingItemNamedByNoRow", [](Fixture& f) { f.pending["scenes"].push_back("Arcade"); },
      [](Fixture& f) {
@@ -461,7 +471,8 @@ const FaultCase kFaultCases[] = {
      }},
     {"MethodConstantNamingNoMethod", [](Fixture& f) { f.Row("StepMethod")["text"] = "OnStop"; },
      [](Fixture& f) {
-         return std::vector<std::string>{Head(f, "StepMethod") + ": no method of that name taking no argument or one in "
+         return std::vector<std::string>{Head(f, "StepMethod") +
+                                         ": no method of that name taking no argument or one in "
                                          "class \"CheckFixture.Receiver\"; the class declares: OnCue, OnStep"};
      }},
     {"MethodOfTwoParameters", [](Fixture& f) { f.Row("CueMethod")["text"] = "TakeTwo"; },
@@ -480,7 +491,9 @@ const FaultCase kFaultCases[] = {
          return std::vector<std::string>{path + ": tavix-data refused it: '" + path + "' is not a readable asset file"};
      }},
     {"TableSceneOutsideTheFlow",
-     [](Fixture& f) { f.table["flow"] = json::array({"BootScene", "MenuSceneName", "ShopScene"}); },
+     [](Fixture& f) {
+         f.table["flow"] = json::array({"BootScene", "MenuSceneName", "ShopScene"});
+     },
      [](Fixture& f) {
          return std::vector<std::string>{
              f.TablePath() + ": " + Head(f, "FightScene") + ": a scene outside the flow",
@@ -498,7 +511,10 @@ const FaultCase kFaultCases[] = {
                                                            "ChildPath",
              f.TablePath() + ": " + Head(f, "OpenClip") + ": its place GhostObject is no row of the table"};
      }},
-    {"TableRowOfNoRegistryConstant", [](Fixture& f) { f.table["rows"].push_back({{"constant", "kNoSuchName"}}); },
+    {"TableRowOfNoRegistryConstant",
+     [](Fixture& f) {
+         f.table["rows"].push_back({{"constant", "kNoSuchName"}});
+     },
      [](Fixture& f) {
          return std::vector<std::string>{f.TablePath() + ": row " + std::to_string(f.table["rows"].size()) +
                                          " (kNoSuchName): gives only its constant, which is no constant of the "

@@ -71,7 +71,8 @@ bool IsNumbered(const std::string& name, const std::string& prefix, const std::s
 bool IsAssetFileName(const std::string& name)
 {
     const std::string assets = ".assets";
-    const bool assetsFile = name.size() > assets.size() && name.compare(name.size() - assets.size(), assets.size(), assets) == 0;
+    const bool assetsFile =
+        name.size() > assets.size() && name.compare(name.size() - assets.size(), assets.size(), assets) == 0;
     return name == "mainData" || name == "tavix default resources" || name == "tavix_builtin_extra" ||
            IsNumbered(name, "level", "") || IsNumbered(name, "sharedassets", ".assets") || assetsFile;
 }
@@ -259,7 +260,8 @@ std::optional<std::vector<std::pair<std::string, ObjectRef>>> ContentData::Resou
     {
         if (!entry.is_object())
             continue;
-        const std::optional<ObjectRef> target = entry.contains("second") ? Resolve("mainData", entry["second"]) : std::nullopt;
+        const std::optional<ObjectRef> target =
+            entry.contains("second") ? Resolve("mainData", entry["second"]) : std::nullopt;
         entries.emplace_back(TextField(entry, "first"), target.value_or(ObjectRef{}));
     }
     return entries;

@@ -27,7 +27,10 @@ public:
     bool boolean(bool value) { return m_Dom.boolean(value); }
     bool number_integer(json::number_integer_t value) { return m_Dom.number_integer(value); }
     bool number_unsigned(json::number_unsigned_t value) { return m_Dom.number_unsigned(value); }
-    bool number_float(json::number_float_t value, const json::string_t& text) { return m_Dom.number_float(value, text); }
+    bool number_float(json::number_float_t value, const json::string_t& text)
+    {
+        return m_Dom.number_float(value, text);
+    }
     bool string(json::string_t& value) { return m_Dom.string(value); }
     bool binary(json::binary_t& value) { return m_Dom.binary(value); }
     bool start_object(std::size_t count) { return m_Dom.start_object(count); }
@@ -255,7 +258,8 @@ bool LoadNamesTable(const std::string& path, NamesTable& outTable, std::vector<s
             const auto found = item.is_string() ? byConstant.find(item.get<std::string>()) : byConstant.end();
             if (found == byConstant.end() || found->second->kind != NameKind::Scene)
             {
-                outErrors.push_back(path + ": the flow's " + (item.is_string() ? item.get<std::string>() : item.dump()) +
+                outErrors.push_back(path + ": the flow's " +
+                                    (item.is_string() ? item.get<std::string>() : item.dump()) +
                                     " is no Scene row of the table");
                 continue;
             }
