@@ -6,12 +6,14 @@
 # (1.5, 0.5, -8) through a pixel this test computes from the camera and the Boss's box (off the centre, its collider
 # shifted on its object), and through a pixel beside the box, then the ray to the box from a NaN origin; and it
 # searches a three-level hierarchy with the array form of the component search. The same template with the Boss
-# renamed makes its Find miss.
+# renamed makes its Find miss. The content check, over the same built Data folders with a table of the same
+# constants, agrees: it passes on the level the probe found whole and names the renamed object's constant alone.
 set -uo pipefail
 player="$1"
 tool="$2"
 fill="$3"
 fixture="$4"
+content_check="$5"
 script_dir="$(cd "$(dirname "$0")" && pwd)"
 source "$script_dir/lib.sh"
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -124,11 +126,39 @@ PYTHON
         fail "$name: the search for a type that is no component: $(sed -n 13p <<<"$lines")"
 }
 
+# text CONSTANT: the constant's text, as the fill program takes it from the registry.
+text() {
+    printf '@%s@' "$1" >"$work/text.template"
+    "$fill" "$work/text.template" "$work/text.out" || fail "no text for $1"
+    cat "$work/text.out"
+}
+
+# The check's table: the probe's rows by constant alone (their texts, kinds and places from the registry), so the
+# check looks for what the probe looks up. No pending file: every row must be built.
+printf '{"rows": [%s]}\n' "$(for constant in FightSceneName kPlayerObjectName kBossObjectName kFighterSpriteObjectName \
+    kHurtBlinkClip MarkerPrefabPath SoundFolder kSoundStrike AttackFramesResource; do
+    printf '{"constant": "%s"},' "$constant"; done | sed 's/,$//')" >"$work/table.json"
+
+# content_check NAME: the check over the Data folder $bundle holds; $checked its output, $check_status its status.
+content_check() {
+    checked="$("$content_check" --data "$bundle/Data" --tool "$tool" --table "$work/table.json" 2>&1)"
+    check_status=$?
+}
+
 describe good
 play good
 check good
+content_check good
+[ "$check_status" -eq 0 ] || fail "the content check refused the level the probe found whole ($check_status):"$'\n'"$checked"
 
 describe renamed --rename kBossObjectName=RenamedBoss
 play renamed
 check renamed kBossObjectName
+content_check renamed
+[ "$check_status" -eq 1 ] || fail "the content check passed the renamed level ($check_status):"$'\n'"$checked"
+faults="$(grep -v '^content check: ' <<<"$checked")"
+expected_start="kBossObjectName \"$(text kBossObjectName)\" (Object): not a game object of scene \"$(text FightSceneName)\""
+[ "$(wc -l <<<"$faults")" -eq 1 ] && [ "${faults#"$expected_start"}" != "$faults" ] ||
+    fail "the content check on the renamed level, expected one line starting '$expected_start':"$'\n'"$checked"
+grep -q "RenamedBoss" <<<"$faults" || fail "the check's line does not say what the scene holds instead: $faults"
 echo "PASS"
