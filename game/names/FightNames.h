@@ -204,8 +204,8 @@ namespace game::names {
     TEXT(kSetPieceTag, "SetPiece", Tag, FightSceneName)                                                               \
     /* BossPhaseSequencer: the phase scripts, the marker of a step without a parameter, and the developer's start     \
        pattern preferences */                                                                                         \
-    TEXT(kPhaseScriptDoc, "phase_script", TextDocument, kNoPlace)                                                     \
-    TEXT(kPhaseScriptVersusDoc, "phase_script_versus", TextDocument, kNoPlace)                                        \
+    TEXT(kPhaseScriptDoc, "phase_script", TextDocument, kConfigFolder)                                                \
+    TEXT(kPhaseScriptVersusDoc, "phase_script_versus", TextDocument, kConfigFolder)                                   \
     TEXT(kNoPhaseParam, "-", Text, kNoPlace)                                                                          \
     TEXT(kPrefUseStartPattern, "debug.use_start_pattern", Key, kNoPlace)                                              \
     TEXT(kPrefStartPattern, "debug.start_pattern", Key, kNoPlace)                                                     \
@@ -217,9 +217,9 @@ namespace game::names {
     TEXT(kPhaseNameDefault, "unnamed_phase", Text, kNoPlace)                                                          \
     /* BossAttackPhase: its documents, the level attributes it reads by name, the comment node it skips, the word     \
        of the kinds that cue a close strike, and the log of a pick without a group */                                 \
-    TEXT(kAttackScriptDoc, "attack_script", TextDocument, kNoPlace)                                                   \
-    TEXT(kAttackScriptVersusDoc, "attack_script_versus", TextDocument, kNoPlace)                                      \
-    TEXT(kAttackScriptTutorialDoc, "attack_script_tutorial", TextDocument, kNoPlace)                                  \
+    TEXT(kAttackScriptDoc, "attack_script", TextDocument, kConfigFolder)                                              \
+    TEXT(kAttackScriptVersusDoc, "attack_script_versus", TextDocument, kConfigFolder)                                 \
+    TEXT(kAttackScriptTutorialDoc, "attack_script_tutorial", TextDocument, kConfigFolder)                             \
     TEXT(kAttrAttackFlag, "attack", DocumentMember, kAttackScriptDoc)                                                 \
     TEXT(kAttrLevelId, "id", DocumentMember, kAttackScriptDoc)                                                        \
     TEXT(kAttrStepPause, "step_pause", DocumentMember, kAttackScriptDoc)                                              \
@@ -233,14 +233,14 @@ namespace game::names {
     TEXT(kNoAttackGroupMessage,                                                                                       \
          "BossAttackPhase: no attack group fits the pattern; the phase keeps its last group.", Log, kNoPlace)         \
     /* BossPursuitPhase: its document and the level attributes it reads by name */                                    \
-    TEXT(kPursuitScriptDoc, "pursuit_script", TextDocument, kNoPlace)                                                 \
+    TEXT(kPursuitScriptDoc, "pursuit_script", TextDocument, kConfigFolder)                                            \
     TEXT(kAttrHitValue, "hit_value", DocumentMember, kPursuitScriptDoc)                                               \
     TEXT(kAttrExtraValue, "extra_value", DocumentMember, kPursuitScriptDoc)                                           \
     /* BossWavePhase and the set piece: their documents, the prefab folders their groups name, the barrier */         \
-    TEXT(kWaveScriptDoc, "wave_script", TextDocument, kNoPlace)                                                       \
+    TEXT(kWaveScriptDoc, "wave_script", TextDocument, kConfigFolder)                                                  \
     TEXT(kWavePrefabPath, "Waves/", Text, kNoPlace)                                                                   \
     TEXT(kWaveBarrierObjectName, "WaveBarrier", Object, FightSceneName)                                               \
-    TEXT(kSetPieceScriptDoc, "set_piece_script", TextDocument, kNoPlace)                                              \
+    TEXT(kSetPieceScriptDoc, "set_piece_script", TextDocument, kConfigFolder)                                         \
     TEXT(kSetPiecePrefabPath, "SetPieces/", Text, kNoPlace)                                                           \
     /* BossHitReceiver: the combo display, the name words of what hits the boss (the player's attack and ability      \
        hit boxes carry the large hit's word), the power's word, the returned units' tag and the hit sounds */         \
@@ -580,7 +580,7 @@ namespace game::names {
     TEXT(StatListStripText, " ", Text, kNoPlace)                                                                       \
     TEXT(MissionDoneKeyPrefix, "mission_done_", Key, kNoPlace)                                                         \
     TEXT(MissionDoneText, "True", Text, kNoPlace)                                                                      \
-    TEXT(MissionsConfigName, "missions", TextDocument, kNoPlace)                                                       \
+    TEXT(MissionsConfigName, "missions", TextDocument, kConfigFolder)                                                  \
     TEXT(LevelIdAttr, "id", DocumentMember, MissionsConfigName)                                                        \
     TEXT(MissionTargetAttr, "target", DocumentMember, MissionsConfigName)                                              \
     TEXT(MissionTextAttr, "text", DocumentMember, MissionsConfigName)                                                  \

@@ -28,7 +28,7 @@ enum class NameKind : int {
     Tag,               // a tag an object carries; place: its scene or prefab
     Prefab,            // a prefab's resource path; place: kNoPlace
     Resource,          // any other resource path (a material, a texture, a font asset); place: kNoPlace
-    TextDocument,      // a configuration text asset's resource path; place: kNoPlace
+    TextDocument,      // a configuration text asset's resource path; place: kNoPlace, or its folder constant
     DocumentMember,    // an element, attribute or key name of a document; place: the document
     LegacyClip,        // a clip of an Animation component; place: the object carrying it
     SpriteClip,        // a toolkit sprite clip; place: its clip library resource

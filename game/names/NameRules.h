@@ -83,6 +83,13 @@ constexpr PlaceRule PlaceRuleOf(NameKind kind)
     }
 }
 
+// The kinds whose place, when they name one, is the resource folder they sit in (a Text row such as the sounds'
+// folder or the configuration store's), not a bound place: the content holds them at folder/text.
+constexpr bool TakesFolderPlace(NameKind kind)
+{
+    return kind == NameKind::Sound || kind == NameKind::Music || kind == NameKind::TextDocument;
+}
+
 // Whether a place of the kind can hold what the rule asks for (a scene or prefab for an object, ...).
 constexpr bool PlaceKindFits(PlaceRule rule, NameKind placeKind)
 {
@@ -184,8 +191,7 @@ inline std::vector<NameProblem> CheckNameTables(std::span<const NameTable> table
             const std::string placeName = entry.placeName;
             if (rule == PlaceRule::None)
             {
-                if (placeName != "kNoPlace" && IsContentBound(entry.kind) && entry.kind != NameKind::Sound &&
-                    entry.kind != NameKind::Music)
+                if (placeName != "kNoPlace" && IsContentBound(entry.kind) && !TakesFolderPlace(entry.kind))
                     problems.push_back({table.header, entry.constant, "a " + std::string(NameKindText(entry.kind)) +
                                                                           " has no place, yet names " + placeName});
                 continue;

@@ -160,7 +160,7 @@ namespace game::names {
     TEXT(StatKindText2, "third_number", Analytics, kNoPlace)                                                          \
     TEXT(StatKindText3, "first_number", Analytics, kNoPlace)                                                          \
     TEXT(StatKindText4, "named_value", Analytics, kNoPlace)                                                           \
-    TEXT(StatsConfigName, "stats", TextDocument, kNoPlace)                                                            \
+    TEXT(StatsConfigName, "stats", TextDocument, kConfigFolder)                                                       \
     TEXT(StatsSectionKey1, "second_numbers", DocumentMember, StatsConfigName)                                         \
     TEXT(StatsSectionKey2, "third_numbers", DocumentMember, StatsConfigName)                                          \
     TEXT(StatsSectionKey3, "first_numbers", DocumentMember, StatsConfigName)                                          \
@@ -624,8 +624,8 @@ namespace game::names {
        rank table with an entry's two keys, the stored keys it names, and the five slot names of the boosts (also     \
        their items) */                                                                                                \
     TEXT(kPrefsStoreKeyPrefix, "prefs.", Key, kNoPlace)                                                               \
-    TEXT(kConfigDefaultPrefs, "default_prefs", TextDocument, kNoPlace)                                                \
-    TEXT(kConfigRankTable, "ranks", TextDocument, kNoPlace)                                                           \
+    TEXT(kConfigDefaultPrefs, "default_prefs", TextDocument, kConfigFolder)                                           \
+    TEXT(kConfigRankTable, "ranks", TextDocument, kConfigFolder)                                                      \
     TEXT(kRankPointsNeeded, "points_needed", DocumentMember, kConfigRankTable)                                        \
     TEXT(kRankValue, "value", DocumentMember, kConfigRankTable)                                                       \
     TEXT(kPrefVersion, "version", DocumentMember, kConfigDefaultPrefs)                                                \
@@ -658,7 +658,7 @@ namespace game::names {
     TEXT(kPrefSettingUnset, "<unset>", Text, kNoPlace)                                                                \
     /* ItemCatalog: the items document, an item's members and its level entries' members; the rank table's stat       \
        name and the local upgrade group */                                                                            \
-    TEXT(kConfigItems, "items", TextDocument, kNoPlace)                                                               \
+    TEXT(kConfigItems, "items", TextDocument, kConfigFolder)                                                          \
     TEXT(kCfgLevels, "levels", DocumentMember, kConfigItems)                                                          \
     TEXT(kCfgItems, "loadout_items", DocumentMember, kConfigItems)                                                    \
     TEXT(kCfgItemTiers, "tiers", DocumentMember, kConfigItems)                                                        \

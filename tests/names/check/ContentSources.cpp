@@ -311,8 +311,8 @@ void CheckNamesTable(const NamesTable& table, const std::string& source, std::ve
         const NameKind placeKind = place->second->kind;
         if (rule == PlaceRule::None)
         {
-            // Only a sound or a music track names a place of no bound kind: the folder it sits in.
-            if (row.kind != NameKind::Sound && row.kind != NameKind::Music)
+            // Only a sound, a music track or a document names a place of no bound kind: the folder it sits in.
+            if (!game::names::TakesFolderPlace(row.kind))
                 outErrors.push_back(where + ": a " + game::names::NameKindText(row.kind) + " has no place, yet names " +
                                     row.place);
             continue;
@@ -368,7 +368,7 @@ bool LoadPendingList(const std::string& path, PendingList& outPending, std::vect
 
 std::string ResourcePathOf(const TableRow& row)
 {
-    if ((row.kind == NameKind::Sound || row.kind == NameKind::Music) && !row.placeText.empty())
+    if (game::names::TakesFolderPlace(row.kind) && !row.placeText.empty())
         return row.placeText + "/" + row.text;
     return row.text;
 }
