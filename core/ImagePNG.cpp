@@ -9,6 +9,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 
 namespace
@@ -26,7 +27,21 @@ void FlushNothing(png_structp)
 
 // Everything the encoder needs after an error jump lives in the caller's frame, and nothing here has a destructor
 // that a jump could skip.
-bool WritePNG(const PixelImage& image, bool rgb, LabeledArray<uint8_t>& out)
+int PNGFilterFlags(PNGRowFilter filter)
+{
+    switch (filter)
+    {
+    case PNGRowFilter::None: return PNG_FILTER_NONE;
+    case PNGRowFilter::Sub: return PNG_FILTER_SUB;
+    case PNGRowFilter::Up: return PNG_FILTER_UP;
+    case PNGRowFilter::Average: return PNG_FILTER_AVG;
+    case PNGRowFilter::Paeth: return PNG_FILTER_PAETH;
+    case PNGRowFilter::Adaptive: break;
+    }
+    return PNG_ALL_FILTERS;
+}
+
+bool WritePNG(const PixelImage& image, bool rgb, const PNGEncodeSettings& settings, LabeledArray<uint8_t>& out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
@@ -43,7 +58,9 @@ bool WritePNG(const PixelImage& image, bool rgb, LabeledArray<uint8_t>& out)
         return false;
     }
     png_set_write_fn(png, &out, &AppendPNGBytes, &FlushNothing);
-    png_set_compression_level(png, 1);
+    png_set_compression_level(png, std::clamp(settings.compressionLevel, 0, 9));
+    if (settings.filter != PNGRowFilter::Adaptive)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNGFilterFlags(settings.filter));
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.GetWidth()), static_cast<png_uint_32>(image.GetHeight()), 8,
                  rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -56,7 +73,7 @@ bool WritePNG(const PixelImage& image, bool rgb, LabeledArray<uint8_t>& out)
 }
 } // namespace
 
-bool EncodeImageToPNG(const PixelImageView& image, LabeledArray<uint8_t>& out)
+bool EncodeImageToPNG(const PixelImageView& image, LabeledArray<uint8_t>& out, const PNGEncodeSettings& settings)
 {
     if (!image.HasPixels())
         return false;
@@ -67,7 +84,7 @@ bool EncodeImageToPNG(const PixelImageView& image, LabeledArray<uint8_t>& out)
         return false;
     converted.View().BlitFrom(image, kBlitCopy);
     out.Reserve(4096);
-    return WritePNG(converted, rgb, out) && !out.Empty();
+    return WritePNG(converted, rgb, settings, out) && !out.Empty();
 }
 
 bool WriteImageAsPNGFile(const PixelImageView& image, const std::string& path)

@@ -5,11 +5,14 @@
 #include "core/PixelImage.h"
 #include "core/TextureFormat.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PNGDecode.h"
 
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,59 +23,6 @@
 
 namespace
 {
-struct DecodedPNG
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    int colourType = -1;
-    int bitDepth = -1;
-    std::vector<uint8_t> rows; // the file's rows in file order, as stored (no transformations)
-};
-
-struct ByteCursor
-{
-    const uint8_t* at;
-    size_t left;
-};
-
-void ReadFromCursor(png_structp png, png_bytep out, png_size_t length)
-{
-    ByteCursor* cursor = static_cast<ByteCursor*>(png_get_io_ptr(png));
-    if (length > cursor->left)
-        png_error(png, "read past the end");
-    std::copy(cursor->at, cursor->at + length, out);
-    cursor->at += length;
-    cursor->left -= length;
-}
-
-// Reads the bytes back with libpng's own reader.
-DecodedPNG ReadPNG(const uint8_t* bytes, size_t size)
-{
-    DecodedPNG decoded;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    ByteCursor cursor{bytes, size};
-    if (setjmp(png_jmpbuf(png)) != 0)
-    {
-        png_destroy_read_struct(&png, &info, nullptr);
-        ADD_FAILURE() << "libpng could not read the encoded bytes";
-        return DecodedPNG{};
-    }
-    png_set_read_fn(png, &cursor, &ReadFromCursor);
-    png_read_info(png, info);
-    decoded.width = png_get_image_width(png, info);
-    decoded.height = png_get_image_height(png, info);
-    decoded.colourType = png_get_color_type(png, info);
-    decoded.bitDepth = png_get_bit_depth(png, info);
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    decoded.rows.resize(rowBytes * decoded.height);
-    for (uint32_t y = 0; y < decoded.height; ++y)
-        png_read_row(png, decoded.rows.data() + y * rowBytes, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return decoded;
-}
-
 DecodedPNG Encode(int32_t width, int32_t height, int32_t format, std::vector<uint8_t> pixels)
 {
     LabeledArray<uint8_t> out;
@@ -131,6 +81,65 @@ TEST(ImagePNG, RowsWithPaddingAreReadByTheirRowBytes)
     ASSERT_TRUE(EncodeImageToPNG(whole.SubView(0, 0, 2, 2), out));
     const DecodedPNG png = ReadPNG(out.Data(), out.Size());
     EXPECT_EQ(png.rows, (std::vector<uint8_t>{3, 3, 3, 3, 4, 4, 4, 4, 1, 1, 1, 1, 2, 2, 2, 2}));
+}
+
+// The file's chunk types in order, and its image data inflated (each row is its filter byte, then the row).
+struct PNGChunks
+{
+    std::vector<std::string> types;
+    std::vector<uint8_t> inflated;
+};
+
+PNGChunks ReadChunks(const LabeledArray<uint8_t>& file, size_t inflatedSize)
+{
+    PNGChunks chunks;
+    std::vector<uint8_t> compressed;
+    for (size_t at = 8; at + 12 <= file.Size();)
+    {
+        const uint8_t* p = file.Data() + at;
+        const size_t length = (size_t(p[0]) << 24) | (size_t(p[1]) << 16) | (size_t(p[2]) << 8) | p[3];
+        chunks.types.emplace_back(reinterpret_cast<const char*>(p + 4), 4);
+        if (chunks.types.back() == "IDAT")
+            compressed.insert(compressed.end(), p + 8, p + 8 + length);
+        at += 12 + length;
+    }
+    chunks.inflated.resize(inflatedSize);
+    uLongf size = uLongf(inflatedSize);
+    EXPECT_EQ(uncompress(chunks.inflated.data(), &size, compressed.data(), uLong(compressed.size())), Z_OK);
+    EXPECT_EQ(size, inflatedSize);
+    return chunks;
+}
+
+TEST(ImagePNG, FixedSettingsGiveEveryRowTheFilterAndOnlyTheImageChunks)
+{
+    // 3x4 RGBA32 with rows that differ, so an adaptive encoder would have reasons to choose per row.
+    std::vector<uint8_t> pixels(3 * 4 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 37 % 251);
+    const PixelImageView view(3, 4, 12, kTexFormatRGBA32, pixels.data());
+    const struct
+    {
+        PNGRowFilter filter;
+        uint8_t filterByte; // the PNG format's filter type numbers
+    } cases[] = {{PNGRowFilter::None, 0}, {PNGRowFilter::Sub, 1}, {PNGRowFilter::Up, 2}, {PNGRowFilter::Average, 3},
+                 {PNGRowFilter::Paeth, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.filterByte));
+        LabeledArray<uint8_t> out;
+        ASSERT_TRUE(EncodeImageToPNG(view, out, PNGEncodeSettings{9, c.filter}));
+        const size_t rowBytes = 1 + 3 * 4;
+        const PNGChunks chunks = ReadChunks(out, rowBytes * 4);
+        EXPECT_EQ(chunks.types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+        for (size_t row = 0; row < 4; ++row)
+            EXPECT_EQ(chunks.inflated[row * rowBytes], c.filterByte) << "row " << row;
+        // The pixels still read back whole, last image row first.
+        const DecodedPNG png = ReadPNG(out.Data(), out.Size());
+        ASSERT_EQ(png.rows.size(), pixels.size());
+        for (size_t row = 0; row < 4; ++row)
+            EXPECT_TRUE(std::equal(png.rows.begin() + row * 12, png.rows.begin() + row * 12 + 12,
+                                   pixels.begin() + (3 - row) * 12));
+    }
 }
 
 TEST(ImagePNG, ViewsWithoutPixelsEncodeNothing)
