@@ -4,6 +4,8 @@
 #include "core/FormatString.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace content {
@@ -22,8 +24,8 @@ int HexDigit(char c)
 
 bool IsFileNameCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '@' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '@' || c == '.';
 }
 
 std::string ChoiceList(std::initializer_list<const char*> choices)
@@ -49,7 +51,36 @@ std::string ElementPath(const std::string& parent, size_t index)
 bool ContentReader::Parse(std::string_view text, JSONValue& outDocument)
 {
     std::string parseError;
-    if (!ParseJSON(text, outDocument, parseError))
+    std::string edited;
+    bool parsed = ParseJSON(text, outDocument, parseError);
+    // A literal past the double range (1e999) is refused by the parser before any member is known; read as the
+    // infinity it stands for, it is refused again where its member is read, which names the member.
+    for (int tries = 0; !parsed && tries < 64; ++tries)
+    {
+        unsigned line = 0;
+        unsigned column = 0;
+        const size_t quote = parseError.find(": number overflow parsing '");
+        if (quote == std::string::npos || std::sscanf(parseError.c_str(), "line %u, column %u", &line, &column) != 2)
+            break;
+        const size_t literalAt = quote + std::strlen(": number overflow parsing '");
+        const std::string literal = parseError.substr(literalAt, parseError.find('\'', literalAt) - literalAt);
+        if (edited.empty())
+            edited.assign(text);
+        size_t lineStart = 0;
+        for (unsigned l = 1; l < line && lineStart != std::string::npos; ++l)
+        {
+            const size_t next = edited.find('\n', lineStart);
+            lineStart = next == std::string::npos ? next : next + 1;
+        }
+        const size_t at = lineStart == std::string::npos || column == 0 ? std::string::npos : lineStart + column - 1;
+        if (at >= edited.size() || edited.compare(at, literal.size(), literal) != 0)
+            break;
+        edited.replace(at, literal.size(), literal[0] == '-' ? "\"-Infinity\"" : "\"Infinity\"");
+        overflows.push_back(literal + " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")");
+        parseError.clear();
+        parsed = ParseJSON(edited, outDocument, parseError);
+    }
+    if (!parsed)
         return Fail("", "not JSON: " + parseError);
     if (!outDocument.IsObject())
         return Fail("", "the description must be a JSON object");
@@ -115,7 +146,12 @@ bool ContentReader::NumberValue(const JSONValue& value, const std::string& path,
     // The project's JSON writes non-finite numbers as these strings; a generator has no use for any of them.
     if (value.IsString() && (value.GetText() == "NaN" || value.GetText() == "Infinity" ||
                              value.GetText() == "-Infinity"))
+    {
+        // The first infinity read is taken for the first overflowing literal: members are read in text order.
+        if (value.GetText() != "NaN" && !overflows.empty())
+            return Fail(path, overflows.front() + " is not a finite number");
         return Fail(path, "is " + value.GetText() + "; a finite number is needed");
+    }
     double read = 0;
     if (!value.IsNumber() || !value.GetDouble(read))
         return Fail(path, "must be a number");

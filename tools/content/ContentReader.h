@@ -72,6 +72,7 @@ public:
 private:
     std::string fileName;
     std::string error;
+    std::vector<std::string> overflows;  // literals past the double range, with their places, in text order
 };
 
 // A description's one member: a list of entries, each with a "name" no other entry has. readEntry(value, path,

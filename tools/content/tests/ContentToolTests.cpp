@@ -214,16 +214,31 @@ TEST(ContentTool, ABadDescriptionStopsNamingFileAndMemberAndWritesNothing)
     }
 }
 
-TEST(ContentTool, AnInfiniteLiteralIsRefusedWithItsPlace)
+TEST(ContentTool, ALiteralPastTheDoubleRangeIsRefusedAtItsMember)
 {
-    // 1e999 is no double; the JSON reader refuses it with its line and column before any member is read.
-    const std::string description = Scratch("overflow.json");
-    WriteWholeFile(description, "{\"sounds\": [{\"name\": \"a\",\n \"duration\": 1e999, \"voices\": []}]}");
-    const std::string folder = Scratch("overflow_out");
-    const ToolRun run = RunTool("sound " + description + " " + folder);
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err.rfind("tavix-content: " + description + ": not JSON: line 2, column ", 0), 0u) << run.err;
-    EXPECT_TRUE(FolderFiles(folder).empty());
+    // 1e999 and -1e400 are no doubles; the fault names the member and the literal's place.
+    const struct {
+        const char* command;
+        std::string description;
+        std::string expectedFault;
+    } cases[] = {
+        {"sound", "{\"sounds\": [{\"name\": \"a\",\n \"duration\": 1e999, \"voices\": []}]}",
+         "sounds[0].duration: 1e999 (line 2, column 14) is not a finite number"},
+        {"art", "{\"images\": [{\"name\": \"a\", \"width\": 4, \"height\": 4, \"shapes\": [\n  {\"kind\": \"circle\", "
+                "\"x\": 1, \"y\": -1e400, \"radius\": 1e999, \"colour\": \"#000000\"}]}]}",
+         "images[0].shapes[0].y: -1e400 (line 2, column 35) is not a finite number"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        const std::string description = Scratch("overflow.json");
+        WriteWholeFile(description, c.description);
+        const std::string folder = Scratch("overflow_out");
+        const ToolRun run = RunTool(std::string(c.command) + " " + description + " " + folder);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "tavix-content: " + description + ": " + c.expectedFault + "\n");
+        EXPECT_TRUE(FolderFiles(folder).empty());
+    }
 }
 
 TEST(ContentTool, AnEarlierFileIsReplacedWholeAndNoTemporaryFileStays)
