@@ -139,6 +139,7 @@ bool ReadShape(const JSONValue& shape, const std::string& path, ContentReader& r
     if (kind == "rect" || kind == "roundRect")
     {
         out.kind = kind == "rect" ? ShapeKind::Rect : ShapeKind::RoundRect;
+        // The last key is the rounded kind's radius; a plain rect repeats "kind" there, so it takes no radius.
         if (!reader.ObjectWithMembers(shape, path, {"kind", "x", "y", "width", "height", "colour", "outline",
                                                     kind == "rect" ? "kind" : "radius"}) ||
             !ReadBox(shape, path, reader, out) || !reader.Colour(shape, path, "colour", out.colour, true))
@@ -151,6 +152,7 @@ bool ReadShape(const JSONValue& shape, const std::string& path, ContentReader& r
     if (kind == "circle" || kind == "ring")
     {
         out.kind = kind == "circle" ? ShapeKind::Circle : ShapeKind::Ring;
+        // As above: only a ring takes "inner".
         if (!reader.ObjectWithMembers(shape, path, {"kind", "x", "y", "radius", "colour", "outline",
                                                     kind == "circle" ? "kind" : "inner"}) ||
             !ReadCoordinate(shape, path, "x", reader, out.x) || !ReadCoordinate(shape, path, "y", reader, out.y) ||

@@ -89,8 +89,6 @@ bool ReadVoice(const JSONValue& element, const std::string& path, const SoundRec
         return reader.Fail(MemberPath(path, "frequency"), "a note sequence takes its pitches from its notes");
     if (out.notes.empty() && out.oscillator != Oscillator::Noise && reader.Member(element, path, "frequency", false) == nullptr)
         return reader.Fail(MemberPath(path, "frequency"), "missing");
-    if (reader.Member(element, path, "length", false) == nullptr)
-        out.length = -1.0;
     if (sound.channels == 1 && out.pan != 0.0)
         return reader.Fail(MemberPath(path, "pan"), "a mono sound has no sides");
     return true;
