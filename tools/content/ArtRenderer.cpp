@@ -13,6 +13,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace content {
@@ -109,10 +110,38 @@ Rgba GradientColour(const Shape& shape, double px, double py)
                 mixed(shape.colour.b, shape.colourTo.b), mixed(shape.colour.a, shape.colourTo.a)};
 }
 
+// A box around everything the shape can cover: minX, minY, maxX, maxY.
+std::array<double, 4> ShapeBounds(const Shape& shape)
+{
+    switch (shape.kind)
+    {
+    case ShapeKind::Circle:
+    case ShapeKind::Ring: return {shape.x - shape.radius, shape.y - shape.radius, shape.x + shape.radius,
+                                  shape.y + shape.radius};
+    case ShapeKind::Polygon:
+    case ShapeKind::Line:
+    {
+        const double reach = shape.kind == ShapeKind::Line ? shape.lineWidth / 2.0 : 0.0;
+        std::array<double, 4> bounds = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const Point& point : shape.points)
+            bounds = {std::min(bounds[0], point.x - reach), std::min(bounds[1], point.y - reach),
+                      std::max(bounds[2], point.x + reach), std::max(bounds[3], point.y + reach)};
+        return bounds;
+    }
+    default: return {shape.x, shape.y, shape.x + shape.width, shape.y + shape.height};
+    }
+}
+
 void DrawShape(const Shape& shape, Canvas& canvas)
 {
-    for (int32_t y = 0; y < canvas.height; ++y)
-        for (int32_t x = 0; x < canvas.width; ++x)
+    // Only the pixels near the shape's box are sampled; a pixel more than one away cannot be covered.
+    const std::array<double, 4> bounds = ShapeBounds(shape);
+    const int32_t firstX = int32_t(std::max(0.0, std::floor(bounds[0]) - 1.0));
+    const int32_t firstY = int32_t(std::max(0.0, std::floor(bounds[1]) - 1.0));
+    const int32_t endX = int32_t(std::min(double(canvas.width), std::ceil(bounds[2]) + 1.0));
+    const int32_t endY = int32_t(std::min(double(canvas.height), std::ceil(bounds[3]) + 1.0));
+    for (int32_t y = firstY; y < endY; ++y)
+        for (int32_t x = firstX; x < endX; ++x)
         {
             const double px = x + 0.5;
             const double py = y + 0.5;

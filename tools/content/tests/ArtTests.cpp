@@ -102,6 +102,8 @@ TEST(ArtGenerator, ShapePixelsAreWhatTheDescriptionCovers)
     const double t[3][2] = {{2, 2}, {38, 6}, {10, 28}};
     // line
     const double l0x = 3, l0y = 4, l1x = 35, l1y = 20, lw = 4;
+    // a circle the image's left and bottom edges cut
+    const double ex = -3, ey = 27, er = 10;
     // half-transparent rect over the background
     const content::Rgba glass{255, 0, 0, 128};
 
@@ -130,6 +132,8 @@ TEST(ArtGenerator, ShapePixelsAreWhatTheDescriptionCovers)
                              "]], " + colour + "}") + ", " +
         image("line", R"({"kind": "line", "from": [)" + Num(l0x) + ", " + Num(l0y) + R"(], "to": [)" + Num(l1x) +
                           ", " + Num(l1y) + R"(], "width": )" + Num(lw) + ", " + colour + "}") + ", " +
+        image("edgeCircle", R"({"kind": "circle", "x": )" + Num(ex) + R"(, "y": )" + Num(ey) + R"(, "radius": )" +
+                                Num(er) + ", " + colour + "}") + ", " +
         image("glass", R"({"kind": "rect", )" + box(0, 0, 40, 30) + R"(, "colour": ")" + Hex(glass) + "\"}") + "]}";
     const auto files = Render(text);
 
@@ -165,6 +169,7 @@ TEST(ArtGenerator, ShapePixelsAreWhatTheDescriptionCovers)
              return d <= gr && d >= gi;
          }},
         {"polygon", [&](int32_t x, int32_t y) { return inTriangle(Cx(x), Cx(y)); }},
+        {"edgeCircle", [&](int32_t x, int32_t y) { return std::hypot(Cx(x) - ex, Cx(y) - ey) <= er; }},
         {"line", [&](int32_t x, int32_t y) {
              return SegmentDistance(Cx(x), Cx(y), l0x, l0y, l1x, l1y) <= lw / 2;
          }},
@@ -189,6 +194,8 @@ TEST(ArtGenerator, ShapePixelsAreWhatTheDescriptionCovers)
         {"polygon", 16, 11, true}, {"polygon", 36, 20, false}, {"polygon", 3, 20, false}, {"polygon", 35, 6, true},
         {"line", 18, 11, true}, {"line", 19, 12, true}, {"line", 17, 15, false}, {"line", 3, 4, true},
         {"line", 36, 21, false}, {"line", 22, 9, false},
+        {"edgeCircle", 0, 29, true}, {"edgeCircle", 6, 27, true}, {"edgeCircle", 7, 27, false},
+        {"edgeCircle", 0, 18, true}, {"edgeCircle", 0, 17, false},
     };
     for (const auto& probe : probes)
     {
