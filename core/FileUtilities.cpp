@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -267,6 +268,20 @@ bool DeleteFileOrDirectory(const std::string& path)
 bool RenameFile(const std::string& from, const std::string& to)
 {
     return rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string ResolveFileInsideFolder(const std::string& folder, const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::canonical(folder.empty() ? std::string(".") : folder, error);
+    if (error || path.empty() || path[0] == '/')
+        return {};
+    const std::filesystem::path resolved = std::filesystem::canonical(base / path, error);
+    const std::string baseText = base.string() + (base.string().back() == '/' ? "" : "/");
+    if (error || resolved.string().compare(0, baseText.size(), baseText) != 0 ||
+        !std::filesystem::is_regular_file(resolved, error))
+        return {};
+    return resolved.string();
 }
 
 bool IsPathInUse(const std::string& path)

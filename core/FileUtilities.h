@@ -24,6 +24,10 @@ bool CreateDirectoryRecursive(const std::string& path);
 bool DeleteFileOrDirectory(const std::string& path);
 // The two paths are used as given, not resolved.
 bool RenameFile(const std::string& from, const std::string& to);
+// The regular file that path (relative to folder, "" for the working directory) names when it lies inside folder
+// once links are followed, as its canonical path; empty otherwise (absolute paths included). For tools that read
+// files a description names.
+std::string ResolveFileInsideFolder(const std::string& folder, const std::string& path);
 // True when a file (or a file below a directory) is locked by someone else or cannot be opened.
 bool IsPathInUse(const std::string& path);
 

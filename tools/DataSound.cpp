@@ -2,6 +2,7 @@
 #include "tools/DataSound.h"
 
 #include "audio/AudioClip.h"
+#include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "object/ClassIDs.h"
 #include "object/Object.h"

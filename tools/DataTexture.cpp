@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "core/ImageBlitter.h"
 #include "core/PixelImage.h"

@@ -147,20 +147,6 @@ std::string ExplainMissingMetadata(const std::string& error, const std::string& 
                                 "--write-script-metadata, or name one with --metadata FILE)", metadata.c_str());
 }
 
-std::string ResolveFileInsideFolder(const std::string& folder, const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::canonical(folder.empty() ? std::string(".") : folder, error);
-    if (error || path.empty() || path[0] == '/')
-        return {};
-    const std::filesystem::path resolved = std::filesystem::canonical(base / path, error);
-    const std::string baseText = base.string() + (base.string().back() == '/' ? "" : "/");
-    if (error || resolved.string().compare(0, baseText.size(), baseText) != 0 ||
-        !std::filesystem::is_regular_file(resolved, error))
-        return {};
-    return resolved.string();
-}
-
 bool ReadToolDataFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& outBytes)
 {
     std::ifstream stream(path, std::ios::binary);

@@ -50,9 +50,6 @@ void RemoveJSONMember(JSONValue& object, const char* key);
 std::string ExplainMissingMetadata(const std::string& error, const std::string& assetPath,
                                    const DataToolOptions& options);
 
-// The file a description names (relative to its folder) when it lies inside the folder once links are followed;
-// empty otherwise.
-std::string ResolveFileInsideFolder(const std::string& folder, const std::string& path);
 // The whole file; false when it cannot be read or holds more than maxBytes.
 bool ReadToolDataFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& outBytes);
 
