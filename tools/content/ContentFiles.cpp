@@ -1,7 +1,9 @@
-// ContentFiles: whole-file writes through a temporary file and a rename.
+// ContentFiles: whole-file writes through the engine's replacing write.
 #include "tools/content/ContentFiles.h"
 
-#include <cstdio>
+#include "core/FileUtilities.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -11,29 +13,12 @@ bool WriteOutputFile(const std::string& folder, const OutputFile& file, std::str
 {
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
-    const std::filesystem::path target = std::filesystem::path(folder) / file.name;
-    // The leading dot keeps the temporary file out of the generated names, which never start with one.
-    const std::filesystem::path temporary = std::filesystem::path(folder) / ("." + file.name + ".partial");
-    FILE* stream = std::fopen(temporary.c_str(), "wb");
-    if (stream == nullptr)
+    const std::string target = (std::filesystem::path(folder) / file.name).string();
+    // Written to a temporary file beside the target and renamed over it.
+    if (file.bytes.size() > size_t(INT32_MAX) ||
+        !WriteBufferToFile(file.bytes.data(), int32_t(file.bytes.size()), target))
     {
-        outError = target.string() + ": cannot be written";
-        return false;
-    }
-    const bool written = file.bytes.empty() ||
-                         std::fwrite(file.bytes.data(), 1, file.bytes.size(), stream) == file.bytes.size();
-    const bool closed = std::fclose(stream) == 0;
-    if (!written || !closed)
-    {
-        std::filesystem::remove(temporary, failure);
-        outError = target.string() + ": cannot be written";
-        return false;
-    }
-    std::filesystem::rename(temporary, target, failure);
-    if (failure)
-    {
-        std::filesystem::remove(temporary, failure);
-        outError = target.string() + ": cannot be put in place";
+        outError = target + ": cannot be written";
         return false;
     }
     return true;

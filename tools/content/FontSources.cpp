@@ -1,12 +1,14 @@
 // FontSources: reads the fonts description, gathers the character set and writes each font's sources.
 #include "tools/content/FontSources.h"
 
+#include "core/FileUtilities.h"
 #include "serialize/JSONValue.h"
 #include "tools/content/ContentReader.h"
 #include "tools/content/FaceFiles.h"
 #include "tools/content/FaceLibrary.h"
 #include "tools/content/Utf8.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -63,16 +65,35 @@ bool EndsInText(const std::string& key)
                                key.compare(key.size() - 4, 4, "Text") == 0);
 }
 
+// A text member's string: given in place, or as a {"textFile": PATH} the data tool fills the string from.
+bool AddTextMember(const JSONValue& item, const std::string& at, ContentReader& reader, CharacterSet& inOutSet)
+{
+    std::string fault;
+    if (item.IsString())
+        return AddText(item.GetText(), reader.FileName() + ": " + at, inOutSet, fault) ||
+               reader.Fail(at, "is not UTF-8");
+    const JSONValue* file = item.IsObject() && item.Size() == 1 ? item.Find("textFile") : nullptr;
+    if (file == nullptr || !file->IsString())
+        return true;
+    // Read as the data tool reads it: relative to the description's folder and inside it once links are followed.
+    const std::string filePath =
+        ResolveFileInsideFolder(std::filesystem::path(reader.FileName()).parent_path().string(), file->GetText());
+    std::string text;
+    if (filePath.empty() || !ReadDescriptionFile(filePath, text, fault))
+        return reader.Fail(MemberPath(at, "textFile"), "\"" + file->GetText() + "\" is not a file inside the "
+                                                        "description's folder");
+    return AddText(text, file->GetText() + " (" + reader.FileName() + ": " + at + ")", inOutSet, fault) ||
+           reader.Fail(MemberPath(at, "textFile"), "\"" + file->GetText() + "\" is not UTF-8");
+}
+
 bool AddTextMembers(const JSONValue& value, const std::string& path, ContentReader& reader, CharacterSet& inOutSet)
 {
     for (size_t i = 0; i < value.Size() && reader.Ok(); ++i)
     {
         const JSONValue& item = value[i];
         const std::string at = value.IsObject() ? MemberPath(path, value.KeyAt(i)) : ElementPath(path, i);
-        std::string fault;
-        if (value.IsObject() && item.IsString() && EndsInText(value.KeyAt(i)) &&
-            !AddText(item.GetText(), reader.FileName() + ": " + at, inOutSet, fault))
-            return reader.Fail(at, "is not UTF-8");
+        if (value.IsObject() && EndsInText(value.KeyAt(i)) && !AddTextMember(item, at, reader, inOutSet))
+            return false;
         if ((item.IsObject() || item.IsArray()) && !AddTextMembers(item, at, reader, inOutSet))
             return false;
     }

@@ -52,7 +52,8 @@ bool AddText(std::string_view text, const std::string& from, CharacterSet& inOut
 // The registry's shown texts (its Dialog kind: labels, dialog and popup texts, paddings, separators) and the digits.
 bool AddRegistryTexts(std::span<const game::names::NameTable> tables, CharacterSet& inOutSet, std::string& outError);
 // The text members of a content description: every string whose member name ends in "text" or "Text" (a label's
-// "text", a component's "m_Text"), anywhere in the document.
+// "text", a component's "m_Text"), anywhere in the document, and the file of such a member given as the data tool's
+// {"textFile": PATH} (relative to the description, inside its folder).
 bool AddDescriptionTexts(std::string_view description, ContentReader& reader, CharacterSet& inOutSet);
 
 // A copy of each face file the fonts use, and name.font.json for each font; false with the fault in the reader

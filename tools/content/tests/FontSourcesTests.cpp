@@ -54,9 +54,10 @@ content::CharacterSet GatherFixtureSet()
 TEST(FontSources, CharacterSetIsTheUnionOfShownTextsDigitsAndDescriptionTexts)
 {
     // The texts that count, written out as code points: the digits, the Dialog rows, and every member ending in
-    // "text"/"Text" of the two descriptions (the empty one included).
+    // "text"/"Text" of the two descriptions (the empty one included, and one given as a text file).
     const std::u32string counted[] = {U"0123456789", U"Apply", U"H\u00F6he: ", U"--:--",
-                                      U"Wave \u00BD", U"Ready?", U"\u00DCnit #7", U"", U"Go \u2192 \u00DF"};
+                                      U"Wave \u00BD", U"\u03A9 9", U"Ready?", U"\u00DCnit #7", U"",
+                                      U"Go \u2192 \u00DF"};
     std::set<char32_t> expected;
     for (const std::u32string& text : counted)
         expected.insert(text.begin(), text.end());
@@ -73,6 +74,7 @@ TEST(FontSources, CharacterSetIsTheUnionOfShownTextsDigitsAndDescriptionTexts)
     EXPECT_EQ(set.characters.at(U'\u00BD').text, "Wave \xC2\xBD");
     EXPECT_EQ(set.characters.at(U'\u00BD').from, kFontData + "/texts_scene.json: objects[1].fields.m_Text");
     EXPECT_EQ(set.characters.at(U'A').from, "Fixture.h kApplyLabel");
+    EXPECT_EQ(set.characters.at(U'\u03A9').from, "caption.txt (" + kFontData + "/texts_scene.json: objects[2].fields.m_Text)");
 
     // The sources: each face copied once, and per font its face, sizes and the set in code point order.
     content::ContentReader reader("fonts.json");
@@ -152,6 +154,22 @@ TEST(FontSources, ACharacterTheFaceLacksStopsNamingItAndItsText)
         content::ContentReader again("fonts.json");
         EXPECT_TRUE(content::MakeFontSources(description, set, faces, again, files)) << again.Error();
         EXPECT_EQ(files.size(), 4u);
+    }
+}
+
+TEST(FontSources, ATextFileOutsideTheDescriptionsFolderIsRefused)
+{
+    for (const char* file : {"../ArtTests.cpp", "/etc/hostname", "missing.txt", "."})
+    {
+        SCOPED_TRACE(file);
+        const std::string description = kFontData + "/inline.json";
+        content::ContentReader reader(description);
+        content::CharacterSet set;
+        EXPECT_FALSE(content::AddDescriptionTexts(
+            std::string(R"({"objects": [{"fields": {"m_Text": {"textFile": ")") + file + R"("}}}]})", reader, set));
+        EXPECT_EQ(reader.Error(), description + ": objects[0].fields.m_Text.textFile: \"" + file +
+                                      "\" is not a file inside the description's folder");
+        EXPECT_TRUE(set.characters.empty());
     }
 }
 
