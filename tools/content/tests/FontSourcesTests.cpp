@@ -157,6 +157,26 @@ TEST(FontSources, ACharacterTheFaceLacksStopsNamingItAndItsText)
     }
 }
 
+TEST(FontSources, EveryShownTextOfTheGamesRegistryIsInBothFaces)
+{
+    content::CharacterSet set;
+    std::string fault;
+    ASSERT_TRUE(content::AddRegistryTexts(game::names::kNameTables, set, fault)) << fault;
+    size_t dialogTexts = 0;
+    for (const NameTable& table : game::names::kNameTables)
+        for (const NameEntry& entry : table.entries)
+            dialogTexts += entry.kind == NameKind::Dialog ? 1 : 0;
+    ASSERT_GT(dialogTexts, 0u);
+    EXPECT_GE(set.characters.size(), 10u);
+    content::ContentReader reader("fonts.json");
+    content::FontsDescription description;
+    ASSERT_TRUE(content::ReadFontsDescription(R"({"fonts": [{"name": "A", "face": "DejaVu Sans", "size": 16},
+        {"name": "B", "face": "DejaVu Sans Bold", "size": 16}]})", reader, description));
+    content::FaceLibrary faces(TAVIX_DEJAVU_DIR);
+    std::vector<content::OutputFile> files;
+    EXPECT_TRUE(content::MakeFontSources(description, set, faces, reader, files)) << reader.Error();
+}
+
 TEST(FontSources, ATextFileOutsideTheDescriptionsFolderIsRefused)
 {
     for (const char* file : {"../ArtTests.cpp", "/etc/hostname", "missing.txt", "."})
