@@ -130,6 +130,32 @@ TEST(ContentTool, TwoRunsOfEachGeneratorWriteTheSameBytes)
     }
 }
 
+TEST(ContentTool, TheDescriptionExamplesOfTheDocsGenerate)
+{
+    // Every ```json block of docs/content.md that is a description (its first member names a generator's list)
+    // runs through that generator.
+    const std::string page = ReadWholeFile(TAVIX_CONTENT_DOCS);
+    ASSERT_FALSE(page.empty());
+    const std::map<std::string, std::string> commands = {{"images", "art"}, {"fonts", "fonts"}, {"sounds", "sound"}};
+    std::map<std::string, int> generated;
+    for (size_t at = page.find("```json\n"); at != std::string::npos; at = page.find("```json\n", at))
+    {
+        at += 8;
+        const std::string block = page.substr(at, page.find("```", at) - at);
+        const size_t keyStart = block.find('"') + 1;
+        const std::string key = block.substr(keyStart, block.find('"', keyStart) - keyStart);
+        if (commands.count(key) == 0)
+            continue;
+        SCOPED_TRACE(key);
+        const std::string description = Scratch("docs_" + key + ".json");
+        WriteWholeFile(description, block);
+        const ToolRun run = RunTool(commands.at(key) + " " + description + " " + Scratch("docs_" + key + "_out"));
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        ++generated[commands.at(key)];
+    }
+    EXPECT_EQ(generated, (std::map<std::string, int>{{"art", 1}, {"fonts", 1}, {"sound", 1}}));
+}
+
 TEST(ContentTool, ABadDescriptionStopsNamingFileAndMemberAndWritesNothing)
 {
     const std::string goodImage = R"({"name": "fine", "width": 8, "height": 8, "background": "#ffffff"})";
