@@ -226,7 +226,7 @@ bool ReadImage(const JSONValue& image, const std::string& path, ContentReader& r
     int64_t width = 0;
     int64_t height = 0;
     if (!reader.ObjectWithMembers(image, path, {"name", "width", "height", "background", "border", "shapes"}) ||
-        !reader.FileName(image, path, "name", out.name) ||
+        !reader.OutputName(image, path, "name", out.name, true) ||
         !reader.Integer(image, path, "width", 1, kMaxImageSide, width, true) ||
         !reader.Integer(image, path, "height", 1, kMaxImageSide, height, true) ||
         !reader.Colour(image, path, "background", out.background))

@@ -52,7 +52,7 @@ struct Border {
 };
 
 struct ArtImage {
-    std::string name;               // the file is name + ".png"
+    std::string name;               // the file is name + ".png"; may hold folders ("menu/panel")
     int32_t width = 0;
     int32_t height = 0;
     Rgba background{0, 0, 0, 0};

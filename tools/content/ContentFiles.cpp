@@ -11,14 +11,15 @@ namespace content {
 
 bool WriteOutputFile(const std::string& folder, const OutputFile& file, std::string& outError)
 {
+    // A name may hold folders ("Sounds/StepA.wav"); each is made below the output folder.
+    const std::filesystem::path target = std::filesystem::path(folder) / file.name;
     std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    const std::string target = (std::filesystem::path(folder) / file.name).string();
+    std::filesystem::create_directories(target.parent_path(), failure);
     // Written to a temporary file beside the target and renamed over it.
     if (file.bytes.size() > size_t(INT32_MAX) ||
-        !WriteBufferToFile(file.bytes.data(), int32_t(file.bytes.size()), target))
+        !WriteBufferToFile(file.bytes.data(), int32_t(file.bytes.size()), target.string()))
     {
-        outError = target + ": cannot be written";
+        outError = target.string() + ": cannot be written";
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "core/FormatString.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -225,18 +226,26 @@ bool ContentReader::Colour(const JSONValue& object, const std::string& path, con
     return true;
 }
 
-bool ContentReader::FileName(const JSONValue& object, const std::string& path, const char* key,
-                             std::string& outValue)
+bool ContentReader::OutputName(const JSONValue& object, const std::string& path, const char* key,
+                               std::string& outValue, bool inFolders)
 {
     std::string text;
     if (!Text(object, path, key, text, true))
         return false;
-    bool safe = !text.empty() && text.size() <= 100 && text[0] != '.';
-    for (char c : text)
-        safe = safe && IsFileNameCharacter(c);
+    bool safe = !text.empty() && text.size() <= (inFolders ? 200u : 100u);
+    // Each segment between slashes is a plain name: not empty, not starting with '.', so never "." or "..".
+    for (size_t start = 0; safe && start <= text.size();)
+    {
+        const size_t end = inFolders ? std::min(text.find('/', start), text.size()) : text.size();
+        safe = end > start && end - start <= 100 && text[start] != '.';
+        for (size_t i = start; safe && i < end; ++i)
+            safe = IsFileNameCharacter(text[i]);
+        start = end + 1;
+    }
     if (!safe)
         return Fail(MemberPath(path, key), "'" + text + "' is not a file name (letters, digits, '_', '-', '@', '.'; "
-                                           "not starting with '.'; at most 100 characters)");
+                                           "not starting with '.'; at most 100 characters" +
+                                           (inFolders ? "; folders joined by '/'" : "") + ")");
     outValue = text;
     return true;
 }

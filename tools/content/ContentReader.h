@@ -64,8 +64,10 @@ public:
     bool Colour(const JSONValue& object, const std::string& path, const char* key, Rgba& inOutValue,
                 bool required = false);
     // A name that becomes a file name in the output folder: letters, digits, '_', '-', '@' and '.', not starting with
-    // '.', at most 100 characters, so no description can write outside the folder.
-    bool FileName(const JSONValue& object, const std::string& path, const char* key, std::string& outValue);
+    // '.', at most 100 characters, so no description can write outside the folder. With inFolders, a path of such
+    // names joined by '/' (a resource path such as "Sounds/StepA"), at most 200 characters.
+    bool OutputName(const JSONValue& object, const std::string& path, const char* key, std::string& outValue,
+                    bool inFolders = false);
     // One of the choices; the fault lists them.
     bool Choice(const JSONValue& object, const std::string& path, const char* key,
                 std::initializer_list<const char*> choices, std::string& inOutValue, bool required = false);

@@ -34,7 +34,7 @@ bool ReadVariants(const JSONValue& font, const std::string& path, ContentReader&
         FontVariant variant;
         int64_t size = 0;
         if (!reader.ObjectWithMembers(element, at, {"suffix", "size"}) ||
-            !reader.FileName(element, at, "suffix", variant.suffix) ||
+            !reader.OutputName(element, at, "suffix", variant.suffix) ||
             !reader.Integer(element, at, "size", 1, kMaxFontSize, size, true))
             return false;
         variant.size = int32_t(size);
@@ -50,7 +50,7 @@ bool ReadFont(const JSONValue& font, const std::string& path, ContentReader& rea
 {
     int64_t size = 0;
     if (!reader.ObjectWithMembers(font, path, {"name", "face", "size", "variants"}) ||
-        !reader.FileName(font, path, "name", out.name) || !reader.Text(font, path, "face", out.face, true) ||
+        !reader.OutputName(font, path, "name", out.name) || !reader.Text(font, path, "face", out.face, true) ||
         !reader.Integer(font, path, "size", 1, kMaxFontSize, size, true) || !ReadVariants(font, path, reader, out))
         return false;
     out.size = int32_t(size);

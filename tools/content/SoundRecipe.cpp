@@ -98,7 +98,7 @@ bool ReadSound(const JSONValue& element, const std::string& path, ContentReader&
 {
     int64_t channels = 1;
     if (!reader.ObjectWithMembers(element, path, {"name", "channels", "duration", "gain", "tempo", "voices"}) ||
-        !reader.FileName(element, path, "name", out.name) ||
+        !reader.OutputName(element, path, "name", out.name, true) ||
         !reader.Integer(element, path, "channels", 1, 2, channels) ||
         !reader.Number(element, path, "duration", 0.0, kMaxSoundSeconds, out.duration, true) ||
         !reader.Number(element, path, "gain", 0.0, 16.0, out.gain) ||

@@ -46,7 +46,7 @@ struct Voice {
 };
 
 struct SoundRecipe {
-    std::string name;         // the file is name + ".wav"
+    std::string name;         // the file is name + ".wav"; may hold folders ("Sounds/StepA")
     int channels = 1;         // 1 or 2
     double duration = 0.0;    // seconds
     double gain = 1.0;        // applied to the mix of the voices

@@ -53,13 +53,15 @@ ToolRun RunTool(const std::string& arguments)
     return run;
 }
 
-// Every file of a folder by name (none when the folder is not there).
+// Every entry of a folder by name, a file with its bytes and a folder as "(folder)" (none when the folder is not
+// there).
 std::map<std::string, std::string> FolderFiles(const std::string& folder)
 {
     std::map<std::string, std::string> files;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
-        files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+        files[entry.path().filename().string()] =
+            entry.is_directory(ignored) ? "(folder)" : ReadWholeFile(entry.path().string());
     return files;
 }
 
@@ -199,6 +201,18 @@ TEST(ContentTool, ABadDescriptionStopsNamingFileAndMemberAndWritesNothing)
          "images[1].shapes[1].radius: is Infinity; a finite number is needed"},
         {"image name leaving the folder", "art", "", art(R"({"name": "../up", "width": 8, "height": 8})"),
          "images[1].name: '../up' is not a file name (letters, digits, '_', '-', '@', '.'; not starting with '.'; "
+         "at most 100 characters; folders joined by '/')"},
+        {"sound name through a parent folder", "sound", "", sound(R"({"name": "Sounds/../../x", "duration": 1,
+            "voices": [{"oscillator": "sine", "frequency": 440}]})"),
+         "sounds[1].name: 'Sounds/../../x' is not a file name (letters, digits, '_', '-', '@', '.'; not starting "
+         "with '.'; at most 100 characters; folders joined by '/')"},
+        {"absolute sound name", "sound", "", sound(R"({"name": "/tmp/x", "duration": 1,
+            "voices": [{"oscillator": "sine", "frequency": 440}]})"),
+         "sounds[1].name: '/tmp/x' is not a file name (letters, digits, '_', '-', '@', '.'; not starting "
+         "with '.'; at most 100 characters; folders joined by '/')"},
+        {"font name with a folder", "fonts", "", R"({"fonts": [{"name": "menu/A", "face": "DejaVu Sans",
+            "size": 9}]})",
+         "fonts[0].name: 'menu/A' is not a file name (letters, digits, '_', '-', '@', '.'; not starting with '.'; "
          "at most 100 characters)"},
         {"unknown oscillator", "sound", "", sound(R"({"name": "bad", "duration": 1, "voices": [{"oscillator":
             "theremin", "frequency": 440}]})"),
@@ -265,6 +279,28 @@ TEST(ContentTool, ALiteralPastTheDoubleRangeIsRefusedAtItsMember)
         EXPECT_EQ(run.err, "tavix-content: " + description + ": " + c.expectedFault + "\n");
         EXPECT_TRUE(FolderFiles(folder).empty());
     }
+}
+
+TEST(ContentTool, ARecipeNamedByAResourcePathIsWrittenInItsFolder)
+{
+    // The registry names some sounds by resource path; the recipe takes the name as it is.
+    const std::string description = Scratch("paths.json");
+    WriteWholeFile(description, R"({"sounds": [
+        {"name": "Sounds/StepA", "duration": 0.01, "voices": [{"oscillator": "sine", "frequency": 300}]},
+        {"name": "Sounds/StepB", "duration": 0.01, "voices": [{"oscillator": "sine", "frequency": 500}]},
+        {"name": "Click", "duration": 0.02, "voices": [{"oscillator": "square", "frequency": 900}]}]})");
+    const std::string folder = Scratch("paths_out");
+    const ToolRun run = RunTool("sound " + description + " " + folder);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::map<std::string, std::string> top = FolderFiles(folder);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top.at("Sounds"), "(folder)");
+    EXPECT_EQ(top.at("Click.wav").size(), 44u + 882u * 2);
+    const std::map<std::string, std::string> sounds = FolderFiles(folder + "/Sounds");
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds.at("StepA.wav").size(), 44u + 441u * 2);
+    EXPECT_EQ(sounds.at("StepB.wav").size(), 44u + 441u * 2);
+    EXPECT_NE(sounds.at("StepA.wav"), sounds.at("StepB.wav"));
 }
 
 TEST(ContentTool, AnEarlierFileIsReplacedWholeAndNoTemporaryFileStays)
