@@ -11,29 +11,6 @@
 
 namespace
 {
-// Only the listed members may appear in the object.
-bool AssetDescriptionCheckMembers(const JSONValue& value, std::initializer_list<const char*> allowed, const std::string& where,
-                       std::string& outError)
-{
-    if (!value.IsObject())
-    {
-        outError = where + ": expected an object";
-        return false;
-    }
-    for (size_t i = 0; i < value.Size(); ++i)
-    {
-        bool known = false;
-        for (const char* name : allowed)
-            known = known || value.KeyAt(i) == name;
-        if (!known)
-        {
-            outError = where + ": unknown member \"" + value.KeyAt(i) + "\"";
-            return false;
-        }
-    }
-    return true;
-}
-
 bool AssetDescriptionReadInt32(const JSONValue& value, int64_t min, int32_t& outValue)
 {
     int64_t read = 0;
@@ -95,7 +72,64 @@ JSONValue AssetDescriptionLocalReference(int32_t pathID)
     return reference;
 }
 
+// A transform whose fathers (entry indices, -1 for none) come back to it would send every walk up its hierarchy
+// round for ever: refused, naming the round.
+bool AssetDescriptionCheckFathersEndAtRoots(const std::vector<int64_t>& fatherOf, std::string& outError)
+{
+    // 0: not walked yet, 1: on the walk now, 2: its fathers end at a root.
+    std::vector<char> state(fatherOf.size(), 0);
+    std::vector<size_t> walk;
+    for (size_t start = 0; start < fatherOf.size(); ++start)
+    {
+        walk.clear();
+        int64_t current = static_cast<int64_t>(start);
+        while (current >= 0 && state[static_cast<size_t>(current)] == 0)
+        {
+            state[static_cast<size_t>(current)] = 1;
+            walk.push_back(static_cast<size_t>(current));
+            current = fatherOf[static_cast<size_t>(current)];
+        }
+        if (current >= 0 && state[static_cast<size_t>(current)] == 1)
+        {
+            size_t first = 0;
+            while (walk[first] != static_cast<size_t>(current))
+                ++first;
+            std::string round;
+            for (size_t k = first; k < walk.size(); ++k)
+                round += FormatString("objects[%zu] -> ", walk[k]);
+            outError = FormatString("objects[%zu].fields: m_Father: the transform is its own ancestor (fathers: ",
+                                    walk[first]) +
+                       round + FormatString("objects[%zu])", walk[first]);
+            return false;
+        }
+        for (size_t walked : walk)
+            state[walked] = 2;
+    }
+    return true;
+}
 } // namespace
+
+bool CheckDescriptionMembers(const JSONValue& value, std::initializer_list<const char*> allowed,
+                             const std::string& where, std::string& outError)
+{
+    if (!value.IsObject())
+    {
+        outError = where + ": expected an object";
+        return false;
+    }
+    for (size_t i = 0; i < value.Size(); ++i)
+    {
+        bool known = false;
+        for (const char* name : allowed)
+            known = known || value.KeyAt(i) == name;
+        if (!known)
+        {
+            outError = where + ": unknown member \"" + value.KeyAt(i) + "\"";
+            return false;
+        }
+    }
+    return true;
+}
 
 AssetFileDescription::~AssetFileDescription()
 {
@@ -105,7 +139,7 @@ AssetFileDescription::~AssetFileDescription()
 
 bool AssetFileDescription::Load(const JSONValue& document, std::string& outError)
 {
-    if (!AssetDescriptionCheckMembers(document, {"objects", "externals"}, "description", outError))
+    if (!CheckDescriptionMembers(document, {"objects", "externals"}, "description", outError))
         return false;
     const JSONValue* objects = document.Find("objects");
     if (objects == nullptr || !objects->IsArray())
@@ -145,6 +179,7 @@ bool AssetFileDescription::ExpandShortForms(std::string& outError)
 {
     // Each transform's children in description order, found in one pass over the children's m_Father.
     std::vector<std::vector<size_t>> childrenOf(m_Objects.size());
+    std::vector<int64_t> fatherOf(m_Objects.size(), -1);
     for (size_t j = 0; j < m_Objects.size(); ++j)
     {
         const Entry& other = m_Objects[j];
@@ -153,9 +188,12 @@ bool AssetFileDescription::ExpandShortForms(std::string& outError)
             continue;
         const JSONValue* father = other.fields->Find("m_Father");
         const int64_t fatherIndex = father != nullptr ? FindReferencedEntry(*father) : -1;
+        fatherOf[j] = fatherIndex;
         if (fatherIndex >= 0 && static_cast<size_t>(fatherIndex) != j)
             childrenOf[static_cast<size_t>(fatherIndex)].push_back(j);
     }
+    if (!AssetDescriptionCheckFathersEndAtRoots(fatherOf, outError))
+        return false;
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         Entry& entry = m_Objects[i];
@@ -495,7 +533,7 @@ bool AssetFileDescription::LoadExternals(const JSONValue& externals, std::string
     {
         const JSONValue& external = externals[i];
         const std::string where = FormatString("externals[%zu]", i);
-        if (!AssetDescriptionCheckMembers(external, {"path", "type", "guid"}, where, outError))
+        if (!CheckDescriptionMembers(external, {"path", "type", "guid"}, where, outError))
             return false;
         FileIdentifier identifier;
         const JSONValue* path = external.Find("path");
@@ -524,7 +562,7 @@ bool AssetFileDescription::LoadExternals(const JSONValue& externals, std::string
 
 bool AssetFileDescription::LoadObject(const JSONValue& description, const std::string& where, std::string& outError)
 {
-    if (!AssetDescriptionCheckMembers(description, {"id", "class", "classID", "pathID", "fields"}, where, outError))
+    if (!CheckDescriptionMembers(description, {"id", "class", "classID", "pathID", "fields"}, where, outError))
         return false;
     Entry entry;
     const JSONValue* className = description.Find("class");

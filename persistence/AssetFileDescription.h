@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,11 @@
 
 class AssetFileWriter;
 class Object;
+
+// Only the listed members may appear in the object: false with "WHERE: expected an object" or "WHERE: unknown
+// member \"x\"".
+bool CheckDescriptionMembers(const JSONValue& value, std::initializer_list<const char*> allowed,
+                             const std::string& where, std::string& outError);
 
 // Fills the stored fields that an object's own transfer leaves to others: a script component's script fields.
 class JSONScriptFieldFiller

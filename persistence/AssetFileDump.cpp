@@ -94,18 +94,6 @@ bool AssetDumpIsA(int32_t classID, int32_t baseClassID)
     return false;
 }
 
-// The path ID of a reference to an object of the same file ({"file": 0, "pathID": P}), or 0.
-int64_t AssetDumpLocalPathID(const JSONValue* reference)
-{
-    const JSONValue* file = reference != nullptr ? reference->Find("file") : nullptr;
-    const JSONValue* path = reference != nullptr ? reference->Find("pathID") : nullptr;
-    int64_t fileID = -1;
-    int64_t pathID = 0;
-    if (file == nullptr || path == nullptr || !file->GetInteger(fileID) || fileID != 0 || !path->GetInteger(pathID))
-        return 0;
-    return pathID;
-}
-
 // The dump in the description's short forms wherever they build the same bytes again: components by reference
 // alone when the stored class ID is the referenced object's, and a father's m_Children left out when it lists
 // exactly the transforms whose m_Father names it, in file order.
@@ -140,7 +128,7 @@ void AssetDumpShortForms(JSONValue& objects)
                 const JSONValue* first = element.Find("first");
                 const JSONValue* second = element.Find("second");
                 int64_t storedClassID = 0;
-                const int64_t componentPathID = AssetDumpLocalPathID(second);
+                const int64_t componentPathID = LocalReferencePathID(second);
                 auto found = classByPathID.find(componentPathID);
                 if (first == nullptr || !first->GetInteger(storedClassID) || found == classByPathID.end() ||
                     found->second != storedClassID)
@@ -163,7 +151,7 @@ void AssetDumpShortForms(JSONValue& objects)
             if (j == i || otherFields == nullptr || !otherFields->IsObject() ||
                 !objects[j].Find("classID")->GetInteger(otherClassID) ||
                 !AssetDumpIsA(static_cast<int32_t>(otherClassID), ClassIDs::Transform) ||
-                AssetDumpLocalPathID(otherFields->Find("m_Father")) != pathID || pathID == 0)
+                LocalReferencePathID(otherFields->Find("m_Father")) != pathID || pathID == 0)
                 continue;
             JSONValue reference = JSONValue::MakeObject();
             reference.Set("file", JSONValue::MakeInteger(0));
@@ -206,6 +194,17 @@ bool AssetDumpDocument(AssetFile& file, AssetDumpObjectTrees* objectTrees, JSONV
     return true;
 }
 } // namespace
+
+int64_t LocalReferencePathID(const JSONValue* reference)
+{
+    const JSONValue* file = reference != nullptr ? reference->Find("file") : nullptr;
+    const JSONValue* path = reference != nullptr ? reference->Find("pathID") : nullptr;
+    int64_t fileID = -1;
+    int64_t pathID = 0;
+    if (file == nullptr || path == nullptr || !file->GetInteger(fileID) || fileID != 0 || !path->GetInteger(pathID))
+        return 0;
+    return pathID;
+}
 
 JSONValue DumpAssetFileToJSON(AssetFile& file)
 {

@@ -1,6 +1,7 @@
 // AssetFileDump: every object of an open asset file as JSON, walked by the type tree of its class.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "serialize/JSONValue.h"
@@ -30,6 +31,9 @@ JSONValue DumpAssetFileToJSON(AssetFile& file);
 // ("objects[2]: ...").
 bool DumpAssetFileToJSON(AssetFile& file, AssetDumpObjectTrees& objectTrees, JSONValue& outDocument,
                          std::string& outError);
+
+// The path ID of a reference to an object of the same file ({"file": 0, "pathID": P}), or 0.
+int64_t LocalReferencePathID(const JSONValue* reference);
 
 // The stored fields of one object read by the tree, as StoredObjectToJSON gives them; the bytes read past the
 // object's start in outBytesRead. outCorrupted (when given) tells whether a read left the object's data, which the

@@ -5,6 +5,7 @@
 #include "core/FormatString.h"
 #include "persistence/AssetFileDescription.h"
 #include "persistence/AssetFileWriter.h"
+#include "persistence/NestedSceneForm.h"
 #include "gfx/GfxDevice.h"
 #include "object/Object.h"
 #include "scripting/TextAsset.h"
@@ -92,6 +93,14 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     JSONValue document;
     if (!ParseJSON(text, document, error))
         return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
+    // The nested scene form stands for plain objects; a fault found in them later names the nested member.
+    NestedSceneForm nested;
+    if (!nested.Expand(document, error))
+        return ReportDataToolError(descriptionPath + ": " + error);
+    const auto refuse = [&] {
+        return ReportDataToolError(descriptionPath + ": " +
+                                   ExplainBuildError(nested.Locate(error), outputPath, options));
+    };
     std::vector<DescribedImage> images;
     std::vector<DescribedTightMesh> tightMeshes;
     std::vector<DescribedMeshGeometry> meshGeometry;
@@ -100,7 +109,7 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     if (!TakeDescribedImages(document, images, error) || !TakeDescribedSounds(document, sounds, error) ||
         !TakeDescribedTightMeshes(document, tightMeshes, error) ||
         !TakeDescribedMeshGeometry(document, meshGeometry, error) || !TakeDescribedFontFiles(document, fontFiles, error))
-        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
+        return refuse();
     DataScripts scripts;
     if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
         return ReportDataToolError(error);
@@ -118,11 +127,11 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     std::vector<DescribedPackage> packages;
     std::vector<DescribedBake> bakes;
     if (!TakeDescribedProcedural(document, packages, bakes, error))
-        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
+        return refuse();
     // Occlusion data baked from the cells, objects and portals a scene settings object describes.
     std::vector<DescribedOcclusion> occlusionLevels;
     if (!TakeDescribedOcclusion(document, occlusionLevels, error))
-        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
+        return refuse();
     if (!TakeCubemapFaces(document, cubemapFaces, error) || !description.Load(document, error) ||
         !FillDescribedProcedural(description, packages, bakes, folder, error) ||
         !FillDescribedOcclusion(description, occlusionLevels, error) ||
@@ -133,14 +142,14 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
         !FillCubemapFaces(description, cubemapFaces, folder, error) || !CheckDescribedMeshes(description, error) ||
         !CheckDescribedTextures(description, error) || !CheckDescribedSprites(description, error) ||
         !CheckDescribedTextureKinds(description, error) || !CheckDescribedClips(description, error))
-        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
+        return refuse();
     // Once the textures hold their pixels: tight meshes from their alpha, then the quad of every sprite still
     // without geometry, clipped to its texture's size.
     if (!ApplyDescribedTightMeshes(description, tightMeshes, error))
-        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
+        return refuse();
     BuildDescribedSpriteGeometry(description);
     if (!BuildCheckShaders(description, error))
-        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
+        return refuse();
     AssetFileWriter writer;
     description.AddToWriter(writer);
     if (!writer.WriteToFile(outputPath))

@@ -1,4 +1,5 @@
-// DataDump: "tavix-data dump FILE": every object of an asset file as JSON, read by the engine's own reader.
+// DataDump: "tavix-data dump [--nested] FILE": every object of an asset file as JSON, read by the engine's own
+// reader; with --nested, its game objects with their components and children inside them.
 #include <cstdio>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "core/PathNameUtility.h"
 #include "persistence/AssetFile.h"
 #include "persistence/AssetFileDump.h"
+#include "persistence/NestedSceneForm.h"
 #include "serialize/FileCacherRead.h"
 #include "serialize/ResourceImage.h"
 #include "tools/DataMesh.h"
@@ -18,7 +20,7 @@
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
-int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
+int RunDumpCommand(const std::string& assetPath, bool nested, const DataToolOptions& options)
 {
     DataScripts scripts;
     std::string error;
@@ -47,7 +49,7 @@ int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
         !DumpAssetFileToJSON(file, trees, document, error) || !RestoreStreamedSoundBytes(document, file, error) ||
         !RestoreProceduralBytes(document, file, error))
         return ReportDataToolError(assetPath + ": " + ExplainMissingMetadata(error, assetPath, options));
-    const std::string text = WriteJSON(document);
+    const std::string text = WriteJSON(nested ? NestDumpedScene(document) : document);
     fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

@@ -21,7 +21,7 @@ namespace
 {
 const char kDataToolUsage[] =
     "usage: tavix-data build [--metadata FILE] DESC.json OUT\n"
-    "       tavix-data dump [--metadata FILE] FILE\n"
+    "       tavix-data dump [--metadata FILE] [--nested] FILE\n"
     "       tavix-data level LEVEL.json [GAMEDATA]\n"
     "       tavix-data classes [--metadata FILE] [DATA]\n"
     "       tavix-data classes --ids\n"
@@ -38,8 +38,12 @@ const char kDataToolHelp[] =
     "build    makes the asset file OUT from the JSON description DESC.json (docs/data-format.md):\n"
     "         {\"objects\": [{\"id\": \"hero\", \"class\": \"GameObject\", \"fields\": {\"m_Name\": \"Hero\",\n"
     "         \"m_Component\": [{\"component\": \"@heroT\"}]}}, {\"id\": \"heroT\", \"class\": \"Transform\",\n"
-    "         \"fields\": {\"m_GameObject\": \"@hero\"}}]}\n"
-    "dump     prints any asset file as such a description; building the dump gives the same bytes\n"
+    "         \"fields\": {\"m_GameObject\": \"@hero\"}}]}; or, in the nested scene form (docs/content.md),\n"
+    "         {\"gameObjects\": [{\"name\": \"Hero\", \"components\": [{\"class\": \"Transform\"}],\n"
+    "         \"children\": [...]}]}, references also by path (\"@/Hero/Arm:Transform\")\n"
+    "dump     prints any asset file as such a description; building the dump gives the same bytes; with\n"
+    "         --nested, in the nested scene form (docs/content.md): each game object with its components and\n"
+    "         children inside it\n"
     "level    makes a Data folder beside LEVEL.json that tavix-player plays (--bundle): the level built as its\n"
     "         mainData, with the script metadata and built-in resources of GAMEDATA (the game's Data folder of\n"
     "         this build when not given)\n"
@@ -186,7 +190,12 @@ int main(int argc, char** argv)
     if (command == "dump" && arguments.size() == 2)
     {
         DataToolEngine engine;
-        return RunDumpCommand(arguments[1], options);
+        return RunDumpCommand(arguments[1], false, options);
+    }
+    if (command == "dump" && arguments.size() == 3 && arguments[1] == "--nested")
+    {
+        DataToolEngine engine;
+        return RunDumpCommand(arguments[2], true, options);
     }
     if (command == "build" && arguments.size() == 3)
     {

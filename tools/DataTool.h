@@ -15,7 +15,8 @@ struct DataToolOptions
 };
 
 // Each returns the process exit status: 0 on success, 1 after a message on stderr.
-int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options);
+// nested: the game objects with their components and children inside them (the nested scene form).
+int RunDumpCommand(const std::string& assetPath, bool nested, const DataToolOptions& options);
 int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options);
 // "level LEVEL.json [GAMEDATA]": a Data folder beside the level (its mainData, the metadata and built-in resources
 // copied from GAMEDATA, by default the game's Data folder of this build).

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/ScratchPaths.h"
 
@@ -51,4 +53,29 @@ inline ToolRun RunTool(const std::string& arguments)
     run.out = ReadWholeFile(out);
     run.err = ReadWholeFile(err);
     return run;
+}
+
+// A description the build refuses, and its message after "tavix-data: <path>: ".
+struct BuildRefusal
+{
+    const char* name;
+    const char* description;
+    const char* message;
+};
+
+// Each exits 1 with its message and writes nothing; fileName names the scratch files.
+inline void ExpectBuildRefusals(const std::vector<BuildRefusal>& cases, const std::string& fileName)
+{
+    const std::string description = TempPath(fileName + ".json");
+    const std::string output = TempPath(fileName + ".assets");
+    for (const BuildRefusal& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(output.c_str());
+        WriteWholeFile(description, c.description);
+        const ToolRun run = RunTool("build " + description + " " + output);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "tavix-data: " + description + ": " + c.message + "\n");
+        EXPECT_FALSE(std::ifstream(output).good());
+    }
 }

@@ -77,13 +77,7 @@ TEST(DataTool, BuiltFileDumpsBackAndTheDumpRebuildsTheSameBytes)
 
 TEST(DataTool, RefusedDescriptionsExitOneWithTheFault)
 {
-    struct RefusalCase
-    {
-        const char* name;
-        const char* description;
-        const char* message;  // after "tavix-data: <path>: "
-    };
-    const RefusalCase cases[] = {
+    ExpectBuildRefusals({
         {"bad json", "{\"objects\": [}",
          "line 1, column 14: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
         {"component of another file",
@@ -119,19 +113,17 @@ TEST(DataTool, RefusedDescriptionsExitOneWithTheFault)
          R"({"objects": [{"class": "GameObject", "pathID": 1,
                           "fields": {"m_Component": [{"first": 4, "second": {"file": 0, "pathID": 1}}]}}]})",
          "objects[0].fields: m_Component[0].second: refers to a GameObject; the field takes a Component; the build fails and writes nothing"},
-    };
-    const std::string description = TempPath("refused.json");
-    const std::string output = TempPath("refused.assets");
-    for (const RefusalCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::remove(output.c_str());
-        WriteWholeFile(description, c.description);
-        const ToolRun run = RunTool("build " + description + " " + output);
-        EXPECT_EQ(run.exitStatus, 1);
-        EXPECT_EQ(run.err, "tavix-data: " + description + ": " + c.message + "\n");
-        EXPECT_FALSE(std::ifstream(output).good());
-    }
+        // Fathers that come back round would send every walk up the hierarchy round for ever; the one below the
+        // round is not on it.
+        {"fathers going round",
+         R"({"objects": [{"id": "below", "class": "Transform", "fields": {"m_Father": "@a"}},
+                         {"id": "a", "class": "Transform", "fields": {"m_Father": "@b"}},
+                         {"id": "b", "class": "Transform", "fields": {"m_Father": {"file": 0, "pathID": 2}}}]})",
+         "objects[1].fields: m_Father: the transform is its own ancestor (fathers: objects[1] -> objects[2] -> objects[1])"},
+        {"own father",
+         R"({"objects": [{"class": "EditorExtension"}, {"id": "t", "class": "Transform", "fields": {"m_Father": "@t"}}]})",
+         "objects[1].fields: m_Father: the transform is its own ancestor (fathers: objects[1] -> objects[1])"},
+    }, "refused");
 }
 
 TEST(DataTool, DumpOfARejectedFileGivesTheEnginesMessageAndExitsOne)
@@ -215,7 +207,7 @@ TEST(DataTool, DumpOfAnObjectReadingPastItsDataExitsOne)
 TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
 {
     const char usage[] = "usage: tavix-data build [--metadata FILE] DESC.json OUT\n"
-                         "       tavix-data dump [--metadata FILE] FILE\n"
+                         "       tavix-data dump [--metadata FILE] [--nested] FILE\n"
                          "       tavix-data level LEVEL.json [GAMEDATA]\n"
                          "       tavix-data classes [--metadata FILE] [DATA]\n"
                          "       tavix-data classes --ids\n"
