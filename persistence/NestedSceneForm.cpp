@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <utility>
 
 #include "core/FormatString.h"
 #include "object/ClassIDs.h"
@@ -476,7 +477,7 @@ bool NestedSceneForm::Expand(JSONValue& document, std::string& outError)
     {
         const std::string& key = document.KeyAt(m);
         if (key == "objects" || (key == "gameObjects" && plainObjects == nullptr))
-            expanded.Set("objects", objects);
+            expanded.Set("objects", std::move(objects));  // once: a description has each key once
         else if (key != "gameObjects")
             expanded.Set(key, document[m]);
     }
