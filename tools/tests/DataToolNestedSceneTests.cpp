@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -345,4 +346,50 @@ TEST(DataToolNestedScene, MalformedNestedDescriptionsStopTheBuildNamingTheMember
          R"({"objects": [{"class": "EditorExtension", "fields": {"m_Name": "x"}}], "gameObjects": [{"name": "A"}]})",
          "objects[0].fields: m_Name: no such field"},
     }, "nested-refused");
+}
+
+// A script component's script field takes a path too: the game's spinners, the hub's referenced from the wheel's
+// as "@/Wheel/Hub:MonoBehaviour", build the bytes of their plain form against the game's Data folder.
+TEST(DataToolNestedScene, ScriptFieldsTakeReferencesByPath)
+{
+    const std::string folder = TempPath("nested-script-data");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/Managed/Metadata");
+    const std::string game = TAVIX_BUILT_DATA_DIR;
+    std::filesystem::copy_file(game + "/Managed/Metadata/global-metadata.dat",
+                               folder + "/Managed/Metadata/global-metadata.dat");
+    std::filesystem::copy_file(game + "/mainData", folder + "/mainData");
+    const std::string script = R"({"id": "spinner", "class": "MonoScript",
+      "fields": {"m_Name": "Spinner", "m_ClassName": "Spinner", "m_Namespace": "Game",
+                 "m_AssemblyName": "Assembly-CSharp.dll"}})";
+    const std::string nested = R"({"objects": [)" + script + R"(], "gameObjects": [{"name": "Wheel",
+      "components": [{"class": "Transform"},
+        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "@spinner", "m_Speed": 6,
+                                              "m_Partner": "@/Wheel/Hub:MonoBehaviour"}}],
+      "children": [{"name": "Hub", "components": [{"class": "Transform"},
+        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "@spinner", "m_Speed": -3}}]}]}]})";
+    const std::string plain = R"({"objects": [)" + script + R"(,
+      {"id": "wheel", "class": "GameObject",
+       "fields": {"m_Name": "Wheel", "m_Component": [{"component": "@wheelT"}, {"component": "@wheelS"}]}},
+      {"id": "wheelT", "class": "Transform", "fields": {"m_GameObject": "@wheel"}},
+      {"id": "wheelS", "class": "MonoBehaviour",
+       "fields": {"m_GameObject": "@wheel", "m_Enabled": true, "m_Script": "@spinner", "m_Speed": 6,
+                  "m_Partner": "@hubS"}},
+      {"id": "hub", "class": "GameObject",
+       "fields": {"m_Name": "Hub", "m_Component": [{"component": "@hubT"}, {"component": "@hubS"}]}},
+      {"id": "hubT", "class": "Transform", "fields": {"m_GameObject": "@hub", "m_Father": "@wheelT"}},
+      {"id": "hubS", "class": "MonoBehaviour",
+       "fields": {"m_GameObject": "@hub", "m_Enabled": true, "m_Script": "@spinner", "m_Speed": -3}}]})";
+    std::vector<std::string> built;
+    for (const std::string* description : {&nested, &plain})
+    {
+        const std::string name = folder + "/scene" + std::to_string(built.size());
+        WriteWholeFile(name + ".json", *description);
+        const ToolRun run = RunTool("build " + name + ".json " + name);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        built.push_back(ReadWholeFile(name));
+    }
+    ASSERT_FALSE(built[1].empty());
+    EXPECT_EQ(built[0], built[1]);
+    std::filesystem::remove_all(folder);
 }
