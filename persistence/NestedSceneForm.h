@@ -1,5 +1,5 @@
 // NestedSceneForm: a description's game objects written with their components and children inside them,
-// expanded to the plain form the description reader builds, and a dump put back into that form.
+// expanded to the plain form the description reader builds (NestedSceneDump puts a dump into that form).
 //
 // {"objects": [...], "gameObjects": [{"id": "hero", "name": "Hero", "fields": {...},
 //   "components": [{"class": "Transform", "fields": {...}}, ...], "children": [{...}, ...]}], "externals": [...]}
@@ -31,8 +31,3 @@ private:
     size_t m_PlainObjectCount = 0;
     std::vector<std::string> m_Places;  // nested member of each expanded object, in order
 };
-
-// A dump (DumpAssetFileToJSON's document) with every game object whose components and children the nested form
-// can hold put under "gameObjects", its references kept by path ID; what cannot be nested stays in "objects".
-// Building it gives the same bytes as building the dump.
-JSONValue NestDumpedScene(const JSONValue& dump);

@@ -8,7 +8,7 @@
 #include "core/PathNameUtility.h"
 #include "persistence/AssetFile.h"
 #include "persistence/AssetFileDump.h"
-#include "persistence/NestedSceneForm.h"
+#include "persistence/NestedSceneDump.h"
 #include "serialize/FileCacherRead.h"
 #include "serialize/ResourceImage.h"
 #include "tools/DataMesh.h"

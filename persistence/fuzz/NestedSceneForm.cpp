@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "object/ClassIDs.h"
 #include "object/ClassRegistry.h"
+#include "persistence/NestedSceneDump.h"
 #include "persistence/NestedSceneForm.h"
 #include "serialize/JSONValue.h"
 
