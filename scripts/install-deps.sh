@@ -14,7 +14,7 @@ packages=(
   re2c bison python3
   libbullet-dev
   libenet-dev
-  libsqlite3-dev
+  libsqlite3-dev libcpp-httplib-dev
   fonts-dejavu-core fonts-dejavu-extra
   openssl
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev

@@ -843,4 +843,9 @@ inline constexpr BackendReplyRecord kBackendReplyRecords[] = {
 };
 #undef GAME_NAMES_REPLY
 
+// The request fields whose values are credentials: the session and the four sign-in texts. Nothing but the
+// backend's own store may hold their values; a log shows each as a mark with its length.
+inline constexpr const char* kBackendSecretFields[] = {kFieldSession, kFieldSignIn1, kFieldSignIn2, kFieldSignIn3,
+                                                       kFieldSignIn4};
+
 } // namespace game::names

@@ -1,0 +1,93 @@
+// BackendCalls: what the stand-in answers at each of the game's backend paths: a handler per row of the call
+// table, checking the session where the row sends the stored one as required, reading the row's fields and
+// answering the record the registry's reply table names, or a backend error.
+#pragma once
+
+#include "tools/backend/BackendForm.h"
+#include "tools/backend/BackendSeed.h"
+#include "tools/backend/BackendStore.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavix::backend {
+
+// The stand-in's own error messages (a taken name answers the game's NameTakenError), and the entry ids' prefix.
+inline constexpr std::string_view kMsgUnknownSession = "The session is unknown. Sign in again.";
+inline constexpr std::string_view kMsgEmptyName = "The name is empty.";
+inline constexpr std::string_view kMsgUnknownEntry = "The entry is unknown.";
+inline constexpr std::string_view kMsgEntryReported = "The entry was reported already.";
+inline constexpr std::string_view kMsgUnknownPlayer = "There is no player of that name.";
+inline constexpr std::string_view kMsgBadFieldPrefix = "The request's field is not valid: ";
+inline constexpr std::string_view kEntryIdPrefix = "entry-";
+
+// The time every call uses: the fixed instant of --clock, or the real clock without it.
+struct BackendClock {
+    std::optional<int64_t> fixedSeconds;  // seconds since 1970
+    int64_t Now() const;
+};
+
+// "YYYY-MM-DDTHH:MM:SSZ" to seconds since 1970 and back; none for any other text or an impossible date.
+std::optional<int64_t> ParseUtcTime(std::string_view text);
+std::string FormatUtcTime(int64_t seconds);
+
+class BackendCalls {
+public:
+    // With a fixed clock new sessions are drawn from the account's number, so two runs answer the same bytes;
+    // otherwise from the system's random source.
+    BackendCalls(BackendStore& store, const Seed& seed, BackendClock clock);
+
+    // Fills a fresh database from the seed: the roster's accounts in seed order, with their profiles.
+    void FillFromSeed();
+
+    // Whether the path (below the base address) is one of the call table's.
+    static bool IsCallPath(std::string_view path);
+    // The reply body of one call, inside one transaction; none when the store failed (the caller answers 500).
+    std::optional<std::string> Answer(std::string_view path, const std::vector<FormField>& fields);
+
+    // The stored form of a session: its SHA-256, so the database never holds the session itself.
+    static std::string SessionHash(std::string_view session);
+
+private:
+    struct Context;
+    using Handler = std::string (BackendCalls::*)(Context&);
+    struct Row {
+        const char* path;
+        bool sessionRequired;  // the row sends the stored session, required: an unknown one is an error
+        Handler handler;
+    };
+    static const Row kRows[];
+    static const Row* FindRow(std::string_view path);
+
+    std::string SignIn(Context& context);
+    std::string SignInWithId(Context& context);
+    std::string LoadProfile(Context& context);
+    std::string SaveProfile(Context& context);
+    std::string FetchRivals(Context& context);
+    std::string FetchStandings(Context& context);
+    std::string FetchVersions(Context& context);
+    std::string FetchEntry(Context& context);
+    std::string FetchEntryByName(Context& context);
+    std::string ReportEntry(Context& context);
+    std::string ChangeBalance(Context& context);
+    std::string SendRank(Context& context);
+    std::string FetchStats(Context& context);
+    std::string FetchAccount(Context& context);
+    std::string Nothing(Context& context);
+
+    std::string NewSession(int64_t account);
+    Json AccountRecord(const StoredAccount& account, const std::string* session);
+    Json ProfileRecord(int64_t account);
+    Json PageRecord(const std::vector<StoredAccount>& listed, const std::vector<StoredAccount>& standings,
+                    int64_t caller);
+    std::string NewEntryReply(const StoredAccount& caller, const StoredAccount& opponent, int64_t number);
+
+    BackendStore& m_Store;
+    const Seed& m_Seed;
+    BackendClock m_Clock;
+};
+
+} // namespace tavix::backend

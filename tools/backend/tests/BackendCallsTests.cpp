@@ -1,0 +1,319 @@
+// The call table's handlers over a seed fixture: each reply's bytes against the JSON the test builds from the seed,
+// the records' field tables and the key rule.
+#include "tools/backend/BackendCalls.h"
+
+#include "tools/backend/tests/BackendTestSupport.h"
+
+#include "game/names/MenuNames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace names = game::names;
+using namespace backend_test;
+using tavix::backend::BackendCalls;
+using tavix::backend::BackendClock;
+using tavix::backend::BackendStore;
+using tavix::backend::FormField;
+
+// 2027-03-01T12:00:00Z: 57 years, 14 of them leap, and the 59 days of January and February, then 12 hours.
+constexpr int64_t kClock = ((57 * 365 + 14 + 59) * 24 + 12) * 3600;
+
+struct Stand {
+    fs::path folder;
+    std::unique_ptr<BackendStore> store;
+    tavix::backend::Seed seed;
+    std::unique_ptr<BackendCalls> calls;
+
+    Stand()
+    {
+        folder = fs::temp_directory_path() / ("backend_calls_" + std::to_string(getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(tavix::backend::ReadSeed(ReadText(SeedPath()), seed, error)) << error;
+        store = BackendStore::Open((folder / "state.sqlite").string(), error);
+        EXPECT_TRUE(store) << error;
+        calls = std::make_unique<BackendCalls>(*store, seed, BackendClock{kClock});
+        calls->FillFromSeed();
+    }
+    ~Stand()
+    {
+        calls.reset();
+        store.reset();
+        fs::remove_all(folder);
+    }
+    std::string Call(const char* path, std::vector<FormField> fields)
+    {
+        return calls->Answer(path, fields).value_or("<store failed>");
+    }
+};
+
+// A fresh account's reply: the seed's starting balance, no points, an empty profile.
+Json NewAccount(const std::string& session, const std::string& name, int64_t number, int64_t points, int64_t balance,
+                const Json& profile)
+{
+    return Record(BackendRecord::UserAccountData,
+                  {session, name, number, points, balance, profile, std::string(names::NewAccountKind)});
+}
+
+std::vector<FormField> SignInFields(const std::string& name)
+{
+    return {{names::kFieldSession, ""},
+            {names::kFieldSignIn1, "first-text"},
+            {names::kFieldSignIn2, name},
+            {names::kFieldSignIn3, "third-text"},
+            {names::kFieldSignIn4, names::NewAccountKind}};
+}
+
+std::string SessionOf(const std::string& reply)
+{
+    const Json parsed = Json::parse(reply);
+    return parsed[names::kReplyData][Key(BackendRecord::UserAccountData, "session")].get<std::string>();
+}
+
+TEST(BackendCalls, EveryPathOfTheReplyTableHasAHandler)
+{
+    for (const names::BackendReplyRecord& row : names::kBackendReplyRecords)
+        EXPECT_TRUE(BackendCalls::IsCallPath(row.path)) << row.pathConstant;
+    EXPECT_FALSE(BackendCalls::IsCallPath("account"));
+    EXPECT_FALSE(BackendCalls::IsCallPath(""));
+}
+
+TEST(BackendCalls, TheGameFlowsCallsAnswerTheSeedsRecords)
+{
+    Stand stand;
+    const Json seed = SeedJson();
+    const Json& roster = seed["roster"];
+    const int64_t startingBalance = seed["starting_balance"].get<int64_t>();
+    const int64_t playerNumber = static_cast<int64_t>(roster.size()) + 1;  // the roster's accounts come first
+    const Json emptyProfile = Profile({0, 0, 0, 0, 0, 0, 0, 0}, Json::array(), Json::array());
+
+    const std::string signIn = stand.Call(names::kPathSignIn, SignInFields("Nadia"));
+    const std::string session = SessionOf(signIn);
+    ASSERT_EQ(session.size(), 32u);
+    EXPECT_TRUE(std::all_of(session.begin(), session.end(),
+                            [](char c) { return std::isxdigit(c) && !std::isupper(c); }));
+    EXPECT_EQ(signIn, Success(NewAccount(session, "Nadia", playerNumber, 0, startingBalance, emptyProfile)));
+
+    // Profiles: numbers the save does not send keep their values (set here below the calls), the rest is replaced.
+    tavix::backend::StoredProfile stored = stand.store->Profile(playerNumber);
+    stored.levels[0] = 9;
+    stored.values[0] = 21;
+    stored.values[1] = 22;
+    stored.values[2] = 23;
+    stored.values[3] = 24;
+    stand.store->SaveProfile(playerNumber, stored);
+    const int64_t itemExpiry = kClock + 86400;
+    const Json savedItems = Json::array({Record(BackendRecord::NameEntryData, {"boost_guard", itemExpiry})});
+    const Json savedEntries = Json::array({Record(
+        BackendRecord::ProfileEntryData,
+        {5, 6, 7, 8, Json::array({Record(BackendRecord::NamedValueData, {"reach", 3})})})});
+    const Json savedProfile = Profile({9, 12, 13, 14, 21, 22, 23, 24}, savedEntries, savedItems);
+
+    // The entry of number 4 is against the roster's player 4 modulo its size.
+    const size_t opponentIndex = 4 % roster.size();
+    const Json& opponent = roster[opponentIndex]["account"];
+    auto seedText = [&opponent](const char* field) {
+        return opponent[Key(BackendRecord::UserAccountData, field)].get<std::string>();
+    };
+    const Json opponentAccount = Record(
+        BackendRecord::UserAccountData,
+        {nullptr, seedText("textA"), static_cast<int64_t>(opponentIndex) + 1, roster[opponentIndex]["points"],
+         opponent[Key(BackendRecord::UserAccountData, "balance")],
+         SeedProfile(opponent[Key(BackendRecord::UserAccountData, "profile")], kClock), seedText("textC")});
+    const std::string stamp = "2027-03-01T12:00:00Z";
+    const Json entry = Record(BackendRecord::UserEntryData, {4, "entry-1", seedText("textA"), stamp, opponentAccount});
+
+    // A won report moves the points and balance by the seed's rule.
+    const Json& rule = seed["report"];
+    const int64_t points = rule["win_points"].get<int64_t>();
+    const int64_t balance = startingBalance + rule["win_balance"].get<int64_t>();
+    const Json reported = NewAccount(session, "Nadia", playerNumber, points, balance, savedProfile);
+
+    int64_t grantOfRank3 = 0;
+    for (const Json& grant : seed["grants"])
+        if (grant["rank"] == 3)
+            grantOfRank3 = grant["amount"].get<int64_t>();
+    ASSERT_NE(grantOfRank3, 0);
+
+    // The standings: every account by points, highest first; the caller's position and the count on the page.
+    struct Standing {
+        std::string name;
+        std::string kind;
+        int64_t points;
+        int64_t number;
+    };
+    std::vector<Standing> standings;
+    for (size_t i = 0; i < roster.size(); ++i)
+        standings.push_back({roster[i]["account"][Key(BackendRecord::UserAccountData, "textA")].get<std::string>(),
+                             roster[i]["account"][Key(BackendRecord::UserAccountData, "textC")].get<std::string>(),
+                             roster[i]["points"].get<int64_t>(), static_cast<int64_t>(i) + 1});
+    standings.push_back({"Nadia", names::NewAccountKind, points, playerNumber});
+    std::stable_sort(standings.begin(), standings.end(),
+                     [](const Standing& a, const Standing& b) { return a.points > b.points; });
+    Json items = Json::array();
+    int64_t callerPosition = 0;
+    for (size_t i = 0; i < standings.size(); ++i)
+    {
+        const bool caller = standings[i].number == playerNumber;
+        if (caller)
+            callerPosition = static_cast<int64_t>(i) + 1;
+        // The rank is 3 once SendNumberG has stored it, before the standings are fetched.
+        items.push_back(Record(BackendRecord::PageItemData,
+                               {standings[i].name, standings[i].kind, standings[i].points, Json::array(),
+                                static_cast<int64_t>(i) + 1, standings[i].number, caller ? 3 : 0, 0, nullptr, caller}));
+    }
+    const Json page = Record(BackendRecord::RecordPageData,
+                             {items, callerPosition, static_cast<int64_t>(standings.size())});
+    const int64_t changedBalance = 777;
+    const Json afterChange = NewAccount(session, "Nadia", playerNumber, points, changedBalance, savedProfile);
+    const Json stats = Record(BackendRecord::PlayerStatsData,
+                              {points, 0, rule["win_balance"], 2, 3, points, 1, true, 4, 3});
+
+    struct Step {
+        const char* what;
+        const char* path;
+        std::vector<FormField> fields;
+        std::string expected;
+    };
+    const std::vector<FormField> sessionOnly = {{names::kFieldSession, session}};
+    const Step steps[] = {
+        {"the same name again", names::kPathSignIn, SignInFields("Nadia"), Failure(names::NameTakenError)},
+        {"a roster name", names::kPathSignIn, SignInFields(seedText("textA")), Failure(names::NameTakenError)},
+        {"an empty name", names::kPathSignIn, SignInFields(""), Failure(tavix::backend::kMsgEmptyName)},
+        {"sign-in with the session", names::kPathSignInWithId,
+         {{names::kFieldSession, session}, {names::kFieldSignIn4, "id-text"}},
+         Success(NewAccount(session, "Nadia", playerNumber, 0, startingBalance,
+                            Profile({9, 0, 0, 0, 21, 22, 23, 24}, Json::array(), Json::array())))},
+        {"sign-in with an unknown session", names::kPathSignInWithId,
+         {{names::kFieldSession, "0123456789abcdef0123456789abcdef"}, {names::kFieldSignIn4, "id-text"}},
+         Failure(tavix::backend::kMsgUnknownSession)},
+        {"a save", names::kPathSaveProfile,
+         {{names::kFieldSession, session},
+          {names::kFieldProfileValue2, "12"},
+          {names::kStatLevel3, "13"},
+          {names::kStatLevel4, "14"},
+          {names::kFieldTimedItems, savedItems.dump()},
+          {names::kFieldProfileEntries, savedEntries.dump()}},
+         Success(savedProfile)},
+        {"the saved profile loaded", names::kPathLoadProfile, sessionOnly, Success(savedProfile)},
+        {"a save with a number that is no number", names::kPathSaveProfile,
+         {{names::kFieldSession, session}, {names::kFieldProfileValue2, "12x"}},
+         Failure(std::string(tavix::backend::kMsgBadFieldPrefix) + names::kFieldProfileValue2)},
+        {"a save whose timed item lacks its expiry", names::kPathSaveProfile,
+         {{names::kFieldSession, session}, {names::kFieldTimedItems, R"([{"name":"x"}])"}},
+         Failure(std::string(tavix::backend::kMsgBadFieldPrefix) + names::kFieldTimedItems)},
+        {"the profile after refused saves", names::kPathLoadProfile, sessionOnly, Success(savedProfile)},
+        {"an entry for number 4", names::kPathFetchUserEntry,
+         {{names::kFieldSession, session}, {names::kFieldEntryNumber, "4"}}, Success(entry)},
+        {"the entry reported", names::kPathReportEntry,
+         {{names::kFieldSession, session},
+          {names::kFieldEntryId, "entry-1"},
+          {names::kFieldResults, R"(["won","b","c"])"},
+          {names::kFieldReportNumber, "2"}},
+         Success(reported)},
+        {"the entry reported again", names::kPathReportEntry,
+         {{names::kFieldSession, session},
+          {names::kFieldEntryId, "entry-1"},
+          {names::kFieldResults, R"(["won"])"},
+          {names::kFieldReportNumber, "2"}},
+         Failure(tavix::backend::kMsgEntryReported)},
+        {"an entry that was never fetched", names::kPathReportEntry,
+         {{names::kFieldSession, session},
+          {names::kFieldEntryId, "entry-99"},
+          {names::kFieldResults, "[]"},
+          {names::kFieldReportNumber, "0"}},
+         Failure(tavix::backend::kMsgUnknownEntry)},
+        {"the result record", names::kPathFetchD, sessionOnly,
+         // Before the rank is sent: stat9 is the rank, 0 yet.
+         Success(Record(BackendRecord::PlayerStatsData,
+                        {points, 0, rule["win_balance"], 2, 3, points, 1, true, 4, 0}))},
+        {"a grant of rank 3", names::kPathSendNumberG, {{names::kFieldSession, session}, {names::kPrefRank, "3"}},
+         Success(grantOfRank3)},
+        {"a rank without a grant", names::kPathSendNumberG,
+         {{names::kFieldSession, session}, {names::kPrefRank, "9"}}, Success(0)},
+        {"the rank back at 3", names::kPathSendNumberG, {{names::kFieldSession, session}, {names::kPrefRank, "3"}},
+         Success(grantOfRank3)},
+        {"the result record with the rank", names::kPathFetchD, sessionOnly, Success(stats)},
+        {"the standings", names::kPathFetchUserEntryB, sessionOnly, Success(page)},
+        {"a balance change", names::kPathChangeBalance,
+         {{names::kFieldSession, session}, {names::kFieldAmount, std::to_string(changedBalance)}},
+         Success(changedBalance)},
+        {"the account after it", names::kPathFetchUserA, sessionOnly, Success(afterChange)},
+        {"the version pair", names::kPathFetchC, {{names::kFieldSession, session}},
+         Success(Record(BackendRecord::NumberPairData, {seed["application_version"], seed["content_version"]}))},
+        {"a session-requiring row with an empty session", names::kPathLoadProfile, {{names::kFieldSession, ""}},
+         Failure(tavix::backend::kMsgUnknownSession)},
+        {"a session-requiring row without the field", names::kPathFetchUserEntryB, {},
+         Failure(tavix::backend::kMsgUnknownSession)},
+        {"a row no game code calls", names::kPathSendLongA, {{names::kFieldLongA, "5"}}, Success(nullptr)},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(stand.Call(step.path, step.fields), step.expected) << step.what;
+}
+
+TEST(BackendCalls, TwoAccountsGetTwoSessionsAndTheRivalsLeaveTheCallerOut)
+{
+    Stand stand;
+    const std::string first = SessionOf(stand.Call(names::kPathSignIn, SignInFields("Ada")));
+    const std::string second = SessionOf(stand.Call(names::kPathSignIn, SignInFields("Bo")));
+    EXPECT_NE(first, second);
+    const Json page = Json::parse(stand.Call(names::kPathFetchB, {{names::kFieldSession, first}}))[names::kReplyData];
+    const Json& items = page[Key(BackendRecord::RecordPageData, "items")];
+    const Json seed = SeedJson();
+    ASSERT_EQ(items.size(), seed["rivals"].get<size_t>());
+    // The highest two of the roster (120 and 75 points); the caller, with none, is not among them.
+    EXPECT_EQ(items[0][Key(BackendRecord::PageItemData, "numberA")], 120);
+    EXPECT_EQ(items[1][Key(BackendRecord::PageItemData, "numberA")], 75);
+    for (const Json& item : items)
+        EXPECT_NE(item[Key(BackendRecord::PageItemData, "textA")], "Ada");
+}
+
+TEST(BackendCalls, TheDatabaseHoldsNoSessionInTheClear)
+{
+    Stand stand;
+    const std::string session = SessionOf(stand.Call(names::kPathSignIn, SignInFields("Nadia")));
+    stand.store.reset();
+    const std::string bytes = ReadText((stand.folder / "state.sqlite").string());
+    EXPECT_EQ(bytes.find(session), std::string::npos);
+    EXPECT_NE(bytes.find(BackendCalls::SessionHash(session)), std::string::npos);
+}
+
+TEST(BackendCalls, UtcTimesReadAndWrite)
+{
+    struct Case {
+        const char* text;
+        std::optional<int64_t> seconds;
+    };
+    const Case cases[] = {
+        {"1970-01-01T00:00:00Z", 0},
+        {"2027-03-01T12:00:00Z", kClock},
+        // 2024 is a leap year: 54 years from 1970 with 13 leap days, then January's 31 and 28 days.
+        {"2024-02-29T00:00:01Z", (54 * 365 + 13 + 31 + 28) * 86400 + 1},
+        {"2023-02-29T00:00:00Z", std::nullopt},
+        {"2027-03-01 12:00:00Z", std::nullopt},
+        {"2027-03-01T12:00:00", std::nullopt},
+        {"2027-13-01T12:00:00Z", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(tavix::backend::ParseUtcTime(c.text), c.seconds) << c.text;
+        if (c.seconds)
+        {
+            EXPECT_EQ(tavix::backend::FormatUtcTime(*c.seconds), c.text);
+        }
+    }
+}
+
+} // namespace
