@@ -25,7 +25,7 @@ namespace names = game::names;
 
 // Logged values longer than this show their first bytes and their length.
 constexpr size_t kLoggedValueBytes = 200;
-// Requests larger than this are refused by the HTTP layer before they reach a handler.
+// Bodies larger than this are refused (413) unread.
 constexpr size_t kMaxRequestBytes = 16 * 1024 * 1024;
 // A body that is no JSON, for the garbage fault.
 constexpr std::string_view kGarbageBody = "<html><body>tavix-backend: this reply is no JSON</body></html>";
@@ -124,10 +124,28 @@ BackendServer::BackendServer(BackendCalls& calls, const Seed& seed, BackendClock
     m_Http->set_keep_alive_max_count(1);
     m_Http->set_payload_max_length(kMaxRequestBytes);
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-        Handle(request, response);
+        Handle(request, response, request.body);
+    };
+    // A post's body is read here rather than by the library, which refuses URL-encoded forms of more than 8 KB.
+    const auto reader = [this](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& content) {
+        std::string body;
+        bool tooLarge = false;
+        content([&body, &tooLarge](const char* data, size_t size) {
+            tooLarge = tooLarge || body.size() + size > kMaxRequestBytes;
+            if (!tooLarge)
+                body.append(data, size);
+            return !tooLarge;
+        });
+        if (tooLarge)
+        {
+            response.status = 413;
+            return;
+        }
+        Handle(request, response, body);
     };
     m_Http->Get(".*", handler);
-    m_Http->Post(".*", handler);
+    m_Http->Post(".*", reader);
     m_Http->Put(".*", handler);
     m_Http->Patch(".*", handler);
     m_Http->Delete(".*", handler);
@@ -186,7 +204,7 @@ void BackendServer::Hold(const httplib::Request& request)
         shutdown(socket, SHUT_RDWR);
 }
 
-void BackendServer::Handle(const httplib::Request& request, httplib::Response& response)
+void BackendServer::Handle(const httplib::Request& request, httplib::Response& response, const std::string& body)
 {
     Json line = Json::object();
     line["time"] = FormatUtcTime(m_Clock.Now());
@@ -198,7 +216,7 @@ void BackendServer::Handle(const httplib::Request& request, httplib::Response& r
     std::string formError;
     bool formRead = true;
     if (request.method == "POST")
-        formRead = ParseForm(request.body, fields, formError);
+        formRead = ParseForm(body, fields, formError);
     else if (const size_t query = request.target.find('?'); query != std::string::npos)
         formRead = ParseForm(std::string_view(request.target).substr(query + 1), fields, formError);
     Json fieldNames = Json::array();

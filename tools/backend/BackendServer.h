@@ -51,7 +51,7 @@ public:
     void Stop();
 
 private:
-    void Handle(const httplib::Request& request, httplib::Response& response);
+    void Handle(const httplib::Request& request, httplib::Response& response, const std::string& body);
     void WriteLog(const std::string& line);
     // Waits up to milliseconds of real time; false when the server stops first.
     bool Wait(int64_t milliseconds);

@@ -1,0 +1,418 @@
+// tavix-backend as a process: state across restarts, repeatable runs on a fixed clock, scripted faults, the request
+// log without secrets, bad requests and refused starts.
+#include "tools/backend/BackendCalls.h"
+#include "tools/backend/BackendServer.h"
+
+#include "tools/backend/tests/BackendProcess.h"
+#include "tools/backend/tests/BackendTestSupport.h"
+
+#include "game/names/MenuNames.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace names = game::names;
+using namespace backend_test;
+
+const char kClockText[] = "2027-03-01T12:00:00Z";
+// Sign-in texts of the tests' own, searched for in every log and output.
+const char kFirstText[] = "first-sign-in-3c9f";
+const char kThirdText[] = "third-sign-in-77ab";
+
+struct Folder {
+    fs::path path;
+    Folder()
+    {
+        path = fs::temp_directory_path() / ("backend_server_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Folder() { fs::remove_all(path); }
+    std::string operator/(const char* name) const { return (path / name).string(); }
+};
+
+std::string CallPath(const char* path)
+{
+    return tavix::backend::DefaultBackendPaths().callPrefix + path;
+}
+
+std::string ContentPath()
+{
+    return tavix::backend::DefaultBackendPaths().downloadPrefix + names::kContentName;
+}
+
+Fields SignIn(const std::string& name)
+{
+    return {{names::kFieldSession, ""},
+            {names::kFieldSignIn1, kFirstText},
+            {names::kFieldSignIn2, name},
+            {names::kFieldSignIn3, kThirdText},
+            {names::kFieldSignIn4, names::NewAccountKind}};
+}
+
+std::string SessionOf(const Answer& answer)
+{
+    const Json reply = Json::parse(answer.body, nullptr, false);
+    if (!reply.is_object() || !reply[names::kReplyData].is_object())
+        return {};
+    return reply[names::kReplyData][Key(BackendRecord::UserAccountData, "session")].get<std::string>();
+}
+
+int64_t BalanceOf(const Answer& answer)
+{
+    return Json::parse(answer.body)[names::kReplyData][Key(BackendRecord::UserAccountData, "balance")].get<int64_t>();
+}
+
+std::vector<Json> LogLines(const std::string& text)
+{
+    std::vector<Json> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        if (!line.empty() && line.front() == '{')
+            lines.push_back(Json::parse(line));
+    return lines;
+}
+
+TEST(BackendServer, AChangedBalanceOutlivesARestartAndAFreshDatabaseAnswersAsTheFirst)
+{
+    Folder folder;
+    const std::vector<std::string> first = {"--database", folder / "a.sqlite", "--seed", SeedPath(), "--clock",
+                                            kClockText};
+    std::string session;
+    std::string firstSignIn;
+    {
+        RunningBackend backend(first, folder / "out1.txt");
+        const Answer signIn = PostForm(backend.Port(), CallPath(names::kPathSignIn), SignIn("Nadia"));
+        firstSignIn = signIn.body;
+        session = SessionOf(signIn);
+        ASSERT_FALSE(session.empty()) << signIn.body;
+        const Answer change = PostForm(backend.Port(), CallPath(names::kPathChangeBalance),
+                                       {{names::kFieldSession, session}, {names::kFieldAmount, "4321"}});
+        EXPECT_EQ(change.body, Success(4321));
+        EXPECT_EQ(backend.Stop(), 0);
+    }
+    {
+        // The same file without a seed goes on where it stopped.
+        RunningBackend backend({"--database", folder / "a.sqlite", "--clock", kClockText}, folder / "out2.txt");
+        const Answer again = PostForm(backend.Port(), CallPath(names::kPathSignInWithId),
+                                      {{names::kFieldSession, session}, {names::kFieldSignIn4, "x"}});
+        EXPECT_EQ(BalanceOf(again), 4321) << again.body;
+        EXPECT_EQ(backend.Stop(), 0);
+    }
+    {
+        RunningBackend backend({"--database", folder / "b.sqlite", "--seed", SeedPath(), "--clock", kClockText},
+                               folder / "out3.txt");
+        EXPECT_EQ(PostForm(backend.Port(), CallPath(names::kPathSignIn), SignIn("Nadia")).body, firstSignIn);
+        EXPECT_EQ(backend.Stop(), 0);
+    }
+}
+
+// A small client's script of the game's flow; each answer's status and body in order.
+std::vector<std::string> PlayScript(int port)
+{
+    std::vector<std::string> answers;
+    auto keep = [&answers](const Answer& answer) {
+        answers.push_back(std::to_string(answer.status) + " " + answer.body);
+        return answer;
+    };
+    keep(Get(port, tavix::backend::DefaultBackendPaths().probePath, true));
+    const std::string session = SessionOf(keep(PostForm(port, CallPath(names::kPathSignIn), SignIn("Rhea"))));
+    keep(PostForm(port, CallPath(names::kPathLoadProfile), {{names::kFieldSession, session}}));
+    keep(PostForm(port, CallPath(names::kPathSaveProfile),
+                  {{names::kFieldSession, session},
+                   {names::kFieldProfileValue2, "3"},
+                   {names::kStatLevel3, "1"},
+                   {names::kStatLevel4, "2"},
+                   {names::kFieldTimedItems, R"([{"name":"boost_guard","expiry":1803988800}])"},
+                   {names::kFieldProfileEntries, "[]"}}));
+    keep(PostForm(port, CallPath(names::kPathFetchUserEntry),
+                  {{names::kFieldSession, session}, {names::kFieldEntryNumber, "2"}}));
+    keep(PostForm(port, CallPath(names::kPathReportEntry),
+                  {{names::kFieldSession, session},
+                   {names::kFieldEntryId, "entry-1"},
+                   {names::kFieldResults, R"(["lost"])"},
+                   {names::kFieldReportNumber, "1"}}));
+    keep(PostForm(port, CallPath(names::kPathFetchUserEntryB), {{names::kFieldSession, session}}));
+    keep(PostForm(port, CallPath(names::kPathFetchC), {{names::kFieldSession, session}}));
+    keep(Get(port, ContentPath()));
+    return answers;
+}
+
+TEST(BackendServer, TwoFreshRunsOnOneSeedAndClockAnswerAndLogTheSameBytes)
+{
+    Folder folder;
+    std::vector<std::string> answers[2];
+    std::string logs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string name = "run" + std::to_string(run);
+        RunningBackend backend({"--database", folder / (name + ".sqlite").c_str(), "--seed", SeedPath(), "--clock",
+                                kClockText, "--log", folder / (name + ".log").c_str()},
+                               folder / (name + ".out").c_str());
+        answers[run] = PlayScript(backend.Port());
+        EXPECT_EQ(backend.Stop(), 0);
+        logs[run] = ReadFileText(folder / (name + ".log").c_str());
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(logs[0], logs[1]);
+    ASSERT_EQ(LogLines(logs[0]).size(), answers[0].size());
+    // The content download answers the seed's content document.
+    EXPECT_EQ(answers[0].back(), "200 " + SeedJson()["content"].dump());
+}
+
+TEST(BackendServer, EachFaultKindReachesTheClientAndFirstNLeavesTheNextRequestAlone)
+{
+    Folder folder;
+    const std::string probe = tavix::backend::DefaultBackendPaths().probePath;
+    {
+        std::ofstream faults(folder / "faults.txt");
+        faults << "# one rule a line\n"
+               << CallPath(names::kPathSignIn) << " first 1 status 500\n"
+               << CallPath(names::kPathLoadProfile) << " first 1 error The profile is resting.\n"
+               << CallPath(names::kPathFetchC) << " first 2 garbage\n"
+               << CallPath(names::kPathFetchUserEntryB) << " first 1 cut\n"
+               << CallPath(names::kPathFetchUserEntry) << " first 1 hold\n"
+               << CallPath(names::kPathFetchUserA) << " first 1 slow 300\n"
+               << CallPath(names::kPathFetchD) << " first 1 close\n"
+               << probe << " first 1 status 204\n"
+               << probe << " after 1 status 301\n";
+    }
+    RunningBackend backend({"--database", folder / "state.sqlite", "--seed", SeedPath(), "--clock", kClockText,
+                            "--faults", folder / "faults.txt", "--log", folder / "log.jsonl"},
+                           folder / "out.txt");
+    const int port = backend.Port();
+
+    const Answer refused = PostForm(port, CallPath(names::kPathSignIn), SignIn("Nadia"));
+    EXPECT_TRUE(refused.answered);
+    EXPECT_EQ(refused.status, 500);
+    EXPECT_EQ(refused.body, "");
+    // The refused sign-in made no account: the same name signs in now.
+    const Answer signIn = PostForm(port, CallPath(names::kPathSignIn), SignIn("Nadia"));
+    const std::string session = SessionOf(signIn);
+    ASSERT_FALSE(session.empty()) << signIn.body;
+    const Fields sessionOnly = {{names::kFieldSession, session}};
+
+    struct Case {
+        const char* what;
+        std::string path;
+        Fields fields;
+        std::function<void(const Answer& faulted, const Answer& next, double faultedSeconds)> check;
+    };
+    const Case cases[] = {
+        {"error", CallPath(names::kPathLoadProfile), sessionOnly,
+         [](const Answer& faulted, const Answer& next, double) {
+             EXPECT_EQ(faulted.body, Failure("The profile is resting."));
+             EXPECT_EQ(Json::parse(next.body)[names::kReplyErrorFlag], false);
+         }},
+        {"garbage, twice under first 2", CallPath(names::kPathFetchC), sessionOnly,
+         [](const Answer& faulted, const Answer& next, double) {
+             EXPECT_EQ(faulted.status, 200);
+             EXPECT_TRUE(Json::parse(faulted.body, nullptr, false).is_discarded()) << faulted.body;
+             EXPECT_TRUE(Json::parse(next.body, nullptr, false).is_discarded()) << next.body;
+         }},
+        {"cut", CallPath(names::kPathFetchUserEntryB), sessionOnly,
+         [](const Answer& faulted, const Answer& next, double) {
+             // The standings do not change between the two: the cut body is the whole one's first half.
+             EXPECT_EQ(faulted.status, 200);
+             EXPECT_EQ(faulted.body, next.body.substr(0, next.body.size() / 2));
+             EXPECT_EQ(Json::parse(next.body)[names::kReplyErrorFlag], false);
+         }},
+        {"slow", CallPath(names::kPathFetchUserA), sessionOnly,
+         [](const Answer& faulted, const Answer& next, double seconds) {
+             EXPECT_GE(seconds, 0.3);
+             EXPECT_EQ(faulted.body, next.body);
+             EXPECT_EQ(Json::parse(next.body)[names::kReplyErrorFlag], false);
+         }},
+        {"close", CallPath(names::kPathFetchD), sessionOnly,
+         [](const Answer& faulted, const Answer& next, double) {
+             EXPECT_FALSE(faulted.answered);
+             EXPECT_EQ(Json::parse(next.body)[names::kReplyErrorFlag], false);
+         }},
+        {"hold", CallPath(names::kPathFetchUserEntry),
+         {{names::kFieldSession, session}, {names::kFieldEntryNumber, "1"}},
+         [](const Answer& faulted, const Answer& next, double seconds) {
+             // No answer until the client gives up after its 0.5 s; the held entry was never made.
+             EXPECT_FALSE(faulted.answered);
+             EXPECT_GE(seconds, 0.5);
+             EXPECT_EQ(Json::parse(next.body)[names::kReplyData][Key(BackendRecord::UserEntryData, "id")],
+                       "entry-1");
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const Answer faulted = PostForm(port, c.path, c.fields, 0.5 + (std::string(c.what) == "slow" ? 1 : 0));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const Answer next = PostForm(port, c.path, c.fields);
+        SCOPED_TRACE(c.what);
+        c.check(faulted, next, seconds);
+    }
+    const Answer noContent = Get(port, probe, true);
+    const Answer moved = Get(port, probe, true);
+    EXPECT_EQ(noContent.status, 204);
+    EXPECT_EQ(moved.status, 301);
+    EXPECT_EQ(backend.Stop(), 0);
+
+    // The log names the fault of each faulted request, and none on the others.
+    std::vector<std::pair<std::string, std::string>> logged;
+    for (const Json& line : LogLines(ReadFileText(folder / "log.jsonl")))
+        if (!line["fault"].is_null())
+            logged.emplace_back(line["path"].get<std::string>(), line["fault"].get<std::string>());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {CallPath(names::kPathSignIn), "first 1 status 500"},
+        {CallPath(names::kPathLoadProfile), "first 1 error The profile is resting."},
+        {CallPath(names::kPathFetchC), "first 2 garbage"},
+        {CallPath(names::kPathFetchC), "first 2 garbage"},
+        {CallPath(names::kPathFetchUserEntryB), "first 1 cut"},
+        {CallPath(names::kPathFetchUserA), "first 1 slow 300"},
+        {CallPath(names::kPathFetchD), "first 1 close"},
+        {CallPath(names::kPathFetchUserEntry), "first 1 hold"},
+        {probe, "first 1 status 204"},
+        {probe, "after 1 status 301"},
+    };
+    EXPECT_EQ(logged, expected);
+}
+
+TEST(BackendServer, TheLogListsFieldsInTheOrderSentAndHoldsNoSecret)
+{
+    Folder folder;
+    const std::string name = "Nadia-secret-name-51e0";
+    std::string session;
+    std::string output;
+    {
+        RunningBackend backend({"--database", folder / "state.sqlite", "--seed", SeedPath(), "--clock", kClockText,
+                                "--log", folder / "log.jsonl"},
+                               folder / "out.txt");
+        session = SessionOf(PostForm(backend.Port(), CallPath(names::kPathSignIn), SignIn(name)));
+        ASSERT_EQ(session.size(), 32u);
+        // Fields in an order of the test's own, not the table's.
+        PostForm(backend.Port(), CallPath(names::kPathSaveProfile),
+                 {{names::kStatLevel4, "2"}, {names::kFieldSession, session}, {names::kFieldProfileValue2, "7"}});
+        PostForm(backend.Port(), CallPath(names::kPathSignInWithId),
+                 {{names::kFieldSession, session}, {names::kFieldSignIn4, kThirdText}});
+        EXPECT_EQ(backend.Stop(), 0);
+        output = backend.Output();
+    }
+    const std::string log = ReadFileText(folder / "log.jsonl");
+    const std::vector<Json> lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["fields"], Json::array({names::kFieldSession, names::kFieldSignIn1, names::kFieldSignIn2,
+                                               names::kFieldSignIn3, names::kFieldSignIn4}));
+    EXPECT_EQ(lines[1]["fields"], Json::array({names::kStatLevel4, names::kFieldSession, names::kFieldProfileValue2}));
+    EXPECT_EQ(lines[1]["values"][names::kStatLevel4], "2");
+    EXPECT_EQ(lines[1]["values"][names::kFieldSession], "<secret, 32 bytes>");
+    EXPECT_EQ(lines[0]["values"][names::kFieldSignIn2], "<secret, " + std::to_string(name.size()) + " bytes>");
+    EXPECT_EQ(lines[0]["time"], kClockText);
+    EXPECT_EQ(lines[0]["status"], 200);
+    for (const std::string& secret : {session, name, std::string(kFirstText), std::string(kThirdText)})
+    {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(output.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST(BackendServer, BadRequestsAreAnsweredAndTheServerGoesOn)
+{
+    Folder folder;
+    RunningBackend backend({"--database", folder / "state.sqlite", "--seed", SeedPath(), "--clock", kClockText,
+                            "--log", folder / "log.jsonl"},
+                           folder / "out.txt");
+    const int port = backend.Port();
+    const std::string textA = CallPath(names::kPathTextA);
+    std::string manyFields;
+    for (int i = 0; i < 10000; ++i)
+        manyFields += (i ? "&f" : "f") + std::to_string(i) + "=1";
+    const std::string bigField = std::string(names::kFieldTextA) + "=" + std::string(2 * 1024 * 1024, 'x');
+    const std::string bigSession = std::string(names::kFieldSession) + "=" + std::string(1024 * 1024, 's');
+    const std::string nulName = EncodeForm(SignIn(std::string("Nul\0Name", 8)));
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string body;
+        int status;
+        std::string reply;  // empty: not compared
+    };
+    const Case cases[] = {
+        {"a bad percent escape", textA, "text_a=%zz", 400, ""},
+        {"an escape cut at the end", textA, "text_a=ab%4", 400, ""},
+        {"a 2 MB field", textA, bigField, 200, Success(nullptr)},
+        {"10,000 fields", textA, manyFields, 400, ""},
+        {"a session of 1 MB", CallPath(names::kPathLoadProfile), bigSession, 200,
+         Failure(tavix::backend::kMsgUnknownSession)},
+        {"NUL bytes in a name", CallPath(names::kPathSignIn), nulName, 200, ""},
+        {"an unknown path", "/api/no/such/path", "a=1", 404, ""},
+        {"a name sent twice", textA, "text_a=1&text_a=2", 400, ""},
+    };
+    for (const Case& c : cases)
+    {
+        const Answer answer = Post(port, c.path, c.body);
+        EXPECT_EQ(answer.status, c.status) << c.what;
+        if (!c.reply.empty())
+        {
+            EXPECT_EQ(answer.body, c.reply) << c.what;
+        }
+    }
+    // The NUL name was kept whole: signing in with it again finds it taken.
+    EXPECT_EQ(Post(port, CallPath(names::kPathSignIn), nulName).body, Failure(names::NameTakenError));
+    EXPECT_EQ(Get(port, CallPath(names::kPathSignIn)).status, 405);
+    EXPECT_EQ(Get(port, "/no/such/page").status, 404);
+    EXPECT_EQ(Get(port, tavix::backend::DefaultBackendPaths().probePath).status, 200);
+    EXPECT_EQ(backend.Stop(), 0);
+    const std::vector<Json> lines = LogLines(ReadFileText(folder / "log.jsonl"));
+    ASSERT_EQ(lines.size(), std::size(cases) + 4);
+    EXPECT_EQ(lines[6]["path"], "/api/no/such/path");
+    EXPECT_EQ(lines[6]["status"], 404);
+    EXPECT_EQ(lines[3]["fields"].size(), tavix::backend::kMaxFormFields);
+}
+
+TEST(BackendServer, RefusedStartsNameTheFileAndTheLineAndEndWithStatus2)
+{
+    Folder folder;
+    auto write = [&folder](const char* name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return folder / name;
+    };
+    Json lacking = SeedJson();
+    lacking["roster"][1]["account"][Key(BackendRecord::UserAccountData, "profile")].erase(
+        Key(BackendRecord::PlayerProfileData, "level3"));
+    const std::string notJson = write("not-json.json", "{\n  \"rivals\": 2,\n  oops\n}\n");
+    const std::string lackingSeed = write("lacking.json", lacking.dump());
+    const std::string badFaults =
+        write("faults.txt", "# fine\n" + CallPath(names::kPathSignIn) + " first 1 status 500\n/api/x sometimes close\n");
+    const std::string notDatabase = write("not.sqlite", std::string(4096, 'n'));
+    const std::string fresh = folder / "fresh.sqlite";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> named;  // each in the output
+    };
+    const Case cases[] = {
+        {"a seed that is no JSON", {"--port", "0", "--database", fresh, "--seed", notJson}, {notJson, "line 3"}},
+        {"a seed whose record lacks a field", {"--port", "0", "--database", fresh, "--seed", lackingSeed},
+         {lackingSeed, "roster[1].account.profile.level3 is missing"}},
+        {"a fault file with a bad line",
+         {"--port", "0", "--database", fresh, "--seed", SeedPath(), "--faults", badFaults},
+         {badFaults, "line 3"}},
+        {"a database that is no SQLite file", {"--port", "0", "--database", notDatabase, "--seed", SeedPath()},
+         {notDatabase, "not a database"}},
+        {"a new database without a seed", {"--port", "0", "--database", fresh}, {fresh, "--seed"}},
+        {"a bad clock", {"--port", "0", "--database", fresh, "--clock", "2027-02-30T00:00:00Z"}, {"--clock"}},
+        {"no port", {"--database", fresh}, {"--port"}},
+    };
+    for (const Case& c : cases)
+    {
+        const auto [status, output] = RunToEnd(c.arguments, folder.path / "out.txt");
+        EXPECT_EQ(status, 2) << c.what << ": " << output;
+        for (const std::string& text : c.named)
+            EXPECT_NE(output.find(text), std::string::npos) << c.what << ": " << output;
+        EXPECT_EQ(output.find("listening on"), std::string::npos) << c.what;
+    }
+}
+
+} // namespace
