@@ -55,6 +55,8 @@
 //   --push-registration-error TEXT
 //                          the application's remote-notification registration fails with TEXT (empty: an error
 //                          without description) instead of answering with the device token
+//   --backend URL          the game's backend, download, probe and publisher addresses all at URL for the run
+//                          (http for 127.0.0.1 or localhost only, https for any other host)
 //   --game-services FILE   the game services (player, friends, achievements) come from the JSON services FILE
 //                          instead of the bundle's "GameServices.json"
 //   --video FILE           once the engine runs, plays the movie FILE in a view over the game until it ends
@@ -135,6 +137,7 @@
 #include "shell/AdsOverGame.h"
 #include "shell/ShellPageAndMovie.h"
 #include "shell/VideoOverlay.h"
+#include "shell/app/PlayerBackend.h"
 #include "shell/app/PlayerWiring.h"
 #include "kits/ios/CaptureDevice.h"
 
@@ -615,6 +618,7 @@ struct PlayerCommandLine
     DownloadedLevelOptions download;
     PushOptions push;
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
+    PlayerBackendAddress backend;       // --backend; an empty URL keeps the address settings' defaults
     std::string videoPath;              // --video
     std::string videoTexturePath;       // --video-texture
     AdsLaunchOptions ads;               // --ads, --ad-banner, --ad-interstitial
@@ -687,6 +691,8 @@ const char kPlayerUsage[] =
     "  --push-registration-error TEXT\n"
     "                         answer the registration for remote notifications with an error of TEXT (empty: an\n"
     "                         error without description) instead of the device token\n"
+    "  --backend URL          point the game's backend, download, probe and publisher addresses at URL for the\n"
+    "                         run (http://127.0.0.1:PORT or http://localhost:PORT, or any https address)\n"
     "  --game-services FILE   take the game services (the local player, friends, other players, achievements)\n"
     "                         from the JSON services FILE instead of the bundle's GameServices.json\n"
     "  --camera NAME[:front]=bars|solid:RRGGBB\n"
@@ -1189,6 +1195,8 @@ const PlayerOption kPlayerOptions[] = {
     {"--date", true, &ParseStartDate},
     {"--remote-notification", true, &ParseRemoteNotification},
     {"--push-registration-error", true, &ParsePushRegistrationError},
+    {"--backend", true,
+     [](const char* value, PlayerCommandLine& c) { return ParsePlayerBackendAddress(value, c.backend); }},
     {"--game-services", true,
      [](const char* value, PlayerCommandLine& c) {
          c.gameServicesPath = value;
@@ -1394,6 +1402,9 @@ int main(int argc, char** argv)
     if (!commandLine.bundlePath.empty())
         host.bundlePath = commandLine.bundlePath;
     ioskit::ConfigureHost(host);
+    // Once the home is known, before any script reads a setting.
+    if (!commandLine.backend.url.empty())
+        ApplyPlayerBackendAddress(commandLine.backend);
     if (commandLine.virtualTime)
     {
         ioskit::UseVirtualTime();

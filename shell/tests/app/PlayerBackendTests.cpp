@@ -1,0 +1,94 @@
+// tavix-player's --backend address: plain http only on loopback, https elsewhere, no credentials in it, and every
+// address setting pointed at the origin with its default's path.
+#include "shell/app/PlayerBackend.h"
+
+#include "game/names/ServiceNames.h"
+#include "publisher_sdk/PelkTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace
+{
+TEST(PlayerBackend, AddressesAreTakenOnlyWhereNoCredentialCrossesANetworkInTheClear)
+{
+    struct Case
+    {
+        const char* text;
+        const char* taken;  // null: refused
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://localhost:9/", "http://localhost:9"},
+        {"https://backend.example.org", "https://backend.example.org"},
+        {"https://backend.example.org:8443/base/", "https://backend.example.org:8443/base"},
+        {"http://example.invalid", nullptr},
+        {"http://example.invalid:8080", nullptr},
+        {"http://10.0.0.2:8080", nullptr},
+        {"127.0.0.1:8080", nullptr},
+        {"ftp://127.0.0.1:21", nullptr},
+        {"http://user:password@127.0.0.1:8080", nullptr},
+        {"https://user:password@backend.example.org", nullptr},
+        {"https://token@backend.example.org", nullptr},
+        {"http://127.0.0.1", nullptr},
+        {"http://127.0.0.1:0", nullptr},
+        {"http://127.0.0.1:65536", nullptr},
+        {"http://127.0.0.1:80/api", nullptr},
+        {"https://backend.example.org/?player=1", nullptr},
+        {"https://", nullptr},
+        {"https://backend .example.org", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerBackendAddress address;
+        const std::string reason = ParsePlayerBackendAddress(c.text, address);
+        if (c.taken)
+        {
+            EXPECT_EQ(reason, "") << c.text;
+            EXPECT_EQ(address.url, c.taken) << c.text;
+        }
+        else
+        {
+            EXPECT_NE(reason, "") << c.text;
+            // The reason names the address, unless it holds a user or password, which must not be repeated.
+            const std::string_view text = c.text;
+            if (text.find('@') == std::string_view::npos)
+            {
+                EXPECT_NE(reason.find(c.text), std::string::npos) << reason;
+            }
+            else
+            {
+                const size_t start = text.find("://") + 3;
+                EXPECT_EQ(reason.find(text.substr(start, text.find('@') - start)), std::string::npos) << reason;
+            }
+            EXPECT_EQ(address.url, "") << c.text;
+        }
+    }
+}
+
+// The default with its scheme and host replaced by the origin.
+std::string AtOrigin(std::string_view defaultAddress, const std::string& origin)
+{
+    const size_t host = defaultAddress.find("://") + 3;
+    const size_t path = defaultAddress.find('/', host);
+    return origin + std::string(path == std::string_view::npos ? "" : defaultAddress.substr(path));
+}
+
+TEST(PlayerBackend, EveryAddressSettingTakesTheOriginWithItsDefaultsPath)
+{
+    PlayerBackendAddress address;
+    ASSERT_EQ(ParsePlayerBackendAddress("http://127.0.0.1:4567/", address), "");
+    const std::string origin = "http://127.0.0.1:4567";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {game::names::kBackendBaseUrl, AtOrigin(game::names::kBackendBaseUrlDefault, origin)},
+        {game::names::kDownloadUrlBase, AtOrigin(game::names::kDownloadUrlBaseDefault, origin)},
+        {pelk::kProbeHostSetting, AtOrigin(pelk::kProbeHostAddress, origin)},
+        {pelk::kProductionHostSetting, AtOrigin(pelk::kProductionHostAddress, origin)},
+        {pelk::kReachabilityHostSetting, AtOrigin(pelk::kReachabilityHostAddress, origin)},
+    };
+    EXPECT_EQ(PlayerBackendSettings(address), expected);
+}
+}
