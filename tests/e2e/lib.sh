@@ -282,6 +282,62 @@ stop_http_server() {
     http_server_pid=""
 }
 
+# start_backend FOLDER [ARGS...]: starts $TAVIX_BACKEND (tavix-backend) on 127.0.0.1 at a port it chooses, with its
+# database, log and output in FOLDER and the given arguments (a new database needs --seed), waits at most 10 s for
+# its listening line and sets $BACKEND_URL, $BACKEND_PID and $BACKEND_LOG; a server that ends first or prints no
+# line fails the test with its output. A server left running is stopped when the script exits (the EXIT trap set
+# so far is joined; a trap the script sets later must call stop_backend itself).
+start_backend() {
+    local folder="$1" line tenths=0
+    shift
+    [ -x "${TAVIX_BACKEND:-}" ] || fail "TAVIX_BACKEND names no tavix-backend program"
+    BACKEND_LOG="$folder/backend.log"
+    BACKEND_OUTPUT="$folder/backend.out"
+    "$TAVIX_BACKEND" --port 0 --database "$folder/backend.sqlite" --log "$BACKEND_LOG" "$@" >"$BACKEND_OUTPUT" 2>&1 &
+    BACKEND_PID=$!
+    local current
+    current="$(trap -p EXIT)"
+    current="${current#trap -- \'}"
+    current="${current%\' EXIT}"
+    current="${current//\'\\\'\'/\'}"
+    trap "backend_cleanup${current:+; $current}" EXIT
+    until line="$(grep -m1 '^tavix-backend: listening on http://127.0.0.1:[0-9]*$' "$BACKEND_OUTPUT")"; do
+        if ! kill -0 "$BACKEND_PID" 2>/dev/null; then
+            wait "$BACKEND_PID"
+            local ended=$?
+            BACKEND_PID=""
+            cat "$BACKEND_OUTPUT"
+            fail "tavix-backend ended with status $ended before it listened"
+        fi
+        if [ "$tenths" -ge 100 ]; then
+            cat "$BACKEND_OUTPUT"
+            backend_cleanup
+            fail "tavix-backend printed no listening line within 10 s"
+        fi
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    BACKEND_URL="${line#tavix-backend: listening on }"
+}
+
+# stop_backend: SIGTERM to the server start_backend started, by its process id; waits at most 10 s and expects
+# status 0 (nothing when none runs).
+stop_backend() {
+    [ -n "${BACKEND_PID:-}" ] || return 0
+    kill -TERM "$BACKEND_PID" 2>/dev/null
+    wait_exit "$BACKEND_PID" 10 "$BACKEND_OUTPUT"
+    BACKEND_PID=""
+    expect_status "$status" 0 "tavix-backend"
+}
+
+# backend_cleanup: the EXIT trap's part: a server still running is killed by its process id.
+backend_cleanup() {
+    [ -n "${BACKEND_PID:-}" ] || return 0
+    kill -KILL "$BACKEND_PID" 2>/dev/null
+    wait "$BACKEND_PID" 2>/dev/null
+    BACKEND_PID=""
+}
+
 # play_network_game PLAYER SERVER_DATA CLIENT_DATA SERVER_FRAMES CLIENT_FRAMES: a network game between two headless
 # players in real time on 127.0.0.1, at a UDP port free at the start: the server hosts (2 connections), the client
 # joins once the server says it hosts; each runs its frames and is waited for 60 s at most. Sets $server_status,
