@@ -129,6 +129,21 @@ s = socket.socket()
 sys.exit(0 if s.connect_ex(("127.0.0.1", int(sys.argv[1]))) != 0 else 1)' "$port" ||
     fail "the port $port still takes connections after stop_backend"
 
+# The settings were the run's only: without --backend the probe reads none of them.
+run_bundle "$bundle" 60 --virtual-time --frame-clock 0.05 --frames 5
+expect_status "$status" 0 "tavix-player without --backend"
+expect_line "Backend: base " "no backend address setting is left from the run before"
+grep -q '^tavix-player: backend' <<<"$output" && fail "the player named a backend without --backend"
+
+# Addresses that would send the player id or a password in the clear, or name no scheme, are refused.
+for address in "http://example.invalid" "http://example.invalid:$port" "127.0.0.1:$port" \
+               "http://player:hunter2@127.0.0.1:$port"; do
+    run_bundle "$bundle" 30 --frames 1 --backend "$address"
+    expect_status "$status" 2 "tavix-player --backend $address"
+    grep -q '^tavix-player: --backend .*is refused: ' <<<"$output" || fail "no reason for refusing $address"
+    grep -q 'hunter2' <<<"$output" && fail "the refusal repeated the address's password"
+done
+
 # The second run: faults, in real time so frames pass while a request is held.
 mkdir -p "$work/second"
 cat >"$work/second/faults.txt" <<FAULTS

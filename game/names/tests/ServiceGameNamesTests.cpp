@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -120,6 +121,25 @@ TEST(BackendKeys, TheRecordsTheCallersReadAreTheOnesTheNamesMapSettles)
     };
     for (const Case& c : cases)
         EXPECT_EQ(records.at(c.path), c.record) << c.path;
+}
+
+// The credential fields are the session and the four sign-in texts, each one of the request's field constants.
+TEST(BackendKeys, TheSecretFieldsAreTheSessionAndTheSignInTexts)
+{
+    const std::set<std::string_view> secret(std::begin(names::kBackendSecretFields),
+                                            std::end(names::kBackendSecretFields));
+    const std::set<std::string_view> expected = {names::kFieldSession, names::kFieldSignIn1, names::kFieldSignIn2,
+                                                 names::kFieldSignIn3, names::kFieldSignIn4};
+    EXPECT_EQ(secret, expected);
+    EXPECT_EQ(secret.size(), std::size(names::kBackendSecretFields)) << "no field is named twice";
+    for (const char* field : names::kBackendSecretFields)
+    {
+        const auto isField = [field](const names::NameEntry& row) { return std::string_view(row.text) == field; };
+        const auto entry = std::find_if(std::begin(names::kServiceNameTable), std::end(names::kServiceNameTable),
+                                        isField);
+        ASSERT_NE(entry, std::end(names::kServiceNameTable)) << field;
+        EXPECT_EQ(entry->kind, names::NameKind::Field) << field;
+    }
 }
 
 TEST(BackendKeys, EachCallsRequestFieldsAreApart)

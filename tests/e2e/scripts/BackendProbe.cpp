@@ -40,7 +40,9 @@ std::string TextMember(const std::string& reply, const std::string& key)
     if (start == std::string::npos)
         return {};
     const size_t end = reply.find('"', start + opening.size());
-    return end == std::string::npos ? std::string() : reply.substr(start + opening.size(), end - start - opening.size());
+    if (end == std::string::npos)
+        return {};
+    return reply.substr(start + opening.size(), end - start - opening.size());
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -135,8 +137,9 @@ ravlex::Iterator BackendProbe::PlayBody()
 
     auto* content = ravlex::New<TavixEngine::WWW>(ravlex::StringNew((download + names::kContentName).c_str()));
     co_yield static_cast<ravlex::Object*>(content);
-    backend_probe::Log(std::string(names::kContentName) + " " +
-        (content->get_error() != nullptr ? "error " + backend_probe::Utf8(content->get_error()) : backend_probe::Utf8(content->GetTextDecoded())));
+    const std::string got = content->get_error() != nullptr ? "error " + backend_probe::Utf8(content->get_error())
+                                                             : backend_probe::Utf8(content->GetTextDecoded());
+    backend_probe::Log(std::string(names::kContentName) + " " + got);
     content->Dispose();
     backend_probe::Log("done");
 }

@@ -384,7 +384,8 @@ TEST(BackendServer, RefusedStartsNameTheFileAndTheLineAndEndWithStatus2)
     const std::string notJson = write("not-json.json", "{\n  \"rivals\": 2,\n  oops\n}\n");
     const std::string lackingSeed = write("lacking.json", lacking.dump());
     const std::string badFaults =
-        write("faults.txt", "# fine\n" + CallPath(names::kPathSignIn) + " first 1 status 500\n/api/x sometimes close\n");
+        write("faults.txt",
+              "# fine\n" + CallPath(names::kPathSignIn) + " first 1 status 500\n/api/x sometimes close\n");
     const std::string notDatabase = write("not.sqlite", std::string(4096, 'n'));
     const std::string fresh = folder / "fresh.sqlite";
     struct Case {
