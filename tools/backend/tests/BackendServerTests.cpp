@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -277,6 +278,37 @@ TEST(BackendServer, EachFaultKindReachesTheClientAndFirstNLeavesTheNextRequestAl
         {probe, "after 1 status 301"},
     };
     EXPECT_EQ(logged, expected);
+}
+
+TEST(BackendServer, AHeldAndASlowRequestEndWhenTheServerStops)
+{
+    Folder folder;
+    std::ofstream(folder / "faults.txt") << CallPath(names::kPathFetchC) << " all hold\n"
+                                         << CallPath(names::kPathEmptyA) << " all slow 60000\n";
+    for (const char* path : {names::kPathFetchC, names::kPathEmptyA})
+    {
+        SCOPED_TRACE(path);
+        RunningBackend backend({"--database", folder / "state.sqlite", "--seed", SeedPath(), "--clock", kClockText,
+                                "--faults", folder / "faults.txt"},
+                               folder / "out.txt");
+        Answer answer;
+        std::thread client([&answer, &backend, path] { answer = PostForm(backend.Port(), CallPath(path), {}, 30); });
+        // Time for the request to reach the server's one worker.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(backend.Stop(), 0);
+        client.join();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+        // A held request gets no answer; a slow one is answered at once when the server stops.
+        if (std::string_view(path) == names::kPathFetchC)
+        {
+            EXPECT_FALSE(answer.answered);
+        }
+        else
+        {
+            EXPECT_EQ(answer.body, Success(nullptr));
+        }
+    }
 }
 
 TEST(BackendServer, TheLogListsFieldsInTheOrderSentAndHoldsNoSecret)
