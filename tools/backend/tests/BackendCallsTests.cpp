@@ -279,6 +279,59 @@ TEST(BackendCalls, TwoAccountsGetTwoSessionsAndTheRivalsLeaveTheCallerOut)
         EXPECT_NE(item[Key(BackendRecord::PageItemData, "textA")], "Ada");
 }
 
+TEST(BackendCalls, AnEntryByNameIsAgainstThatPlayerAndTheRivalsFollowTheNamePrefix)
+{
+    Stand stand;
+    const Json seed = SeedJson();
+    const Json& roster = seed["roster"];
+    const std::string session = SessionOf(stand.Call(names::kPathSignIn, SignInFields("Nadia")));
+    // The last of the roster, so its number is the roster's size.
+    const size_t index = roster.size() - 1;
+    const Json& player = roster[index]["account"];
+    const std::string name = player[Key(BackendRecord::UserAccountData, "textA")].get<std::string>();
+    const Json expected = Record(
+        BackendRecord::UserEntryData,
+        {0, "entry-1", name, "2027-03-01T12:00:00Z",
+         Record(BackendRecord::UserAccountData,
+                {nullptr, name, static_cast<int64_t>(index) + 1, roster[index]["points"],
+                 player[Key(BackendRecord::UserAccountData, "balance")],
+                 SeedProfile(player[Key(BackendRecord::UserAccountData, "profile")], kClock),
+                 player[Key(BackendRecord::UserAccountData, "textC")]})});
+    struct Case {
+        const char* what;
+        const char* path;
+        std::vector<FormField> fields;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a roster player by name", names::kPathFetchUserEntryByText,
+         {{names::kFieldSession, session}, {names::kFieldTextE, name}}, Success(expected)},
+        {"an unknown name", names::kPathFetchUserEntryByText,
+         {{names::kFieldSession, session}, {names::kFieldTextE, "Nobody"}},
+         Failure(tavix::backend::kMsgUnknownPlayer)},
+        {"the caller's own name", names::kPathFetchUserEntryByText,
+         {{names::kFieldSession, session}, {names::kFieldTextE, "Nadia"}},
+         Failure(tavix::backend::kMsgUnknownPlayer)},
+        {"an entry number that is no number", names::kPathFetchUserEntry,
+         {{names::kFieldSession, session}, {names::kFieldEntryNumber, "4.5"}},
+         Failure(std::string(tavix::backend::kMsgBadFieldPrefix) + names::kFieldEntryNumber)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stand.Call(c.path, c.fields), c.expected) << c.what;
+
+    // Rivals whose names start with the text: only that player, at its place in the standings.
+    const Json page = Json::parse(stand.Call(names::kPathFetchB, {{names::kFieldSession, session},
+                                                                   {names::kFieldTextB, name.substr(0, 2)}}));
+    const Json& items = page[names::kReplyData][Key(BackendRecord::RecordPageData, "items")];
+    ASSERT_EQ(items.size(), 1u) << page.dump();
+    EXPECT_EQ(items[0][Key(BackendRecord::PageItemData, "textA")], name);
+    int64_t above = 0;
+    for (const Json& other : roster)
+        if (other["points"].get<int64_t>() > roster[index]["points"].get<int64_t>())
+            ++above;
+    EXPECT_EQ(items[0][Key(BackendRecord::PageItemData, "numberB")], above + 1);
+}
+
 TEST(BackendCalls, TheDatabaseHoldsNoSessionInTheClear)
 {
     Stand stand;
