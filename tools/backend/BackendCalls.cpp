@@ -175,9 +175,10 @@ std::string BackendCalls::SessionHash(std::string_view session)
     return Sha256(session);
 }
 
-void BackendCalls::FillFromSeed()
+bool BackendCalls::FillFromSeed(std::string_view seedText)
 {
     m_Store.Begin();
+    m_Store.StoreSeed(seedText);
     for (const SeedRosterEntry& entry : m_Seed.roster)
     {
         const Json& account = entry.account;
@@ -219,7 +220,13 @@ void BackendCalls::FillFromSeed()
             }
         m_Store.SaveProfile(id, saved);
     }
+    if (m_Store.Failed())
+    {
+        m_Store.Rollback();
+        return false;
+    }
     m_Store.Commit();
+    return !m_Store.Failed();
 }
 
 std::optional<std::string> BackendCalls::Answer(std::string_view path, const std::vector<FormField>& fields)

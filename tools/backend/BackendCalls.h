@@ -40,8 +40,9 @@ public:
     // otherwise from the system's random source.
     BackendCalls(BackendStore& store, const Seed& seed, BackendClock clock);
 
-    // Fills a fresh database from the seed: the roster's accounts in seed order, with their profiles.
-    void FillFromSeed();
+    // Fills a fresh database from the seed in one transaction: the seed's text, then the roster's accounts in seed
+    // order with their profiles. False (nothing kept) when the store fails.
+    bool FillFromSeed(std::string_view seedText);
 
     // Whether the path (below the base address) is one of the call table's.
     static bool IsCallPath(std::string_view path);

@@ -89,9 +89,7 @@ int main(int argc, char** argv)
     {
         if (options.seedPath.empty())
             return Refuse(options.databasePath + ": a new database needs --seed");
-        store->StoreSeed(seedText);
-        calls.FillFromSeed();
-        if (store->Failed())
+        if (!calls.FillFromSeed(seedText))
             return Refuse(options.databasePath + ": " + store->Failure());
     }
 

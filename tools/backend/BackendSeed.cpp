@@ -1,6 +1,8 @@
 // BackendSeed: the seed document's members, each checked before use.
 #include "tools/backend/BackendSeed.h"
 
+#include <algorithm>
+
 namespace tavix::backend {
 namespace {
 
@@ -139,6 +141,14 @@ bool ReadSeed(std::string_view text, Seed& outSeed, std::string& outError)
         if (!name.is_string() || name.get<std::string>().empty())
         {
             outError = where + "account has no name";
+            return false;
+        }
+        const bool taken = std::any_of(seed.roster.begin(), seed.roster.end(), [&name](const SeedRosterEntry& other) {
+            return other.account[RecordKey(BackendRecord::UserAccountData, "textA")] == name;
+        });
+        if (taken)
+        {
+            outError = where + "account has the name of an earlier one";
             return false;
         }
         entry.account = *account;

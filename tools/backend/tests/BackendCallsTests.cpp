@@ -44,7 +44,7 @@ struct Stand {
         store = BackendStore::Open((folder / "state.sqlite").string(), error);
         EXPECT_TRUE(store) << error;
         calls = std::make_unique<BackendCalls>(*store, seed, BackendClock{kClock});
-        calls->FillFromSeed();
+        EXPECT_TRUE(calls->FillFromSeed(ReadText(SeedPath())));
     }
     ~Stand()
     {

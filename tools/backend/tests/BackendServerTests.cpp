@@ -415,6 +415,9 @@ TEST(BackendServer, RefusedStartsNameTheFileAndTheLineAndEndWithStatus2)
         Key(BackendRecord::PlayerProfileData, "level3"));
     const std::string notJson = write("not-json.json", "{\n  \"rivals\": 2,\n  oops\n}\n");
     const std::string lackingSeed = write("lacking.json", lacking.dump());
+    Json twice = SeedJson();
+    twice["roster"].push_back(twice["roster"][0]);
+    const std::string twiceSeed = write("twice.json", twice.dump());
     const std::string badFaults =
         write("faults.txt",
               "# fine\n" + CallPath(names::kPathSignIn) + " first 1 status 500\n/api/x sometimes close\n");
@@ -429,6 +432,8 @@ TEST(BackendServer, RefusedStartsNameTheFileAndTheLineAndEndWithStatus2)
         {"a seed that is no JSON", {"--port", "0", "--database", fresh, "--seed", notJson}, {notJson, "line 3"}},
         {"a seed whose record lacks a field", {"--port", "0", "--database", fresh, "--seed", lackingSeed},
          {lackingSeed, "roster[1].account.profile.level3 is missing"}},
+        {"a seed naming a player twice", {"--port", "0", "--database", fresh, "--seed", twiceSeed},
+         {twiceSeed, "roster[3].account has the name of an earlier one"}},
         {"a fault file with a bad line",
          {"--port", "0", "--database", fresh, "--seed", SeedPath(), "--faults", badFaults},
          {badFaults, "line 3"}},
