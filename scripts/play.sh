@@ -56,7 +56,8 @@ trap stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 ./build/tools/backend/tavix-backend --port 0 --database "$backend_folder/backend.sqlite" \
-  --seed content/settings/backend_seed.json --log "$backend_folder/backend.log" >"$backend_folder/backend.out" 2>&1 &
+  --seed content/settings/backend_seed.json --settings content/settings/development.json \
+  --log "$backend_folder/backend.log" >"$backend_folder/backend.out" 2>&1 &
 backend_pid=$!
 backend_url=""
 for _ in $(seq 100); do

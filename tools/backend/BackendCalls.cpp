@@ -4,6 +4,7 @@
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <sys/random.h>
 
@@ -48,6 +49,14 @@ std::optional<Integer> ParseInteger(std::string_view text)
     return value;
 }
 
+// Compares two credentials in a time that does not depend on where they differ.
+bool SameSecret(const std::string& given, const std::string& expected)
+{
+    const std::string givenDigest = Sha256(given);
+    const std::string expectedDigest = Sha256(expected);
+    return CRYPTO_memcmp(givenDigest.data(), expectedDigest.data(), givenDigest.size()) == 0;
+}
+
 Json TimedItemsRecord(const std::vector<StoredTimedItem>& items, int64_t now)
 {
     Json list = Json::array();
@@ -72,6 +81,25 @@ struct BackendCalls::Context {
         return nullptr;
     }
 };
+
+bool ReadClientTexts(std::string_view settingsText, BackendClientTexts& outTexts, std::string& outError)
+{
+    const Json settings = Json::parse(settingsText, nullptr, false);
+    if (!settings.is_object())
+    {
+        outError = "is no JSON object";
+        return false;
+    }
+    const auto first = settings.find(names::kSignInText1);
+    const auto third = settings.find(names::kSignInText3);
+    if (first == settings.end() || !first->is_string() || third == settings.end() || !third->is_string())
+    {
+        outError = std::string("needs the texts ") + names::kSignInText1 + " and " + names::kSignInText3;
+        return false;
+    }
+    outTexts = {first->get<std::string>(), third->get<std::string>()};
+    return true;
+}
 
 int64_t BackendClock::Now() const
 {
@@ -345,6 +373,16 @@ std::string BackendCalls::SignIn(Context& context)
 {
     const std::string* name = context.Field(names::kFieldSignIn2);
     const std::string* kind = context.Field(names::kFieldSignIn4);
+    if (m_ClientTexts)
+    {
+        const std::string* first = context.Field(names::kFieldSignIn1);
+        const std::string* third = context.Field(names::kFieldSignIn3);
+        // Both compared, so the time taken does not say which one differs.
+        const bool firstSame = first && SameSecret(*first, m_ClientTexts->first);
+        const bool thirdSame = third && SameSecret(*third, m_ClientTexts->third);
+        if (!firstSame || !thirdSame)
+            return ErrorReply(kMsgUnknownClient);
+    }
     if (!name || name->empty())
         return ErrorReply(kMsgEmptyName);
     if (m_Store.AccountByName(*name))

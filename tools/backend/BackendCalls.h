@@ -22,6 +22,7 @@ inline constexpr std::string_view kMsgUnknownEntry = "The entry is unknown.";
 inline constexpr std::string_view kMsgEntryReported = "The entry was reported already.";
 inline constexpr std::string_view kMsgUnknownPlayer = "There is no player of that name.";
 inline constexpr std::string_view kMsgBadFieldPrefix = "The request's field is not valid: ";
+inline constexpr std::string_view kMsgUnknownClient = "The game client is not known.";
 inline constexpr std::string_view kEntryIdPrefix = "entry-";
 
 // The time every call uses: the fixed instant of --clock, or the real clock without it.
@@ -34,11 +35,23 @@ struct BackendClock {
 std::optional<int64_t> ParseUtcTime(std::string_view text);
 std::string FormatUtcTime(int64_t seconds);
 
+// The fixed first and third sign-in texts the game sends (its settings kSignInText1 and kSignInText3): with them a
+// sign-in whose texts differ is refused.
+struct BackendClientTexts {
+    std::string first;
+    std::string third;
+};
+
+// Reads the two texts from a settings document (content/settings/development.json); false with the reason.
+bool ReadClientTexts(std::string_view settingsText, BackendClientTexts& outTexts, std::string& outError);
+
 class BackendCalls {
 public:
     // With a fixed clock new sessions are drawn from the account's number, so two runs answer the same bytes;
     // otherwise from the system's random source.
     BackendCalls(BackendStore& store, const Seed& seed, BackendClock clock);
+    // From now on a sign-in must send these texts.
+    void RequireClientTexts(BackendClientTexts texts) { m_ClientTexts = std::move(texts); }
 
     // Fills a fresh database from the seed in one transaction: the seed's text, then the roster's accounts in seed
     // order with their profiles. False (nothing kept) when the store fails.
@@ -89,6 +102,7 @@ private:
     BackendStore& m_Store;
     const Seed& m_Seed;
     BackendClock m_Clock;
+    std::optional<BackendClientTexts> m_ClientTexts;
 };
 
 } // namespace tavix::backend

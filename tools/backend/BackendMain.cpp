@@ -74,11 +74,22 @@ int main(int argc, char** argv)
         if (!ReadSeed(seedText, seed, error))
             return Refuse(options.seedPath + ": " + error);
     }
+    BackendClientTexts clientTexts;
+    if (!options.settingsPath.empty())
+    {
+        std::string text;
+        if (!ReadFile(options.settingsPath, text))
+            return Refuse(options.settingsPath + ": cannot be read");
+        if (!ReadClientTexts(text, clientTexts, error))
+            return Refuse(options.settingsPath + ": " + error);
+    }
     std::unique_ptr<BackendStore> store = BackendStore::Open(options.databasePath, error);
     if (!store)
         return Refuse(options.databasePath + ": " + error);
     const BackendClock clock{options.clockSeconds};
     BackendCalls calls(*store, seed, clock);
+    if (!options.settingsPath.empty())
+        calls.RequireClientTexts(clientTexts);
     if (const std::optional<std::string> stored = store->StoredSeed())
     {
         // An existing database goes on with the seed it was filled from.

@@ -10,13 +10,14 @@ namespace tavix::backend {
 
 const char kBackendUsage[] =
     "usage: tavix-backend --port N|0 --database FILE [--seed FILE] [--clock YYYY-MM-DDTHH:MM:SSZ]\n"
-    "                     [--faults FILE] [--log FILE]\n"
+    "                     [--faults FILE] [--log FILE] [--settings FILE]\n"
     "  --port N|0         the port on 127.0.0.1 (0: one the system chooses; the listening line names it)\n"
     "  --database FILE    the SQLite state; a new file is filled from --seed, an existing one goes on\n"
     "  --seed FILE        the JSON fixture a new database is filled from\n"
     "  --clock TIME       every time the stand-in uses is this instant (runs then repeat byte for byte)\n"
     "  --faults FILE      scripted faults, one rule a line: PATH all|first N|after N KIND [ARGUMENT]\n"
     "  --log FILE         the request log, one JSON line a request, also written to standard output\n"
+    "  --settings FILE    the game's settings document: a sign-in must send its first and third sign-in texts\n"
     "  --help             this text\n";
 
 bool ParseBackendOptions(int argc, const char* const* argv, BackendOptions& outOptions, std::string& outError)
@@ -31,7 +32,8 @@ bool ParseBackendOptions(int argc, const char* const* argv, BackendOptions& outO
             continue;
         }
         const bool takesValue = option == "--port" || option == "--database" || option == "--seed" ||
-                                option == "--clock" || option == "--faults" || option == "--log";
+                                option == "--clock" || option == "--faults" || option == "--log" ||
+                                option == "--settings";
         if (!takesValue)
         {
             outError = "unknown option " + std::string(option);
@@ -75,6 +77,8 @@ bool ParseBackendOptions(int argc, const char* const* argv, BackendOptions& outO
             options.seedPath = value;
         else if (option == "--faults")
             options.faultsPath = value;
+        else if (option == "--settings")
+            options.settingsPath = value;
         else
             options.logPath = value;
     }

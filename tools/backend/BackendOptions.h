@@ -14,6 +14,7 @@ struct BackendOptions {
     std::optional<int64_t> clockSeconds; // --clock YYYY-MM-DDTHH:MM:SSZ
     std::string faultsPath;              // --faults FILE
     std::string logPath;                 // --log FILE
+    std::string settingsPath;            // --settings FILE: the sign-in texts a sign-in must send
     bool help = false;
 };
 

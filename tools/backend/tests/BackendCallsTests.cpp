@@ -332,6 +332,59 @@ TEST(BackendCalls, AnEntryByNameIsAgainstThatPlayerAndTheRivalsFollowTheNamePref
     EXPECT_EQ(items[0][Key(BackendRecord::PageItemData, "numberB")], above + 1);
 }
 
+TEST(BackendCalls, WithTheClientsTextsASignInMustSendBoth)
+{
+    Stand stand;
+    Json settings = Json::object();
+    settings[names::kSignInText1] = "client-first-81";
+    settings[names::kSignInText3] = "client-third-27";
+    settings["other.setting"] = "x";
+    tavix::backend::BackendClientTexts texts;
+    std::string error;
+    ASSERT_TRUE(tavix::backend::ReadClientTexts(settings.dump(), texts, error)) << error;
+    EXPECT_EQ(texts.first, "client-first-81");
+    EXPECT_EQ(texts.third, "client-third-27");
+    stand.calls->RequireClientTexts(texts);
+
+    auto signIn = [](const char* first, const char* third, const char* name) {
+        std::vector<FormField> fields = SignInFields(name);
+        fields[1].value = first;
+        fields[3].value = third;
+        return fields;
+    };
+    const std::string unknown = Failure(tavix::backend::kMsgUnknownClient);
+    struct Case {
+        const char* what;
+        std::vector<FormField> fields;
+        bool signedIn;
+    };
+    const Case cases[] = {
+        {"the first text differs", signIn("client-first-8", "client-third-27", "A"), false},
+        {"the third text differs", signIn("client-first-81", "client-third-28", "B"), false},
+        {"the two swapped", signIn("client-third-27", "client-first-81", "C"), false},
+        {"without them", {{names::kFieldSession, ""}, {names::kFieldSignIn2, "D"}}, false},
+        {"both as the settings hold them", signIn("client-first-81", "client-third-27", "E"), true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string reply = stand.Call(names::kPathSignIn, c.fields);
+        if (c.signedIn)
+        {
+            EXPECT_EQ(SessionOf(reply).size(), 32u) << c.what << ": " << reply;
+        }
+        else
+        {
+            EXPECT_EQ(reply, unknown) << c.what;
+        }
+    }
+
+    Json lacking = settings;
+    lacking.erase(names::kSignInText3);
+    EXPECT_FALSE(tavix::backend::ReadClientTexts(lacking.dump(), texts, error));
+    EXPECT_NE(error.find(names::kSignInText3), std::string::npos) << error;
+    EXPECT_FALSE(tavix::backend::ReadClientTexts("[1, 2]", texts, error));
+}
+
 TEST(BackendCalls, TheDatabaseHoldsNoSessionInTheClear)
 {
     Stand stand;

@@ -422,6 +422,7 @@ TEST(BackendServer, RefusedStartsNameTheFileAndTheLineAndEndWithStatus2)
         write("faults.txt",
               "# fine\n" + CallPath(names::kPathSignIn) + " first 1 status 500\n/api/x sometimes close\n");
     const std::string notDatabase = write("not.sqlite", std::string(4096, 'n'));
+    const std::string noTexts = write("settings.json", "{\"backend.base_url\": \"https://x.invalid/\"}");
     const std::string fresh = folder / "fresh.sqlite";
     struct Case {
         const char* what;
@@ -439,6 +440,9 @@ TEST(BackendServer, RefusedStartsNameTheFileAndTheLineAndEndWithStatus2)
          {badFaults, "line 3"}},
         {"a database that is no SQLite file", {"--port", "0", "--database", notDatabase, "--seed", SeedPath()},
          {notDatabase, "not a database"}},
+        {"settings without the sign-in texts",
+         {"--port", "0", "--database", fresh, "--seed", SeedPath(), "--settings", noTexts},
+         {noTexts, names::kSignInText1}},
         {"a new database without a seed", {"--port", "0", "--database", fresh}, {fresh, "--seed"}},
         {"a bad clock", {"--port", "0", "--database", fresh, "--clock", "2027-02-30T00:00:00Z"}, {"--clock"}},
         {"no port", {"--database", fresh}, {"--port"}},
