@@ -56,33 +56,32 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Each input file named is read whole and handed to its reader; a failure names the file.
+    std::string refusal;
+    auto readInput = [&refusal](const std::string& path, std::string& outText, auto reader) {
+        std::string error;
+        if (!refusal.empty() || path.empty())
+            return;
+        if (!ReadFile(path, outText))
+            refusal = path + ": cannot be read";
+        else if (!reader(outText, error))
+            refusal = path + ": " + error;
+    };
     std::vector<FaultRule> faults;
-    if (!options.faultsPath.empty())
-    {
-        std::string text;
-        if (!ReadFile(options.faultsPath, text))
-            return Refuse(options.faultsPath + ": cannot be read");
-        if (!ReadFaults(text, faults, error))
-            return Refuse(options.faultsPath + ": " + error);
-    }
+    std::string faultsText;
+    readInput(options.faultsPath, faultsText,
+              [&faults](const std::string& text, std::string& error) { return ReadFaults(text, faults, error); });
     Seed seed;
     std::string seedText;
-    if (!options.seedPath.empty())
-    {
-        if (!ReadFile(options.seedPath, seedText))
-            return Refuse(options.seedPath + ": cannot be read");
-        if (!ReadSeed(seedText, seed, error))
-            return Refuse(options.seedPath + ": " + error);
-    }
+    readInput(options.seedPath, seedText,
+              [&seed](const std::string& text, std::string& error) { return ReadSeed(text, seed, error); });
     BackendClientTexts clientTexts;
-    if (!options.settingsPath.empty())
-    {
-        std::string text;
-        if (!ReadFile(options.settingsPath, text))
-            return Refuse(options.settingsPath + ": cannot be read");
-        if (!ReadClientTexts(text, clientTexts, error))
-            return Refuse(options.settingsPath + ": " + error);
-    }
+    std::string settingsText;
+    readInput(options.settingsPath, settingsText, [&clientTexts](const std::string& text, std::string& error) {
+        return ReadClientTexts(text, clientTexts, error);
+    });
+    if (!refusal.empty())
+        return Refuse(refusal);
     std::unique_ptr<BackendStore> store = BackendStore::Open(options.databasePath, error);
     if (!store)
         return Refuse(options.databasePath + ": " + error);
