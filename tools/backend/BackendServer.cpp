@@ -131,18 +131,15 @@ BackendServer::BackendServer(BackendCalls& calls, const Seed& seed, BackendClock
                                const httplib::ContentReader& content) {
         std::string body;
         bool tooLarge = false;
-        content([&body, &tooLarge](const char* data, size_t size) {
+        // The library refuses a body over its payload bound before the receiver sees a byte: read then fails.
+        const bool read = content([&body, &tooLarge](const char* data, size_t size) {
             tooLarge = tooLarge || body.size() + size > kMaxRequestBytes;
             if (!tooLarge)
                 body.append(data, size);
             return !tooLarge;
         });
-        if (tooLarge)
-        {
-            response.status = 413;
-            return;
-        }
-        Handle(request, response, body);
+        const bool whole = read && !tooLarge;
+        Handle(request, response, whole ? std::optional<std::string>(body) : std::optional<std::string>());
     };
     m_Http->Get(".*", handler);
     m_Http->Post(".*", reader);
@@ -204,19 +201,31 @@ void BackendServer::Hold(const httplib::Request& request)
         shutdown(socket, SHUT_RDWR);
 }
 
-void BackendServer::Handle(const httplib::Request& request, httplib::Response& response, const std::string& body)
+void BackendServer::Handle(const httplib::Request& request, httplib::Response& response,
+                           const std::optional<std::string>& body)
 {
     Json line = Json::object();
     line["time"] = FormatUtcTime(m_Clock.Now());
     line["method"] = request.method;
     line["path"] = request.path;
+    if (!body)
+    {
+        // Refused unread, its fields unknown.
+        response.status = 413;
+        line["fields"] = Json::array();
+        line["values"] = Json::object();
+        line["fault"] = nullptr;
+        line["status"] = response.status;
+        WriteLog(DumpJson(line));
+        return;
+    }
 
     // The fields in the order sent: the body's for a form post, the query's otherwise.
     std::vector<FormField> fields;
     std::string formError;
     bool formRead = true;
     if (request.method == "POST")
-        formRead = ParseForm(body, fields, formError);
+        formRead = ParseForm(*body, fields, formError);
     else if (const size_t query = request.target.find('?'); query != std::string::npos)
         formRead = ParseForm(std::string_view(request.target).substr(query + 1), fields, formError);
     Json fieldNames = Json::array();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -51,7 +52,8 @@ public:
     void Stop();
 
 private:
-    void Handle(const httplib::Request& request, httplib::Response& response, const std::string& body);
+    // body: a post's body, none when it was too large to read; the request's own otherwise.
+    void Handle(const httplib::Request& request, httplib::Response& response, const std::optional<std::string>& body);
     void WriteLog(const std::string& line);
     // Waits up to milliseconds of real time; false when the server stops first.
     bool Wait(int64_t milliseconds);

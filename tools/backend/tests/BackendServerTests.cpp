@@ -380,6 +380,7 @@ TEST(BackendServer, BadRequestsAreAnsweredAndTheServerGoesOn)
         {"NUL bytes in a name", CallPath(names::kPathSignIn), nulName, 200, ""},
         {"an unknown path", "/api/no/such/path", "a=1", 404, ""},
         {"a name sent twice", textA, "text_a=1&text_a=2", 400, ""},
+        {"a body over 16 MB", textA, std::string(17 * 1024 * 1024, 'a'), 413, ""},
     };
     for (const Case& c : cases)
     {
