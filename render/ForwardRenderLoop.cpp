@@ -198,12 +198,6 @@ struct ShadowedLight
     Matrix4x4f worldToShadow;
 };
 
-// The light casts shadows into this render: in shadow range, of a shadow type, not destroyed since the cull.
-bool LightCastsShadows(const VisibleLight& light)
-{
-    return light.castsShadows && !light.destroyed && light.light != nullptr && light.source.shadowType != kShadowNone;
-}
-
 void GrowByBox(MinMaxAABB& bounds, const AABB& box)
 {
     bounds.Encapsulate(box.GetMin());
@@ -242,7 +236,7 @@ struct ListShadows
         receivers.push_back(record);
         if (!node.renderer->GetReceiveShadows())
             return;
-        if (selection.mainLight != nullptr && LightCastsShadows(*selection.mainLight))
+        if (selection.mainLight != nullptr && VisibleLightCastsShadows(*selection.mainLight))
         {
             if (mainLight == nullptr)
                 mainLight = selection.mainLight;
@@ -254,7 +248,7 @@ struct ListShadows
         for (int32_t j = 0; j < selection.pixelLightCount; ++j)
         {
             const VisibleLight* light = selection.PixelLights()[j];
-            if (!LightCastsShadows(*light))
+            if (!VisibleLightCastsShadows(*light))
                 continue;
             auto found = std::find_if(shadowed.begin(), shadowed.end(),
                                       [light](const ShadowedLight& entry) { return entry.light == light; });
@@ -612,7 +606,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         {
             // Drawn one by one: each light has its own constants and scissor.
             DrawForwardAdditiveLights(selection, additive, [&](const VisibleLight& light) {
-                const bool shadowed = state.receivesShadows && LightCastsShadows(light);
+                const bool shadowed = state.receivesShadows && VisibleLightCastsShadows(light);
                 if (const ShadowedLight* map = shadowed ? shadows.FindMapOf(&light) : nullptr)
                 {
                     SetupShadowReceiver(camera, light, *map->texture, map->worldToShadow, false);

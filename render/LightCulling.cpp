@@ -169,6 +169,11 @@ float LightLuminanceImportance(const LightCullSource& source)
     return source.intensity * (0.3f * source.color.r + 0.59f * source.color.g + 0.11f * source.color.b);
 }
 
+bool VisibleLightCastsShadows(const VisibleLight& light)
+{
+    return light.castsShadows && !light.destroyed && light.light != nullptr && light.source.shadowType != kShadowNone;
+}
+
 VisibleLightSet::VisibleLightSet() : lights(kMemRenderer) {}
 
 void VisibleLightSet::Clear()

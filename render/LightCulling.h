@@ -54,7 +54,7 @@ struct VisibleLight
 {
     Light* light = nullptr;
     const int32_t* shadowEntry = nullptr;    // set by the camera cull when the light casts shadows
-    bool castsShadows = false;
+    bool castsShadows = false;               // within shadow range; VisibleLightCastsShadows adds the type
     bool onScreen = false;
     int32_t lightmappingMode = 0;
     uint32_t cullingMask = ~0u;
@@ -70,6 +70,10 @@ struct VisibleLight
     bool destroyed = false;                  // a script destroyed the light after the cull: it lights nothing
     LightCullSource source;
 };
+
+// The one test every render loop asks: the light is within shadow range (castsShadows, set by the cull), its shadow
+// type asks for shadows, and no script destroyed it since the cull.
+bool VisibleLightCastsShadows(const VisibleLight& light);
 
 struct VisibleLightSet
 {

@@ -650,7 +650,7 @@ RenderTexture* SetupPrePassLightShadows(LightingContext& context, const VisibleL
     Camera& camera = loop.GetCamera();
     GfxDevice& device = GetMainGfxDevice();
     const LightCullSource& source = light.source;
-    if (!light.castsShadows || context.receivers.IsEmpty() || context.qualityShadows == 0 ||
+    if (!VisibleLightCastsShadows(light) || context.receivers.IsEmpty() || context.qualityShadows == 0 ||
         context.shadowCopy == nullptr)
     {
         SetNoShadowKeywords();
@@ -1098,7 +1098,8 @@ void RenderPrePass(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList&
     // The left-overs' depth, for the shadows they receive and the camera's depth texture.
     const bool wantsDepth = (camera.GetDepthTextureMode() & 1) != 0;
     const VisibleLight* mainLight = lights.hasMainLight ? &lights.lights[0] : nullptr;
-    const bool mainShadows = mainLight != nullptr && mainLight->type == kLightDirectional && mainLight->castsShadows;
+    const bool mainShadows = mainLight != nullptr && mainLight->type == kLightDirectional &&
+                             VisibleLightCastsShadows(*mainLight);
     if (GetGraphicsCaps().hasDepthTexture && (mainShadows || wantsDepth) && !leftOvers.Empty())
     {
         Shader* depthShader = FindInternalShader(kDepthTextureShaderName, kDepthTextureShaderFile);

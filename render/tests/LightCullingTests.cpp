@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "render/BaseRenderer.h"
@@ -212,4 +213,43 @@ TEST(LightCulling, NodeListsByKindAndMask)
         CollectNodeLights(set, query, indices);
         EXPECT_EQ(std::vector<int32_t>(indices.Data(), indices.Data() + indices.Size()), c.expected);
     }
+}
+
+// Every loop asks the one predicate: in shadow range, of a shadow type and not destroyed since the cull. A sun in
+// range whose shadow type is none casts nothing, whatever the quality level.
+TEST(LightCulling, CastsShadowsNeedsRangeTypeAndALiveLight)
+{
+    struct Case
+    {
+        const char* name;
+        bool inRange;
+        int32_t shadowType;
+        bool destroyed;
+        bool hasLight;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"hard in range", true, kShadowHard, false, true, true},
+        {"soft in range", true, kShadowSoft, false, true, true},
+        {"type none in range", true, kShadowNone, false, true, false},
+        {"hard out of range", false, kShadowHard, false, true, false},
+        {"destroyed after the cull", true, kShadowHard, true, true, false},
+        {"no light object", true, kShadowSoft, false, false, false},
+    };
+    for (int32_t type : {kLightDirectional, kLightPoint, kLightSpot})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + " type " + std::to_string(type));
+            LightCullSource source = MakeLight(7, type, Vector3f(1, 2, 3), 5.0f);
+            source.shadowType = c.shadowType;
+            Light* object = c.hasLight ? reinterpret_cast<Light*>(&source) : nullptr;   // only compared with null
+            source.light = object;
+            VisibleLight visible;
+            visible.light = object;
+            visible.type = type;
+            visible.source = source;
+            visible.castsShadows = c.inRange;
+            visible.destroyed = c.destroyed;
+            EXPECT_EQ(VisibleLightCastsShadows(visible), c.expected);
+        }
 }
