@@ -4,7 +4,8 @@
 # as the description's camera, cubes and lights put it, read the shadowed value and those outside it the lit
 # value (shadow_floor.py, within 6 per channel), and agree with the same level drawn by a forward camera. Lights of
 # shadow type none under the shadowed quality level leave every floor pixel lit and draw what a quality level
-# without shadows draws, on both paths. Then the floor drawn with a forward-only copy of the lit shader
+# without shadows draws, on both paths; the spot light made a point light shadows the floor from its cube map on
+both paths. Then the floor drawn with a forward-only copy of the lit shader
 # (a left-over of the pre-pass, drawn by the forward loop after it) must receive the same shadows. Last, the sun
 # with soft shadows: on OpenGL ES 3.0 its collected shadow is blurred, so the pixels on its edge lie between the
 # shadowed and the lit value; OpenGL ES 2.0 has no soft shadows and its edge stays hard.
@@ -83,6 +84,15 @@ variant forward 'objects["cameraC"]["fields"]["m_RenderingPath"] = 1'
 play forward
 python3 "$here/shadow_floor.py" "$work/prepass.png" "$work/prepass.json" compare 6 "$work/forward.png" ||
     fail "the pre-pass and the forward floor differ"
+
+# The spot light made a point light: the block's shadow from its cube map, on both paths.
+for path in 2 1; do
+    variant "point$path" "objects['cameraC']['fields']['m_RenderingPath'] = $path
+objects['spotL']['fields']['m_Type'] = 2"
+    play "point$path"
+    python3 "$here/shadow_floor.py" "$work/point$path.png" "$work/point$path.json" hard 6 ||
+        fail "the point light's shadows are not where the description puts them (rendering path $path)"
+done
 
 # The forward-only lit shader: the lit shader's text without its pre-pass passes, under a name of its own.
 python3 - "$here/../../builtin/shaders/Lit.shader" "$work/LitForward.shader" <<'PY' || fail "no forward-only shader"

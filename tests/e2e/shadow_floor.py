@@ -3,7 +3,8 @@
 
   shadow_floor.py PNG DESCRIPTION MODE [TOLERANCE [OTHER_PNG]]
 
-Every floor pixel the camera sees is classed, for the sun and for the spot light, by whether the ray from its floor
+Every floor pixel the camera sees is classed, for the sun and for the spot light (or a point light of the spot's
+object, when its type is 2), by whether the ray from its floor
 point towards the light meets a cube; pixels whose whole 7 x 7 neighbourhood falls in one class must show the clay
 colour under the ambient light and each light's term, that term scaled by 1 - strength in its shadow when the light
 casts shadows (within TOLERANCE per channel, 3 by default). MODE "shadows" writes the pixels in the sun's shadow to
@@ -84,7 +85,9 @@ def spot_light():
         q = (distance / light["m_Range"]) ** 2
         a = 0.0 if q > 1 else 1 / (1 + 25 * q) * ((1 - (q - 0.64) / 0.36) if q >= 0.64 else 1)
         depth = -dot(toward, axis)
-        if depth <= 0 or math.sqrt(max(0.0, distance ** 2 - depth ** 2)) > depth * tan_cone: a = 0.0
+        # A point light (type 2) in the spot's place lights every direction.
+        if light["m_Type"] != 2 and (depth <= 0 or math.sqrt(max(0.0, distance ** 2 - depth ** 2)) > depth * tan_cone):
+            a = 0.0
         return 2 * light["m_Intensity"] * max(0.0, toward[1] / distance) * a, toward, 1.0
     return light, term
 lights = [sun_light(), spot_light()]
