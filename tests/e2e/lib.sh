@@ -133,6 +133,31 @@ expect_no_stub_slot() {
     return 0
 }
 
+# expect_no_error_from FOLDER...: no error line of $output names a source file of one of these folders of the
+# source tree. The file's path is taken relative to this checkout first, so the folders the checkout itself lies in
+# (a checkout under ".../render/...") never count.
+expect_no_error_from() {
+    local top line
+    top="$(dirname "${BASH_SOURCE[0]}")/../.."
+    # The checkout as named and with its links resolved: the compiler may have seen either.
+    line="$(python3 -c '
+import re, sys
+roots = [r.rstrip("/") + "/" for r in sys.argv[1:3]]
+folders = set(sys.argv[3:])
+for line in sys.stdin:
+    for path in re.findall(r"\(Filename: (.*?) Line: -?\d+\)", line):
+        for root in roots:
+            if path.startswith(root):
+                path = path[len(root):]
+                break
+        if path.split("/")[0] in folders:
+            print(line.strip())
+            sys.exit(0)
+' "$(cd "$top" && pwd -L)" "$(cd "$top" && pwd -P)" "$@" <<<"$output")"
+    [ -n "$line" ] && fail "an error line from the $* code: $line"
+    return 0
+}
+
 # The graphics API a test runs on: $TAVIX_E2E_API, "es2" or "es3", set by the harness's tavix_e2e_api_test for
 # each of its two runs; unset, the level's own settings choose. Levels get it through their PlayerSettings'
 # targetIOSGraphics, the setting the shell chooses the rendering API by.

@@ -24,7 +24,7 @@ echo "$output"
 expect_status "$status" 0 "tavix-player"
 expect_clean_log
 expect_graphics_api
-grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the render code"
+expect_no_error_from render
 grep -qE "can't use image filters|Invalid pass number|is not set|refused" <<<"$output" && fail "an error line"
 
 grep -q "RenderImageOneParameter: called" <<<"$output" && fail "a one-parameter OnRenderImage was called"
