@@ -61,7 +61,9 @@ bool CameraHooksBackBufferViewport(GfxRectInt& outRect)
     if (registry == nullptr)
         return false;
     const Rectf& window = registry->GetWindowRect();
-    outRect = RoundRectToPixelRect(window);
+    // While the cameras draw, the back buffer is the current camera's viewport: what a camera blits or a filter
+    // writes onto the screen ends in its own rect. Outside camera rendering it is the whole window.
+    outRect = registry->IsRendering() ? registry->GetCurrentViewport() : RoundRectToPixelRect(window);
     if (IsGfxDevicePresent())
         FlipRectToDeviceY(GetMainGfxDevice(), static_cast<int32_t>(window.height), outRect);
     return true;
