@@ -83,7 +83,7 @@ void SetDefaultCombinerTextureDimensionLookup(GfxCombinerTextureDimensionLookup 
     gDefaultDimensionLookup.store(lookup);
 }
 
-GfxClientResources::GfxClientResources(GfxThreadableDevice& realDevice, const GraphicsCaps& caps)
+GfxClientResources::GfxClientResources(GfxThreadableDevice* realDevice, const GraphicsCaps& caps)
     : realDevice(realDevice), caps(caps), dimensionLookup(gDefaultDimensionLookup.load())
 {
 }
@@ -134,25 +134,25 @@ const Record* GfxClientResources::Intern(StateMap<Desc, Record>& map, const Desc
 const ClientBlendState* GfxClientResources::CreateBlendState(const GfxBlendStateDesc& desc)
 {
     return Intern(blendStates, desc, GfxCmd_CreateBlendState,
-                  [this](const GfxBlendStateDesc& d) { return realDevice.CreateBlendState(d); });
+                  [this](const GfxBlendStateDesc& d) { return realDevice->CreateBlendState(d); });
 }
 
 const ClientDepthState* GfxClientResources::CreateDepthState(const GfxDepthStateDesc& desc)
 {
     return Intern(depthStates, desc, GfxCmd_CreateDepthState,
-                  [this](const GfxDepthStateDesc& d) { return realDevice.CreateDepthState(d); });
+                  [this](const GfxDepthStateDesc& d) { return realDevice->CreateDepthState(d); });
 }
 
 const ClientStencilState* GfxClientResources::CreateStencilState(const GfxStencilStateDesc& desc)
 {
     return Intern(stencilStates, desc, GfxCmd_CreateStencilState,
-                  [this](const GfxStencilStateDesc& d) { return realDevice.CreateStencilState(d); });
+                  [this](const GfxStencilStateDesc& d) { return realDevice->CreateStencilState(d); });
 }
 
 const ClientRasterState* GfxClientResources::CreateRasterState(const GfxRasterStateDesc& desc)
 {
     return Intern(rasterStates, desc, GfxCmd_CreateRasterState,
-                  [this](const GfxRasterStateDesc& d) { return realDevice.CreateRasterState(d); });
+                  [this](const GfxRasterStateDesc& d) { return realDevice->CreateRasterState(d); });
 }
 
 size_t GfxClientResources::GetStateRecordCount() const
@@ -169,7 +169,7 @@ ClientTextureCombiners* GfxClientResources::CreateTextureCombiners(int32_t count
         return nullptr;
     for (int32_t i = 0; i < count; ++i)
     {
-        if (!realDevice.IsCombinerSupported(units[i]))
+        if (realDevice != nullptr && !realDevice->IsCombinerSupported(units[i]))
             return nullptr;
     }
     if (!caps.has3DTextures)
@@ -193,7 +193,7 @@ ClientTextureCombiners* GfxClientResources::CreateTextureCombiners(int32_t count
     }
     if (!Recording())
     {
-        record->realCombiners = realDevice.CreateTextureCombiners(count, record->units, nullptr);
+        record->realCombiners = realDevice->CreateTextureCombiners(count, record->units, nullptr);
         return record;
     }
     MarkRecordingContextUnusable();
@@ -209,7 +209,7 @@ void GfxClientResources::DeleteTextureCombiners(ClientTextureCombiners*& combine
 {
     DeleteRecord(combiners, GfxCmd_DeleteTextureCombiners, [this](ClientTextureCombiners* record) {
         if (record->realCombiners != nullptr)
-            realDevice.DeleteTextureCombiners(record->realCombiners);
+            realDevice->DeleteTextureCombiners(record->realCombiners);
         FreeClientTextureCombiners(record);
     });
 }
@@ -227,7 +227,7 @@ ClientRenderSurface* GfxClientResources::CreateRenderColorSurface(GpuTextureId t
     if (!Recording())
     {
         surface->realSurface =
-            realDevice.CreateRenderColorSurface(texture, width, height, samples, dimension, format, createFlags);
+            realDevice->CreateRenderColorSurface(texture, width, height, samples, dimension, format, createFlags);
         return surface;
     }
     // uint64 texture ID, then the six remaining arguments in order.
@@ -252,7 +252,7 @@ ClientRenderSurface* GfxClientResources::CreateRenderDepthSurface(GpuTextureId t
     if (!Recording())
     {
         surface->realSurface =
-            realDevice.CreateRenderDepthSurface(texture, width, height, samples, dimension, depthFormat, createFlags);
+            realDevice->CreateRenderDepthSurface(texture, width, height, samples, dimension, depthFormat, createFlags);
         return surface;
     }
     // uint64 texture ID, the second to seventh arguments, the eighth, padding.
@@ -283,7 +283,7 @@ void GfxClientResources::DestroyRenderSurface(ClientRenderSurface*& surface)
 {
     DeleteRecord(surface, GfxCmd_DestroyRenderSurface, [this](ClientRenderSurface* record) {
         if (record->realSurface != nullptr)
-            realDevice.DestroyRenderSurface(record->realSurface);
+            realDevice->DestroyRenderSurface(record->realSurface);
         FreeClientRenderSurface(record);
     });
 }
@@ -295,7 +295,7 @@ ClientComputeProgramHolder* GfxClientResources::CreateComputeProgram(const uint8
     ClientComputeProgramHolder* holder = NewGfxThreadRecord<ClientComputeProgramHolder>();
     if (!Recording())
     {
-        holder->realProgram = realDevice.CreateComputeProgram(code, length);
+        holder->realProgram = realDevice->CreateComputeProgram(code, length);
         return holder;
     }
     MarkRecordingContextUnusable();
@@ -310,7 +310,7 @@ void GfxClientResources::DestroyComputeProgram(ClientComputeProgramHolder*& hold
 {
     DeleteRecord(holder, GfxCmd_DestroyComputeProgram, [this](ClientComputeProgramHolder* record) {
         if (record->realProgram != nullptr)
-            realDevice.DestroyComputeProgram(record->realProgram);
+            realDevice->DestroyComputeProgram(record->realProgram);
         FreeClientComputeProgramHolder(record);
     });
 }
@@ -332,7 +332,7 @@ void GfxClientResources::CreateComputeConstantBuffers(int32_t count, const int32
     if (count == 0)
         return;
     uint64_t realBuffers[kMaxClientConstantBuffers] = {};
-    realDevice.CreateComputeConstantBuffers(count, sizes, realBuffers);
+    realDevice->CreateComputeConstantBuffers(count, sizes, realBuffers);
     for (int32_t i = 0; i < count; ++i)
         outHolders[i]->realBuffer = realBuffers[i];
 }
@@ -356,7 +356,7 @@ void GfxClientResources::DestroyComputeConstantBuffers(int32_t count, ClientCons
             FreeClientConstantBufferHolder(holders[i]);
         }
         if (gathered > 0)
-            realDevice.DestroyComputeConstantBuffers(gathered, realBuffers);
+            realDevice->DestroyComputeConstantBuffers(gathered, realBuffers);
     }
     for (int32_t i = 0; i < count; ++i)
         holders[i] = nullptr;
@@ -366,7 +366,7 @@ void GfxClientResources::DestroyComputeConstantBuffers(int32_t count, ClientCons
 
 ClientGPUSkinningInfo* GfxClientResources::CreateGPUSkinningInfo()
 {
-    GPUSkinningInfo* realInfo = realDevice.CreateGPUSkinningInfo();
+    GPUSkinningInfo* realInfo = realDevice != nullptr ? realDevice->CreateGPUSkinningInfo() : nullptr;
     return realInfo != nullptr ? new ClientGPUSkinningInfo(realInfo) : nullptr;
 }
 
@@ -377,7 +377,7 @@ void GfxClientResources::DeleteGPUSkinningInfo(ClientGPUSkinningInfo* info)
     if (Recording())
         WritePointerCommand(*stream, GfxCmd_DeleteGPUSkinningInfo, info->GetRealInfo());
     else
-        realDevice.DeleteGPUSkinningInfo(info->GetRealInfo());
+        realDevice->DeleteGPUSkinningInfo(info->GetRealInfo());
     delete info;
 }
 
@@ -390,7 +390,7 @@ void GfxClientResources::SkinOnGPU(ClientGPUSkinningInfo* info, const void* dest
     if (!Recording())
     {
         realInfo->SetDestVBO(realDestination);
-        realDevice.SkinOnGPU(realInfo, lastThisFrame);
+        realDevice->SkinOnGPU(realInfo, lastThisFrame);
         return;
     }
     const uint8_t flag = lastThisFrame ? 1 : 0;
@@ -406,7 +406,7 @@ void GfxClientResources::UpdateSkinSourceData(ClientGPUSkinningInfo* info, const
     GPUSkinningInfo* realInfo = info->GetRealInfo();
     if (!Recording())
     {
-        realDevice.UpdateSkinSourceData(realInfo, vertices, influences, dirty);
+        realDevice->UpdateSkinSourceData(realInfo, vertices, influences, dirty);
         return;
     }
     // The vertices go as the second argument, the influences as the pointer after it.
@@ -424,7 +424,7 @@ void GfxClientResources::UpdateSkinBonePoses(ClientGPUSkinningInfo* info, int32_
     GPUSkinningInfo* realInfo = info->GetRealInfo();
     if (!Recording())
     {
-        realDevice.UpdateSkinBonePoses(realInfo, boneCount, poses);
+        realDevice->UpdateSkinBonePoses(realInfo, boneCount, poses);
         return;
     }
     const int32_t count = (boneCount > 0 && poses != nullptr) ? boneCount : 0;

@@ -87,7 +87,10 @@ void SetDefaultCombinerTextureDimensionLookup(GfxCombinerTextureDimensionLookup 
 class GfxClientResources
 {
 public:
-    GfxClientResources(GfxThreadableDevice& realDevice, const GraphicsCaps& caps);
+    GfxClientResources(GfxThreadableDevice& realDevice, const GraphicsCaps& caps)
+        : GfxClientResources(&realDevice, caps) {}
+    // realDevice: null for a client over an external stream, which never forwards.
+    GfxClientResources(GfxThreadableDevice* realDevice, const GraphicsCaps& caps);
     ~GfxClientResources();
     GfxClientResources(const GfxClientResources&) = delete;
     GfxClientResources& operator=(const GfxClientResources&) = delete;
@@ -156,7 +159,7 @@ private:
     template <typename Desc, typename Record, typename MakeReal>
     const Record* Intern(StateMap<Desc, Record>& map, const Desc& desc, int32_t commandId, MakeReal makeReal);
 
-    GfxThreadableDevice& realDevice;
+    GfxThreadableDevice* realDevice;
     const GraphicsCaps& caps;
     GfxCommandStream* stream = nullptr;
     GfxCombinerTextureDimensionLookup dimensionLookup = nullptr;

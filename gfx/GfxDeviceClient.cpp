@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -123,7 +124,8 @@ VBO* RealBufferOf(VBO* vbo)
 
 // [SECTION] LIFECYCLE
 
-GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t ringBytes) : threaded(threaded), recording(threaded)
+GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t ringBytes, void* externalMemory, bool externalStream)
+    : externalStream(externalStream), threaded(threaded), recording(threaded)
 {
     worldMatrix.SetIdentity();
     worldViewMatrix.SetIdentity();
@@ -135,7 +137,10 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t ringBytes) : threaded(t
     if (threaded)
     {
         ring = std::make_unique<CommandStreamBuffer>();
-        GfxCommandStream::CreateRing(*ring, ringBytes);
+        if (externalMemory != nullptr)
+            ring->CreateInBlock(kCommandStreamThreaded, GfxCommandStream::GetRingBytes(ringBytes), externalMemory);
+        else
+            GfxCommandStream::CreateRing(*ring, ringBytes);
         stream = std::make_unique<GfxCommandStream>(*ring);
     }
     recordingContexts = std::make_unique<DisplayListContext[]>(2);
@@ -144,7 +149,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t ringBytes) : threaded(t
     currentContext = &recordingContexts[0];
     currentWriter = stream.get();
     paramPatches = std::make_unique<DisplayListPatchTables[]>(kShaderStageCount);
-    worker = std::make_unique<GfxDeviceWorker>(kDisplayListMaxDepth, ring.get());
+    if (!externalStream)
+        worker = std::make_unique<GfxDeviceWorker>(kDisplayListMaxDepth, ring.get());
 }
 
 bool GfxDeviceClient::Start(int32_t renderer, bool startThread, int32_t factoryOption)
@@ -177,6 +183,35 @@ bool GfxDeviceClient::Start(int32_t renderer, bool startThread, int32_t factoryO
     if (!worker->IsThreaded())
         realDevice->OnCreatedForClient();
     return true;
+}
+
+void GfxDeviceClient::StartExternal()
+{
+    resources = std::make_unique<GfxClientResources>(nullptr, GetGraphicsCaps());
+    resources->SetStream(stream.get());
+    dynamicVBO = std::make_unique<ThreadedDynamicVBO>(*this);
+    backColorRecord = resources->CreateBackBufferSurface(nullptr, true);
+    backDepthRecord = resources->CreateBackBufferSurface(nullptr, false);
+    backBufferColorSurface = backColorRecord;
+    backBufferDepthSurface = backDepthRecord;
+    ownRecords.insert(backColorRecord);
+    ownRecords.insert(backDepthRecord);
+    renderer = kGfxRendererNone;
+    glCoordinateConvention = true;
+    halfTexelOffset = false;
+    SetDeviceValue(1);
+    // The capability values (the strings that lead the record stay this side's) come back through the stream;
+    // the reader answers while this thread waits.
+    SendToMainStream(GfxCmd_ReadCaps, {});
+    readBack.ResizeDown(0);
+    uint8_t* area = readBack.AppendSlots(kGfxReadbackCapacity);
+    const uint32_t received = area != nullptr ? stream->RequestReadback(area, kGfxReadbackCapacity) : 0;
+    readBack.ResizeDown(received);
+    constexpr size_t kPlainStart = offsetof(GraphicsCaps, shaderLevel);
+    constexpr size_t kMaxCapsBytes = 288;
+    const size_t copied = std::min({static_cast<size_t>(received), kMaxCapsBytes, sizeof(GraphicsCaps) - kPlainStart});
+    if (copied != 0)
+        std::memcpy(reinterpret_cast<uint8_t*>(&GetGraphicsCaps()) + kPlainStart, readBack.Data(), copied);
 }
 
 GfxDeviceClient::~GfxDeviceClient()
@@ -238,7 +273,7 @@ void GfxDeviceClient::SendTo(GfxCommandStream* target, int32_t id, std::initiali
         return;
     if (!target->WriteCommand(id, values.begin(), static_cast<int32_t>(values.size())))
         return;
-    if (waits && worker->IsThreaded())
+    if (waits && worker != nullptr && worker->IsThreaded())
     {
         worker->WaitForSignal();
         std::atomic_thread_fence(std::memory_order_acquire);
@@ -1574,6 +1609,9 @@ RenderSurfaceBase* GfxDeviceClient::GetActiveDepthSurface()
 bool GfxDeviceClient::IsRenderSurfaceSizeSupported(int32_t width, int32_t height, int32_t format,
                                                    int32_t depthFormat)
 {
+    // Without a real device only the capabilities' limit is known.
+    if (realDevice == nullptr)
+        return width <= GetGraphicsCaps().maxRenderBufferSize && height <= GetGraphicsCaps().maxRenderBufferSize;
     return realDevice->IsRenderSurfaceSizeSupported(width, height, format, depthFormat);
 }
 
@@ -1597,12 +1635,13 @@ int32_t GfxDeviceClient::GetCurrentTargetHeight() const
 
 int32_t GfxDeviceClient::GetDefaultRenderTextureFormat() const
 {
-    return realDevice->GetDefaultRenderTextureFormat();
+    // Without a real device: the plain colour format (0), and the half-float one (2) for HDR.
+    return realDevice != nullptr ? realDevice->GetDefaultRenderTextureFormat() : 0;
 }
 
 int32_t GfxDeviceClient::GetDefaultHDRRenderTextureFormat() const
 {
-    return realDevice->GetDefaultHDRRenderTextureFormat();
+    return realDevice != nullptr ? realDevice->GetDefaultHDRRenderTextureFormat() : 2;
 }
 
 // [SECTION] FRAMES, FENCES AND THE CONTEXT
@@ -1618,7 +1657,8 @@ void GfxDeviceClient::BeginFrame()
     if (!recording)
         return realDevice->BeginFrame();
     // At most one presented frame ahead of the worker.
-    if (presentPending)
+    // An external reader posts no frame signal: nothing to wait for.
+    if (presentPending && worker != nullptr)
     {
         worker->WaitForFrame(0);
         presentPending = false;
@@ -1646,7 +1686,7 @@ void GfxDeviceClient::Present(bool withRegion)
             return realDevice->PresentFrame();
         return realDevice->PresentToScreen();
     }
-    if (presentOnCallingThread && worker->IsThreaded())
+    if (presentOnCallingThread && worker != nullptr && worker->IsThreaded())
     {
         ++presentCount;
         AcquireContext();
@@ -1737,12 +1777,14 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
         ErrorString("CPU fence is invalid or very old!");
         return;
     }
-    worker->WaitForCPUFence(fence);
+    // An external reader's progress is not this side's to watch.
+    if (worker != nullptr)
+        worker->WaitForCPUFence(fence);
 }
 
 void GfxDeviceClient::AcquireContext()
 {
-    if (!threaded || !worker->IsThreaded())
+    if (!threaded || worker == nullptr || !worker->IsThreaded())
         return;
     if (contextDepth++ != 0)
         return;
@@ -1756,7 +1798,7 @@ void GfxDeviceClient::AcquireContext()
 
 void GfxDeviceClient::ReleaseContext()
 {
-    if (!threaded || !worker->IsThreaded() || contextDepth <= 0)
+    if (!threaded || worker == nullptr || !worker->IsThreaded() || contextDepth <= 0)
         return;
     if (--contextDepth != 0)
         return;
@@ -1919,11 +1961,17 @@ void GfxDeviceClient::RestoreFrameStats()
 
 void GfxDeviceClient::SyncStats()
 {
-    if (!threaded)
+    // Not threaded, or the main thread holds the context while the worker waits for it back: the real device's
+    // record is the worker's count of everything sent so far.
+    if (!threaded || contextDepth > 0)
     {
         frameStats.CopyCounters(realDevice->GetFrameStats());
         return;
     }
+    // Asked from inside the worker's own present: the main thread's record and stream are not the worker's to touch.
+    // An external reader keeps its counts to itself.
+    if (worker == nullptr || IsRealGfxDeviceThread())
+        return;
     worker->GetFrameStats(frameStats);
     Send(GfxCmd_SyncStats, {});
 }
@@ -2068,5 +2116,5 @@ int32_t GfxDeviceClient::ReservedQueryC(int32_t count)
 
 std::string GfxDeviceClient::GetGPUSupportError()
 {
-    return realDevice->GetGPUSupportError();
+    return realDevice != nullptr ? realDevice->GetGPUSupportError() : std::string();
 }

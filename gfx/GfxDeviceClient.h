@@ -4,6 +4,7 @@
 // records display lists (ThreadedDisplayList) that the worker plays again with fresh global values.
 #pragma once
 
+#include "core/LabeledArray.h"
 #include "core/Matrix4x4.h"
 #include "gfx/GfxDevice.h"
 
@@ -29,12 +30,16 @@ struct GfxCommandValue;
 class GfxDeviceClient final : public GfxThreadableDevice
 {
 public:
-    // Made only by CreateGfxDeviceClient: the worker and the real device come with Start.
-    GfxDeviceClient(bool threaded, uint32_t ringBytes);
+    // Made only by CreateGfxDeviceClient: the worker and the real device come with Start. An external-stream
+    // client has neither: its main stream (in externalMemory when given) is read by another party.
+    GfxDeviceClient(bool threaded, uint32_t ringBytes, void* externalMemory = nullptr, bool externalStream = false);
     ~GfxDeviceClient() override;
 
     // The worker makes the real device (on its own thread when threaded and startThread); false when it cannot.
     bool Start(int32_t renderer, bool startThread, int32_t factoryOption);
+    // The external-stream client's set-up: no real device; the capabilities come back through the stream.
+    void StartExternal();
+    bool IsExternalStream() const { return externalStream; }
 
     bool IsThreaded() const { return threaded; }
     // Operations go into the stream (threaded, the worker holds the context) rather than to the real device.
@@ -304,7 +309,9 @@ private:
     // the real device (display surfaces), made on first sight and kept in step with it.
     ClientRenderSurface* RecordOf(RenderSurfaceBase* surface);
 
-    std::unique_ptr<GfxDeviceWorker> worker;
+    std::unique_ptr<GfxDeviceWorker> worker;   // null for an external stream
+    LabeledArray<uint8_t> readBack{kMemDynamicArray};   // what the other party wrote back into the stream
+    bool externalStream = false;                        // no worker and no real device: another party reads
     GfxThreadableDevice* realDevice = nullptr;
     bool threaded = false;
     bool recording = false;

@@ -141,20 +141,21 @@ uint32_t BuildGfxDeviceFlags(int32_t cpuCount, bool interactiveSession)
     return flags;
 }
 
-GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags, uint32_t bufferSize)
+GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags, uint32_t bufferSize, void* externalMemory)
 {
     const int32_t factoryOption = (flags & kGfxCreateFactoryFlag) != 0 ? 1 : 0;
     if ((flags & kGfxCreateDirect) != 0)
         return CreateRealGfxDevice(renderer, factoryOption);
-    if ((flags & kGfxCreateClientOptionA) != 0)
-    {
-        // A stream consumed by another party needs that party; this engine has none.
-        ErrorString("GfxDevice: a client over an external stream is not available");
-        return nullptr;
-    }
+    const bool external = (flags & kGfxCreateExternalStream) != 0;
     const bool threaded = (flags & kGfxCreateThreaded) != 0;
     ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     SetGfxThreadingMode(threaded ? kGfxThreadingThreaded : kGfxThreadingNonThreadedClient);
+    if (external)
+    {
+        GfxDeviceClient* client = new GfxDeviceClient(true, bufferSize, externalMemory, true);
+        client->StartExternal();
+        return client;
+    }
     GfxDeviceClient* client = new GfxDeviceClient(threaded, bufferSize);
     // The client is the main device before its worker makes the real one, as the device's set-up may ask.
     if (renderer == kGfxRendererGLES30)

@@ -37,7 +37,7 @@ enum GfxCreateFlags : uint32_t
     kGfxCreateThreaded = 1,         // a worker thread could own the device
     kGfxCreateFactoryFlag = 2,      // passed on to the factory
     kGfxCreateDirect = 4,           // make the real device and no front end
-    kGfxCreateClientOptionA = 8,
+    kGfxCreateExternalStream = 8,   // no worker and no real device: another party reads the main stream
     kGfxCreateClientOptionB = 16,
 };
 // Threaded with more than one CPU in an interactive session (neither "-batchmode" nor "-automated"); always
@@ -46,8 +46,12 @@ uint32_t BuildGfxDeviceFlags(int32_t cpuCount, bool interactiveSession);
 // Creates the device for the renderer as the flags ask. Direct: the real device, made on the calling thread, and
 // the threading mode stays 0. Otherwise the client, whose worker makes the real device (on its own thread when
 // threaded and option B is clear), threading mode 1 or 2; null, with mode 0, when the device cannot be made.
-// bufferSize: the ring's bytes, 0 for the default. Option A (a stream another party reads) is not available.
-GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags, uint32_t bufferSize = 0);
+// bufferSize: the ring's bytes, 0 for the default. With kGfxCreateExternalStream the client streams as a threaded
+// one does, without a worker: the party that reads its main stream (the ring, or the ring inside externalMemory, a
+// block of bufferSize bytes the caller owns and keeps until the client is gone) answers its capability read-back
+// before creation returns.
+GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags, uint32_t bufferSize = 0,
+                                 void* externalMemory = nullptr);
 
 // A concrete device's constructor; null when it cannot be created.
 using GfxDeviceCreator = GfxDevice* (*)();

@@ -720,6 +720,7 @@ void RecordingGfxDevice::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 void RecordingGfxDevice::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
     RecordCall("SkinOnGPU", info, lastThisFrame);
+    ++frameStats.gpuSkinnedMeshes;
 }
 
 void RecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,

@@ -332,6 +332,8 @@ void NotifyFramePresented()
     stats.fixedUpdateCount = frame.fixedStepCount;
     if (IsGfxDevicePresent())
     {
+        // A threaded client counts nothing itself: its record takes the worker's counts of the frame first.
+        GetMainGfxDevice().SyncStats();
         const GfxDeviceStats& device = GetMainGfxDevice().GetFrameStats();
         stats.deviceTicks0 = device.extraTicks2;
         stats.deviceRenderingTicks = device.renderingTicks;

@@ -759,7 +759,6 @@ void SkinnedMeshRenderer::SubmitSkinning(SkinMeshInfo& info, bool lastGPUJob, ui
         device.UpdateSkinBonePoses(gpuSkinning, info.boneCount, info.boneMatrices);
         FreeSkinBlock(info);
         device.SkinOnGPU(gpuSkinning, lastGPUJob);
-        ++device.GetFrameStats().gpuSkinnedMeshes;
         return;
     }
     if (cachedMesh != nullptr)

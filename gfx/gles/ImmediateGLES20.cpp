@@ -54,6 +54,8 @@ void GfxDeviceGLES::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 
 void GfxDeviceGLES::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
+    // Counted where the skinning runs, so a threaded client's record gets it with the worker's other counts.
+    ++frameStats.gpuSkinnedMeshes;
     if (info != nullptr)
         info->SkinOnGPU(lastThisFrame);
 }

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -863,3 +864,138 @@ TEST(GfxDeviceClient, BuiltinValuesWrittenOnTheClientReachTheDeviceBeforeTheDraw
     EXPECT_EQ((std::array<float, 4>{ninth[0], ninth[1], ninth[2], ninth[3]}), (std::array<float, 4>{-1, 0.5f, 0, 8}));
 }
 } // namespace
+
+// The client counts nothing of what its worker draws: its record takes the worker's counts. While the main thread
+// holds the context, the real device's record is current and is taken at once; while streaming, SyncStats takes the
+// counts the worker copied at the previous SyncStats command (none before the first one is played).
+TEST(GfxDeviceClient, SyncStatsTakesTheWorkersCounts)
+{
+    ClientFixture fixture(kThreaded);
+    ASSERT_NE(fixture.client, nullptr);
+    GfxDeviceClient& client = *fixture.client;
+    fixture.Drain();
+    client.ResetFrameStats();
+    // Two batches of 4 and 6 triangles, 1 and 3 draws, 8 and 12 vertices.
+    client.AddBatchStats(4, 8, 1);
+    client.AddBatchStats(6, 12, 3);
+    EXPECT_EQ(client.GetFrameStats().batches, 0);
+
+    client.SyncStats();   // asks the worker for a copy; the copy it has is of no batch yet
+    EXPECT_EQ(client.GetFrameStats().batches, 0);
+    fixture.Drain();
+    client.SyncStats();
+    EXPECT_EQ(client.GetFrameStats().batches, 2);
+    EXPECT_EQ(client.GetFrameStats().batchedDrawCalls, 1 + 3);
+    EXPECT_EQ(client.GetFrameStats().batchedTriangles, 4 + 6);
+    EXPECT_EQ(client.GetFrameStats().batchedVertices, 8 + 12);
+
+    client.AddBatchStats(2, 3, 5);
+    client.AcquireContext();
+    client.SyncStats();
+    EXPECT_EQ(client.GetFrameStats().batches, 3);
+    EXPECT_EQ(client.GetFrameStats().batchedDrawCalls, 1 + 3 + 5);
+    EXPECT_EQ(client.GetFrameStats().batchedTriangles, 4 + 6 + 2);
+    EXPECT_EQ(client.GetFrameStats().batchedVertices, 8 + 12 + 3);
+    client.ReleaseContext();
+}
+
+namespace
+{
+// The other party of an external stream: a reader over the same caller's block (its position records are shared),
+// polling the writer's published position since nothing wakes it.
+class ExternalReader
+{
+public:
+    ExternalReader(std::vector<uint8_t>& block)
+    {
+        buffer.CreateInBlock(kCommandStreamInBlock, static_cast<uint32_t>(block.size()), block.data());
+    }
+    ~ExternalReader() { buffer.Destroy(); }
+    // Waits until the writer has published at least sizeBytes beyond this reader's position (no wrap in these tests).
+    void WaitFor(uint32_t sizeBytes)
+    {
+        while (buffer.GetWriterPosition().publishedPosition.load(std::memory_order_acquire) <
+               buffer.GetReaderPosition().position + sizeBytes)
+            std::this_thread::yield();
+    }
+    CommandStreamBuffer buffer;
+};
+
+// A command's first value, as a 32-bit integer.
+struct FirstValue final : GfxCommandReadSink
+{
+    int32_t value = -1;
+    void OnValue(int32_t index, const void* data, uint32_t size) override
+    {
+        if (index == 0 && size == 4)
+            std::memcpy(&value, data, 4);
+    }
+    void* GetLargeBlockDestination(int32_t, uint32_t) override { return nullptr; }
+    void OnLargeBlock(int32_t, const void*, uint32_t) override {}
+};
+} // namespace
+
+// An external-stream client has no worker and no real device: it sets the device value 1, and its capability
+// read-back is answered by the party that reads its stream in the caller's block (the values after the leading strings, the strings staying this
+// side's), and what it draws afterwards is in that stream for the party to read, in order.
+TEST(GfxDeviceClient, AnExternalStreamTakesItsCapabilitiesFromTheReaderAndStreamsToIt)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.rendererName = "this side";
+    GraphicsCaps answer = caps;
+    answer.rendererName = "the other side";
+    answer.maxTextureSize = 4096 + 3;
+    answer.maxRenderBufferSize = 1024 + 5;
+    answer.shaderLevel = 30;
+    constexpr size_t kPlainStart = offsetof(GraphicsCaps, shaderLevel);
+
+    std::vector<uint8_t> block(GfxCommandStream::GetRingBytes(1u << 16));
+    ExternalReader reader(block);
+    std::vector<int32_t> ids;
+    int32_t deviceValue = 0;
+    std::thread party([&] {
+        GfxCommandStream commands(reader.buffer);
+        // The device value's command, the read-back's, its capacity word and first reply area: one publication.
+        reader.WaitFor(8 + 4 + 4 + 4 + kGfxReadbackCapacity);
+        ids.push_back(commands.ReadId());
+        FirstValue value;
+        commands.ReadPayload(GfxCmd_SetDeviceValue, value);
+        deviceValue = value.value;
+        ids.push_back(commands.ReadId());
+        commands.ServeReadback(reinterpret_cast<const uint8_t*>(&answer) + kPlainStart,
+                               static_cast<uint32_t>(sizeof(GraphicsCaps) - kPlainStart));
+        reader.WaitFor(4);
+        ids.push_back(commands.ReadId());
+    });
+    GfxDevice* device = CreateGfxDeviceClient(kGfxRendererGLES20, kGfxCreateThreaded | kGfxCreateExternalStream,
+                                              static_cast<uint32_t>(block.size()), block.data());
+    ASSERT_NE(device, nullptr);
+    auto& client = *static_cast<GfxDeviceClient*>(device);
+    EXPECT_TRUE(client.IsExternalStream());
+    EXPECT_EQ(client.GetWorker(), nullptr);
+    EXPECT_EQ(client.GetRealDevice(), nullptr);
+    EXPECT_EQ(client.GetRenderer(), kGfxRendererNone);
+    EXPECT_EQ(client.GetDeviceValue(), 1);
+    EXPECT_TRUE(client.UsesGLCoordinateConvention());
+    EXPECT_FALSE(client.HasHalfTexelOffset());
+    EXPECT_EQ(caps.maxTextureSize, 4096 + 3);
+    EXPECT_EQ(caps.maxRenderBufferSize, 1024 + 5);
+    EXPECT_EQ(caps.shaderLevel, 30);
+    EXPECT_EQ(caps.rendererName, "this side");
+    EXPECT_TRUE(client.IsRenderSurfaceSizeSupported(1024 + 5, 16, 0, 0));
+    EXPECT_FALSE(client.IsRenderSurfaceSizeSupported(1024 + 6, 16, 0, 0));
+
+    // No frame signal to wait for: two frames go through without a reader's answer.
+    client.BeginFrame();
+    client.EndFrame();
+    client.PresentToScreen();
+    client.BeginFrame();
+    party.join();
+    EXPECT_EQ(ids, (std::vector<int32_t>{GfxCmd_SetDeviceValue, GfxCmd_ReadCaps, GfxCmd_BeginFrame}));
+    EXPECT_EQ(deviceValue, 1);
+    client.EndFrame();
+    delete device;
+    SetGfxThreadingMode(kGfxThreadingDirect);
+    caps = saved;
+}

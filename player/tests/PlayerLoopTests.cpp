@@ -43,7 +43,7 @@ const std::vector<std::string> kOneStepFrame = {
     "hook 14", "hook 15",
     // rendering and presenting
     "gfx BeginFrame", "cameras", "hook 16", "guiRepaint", "delayed 32", "gfx EndFrame", "gfx PresentFrame",
-    "gfx PresentToScreen", "present",
+    "gfx PresentToScreen", "gfx SyncStats", "present",
     // end of frame
     "cullingEnd", "inputEvents", "resetShaders", "gameCenter", "gfx ResetFrameStats"};
 
@@ -181,7 +181,8 @@ TEST_F(PlayerLoopTest, EmptyHooksAndModulesLeaveOnlyTheCoreSteps)
     EXPECT_TRUE(PlayerLoop());
     EXPECT_EQ(gFrameTrace,
               (std::vector<std::string>{"FixedUpdate", "Update", "LateUpdate", "gfx BeginFrame", "gfx EndFrame",
-                                        "gfx PresentFrame", "gfx PresentToScreen", "present", "gfx ResetFrameStats"}));
+                                        "gfx PresentFrame", "gfx PresentToScreen", "gfx SyncStats", "present",
+                                        "gfx ResetFrameStats"}));
     EXPECT_EQ(GetGlobalFrameCount(), framesBefore + 1);
 }
 

@@ -42,10 +42,11 @@ stats = [tuple(map(int, m.groups())) for m in
          (re.match(r"frame-stats: frame \d+ .* skinned on the CPU (\d+) on the GPU (\d+)$", l) for l in open(sys.argv[2])) if m]
 if not stats:
     sys.exit("no frame statistics")
-# No frame skins on the device without it; with it the last frame skins its one mesh there and no frame queues a
-# CPU job.
+# No frame skins on the device without it. With it, the first frame draws the sheet before any main skinning pass
+# has skinned it, so its draw skins it at once, on the CPU (the immediate skinning asks for no device skinning);
+# every later frame skins its one mesh on the device and queues no CPU job.
 if where == "GPU":
-    ok = stats[-1] == (0, 1) and all(cpu == 0 for cpu, _ in stats)
+    ok = len(stats) >= 2 and stats[0] == (1, 0) and all(s == (0, 1) for s in stats[1:])
 else:
     ok = all(gpu == 0 for _, gpu in stats)
 if not ok:
