@@ -155,13 +155,13 @@ void GfxDevice::SetInverseScale(float scale)
     builtinParams.scale[3] = scale;
 }
 
-void GfxDevice::RecordSetMaterial(const ColorRGBAf&, const ColorRGBAf&, const ColorRGBAf&, const ColorRGBAf&, int32_t,
-                                  const ShaderPropertySheet*)
+void GfxDevice::RecordSetMaterial(const GfxColorReference&, const GfxColorReference&, const GfxColorReference&,
+                                  const GfxColorReference&, const GfxFloatReference&, const ShaderPropertySheet*)
 {
     ReportRecordingUnsupported();
 }
 
-void GfxDevice::RecordSetColor(int32_t, const ShaderPropertySheet*)
+void GfxDevice::RecordSetColor(const GfxColorReference&, const ShaderPropertySheet*)
 {
     ReportRecordingUnsupported();
 }
@@ -204,7 +204,8 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
-void GfxDevice::RecordEnableFog(const GfxFogParams&, int32_t, int32_t, int32_t, const ShaderPropertySheet*)
+void GfxDevice::RecordEnableFog(const GfxFogParams&, const GfxColorReference&, int32_t, int32_t, int32_t,
+                                const ShaderPropertySheet*)
 {
     ReportRecordingUnsupported();
 }

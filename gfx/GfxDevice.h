@@ -167,12 +167,12 @@ public:
 
     // 33-37: fixed-function lighting and colour.
     virtual void SetFixedLighting(bool on, bool separateSpecular, int32_t colorMaterial);
-    virtual void RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
-                                   const ColorRGBAf& emissive, int32_t shininessProperty,
-                                   const ShaderPropertySheet* sheet);
+    virtual void RecordSetMaterial(const GfxColorReference& ambient, const GfxColorReference& diffuse,
+                                   const GfxColorReference& specular, const GfxColorReference& emissive,
+                                   const GfxFloatReference& shininess, const ShaderPropertySheet* sheet);
     virtual void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
                              const ColorRGBAf& emissive, float shininess);
-    virtual void RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet);
+    virtual void RecordSetColor(const GfxColorReference& color, const ShaderPropertySheet* sheet);
     virtual void SetColor(const ColorRGBAf& color);
 
     // 38-43
@@ -215,8 +215,8 @@ public:
     virtual void SetLight(int32_t light, const GfxLight& data);
     virtual void SetAmbient(const float ambient[4]);
     // fog holds the mode, the colour and the literal start, end and density; a property (not -1) replaces one.
-    virtual void RecordEnableFog(const GfxFogParams& fog, int32_t fogStartProperty, int32_t fogEndProperty,
-                                 int32_t fogDensityProperty, const ShaderPropertySheet* sheet);
+    virtual void RecordEnableFog(const GfxFogParams& fog, const GfxColorReference& color, int32_t fogStartProperty,
+                                 int32_t fogEndProperty, int32_t fogDensityProperty, const ShaderPropertySheet* sheet);
     virtual void EnableFog(const GfxFogParams& fog);
     virtual void DisableFog();
 

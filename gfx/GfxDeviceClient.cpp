@@ -110,6 +110,57 @@ const float* LookUpRecordedValue(int32_t name, int32_t floats, const ShaderPrope
     return floats == 1 ? hooks.lookupFloat(sheet, name, outSource) : hooks.lookupVector(sheet, name, outSource);
 }
 
+// The SetMaterial payload: four colours of 16 bytes, then the shininess.
+constexpr uint64_t kSetMaterialPayloadBytes = 68;
+
+// A colour reference as a recording form resolved it: the colour written, and the value and source of the whole
+// colour ([0]) or of each named component ([1] to [4]).
+struct RecordedColor
+{
+    ColorRGBAf color{0, 0, 0, 0};
+    int32_t sources[5] = {};
+    const float* values[5] = {};
+};
+
+RecordedColor LookUpRecordedColor(const GfxColorReference& reference, const ShaderPropertySheet* sheet)
+{
+    RecordedColor out;
+    float components[4] = {reference.literal[0], reference.literal[1], reference.literal[2], reference.literal[3]};
+    if (reference.colorProperty != -1)
+    {
+        out.values[0] = LookUpRecordedValue(reference.colorProperty, 4, sheet, out.sources[0]);
+        for (int32_t i = 0; i < 4; ++i)
+            components[i] = out.values[0] != nullptr ? out.values[0][i] : 0.0f;
+    }
+    else
+    {
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            if (reference.componentProperties[i] == -1)
+                continue;
+            out.values[i + 1] = LookUpRecordedValue(reference.componentProperties[i], 1, sheet, out.sources[i + 1]);
+            components[i] = out.values[i + 1] != nullptr ? *out.values[i + 1] : 0.0f;
+        }
+    }
+    out.color = ColorRGBAf{components[0], components[1], components[2], components[3]};
+    return out;
+}
+
+// The patches of a recorded colour at offset: one vector for a whole named colour, else a float per named
+// component (a literal one adds none).
+void AddColorPatches(DisplayListPatchTables& patches, const GfxColorReference& color, const RecordedColor& recorded,
+                     uint64_t offset)
+{
+    if (color.colorProperty != -1)
+    {
+        AddDisplayListPatch(patches.vectors, color.colorProperty, recorded.sources[0], recorded.values[0], offset);
+        return;
+    }
+    for (int32_t i = 0; i < 4; ++i)
+        AddDisplayListPatch(patches.floats, color.componentProperties[i], recorded.sources[i + 1],
+                            recorded.values[i + 1], offset + 4 * static_cast<uint64_t>(i));
+}
+
 VBO* RealBufferOf(VBO* vbo)
 {
     ThreadedVBO* threadedVBO = dynamic_cast<ThreadedVBO*>(vbo);
@@ -641,26 +692,33 @@ void GfxDeviceClient::SetColor(const ColorRGBAf& color)
     Send(GfxCmd_SetColor, {ValueOf(color)});
 }
 
-void GfxDeviceClient::RecordSetMaterial(const ColorRGBAf& ambientColor, const ColorRGBAf& diffuse,
-                                        const ColorRGBAf& specular, const ColorRGBAf& emissive,
-                                        int32_t shininessProperty, const ShaderPropertySheet* sheet)
+void GfxDeviceClient::RecordSetMaterial(const GfxColorReference& ambientColor, const GfxColorReference& diffuse,
+                                        const GfxColorReference& specular, const GfxColorReference& emissive,
+                                        const GfxFloatReference& shininess, const ShaderPropertySheet* sheet)
 {
+    const GfxColorReference* colors[4] = {&ambientColor, &diffuse, &specular, &emissive};
+    RecordedColor recorded[4];
+    for (int32_t i = 0; i < 4; ++i)
+        recorded[i] = LookUpRecordedColor(*colors[i], sheet);
     int32_t source = 0;
-    const float* value = LookUpRecordedValue(shininessProperty, 1, sheet, source);
-    SetMaterial(ambientColor, diffuse, specular, emissive, value != nullptr ? *value : 0.0f);
-    // The shininess is the payload's last float.
-    if (displayListDepth > 0)
-        AddDisplayListPatch(currentContext->patches.floats, shininessProperty, source, value, RecordingPosition() - 4);
+    const float* value = LookUpRecordedValue(shininess.property, 1, sheet, source);
+    SetMaterial(recorded[0].color, recorded[1].color, recorded[2].color, recorded[3].color,
+                shininess.property == -1 ? shininess.literal : value != nullptr ? *value : 0.0f);
+    if (displayListDepth <= 0)
+        return;
+    // The payload: the four colours in argument order, then the shininess.
+    const uint64_t payload = RecordingPosition() - kSetMaterialPayloadBytes;
+    for (int32_t i = 0; i < 4; ++i)
+        AddColorPatches(currentContext->patches, *colors[i], recorded[i], payload + 16 * static_cast<uint64_t>(i));
+    AddDisplayListPatch(currentContext->patches.floats, shininess.property, source, value, payload + 64);
 }
 
-void GfxDeviceClient::RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet)
+void GfxDeviceClient::RecordSetColor(const GfxColorReference& color, const ShaderPropertySheet* sheet)
 {
-    int32_t source = 0;
-    const float* value = LookUpRecordedValue(colorProperty, 4, sheet, source);
-    const ColorRGBAf none{0.0f, 0.0f, 0.0f, 0.0f};
-    SetColor(value != nullptr ? ColorRGBAf{value[0], value[1], value[2], value[3]} : none);
+    const RecordedColor recorded = LookUpRecordedColor(color, sheet);
+    SetColor(recorded.color);
     if (displayListDepth > 0)
-        AddDisplayListPatch(currentContext->patches.vectors, colorProperty, source, value, RecordingPosition() - 16);
+        AddColorPatches(currentContext->patches, color, recorded, RecordingPosition() - 16);
 }
 
 void GfxDeviceClient::SetViewport(const GfxRectInt& rect)
@@ -737,10 +795,20 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& params)
     NoteFogPayload();
 }
 
-void GfxDeviceClient::RecordEnableFog(const GfxFogParams& params, int32_t fogStartProperty, int32_t fogEndProperty,
-                                      int32_t fogDensityProperty, const ShaderPropertySheet* sheet)
+void GfxDeviceClient::RecordEnableFog(const GfxFogParams& params, const GfxColorReference& color,
+                                      int32_t fogStartProperty, int32_t fogEndProperty, int32_t fogDensityProperty,
+                                      const ShaderPropertySheet* sheet)
 {
     GfxFogParams resolved = params;
+    // A named colour replaces the one the parameters carry.
+    const RecordedColor recordedColor = LookUpRecordedColor(color, sheet);
+    if (color.IsNamed())
+    {
+        resolved.color[0] = recordedColor.color.r;
+        resolved.color[1] = recordedColor.color.g;
+        resolved.color[2] = recordedColor.color.b;
+        resolved.color[3] = recordedColor.color.a;
+    }
     const int32_t names[3] = {fogStartProperty, fogEndProperty, fogDensityProperty};
     float* fields[3] = {&resolved.start, &resolved.end, &resolved.density};
     int32_t sources[3] = {};
@@ -751,8 +819,9 @@ void GfxDeviceClient::RecordEnableFog(const GfxFogParams& params, int32_t fogSta
     EnableFog(resolved);
     if (displayListDepth <= 0)
         return;
-    // Start, end and density sit at bytes 20, 24 and 28 of the payload.
+    // The colour sits at bytes 4 to 19 of the payload; start, end and density at bytes 20, 24 and 28.
     const uint64_t payload = RecordingPosition() - kDisplayListFogBytes;
+    AddColorPatches(currentContext->patches, color, recordedColor, payload + 4);
     for (int32_t i = 0; i < 3; ++i)
         AddDisplayListPatch(currentContext->patches.floats, names[i], sources[i], values[i], payload + 20 + 4 * i);
 }
@@ -840,11 +909,23 @@ void GfxDeviceClient::SendTextureCombiners(ClientTextureCombiners* record, const
     if (displayListDepth <= 0 || sheet == nullptr || units == 0)
         return;
     // The binding records (a multiple of 8 bytes, 8-aligned) are followed at once by the colours.
-    const uint64_t recordsStart = RecordingPosition() - static_cast<uint64_t>(units) * 16 - bindingBytes;
+    const uint64_t colorsStart = RecordingPosition() - static_cast<uint64_t>(units) * 16;
+    const uint64_t recordsStart = colorsStart - bindingBytes;
     for (int32_t unit = 0; unit < units && unit < 8; ++unit)
     {
+        const ShaderCombinerDesc& stage = record->units[unit];
         CombinerStageSources sources;
-        sheet->ResolveStageSources(record->units[unit], sources);
+        sheet->ResolveStageSources(stage, sources);
+        // The stage's constant colour: the whole named colour, or each named component.
+        const uint64_t colorOffset = colorsStart + 16 * static_cast<uint64_t>(unit);
+        if (stage.colorProperty != -1)
+            AddDisplayListPatch(currentContext->patches.vectors, stage.colorProperty, sources.colorSource,
+                                sources.colorValue, colorOffset);
+        else
+            for (int32_t i = 0; i < 4; ++i)
+                AddDisplayListPatch(currentContext->patches.floats, stage.constantProperties[i],
+                                    sources.componentSources[i], sources.componentValues[i],
+                                    colorOffset + 4 * static_cast<uint64_t>(i));
         // An absent texture would be the default one for good: such a recording is not kept.
         if (sources.textureSource == kDisplayListSourceDefault)
         {

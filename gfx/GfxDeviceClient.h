@@ -121,10 +121,10 @@ public:
     void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
                      const ColorRGBAf& emissive, float shininess) override;
     void SetColor(const ColorRGBAf& color) override;
-    void RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
-                           const ColorRGBAf& emissive, int32_t shininessProperty,
-                           const ShaderPropertySheet* sheet) override;
-    void RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet) override;
+    void RecordSetMaterial(const GfxColorReference& ambient, const GfxColorReference& diffuse,
+                           const GfxColorReference& specular, const GfxColorReference& emissive,
+                           const GfxFloatReference& shininess, const ShaderPropertySheet* sheet) override;
+    void RecordSetColor(const GfxColorReference& color, const ShaderPropertySheet* sheet) override;
     void SetViewport(const GfxRectInt& rect) override;
     GfxRectInt GetViewport() const override { return viewport; }
     void SetScissorRect(const GfxRectInt& rect) override;
@@ -151,8 +151,8 @@ public:
     void SetLight(int32_t light, const GfxLight& data) override;
     void SetAmbient(const float ambient[4]) override;
     void EnableFog(const GfxFogParams& fog) override;
-    void RecordEnableFog(const GfxFogParams& fog, int32_t fogStartProperty, int32_t fogEndProperty,
-                         int32_t fogDensityProperty, const ShaderPropertySheet* sheet) override;
+    void RecordEnableFog(const GfxFogParams& fog, const GfxColorReference& color, int32_t fogStartProperty,
+                         int32_t fogEndProperty, int32_t fogDensityProperty, const ShaderPropertySheet* sheet) override;
     void DisableFog() override;
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;

@@ -5,6 +5,8 @@
 #include <compare>
 #include <cstdint>
 
+#include "core/ColorRGBA.h"
+
 class VBO;
 struct BlendShapeData;
 struct Matrix4x4f;
@@ -94,6 +96,36 @@ struct GfxFogParams
     float start = 0.0f;
     float end = 0.0f;
     float density = 0.0f;
+};
+
+// A fixed-function value as a pass names it, for the recording forms that keep named values live: a float property
+// (name index), or the literal when the property is -1.
+struct GfxFloatReference
+{
+    GfxFloatReference(int32_t propertyIndex = -1, float literalValue = 0.0f)
+        : property(propertyIndex), literal(literalValue) {}
+    int32_t property = -1;
+    float literal = 0.0f;
+};
+
+// A fixed-function colour as a pass names it: a vector property for the whole colour, else per component a float
+// property or the literal component.
+struct GfxColorReference
+{
+    GfxColorReference() = default;
+    // The whole colour from a vector property (name index).
+    GfxColorReference(int32_t colorPropertyIndex) : colorProperty(colorPropertyIndex) {}
+    // A literal colour: nothing named.
+    GfxColorReference(const ColorRGBAf& color) : literal{color.r, color.g, color.b, color.a} {}
+    bool IsNamed() const
+    {
+        return colorProperty != -1 || componentProperties[0] != -1 || componentProperties[1] != -1 ||
+               componentProperties[2] != -1 || componentProperties[3] != -1;
+    }
+
+    int32_t colorProperty = -1;
+    int32_t componentProperties[4] = {-1, -1, -1, -1};
+    float literal[4] = {0, 0, 0, 0};
 };
 
 // Image data for a texture upload; the caller keeps the bytes alive for the call.

@@ -67,6 +67,24 @@ void AppendCallArg(std::string& out, const GfxLight& light)
     out += FormatString(" (type %d pos %g %g %g range %g spot %g)", light.type, light.position[0], light.position[1],
                         light.position[2], light.range, light.spotAngle);
 }
+// A named colour by its property index, else its components: "#index" for a named one, the literal otherwise.
+void AppendCallArg(std::string& out, const GfxColorReference& color)
+{
+    if (color.colorProperty != -1)
+    {
+        out += FormatString(" %d", color.colorProperty);
+        return;
+    }
+    out += " (";
+    for (int32_t i = 0; i < 4; ++i)
+        out += (i == 0 ? "" : " ") + (color.componentProperties[i] != -1 ? FormatString("#%d", color.componentProperties[i])
+                                                                          : FormatString("%g", color.literal[i]));
+    out += ")";
+}
+void AppendCallArg(std::string& out, const GfxFloatReference& value)
+{
+    out += value.property != -1 ? FormatString(" %d", value.property) : FormatString(" %g", value.literal);
+}
 void AppendCallArg(std::string& out, const GfxFogParams& fog)
 {
     out += FormatString(" (mode %d %g %g %g)", fog.mode, fog.start, fog.end, fog.density);
@@ -446,12 +464,12 @@ void RecordingGfxDevice::SetFixedLighting(bool on, bool separateSpecular, int32_
     RecordCall("SetFixedLighting", on, separateSpecular, colorMaterial);
 }
 
-void RecordingGfxDevice::RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse,
-                                           const ColorRGBAf& specular, const ColorRGBAf& emissive,
-                                           int32_t shininessProperty, const ShaderPropertySheet* sheet)
+void RecordingGfxDevice::RecordSetMaterial(const GfxColorReference& ambient, const GfxColorReference& diffuse,
+                                           const GfxColorReference& specular, const GfxColorReference& emissive,
+                                           const GfxFloatReference& shininess, const ShaderPropertySheet* sheet)
 {
-    RecordCall("RecordSetMaterial", ambient, diffuse, specular, emissive, shininessProperty);
-    GfxThreadableDevice::RecordSetMaterial(ambient, diffuse, specular, emissive, shininessProperty, sheet);
+    RecordCall("RecordSetMaterial", ambient, diffuse, specular, emissive, shininess);
+    GfxThreadableDevice::RecordSetMaterial(ambient, diffuse, specular, emissive, shininess, sheet);
 }
 
 void RecordingGfxDevice::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
@@ -460,10 +478,10 @@ void RecordingGfxDevice::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf
     RecordCall("SetMaterial", ambient, diffuse, specular, emissive, shininess);
 }
 
-void RecordingGfxDevice::RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet)
+void RecordingGfxDevice::RecordSetColor(const GfxColorReference& color, const ShaderPropertySheet* sheet)
 {
-    RecordCall("RecordSetColor", colorProperty);
-    GfxThreadableDevice::RecordSetColor(colorProperty, sheet);
+    RecordCall("RecordSetColor", color);
+    GfxThreadableDevice::RecordSetColor(color, sheet);
 }
 
 void RecordingGfxDevice::SetColor(const ColorRGBAf& color)
@@ -592,11 +610,12 @@ void RecordingGfxDevice::SetAmbient(const float ambient[4])
     RecordCall("SetAmbient");
 }
 
-void RecordingGfxDevice::RecordEnableFog(const GfxFogParams& fog, int32_t fogStartProperty, int32_t fogEndProperty,
-                                         int32_t fogDensityProperty, const ShaderPropertySheet* sheet)
+void RecordingGfxDevice::RecordEnableFog(const GfxFogParams& fog, const GfxColorReference& color,
+                                         int32_t fogStartProperty, int32_t fogEndProperty, int32_t fogDensityProperty,
+                                         const ShaderPropertySheet* sheet)
 {
     RecordCall("RecordEnableFog", fog.mode, fogStartProperty, fogEndProperty, fogDensityProperty);
-    GfxThreadableDevice::RecordEnableFog(fog, fogStartProperty, fogEndProperty, fogDensityProperty, sheet);
+    GfxThreadableDevice::RecordEnableFog(fog, color, fogStartProperty, fogEndProperty, fogDensityProperty, sheet);
 }
 
 void RecordingGfxDevice::EnableFog(const GfxFogParams& fog)

@@ -118,12 +118,12 @@ public:
     void SetInverseScale(float scale) override;
     void SetTransformFlags(int32_t normalization, bool oddNegativeScale) override;
     void SetFixedLighting(bool on, bool separateSpecular, int32_t colorMaterial) override;
-    void RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
-                           const ColorRGBAf& emissive, int32_t shininessProperty,
-                           const ShaderPropertySheet* sheet) override;
+    void RecordSetMaterial(const GfxColorReference& ambient, const GfxColorReference& diffuse,
+                           const GfxColorReference& specular, const GfxColorReference& emissive,
+                           const GfxFloatReference& shininess, const ShaderPropertySheet* sheet) override;
     void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
                      const ColorRGBAf& emissive, float shininess) override;
-    void RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet) override;
+    void RecordSetColor(const GfxColorReference& color, const ShaderPropertySheet* sheet) override;
     void SetColor(const ColorRGBAf& color) override;
     TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
                                              const ShaderPropertySheet* sheet) override;
@@ -148,8 +148,8 @@ public:
     void DisableLights(int32_t startLight) override;
     void SetLight(int32_t light, const GfxLight& data) override;
     void SetAmbient(const float ambient[4]) override;
-    void RecordEnableFog(const GfxFogParams& fog, int32_t fogStartProperty, int32_t fogEndProperty,
-                         int32_t fogDensityProperty, const ShaderPropertySheet* sheet) override;
+    void RecordEnableFog(const GfxFogParams& fog, const GfxColorReference& color, int32_t fogStartProperty,
+                         int32_t fogEndProperty, int32_t fogDensityProperty, const ShaderPropertySheet* sheet) override;
     void EnableFog(const GfxFogParams& fog) override;
     void DisableFog() override;
     VBO* CreateVBO() override;

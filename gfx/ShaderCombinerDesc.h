@@ -20,13 +20,20 @@ struct TextureBinding;
 // The dimension a combiner stage's texture lookup asks for: any.
 constexpr int32_t kCombinerAnyDimension = 5;
 
-// Where a stage's texture and texture matrix came from, for a display list that refreshes them at each call.
+// Where a stage's texture, texture matrix and constant colour came from, for a display list that refreshes them at
+// each call.
 struct CombinerStageSources
 {
     void* slot = nullptr;          // the texture slot of the sheet's owner; borrowed
     int32_t textureSource = 0;     // lookup source code (0 the pass's own sheet ... 4 absent)
     int32_t matrixName = -1;       // the texture-matrix property the stage or the slot names; -1 none
     int32_t matrixSource = 0;
+    // The constant colour: the whole colour's value and source when the stage names colorProperty, else each
+    // named component's (constantProperties); the values point into the sheets.
+    const float* colorValue = nullptr;
+    int32_t colorSource = 0;
+    const float* componentValues[4] = {};
+    int32_t componentSources[4] = {};
 };
 
 // What the fixed-function stages take from the property sheet a pass is applied with. The shader side owns the

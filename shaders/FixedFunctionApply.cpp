@@ -15,6 +15,22 @@ const ShaderPropertySheet* Opaque(const PropertySheet* sheet)
 {
     return reinterpret_cast<const ShaderPropertySheet*>(sheet);
 }
+
+// The device's form of a colour reference: the names it holds, and its literal components.
+GfxColorReference DeviceReference(const ParserColorValue& color)
+{
+    GfxColorReference reference;
+    reference.colorProperty = color.colorPropertyIndex;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        reference.componentProperties[i] = color.components[i].propertyIndex;
+        reference.literal[i] = color.components[i].value;
+    }
+    if (reference.colorProperty != -1)
+        for (int32_t& component : reference.componentProperties)
+            component = -1;
+    return reference;
+}
 } // namespace
 
 float ResolveFloatReference(const ParserValue& value, const PropertySheet* sheet)
@@ -54,24 +70,29 @@ void ApplyMaterial(GfxDevice& device, const ParserColorValue& ambient, const Par
                    const ParserColorValue& specular, const ParserColorValue& emission, const ParserValue& shininess,
                    const PropertySheet* sheet)
 {
+    const GfxColorReference references[4] = {DeviceReference(ambient), DeviceReference(diffuse),
+                                             DeviceReference(specular), DeviceReference(emission)};
+    const bool named = shininess.propertyIndex != -1 || references[0].IsNamed() || references[1].IsNamed() ||
+                       references[2].IsNamed() || references[3].IsNamed();
+    if (device.IsRecording() && named)
+    {
+        device.RecordSetMaterial(references[0], references[1], references[2], references[3],
+                                 GfxFloatReference(shininess.propertyIndex, shininess.value), Opaque(sheet));
+        return;
+    }
     const ColorRGBAf ambientColor = ResolveColorReference(ambient, sheet);
     const ColorRGBAf diffuseColor = ResolveColorReference(diffuse, sheet);
     const ColorRGBAf specularColor = ResolveColorReference(specular, sheet);
     const ColorRGBAf emissionColor = ResolveColorReference(emission, sheet);
-    if (device.IsRecording() && shininess.propertyIndex != -1)
-    {
-        device.RecordSetMaterial(ambientColor, diffuseColor, specularColor, emissionColor, shininess.propertyIndex,
-                                 Opaque(sheet));
-        return;
-    }
     device.SetMaterial(ambientColor, diffuseColor, specularColor, emissionColor,
                        ResolveFloatReference(shininess, sheet));
 }
 
 void ApplyColor(GfxDevice& device, const ParserColorValue& color, const PropertySheet* sheet)
 {
-    if (device.IsRecording() && color.colorPropertyIndex != -1)
-        device.RecordSetColor(color.colorPropertyIndex, Opaque(sheet));
+    const GfxColorReference reference = DeviceReference(color);
+    if (device.IsRecording() && reference.IsNamed())
+        device.RecordSetColor(reference, Opaque(sheet));
     else
         device.SetColor(ResolveColorReference(color, sheet));
 }
@@ -91,7 +112,8 @@ void ApplyFog(GfxDevice& device, int32_t fogMode, const ParserValue& start, cons
         fog.start = start.value;
         fog.end = end.value;
         fog.density = density.value;
-        device.RecordEnableFog(fog, start.propertyIndex, end.propertyIndex, density.propertyIndex, Opaque(sheet));
+        device.RecordEnableFog(fog, DeviceReference(color), start.propertyIndex, end.propertyIndex,
+                               density.propertyIndex, Opaque(sheet));
         return;
     }
     fog.start = ResolveFloatReference(start, sheet);

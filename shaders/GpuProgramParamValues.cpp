@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/Vector4.h"
 #include "gfx/DisplayListPatch.h"
@@ -71,6 +72,19 @@ bool IsShared(int32_t source)
 {
     return source == kPropertySourceGlobal || source == kPropertySourceBuiltin;
 }
+
+// Whether the texture's "_TexelSize" companion comes from the global sheet or the device's built-in values: the
+// binding then follows the texture that value describes at each call.
+bool TexelSizeIsShared(FastPropertyName texture, const PropertySheet* sheet)
+{
+    const char* text = texture.GetName();
+    if (text == nullptr)
+        return false;
+    const FastPropertyName texelSize((std::string(text) + "_TexelSize").c_str());
+    int32_t source = 0;
+    PropertySheet::LookupVectorValue(sheet, texelSize, source);
+    return IsShared(source);
+}
 } // namespace
 
 uint8_t* WriteParamValues(GpuProgramParamSet& params, const PropertySheet* sheet, uint8_t* out,
@@ -107,7 +121,7 @@ uint8_t* WriteParamValues(GpuProgramParamSet& params, const PropertySheet* sheet
                 patch.slot = slot;
                 patch.dimension = texture.dimension;
                 patch.offset = target.OffsetOf(out);
-                if (IsShared(source))
+                if (IsShared(source) || TexelSizeIsShared(name, sheet))
                     patch.flags |= kDisplayListRefreshBinding;
                 const FastPropertyName matrixName = slot->GetMatrixProperty();
                 if (matrixName.IsValid())

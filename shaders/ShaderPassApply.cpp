@@ -97,6 +97,16 @@ public:
         TextureSlot* slot =
             PropertySheet::LookupTextureSlot(sheet, textureName, StageDimension(stage), outSources.textureSource);
         outSources.slot = slot;
+        if (stage.colorProperty >= 0)
+            outSources.colorValue = &PropertySheet::LookupVectorValue(sheet, FastPropertyName(stage.colorProperty),
+                                                                      outSources.colorSource)
+                                         ->x;
+        else
+            for (int32_t component = 0; component < 4; ++component)
+                if (stage.constantProperties[component] >= 0)
+                    outSources.componentValues[component] = PropertySheet::LookupFloatValue(
+                        sheet, FastPropertyName(stage.constantProperties[component]),
+                        outSources.componentSources[component]);
         FastPropertyName matrixName(stage.matrixProperty);
         if (!matrixName.IsValid() && slot != nullptr)
             matrixName = slot->GetMatrixProperty();

@@ -235,7 +235,7 @@ TEST(GfxDeviceBase, RecordingFormsReportAndChangeNothing)
          [](GfxDevice& d, const ColorRGBAf&) {
              GfxFogParams fog;
              fog.mode = 1;
-             d.RecordEnableFog(fog, 2, 3, 4, nullptr);
+             d.RecordEnableFog(fog, {}, 2, 3, 4, nullptr);
          }},
     };
     for (const auto& c : cases)

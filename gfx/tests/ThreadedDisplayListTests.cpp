@@ -12,6 +12,7 @@
 #include "gfx/GfxDeviceWorker.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
+#include "gfx/GraphicsCaps.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/ShaderCombinerDesc.h"
 #include "gfx/TextureBindRecord.h"
@@ -139,6 +140,8 @@ public:
                      float shininess) override
     {
         shininesses.push_back(shininess);
+        materialAmbients.push_back({a.r, a.g, a.b, a.a});
+        materialDiffuses.push_back({d.r, d.g, d.b, d.a});
         RecordingGfxDevice::SetMaterial(a, d, s, e, shininess);
     }
     void SetShadersThreadable(const void* const channels[kShaderStageCount],
@@ -156,10 +159,25 @@ public:
                                        const float* unitColors) override
     {
         combinerTextures.push_back(textures[0].texture.value);
+        const TextureCombiners* record = reinterpret_cast<const TextureCombiners*>(combiners);
+        const int32_t units = record != nullptr ? std::min(record->count, 2) : 0;
+        for (int32_t unit = 0; unit < units; ++unit)
+            combinerColors.push_back({unitColors[unit * 4], unitColors[unit * 4 + 1], unitColors[unit * 4 + 2],
+                                      unitColors[unit * 4 + 3]});
         RecordingGfxDevice::SetTextureCombinersThreadable(combiners, textures, unitColors);
     }
 
+    void EnableFog(const GfxFogParams& fog) override
+    {
+        fogColors.push_back({fog.color[0], fog.color[1], fog.color[2], fog.color[3]});
+        RecordingGfxDevice::EnableFog(fog);
+    }
+
     std::vector<std::array<float, 4>> colors;
+    std::vector<std::array<float, 4>> materialAmbients;
+    std::vector<std::array<float, 4>> materialDiffuses;
+    std::vector<std::array<float, 4>> fogColors;
+    std::vector<std::array<float, 4>> combinerColors;   // the first two units' constant colours of each call
     std::vector<float> alphaRefs;
     std::vector<float> shininesses;
     std::vector<uint32_t> combinerTextures;
@@ -171,6 +189,7 @@ GfxDevice* CreateListTestDevice()
     RecordingGfxCapabilities caps;
     caps.threadable = true;
     caps.makesBuffers = true;
+    caps.combinerVertexAttribs = 16;
     return new ListTestDevice(caps);
 }
 
@@ -287,6 +306,131 @@ TEST(ThreadedDisplayList, GlobalValuesAreReadAtEachCallAndTheMaterialsOwnAreFroz
         EXPECT_EQ(c.device->shininesses, (std::vector<float>{0.0f, 7.0f, 11.0f}));
         list->Release();
     }
+}
+
+// A pass's fixed-function stages over the stand-in sheets: each stage's constant colour is its named colour, or per
+// component its named float or its literal.
+class FakeCombinerView final : public CombinerSheetView
+{
+public:
+    explicit FakeCombinerView(const FakeSheet& sheet) : sheet(sheet) {}
+    void ResolveStage(const ShaderCombinerDesc& stage, TextureBinding& outBinding, float outColor[4]) const override
+    {
+        outBinding = TextureBinding{};
+        outBinding.texture = GpuTextureId{5};
+        int32_t source = 0;
+        if (stage.colorProperty != -1)
+        {
+            std::memcpy(outColor, LookupVector(Opaque(sheet), stage.colorProperty, source), 16);
+            return;
+        }
+        for (int32_t i = 0; i < 4; ++i)
+            outColor[i] = stage.constantProperties[i] != -1 ? *LookupFloat(Opaque(sheet), stage.constantProperties[i], source)
+                                                            : stage.constantColor[i];
+    }
+    void ResolveStageSources(const ShaderCombinerDesc& stage, CombinerStageSources& outSources) const override
+    {
+        outSources = CombinerStageSources{};
+        outSources.textureSource = kDisplayListSourceSheet;
+        if (stage.colorProperty != -1)
+        {
+            outSources.colorValue = LookupVector(Opaque(sheet), stage.colorProperty, outSources.colorSource);
+            return;
+        }
+        for (int32_t i = 0; i < 4; ++i)
+            if (stage.constantProperties[i] != -1)
+                outSources.componentValues[i] =
+                    LookupFloat(Opaque(sheet), stage.constantProperties[i], outSources.componentSources[i]);
+    }
+
+private:
+    const FakeSheet& sheet;
+};
+
+// Colours named component by component, named material and fog colours and the combiners' constant colours are
+// patched like any named value: a component from the material's own sheet is frozen, one from the global sheet or
+// absent (the default, then the global value once there is one) is read at each call; literals stay.
+TEST(ThreadedDisplayList, NamedColourComponentsAndCombinerConstantsAreReadAtEachCall)
+{
+    constexpr int32_t kRed = 111;
+    constexpr int32_t kGreen = 112;
+    constexpr int32_t kAbsent = 113;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t savedUnits = caps.maxCombinerUnits;
+    const bool saved3D = caps.has3DTextures;
+    caps.maxCombinerUnits = 2;
+    caps.has3DTextures = true;   // no dimension lookup needed for the stages' textures
+    for (ClientKind kind : kAllKinds)
+    {
+        SCOPED_TRACE(NameOf(kind));
+        DisplayListHooks hooks;
+        ListClient c(kind);
+        FakeSheet material;
+        material.floats[kRed] = 0.25f;
+        gGlobal.floats[kGreen] = 0.5f;
+        gGlobal.vectors[kTint] = Color(0.1f, 0.2f, 0.3f, 0.4f);
+
+        GfxColorReference parts;
+        parts.componentProperties[0] = kRed;
+        parts.componentProperties[1] = kGreen;
+        parts.literal[2] = 0.75f;
+        parts.componentProperties[3] = kAbsent;
+        ShaderCombinerDesc stages[2];
+        stages[0].textureProperty = 7;
+        stages[0].constantColor[0] = 0.125f;
+        stages[0].constantColor[2] = 0.375f;
+        stages[0].constantColor[3] = 1.0f;
+        stages[0].constantProperties[1] = kGreen;
+        stages[1].textureProperty = 8;
+        stages[1].colorProperty = kTint;
+        TextureCombiners* combiners = c.client->CreateTextureCombiners(2, stages, nullptr);
+        ASSERT_NE(combiners, nullptr);
+        const FakeCombinerView view(material);
+        GfxFogParams fog;
+        fog.mode = 1;
+
+        ASSERT_TRUE(c.client->BeginRecording());
+        c.client->RecordSetColor(parts, Opaque(material));
+        c.client->RecordSetMaterial(parts, kTint, ColorRGBAf{0.5f, 0.5f, 0.5f, 1.0f}, {}, GfxFloatReference(-1, 2.0f),
+                                    Opaque(material));
+        c.client->RecordEnableFog(fog, kTint, -1, -1, -1, Opaque(material));
+        c.client->SetTextureCombiners(combiners, &view);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(c.client->EndRecording(&list));
+        ASSERT_NE(list, nullptr);
+
+        material.floats[kRed] = 0.9f;
+        gGlobal.floats[kGreen] = 0.625f;
+        gGlobal.floats[kAbsent] = 0.875f;
+        gGlobal.vectors[kTint] = Color(0.9f, 0.8f, 0.7f, 0.6f);
+        list->Call();
+        gGlobal.floats[kGreen] = 0.0625f;
+        gGlobal.floats[kAbsent] = 0.1875f;
+        gGlobal.vectors[kTint] = Color(0.5f, 0.25f, 0.125f, 1.0f);
+        list->Call();
+        c.Drain();
+
+        // The play at the end of the recording, then each call with its own values.
+        const std::vector<std::array<float, 4>> partsSeen = {Color(0.25f, 0.5f, 0.75f, 0.0f),
+                                                             Color(0.25f, 0.625f, 0.75f, 0.875f),
+                                                             Color(0.25f, 0.0625f, 0.75f, 0.1875f)};
+        const std::vector<std::array<float, 4>> tintSeen = {Color(0.1f, 0.2f, 0.3f, 0.4f), Color(0.9f, 0.8f, 0.7f, 0.6f),
+                                                            Color(0.5f, 0.25f, 0.125f, 1.0f)};
+        EXPECT_EQ(c.device->colors, partsSeen);
+        EXPECT_EQ(c.device->materialAmbients, partsSeen);
+        EXPECT_EQ(c.device->materialDiffuses, tintSeen);
+        EXPECT_EQ(c.device->shininesses, (std::vector<float>{2.0f, 2.0f, 2.0f}));
+        EXPECT_EQ(c.device->fogColors, tintSeen);
+        EXPECT_EQ(c.device->combinerColors,
+                  (std::vector<std::array<float, 4>>{Color(0.125f, 0.5f, 0.375f, 1.0f), tintSeen[0],
+                                                     Color(0.125f, 0.625f, 0.375f, 1.0f), tintSeen[1],
+                                                     Color(0.125f, 0.0625f, 0.375f, 1.0f), tintSeen[2]}));
+        list->Release();
+        c.Drain();
+        c.client->DeleteTextureCombiners(combiners);
+    }
+    caps.maxCombinerUnits = savedUnits;
+    caps.has3DTextures = saved3D;
 }
 
 // Two queued calls each carry their values, and the owner may let go at once: the queued calls keep the list.
@@ -472,7 +616,7 @@ TEST(ThreadedDisplayList, TheFogMirrorFollowsWhatTheListDidToFog)
              fog.color[2] = 0.75f;
              fog.start = 2.0f;
              fog.end = 40.0f;
-             c.RecordEnableFog(fog, -1, -1, kFogDensity, nullptr);
+             c.RecordEnableFog(fog, {}, -1, -1, kFogDensity, nullptr);
          },
          3, 0.2f},
     };

@@ -145,3 +145,38 @@ TEST_F(FixedFunctionApplyTest, WhileRecordingLiteralsGoThroughThePlainSetters)
     const std::string material = Calls("SetMaterial")[0];
     EXPECT_EQ(material.substr(material.rfind(' ') + 1), "8");
 }
+
+// A colour named component by component is handed over unresolved too, so a recording keeps each named component
+// live: its names in place, its literals as they are. A material whose shininess is a literal but whose colours
+// name properties goes to the record form as well.
+TEST_F(FixedFunctionApplyTest, WhileRecordingColoursNamedByComponentGetTheRecordForms)
+{
+    SheetHolder sheet;
+    ParserColorValue parts;
+    parts.components[0] = Ref("_Red");
+    parts.components[1] = Literal(0.25f);
+    parts.components[2] = Ref("_Cutoff");
+    parts.components[3] = Literal(1.0f);
+    ParserColorValue literal;
+    for (int i = 0; i < 4; ++i)
+        literal.components[i] = Literal(0.5f);
+    const std::string red = std::to_string(FastPropertyName("_Red").index);
+    const std::string cutoff = std::to_string(FastPropertyName("_Cutoff").index);
+
+    device.SetRecording(true);
+    device.ClearCalls();
+    LogCapture log; // the recording device has no display list of its own to record into
+    ApplyColor(device, parts, sheet.get());
+    ApplyMaterial(device, literal, parts, literal, literal, Literal(8.0f), sheet.get());
+    device.SetRecording(false);
+
+    EXPECT_TRUE(Calls("SetColor").empty());
+    EXPECT_TRUE(Calls("SetMaterial").empty());
+    const std::string partsText = "(#" + red + " 0.25 #" + cutoff + " 1)";
+    ASSERT_EQ(Calls("RecordSetColor").size(), 1u);
+    EXPECT_EQ(Calls("RecordSetColor")[0], "RecordSetColor " + partsText);
+    ASSERT_EQ(Calls("RecordSetMaterial").size(), 1u);
+    EXPECT_EQ(Calls("RecordSetMaterial")[0],
+              "RecordSetMaterial (0.5 0.5 0.5 0.5) " + partsText + " (0.5 0.5 0.5 0.5) (0.5 0.5 0.5 0.5) 8");
+    EXPECT_EQ(log.Count("GfxDevice does not support recording"), 2) << log.All();
+}

@@ -171,3 +171,44 @@ TEST_F(GpuProgramParamValuesTest, RecordedValuesCarryPatchEntriesForSharedAndAbs
     EXPECT_TRUE(failed);
     EXPECT_TRUE(absentPatches.bindings.Empty());
 }
+
+// A texture of the material's own sheet whose texel-size companion is shared (a built-in texture name's companion
+// is a device built-in value) has its binding refreshed at each call; one whose companion is the sheet's own is
+// frozen with the recording.
+TEST_F(GpuProgramParamValuesTest, ATextureWhoseTexelSizeIsSharedIsRefreshed)
+{
+    struct Case
+    {
+        const char* name;
+        bool refreshed;
+    };
+    const Case cases[] = {{"white", true}, {"_Detail", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GpuProgramParamSet params;
+        params.AddTextureParam(0, -1, c.name, kTexDim2D, nullptr);
+        SheetHolder sheet;
+        TestTexture texture(78, kTexDim2D, 8, 4);
+        sheet->SetTexture(Name(c.name), &texture);
+        int32_t texelSource = -1;
+        Shadekiln::PropertySheet::LookupVectorValue(sheet.get(), Name((std::string(c.name) + "_TexelSize").c_str()),
+                                                    texelSource);
+        EXPECT_EQ(texelSource, c.refreshed ? kPropertySourceBuiltin : kPropertySourceSheet);
+
+        std::vector<uint8_t> bytes(static_cast<size_t>(params.GetValueBytes()), 0);
+        DisplayListPatchTables patches;
+        bool failed = false;
+        Shadekiln::WriteParamValues(params, sheet.get(), bytes.data(), &patches, &failed);
+        EXPECT_FALSE(failed);
+        if (c.refreshed)
+        {
+            ASSERT_EQ(patches.bindings.Size(), 1u);
+            EXPECT_EQ(patches.bindings[0].textureName, Name(c.name).index);
+            EXPECT_EQ(patches.bindings[0].flags, static_cast<uint32_t>(kDisplayListRefreshBinding));
+            EXPECT_EQ(patches.bindings[0].offset, 0u);
+        }
+        else
+            EXPECT_TRUE(patches.bindings.Empty());
+    }
+}

@@ -1,7 +1,8 @@
 // A display list recorded from a level's material pass, on both OpenGL ES devices on Mesa behind the threaded
 // client: the level loads as the player loads its first level, the client comes from start-up's device selection
 // as --gfx-threaded asks for it (or without a worker), the quads' pass and draws are recorded once, and the list,
-// called every frame with another global colour, reads back the pixels of the same frame drawn directly.
+// called every frame with another global colour, reads back the pixels of the same frame drawn directly; so does
+// the level whose pass colour names a global float per component.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -100,7 +101,7 @@ protected:
         client->SetDepthState(client->CreateDepthState(GfxDepthStateDesc{0, 0}));
         client->SetRasterState(client->CreateRasterState(GfxRasterStateDesc{0, 0, 0.0f}));
         client->SetBlendState(client->CreateBlendState(GfxBlendStateDesc{}), 0.0f);
-        folder = StartLevelFolder("tavix-display-list-level", TAVIX_DISPLAY_LIST_LEVEL);
+        folder = StartLevelFolder("tavix-display-list-level", Description());
         ASSERT_FALSE(folder.empty());
     }
     void TearDown() override
@@ -123,10 +124,13 @@ protected:
         RemoveTemporaryFolder(folder);
     }
 
-    void SetTint(float r, float g, float b)
+    // The level's description; its pass colour is the global vector "_GlobalTint".
+    virtual std::string Description() { return TAVIX_DISPLAY_LIST_LEVEL; }
+    virtual void SetTint(float r, float g, float b)
     {
         Shadekiln::GetGlobalProperties()->SetVector(FastPropertyName("_GlobalTint"), Vector4f(r, g, b, 1.0f));
     }
+    void CheckCallsDrawAsTheFramesDrawnDirectly();
     void DrawDirectly()
     {
         camera.Begin();
@@ -155,7 +159,46 @@ protected:
     std::vector<BaseRenderer*> renderers;
 };
 
+// The same level whose pass colour names a global float per component: the recording keeps each one live.
+class ComponentTintDisplayListLevelTest : public DisplayListLevelTest
+{
+protected:
+    std::string Description() override
+    {
+        description = MakeTemporaryFolder("tavix-display-list-components") + "/mainData.json";
+        RunBuildCommand("python3 -c 'import sys; text = open(sys.argv[1]).read(); "
+                        "open(sys.argv[2], \"w\").write(text.replace(\"Color [_GlobalTint]\", "
+                        "\"Color ([_TintR], [_TintG], [_TintB], 1)\"))' " +
+                        std::string(TAVIX_DISPLAY_LIST_LEVEL) + " " + description);
+        return description;
+    }
+    void SetTint(float r, float g, float b) override
+    {
+        Shadekiln::PropertySheet& global = *Shadekiln::GetGlobalProperties();
+        global.SetFloat(FastPropertyName("_TintR"), r);
+        global.SetFloat(FastPropertyName("_TintG"), g);
+        global.SetFloat(FastPropertyName("_TintB"), b);
+    }
+    void TearDown() override
+    {
+        DisplayListLevelTest::TearDown();
+        if (!description.empty())
+            RemoveTemporaryFolder(description.substr(0, description.rfind('/')));
+    }
+    std::string description;
+};
+
 TEST_P(DisplayListLevelTest, TheRecordedPassCalledEachFrameDrawsAsTheFrameDrawnDirectly)
+{
+    CheckCallsDrawAsTheFramesDrawnDirectly();
+}
+
+TEST_P(ComponentTintDisplayListLevelTest, TheRecordedPassCalledEachFrameDrawsAsTheFrameDrawnDirectly)
+{
+    CheckCallsDrawAsTheFramesDrawnDirectly();
+}
+
+void DisplayListLevelTest::CheckCallsDrawAsTheFramesDrawnDirectly()
 {
     LogCapture capture;
     ASSERT_EQ(PlayerLoadGlobalManagers("mainData"), "");
@@ -218,9 +261,10 @@ TEST_P(DisplayListLevelTest, TheRecordedPassCalledEachFrameDrawsAsTheFrameDrawnD
         EXPECT_TRUE(line.printType != kConsoleError && line.printType != kConsoleAssert) << line.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DisplayListLevelTest, ::testing::ValuesIn(kListCases),
-                         [](const ::testing::TestParamInfo<ListCase>& info) {
-                             return std::string(info.param.device.name) +
-                                    (info.param.threaded ? "_threaded" : "_without_worker");
-                         });
+std::string ListCaseName(const ::testing::TestParamInfo<ListCase>& info)
+{
+    return std::string(info.param.device.name) + (info.param.threaded ? "_threaded" : "_without_worker");
+}
+INSTANTIATE_TEST_SUITE_P(Devices, DisplayListLevelTest, ::testing::ValuesIn(kListCases), ListCaseName);
+INSTANTIATE_TEST_SUITE_P(Devices, ComponentTintDisplayListLevelTest, ::testing::ValuesIn(kListCases), ListCaseName);
 } // namespace
