@@ -901,26 +901,6 @@ TEST(GfxDeviceClient, SyncStatsTakesTheWorkersCounts)
 
 namespace
 {
-// The other party of an external stream: a reader over the same caller's block (its position records are shared),
-// polling the writer's published position since nothing wakes it.
-class ExternalReader
-{
-public:
-    ExternalReader(std::vector<uint8_t>& block)
-    {
-        buffer.CreateInBlock(kCommandStreamInBlock, static_cast<uint32_t>(block.size()), block.data());
-    }
-    ~ExternalReader() { buffer.Destroy(); }
-    // Waits until the writer has published at least sizeBytes beyond this reader's position (no wrap in these tests).
-    void WaitFor(uint32_t sizeBytes)
-    {
-        while (buffer.GetWriterPosition().publishedPosition.load(std::memory_order_acquire) <
-               buffer.GetReaderPosition().position + sizeBytes)
-            std::this_thread::yield();
-    }
-    CommandStreamBuffer buffer;
-};
-
 // A command's first value, as a 32-bit integer.
 struct FirstValue final : GfxCommandReadSink
 {
@@ -950,14 +930,17 @@ TEST(GfxDeviceClient, AnExternalStreamTakesItsCapabilitiesFromTheReaderAndStream
     answer.shaderLevel = 30;
     constexpr size_t kPlainStart = offsetof(GraphicsCaps, shaderLevel);
 
+    // The client lays its ring out in the caller's block; the party reads that ring from then on, here through the
+    // client's own view of it (a reader that looked at the block before would race with that set-up).
+    // CreateGfxDeviceClient runs the same two steps without a gap.
     std::vector<uint8_t> block(GfxCommandStream::GetRingBytes(1u << 16));
-    ExternalReader reader(block);
+    auto* external = new GfxDeviceClient(true, static_cast<uint32_t>(block.size()), block.data(), true);
+    CommandStreamBuffer& ring = external->GetStream()->GetBuffer();
+    EXPECT_EQ(ring.GetBuffer(), block.data() + CommandStreamBuffer::kInBlockHeaderBytes);
     std::vector<int32_t> ids;
     int32_t deviceValue = 0;
     std::thread party([&] {
-        GfxCommandStream commands(reader.buffer);
-        // The device value's command, the read-back's, its capacity word and first reply area: one publication.
-        reader.WaitFor(8 + 4 + 4 + 4 + kGfxReadbackCapacity);
+        GfxCommandStream commands(ring);
         ids.push_back(commands.ReadId());
         FirstValue value;
         commands.ReadPayload(GfxCmd_SetDeviceValue, value);
@@ -965,13 +948,11 @@ TEST(GfxDeviceClient, AnExternalStreamTakesItsCapabilitiesFromTheReaderAndStream
         ids.push_back(commands.ReadId());
         commands.ServeReadback(reinterpret_cast<const uint8_t*>(&answer) + kPlainStart,
                                static_cast<uint32_t>(sizeof(GraphicsCaps) - kPlainStart));
-        reader.WaitFor(4);
         ids.push_back(commands.ReadId());
+        ring.ReleaseReads();
     });
-    GfxDevice* device = CreateGfxDeviceClient(kGfxRendererGLES20, kGfxCreateThreaded | kGfxCreateExternalStream,
-                                              static_cast<uint32_t>(block.size()), block.data());
-    ASSERT_NE(device, nullptr);
-    auto& client = *static_cast<GfxDeviceClient*>(device);
+    external->StartExternal();
+    GfxDeviceClient& client = *external;
     EXPECT_TRUE(client.IsExternalStream());
     EXPECT_EQ(client.GetWorker(), nullptr);
     EXPECT_EQ(client.GetRealDevice(), nullptr);
@@ -995,7 +976,6 @@ TEST(GfxDeviceClient, AnExternalStreamTakesItsCapabilitiesFromTheReaderAndStream
     EXPECT_EQ(ids, (std::vector<int32_t>{GfxCmd_SetDeviceValue, GfxCmd_ReadCaps, GfxCmd_BeginFrame}));
     EXPECT_EQ(deviceValue, 1);
     client.EndFrame();
-    delete device;
-    SetGfxThreadingMode(kGfxThreadingDirect);
+    delete external;
     caps = saved;
 }
