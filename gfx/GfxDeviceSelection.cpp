@@ -8,7 +8,7 @@
 #include "core/PlatformTime.h"
 #include "core/ThreadID.h"
 #include "gfx/GfxDevice.h"
-#include "gfx/GfxDeviceClient.h"
+#include "gfx/threaded/GfxDeviceClient.h"
 #include "gfx/GraphicsCaps.h"
 
 namespace

@@ -2,8 +2,8 @@
 #include "shaders/DisplayListLookups.h"
 
 #include "core/Vector4.h"
-#include "gfx/DisplayListPatch.h"
-#include "gfx/GfxClientRecords.h"
+#include "gfx/threaded/DisplayListPatch.h"
+#include "gfx/threaded/GfxClientRecords.h"
 #include "gfx/TextureBindRecord.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/PropertySheet.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Vector4.h"
-#include "gfx/DisplayListPatch.h"
+#include "gfx/threaded/DisplayListPatch.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/TextureSlot.h"

@@ -6,7 +6,7 @@
 #include "core/ColorRGBA.h"
 #include "core/MemoryManager.h"
 #include "core/Vector4.h"
-#include "gfx/DisplayListPatch.h"
+#include "gfx/threaded/DisplayListPatch.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "shaders/FastPropertyName.h"

@@ -1,7 +1,7 @@
 // Tests of writing a program's parameter values from property sheets into its value buffer.
 #include "shaders/GpuProgramParamValues.h"
 
-#include "gfx/DisplayListPatch.h"
+#include "gfx/threaded/DisplayListPatch.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/ShaderRunTime.h"

@@ -1,7 +1,7 @@
 #include "shaders/ShaderRunTime.h"
 
 #include "core/InitCleanupRegistrar.h"
-#include "gfx/GfxClientRecords.h"
+#include "gfx/threaded/GfxClientRecords.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"
 #include "shaders/PropertySheet.h"

@@ -12,9 +12,9 @@
 
 #include "core/Log.h"
 #include "core/Vector4.h"
-#include "gfx/GfxDeviceClient.h"
+#include "gfx/threaded/GfxDeviceClient.h"
 #include "gfx/GfxDeviceSelection.h"
-#include "gfx/ThreadedDisplayList.h"
+#include "gfx/threaded/ThreadedDisplayList.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"

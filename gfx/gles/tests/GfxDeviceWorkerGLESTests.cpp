@@ -1,15 +1,15 @@
 // The graphics worker on the OpenGL ES devices: the device made through the factory, its context moved to the
 // worker's thread and handed over to the test's thread and back, and a frame replayed from the stream reads back
 // the same pixels as the same frame drawn directly.
-#include "gfx/GfxDeviceWorker.h"
+#include "gfx/threaded/GfxDeviceWorker.h"
 
 #include "core/CommandStreamBuffer.h"
-#include "gfx/GfxCommandStream.h"
+#include "gfx/threaded/GfxCommandStream.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
-#include "gfx/tests/GfxWorkerTestSupport.h"
+#include "gfx/threaded/tests/GfxWorkerTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 

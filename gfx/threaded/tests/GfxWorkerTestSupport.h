@@ -2,8 +2,8 @@
 // client writes them, waiting on the worker's reply where the command asks for one.
 #pragma once
 
-#include "gfx/GfxCommandStream.h"
-#include "gfx/GfxDeviceWorker.h"
+#include "gfx/threaded/GfxCommandStream.h"
+#include "gfx/threaded/GfxDeviceWorker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // GfxClientRecords: what the threaded client hands out in place of the real device's objects, so that creating
 // one never waits for the worker, and the create and delete commands that carry them.
-#include "gfx/GfxClientRecords.h"
+#include "gfx/threaded/GfxClientRecords.h"
 
 #include "core/MemoryManager.h"
 #include "core/RequiredHook.h"
-#include "gfx/ClientGPUSkinningInfo.h"
-#include "gfx/GfxCommandStream.h"
+#include "gfx/threaded/ClientGPUSkinningInfo.h"
+#include "gfx/threaded/GfxCommandStream.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"

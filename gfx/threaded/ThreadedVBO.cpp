@@ -1,11 +1,11 @@
 // ThreadedVBO and ThreadedDynamicVBO: the threaded client's vertex buffers; see the header.
-#include "gfx/ThreadedVBO.h"
+#include "gfx/threaded/ThreadedVBO.h"
 
 #include "core/MemoryLabels.h"
 #include "core/MemoryManager.h"
 #include "core/VertexChannels.h"
-#include "gfx/GfxCommandStream.h"
-#include "gfx/GfxDeviceClient.h"
+#include "gfx/threaded/GfxCommandStream.h"
+#include "gfx/threaded/GfxDeviceClient.h"
 #include "gfx/VertexChannelBindings.h"
 
 #include <atomic>

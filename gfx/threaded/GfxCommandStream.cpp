@@ -1,11 +1,11 @@
 // GfxCommandStream: the byte encoding of device operations between the threaded client and its worker, one
 // layout table serving writer and reader, data blocks in their inline and large forms, and the read-back exchange.
-#include "gfx/GfxCommandStream.h"
+#include "gfx/threaded/GfxCommandStream.h"
 
 #include "core/CommandStreamBuffer.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
-#include "gfx/GfxClientRecords.h"
+#include "gfx/threaded/GfxClientRecords.h"
 #include "gfx/GfxDeviceTypes.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Tests of the graphics worker: streams the codec writes replay as the direct calls would, on the worker's own
 // thread; unlisted IDs, presents, fences, bulk payloads, render targets, combiners and the lifecycle.
-#include "gfx/GfxDeviceWorker.h"
+#include "gfx/threaded/GfxDeviceWorker.h"
 
 #include "core/CommandStreamBuffer.h"
 #include "core/Matrix4x4.h"
-#include "gfx/GfxClientRecords.h"
-#include "gfx/GfxCommandStream.h"
+#include "gfx/threaded/GfxClientRecords.h"
+#include "gfx/threaded/GfxCommandStream.h"
 #include "gfx/GPUSkinningInfo.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GfxDeviceStats.h"
@@ -15,7 +15,7 @@
 #include "gfx/VertexChannelBindings.h"
 #include "core/MemoryManager.h"
 #include "core/MemoryLabels.h"
-#include "gfx/tests/GfxWorkerTestSupport.h"
+#include "gfx/threaded/tests/GfxWorkerTestSupport.h"
 #include "gfx/tests/MemoryDynamicVBO.h"
 #include "tests/support/LogCapture.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/LabeledArray.h"
 #include "core/ThreadSharedObject.h"
-#include "gfx/DisplayListPatch.h"
+#include "gfx/threaded/DisplayListPatch.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 // ThreadedDisplayList: building a list from a recording, its call on the main thread, and the patching.
-#include "gfx/ThreadedDisplayList.h"
+#include "gfx/threaded/ThreadedDisplayList.h"
 
 #include "core/CommandStreamBuffer.h"
 #include "core/Log.h"
-#include "gfx/GfxCommandStream.h"
-#include "gfx/GfxDeviceClient.h"
+#include "gfx/threaded/GfxCommandStream.h"
+#include "gfx/threaded/GfxDeviceClient.h"
 #include "gfx/GfxDeviceSelection.h"
-#include "gfx/GfxDeviceWorker.h"
+#include "gfx/threaded/GfxDeviceWorker.h"
 #include "gfx/TextureBindRecord.h"
 
 #include <cstring>

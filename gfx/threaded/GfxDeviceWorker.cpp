@@ -1,5 +1,5 @@
 // GfxDeviceWorker: the reading end of the threaded device; see the header for the payload fields it expects.
-#include "gfx/GfxDeviceWorker.h"
+#include "gfx/threaded/GfxDeviceWorker.h"
 
 #include "core/ColorRGBA.h"
 #include "core/CommandStreamBuffer.h"
@@ -14,14 +14,14 @@
 #include "core/Thread.h"
 #include "gfx/DynamicBatching.h"
 #include "gfx/GPUSkinningInfo.h"
-#include "gfx/GfxClientRecords.h"
-#include "gfx/GfxCommandStream.h"
+#include "gfx/threaded/GfxClientRecords.h"
+#include "gfx/threaded/GfxCommandStream.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GfxDeviceStats.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/TextureBindRecord.h"
-#include "gfx/ThreadedDisplayList.h"
+#include "gfx/threaded/ThreadedDisplayList.h"
 #include "gfx/VertexChannelBindings.h"
 
 #include <pthread.h>

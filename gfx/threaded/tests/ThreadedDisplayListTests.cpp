@@ -1,15 +1,15 @@
 // Tests of the threaded display lists: recording through the client's recording forms, calls that read global
 // values anew while the material's own values stay frozen, the patch values' order and placement, the client's
 // fog mirror after a call, recordings that yield no list, the lifetime of a queued list and the nesting limit.
-#include "gfx/ThreadedDisplayList.h"
+#include "gfx/threaded/ThreadedDisplayList.h"
 
 #include "core/ColorRGBA.h"
 #include "core/CommandStreamBuffer.h"
-#include "gfx/DisplayListPatch.h"
-#include "gfx/GfxCommandStream.h"
-#include "gfx/GfxDeviceClient.h"
+#include "gfx/threaded/DisplayListPatch.h"
+#include "gfx/threaded/GfxCommandStream.h"
+#include "gfx/threaded/GfxDeviceClient.h"
 #include "gfx/GfxDeviceSelection.h"
-#include "gfx/GfxDeviceWorker.h"
+#include "gfx/threaded/GfxDeviceWorker.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"

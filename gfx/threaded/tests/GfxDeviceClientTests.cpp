@@ -1,22 +1,22 @@
 // Tests of the threaded device client and its vertex buffers: a frame through the client calls the recording device
 // as the same frame called directly; the client's own answers, what it leaves unsent, fences, presents, bulk data,
 // the buffers' stream forms, and creation through CreateGfxDeviceClient.
-#include "gfx/GfxDeviceClient.h"
+#include "gfx/threaded/GfxDeviceClient.h"
 
 #include "core/ColorRGBA.h"
 #include "core/CommandStreamBuffer.h"
 #include "core/DynamicVBO.h"
 #include "core/Matrix4x4.h"
-#include "gfx/GfxClientRecords.h"
-#include "gfx/GfxCommandStream.h"
+#include "gfx/threaded/GfxClientRecords.h"
+#include "gfx/threaded/GfxCommandStream.h"
 #include "gfx/GfxDeviceSelection.h"
-#include "gfx/GfxDeviceWorker.h"
+#include "gfx/threaded/GfxDeviceWorker.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/RecordingVBO.h"
-#include "gfx/ThreadedVBO.h"
+#include "gfx/threaded/ThreadedVBO.h"
 #include "gfx/VertexChannelBindings.h"
-#include "gfx/tests/GfxWorkerTestSupport.h"
+#include "gfx/threaded/tests/GfxWorkerTestSupport.h"
 #include "gfx/tests/MemoryDynamicVBO.h"
 #include "tests/support/LogCapture.h"
 

@@ -1,9 +1,9 @@
 // Tests of the command stream: every command written and read back, value placement, data blocks, threads,
 // and the read-back exchange.
-#include "gfx/GfxCommandStream.h"
+#include "gfx/threaded/GfxCommandStream.h"
 
 #include "core/CommandStreamBuffer.h"
-#include "gfx/GfxClientRecords.h"
+#include "gfx/threaded/GfxClientRecords.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

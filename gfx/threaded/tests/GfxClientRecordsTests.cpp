@@ -1,11 +1,11 @@
 // Tests of the client-side records: interned states, combiners, surfaces and compute holders, recorded as
 // commands or forwarded to the real device.
-#include "gfx/GfxClientRecords.h"
+#include "gfx/threaded/GfxClientRecords.h"
 
-#include "gfx/ClientGPUSkinningInfo.h"
+#include "gfx/threaded/ClientGPUSkinningInfo.h"
 
 #include "core/CommandStreamBuffer.h"
-#include "gfx/GfxCommandStream.h"
+#include "gfx/threaded/GfxCommandStream.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/ShaderCombinerDesc.h"

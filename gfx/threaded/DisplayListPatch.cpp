@@ -1,5 +1,5 @@
 // DisplayListPatch: the patch tables and the property hooks behind them.
-#include "gfx/DisplayListPatch.h"
+#include "gfx/threaded/DisplayListPatch.h"
 
 #include "core/RequiredHook.h"
 
