@@ -16,6 +16,7 @@
 #include "kits/net/NatPunchthroughClient.h"
 #include "kits/net/RakPeerInterface.h"
 #include "network/ConnectionTester.h"
+#include "network/NetworkTrust.h"
 #include "network/NetworkUtility.h"
 #include "network/NetworkView.h"
 #include "network/PingTime.h"
@@ -121,6 +122,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
 {
     m_Peer = tavix::net::GetRakPeerInterface();
     m_NATPunchthrough = std::make_unique<tavix::net::NatPunchthroughClient>();
+    m_NATPunchthrough->SetFacilitator(m_FacilitatorAddress);
     m_Scratch = new BitStream();
     m_PingWorker = std::make_unique<Thread>();
     m_PingWorker->SetName("TavixPing");
@@ -179,7 +181,7 @@ void NetworkManager::OnQuit()
     Disconnect(100, true);
     m_MinimumViewIDs = NetworkViewIDAllocator::kDefaultMinimumAvailable;
     DetachNATPunchthroughClient();
-    m_FacilitatorAddress = AnyAddress(kFacilitatorPort);
+    SetFacilitatorAddress(AnyAddress(kFacilitatorPort));
     m_ConnectionTesterAddress = AnyAddress(kConnectionTesterPort);
     m_ConnectionTester.reset();
     m_TesterStatus = -1;
@@ -296,6 +298,7 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
     m_LastSendTime = -1.0;
     m_NATConnectPending = false;
     m_UsedPlayerIndexes.clear();
+    closedPeers.clear();
     for (int32_t instanceID : std::vector<int32_t>(m_AllViews))
         if (NetworkView* view = NetworkView::FindByInstanceID(instanceID))
             view->ClearNetworkState();
@@ -379,6 +382,77 @@ void NetworkManager::CopyPacketToScratch()
         m_Scratch->Write(m_Packet->data, m_Packet->length);
 }
 
+SenderFacts NetworkManager::FactsAbout(const SystemAddress& sender, bool fromKit)
+{
+    SenderFacts facts;
+    facts.fromKit = fromKit;
+    facts.isFacilitator = sender == m_FacilitatorAddress;
+    facts.isProxy = m_UseProxy && sender == m_ProxyAddress;
+    // A server has joined nobody.
+    facts.isJoinedServer = !IsServer() && (m_UseProxy ? sender == m_ProxyAddress
+                                                      : m_ServerAddress != SystemAddress() && sender == m_ServerAddress);
+    facts.hasPlayerRecord = FindPlayerRecord(sender) != nullptr;
+    return facts;
+}
+
+bool NetworkManager::IsClosedPeer(const SystemAddress& sender) const
+{
+    for (const SystemAddress& closed : closedPeers)
+        if (closed == sender)
+            return true;
+    return false;
+}
+
+void NetworkManager::CloseRuleBreaker(const SystemAddress& sender, const std::string& line)
+{
+    NetworkError(nullptr, "%s", line.c_str());
+    // A client's one record is its server: it cannot leave the game for it, so it only notes the message; nor does
+    // any peer leave the services it connected to itself.
+    if ((IsClient() && FindPlayerRecord(sender) != nullptr) || sender == m_FacilitatorAddress ||
+        sender == m_ProxyAddress || sender == m_ConnectionTesterAddress)
+        return;
+    if (m_Peer->IsConnected(sender) && !IsClosedPeer(sender))
+        closedPeers.push_back(sender);
+    m_Peer->CloseConnection(sender, true, 0, tavix::net::LOW_PRIORITY);
+    // The close ends the connection without a disconnection message, so its record goes now.
+    if (IsServer() && FindPlayerRecord(sender) != nullptr)
+        ClientDisconnected(sender);
+}
+
+void NetworkManager::NoteIgnoredMessage(const SystemAddress& sender)
+{
+    PlayerRecord* record = FindPlayerRecord(sender);
+    if (record == nullptr || ++record->ignoredMessages <= kMaxIgnoredMessagesPerPlayer)
+        return;
+    CloseRuleBreaker(sender, FormatString("Player %d (%s) sent more than %u messages that are not acted on; the "
+                                          "connection was closed.",
+                                          record->playerID, sender.ToString(true).c_str(),
+                                          kMaxIgnoredMessagesPerPlayer));
+}
+
+bool NetworkManager::AcceptsInternalRPC(const tavix::net::RPCParameters& call)
+{
+    const RPCTrust* row = FindInternalRPCTrust(call.functionName);
+    if (row == nullptr)
+        return true;
+    switch (Judge(row->sender, row->actor, m_PeerType, FactsAbout(call.sender, false)))
+    {
+    case TrustVerdict::Act:
+        return true;
+    case TrustVerdict::Ignore:
+        NetworkInfo(nullptr, "RPC '%s' from %s was ignored: this peer does not act on it.", row->name,
+                    call.sender.ToString(true).c_str());
+        NoteIgnoredMessage(call.sender);
+        return false;
+    case TrustVerdict::Refuse:
+        CloseRuleBreaker(call.sender, FormatString("RPC '%s' from %s, which may not send it; the connection was "
+                                                   "closed.",
+                                                   row->name, call.sender.ToString(true).c_str()));
+        return false;
+    }
+    return false;
+}
+
 void NetworkManager::ProcessPacket(uint8_t identifier)
 {
     using namespace tavix::net;
@@ -386,6 +460,40 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         return;
     const SystemAddress sender = m_Packet->systemAddress;
     const std::string senderText = sender.ToString(true);
+    if (!m_Packet->fromKit && IsClosedPeer(sender))
+    {
+        ++droppedFromClosedPeers;
+        return;
+    }
+    if (m_Packet->fromKit && identifier == ID_NEW_INCOMING_CONNECTION)
+        std::erase(closedPeers, sender);  // a new connection from the address starts clean
+    const MessageTrust* row = FindMessageTrust(identifier);
+    if (row == nullptr || row->sender == MessageSender::Nobody)
+    {
+        const std::string line = FormatString("Unhandled message %d from %s", identifier, senderText.c_str());
+        if (m_Packet->fromKit)
+            NetworkError(nullptr, "%s", line.c_str());
+        else
+            CloseRuleBreaker(sender, line);
+        return;
+    }
+    switch (Judge(row->sender, row->actor, m_PeerType, FactsAbout(sender, m_Packet->fromKit)))
+    {
+    case TrustVerdict::Act:
+        break;
+    case TrustVerdict::Ignore:
+        NetworkInfo(nullptr, "Message %d from %s was ignored: this peer does not act on it.", identifier,
+                    senderText.c_str());
+        NoteIgnoredMessage(sender);
+        return;
+    case TrustVerdict::Refuse:
+        CloseRuleBreaker(sender, row->refusalFormat != nullptr
+                                     ? FormatString(row->refusalFormat, senderText.c_str())
+                                     : FormatString("Message %d from %s, which may not send it; the connection was "
+                                                    "closed.",
+                                                    identifier, senderText.c_str()));
+        return;
+    }
     switch (identifier)
     {
     case ID_PING:
@@ -872,6 +980,12 @@ int32_t NetworkManager::GetMaximumConnections() const
     return m_Peer->GetMaximumNumberOfPeers();
 }
 
+void NetworkManager::SetFacilitatorAddress(const SystemAddress& address)
+{
+    m_FacilitatorAddress = address;
+    m_NATPunchthrough->SetFacilitator(address);
+}
+
 void NetworkManager::ChangeFacilitatorAddress(const SystemAddress& address)
 {
     // Whether to follow is decided before the close: the network thread may finish the close before the peer is
@@ -879,7 +993,7 @@ void NetworkManager::ChangeFacilitatorAddress(const SystemAddress& address)
     const bool connectedToOld = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, tavix::net::LOW_PRIORITY);
     m_PreviousFacilitatorAddress = m_FacilitatorAddress;
-    m_FacilitatorAddress = address;
+    SetFacilitatorAddress(address);
     if (connectedToOld &&
         !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0, 0, 12, 500))
         NetworkError(nullptr, "Internal problem connecting to new facilitator address");

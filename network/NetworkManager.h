@@ -15,6 +15,7 @@
 #include "object/PPtr.h"
 #include "serialize/SerializeObject.h"
 
+struct SenderFacts;
 class ConnectionTester;
 class GameObject;
 class NetworkView;
@@ -60,6 +61,7 @@ struct PlayerRecord
     bool disconnected = false;     // set while its departure is announced
     bool relayed = false;          // reached through the proxy
     std::string guidText;
+    uint32_t ignoredMessages = 0;  // messages from it this peer did not act on; past a bound it is disconnected
 };
 
 // One entry of the RPC buffer, replayed to every player who joins later.
@@ -117,8 +119,19 @@ public:
     void NetworkUpdate();
     // One received packet: its identifier (byte 9 behind a time stamp of at least 10 bytes), then ProcessPacket.
     void DispatchPacket(tavix::net::Packet& packet);
-    // Acts on the packet DispatchPacket is handling; nothing outside it.
+    // Acts on the packet DispatchPacket is handling; nothing outside it. Each identifier is checked against its
+    // row of the trust table first: a sender the row does not allow is a rule breaker and is disconnected.
     void ProcessPacket(uint8_t identifier);
+    // Whether an internal RPC's sender and this peer fit its row; a rule breaker is disconnected.
+    bool AcceptsInternalRPC(const tavix::net::RPCParameters& call);
+    // Closes a rule breaker's connection with one log line and drops its player record; what it sent before the
+    // close took effect is dropped unread.
+    void CloseRuleBreaker(const tavix::net::SystemAddress& sender, const std::string& line);
+    // Messages a player may send now and then without effect (a repeated registration) before it counts as a
+    // flood and is disconnected.
+    static constexpr uint32_t kMaxIgnoredMessagesPerPlayer = 16;
+    // Messages dropped unread because their sender had been disconnected as a rule breaker.
+    uint64_t GetDroppedFromClosedPeers() const { return droppedFromClosedPeers; }
 
     // Starting and ending a game. A server listens on the port (bindHost empty: every local address) for at
     // most maxConnections clients; a client starts on any port and connects.
@@ -158,7 +171,7 @@ public:
     const tavix::net::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     const tavix::net::SystemAddress& GetPreviousFacilitatorAddress() const { return m_PreviousFacilitatorAddress; }
     const tavix::net::SystemAddress& GetPreviousMasterServerAddress() const { return m_PreviousMasterServerAddress; }
-    void SetFacilitatorAddress(const tavix::net::SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetFacilitatorAddress(const tavix::net::SystemAddress& address);
     // Leaves the current facilitator for another; reconnects when the peer was connected to the old one.
     void ChangeFacilitatorAddress(const tavix::net::SystemAddress& address);
     // Remembers the master server's previous address, whose departure a server then ignores.
@@ -279,6 +292,9 @@ private:
     void RegisterWithProxy(const tavix::net::SystemAddress& proxy);
     void SendProxiedClientInit(const tavix::net::SystemAddress& proxy);
     void CheckNATConnectTimeout();
+    SenderFacts FactsAbout(const tavix::net::SystemAddress& sender, bool fromKit);
+    bool IsClosedPeer(const tavix::net::SystemAddress& sender) const;
+    void NoteIgnoredMessage(const tavix::net::SystemAddress& sender);
 
     int32_t m_DebugLevel = 0;
     float m_Sendrate = 15.0f;
@@ -321,6 +337,8 @@ private:
     std::vector<BufferedRPC> m_BufferedRPCs;  // oldest first
     std::deque<PingTime*> m_PingQueue;  // one reference each
     std::unique_ptr<Thread> m_PingWorker;
+    std::vector<tavix::net::SystemAddress> closedPeers;  // rule breakers whose close is under way
+    uint64_t droppedFromClosedPeers = 0;
 };
 
 // Log lines under the debug level: errors unless it is below 0, informational lines from 1, detail from 2.

@@ -60,6 +60,7 @@ bool NetworkManager::StartConnectionTest(int32_t kind)
 
 void NetworkManager::AttachNATPunchthroughClient()
 {
+    m_NATPunchthrough->SetFacilitator(m_FacilitatorAddress);
     m_Peer->AttachPlugin(m_NATPunchthrough.get());
 }
 

@@ -59,7 +59,8 @@ void ForwardToManager(RPCParameters* call)
 {
     if (call == nullptr)
         return;
-    if (NetworkManager* manager = NetworkManager::Instance())
+    NetworkManager* manager = NetworkManager::Instance();
+    if (manager != nullptr && manager->AcceptsInternalRPC(*call))
         (manager->*Handler)(*call);
 }
 

@@ -25,4 +25,22 @@ enum DefaultMessageIDTypes : uint8_t {
     ID_RELAY_PREFIX = 134,  // a relayed call: this byte, the final target's address, then the call
 };
 
+// The identifiers the kit raises itself: pings and pongs, connection outcomes and disconnections. A peer's message
+// that starts with one (directly or behind a time stamp) is dropped and counted by the kit, never handed out.
+constexpr bool IsKitMessageIdentifier(uint8_t identifier) {
+    switch (identifier) {
+        case ID_INTERNAL_PING: case ID_PING: case ID_CONNECTION_REQUEST_ACCEPTED: case ID_CONNECTION_ATTEMPT_FAILED:
+        case ID_ALREADY_CONNECTED: case ID_NEW_INCOMING_CONNECTION: case ID_NO_FREE_INCOMING_CONNECTIONS:
+        case ID_DISCONNECTION_NOTIFICATION: case ID_CONNECTION_LOST: case ID_RSA_PUBLIC_KEY_MISMATCH:
+        case ID_CONNECTION_BANNED: case ID_INVALID_PASSWORD: case ID_MODIFIED_PACKET: case ID_PONG: return true;
+        default: return false;
+    }
+}
+
+// A message's identifier: byte 0, or byte 9 behind a time stamp of at least 10 bytes; 0 for an empty message.
+constexpr uint8_t MessageIdentifierOf(const uint8_t* data, uint32_t length) {
+    if (length == 0) return 0;
+    return data[0] == ID_TIMESTAMP && length >= 10 ? data[9] : data[0];
+}
+
 }  // namespace tavix::net

@@ -7,6 +7,7 @@ namespace tavix::net {
 
 bool NatPunchthroughClient::OpenNAT(RakNetGUID target, const SystemAddress& facilitator) {
     if (attachedPeer == nullptr || !attachedPeer->IsConnected(facilitator)) return false;
+    this->facilitator = facilitator;
     BitStream request;
     request.Write(static_cast<uint8_t>(ID_NAT_PUNCHTHROUGH_REQUEST));
     request.Write(target.g);
@@ -17,8 +18,16 @@ PluginReceiveResult NatPunchthroughClient::OnReceive(Packet* packet) {
     if (packet == nullptr || packet->length == 0) return RR_CONTINUE_PROCESSING;
     BitStream stream(packet->data, packet->length);
     stream.IgnoreBits(8);
-    switch (packet->data[0]) {
+    const uint8_t identifier = packet->data[0];
+    const bool fromFacilitator = facilitator != UNASSIGNED_SYSTEM_ADDRESS && packet->systemAddress == facilitator;
+    if (identifier == ID_NAT_TARGET_NOT_CONNECTED || identifier == ID_NAT_CONNECTION_TO_TARGET_LOST ||
+        identifier == ID_NAT_PUNCHTHROUGH_FAILED || identifier == ID_NAT_PUNCHTHROUGH_SUCCEEDED) {
+        if (!fromFacilitator) return RR_CONTINUE_PROCESSING;
+        packet->fromKit = true;
+    }
+    switch (identifier) {
     case ID_NAT_INTRODUCTION: {
+        if (!fromFacilitator) return RR_CONTINUE_PROCESSING;
         uint64_t initiator = 0;
         if (attachedPeer != nullptr && stream.Read(initiator)) {
             BitStream accepted;

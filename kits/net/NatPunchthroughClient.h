@@ -9,7 +9,9 @@
 //   73 punch-through failed: a bit (set at the initiator), the other side's GUID.
 //   74 punch-through succeeded: a byte (1 at the initiator), the other side's GUID and address.
 //   107 NAT-type detection request; 108 its reply: byte 1 the NAT type.
-// For 73 and 74 the plug-in makes the other side the packet's GUID, and for 74 also its sender address.
+// For 73 and 74 the plug-in makes the other side the packet's GUID, and for 74 also its sender address. Only the
+// facilitator's introductions are answered, and only its results (69, 71, 73, 74) are marked as the kit's; from
+// anyone else they are left as they came, for the receiver to refuse.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +42,12 @@ public:
 
     // Asks the facilitator to introduce this peer to the target; false when not connected to the facilitator.
     bool OpenNAT(RakNetGUID target, const SystemAddress& facilitator);
+    // The facilitator whose introductions and results the plug-in takes; OpenNAT sets it too.
+    void SetFacilitator(const SystemAddress& address) { facilitator = address; }
 
 private:
     RakPeerInterface* attachedPeer = nullptr;
+    SystemAddress facilitator;  // unassigned: none yet
 };
 
 class NatTypeDetectionClient : public PluginInterface2 {

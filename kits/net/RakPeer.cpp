@@ -679,7 +679,9 @@ bool RakPeer::HandleUnconnected(const uint8_t* datagram, size_t length, const EN
     } else {
         uint8_t bytes[9] = {ID_PONG};
         for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<uint8_t>(frame.time >> (8 * (7 - i)));
-        PushPacket(NewPacket(sender.address, UNASSIGNED_RAKNET_GUID, bytes, sizeof bytes));
+        Packet* pongPacket = NewPacket(sender.address, UNASSIGNED_RAKNET_GUID, bytes, sizeof bytes);
+        pongPacket->fromKit = true;
+        PushPacket(pongPacket);
     }
     return true;
 }
@@ -813,6 +815,7 @@ void RakPeer::HandleEvent(const ENetEvent& event) {
                 const uint8_t identifier =
                     event.data == kNotifyData ? ID_DISCONNECTION_NOTIFICATION : ID_CONNECTION_LOST;
                 Packet* notice = NewPacket(connection->address, connection->guid, &identifier, 1);
+                notice->fromKit = true;
                 RemoveConnection(*connection);
                 PushPacket(notice);
             } else if (!connection->outgoing) {
@@ -945,7 +948,9 @@ void RakPeer::SendControl(ENetPeer* peer, const ControlFrame& frame) {
 
 void RakPeer::PushMessage(const Connection& from, uint8_t identifier) {
     SystemAddress address = from.address;
-    PushPacket(NewPacket(address, from.guid, &identifier, 1));
+    Packet* packet = NewPacket(address, from.guid, &identifier, 1);
+    packet->fromKit = true;
+    PushPacket(packet);
 }
 
 void RakPeer::PushPacket(Packet* packet) {

@@ -35,6 +35,7 @@ struct Packet {
     uint32_t length = 0;   // bytes
     uint32_t bitSize = 0;  // length * 8
     uint8_t* data = nullptr;
+    bool fromKit = false;  // raised by the kit (or a plug-in) itself, not a peer's payload
 };
 
 struct RPCParameters {

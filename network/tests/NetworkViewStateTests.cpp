@@ -277,13 +277,9 @@ TEST_F(NetworkStateTest, RefusedStateMessages)
     const std::vector<RefusalCase> cases = {
         {"client: an update for its own view", [&] { deliver(client, serverOnClient, NetworkViewID(0, 10, 0)); },
          "State update for an object this players owns has been received. Packet was ignored."},
-        {"client: from a peer without a record",
-         [&] {
-             client->SetDebugLevel(1);
-             deliver(client, tavix::net::SystemAddress(0x0100007F, 9), NetworkViewID(0, 10, 0));
-             client->SetDebugLevel(0);
-         },
-         "Received state update for view 'AllocatedID: 10' and ignored it because the channel 0 is disabled.\n"},
+        {"client: from a peer without a record, a rule breaker",
+         [&] { deliver(client, tavix::net::SystemAddress(0x0100007F, 9), NetworkViewID(0, 10, 0)); },
+         "Message 127 from 127.0.0.1:9, which may not send it; the connection was closed."},
         {"server: a client's update for a view it does not own",
          [&] { deliver(server, clientOnServer, NetworkViewID::SceneID(5)); },
          "State update from player 1 (" + clientOnServer.ToString(true) +

@@ -4,6 +4,7 @@
 #include "network/tests/NetworkTestFixture.h"
 
 #include "kits/net/BitStream.h"
+#include "kits/net/MessageIdentifiers.h"
 
 #include <algorithm>
 
@@ -80,6 +81,22 @@ TEST_F(NetworkTest, ScopeAndInitialStateSets)
     EXPECT_EQ(view->GetOwnerAddress().binaryAddress, 0u);
 }
 
+namespace
+{
+// The kit's word that a connection out to the server was accepted: the manager then waits for that server's answer.
+void JoinAs(NetworkManager& manager, const tavix::net::SystemAddress& server)
+{
+    uint8_t accepted = tavix::net::ID_CONNECTION_REQUEST_ACCEPTED;
+    tavix::net::Packet packet;
+    packet.systemAddress = server;
+    packet.data = &accepted;
+    packet.length = 1;
+    packet.bitSize = 8;
+    packet.fromKit = true;
+    manager.DispatchPacket(packet);
+}
+} // namespace
+
 TEST_F(NetworkTest, HandshakeReadsPastTheEndKeepZero)
 {
     NetworkManager* manager = MakeManager();
@@ -91,6 +108,7 @@ TEST_F(NetworkTest, HandshakeReadsPastTheEndKeepZero)
     packet.data = bytes.data();
     packet.length = static_cast<uint32_t>(bytes.size());
     packet.bitSize = packet.length * 8;
+    JoinAs(*manager, packet.systemAddress);
     manager->DispatchPacket(packet);
     EXPECT_TRUE(manager->IsClient());
     EXPECT_EQ(manager->GetPlayerID(), 0);
@@ -102,6 +120,9 @@ TEST_F(NetworkTest, HandshakeReadsPastTheEndKeepZero)
     std::vector<uint8_t> many = {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 50, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 9};
     packet.data = many.data();
     packet.length = static_cast<uint32_t>(many.size());
+    // A client takes one initialisation per connection: the second comes on a new one.
+    manager->Disconnect(0, true);
+    JoinAs(*manager, packet.systemAddress);
     manager->DispatchPacket(packet);
     EXPECT_EQ(manager->GetPlayerID(), 2);
     EXPECT_EQ(manager->GetViewIDAllocator().GetReceivedBatches(), (std::vector<uint32_t>{9}));

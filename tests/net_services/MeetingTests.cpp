@@ -19,7 +19,7 @@ using tavix::services::ProxyServer;
 
 namespace
 {
-// A packet from the sender with these bytes, through the manager's dispatch.
+// A packet from the sender with these bytes, through the manager's dispatch, as the kit hands it out.
 void DeliverTo(NetworkManager& manager, const SystemAddress& sender, std::vector<uint8_t> bytes)
 {
     tavix::net::Packet packet;
@@ -27,6 +27,8 @@ void DeliverTo(NetworkManager& manager, const SystemAddress& sender, std::vector
     packet.data = bytes.data();
     packet.length = static_cast<uint32_t>(bytes.size());
     packet.bitSize = packet.length * 8;
+    // Connection outcomes and departures stand for the kit's own messages.
+    packet.fromKit = !bytes.empty() && tavix::net::IsKitMessageIdentifier(bytes[0]);
     manager.DispatchPacket(packet);
 }
 
@@ -271,7 +273,8 @@ TEST_F(MeetingTest, LosingTheProxyEndsAClientsGameAndAServerOnlyLogs)
     NetworkManager* client = MakeManager();
     client->SetUseProxy(true);
     client->SetProxyAddress(Loopback(10746));
-    DeliverTo(*client, Loopback(1), ClientInitFrom());
+    // Through the proxy, the server's answer comes from the proxy.
+    DeliverTo(*client, Loopback(10746), ClientInitFrom());
     ASSERT_TRUE(client->IsClient());
     for (const uint8_t code : {tavix::net::ID_DISCONNECTION_NOTIFICATION, tavix::net::ID_CONNECTION_LOST})
     {
@@ -395,6 +398,8 @@ TEST_F(MeetingTest, PunchThroughFailuresNameTheTargetAndTellTheScripts)
     facilitator.SetIntroductionTimeoutMs(1000);
     // The target is connected but has no plug-in: it never answers the introduction.
     NetworkManager* silent = StartServer();
+    // A peer acts only on the results of the facilitator it knows.
+    silent->SetFacilitatorAddress(facilitator.GetAddress());
     ASSERT_TRUE(silent->GetPeer()->Connect("127.0.0.1", facilitator.GetPort(), nullptr, 0, 0, 12, 500));
     const uint64_t silentGUID = silent->GetPeer()->GetMyGUID().g;
     struct Case
