@@ -798,8 +798,14 @@ void RakPeer::HandleEvent(const ENetEvent& event) {
                 if (event.channelID == kControlChannel) {
                     HandleControlFrame(*connection, event.packet->data, event.packet->dataLength);
                 } else if (connection->connected && event.packet->dataLength > 0) {
-                    PushPacket(NewPacket(connection->address, connection->guid, event.packet->data,
-                                         event.packet->dataLength));
+                    const uint32_t length = static_cast<uint32_t>(event.packet->dataLength);
+                    if (IsKitMessageIdentifier(MessageIdentifierOf(event.packet->data, length))) {
+                        // Only the kit tells of connections; a peer's copy would be taken for the kit's word.
+                        std::lock_guard guard(lock);
+                        ++statistics.forgedKitMessagesDropped;
+                    } else {
+                        PushPacket(NewPacket(connection->address, connection->guid, event.packet->data, length));
+                    }
                 }
             }
             enet_packet_destroy(event.packet);

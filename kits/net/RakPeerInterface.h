@@ -64,6 +64,7 @@ public:
 struct RakNetStatistics {
     uint64_t oversizeMessagesDropped = 0;  // above kMaximumMessageBytes: refused on send, or on receipt unallocated
     uint64_t malformedFramesDropped = 0;   // kit frames that failed to parse
+    uint64_t forgedKitMessagesDropped = 0;  // peers' messages starting with a kit identifier
 };
 
 class RakPeerInterface {
