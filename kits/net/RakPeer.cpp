@@ -37,7 +37,6 @@ constexpr uint8_t kControlChannel = kNumberOfOrderedStreams;  // the handshake's
 constexpr size_t kChannelCount = kNumberOfOrderedStreams + 1;
 constexpr enet_uint32 kNotifyData = 1;  // rides on a graceful disconnect: the other side closed with notify
 constexpr size_t kSpareTransportSlots = 8;  // so a full peer can still answer "no free connections"
-constexpr RakNetTime kHelloWaitMs = 10000;  // an incoming transport connection that never says hello is dropped
 std::atomic<SendObserver> gSendObserver{nullptr};
 
 void InitializeTransportOnce() {
@@ -161,6 +160,7 @@ public:
     void SetOccasionalPing(bool doPing) override { occasionalPing = doPing; }
     void DisableSecurity() override {}
     void SetTimeoutTime(uint32_t timeMs) override { timeoutMs.store(timeMs); }
+    void SetHelloWaitTime(uint32_t timeMs) override { helloWaitMs.store(timeMs); }
     void SetIncomingPassword(const char* passwordData, int passwordDataLength) override;
     void GetIncomingPassword(char* passwordData, int* passwordDataLength) override;
     void AddToBanList(const char* ip) override;
@@ -220,6 +220,8 @@ private:
     Connection& AddConnection(const SystemAddress& address);
     void RemoveConnection(Connection& connection);
     void SendControl(ENetPeer* peer, const ControlFrame& frame);
+    size_t HalfOpenCount(uint32_t binaryAddress) const;
+    void CloseHalfOpen(ENetPeer* peer);
     void PushMessage(const Connection& from, uint8_t identifier);
     void PushPacket(Packet* packet);
     void Publish();
@@ -242,6 +244,7 @@ private:
     std::atomic<bool> stopRequested{false};
     std::atomic<uint32_t> shutdownBlockMs{0};
     std::atomic<uint32_t> timeoutMs{kDefaultTimeoutMilliseconds};
+    std::atomic<uint32_t> helloWaitMs{kDefaultHelloWaitMilliseconds};
     std::atomic<bool> occasionalPing{false};
 
     // Guarded by lock: shared by the caller's thread and the service thread.
@@ -785,10 +788,13 @@ void RakPeer::HandleEvent(const ENetEvent& event) {
                 hello.guid = myGUID.g;
                 hello.password = connection->password;
                 SendControl(connection->peer, hello);
+            } else if (HalfOpenCount(event.peer->address.host) >= kMaximumHalfOpenPerAddress) {
+                // One address may not hold the spare slots that every newcomer's hello needs.
+                CloseHalfOpen(event.peer);
             } else {
                 Connection& added = AddConnection(FromTransport(event.peer->address));
                 added.peer = event.peer;
-                added.deadline = GetTime() + kHelloWaitMs;
+                added.deadline = GetTime() + helloWaitMs.load();
                 event.peer->data = &added;
                 ApplyTimeout(event.peer);
             }
@@ -900,7 +906,10 @@ void RakPeer::CheckDeadlines() {
                 RemoveConnection(connection);
             }
         } else {
-            RemoveConnection(connection);  // never said hello
+            ENetPeer* peer = connection.peer;  // never said hello
+            connection.peer = nullptr;
+            RemoveConnection(connection);
+            if (peer != nullptr) CloseHalfOpen(peer);
         }
     }
 }
@@ -950,6 +959,20 @@ void RakPeer::SendControl(ENetPeer* peer, const ControlFrame& frame) {
     const std::vector<uint8_t> bytes = EncodeControlFrame(frame);
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
     if (packet != nullptr && enet_peer_send(peer, kControlChannel, packet) != 0) enet_packet_destroy(packet);
+}
+
+size_t RakPeer::HalfOpenCount(uint32_t binaryAddress) const {
+    return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [&](const auto& slot) {
+        return slot && !slot->outgoing && !slot->connected && !slot->closing &&
+               slot->address.binaryAddress == binaryAddress;
+    }));
+}
+
+void RakPeer::CloseHalfOpen(ENetPeer* peer) {
+    peer->data = nullptr;
+    enet_peer_disconnect_now(peer, 0);
+    std::lock_guard guard(lock);
+    ++statistics.halfOpenConnectionsClosed;
 }
 
 void RakPeer::PushMessage(const Connection& from, uint8_t identifier) {

@@ -20,6 +20,8 @@ constexpr uint32_t kMaximumMessageBytes = 1u << 20;    // larger messages are re
 constexpr uint32_t kMaximumRPCNameLength = 255;        // bytes; longer names are refused
 constexpr uint32_t kMaximumPasswordLength = 255;       // bytes
 constexpr uint32_t kDefaultTimeoutMilliseconds = 10000;  // silence after which a connection counts as lost
+constexpr uint32_t kDefaultHelloWaitMilliseconds = 2000;  // an incoming connection must say hello within this
+constexpr uint32_t kMaximumHalfOpenPerAddress = 4;        // incoming connections of one IPv4 still to say hello
 
 struct SocketDescriptor {
     uint16_t port = 0;          // 0: the system picks one (GetInternalID tells which)
@@ -65,6 +67,7 @@ struct RakNetStatistics {
     uint64_t oversizeMessagesDropped = 0;  // above kMaximumMessageBytes: refused on send, or on receipt unallocated
     uint64_t malformedFramesDropped = 0;   // kit frames that failed to parse
     uint64_t forgedKitMessagesDropped = 0;  // peers' messages starting with a kit identifier
+    uint64_t halfOpenConnectionsClosed = 0;  // incoming connections that never said hello in time, or one too many
 };
 
 class RakPeerInterface {
@@ -98,6 +101,8 @@ public:
     virtual void DisableSecurity() = 0;
     // Silence after which a connection counts as lost (identifier 20); applies to present and later connections.
     virtual void SetTimeoutTime(uint32_t timeMs) = 0;
+    // How long an incoming connection may stay silent before its hello; it is then closed. Later connections.
+    virtual void SetHelloWaitTime(uint32_t timeMs) = 0;
     virtual void SetIncomingPassword(const char* passwordData, int passwordDataLength) = 0;
     virtual void GetIncomingPassword(char* passwordData, int* passwordDataLength) = 0;
     // Connections from a banned IPv4 (dotted text) are refused with identifier 22.
