@@ -2,6 +2,7 @@
 #include "core/WWW.h"
 
 #include "network/iPhoneWWW.h"
+#include "network/LoggedURL.h"
 #include "network/download/DownloadStream.h"
 
 #include "object/DelayedCallManager.h"
@@ -115,7 +116,8 @@ const char* WWW::ErrorText()
         return m_BaseErrorText.c_str();
     if (m_AttachedStream != nullptr && m_AttachedStream->Failed())
     {
-        m_BaseErrorText = m_AttachedStream->ErrorText() + " URL: " + RequestUrl();
+        // The text reaches logs and scripts: a name and password in the URL stay out of it.
+        m_BaseErrorText = m_AttachedStream->ErrorText() + " URL: " + URLForLog(RequestUrl());
         return m_BaseErrorText.c_str();
     }
     return nullptr;

@@ -5,6 +5,7 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/WWW.h"
+#include "network/LoggedURL.h"
 #include "network/download/CachingManager.h"
 #include "network/download/DownloadStream.h"
 #include "network/download/FileStream.h"
@@ -184,7 +185,7 @@ void FinishDownload(const DownloadedLevelOptions& options)
     }
     if (stream == nullptr)
     {
-        ErrorString(FormatString("The download from %s is not a download file.", options.url.c_str()).c_str());
+        ErrorString(FormatString("The download from %s is not a download file.", URLForLog(options.url).c_str()).c_str());
         WWW::Release(request);
         return;
     }

@@ -11,6 +11,8 @@
 #   2. a wrong CRC: the CRC text, " URL: " and the URL; the first level stays; the entry of run 1 is unchanged.
 #   3. version 2 with a copy cut short (a complete HTTP response): the length text; no entry is added, Temp empty.
 #   4. no version: Arena plays from memory and the cache gains nothing.
+#   5. extra files packed beside the level are left out with their reasons.
+#   6. a URL with user information: no line names the user or the password.
 # Then the options' refusals.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -215,6 +217,20 @@ grep -qE "^Failed to read file '[^']*/Garbled' because it is corrupted\.$" <<<"$
     fail "run 5: the corrupted-file line does not name the garbled file"
 grep -qF "Failed to read file 'none'" <<<"$output" && fail "run 5: a corrupted file named 'none'"
 corner_is "$work/last.png" "$fixtures/arena.json" camC || fail "run 5: Arena is not on screen"
+
+# 6. A URL with a name and password in it: the texts that name the URL name it without them, and no line of the run
+#    holds the password, with a file that is no download and with a wrong CRC.
+secret="pass-$RANDOM$RANDOM"
+cp "$work/notes.txt" "$files/notes.txt" || fail "cannot serve the notes"
+with_user() { printf '%s' "$1" | sed "s|^http://|http://tavix:$secret@|"; }
+download_run --download "$(with_user "http://127.0.0.1:$http_server_port/files/notes.txt")"
+expect_line "The download from http://127.0.0.1:$http_server_port/files/notes.txt is not a download file."     "run 6: the text without the user information"
+grep -qF -- "$secret" <<<"$output" && fail "run 6: a log line holds the URL's password"
+download_run --download "$(with_user "$url")" --download-version 1 --download-crc "$wrong" --download-level Arena
+expect_line "CRC Mismatch. Provided $wrong, calculated $crc from downloaded data. Will not load AssetBundle URL: $url" \
+    "run 6: the CRC text with the URL without the user information"
+grep -qF -- "$secret" <<<"$output" && fail "run 6: a log line of the wrong CRC holds the URL's password"
+grep -qF "tavix:" <<<"$output" && fail "run 6: a log line holds the URL's user name"
 
 # The other download options need the URL; a bad CRC or version is refused before the engine starts.
 for refused in "--download-level Arena" "--download-version 1" "--download $url --download-crc xyz" \
