@@ -771,7 +771,8 @@ void RakPeer::RunClose(const Command& command) {
     if (command.notify && connection->peer) {
         connection->closing = true;
         connection->connected = false;
-        enet_peer_disconnect(connection->peer, kNotifyData);
+        // What was sent before the close still leaves ahead of the notice.
+        enet_peer_disconnect_later(connection->peer, kNotifyData);
         Publish();
     } else {
         RemoveConnection(*connection);  // resets the transport peer: the other side hears nothing

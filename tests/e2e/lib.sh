@@ -396,6 +396,32 @@ play_network_game() {
     echo "-- client"; echo "$client_output"
 }
 
+# positions_follow SERVER_LOG CLIENT_LOG MIN_SERVER MIN_CLIENT [LAST_WITHIN]: every position the client logged
+# ("Received: ") after its first is one the server logged ("Path: "), in the server's order, with at least MIN of
+# each; with LAST_WITHIN the client's last is among the server's last LAST_WITHIN. Prints the counts.
+positions_follow() {
+    python3 - "$@" <<'PY'
+import sys
+def lines(path, prefix):
+    return [l[len(prefix):] for l in open(path, errors="replace").read().splitlines() if l.startswith(prefix)]
+server = lines(sys.argv[1], "Path: ")
+client = lines(sys.argv[2], "Received: ")
+if len(server) < int(sys.argv[3]) or len(client) < int(sys.argv[4]):
+    sys.exit(f"too few positions: server {len(server)}, client {len(client)}")
+where = {p: i for i, p in enumerate(server)}
+last = -1
+for p in client[1:]:
+    if p not in where:
+        sys.exit(f"client position {p} was never the server's")
+    if where[p] <= last:
+        sys.exit(f"client position {p} out of the server's order")
+    last = where[p]
+if len(sys.argv) > 5 and last < len(server) - int(sys.argv[5]):
+    sys.exit(f"the client's last position is the server's {last} of {len(server)}")
+print(f"{len(client) - 1} received positions follow the server's {len(server)}")
+PY
+}
+
 network_game_cleanup() {
     [ -n "${network_server_pid:-}" ] && kill -KILL "$network_server_pid" 2>/dev/null
     [ -n "${network_client_pid:-}" ] && kill -KILL "$network_client_pid" 2>/dev/null

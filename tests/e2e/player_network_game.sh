@@ -39,19 +39,5 @@ for i, line in enumerate(lines):
 PY
 done
 
-python3 - "$server_output" "$client_output" <<'PY' || fail "the client's positions are not the server's, in order"
-import sys
-server = [l[len("Path: "):] for l in sys.argv[1].splitlines() if l.startswith("Path: ")]
-client = [l[len("Received: "):] for l in sys.argv[2].splitlines() if l.startswith("Received: ")]
-if len(server) < 30 or len(client) < 5:
-    sys.exit(f"too few positions: server {len(server)}, client {len(client)}")
-where = {p: i for i, p in enumerate(server)}
-last = -1
-for p in client[1:]:
-    if p not in where:
-        sys.exit(f"client position {p} was never the server's")
-    if where[p] <= last:
-        sys.exit(f"client position {p} out of the server's order")
-    last = where[p]
-print(f"{len(client) - 1} received positions follow the server's {len(server)}")
-PY
+positions_follow "$network_server_bundle/server.log" "$network_client_bundle/client.log" 30 5 ||
+    fail "the client's positions are not the server's, in order"
