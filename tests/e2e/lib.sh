@@ -396,6 +396,23 @@ play_network_game() {
     echo "-- client"; echo "$client_output"
 }
 
+# server_and_client_bundles PLAYER SERVER_DATA CLIENT_DATA: sets $server_bundle and $client_bundle to fresh
+# bundles of the player with each Data folder, and $server_pid and $client_pid to empty; when the script exits, a
+# player still running under either is killed and both bundles go (the EXIT trap is this function's).
+server_and_client_bundles() {
+    server_bundle="$(make_bundle "$1" "$2")" || exit 1
+    client_bundle="$(make_bundle "$1" "$3")" || { rm -rf "$server_bundle"; exit 1; }
+    server_pid=""
+    client_pid=""
+    trap 'server_and_client_cleanup' EXIT
+}
+
+server_and_client_cleanup() {
+    [ -n "${server_pid:-}" ] && kill -KILL "$server_pid" 2>/dev/null
+    [ -n "${client_pid:-}" ] && kill -KILL "$client_pid" 2>/dev/null
+    rm -rf "${server_bundle:-}" "${client_bundle:-}"
+}
+
 # positions_follow SERVER_LOG CLIENT_LOG MIN_SERVER MIN_CLIENT [LAST_WITHIN]: every position the client logged
 # ("Received: ") after its first is one the server logged ("Path: "), in the server's order, with at least MIN of
 # each; with LAST_WITHIN the client's last is among the server's last LAST_WITHIN. Prints the counts.

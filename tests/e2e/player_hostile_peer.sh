@@ -20,16 +20,7 @@ client_data="$4"
 source "$(dirname "$0")/lib.sh"
 
 secret="game-$RANDOM$RANDOM"
-server_bundle="$(make_bundle "$player" "$server_data")" || exit 1
-client_bundle="$(make_bundle "$player" "$client_data")" || { rm -rf "$server_bundle"; exit 1; }
-server_pid=""
-client_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill -KILL "$server_pid" 2>/dev/null
-    [ -n "$client_pid" ] && kill -KILL "$client_pid" 2>/dev/null
-    rm -rf "$server_bundle" "$client_bundle"
-}
-trap cleanup EXIT
+server_and_client_bundles "$player" "$server_data" "$client_data"
 port="$(free_udp_port)" || fail "no free port"
 (cd "$server_bundle" && exec ./tavix-player --headless --frames 900 --net-server "$port" --net-connections 4 \
     --net-password "$secret" >server.log 2>&1) &

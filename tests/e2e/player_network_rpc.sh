@@ -11,16 +11,7 @@ peer="$2"
 data="$3"
 source "$(dirname "$0")/lib.sh"
 
-server_bundle="$(make_bundle "$player" "$data")" || exit 1
-client_bundle="$(make_bundle "$player" "$data")" || { rm -rf "$server_bundle"; exit 1; }
-server_pid=""
-client_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill -KILL "$server_pid" 2>/dev/null
-    [ -n "$client_pid" ] && kill -KILL "$client_pid" 2>/dev/null
-    rm -rf "$server_bundle" "$client_bundle"
-}
-trap cleanup EXIT
+server_and_client_bundles "$player" "$data" "$data"
 
 port="$(free_udp_port)" || fail "no free port"
 
