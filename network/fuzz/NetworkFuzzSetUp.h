@@ -44,9 +44,10 @@ Manager* NewManager()
     return static_cast<Manager*>(Object::CreateFromClassID(Manager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-// The bytes as one packet from the sender, through the manager's dispatch (the manager in slot 13 meanwhile).
+// The bytes as one packet from the sender, through the manager's dispatch (the manager in slot 13 meanwhile); with
+// fromKit as the kit's own message.
 inline void Deliver(NetworkManager& manager, const tavix::net::SystemAddress& sender, const uint8_t* data,
-                    size_t length)
+                    size_t length, bool fromKit = false)
 {
     GetManagerContext().SetManager(kNetworkManagerSlot, &manager);
     std::vector<uint8_t> copy(data, data + length);
@@ -55,6 +56,7 @@ inline void Deliver(NetworkManager& manager, const tavix::net::SystemAddress& se
     packet.data = copy.data();
     packet.length = static_cast<uint32_t>(copy.size());
     packet.bitSize = packet.length * 8;
+    packet.fromKit = fromKit;
     manager.DispatchPacket(packet);
 }
 
