@@ -412,7 +412,12 @@ void NetworkManager::CloseRuleBreaker(const SystemAddress& sender, const std::st
         sender == m_ProxyAddress || sender == m_ConnectionTesterAddress)
         return;
     if (m_Peer->IsConnected(sender) && !IsClosedPeer(sender))
+    {
+        // Its last messages arrive soon after the close; the oldest entries have long been silent.
+        if (closedPeers.size() >= kMaxClosedPeers)
+            closedPeers.erase(closedPeers.begin());
         closedPeers.push_back(sender);
+    }
     m_Peer->CloseConnection(sender, true, 0, tavix::net::LOW_PRIORITY);
     // The close ends the connection without a disconnection message, so its record goes now.
     if (IsServer() && FindPlayerRecord(sender) != nullptr)
@@ -644,6 +649,13 @@ void NetworkManager::ConnectionAccepted(const SystemAddress& sender)
 
 void NetworkManager::RegisterNewClient(const SystemAddress& sender, const SystemAddress* relayed)
 {
+    // One record per connection: a repeated request (also one relayed by the proxy) is no second player.
+    if (FindPlayerRecord(relayed != nullptr ? *relayed : sender) != nullptr)
+    {
+        NetworkInfo(nullptr, "Repeated initialisation request from %s was ignored",
+                    (relayed != nullptr ? *relayed : sender).ToString(true).c_str());
+        return;
+    }
     ++m_HighestPlayerID;
     const int32_t playerID = m_HighestPlayerID;
     uint32_t version = 0;

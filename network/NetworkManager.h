@@ -337,7 +337,8 @@ private:
     std::vector<BufferedRPC> m_BufferedRPCs;  // oldest first
     std::deque<PingTime*> m_PingQueue;  // one reference each
     std::unique_ptr<Thread> m_PingWorker;
-    std::vector<tavix::net::SystemAddress> closedPeers;  // rule breakers whose close is under way
+    static constexpr size_t kMaxClosedPeers = 256;
+    std::vector<tavix::net::SystemAddress> closedPeers;  // rule breakers whose close is under way, oldest first
     uint64_t droppedFromClosedPeers = 0;
 };
 

@@ -349,3 +349,27 @@ TEST_F(NetworkTest, RepeatedRegistrationsMakeOnePlayerAndAFloodIsDisconnectedWit
     EXPECT_EQ(TakeSent(server->GetPeer(), {129}).size(), 1u) << "one initialisation for the one player";
     tavix::net::DestroyRakPeerInterface(flooder);
 }
+
+TEST_F(NetworkTest, ARelayedClientsRepeatedRequestIsNoSecondPlayer)
+{
+    LogCapture quiet;
+    NetworkManager* server = MakeManager();
+    Use(server);
+    ASSERT_TRUE(server->StartServer(0, 4, "", "127.0.0.1"));
+    server->SetUseProxy(true);
+    server->SetProxyAddress(kProxy);
+    // 135, the relayed client's address, then its request: 131, the proxy version, protocol 1, no password.
+    tavix::net::BitStream relayed;
+    relayed.Write(static_cast<uint8_t>(135));
+    relayed.Write(kStranger);
+    relayed.Write(static_cast<uint8_t>(131));
+    relayed.Write(static_cast<uint32_t>(1));
+    relayed.Write(static_cast<int32_t>(1));
+    relayed.WriteBit(false);
+    const std::vector<uint8_t> bytes(relayed.GetData(), relayed.GetData() + relayed.GetNumberOfBytesUsed());
+    for (int copy = 0; copy < 3; ++copy)
+        Deliver(*server, kProxy, bytes, false);
+    ASSERT_EQ(server->GetPlayerCount(), 1);
+    EXPECT_EQ(server->GetPlayerRecords()[0].address, kStranger);
+    EXPECT_TRUE(server->GetPlayerRecords()[0].relayed);
+}
