@@ -713,6 +713,9 @@ bool NetworkManager::IsPingWorkerRunning() const
 
 void NetworkManager::CompleteClientInit(const SystemAddress& sender)
 {
+    // One answer per connection, and never to a server: the dispatch's trust check keeps others from here too.
+    if (m_PeerType != kNetworkPeerNone)
+        return;
     CopyPacketToScratch();
     m_Scratch->IgnoreBits(8);
     int32_t ignored = 0, serverPlayerID = 0, ownPlayerID = 0;

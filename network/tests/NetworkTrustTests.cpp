@@ -373,3 +373,34 @@ TEST_F(NetworkTest, ARelayedClientsRepeatedRequestIsNoSecondPlayer)
     EXPECT_EQ(server->GetPlayerRecords()[0].address, kStranger);
     EXPECT_TRUE(server->GetPlayerRecords()[0].relayed);
 }
+
+TEST_F(NetworkTest, NoLogLineHoldsAPasswordAtAnyDebugLevel)
+{
+    const std::string gamePassword = "game-secret-4711";
+    const std::string proxyPassword = "proxy-secret-0815";
+    LogCapture log;
+    NetworkManager* server = MakeManager();
+    NetworkManager* client = MakeManager();
+    NetworkManager* proxied = MakeManager();
+    for (NetworkManager* manager : {server, client, proxied})
+        manager->SetDebugLevel(2);
+    Use(server);
+    ASSERT_TRUE(server->StartServer(0, 4, gamePassword, "127.0.0.1"));
+    Use(client);
+    // A wrong password first, then the right one.
+    ASSERT_EQ(client->StartClient("127.0.0.1", server->GetListenPort(), gamePassword + "x", "127.0.0.1"), 0);
+    ASSERT_TRUE(PumpUntil({server, client}, [&] { return log.Contains("did not set the correct password"); }));
+    ASSERT_EQ(client->StartClient("127.0.0.1", server->GetListenPort(), gamePassword, "127.0.0.1"), 0);
+    ASSERT_TRUE(PumpUntil({server, client}, [&] { return client->IsClient() && server->GetPlayerCount() == 1; }));
+    // Through a proxy that is not there, with its own password.
+    Use(proxied);
+    proxied->SetUseProxy(true);
+    proxied->SetProxyAddress(SystemAddress(0x0100007F, 9));
+    proxied->SetProxyPassword(proxyPassword);
+    EXPECT_EQ(proxied->StartClient("127.0.0.1", server->GetListenPort(), gamePassword, "127.0.0.1"), 0);
+    for (int frame = 0; frame < 3; ++frame)
+        proxied->NetworkUpdate();
+    ASSERT_TRUE(log.Contains("Sent connect request to proxy at")) << "the debug level shows the detail lines";
+    EXPECT_EQ(log.Count(gamePassword), 0) << log.All();
+    EXPECT_EQ(log.Count(proxyPassword), 0) << log.All();
+}
