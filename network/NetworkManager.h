@@ -62,6 +62,7 @@ struct PlayerRecord
     bool relayed = false;          // reached through the proxy
     std::string guidText;
     uint32_t ignoredMessages = 0;  // messages from it this peer did not act on; past a bound it is disconnected
+    uint32_t requestedBatches = 0;  // view-ID batches it asked for after its initialisation
 };
 
 // One entry of the RPC buffer, replayed to every player who joins later.
@@ -130,6 +131,9 @@ public:
     // Messages a player may send now and then without effect (a repeated registration) before it counts as a
     // flood and is disconnected.
     static constexpr uint32_t kMaxIgnoredMessagesPerPlayer = 16;
+    // View-ID batches (of 50 IDs each) a player may ask for besides those of its initialisation; a player asking for
+    // more is flooding the server's allocator and is disconnected.
+    static constexpr uint32_t kMaxRequestedBatchesPerPlayer = 1024;
     // Messages dropped unread because their sender had been disconnected as a rule breaker.
     uint64_t GetDroppedFromClosedPeers() const { return droppedFromClosedPeers; }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -202,10 +203,19 @@ void NetworkManager::ReceiveRequestViewIDBatchRPC(RPCParameters& call)
 {
     if (!IsServer())
         return;
-    const int32_t playerID = GetPlayerIDForAddress(call.sender);
-    if (playerID == -1)
+    PlayerRecord* record = FindPlayerRecord(call.sender);
+    if (record == nullptr)
     {
         NetworkError(nullptr, "Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    const int32_t playerID = record->playerID;
+    if (++record->requestedBatches > kMaxRequestedBatchesPerPlayer)
+    {
+        CloseRuleBreaker(call.sender, FormatString("Player %d (%s) asked for more than %u view-ID batches; the "
+                                                   "connection was closed.",
+                                                   playerID, call.sender.ToString(true).c_str(),
+                                                   kMaxRequestedBatchesPerPlayer));
         return;
     }
     const uint32_t batch = m_Allocator.AllocateBatch(playerID);

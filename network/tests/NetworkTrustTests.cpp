@@ -404,3 +404,33 @@ TEST_F(NetworkTest, NoLogLineHoldsAPasswordAtAnyDebugLevel)
     EXPECT_EQ(log.Count(gamePassword), 0) << log.All();
     EXPECT_EQ(log.Count(proxyPassword), 0) << log.All();
 }
+
+TEST_F(NetworkTest, APlayerFloodingBatchRequestsIsDisconnectedWithOneLine)
+{
+    LogCapture quiet;
+    NetworkManager* server = MakeManager();
+    Use(server);
+    ASSERT_TRUE(server->StartServer(0, 4, "", "127.0.0.1"));
+    Deliver(*server, kPlayer, Registration(), false);
+    const NetworkViewIDAllocator& allocator = server->GetViewIDAllocator();
+    // The initialisation's batches, then one a request: batch b holds the IDs from b times the batch size.
+    const uint32_t initialBatches = 1 + (allocator.GetMinimumAvailable() - 1) / allocator.GetBatchSize();
+    auto ownerOfBatch = [&](uint32_t batch) {
+        return allocator.FindOwner(NetworkViewID(0, batch * allocator.GetBatchSize(), NetworkViewID::kAllocatedType));
+    };
+    LogCapture log;
+    tavix::net::RPCParameters call;
+    call.sender = kPlayer;
+    call.functionName = "__RPCRequestViewIDBatch";
+    const uint32_t bound = NetworkManager::kMaxRequestedBatchesPerPlayer;
+    for (uint32_t i = 0; i < bound + 10; ++i)
+        server->ReceiveRequestViewIDBatchRPC(call);
+    EXPECT_EQ(ownerOfBatch(initialBatches + bound - 1), 1);
+    EXPECT_EQ(ownerOfBatch(initialBatches + bound), -1) << "no batch past the bound";
+    EXPECT_EQ(log.Count(FormatString("Player 1 (%s) asked for more than %u view-ID batches; the connection was closed.",
+                                     kPlayer.ToString(true).c_str(), bound)),
+              1);
+    EXPECT_EQ(server->GetPlayerCount(), 0);
+    EXPECT_EQ(log.Count("Failed to send RPC batch to because he is not in the player list!"), 9)
+        << "once gone, its requests find no record";
+}
