@@ -190,7 +190,7 @@ TEST_F(GlobalManagersFromMainDataTest, MissingSettingsManagerStopsThePreloadAtIt
 
 TEST_F(GlobalManagersFromMainDataTest, GameDataHoldsEveryGlobalManagerAndTwoScenes)
 {
-    const std::string mainData = std::string(TAVIX_GAME_DATA) + "/mainData";
+    const std::string mainData = std::string(TAVIX_DEFAULT_SCENE_DATA) + "/mainData";
     EXPECT_EQ(PreloadGlobalManagers(mainData.c_str()), "");
     EXPECT_EQ(PreloadedSlotClasses(), (std::vector<int32_t>{129, 13, 141, 30, 47}));
 
@@ -213,7 +213,7 @@ TEST_F(GlobalManagersFromMainDataTest, GameDataHoldsEveryGlobalManagerAndTwoScen
 
     // The second scene's file is there and reads: its root object and that object's transform.
     PersistentManager& persistent = *PersistentManager::GetGlobal();
-    const std::string level0 = std::string(TAVIX_GAME_DATA) + "/level0";
+    const std::string level0 = std::string(TAVIX_DEFAULT_SCENE_DATA) + "/level0";
     Object* root = ResolveObjectRef(persistent.InstanceIDFromPathAndLocalID(level0, 1));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetClassID(), ClassIDs::GameObject);

@@ -1,4 +1,4 @@
-// The game's mesh, described in content/mainData.json and built by tavix-data, loaded through the persistent
+// The game's mesh, described in tests/fixtures/default_scene/mainData.json and built by tavix-data, loaded through the persistent
 // manager as the player reads its first scene: the geometry arrives whole and goes into a device buffer on load.
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ protected:
         InitializeClassesAfterStartup();
         GetManagerContext().InitializeClassIDs();
         BuildMessageHandlerTable();
-        SetBaseDirectory(TAVIX_GAME_DATA);
+        SetBaseDirectory(TAVIX_DEFAULT_SCENE_DATA);
         CreatePersistentManager();
         RecordingGfxCapabilities capabilities;
         capabilities.makesBuffers = true;
@@ -68,7 +68,7 @@ protected:
 TEST_F(MeshFromGameDataTest, GroundMeshLoadsWholeAndIsUploadedOnLoad)
 {
     PersistentManager& persistent = *PersistentManager::GetGlobal();
-    const std::string mainData = std::string(TAVIX_GAME_DATA) + "/mainData";
+    const std::string mainData = std::string(TAVIX_DEFAULT_SCENE_DATA) + "/mainData";
     LogCapture capture;
     Object* object = ResolveObjectRef(persistent.InstanceIDFromPathAndLocalID(mainData, 30));
     ASSERT_NE(object, nullptr);

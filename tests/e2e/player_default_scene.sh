@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The game's own Data (content/mainData.json) on screen: a camera clearing to its colour, a lit ground and a sprite.
+# The default scene (tests/fixtures/default_scene/mainData.json) on screen: a camera clearing to its colour, a lit ground and a sprite.
 # Played as it is, the sprite is where the description puts it; played with a finger put down and dragged, the
 # sprite (Game.TouchFollower, through the script API's touches and camera) is under the finger's last point and
 # its first place is background again. Every expected colour and place comes from the description's numbers.
