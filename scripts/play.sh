@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds everything (the game and build/Data) and plays: tavix-player from the build folder,
-# whose Data folder is build/Data, against tavix-backend, the game's backend stand-in on loopback (its database
-# and log in build/backend/, filled from content/settings/backend_seed.json, on the real clock), which is stopped
-# by its process id when the player ends or the script is interrupted. Headless without a display; --offline plays
+# Sets the machine up, builds everything (the game and build/Data, the game's content) and plays: tavix-player from
+# the build folder, whose Data folder is build/Data (starting with the boot scene), against tavix-backend, the
+# game's backend stand-in on loopback (its database and log in build/backend/, filled from
+# content/settings/backend_seed.json, on the real clock), which is stopped by its process id when the player ends
+# or the script is interrupted. Headless without a display; --offline plays
 # without the stand-in; other arguments go to the player (--frames N stops after N frames instead of 120,
 # --bundle FOLDER plays FOLDER/Data, --screen WxH[@scale] sets the screen, --virtual-time runs on virtual time,
 # --frame-clock SECONDS gives every frame that duration, --screenshot PATH keeps the last frame as a PNG;
