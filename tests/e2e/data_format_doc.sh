@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The worked scene of docs/data-format.md, built by tavix-data against the game's Data folder (its metadata and its
-# mainData's assembly list): it builds, its dump is in the short forms the page describes, and the dump builds again
-# to identical bytes. The game's own data files do the same.
+# The worked scene of docs/data-format.md, built by tavix-data against the default scene's Data folder (the game's
+# metadata and its mainData's assembly list): it builds, its dump is in the short forms the page describes, and the
+# dump builds again to identical bytes. The default scene's data files do the same.
 set -uo pipefail
 tool="$1"
 page="$2"

@@ -4,16 +4,19 @@
 # files as they are, a file that is not a binary of this driver is reported, compiled over and rewritten (no GL
 # error of the refused load left for the shell's checks), and a folder where a file belongs is reported once and
 # the program still compiles.
+# Played on the default scene's Data folder, in a bundle of its own.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 player="$1"
+data="$2"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+bundle="$(make_bundle "$player" "$data")"
+trap 'rm -rf "$work" "$bundle"' EXIT
 export XDG_DATA_HOME="$work/home"
 cache="$XDG_DATA_HOME/tavix/tavix-player/Library/Caches/TavixShaderCache"
 
 run_player() {
-    output="$(timeout 60 "$player" --headless --frames 3 --virtual-time --frame-clock 0.0333333 2>&1)"
+    output="$(cd "$bundle" && timeout 60 ./tavix-player --headless --frames 3 --virtual-time --frame-clock 0.0333333 2>&1)"
     status=$?
     echo "$output"
     expect_status "$status" 0 "tavix-player ($1)"
