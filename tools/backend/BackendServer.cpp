@@ -173,7 +173,11 @@ void BackendServer::Stop()
         m_Stopping = true;
     }
     m_Wake.notify_all();
-    m_Http->stop();
+    {
+        // Closing the listening socket while a worker looks through the process's sockets races on that socket.
+        std::lock_guard<std::mutex> scan(m_SocketScan);
+        m_Http->stop();
+    }
     if (m_Thread.joinable())
         m_Thread.join();
 }
@@ -186,7 +190,12 @@ bool BackendServer::Wait(int64_t milliseconds)
 
 void BackendServer::Hold(const httplib::Request& request)
 {
-    const int socket = FindConnectionSocket(request);
+    int socket = -1;
+    {
+        std::lock_guard<std::mutex> scan(m_SocketScan);
+        if (!m_Stopping)
+            socket = FindConnectionSocket(request);
+    }
     while (!m_Stopping && socket >= 0)
     {
         pollfd watch = {socket, POLLIN | POLLRDHUP, 0};

@@ -69,6 +69,7 @@ private:
     std::unique_ptr<httplib::Server> m_Http;
     std::thread m_Thread;
     std::mutex m_Mutex;
+    std::mutex m_SocketScan;  // a held request's look for its socket, against the stop closing the listening one
     std::condition_variable m_Wake;
     std::atomic<bool> m_Stopping{false};
 };
