@@ -308,9 +308,10 @@ stop_http_server() {
 }
 
 # start_backend FOLDER [ARGS...]: starts $TAVIX_BACKEND (tavix-backend) on 127.0.0.1 at a port it chooses, with its
-# database, log and output in FOLDER and the given arguments (a new database needs --seed), waits at most 10 s for
-# its listening line and sets $BACKEND_URL, $BACKEND_PID and $BACKEND_LOG; a server that ends first or prints no
-# line fails the test with its output. A server left running is stopped when the script exits (the EXIT trap set
+# database, log and output in FOLDER and the given arguments (a new database needs --seed), waits at most 30 s for
+# its listening line (filling a new database commits to disk, which takes seconds on a loaded machine) and sets
+# $BACKEND_URL, $BACKEND_PID and $BACKEND_LOG; a server that ends first or prints no line fails the test with its
+# output. A server left running is stopped when the script exits (the EXIT trap set
 # so far is joined; a trap the script sets later must call stop_backend itself).
 start_backend() {
     local folder="$1" line tenths=0
@@ -334,10 +335,10 @@ start_backend() {
             cat "$BACKEND_OUTPUT"
             fail "tavix-backend ended with status $ended before it listened"
         fi
-        if [ "$tenths" -ge 100 ]; then
+        if [ "$tenths" -ge 300 ]; then
             cat "$BACKEND_OUTPUT"
             backend_cleanup
-            fail "tavix-backend printed no listening line within 10 s"
+            fail "tavix-backend printed no listening line within 30 s"
         fi
         sleep 0.1
         tenths=$((tenths + 1))

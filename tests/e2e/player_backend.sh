@@ -5,7 +5,8 @@
 # reports an entry and downloads the content with WWW forms. Every reply the probe logs is compared with the JSON
 # this script builds from the seed, the records' fields and the key rule, and the stand-in's log with the paths and
 # field names in the order the probe sent them. A second run serves faults (a server error on the sign-in, a garbage
-# profile, a held entry fetch the probe gives up after 40 frames). Each server is stopped by its process id.
+# profile, a held entry fetch the probe gives up after the fixture's m_GiveUpFrames). Each server is stopped by
+# its process id. The runs keep their settings in a home folder of their own.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -17,6 +18,16 @@ bundle=""
 trap 'rm -rf "$work" "$bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
 clock="2027-03-01T12:00:00Z"
+# The player keeps its settings under the home: one of the test's own, so another player running meanwhile (a
+# copy of this test among them) never shares the backend address settings or their removal.
+export HOME="$work/home"
+mkdir -p "$HOME"
+# The frames the probe waits for an answer before it gives a try up.
+give_up="$(python3 -c 'import json, sys
+objects = json.load(open(sys.argv[1]))["objects"]
+probe = next(o for o in objects if o.get("id") == "probeScriptComponent")
+print(probe["fields"]["m_GiveUpFrames"])' "$description")" ||
+    fail "no m_GiveUpFrames in $description"
 
 bundle="$(level_bundle "$player" "$tool" "$description")" || fail "no bundle"
 
@@ -144,7 +155,10 @@ for address in "http://example.invalid" "http://example.invalid:$port" "127.0.0.
     grep -q 'hunter2' <<<"$output" && fail "the refusal repeated the address's password"
 done
 
-# The second run: faults, in real time so frames pass while a request is held.
+# The second run: faults, in real time so frames pass while a request is held. Every answered call must come
+# within the probe's give-up, which is frames of real time here: the fixture's is some seconds, as a loaded disk
+# makes a stored call (a committed write) take more than a second. The held fetch takes the give-up, and the
+# rest of the flow has twice as many frames again.
 mkdir -p "$work/second"
 cat >"$work/second/faults.txt" <<FAULTS
 /api/account/sign_in first 1 status 500
@@ -152,11 +166,11 @@ cat >"$work/second/faults.txt" <<FAULTS
 /api/entry/fetch first 1 hold
 FAULTS
 start_backend "$work/second" --seed "$seed" --clock "$clock" --faults "$work/second/faults.txt"
-run_bundle "$bundle" 120 --frames 900 --backend "$BACKEND_URL"
+run_bundle "$bundle" 120 --frames $((give_up * 3)) --backend "$BACKEND_URL"
 expect_status "$status" 0 "tavix-player"
 grep -q '^Backend: account/sign_in error .*500' <<<"$output" || fail "the probe logged no server error on the sign-in"
 grep -q '^Backend: profile/load <html>' <<<"$output" || fail "the probe logged no garbage profile bytes"
-expect_line "Backend: entry/fetch timed out after 40 frames" "the probe gave up the held entry fetch"
+expect_line "Backend: entry/fetch timed out after $give_up frames" "the probe gave up the held entry fetch"
 expect_line "Backend: done" "the probe's flow ran to its end after the faults"
 check_replies "$output" "$BACKEND_LOG" || fail "the replies after the faults are not those the seed makes"
 python3 - "$BACKEND_LOG" <<'PY' || fail "the stand-in's log does not record each fault"

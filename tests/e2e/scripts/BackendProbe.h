@@ -15,7 +15,9 @@ namespace e2e_scripts {
 
 struct BackendProbe : TavixEngine::MonoBehaviour {
     ravlex::String* m_PlayerName = nullptr;
-    int32_t m_GiveUpFrames = 40;
+    // Frames of real time on a real-time run (10 s at 30 a second): more than a loaded machine takes to answer a
+    // call that commits a write, so only a call the server never answers is given up.
+    int32_t m_GiveUpFrames = 300;
 
     BackendProbe() = default;
     RAVLEX_STAMP_CONSTRUCTOR(BackendProbe, TavixEngine::MonoBehaviour)
