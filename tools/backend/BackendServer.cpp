@@ -163,7 +163,10 @@ int BackendServer::Bind()
 
 void BackendServer::Start()
 {
-    m_Thread = std::thread([this] { m_Http->listen_after_bind(); });
+    m_Thread = std::thread([this] {
+        m_Http->listen_after_bind();
+        m_ListenerEnded = true;
+    });
 }
 
 void BackendServer::Stop()
@@ -173,6 +176,10 @@ void BackendServer::Stop()
         m_Stopping = true;
     }
     m_Wake.notify_all();
+    // The library's stop does nothing before its listener runs, which would then accept for ever: a stop right
+    // after Start waits for the listener to begin (or to have ended) first.
+    while (m_Thread.joinable() && !m_Http->is_running() && !m_ListenerEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     {
         // Closing the listening socket while a worker looks through the process's sockets races on that socket.
         std::lock_guard<std::mutex> scan(m_SocketScan);

@@ -72,6 +72,8 @@ private:
     std::mutex m_SocketScan;  // a held request's look for its socket, against the stop closing the listening one
     std::condition_variable m_Wake;
     std::atomic<bool> m_Stopping{false};
+    // The listener's loop has returned.
+    std::atomic<bool> m_ListenerEnded{false};
 };
 
 } // namespace tavix::backend

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -95,6 +96,26 @@ public:
         kill(m_Pid, SIGTERM);
         int status = 0;
         waitpid(m_Pid, &status, 0);
+        m_Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // SIGTERM as Stop, waiting at most the seconds: a server still running then is killed and -2 returned.
+    int StopWithin(double seconds)
+    {
+        kill(m_Pid, SIGTERM);
+        int status = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (waitpid(m_Pid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() >= end)
+            {
+                kill(m_Pid, SIGKILL);
+                waitpid(m_Pid, &status, 0);
+                m_Pid = -1;
+                return -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         m_Pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

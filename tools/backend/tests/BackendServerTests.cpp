@@ -311,6 +311,20 @@ TEST(BackendServer, AHeldAndASlowRequestEndWhenTheServerStops)
     }
 }
 
+TEST(BackendServer, AStopAsSoonAsItListensEndsTheServer)
+{
+    // The signal then reaches the server while its worker may not have begun to accept: each round must still end
+    // with status 0 at once. The rounds after the first go on with its database, so none waits for a seed's fill.
+    Folder folder;
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        RunningBackend backend({"--database", folder / "state.sqlite", "--seed", SeedPath(), "--clock", kClockText},
+                               folder / "out.txt");
+        ASSERT_EQ(backend.StopWithin(10.0), 0) << "-2: still running 10 s after SIGTERM";
+    }
+}
+
 TEST(BackendServer, TheLogListsFieldsInTheOrderSentAndHoldsNoSecret)
 {
     Folder folder;
