@@ -17,15 +17,11 @@ inline bool StringUtilitiesIsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// A character that is no digit counts as 0, as the byte reader does not validate.
 uint8_t HexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return static_cast<uint8_t>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<uint8_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<uint8_t>(c - 'A' + 10);
-    return 0;
+    const int value = HexDigit(c);
+    return static_cast<uint8_t>(value < 0 ? 0 : value);
 }
 
 // Release letters in their packed order: development, alpha, beta, final, patch.
@@ -47,6 +43,17 @@ inline uint32_t VersionDigit(char c)
 {
     return static_cast<uint32_t>(static_cast<unsigned char>(c) - static_cast<unsigned char>('0')) % 10u;
 }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 std::string IntToString(int32_t value)

@@ -20,6 +20,8 @@ int CompareCStrings(const char* a, const char* b);
 std::string ConcatCStrings(const char* a, const char* b);
 std::string AppendCString(const std::string& text, const char* cString);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigit(char c);
 // Byte i from characters 2i and 2i+1, high digit first; characters are not validated.
 void HexToBytes(const char* hex, int32_t byteCount, uint8_t* outBytes);
 // Writes exactly 2 x count lower-case digits, no terminator.

@@ -2,6 +2,7 @@
 #include "tools/content/ContentReader.h"
 
 #include "core/FormatString.h"
+#include "core/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +12,6 @@
 
 namespace content {
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsFileNameCharacter(char c)
 {
