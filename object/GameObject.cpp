@@ -132,6 +132,7 @@ void GameObject::TakeLoadedComponentClasses()
     if (m_ComponentClassesTaken != 0)
         return;
     m_ComponentClassesTaken = 1;
+    m_EventMaskCounted = 0;
     for (ComponentEntry& entry : m_Component)
     {
         Component* component = entry.component.Resolve();
@@ -222,7 +223,10 @@ int32_t GameObject::GetComponentIndex(const Component* component)
 
 void GameObject::AddComponentInternal(Component* component)
 {
+    // The component's bits are counted below.
+    const uint8_t counted = m_EventMaskCounted;
     AttachComponentSilently(component);
+    m_EventMaskCounted = counted;
     component->SetHideFlags(GetHideFlags());
     // A script component's Awake or OnEnable may destroy it or this game object.
     const InstanceID selfID = GetInstanceID();
@@ -232,13 +236,21 @@ void GameObject::AddComponentInternal(Component* component)
         return;
     MessageData data = MessageData::FromObject(component, ClassIDs::Component);
     DispatchMessageToComponents(kOnDidAddComponentMessage, data);
-    UpdateEventMask();
+    // The handlers may have destroyed the component or this game object.
+    if (FindLoadedObject(selfID) != this)
+        return;
+    if (FindLoadedObject(componentID) == component)
+        UpdateEventMaskForComponent(*component);
+    else
+        UpdateEventMask();
 }
 
 void GameObject::AttachComponentSilently(Component* component)
 {
     m_Component.PushBack({component->GetClassID(), 0, ImmediateObjectRef<Component>::FromObject(component)});
     component->SetGameObjectInternal(this);
+    // Its bits are not counted: the next update asks every component.
+    m_EventMaskCounted = 0;
 }
 
 void GameObject::EraseComponentEntry(int32_t index)
@@ -247,15 +259,19 @@ void GameObject::EraseComponentEntry(int32_t index)
     std::memmove(static_cast<void*>(&m_Component[index]), &m_Component[index + 1],
                  (count - index - 1) * sizeof(ComponentEntry));
     m_Component.ResizeDown(count - 1);
+    m_EventMaskCounted = 0;
 }
 
 void GameObject::RemoveComponentAtIndex(int32_t index)
 {
+    const ComponentEntry removed = m_Component[index];
     Component* component = m_Component[index].component.Resolve();
+    const uint8_t counted = m_EventMaskCounted;
     EraseComponentEntry(index);
+    m_EventMaskCounted = counted;
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
-    UpdateEventMask();
+    UpdateEventMaskAfterRemoval(removed);
 }
 
 void GameObject::SetLayer(uint32_t layer)
@@ -460,22 +476,81 @@ void GameObject::ComputeEventMask()
 {
     m_EventMask = 0;
     for (int32_t i = 0; i < GetComponentCount(); ++i)
-        if (Component* component = GetComponentAtIndex(i))
-            m_EventMask |= component->GetEventMask();
+    {
+        Component* component = GetComponentAtIndex(i);
+        const uint32_t share = component != nullptr ? component->GetEventMask() : 0;
+        m_Component[i].eventMask = share;
+        m_EventMask |= share;
+    }
 }
 
 void GameObject::UpdateEventMask()
 {
     const uint32_t oldMask = m_EventMask;
     m_EventMask = 0;
+    m_EventMaskCounted = 0;
     if (m_IsDestroying != 0)
         return;
     ComputeEventMask();
-    if (m_EventMask == oldMask)
-        return;
+    m_EventMaskCounted = 1;
+    if (m_EventMask != oldMask)
+        AnnounceEventMask(m_EventMask);
+}
+
+void GameObject::AnnounceEventMask(uint32_t mask)
+{
+    m_EventMask = mask;
     for (int32_t i = 0; i < GetComponentCount(); ++i)
         if (Component* component = GetComponentAtIndex(i))
             component->OnEventMaskChanged(m_EventMask);
+}
+
+bool GameObject::ChangesTransformShare(int32_t classID)
+{
+    return IsDerivedFrom(classID, ClassIDs::Transform) ||
+           GetMessageHandlerTable().HasMessageCallback(classID, kOnTransformChangedMessage.messageIndex);
+}
+
+// Asking every component at each add and remove made an object of many script components quadratic to build
+// and to empty; a component's own bits are counted in its entry, so only it is asked.
+void GameObject::UpdateEventMaskForComponent(Component& component)
+{
+    if (!CountComponentEventMask(component))
+        UpdateEventMask();
+}
+
+bool GameObject::CountComponentEventMask(Component& component)
+{
+    int32_t index = GetComponentCount() - 1;
+    // A component that just came is the last entry.
+    while (index >= 0 && m_Component[index].component.GetInstanceID() != component.GetInstanceID())
+        --index;
+    if (m_EventMaskCounted == 0 || m_IsDestroying != 0 || index < 0 ||
+        ChangesTransformShare(m_Component[index].classID))
+        return false;
+    const uint32_t share = component.GetEventMask();
+    // Bits it no longer has may still be another component's: only asking all tells.
+    if ((m_Component[index].eventMask & ~share) != 0)
+        return false;
+    m_Component[index].eventMask = share;
+    if ((m_EventMask | share) != m_EventMask)
+        AnnounceEventMask(m_EventMask | share);
+    return true;
+}
+
+void GameObject::UpdateEventMaskAfterRemoval(const ComponentEntry& removed)
+{
+    if (m_EventMaskCounted == 0 || m_IsDestroying != 0 || ChangesTransformShare(removed.classID))
+    {
+        UpdateEventMask();
+        return;
+    }
+    const uint32_t lost = removed.eventMask;
+    uint32_t kept = 0;
+    for (int32_t i = 0; i < GetComponentCount() && kept != lost; ++i)
+        kept |= m_Component[i].eventMask & lost;
+    if (kept != lost)
+        AnnounceEventMask((m_EventMask & ~lost) | kept);
 }
 
 void GameObject::UpdateActiveListMembership()
@@ -548,6 +623,7 @@ bool GameObject::SetComponentListFromStorage(const ComponentEntry* entries, int3
 {
     bool allValid = true;
     m_ComponentClassesTaken = 0;
+    m_EventMaskCounted = 0;
     m_Component.ResizeDown(0);
     m_Component.Reserve(static_cast<uint64_t>(count));
     for (int32_t i = 0; i < count; ++i)
@@ -610,6 +686,7 @@ void GameObject::Transfer(TransferFunction& transfer)
         }
         else if constexpr (TransferFunction::kIsRemapping)
         {
+            m_EventMaskCounted = 0;
             for (size_t i = 0; i < components.size(); ++i)
                 StoreTransferredReference(transfer, m_Component[i].component, components[i].second.GetInstanceID());
         }

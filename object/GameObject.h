@@ -17,7 +17,7 @@ class Transform;
 struct ComponentEntry
 {
     int32_t classID = 0;
-    int32_t padding = 0;
+    uint32_t eventMask = 0;   // the component's bits of its game object's mask, as last counted; kept in memory only
     ImmediateObjectRef<Component> component;
 };
 static_assert(sizeof(ComponentEntry) == 16);
@@ -114,7 +114,11 @@ public:
     // Bookkeeping.
     uint32_t GetEventMask() const { return m_EventMask; }
     void ComputeEventMask();
+    // Asks every component again; components are told when the mask changed.
     void UpdateEventMask();
+    // What UpdateEventMask would give after one component came or its mask grew, without asking the others again
+    // while the entries' counted bits still add up to the mask; otherwise a whole UpdateEventMask.
+    void UpdateEventMaskForComponent(Component& component);
     void UpdateActiveListMembership();
     bool IsInActiveList() const { return m_ActiveListNode.IsLinked(); }
     void PrepareForDestroy();
@@ -161,6 +165,13 @@ private:
     // Later entries move down one place; the component is not touched.
     void EraseComponentEntry(int32_t index);
     void DropOneSidedComponentLinks();
+    // After an entry of these counted bits left the list.
+    void UpdateEventMaskAfterRemoval(const ComponentEntry& removed);
+    void AnnounceEventMask(uint32_t mask);
+    // False when the others must be asked.
+    bool CountComponentEventMask(Component& component);
+    // A class that handles the transform-changed message changes the transform's share when it comes or goes.
+    static bool ChangesTransformShare(int32_t classID);
 
     LabeledArray<ComponentEntry> m_Component;
     uint32_t m_Layer = 0;              // 0 to 31
@@ -170,6 +181,7 @@ private:
     uint8_t m_IsDestroying = 0;
     uint8_t m_IsActivating = 0;
     uint8_t m_ComponentClassesTaken = 1;   // 0 from a list read from a file until its classes are checked
+    uint8_t m_EventMaskCounted = 0;    // 1 while the entries' counted bits OR to m_EventMask
     uint32_t m_EventMask = 0;          // OR of the components' event masks
     ObjectNameString m_Name;
     ActiveGameObjectNode m_ActiveListNode;

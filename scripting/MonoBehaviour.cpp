@@ -508,7 +508,7 @@ bool MonoBehaviour::IsStillRunnable(InstanceID self) const
 void MonoBehaviour::OnAfterLoad(int32_t mode)
 {
     if (GameObject* owner = GetGameObjectPtr())
-        owner->UpdateEventMask();
+        owner->UpdateEventMaskForComponent(*this);
     if (GetInstance() == nullptr)
     {
         Super::OnAfterLoad(mode);

@@ -82,9 +82,18 @@ public:
             onUpdate();
     }
 
+    // A class that handles no transform message: its bits are counted without asking the others.
+    uint32_t GetEventMask() override
+    {
+        ++maskQuestions;
+        return eventMask;
+    }
+
     BehaviourListNode node;
     std::string tag = "behaviour";
     int32_t executionOrder = 0;
+    uint32_t eventMask = 0;
+    int32_t maskQuestions = 0;
     std::function<void()> onUpdate;
 };
 

@@ -1,6 +1,9 @@
 // Tests of game objects: component lookup and list changes, activation order, layers, tags, active lists, dispatch.
 #include "object/GameObject.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "object/tests/GameObjectFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -86,6 +89,85 @@ TEST_F(GameObjectComponents, EventMaskIsTheOrOfComponentsAndAnnouncedOnlyWhenItC
     EXPECT_EQ(gProbeEvents, (std::vector<std::string>{"p begin destroy"}));
     hero->UpdateEventMask();
     EXPECT_EQ(hero->GetEventMask(), 0u);
+}
+
+// Each step's mask is what the components' masks OR to, whether the step counted one component or asked all.
+TEST_F(GameObjectComponents, CountedMasksFollowAddsRemovesAndChangesAsAskingAllWould)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ProbeComponent* watch = AddProbe(hero, "watch");
+    ProbeBehaviour* low = AddBehaviour(hero, "low", 0);
+    ProbeBehaviour* wide = AddBehaviour(hero, "wide", 0);
+    ProbeBehaviour* narrow = AddBehaviour(hero, "narrow", 0);
+    hero->UpdateEventMask();
+    ASSERT_EQ(hero->GetEventMask(), 8u);   // the transform's bit: the watch handles "OnTransformChanged"
+    const auto indexOf = [&](Component* component) { return hero->GetComponentIndex(component); };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        uint32_t mask;
+        bool announced;
+    };
+    const std::vector<Step> steps = {
+        {"low grows to 0x1", [&] { low->eventMask = 0x1; hero->UpdateEventMaskForComponent(*low); }, 0x9, true},
+        {"wide grows to 0x6", [&] { wide->eventMask = 0x6; hero->UpdateEventMaskForComponent(*wide); }, 0xF, true},
+        {"narrow's 0x2 is already there", [&] { narrow->eventMask = 0x2; hero->UpdateEventMaskForComponent(*narrow); },
+         0xF, false},
+        {"wide leaves: 0x2 stays with narrow, 0x4 goes", [&] { hero->RemoveComponentAtIndex(indexOf(wide)); }, 0xB,
+         true},
+        {"narrow shrinks to 0x10: its 0x2 goes", [&] { narrow->eventMask = 0x10; hero->UpdateEventMaskForComponent(*narrow); },
+         0x19, true},
+        {"low leaves with 0x1", [&] { hero->RemoveComponentAtIndex(indexOf(low)); }, 0x18, true},
+        {"the watch leaves: the transform's bit goes", [&] { hero->RemoveComponentAtIndex(indexOf(watch)); }, 0x10,
+         true},
+        {"a masked watch comes: the transform's bit and its own", [&] {
+             ProbeComponent* again = AddProbe(hero, "again");
+             again->eventMask = 0x40;
+             hero->UpdateEventMaskForComponent(*again);
+         }, 0x58, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const uint32_t before = hero->GetEventMask();
+        gProbeEvents.clear();
+        step.run();
+        EXPECT_EQ(hero->GetEventMask(), step.mask);
+        // Told only when it changed, and then with the new mask.
+        const bool told = std::find(gProbeEvents.begin(), gProbeEvents.end(),
+                                    "watch mask " + std::to_string(step.mask)) != gProbeEvents.end();
+        EXPECT_EQ(told, step.announced && hero->GetComponentIndex(watch) >= 0);
+        EXPECT_EQ(step.announced, before != step.mask);
+        // Asking every component again finds nothing else.
+        hero->UpdateEventMask();
+        EXPECT_EQ(hero->GetEventMask(), step.mask);
+    }
+}
+
+// Adding and removing many components asks each of them a bounded number of times, not once per other component.
+TEST_F(GameObjectComponents, ManyComponentsAreEachAskedForTheirMaskOnlyWhenTheyComeOrChange)
+{
+    GameObject* crowd = MakeGameObject("Crowd");
+    constexpr int32_t kCount = 400;
+    std::vector<ProbeBehaviour*> behaviours;
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        ProbeBehaviour* behaviour = Create<ProbeBehaviour>(ClassIDs::Camera);
+        behaviour->eventMask = 1u << (i % 3);
+        crowd->AddComponentInternal(behaviour);
+        behaviours.push_back(behaviour);
+    }
+    EXPECT_EQ(crowd->GetEventMask(), 0x7u);
+    // One removal of a shared bit, then all but the last: each bit goes with its last bearer.
+    for (int32_t i = 0; i < kCount - 1; ++i)
+        crowd->RemoveComponentAtIndex(crowd->GetComponentIndex(behaviours[i]));
+    EXPECT_EQ(crowd->GetEventMask(), 1u << ((kCount - 1) % 3));
+    int32_t questions = 0;
+    for (ProbeBehaviour* behaviour : behaviours)
+        questions += behaviour->maskQuestions;
+    // At most one whole count (the first add's) and one question per add: far below kCount * kCount / 2.
+    EXPECT_LE(questions, 3 * kCount);
 }
 
 TEST_F(GameObjectComponents, ConsistencyCheckReattachesAComponentMissingFromTheList)
