@@ -152,6 +152,29 @@ struct JoinedText {
          "PelladromeTavixWrapper: skipped the attribution token %s = %s: key and value must be texts", Log)            \
     TEXT(kMessagingButtonCallbackLog, "API: set messaging button callback %s %s", Log)                                 \
     TEXT(kMessagingButtonActionLog, "forwarding messaging button action to Tavix %s", Log)                             \
+    /* The publisher's service as the SDK reaches it: the session check, statistics and manifest paths below the       \
+       service host, the portal's entry route and its outside pages, the portal's cookies (the session ones the        \
+       SDK clears, the remember-me one it ties to a user, the API one it sets) and the API cookie's platform text,     \
+       and the event-analytics upload and marketing-resources addresses */                                             \
+    TEXT(kGameResourcePath, "/games_redirect/", Text)                                                                  \
+    TEXT(kSessionCheckPath, "/play_mobile.json", Text)                                                                 \
+    TEXT(kRegisterGameplayQuery, "register_gameplay=true", Text)                                                       \
+    TEXT(kStatisticSubmitPath, "/statistic_records/mobile_submit.json", Text)                                          \
+    TEXT(kManifestPath, "/games/full_manifest.json", Text)                                                             \
+    TEXT(kPortalEntryPath, "/mobile_api", Text)                                                                        \
+    TEXT(kPortalPagesPath, "/pages/", Text)                                                                            \
+    TEXT(kPortalSessionCookie, "_pelladrome_session", Key)                                                             \
+    TEXT(kPortalSecureCookie, "pelk_sec", Key)                                                                         \
+    TEXT(kPortalFlashCookie, "pelk_flash_messages", Key)                                                               \
+    TEXT(kRememberMeCookie, "m_pass", Key)                                                                             \
+    TEXT(kApiCookie, "pelladromeMobileApi", Key)                                                                       \
+    TEXT(kApiCookiePlatform, "ios", Text)                                                                              \
+    TEXT(kPersistentWebViewMark, "pw", Text)                                                                           \
+    TEXT(kEventsUploadSetting, "sdk.events_upload_url", Setting)                                                       \
+    TEXT(kEventsUploadAddress, "https://events.pelladrome.invalid/events/upload", Address)                             \
+    TEXT(kEventsWriteKeyHeader, "Events-Write-Key", Text)                                                              \
+    TEXT(kMessagingResourcesSetting, "sdk.messaging_resources_url", Setting)                                           \
+    TEXT(kMessagingResourcesAddress, "https://messaging.pelladrome.invalid/messaging/resources.json", Address)         \
     /* The portal's local pages: a blank one, and an offline one whose retry link is the entry route given after       \
        "dest=", when that is an https address */                                                                       \
     TEXT(kBlankPageName, "blank", Resource)                                                                            \

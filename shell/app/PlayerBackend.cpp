@@ -25,6 +25,8 @@ const AddressSetting kAddressSettings[] = {
     {pelk::kProbeHostSetting, pelk::kProbeHostAddress},
     {pelk::kProductionHostSetting, pelk::kProductionHostAddress},
     {pelk::kReachabilityHostSetting, pelk::kReachabilityHostAddress},
+    {pelk::kEventsUploadSetting, pelk::kEventsUploadAddress},
+    {pelk::kMessagingResourcesSetting, pelk::kMessagingResourcesAddress},
 };
 
 std::string PathOfAddress(std::string_view address)

@@ -1,6 +1,6 @@
 // PlayerBackend: tavix-player's --backend URL: the game's address settings (the backend's base address, the
-// download address, the probe's host and the publisher's hosts) pointed at one origin for the run, in the user
-// defaults where scripts read them with PlayerPrefs and native code directly.
+// download address, the probe's host, the publisher's hosts and its event-upload and resources addresses) pointed
+// at one origin for the run, in the user defaults where scripts read them with PlayerPrefs and native code directly.
 #pragma once
 
 #include <string>

@@ -3,10 +3,7 @@
 
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <sys/random.h>
+#include "tools/backend/PublisherKeys.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,26 +16,6 @@ namespace {
 namespace names = game::names;
 
 
-std::string Hex(const unsigned char* bytes, size_t size)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < size; ++i)
-    {
-        text.push_back(kDigits[bytes[i] >> 4]);
-        text.push_back(kDigits[bytes[i] & 15]);
-    }
-    return text;
-}
-
-std::string Sha256(std::string_view bytes)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE] = {};
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-    return std::string(reinterpret_cast<const char*>(digest), size);
-}
-
 template <typename Integer>
 std::optional<Integer> ParseInteger(std::string_view text)
 {
@@ -47,14 +24,6 @@ std::optional<Integer> ParseInteger(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
     return value;
-}
-
-// Compares two credentials in a time that does not depend on where they differ.
-bool SameSecret(const std::string& given, const std::string& expected)
-{
-    const std::string givenDigest = Sha256(given);
-    const std::string expectedDigest = Sha256(expected);
-    return CRYPTO_memcmp(givenDigest.data(), expectedDigest.data(), givenDigest.size()) == 0;
 }
 
 Json TimedItemsRecord(const std::vector<StoredTimedItem>& items, int64_t now)
@@ -101,6 +70,14 @@ bool ReadClientTexts(std::string_view settingsText, BackendClientTexts& outTexts
     return true;
 }
 
+std::string PathOfAddress(std::string_view address)
+{
+    const size_t scheme = address.find("://");
+    const size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const size_t slash = address.find('/', start);
+    return slash == std::string_view::npos ? std::string("/") : std::string(address.substr(slash));
+}
+
 int64_t BackendClock::Now() const
 {
     return fixedSeconds ? *fixedSeconds : static_cast<int64_t>(std::time(nullptr));
@@ -132,15 +109,20 @@ std::optional<int64_t> ParseUtcTime(std::string_view text)
     return static_cast<int64_t>(seconds);
 }
 
-std::string FormatUtcTime(int64_t seconds)
+std::string FormatUtcFields(int64_t seconds, const char* format)
 {
     const time_t time = static_cast<time_t>(seconds);
     std::tm parts = {};
     gmtime_r(&time, &parts);
     char text[64] = {};
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900, parts.tm_mon + 1,
-                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    std::snprintf(text, sizeof(text), format, parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                  parts.tm_min, parts.tm_sec);
     return text;
+}
+
+std::string FormatUtcTime(int64_t seconds)
+{
+    return FormatUtcFields(seconds, "%04d-%02d-%02dT%02d:%02d:%02dZ");
 }
 
 const BackendCalls::Row BackendCalls::kRows[] = {
@@ -200,13 +182,14 @@ bool BackendCalls::IsCallPath(std::string_view path)
 
 std::string BackendCalls::SessionHash(std::string_view session)
 {
-    return Sha256(session);
+    return Sha256Digest(session);
 }
 
-bool BackendCalls::FillFromSeed(std::string_view seedText)
+bool BackendCalls::FillFromSeed(std::string_view seedText, const std::function<void()>& fillMore)
 {
     m_Store.Begin();
-    m_Store.StoreSeed(seedText);
+    // The passwords and sessions of the publisher's users outlive the fill only as hashes.
+    m_Store.StoreSeed(RedactedSeedText(seedText));
     for (const SeedRosterEntry& entry : m_Seed.roster)
     {
         const Json& account = entry.account;
@@ -248,6 +231,8 @@ bool BackendCalls::FillFromSeed(std::string_view seedText)
             }
         m_Store.SaveProfile(id, saved);
     }
+    if (fillMore)
+        fillMore();
     if (m_Store.Failed())
     {
         m_Store.Rollback();
@@ -289,24 +274,10 @@ std::optional<std::string> BackendCalls::Answer(std::string_view path, const std
 
 std::string BackendCalls::NewSession(int64_t account)
 {
-    unsigned char bytes[16] = {};
+    // Runs on a fixed clock repeat byte for byte, so their sessions follow from the account alone.
     if (m_Clock.fixedSeconds)
-    {
-        // Runs on a fixed clock repeat byte for byte, so their sessions follow from the account alone.
-        const std::string digest = Sha256("tavix-backend session " + std::to_string(account));
-        std::copy_n(digest.begin(), sizeof(bytes), bytes);
-    }
-    else
-    {
-        size_t filled = 0;
-        while (filled < sizeof(bytes))
-        {
-            const ssize_t got = getrandom(bytes + filled, sizeof(bytes) - filled, 0);
-            if (got > 0)
-                filled += static_cast<size_t>(got);
-        }
-    }
-    return Hex(bytes, sizeof(bytes));
+        return HexText(Sha256Digest("tavix-backend session " + std::to_string(account)).substr(0, 16));
+    return HexText(RandomBytes(16));
 }
 
 Json BackendCalls::ProfileRecord(int64_t account)
@@ -378,8 +349,8 @@ std::string BackendCalls::SignIn(Context& context)
         const std::string* first = context.Field(names::kFieldSignIn1);
         const std::string* third = context.Field(names::kFieldSignIn3);
         // Both compared, so the time taken does not say which one differs.
-        const bool firstSame = first && SameSecret(*first, m_ClientTexts->first);
-        const bool thirdSame = third && SameSecret(*third, m_ClientTexts->third);
+        const bool firstSame = first && SameText(*first, m_ClientTexts->first);
+        const bool thirdSame = third && SameText(*third, m_ClientTexts->third);
         if (!firstSame || !thirdSame)
             return ErrorReply(kMsgUnknownClient);
     }

@@ -8,6 +8,7 @@
 #include "tools/backend/BackendStore.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ struct BackendClock {
 // "YYYY-MM-DDTHH:MM:SSZ" to seconds since 1970 and back; none for any other text or an impossible date.
 std::optional<int64_t> ParseUtcTime(std::string_view text);
 std::string FormatUtcTime(int64_t seconds);
+// The time's UTC year, month, day, hour, minute and second, in that order, through a printf format of six ints.
+std::string FormatUtcFields(int64_t seconds, const char* format);
+
+// The path of an address ("https://host/a/b" gives "/a/b"; "/" for an address without one).
+std::string PathOfAddress(std::string_view address);
 
 // The fixed first and third sign-in texts the game sends (its settings kSignInText1 and kSignInText3): with them a
 // sign-in whose texts differ is refused.
@@ -54,8 +60,9 @@ public:
     void RequireClientTexts(BackendClientTexts texts) { m_ClientTexts = std::move(texts); }
 
     // Fills a fresh database from the seed in one transaction: the seed's text, then the roster's accounts in seed
-    // order with their profiles. False (nothing kept) when the store fails.
-    bool FillFromSeed(std::string_view seedText);
+    // order with their profiles, then what fillMore adds (the publisher's side). False (nothing kept) when the
+    // store fails.
+    bool FillFromSeed(std::string_view seedText, const std::function<void()>& fillMore = {});
 
     // Whether the path (below the base address) is one of the call table's.
     static bool IsCallPath(std::string_view path);

@@ -95,9 +95,11 @@ bool ReadRule(std::string_view line, FaultRule& rule, std::string& outError)
         rule.kind = FaultKind::Hold;
     else if (kind == "close")
         rule.kind = FaultKind::Close;
+    else if (kind == "ended")
+        rule.kind = FaultKind::Ended;
     else
     {
-        outError = "the kind must be error, status, garbage, cut, hold, slow or close";
+        outError = "the kind must be error, status, garbage, cut, hold, slow, close or ended";
         return false;
     }
     if (!NextWord(rest).empty())

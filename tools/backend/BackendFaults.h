@@ -1,6 +1,7 @@
 // BackendFaults: the scripted faults of --faults, one rule a line: "PATH WHICH KIND [ARGUMENT]", where PATH is a
 // request's path as served ("/api/account/sign_in"), WHICH is "all", "first N" or "after N" (counting that
-// path's requests from 1) and KIND one of: error TEXT, status N, garbage, cut, hold, slow MS, close.
+// path's requests from 1) and KIND one of: error TEXT, status N, garbage, cut, hold, slow MS, close, ended (the
+// publisher's answer for a session that has ended).
 // Blank lines and lines starting with '#' are skipped; the first rule that matches a request applies.
 #pragma once
 
@@ -13,7 +14,7 @@
 
 namespace tavix::backend {
 
-enum class FaultKind { Error, Status, Garbage, Cut, Hold, Slow, Close };
+enum class FaultKind { Error, Status, Garbage, Cut, Hold, Slow, Close, Ended };
 
 struct FaultRule {
     std::string path;

@@ -106,9 +106,9 @@ bool ParseForm(std::string_view text, std::vector<FormField>& outFields, std::st
     return true;
 }
 
-std::vector<std::string> ParseCookieNames(std::string_view header)
+std::vector<CookiePair> ParseCookies(std::string_view header)
 {
-    std::vector<std::string> names;
+    std::vector<CookiePair> pairs;
     size_t start = 0;
     while (start < header.size())
     {
@@ -120,8 +120,16 @@ std::vector<std::string> ParseCookieNames(std::string_view header)
             continue;
         const std::string_view name = Trim(pair.substr(0, equals));
         if (!name.empty())
-            names.emplace_back(name);
+            pairs.push_back({std::string(name), std::string(Trim(pair.substr(equals + 1)))});
     }
+    return pairs;
+}
+
+std::vector<std::string> ParseCookieNames(std::string_view header)
+{
+    std::vector<std::string> names;
+    for (CookiePair& pair : ParseCookies(header))
+        names.push_back(std::move(pair.name));
     return names;
 }
 

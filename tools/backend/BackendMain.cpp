@@ -1,12 +1,13 @@
 // tavix-backend: the game's backend stand-in on loopback (BackendServer), stateful over SQLite (BackendStore).
 // Refused options, seeds, fault files and databases end the program with status 2 before it listens; SIGTERM
-// or SIGINT ends it with status 0, the database closed.
+// or SIGINT ends it with status 0, the database closed. "tavix-backend dump DATABASE TABLE" prints a table's rows.
 #include "tools/backend/BackendCalls.h"
 #include "tools/backend/BackendFaults.h"
 #include "tools/backend/BackendOptions.h"
 #include "tools/backend/BackendServer.h"
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -32,10 +33,35 @@ bool ReadFile(const std::string& path, std::string& outText)
     return true;
 }
 
+// tavix-backend dump DATABASE TABLE: the table's rows as JSON on standard output.
+int Dump(const std::string& databasePath, const std::string& table)
+{
+    std::string error;
+    if (!std::filesystem::exists(databasePath))
+        return Refuse(databasePath + ": there is no such database");
+    std::unique_ptr<BackendStore> store = BackendStore::Open(databasePath, error);
+    if (!store)
+        return Refuse(databasePath + ": " + error);
+    std::string rows;
+    if (!store->DumpTable(table, rows, error))
+        return Refuse(databasePath + ": " + error);
+    std::printf("%s\n", rows.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string_view(argv[1]) == "dump")
+    {
+        if (argc != 4)
+        {
+            std::fprintf(stderr, "tavix-backend: dump takes DATABASE TABLE\n%s", kBackendUsage);
+            return 2;
+        }
+        return Dump(argv[2], argv[3]);
+    }
     BackendOptions options;
     std::string error;
     if (!ParseBackendOptions(argc, argv, options, error))
@@ -76,10 +102,12 @@ int main(int argc, char** argv)
     readInput(options.seedPath, seedText,
               [&seed](const std::string& text, std::string& error) { return ReadSeed(text, seed, error); });
     BackendClientTexts clientTexts;
+    PublisherKeys publisherKeys;
     std::string settingsText;
-    readInput(options.settingsPath, settingsText, [&clientTexts](const std::string& text, std::string& error) {
-        return ReadClientTexts(text, clientTexts, error);
-    });
+    readInput(options.settingsPath, settingsText,
+              [&clientTexts, &publisherKeys](const std::string& text, std::string& error) {
+                  return ReadClientTexts(text, clientTexts, error) && ReadPublisherKeys(text, publisherKeys, error);
+              });
     if (!refusal.empty())
         return Refuse(refusal);
     std::unique_ptr<BackendStore> store = BackendStore::Open(options.databasePath, error);
@@ -87,8 +115,12 @@ int main(int argc, char** argv)
         return Refuse(options.databasePath + ": " + error);
     const BackendClock clock{options.clockSeconds};
     BackendCalls calls(*store, seed, clock);
+    PublisherCalls publisher(*store, seed, clock);
     if (!options.settingsPath.empty())
+    {
         calls.RequireClientTexts(clientTexts);
+        publisher.UseKeys(publisherKeys);
+    }
     if (const std::optional<std::string> stored = store->StoredSeed())
     {
         // An existing database goes on with the seed it was filled from.
@@ -99,7 +131,7 @@ int main(int argc, char** argv)
     {
         if (options.seedPath.empty())
             return Refuse(options.databasePath + ": a new database needs --seed");
-        if (!calls.FillFromSeed(seedText))
+        if (!calls.FillFromSeed(seedText, [&publisher] { publisher.FillFromSeed(); }))
             return Refuse(options.databasePath + ": " + store->Failure());
     }
 
@@ -116,7 +148,7 @@ int main(int argc, char** argv)
     desc.logFile = log;
     int status = 0;
     {
-        BackendServer server(calls, seed, clock, std::move(desc));
+        BackendServer server(calls, publisher, seed, clock, std::move(desc));
         const int port = server.Bind();
         if (port < 0)
             status = Refuse("cannot listen on 127.0.0.1:" + std::to_string(options.port));

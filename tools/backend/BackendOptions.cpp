@@ -11,14 +11,17 @@ namespace tavix::backend {
 const char kBackendUsage[] =
     "usage: tavix-backend --port N|0 --database FILE [--seed FILE] [--clock YYYY-MM-DDTHH:MM:SSZ]\n"
     "                     [--faults FILE] [--log FILE] [--settings FILE]\n"
+    "       tavix-backend dump DATABASE TABLE\n"
     "  --port N|0         the port on 127.0.0.1 (0: one the system chooses; the listening line names it)\n"
     "  --database FILE    the SQLite state; a new file is filled from --seed, an existing one goes on\n"
     "  --seed FILE        the JSON fixture a new database is filled from\n"
     "  --clock TIME       every time the stand-in uses is this instant (runs then repeat byte for byte)\n"
     "  --faults FILE      scripted faults, one rule a line: PATH all|first N|after N KIND [ARGUMENT]\n"
     "  --log FILE         the request log, one JSON line a request, also written to standard output\n"
-    "  --settings FILE    the game's settings document: a sign-in must send its first and third sign-in texts\n"
-    "  --help             this text\n";
+    "  --settings FILE    the game's settings document: a sign-in must send its first and third sign-in texts,\n"
+    "                     and statistics submissions are checked with its signature key and mask\n"
+    "  --help             this text\n"
+    "  dump               prints the table's rows as JSON, hashes and salts as marks with their length\n";
 
 bool ParseBackendOptions(int argc, const char* const* argv, BackendOptions& outOptions, std::string& outError)
 {

@@ -154,6 +154,8 @@ bool ReadSeed(std::string_view text, Seed& outSeed, std::string& outError)
         entry.account = *account;
         seed.roster.push_back(std::move(entry));
     }
+    if (!ReadPublisherSeed(document, seed.publisher, outError))
+        return false;
     outSeed = std::move(seed);
     return true;
 }

@@ -1,9 +1,11 @@
 // BackendSeed: the fixture a fresh database is filled from: the roster of other players with their accounts and
 // points, the starting balance, the grant table by rank, the report rule, the version numbers and the content
-// document. Its records carry the member keys of the registry's key rule.
+// document, and the publisher's service (PublisherSeed). Its records carry the member keys of the registry's key
+// rule.
 #pragma once
 
 #include "tools/backend/BackendRecords.h"
+#include "tools/backend/PublisherSeed.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +42,7 @@ struct Seed {
     std::vector<SeedGrant> grants;
     SeedReportRule report;
     std::vector<SeedRosterEntry> roster;
+    PublisherSeed publisher;
 };
 
 // Reads a seed document; false with what is wrong (the member's path, or the parser's line and column).

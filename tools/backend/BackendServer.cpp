@@ -30,16 +30,10 @@ constexpr size_t kMaxRequestBytes = 16 * 1024 * 1024;
 // A body that is no JSON, for the garbage fault.
 constexpr std::string_view kGarbageBody = "<html><body>tavix-backend: this reply is no JSON</body></html>";
 
-std::string PathOfAddress(std::string_view address)
-{
-    const size_t scheme = address.find("://");
-    const size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
-    const size_t slash = address.find('/', start);
-    return slash == std::string_view::npos ? std::string("/") : std::string(address.substr(slash));
-}
-
 bool IsSecretField(std::string_view name)
 {
+    if (name == kLoginPasswordField)
+        return true;
     return std::any_of(std::begin(names::kBackendSecretFields), std::end(names::kBackendSecretFields),
                        [name](const char* secret) { return name == secret; });
 }
@@ -110,8 +104,10 @@ BackendPaths DefaultBackendPaths()
     return paths;
 }
 
-BackendServer::BackendServer(BackendCalls& calls, const Seed& seed, BackendClock clock, BackendServerDesc desc)
+BackendServer::BackendServer(BackendCalls& calls, PublisherCalls& publisher, const Seed& seed, BackendClock clock,
+                             BackendServerDesc desc)
     : m_Calls(calls),
+      m_Publisher(publisher),
       m_Seed(seed),
       m_Clock(clock),
       m_Desc(std::move(desc)),
@@ -240,7 +236,8 @@ void BackendServer::Handle(const httplib::Request& request, httplib::Response& r
     std::vector<FormField> fields;
     std::string formError;
     bool formRead = true;
-    if (request.method == "POST")
+    // An upload's body is JSON, whose values the log never shows: it is not read as a form.
+    if (request.method == "POST" && !PublisherCalls::IsUploadPath(request.path))
         formRead = ParseForm(*body, fields, formError);
     else if (const size_t query = request.target.find('?'); query != std::string::npos)
         formRead = ParseForm(std::string_view(request.target).substr(query + 1), fields, formError);
@@ -253,8 +250,17 @@ void BackendServer::Handle(const httplib::Request& request, httplib::Response& r
     }
     line["fields"] = fieldNames;
     line["values"] = values;
+    const std::vector<CookiePair> cookies =
+        request.has_header("Cookie") ? ParseCookies(request.get_header_value("Cookie")) : std::vector<CookiePair>();
     if (request.has_header("Cookie"))
-        line["cookies"] = ParseCookieNames(request.get_header_value("Cookie"));
+    {
+        Json cookieNames = Json::array();
+        for (const CookiePair& cookie : cookies)
+            cookieNames.push_back(cookie.name);
+        line["cookies"] = cookieNames;
+    }
+    line["api_cookie"] = ApiCookieState(cookies, m_Seed.publisher.gameId);
+    line["authorization"] = request.has_header("Authorization");
 
     const FaultRule* fault = m_Faults.Next(request.path);
     line["fault"] = fault ? Json(FaultText(*fault)) : Json();
@@ -267,6 +273,8 @@ void BackendServer::Handle(const httplib::Request& request, httplib::Response& r
     response.status = 200;
     if (fault && fault->kind == FaultKind::Error)
         response.set_content(ErrorReply(fault->text), "application/json");
+    else if (fault && fault->kind == FaultKind::Ended)
+        response.set_content(R"({"success":false,"error":"session"})", "application/json");
     else if (fault && fault->kind == FaultKind::Status)
     {
         response.status = static_cast<int>(fault->number);
@@ -292,7 +300,33 @@ void BackendServer::Handle(const httplib::Request& request, httplib::Response& r
         const bool call = path.starts_with(m_Paths.callPrefix) &&
                           BackendCalls::IsCallPath(std::string_view(path).substr(m_Paths.callPrefix.size()));
         const bool content = path == m_Paths.downloadPrefix + names::kContentName;
-        if (path == m_Paths.probePath && read)
+        if (m_Publisher.Serves(path))
+        {
+            const std::vector<FormField> none;
+            const std::vector<FormField>& query = request.method == "POST" ? none : fields;
+            const std::vector<FormField>& form = request.method == "POST" ? fields : none;
+            const std::string writeKey = request.get_header_value(pelk::kEventsWriteKeyHeader);
+            const PublisherRequest publisherRequest{request.method, path, query, form, *body, cookies,
+                                                    request.has_header(pelk::kEventsWriteKeyHeader) ? &writeKey
+                                                                                                     : nullptr};
+            if (!formRead)
+            {
+                response.status = 400;
+                response.set_content("tavix-backend: the form is refused: " + formError + "\n", "text/plain");
+            }
+            else if (std::optional<PublisherAnswer> answer = m_Publisher.Answer(publisherRequest))
+            {
+                response.status = answer->status;
+                response.set_content(answer->body, answer->contentType);
+                for (const std::string& cookie : answer->setCookies)
+                    response.set_header("Set-Cookie", cookie);
+                for (const auto& [key, value] : answer->logged.items())
+                    line[key] = value;
+            }
+            else
+                response.status = 500;
+        }
+        else if (path == m_Paths.probePath && read)
             response.set_content("", "text/plain");
         else if (content && read)
             response.set_content(m_Seed.contentText, "application/json");

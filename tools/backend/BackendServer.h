@@ -1,10 +1,11 @@
 // BackendServer: tavix-backend's HTTP side: it binds 127.0.0.1 only, answers one request at a time in arrival order
-// on one worker, routes the game's calls, the content download and the connectivity probe, applies the scripted
-// faults and writes one log line a request (credentials as marks with their length).
+// on one worker, routes the game's calls, the content download, the connectivity probe and the publisher's paths,
+// applies the scripted faults and writes one log line a request (credentials as marks with their length).
 #pragma once
 
 #include "tools/backend/BackendCalls.h"
 #include "tools/backend/BackendFaults.h"
+#include "tools/backend/PublisherCalls.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -41,7 +42,8 @@ struct BackendServerDesc {
 
 class BackendServer {
 public:
-    BackendServer(BackendCalls& calls, const Seed& seed, BackendClock clock, BackendServerDesc desc);
+    BackendServer(BackendCalls& calls, PublisherCalls& publisher, const Seed& seed, BackendClock clock,
+                  BackendServerDesc desc);
     ~BackendServer();
 
     // Binds 127.0.0.1; the port taken, or -1.
@@ -61,6 +63,7 @@ private:
     void Hold(const httplib::Request& request);
 
     BackendCalls& m_Calls;
+    PublisherCalls& m_Publisher;
     const Seed& m_Seed;
     BackendClock m_Clock;
     BackendServerDesc m_Desc;

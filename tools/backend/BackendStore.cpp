@@ -1,7 +1,11 @@
 // BackendStore: the schema, the statements prepared once, and their use with bound values.
 #include "tools/backend/BackendStore.h"
 
+#include "tools/backend/BackendRecords.h"
+
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace tavix::backend {
 namespace {
@@ -28,7 +32,22 @@ CREATE TABLE IF NOT EXISTS results (
 CREATE TABLE IF NOT EXISTS balance_changes (
     id INTEGER PRIMARY KEY, account INTEGER NOT NULL, before INTEGER NOT NULL, after INTEGER NOT NULL,
     cause TEXT NOT NULL, stamp INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS publisher_users (
+    id INTEGER PRIMARY KEY, username TEXT NOT NULL UNIQUE, password_salt BLOB NOT NULL, password_hash BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS publisher_sessions (
+    session_hash BLOB PRIMARY KEY, user INTEGER NOT NULL, remember_me INTEGER NOT NULL, ended INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS gameplays (user INTEGER PRIMARY KEY, count INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS statistic_values (
+    user INTEGER NOT NULL, statistic INTEGER NOT NULL, value INTEGER NOT NULL, PRIMARY KEY (user, statistic));
+CREATE TABLE IF NOT EXISTS analytics_events (
+    id INTEGER PRIMARY KEY, project TEXT NOT NULL, collection TEXT NOT NULL, event TEXT NOT NULL,
+    stamp INTEGER NOT NULL);
 )sql";
+
+// The tables dump reads, and the columns it shows as marks.
+const char* const kDumpTables[] = {"meta", "accounts", "profiles", "timed_items", "entries", "results",
+                                   "balance_changes", "publisher_users", "publisher_sessions", "gameplays",
+                                   "statistic_values", "analytics_events"};
 
 // The statements, each prepared once; the enumerators index them.
 enum StatementIndex : int {
@@ -56,6 +75,15 @@ enum StatementIndex : int {
     kSettleEntry,
     kInsertResult,
     kLatestResult,
+    kInsertPublisherUser,
+    kPublisherUserByName,
+    kInsertPublisherSession,
+    kPublisherSession,
+    kEndPublisherSession,
+    kCountGameplay,
+    kStatisticValue,
+    kSetStatisticValue,
+    kInsertEvent,
     kStatementCount
 };
 
@@ -89,6 +117,15 @@ const char* const kStatementTexts[kStatementCount] = {
     "points_after, balance_change, stamp) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
     "SELECT entry, number, points_before, points_after, balance_change, report_number, result_count, won, stamp "
     "FROM results WHERE account = ?1 ORDER BY entry DESC LIMIT 1",
+    "INSERT INTO publisher_users (id, username, password_salt, password_hash) VALUES (?1, ?2, ?3, ?4)",
+    "SELECT id, password_salt, password_hash FROM publisher_users WHERE username = ?1",
+    "INSERT OR REPLACE INTO publisher_sessions (session_hash, user, remember_me, ended) VALUES (?1, ?2, ?3, ?4)",
+    "SELECT user, remember_me, ended FROM publisher_sessions WHERE session_hash = ?1",
+    "UPDATE publisher_sessions SET ended = 1 WHERE session_hash = ?1",
+    "INSERT INTO gameplays (user, count) VALUES (?1, 1) ON CONFLICT (user) DO UPDATE SET count = count + 1",
+    "SELECT value FROM statistic_values WHERE user = ?1 AND statistic = ?2",
+    "INSERT OR REPLACE INTO statistic_values (user, statistic, value) VALUES (?1, ?2, ?3)",
+    "INSERT INTO analytics_events (project, collection, event, stamp) VALUES (?1, ?2, ?3, ?4)",
 };
 #undef ACCOUNT_COLUMNS
 
@@ -422,6 +459,122 @@ std::optional<StoredResult> BackendStore::LatestResult(int64_t account)
     result.won = statement.Integer(7) != 0;
     result.stamp = statement.Integer(8);
     return result;
+}
+
+void BackendStore::InsertPublisherUser(int64_t id, std::string_view username, const StoredPassword& password)
+{
+    Get(kInsertPublisherUser).Bind(1, id).Bind(2, username).BindBlob(3, password.salt).BindBlob(4, password.hash).Run();
+}
+
+std::optional<std::pair<int64_t, StoredPassword>> BackendStore::PublisherUserByName(std::string_view username)
+{
+    Statement& statement = Get(kPublisherUserByName).Bind(1, username);
+    if (!statement.Step())
+        return std::nullopt;
+    return std::make_pair(statement.Integer(0), StoredPassword{statement.Text(1), statement.Text(2)});
+}
+
+void BackendStore::InsertPublisherSession(std::string_view hash, const StoredPublisherSession& session)
+{
+    Get(kInsertPublisherSession)
+        .BindBlob(1, hash)
+        .Bind(2, session.user)
+        .Bind(3, int64_t(session.rememberMe ? 1 : 0))
+        .Bind(4, int64_t(session.ended ? 1 : 0))
+        .Run();
+}
+
+std::optional<StoredPublisherSession> BackendStore::PublisherSession(std::string_view hash)
+{
+    Statement& statement = Get(kPublisherSession).BindBlob(1, hash);
+    if (hash.empty() || !statement.Step())
+        return std::nullopt;
+    return StoredPublisherSession{statement.Integer(0), statement.Integer(1) != 0, statement.Integer(2) != 0};
+}
+
+void BackendStore::EndPublisherSession(std::string_view hash)
+{
+    Get(kEndPublisherSession).BindBlob(1, hash).Run();
+}
+
+void BackendStore::CountGameplay(int64_t user)
+{
+    Get(kCountGameplay).Bind(1, user).Run();
+}
+
+std::optional<int64_t> BackendStore::StatisticValue(int64_t user, int64_t statistic)
+{
+    Statement& statement = Get(kStatisticValue).Bind(1, user).Bind(2, statistic);
+    if (!statement.Step())
+        return std::nullopt;
+    return statement.Integer(0);
+}
+
+void BackendStore::SetStatisticValue(int64_t user, int64_t statistic, int64_t value)
+{
+    Get(kSetStatisticValue).Bind(1, user).Bind(2, statistic).Bind(3, value).Run();
+}
+
+void BackendStore::InsertEvent(std::string_view project, std::string_view collection, std::string_view eventJson,
+                               int64_t stamp)
+{
+    Get(kInsertEvent).Bind(1, project).Bind(2, collection).Bind(3, eventJson).Bind(4, stamp).Run();
+}
+
+bool BackendStore::DumpTable(std::string_view table, std::string& outJson, std::string& outError)
+{
+    // Only a name of the list reaches the statement's text.
+    const auto known = std::find_if(std::begin(kDumpTables), std::end(kDumpTables),
+                                    [table](const char* name) { return table == name; });
+    if (known == std::end(kDumpTables))
+    {
+        outError = "no table " + std::string(table) + " (the tables:";
+        for (const char* name : kDumpTables)
+            outError += std::string(" ") + name;
+        outError += ")";
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const std::string text = std::string("SELECT * FROM ") + *known + " ORDER BY rowid";
+    if (sqlite3_prepare_v2(m_Database, text.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    {
+        outError = sqlite3_errmsg(m_Database);
+        return false;
+    }
+    Json rows = Json::array();
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        Json row = Json::object();
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+        {
+            const std::string name = sqlite3_column_name(statement, column);
+            const int bytes = sqlite3_column_bytes(statement, column);
+            const bool secret = name.ends_with("_hash") || name.ends_with("_salt");
+            switch (sqlite3_column_type(statement, column))
+            {
+            case SQLITE_NULL: row[name] = nullptr; break;
+            case SQLITE_INTEGER: row[name] = sqlite3_column_int64(statement, column); break;
+            case SQLITE_FLOAT: row[name] = sqlite3_column_double(statement, column); break;
+            default:
+                if (secret)
+                    row[name] = "<secret, " + std::to_string(bytes) + " bytes>";
+                else
+                {
+                    const auto* data = reinterpret_cast<const char*>(sqlite3_column_blob(statement, column));
+                    row[name] = data ? std::string(data, static_cast<size_t>(bytes)) : std::string();
+                }
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    if (result != SQLITE_DONE)
+        outError = sqlite3_errmsg(m_Database);
+    sqlite3_finalize(statement);
+    if (!outError.empty())
+        return false;
+    outJson = DumpJson(rows);
+    return true;
 }
 
 } // namespace tavix::backend

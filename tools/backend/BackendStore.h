@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -57,6 +58,19 @@ struct StoredResult {
     int64_t stamp = 0;
 };
 
+// A publisher session or remember-me cookie, by the hash of its value.
+struct StoredPublisherSession {
+    int64_t user = 0;
+    bool rememberMe = false;  // the remember-me cookie's, not a session's
+    bool ended = false;
+};
+
+// A stored password: PBKDF2-HMAC-SHA256 of it with the salt.
+struct StoredPassword {
+    std::string salt;
+    std::string hash;
+};
+
 class BackendStore {
 public:
     // Opens or creates the file; false with the reason (a file that is no SQLite database names SQLite's error).
@@ -94,6 +108,22 @@ public:
 
     void InsertResult(const StoredResult& result, int64_t account, std::string_view resultsJson);
     std::optional<StoredResult> LatestResult(int64_t account);
+
+    // The publisher's side: its users' passwords, sessions, registered game plays, statistic values and the
+    // analytics events in arrival order.
+    void InsertPublisherUser(int64_t id, std::string_view username, const StoredPassword& password);
+    std::optional<std::pair<int64_t, StoredPassword>> PublisherUserByName(std::string_view username);
+    void InsertPublisherSession(std::string_view hash, const StoredPublisherSession& session);
+    std::optional<StoredPublisherSession> PublisherSession(std::string_view hash);
+    void EndPublisherSession(std::string_view hash);
+    void CountGameplay(int64_t user);
+    std::optional<int64_t> StatisticValue(int64_t user, int64_t statistic);
+    void SetStatisticValue(int64_t user, int64_t statistic, int64_t value);
+    void InsertEvent(std::string_view project, std::string_view collection, std::string_view eventJson, int64_t stamp);
+
+    // The rows of one of the stand-in's tables as JSON objects, in the order stored, secret columns (hashes and
+    // salts) as marks with their length; false with the reason for a table that is not one of the stand-in's.
+    bool DumpTable(std::string_view table, std::string& outJson, std::string& outError);
 
     // Every statement failure since the file opened (a full disk, a locked file); the stand-in answers 500.
     bool Failed() const { return !m_Failure.empty(); }

@@ -88,6 +88,8 @@ TEST(PlayerBackend, EveryAddressSettingTakesTheOriginWithItsDefaultsPath)
         {pelk::kProbeHostSetting, AtOrigin(pelk::kProbeHostAddress, origin)},
         {pelk::kProductionHostSetting, AtOrigin(pelk::kProductionHostAddress, origin)},
         {pelk::kReachabilityHostSetting, AtOrigin(pelk::kReachabilityHostAddress, origin)},
+        {pelk::kEventsUploadSetting, AtOrigin(pelk::kEventsUploadAddress, origin)},
+        {pelk::kMessagingResourcesSetting, AtOrigin(pelk::kMessagingResourcesAddress, origin)},
     };
     EXPECT_EQ(PlayerBackendSettings(address), expected);
 }
