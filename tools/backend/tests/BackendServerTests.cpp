@@ -7,6 +7,7 @@
 #include "tools/backend/tests/BackendTestSupport.h"
 
 #include "game/names/MenuNames.h"
+#include "publisher_sdk/PelkTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -470,6 +471,138 @@ TEST(BackendServer, RefusedStartsNameTheFileAndTheLineAndEndWithStatus2)
             EXPECT_NE(output.find(text), std::string::npos) << c.what << ": " << output;
         EXPECT_EQ(output.find("listening on"), std::string::npos) << c.what;
     }
+}
+
+// A request with headers of the test's own; the answer with its Set-Cookie lines.
+struct HeaderAnswer {
+    int status = 0;
+    std::string body;
+    std::vector<std::string> setCookies;
+};
+
+HeaderAnswer Send(int port, const std::string& method, const std::string& path, const httplib::Headers& headers,
+                  const std::string& body = {}, const char* type = "application/x-www-form-urlencoded")
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30, 0);
+    const httplib::Result result =
+        method == "GET" ? client.Get(path.c_str(), headers) : client.Post(path.c_str(), headers, body, type);
+    if (!result)
+        return {};
+    HeaderAnswer answer{result->status, result->body, {}};
+    for (const auto& [name, value] : result->headers)
+        if (name == "Set-Cookie")
+            answer.setCookies.push_back(value);
+    return answer;
+}
+
+std::string SettingsPath()
+{
+    return std::string(TAVIX_BACKEND_TEST_DATA) + "/../../../../content/settings/development.json";
+}
+
+TEST(BackendServer, ThePublishersRequestsLogCookieNamesTheApiCookiesFormAndNoSecret)
+{
+    Folder folder;
+    const Json seed = SeedJson()["publisher"];
+    const std::string game = std::to_string(seed["game_id"].get<int64_t>());
+    const std::string check = std::string(pelk::kGameResourcePath) + game + "?path=%2Fplay_mobile.json";
+    const Json& user = seed["users"][0];
+    const std::string password = user["password"].get<std::string>();
+    const std::string apiCookie = std::string(pelk::kApiCookie) + "=api:1.3.0.0:" + game + ":ios:17.2:pw";
+    const std::string authorization = "Basic c3RhZ2luZy11c2VyOmhpZGRlbi03NzE=";
+    const std::string writeKey = "write-key-6b1d";
+    const std::string eventValue = "event-value-secret-904";
+    std::ofstream(folder / "faults.txt") << std::string(pelk::kGameResourcePath) + game + " first 1 ended\n";
+    std::string output;
+    std::string session;
+    {
+        RunningBackend backend({"--database", folder / "state.sqlite", "--seed", SeedPath(), "--clock",
+                                "2030-01-01T00:00:00Z", "--settings", SettingsPath(), "--faults",
+                                folder / "faults.txt", "--log", folder / "log.jsonl"},
+                               folder / "out.txt");
+        const int port = backend.Port();
+        // The fault ends the first check's session whatever the request sends.
+        EXPECT_EQ(Send(port, "GET", check, {}).body, R"({"success":false,"error":"session"})");
+        const HeaderAnswer login =
+            Send(port, "POST", std::string(tavix::backend::kPortalLoginPath),
+                 {{"Cookie", apiCookie}},
+                 EncodeForm({{"username", user["username"].get<std::string>()}, {"password", password}}));
+        ASSERT_EQ(login.status, 200) << login.body;
+        ASSERT_EQ(login.setCookies.size(), 3u);
+        session = login.setCookies[0].substr(std::string(pelk::kPortalSessionCookie).size() + 1, 32);
+        const std::string cookies = std::string(pelk::kPortalSessionCookie) + "=" + session + "; " + apiCookie;
+        const HeaderAnswer checked =
+            Send(port, "GET", check, {{"Cookie", cookies}, {"Authorization", authorization}});
+        EXPECT_EQ(Json::parse(checked.body)["user_info"]["id"], user["id"]);
+        Send(port, "GET", check, {{"Cookie", std::string(pelk::kApiCookie) + "=api:1.3.0.0:" + game + ":android:1:"}});
+        const Json batch = {{"project_id", "project-3"}, {"collection", "fights"},
+                            {"events", Json::array({Json{{"won", eventValue}, {"length", 41}}})}};
+        const std::string upload = tavix::backend::PathOfAddress(pelk::kEventsUploadAddress);
+        EXPECT_EQ(Send(port, "POST", upload, {{pelk::kEventsWriteKeyHeader, writeKey}}, batch.dump(),
+                       "application/json").status,
+                  200);
+        EXPECT_EQ(Send(port, "POST", upload, {{pelk::kEventsWriteKeyHeader, writeKey}}, "won=" + eventValue,
+                       "application/json").status,
+                  400);
+        // Headers and bodies of hostile sizes are answered, and the server goes on.
+        std::string thousand;
+        for (int i = 0; i < 1000; ++i)
+            thousand += (i ? "; c" : "c") + std::to_string(i) + "=v";
+        const HeaderAnswer many = Send(port, "GET", check, {{"Cookie", thousand}});
+        EXPECT_NE(many.status, 0);
+        Send(port, "GET", check, {{"Cookie", "big=" + std::string(1024 * 1024, 'c')}});
+        Send(port, "POST", upload, {{pelk::kEventsWriteKeyHeader, writeKey}}, std::string(16 * 1024 * 1024, '{'),
+             "application/json");
+        EXPECT_EQ(Get(port, tavix::backend::DefaultBackendPaths().probePath).status, 200);
+        EXPECT_EQ(backend.Stop(), 0);
+        output = backend.Output();
+    }
+    const std::string log = ReadFileText(folder / "log.jsonl");
+    const std::vector<Json> lines = LogLines(log);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0]["fault"], "first 1 ended");
+    EXPECT_EQ(lines[1]["values"]["password"], "<secret, " + std::to_string(password.size()) + " bytes>");
+    EXPECT_EQ(lines[1]["api_cookie"], "well formed");
+    EXPECT_EQ(lines[2]["cookies"], Json::array({pelk::kPortalSessionCookie, pelk::kApiCookie}));
+    EXPECT_EQ(lines[2]["api_cookie"], "well formed");
+    EXPECT_EQ(lines[2]["authorization"], true);
+    EXPECT_EQ(lines[3]["api_cookie"], "malformed");
+    EXPECT_EQ(lines[3]["authorization"], false);
+    EXPECT_EQ(lines[0]["api_cookie"], "absent");
+    EXPECT_EQ(lines[4]["collection"], "fights");
+    EXPECT_EQ(lines[4]["event_properties"], Json::array({Json::array({"won", "length"})}));
+    EXPECT_EQ(lines[4]["fields"], Json::array());
+    EXPECT_EQ(lines[5]["status"], 400);
+    EXPECT_EQ(lines[5]["batch"], "no JSON");
+    EXPECT_EQ(lines[6]["cookies"].size(), 1000u);
+    EXPECT_EQ(lines.back()["path"], tavix::backend::DefaultBackendPaths().probePath);
+    for (const std::string& secret : {password, session, authorization, writeKey, eventValue})
+    {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(output.find(secret), std::string::npos) << secret;
+    }
+
+    // dump: the stored event and the users with their hashes marked; a table of no such name is refused.
+    const auto [status, events] = RunToEnd({"dump", folder / "state.sqlite", "analytics_events"}, folder.path / "d");
+    EXPECT_EQ(status, 0) << events;
+    EXPECT_EQ(Json::parse(events),
+              Json::array({Json{{"id", 1}, {"project", "project-3"}, {"collection", "fights"},
+                                {"event", Json{{"won", eventValue}, {"length", 41}}.dump()},
+                                {"stamp", (60 * 365 + 15) * 86400LL}}}));
+    const auto [usersStatus, users] = RunToEnd({"dump", folder / "state.sqlite", "publisher_users"}, folder.path / "d");
+    EXPECT_EQ(usersStatus, 0);
+    const Json usersRows = Json::parse(users);
+    ASSERT_EQ(usersRows.size(), seed["users"].size());
+    EXPECT_EQ(usersRows[0], (Json{{"id", user["id"]}, {"username", user["username"]},
+                                  {"password_salt", "<secret, 16 bytes>"}, {"password_hash", "<secret, 32 bytes>"}}));
+    EXPECT_EQ(users.find(password), std::string::npos);
+    const auto [badStatus, bad] = RunToEnd({"dump", folder / "state.sqlite", "accounts; DROP TABLE accounts"},
+                                           folder.path / "d");
+    EXPECT_EQ(badStatus, 2) << bad;
+    EXPECT_NE(bad.find("no table"), std::string::npos) << bad;
+    EXPECT_EQ(RunToEnd({"dump", folder / "none.sqlite", "accounts"}, folder.path / "d").first, 2);
+    EXPECT_FALSE(fs::exists(folder / "none.sqlite"));
 }
 
 } // namespace
