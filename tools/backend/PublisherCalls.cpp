@@ -491,6 +491,7 @@ PublisherAnswer PublisherCalls::Login(const PublisherRequest& request)
     m_Store.InsertPublisherSession(Sha256Digest(session), {user->id, false, false});
     m_Store.InsertPublisherSession(Sha256Digest(remember), {user->id, true, false});
     const int64_t now = m_Clock.Now();
+    // The session's line first, so a client's header table that keeps the first line of a name keeps the session's.
     answer.setCookies = {
         Cookie(pelk::kPortalSessionCookie, session, FormatCookieTime(now + kSessionCookieSeconds), request.https),
         Cookie(pelk::kPortalSecureCookie, secure, FormatCookieTime(now + kSessionCookieSeconds), request.https),

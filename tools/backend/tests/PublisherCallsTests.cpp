@@ -473,6 +473,7 @@ TEST(PublisherCalls, ALoginSetsTheSessionCookiesAndALogoutExpiresThem)
     EXPECT_EQ(answer.body, (Json{{"data", UserInfo(user)}, {"token", user["auth_token"]}}).dump());
     // Session, its companion and remember-me, each a fresh 32-digit value, path "/" and an expiry from the clock;
     // never secure over plain http.
+    // The session's line comes first, where a header table keeping one line of a name keeps it.
     const std::vector<std::pair<std::string, int64_t>> expected = {
         {pelk::kPortalSessionCookie, kClock + 86400},
         {pelk::kPortalSecureCookie, kClock + 86400},
