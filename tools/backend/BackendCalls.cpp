@@ -400,7 +400,7 @@ std::string BackendCalls::SaveProfile(Context& context)
         }
     if (const std::string* text = context.Field(names::kFieldTimedItems))
     {
-        const Json items = Json::parse(*text, nullptr, false);
+        const Json items = ParseOutsideJson(*text);
         std::string error;
         bool good = items.is_array();
         for (size_t i = 0; good && i < items.size(); ++i)
@@ -418,7 +418,7 @@ std::string BackendCalls::SaveProfile(Context& context)
     }
     if (const std::string* text = context.Field(names::kFieldProfileEntries))
     {
-        const Json entries = Json::parse(*text, nullptr, false);
+        const Json entries = ParseOutsideJson(*text);
         std::string error;
         bool good = entries.is_array();
         for (size_t i = 0; good && i < entries.size(); ++i)
@@ -512,7 +512,7 @@ std::string BackendCalls::ReportEntry(Context& context)
     if (entry->settled)
         return ErrorReply(kMsgEntryReported);
     const std::string* resultsText = context.Field(names::kFieldResults);
-    const Json results = resultsText ? Json::parse(*resultsText, nullptr, false) : Json();
+    const Json results = resultsText ? ParseOutsideJson(*resultsText) : Json();
     const bool textList = results.is_array() && std::all_of(results.begin(), results.end(),
                                                             [](const Json& value) { return value.is_string(); });
     if (!textList)

@@ -179,4 +179,38 @@ Json OrderRecords(const Json& list, BackendRecord element)
     return ordered;
 }
 
+bool JsonDepthWithin(std::string_view text, size_t maxDepth)
+{
+    size_t depth = 0;
+    bool inText = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inText)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        }
+        else if (c == '"')
+            inText = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxDepth)
+                return false;
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+    }
+    return true;
+}
+
+Json ParseOutsideJson(std::string_view text)
+{
+    if (!JsonDepthWithin(text, kMaxJsonDepth))
+        return Json(Json::value_t::discarded);
+    return Json::parse(text, nullptr, false);
+}
+
 } // namespace tavix::backend

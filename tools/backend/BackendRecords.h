@@ -16,6 +16,15 @@ namespace tavix::backend {
 using Json = nlohmann::ordered_json;
 using game::names::BackendRecord;
 
+// JSON from outside (requests, the seed) nests at most this many lists and objects: the writer and the checks
+// recurse, so a deeper text could take the stack.
+inline constexpr size_t kMaxJsonDepth = 64;
+
+// Whether the text's lists and objects nest at most maxDepth deep (brackets inside texts do not count).
+bool JsonDepthWithin(std::string_view text, size_t maxDepth);
+// The JSON of an outside text: a discarded value when it is no JSON or nests deeper than kMaxJsonDepth.
+Json ParseOutsideJson(std::string_view text);
+
 // Compact JSON text; bytes that are not UTF-8 (texts come from requests) are written as the replacement character.
 std::string DumpJson(const Json& value);
 

@@ -36,6 +36,11 @@ bool ReadArray(const Json& object, const char* key, const Json*& out, std::strin
 
 bool ReadSeed(std::string_view text, Seed& outSeed, std::string& outError)
 {
+    if (!JsonDepthWithin(text, kMaxJsonDepth))
+    {
+        outError = "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
     Json document;
     try
     {

@@ -364,7 +364,7 @@ PublisherAnswer PublisherCalls::SubmitStatistics(const PublisherRequest& request
         answer.body = Refusal("game");
         return answer;
     }
-    const Json stats = Json::parse(*statsText, nullptr, false);
+    const Json stats = ParseOutsideJson(*statsText);
     if (!stats.is_object() || stats.size() > kMaxSubmittedStatistics)
     {
         answer.body = Refusal("stats");
@@ -531,7 +531,7 @@ PublisherAnswer PublisherCalls::Upload(const PublisherRequest& request)
         answer.body = Refusal("write key");
         return answer;
     }
-    const Json batch = Json::parse(request.body, nullptr, false);
+    const Json batch = ParseOutsideJson(request.body);
     const bool formed = batch.is_object() && batch.contains("project_id") && batch["project_id"].is_string() &&
                         batch.contains("collection") && batch["collection"].is_string() &&
                         !batch["collection"].get<std::string>().empty() && batch.contains("events") &&

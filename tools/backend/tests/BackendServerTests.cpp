@@ -554,6 +554,14 @@ TEST(BackendServer, ThePublishersRequestsLogCookieNamesTheApiCookiesFormAndNoSec
         Send(port, "GET", check, {{"Cookie", "big=" + std::string(1024 * 1024, 'c')}});
         Send(port, "POST", upload, {{pelk::kEventsWriteKeyHeader, writeKey}}, std::string(16 * 1024 * 1024, '{'),
              "application/json");
+        // An event nested millions of levels deep is refused unread rather than taking the stack.
+        const size_t depth = 5 * 1024 * 1024;
+        const HeaderAnswer deep =
+            Send(port, "POST", upload, {{pelk::kEventsWriteKeyHeader, writeKey}},
+                 R"({"project_id":"p","collection":"c","events":[{"a":)" + std::string(depth, '[') +
+                     std::string(depth, ']') + "}]}",
+                 "application/json");
+        EXPECT_EQ(deep.status, 400);
         EXPECT_EQ(Get(port, tavix::backend::DefaultBackendPaths().probePath).status, 200);
         EXPECT_EQ(backend.Stop(), 0);
         output = backend.Output();

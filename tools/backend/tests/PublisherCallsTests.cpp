@@ -568,6 +568,39 @@ TEST(PublisherCalls, AnalyticsUploadsAreStoredInArrivalOrder)
     EXPECT_EQ(stand.Table("analytics_events"), expected);
 }
 
+TEST(PublisherCalls, OutsideJsonNestedDeeperThanTheBoundIsRefusedBeforeItIsRead)
+{
+    Stand stand;
+    const std::string upload = tavix::backend::PathOfAddress(pelk::kEventsUploadAddress);
+    const std::string key = "upload-key";
+    // The batch object, its events list and the event make three levels; the value nests the rest.
+    auto batch = [](size_t depth) {
+        const size_t inner = depth - 3;
+        return R"({"project_id":"p","collection":"deep","events":[{"a":)" + std::string(inner, '[') +
+               std::string(inner, ']') + "}]}";
+    };
+    const size_t bound = tavix::backend::kMaxJsonDepth;
+    EXPECT_EQ(stand.Ask("POST", upload, {}, {}, {}, batch(bound), &key).status, 200);
+    EXPECT_EQ(stand.Ask("POST", upload, {}, {}, {}, batch(bound + 1), &key).status, 400);
+    // Brackets inside a text do not nest.
+    const std::string quoted = R"({"project_id":"p","collection":"deep","events":[{"a":")" + std::string(500, '[') +
+                               "\\\"" + std::string(500, '{') + R"("}]})";
+    EXPECT_EQ(stand.Ask("POST", upload, {}, {}, {}, quoted, &key).status, 200);
+    EXPECT_EQ(stand.Table("analytics_events").size(), 2u);
+
+    Submitter submitter{stand, 7001, SeedCookie(7001, false)};
+    EXPECT_EQ(submitter.Submit("{\"11\":" + std::string(100000, '[') + std::string(100000, ']') + "}").body,
+              R"({"success":false,"error":"stats"})");
+
+    Json deep = SeedJson();
+    tavix::backend::Seed read;
+    std::string error;
+    EXPECT_FALSE(tavix::backend::ReadSeed(deep.dump().substr(0, deep.dump().size() - 1) + ",\"x\":" +
+                                              std::string(100000, '[') + std::string(100000, ']') + "}",
+                                          read, error));
+    EXPECT_EQ(error, "nests deeper than " + std::to_string(bound) + " levels");
+}
+
 TEST(PublisherCalls, TheResourcesDocumentIsTheSeeds)
 {
     Stand stand;
