@@ -135,10 +135,11 @@ sent = [
 seen = [(l["method"], l["path"], l["fields"], l.get("cookies")) for l in log]
 assert seen == sent, f"the stand-in's log: {seen}"
 assert all(l["api_cookie"] == "well formed" and l["status"] == 200 for l in log), log
-assert log[0]["values"]["password"] == "<secret, %d bytes>" % len(user["password"]), log[0]
+assert log[0]["values"] == {"username": "<secret, %d bytes>" % len(user["username"]),
+                            "password": "<secret, %d bytes>" % len(user["password"])}, log[0]
 assert log[-1]["collection"] == "fights" and log[-1]["event_properties"] == [["won", "length"], ["won", "hits"]]
 text = open(sys.argv[4]).read()
-for secret in (user["password"], fields["m_WriteKey"]):
+for secret in (user["password"], fields["m_WriteKey"], user["username"]):
     assert secret not in text, f"{secret} in the log"
 
 # Each request's effect, as dump shows it.

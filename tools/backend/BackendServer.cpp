@@ -32,7 +32,8 @@ constexpr std::string_view kGarbageBody = "<html><body>tavix-backend: this reply
 
 bool IsSecretField(std::string_view name)
 {
-    if (name == kLoginPasswordField)
+    // The portal login's name is kept out of the log as the game's sign-in name is.
+    if (name == kLoginPasswordField || name == kLoginNameField)
         return true;
     return std::any_of(std::begin(names::kBackendSecretFields), std::end(names::kBackendSecretFields),
                        [name](const char* secret) { return name == secret; });

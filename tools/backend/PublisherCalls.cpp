@@ -475,8 +475,9 @@ PublisherAnswer PublisherCalls::Login(const PublisherRequest& request)
     const std::string* password = FieldOf(request.form, kLoginPasswordField);
     const std::optional<std::pair<int64_t, StoredPassword>> stored =
         name ? m_Store.PublisherUserByName(*name) : std::nullopt;
-    // An unknown name costs a hash too, so the time taken does not tell names apart.
-    const StoredPassword expected = stored ? stored->second : HashPassword("", std::string(16, '\0'));
+    // An unknown name costs the one hash a known one does, so the time taken does not tell names apart.
+    const StoredPassword expected =
+        stored ? stored->second : StoredPassword{std::string(16, '\0'), std::string(kPasswordHashBytes, '\0')};
     const StoredPassword given = HashPassword(password ? *password : std::string_view(), expected.salt);
     const PublisherUser* user = stored ? User(stored->first) : nullptr;
     if (!SameText(given.hash, expected.hash) || !stored || !password || !user)

@@ -18,7 +18,7 @@ namespace tavix::backend {
 // The portal's own forms, below its entry route.
 inline constexpr std::string_view kPortalLoginPath = "/mobile_api/login";
 inline constexpr std::string_view kPortalLogoutPath = "/mobile_api/logout";
-// The login form's fields; the password is logged as a mark with its length.
+// The login form's fields; both are logged as marks with their length.
 inline constexpr std::string_view kLoginNameField = "username";
 inline constexpr std::string_view kLoginPasswordField = "password";
 // The session and remember-me cookies live this long from the clock.

@@ -571,6 +571,8 @@ TEST(BackendServer, ThePublishersRequestsLogCookieNamesTheApiCookiesFormAndNoSec
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0]["fault"], "first 1 ended");
     EXPECT_EQ(lines[1]["values"]["password"], "<secret, " + std::to_string(password.size()) + " bytes>");
+    EXPECT_EQ(lines[1]["values"]["username"],
+              "<secret, " + std::to_string(user["username"].get<std::string>().size()) + " bytes>");
     EXPECT_EQ(lines[1]["api_cookie"], "well formed");
     EXPECT_EQ(lines[2]["cookies"], Json::array({pelk::kPortalSessionCookie, pelk::kApiCookie}));
     EXPECT_EQ(lines[2]["api_cookie"], "well formed");

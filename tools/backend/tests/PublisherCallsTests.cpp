@@ -5,6 +5,7 @@
 
 #include "tools/backend/tests/BackendTestSupport.h"
 
+#include "game/names/MenuNames.h"
 #include "publisher_sdk/PelkTexts.h"
 
 #include <openssl/sha.h>
@@ -607,6 +608,17 @@ TEST(PublisherCalls, TheResourcesDocumentIsTheSeeds)
     const PublisherAnswer answer =
         stand.Ask("GET", tavix::backend::PathOfAddress(pelk::kMessagingResourcesAddress), {});
     EXPECT_EQ(answer.body, (Json{{"success", true}, {"resources", PublisherSeedJson()["resources"]}}).dump());
+    // The fixture's and the development seed's resources hold the automatic-account flag the account screen reads.
+    const std::string development =
+        std::string(TAVIX_BACKEND_TEST_DATA) + "/../../../../content/settings/backend_seed.json";
+    const Json developmentResources = Json::parse(ReadText(development))["publisher"]["resources"];
+    for (const Json& resources : {PublisherSeedJson()["resources"], developmentResources})
+    {
+        const Json flag = Json{{"id", game::names::AutoAccountFlagName},
+                               {"attributes", Json::array({Json{{"name", game::names::AutoAccountFlagName},
+                                                                {"type", "bool"}, {"value", true}}})}};
+        EXPECT_NE(std::find(resources.begin(), resources.end(), flag), resources.end()) << resources.dump();
+    }
 }
 
 TEST(PublisherCalls, TheApiCookiesFormIsRead)
