@@ -153,4 +153,18 @@ assert table("analytics_events") == [{"id": i + 1, "project": batch["project_id"
     table("analytics_events")
 PY
     fail "the probe's answers, the stand-in's log or its tables are not those the seed makes"
+
+# A second run on a fresh database, the same seed and clock: the same answers and the same log, byte for byte
+# (the portal's cookies follow from the clock, so the stand-in's log names the same requests in the same order).
+first_answers="$(grep '^Publisher: ' <<<"$output" | grep -v '^Publisher: \(host\|events\|resources\) http')"
+first_log="$(cat "$BACKEND_LOG")"
+[ "$(wc -l <<<"$first_answers")" -ge 9 ] || fail "too few answers to compare: $first_answers"
+mkdir -p "$work/again"
+start_backend "$work/again" --seed "$seed" --clock "$clock" --settings "$settings"
+run_bundle "$bundle" 180 --virtual-time --frame-clock 0.05 --frames 3000 --backend "$BACKEND_URL"
+expect_status "$status" 0 "tavix-player, the second run"
+stop_backend
+[ "$(grep '^Publisher: ' <<<"$output" | grep -v '^Publisher: \(host\|events\|resources\) http')" = "$first_answers" ] ||
+    fail "the second run's answers differ from the first's"
+[ "$(cat "$BACKEND_LOG")" = "$first_log" ] || fail "the second run's stand-in log differs from the first's"
 echo "PASS"
