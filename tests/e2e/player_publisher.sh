@@ -6,7 +6,8 @@
 # the session cookie of the login's header table, runs a forced session check, submits a statistics form whose
 # signature this script computes, fetches the manifest, the portal's entry document and the marketing resources and
 # uploads an analytics batch. Every answer the probe logs is compared with the JSON this script builds from the
-# seed and the clock, the stand-in's log with each request, and the stand-in's dump with each effect.
+# seed and the clock, the stand-in's log with each request, and the stand-in's dump with each effect; a second run
+# on a fresh database answers and logs the same bytes.
 set -uo pipefail
 player="$1"
 tool="$2"
