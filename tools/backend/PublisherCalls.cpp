@@ -1,4 +1,7 @@
 // PublisherCalls: the publisher's handlers over the store and the seed.
+// Sections, in order: the texts the answers are made of (times, cookies, documents), the rules (folding, the API
+// cookie), the seed's fill and the caller's session, then one handler a path: the session check, statistics, the
+// manifest, the portal's document, pages, login and logout, the analytics upload and the resources.
 #include "tools/backend/PublisherCalls.h"
 
 #include "publisher_sdk/PelkTexts.h"
