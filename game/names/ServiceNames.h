@@ -12,6 +12,8 @@
 #include "game/names/SdkNames.h"
 #include "game/names/SpriteNames.h"
 
+#include <cstdint>
+
 namespace game::names {
 
 // Rows go in the lists below, one a line, each line ending in a backslash; comments inside a list are /* */ only.
@@ -777,7 +779,27 @@ namespace game::names {
     TEXT(kTextTagDefault, "Tag", Text, kNoPlace)
 
 
-#define SERVICE_NAMES(TEXT, SAME) SERVICE_NAMES_CORE(TEXT, SAME) SERVICE_NAMES_GAME(TEXT, SAME)
+// [The backend client's own texts: the JSON reader's and writer's errors and the continuation's log line]
+#define SERVICE_NAMES_CLIENT(TEXT, SAME)                                                                              \
+    /* JsonReader's parse errors, each followed by the position (in code units) where it stopped, and the writer's   \
+       error of a value nested past the limit */                                                                      \
+    TEXT(kJsonErrorEndOfText, "JsonReader: the text ends where a token is expected, at ", Log, kNoPlace)              \
+    TEXT(kJsonErrorCutEscape, "JsonReader: a \\u escape is cut off by the end of the text, at ", Log, kNoPlace)       \
+    TEXT(kJsonErrorHexEscape, "JsonReader: a \\u escape holds no four hexadecimal digits, at ", Log, kNoPlace)        \
+    TEXT(kJsonErrorColonInArray, "JsonReader: a colon stands where an array element is expected, at ", Log,           \
+         kNoPlace)                                                                                                    \
+    TEXT(kJsonErrorTooDeep, "JsonReader: the values nest deeper than the limit, at ", Log, kNoPlace)                  \
+    TEXT(kJsonWriterTooDeep, "JsonWriter: the value nests deeper than the limit.", Log, kNoPlace)                     \
+    /* BackendApi: a reply the continuation cannot read ("<prefix><path><middle><reason>"), and the reasons */        \
+    TEXT(kMsgBadReplyPrefix, "BackendApi: the reply to ", Log, kNoPlace)                                              \
+    TEXT(kMsgBadReplyMiddle, " fails: ", Log, kNoPlace)                                                               \
+    TEXT(kMsgBadReplyNoObject, "it is no JSON object", Log, kNoPlace)                                                 \
+    TEXT(kMsgBadReplyNoFlag, "it has no boolean error flag", Log, kNoPlace)                                           \
+    TEXT(kMsgBadReplyUnreadable, "it is no JSON text: ", Log, kNoPlace)                                               \
+    TEXT(kMsgBadReplyNoAccount, "its data is no account: ", Log, kNoPlace)
+
+#define SERVICE_NAMES(TEXT, SAME)                                                                                    \
+    SERVICE_NAMES_CORE(TEXT, SAME) SERVICE_NAMES_GAME(TEXT, SAME) SERVICE_NAMES_CLIENT(TEXT, SAME)
 SERVICE_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kServiceNameTable, SERVICE_NAMES)
 
@@ -792,6 +814,10 @@ inline constexpr const char* kSceneHolderPath = kSceneHolderPathText.text;
 
 // The reminders' texts, one drawn at random.
 inline constexpr const char* kReminderTexts[] = {kReminderText1, kReminderText2, kReminderText3};
+
+// JsonReader and JsonWriter: the deepest nesting of arrays and objects they take, so neither recursion can run the
+// stack out on hostile input.
+inline constexpr int32_t kJsonMaxDepth = 256;
 
 // What each backend path's reply data is read as, one row a path: the stand-in serves these records, and the
 // calls that share a path are named in its row.

@@ -93,6 +93,17 @@ double CharGetNumericValue(char16_t unit)
     return -1;
 }
 
+int32_t CharHexDigitValue(char16_t unit)
+{
+    if (unit >= u'0' && unit <= u'9')
+        return unit - u'0';
+    if (unit >= u'a' && unit <= u'f')
+        return unit - u'a' + 10;
+    if (unit >= u'A' && unit <= u'F')
+        return unit - u'A' + 10;
+    return -1;
+}
+
 char16_t CharAt(const String* text, int32_t index)
 {
     if (!text)

@@ -15,6 +15,8 @@ bool CharIsPunctuation(char16_t unit);
 bool CharIsControl(char16_t unit);
 bool CharIsSurrogate(char16_t unit);
 double CharGetNumericValue(char16_t unit); // 0-9 for decimal digits, -1 otherwise
+// The value of an ASCII hexadecimal digit in either letter case (0-15), -1 for any other unit.
+int32_t CharHexDigitValue(char16_t unit);
 // The unit of `text` at `index`; raises ArgumentNullException or ArgumentOutOfRangeException.
 char16_t CharAt(const String* text, int32_t index);
 

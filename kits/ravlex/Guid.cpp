@@ -1,6 +1,7 @@
 // Guid: System.Guid.
 #include "kits/ravlex/Guid.h"
 
+#include "kits/ravlex/CharInfo.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/SeededRandom.h"
 
@@ -35,17 +36,6 @@ void GuidRawBytes(const Guid& guid, uint8_t* out)
     std::memcpy(out + 8, &guid._d, 8);
 }
 
-int GuidHexValue(char16_t unit)
-{
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'a' && unit <= u'f')
-        return unit - u'a' + 10;
-    if (unit >= u'A' && unit <= u'F')
-        return unit - u'A' + 10;
-    return -1;
-}
-
 bool GuidTryParseText(std::u16string_view text, Guid& outValue)
 {
     while (!text.empty() && CharIsWhiteSpace(text.front()))
@@ -65,7 +55,7 @@ bool GuidTryParseText(std::u16string_view text, Guid& outValue)
                 return false;
             continue;
         }
-        const int value = GuidHexValue(text[i]);
+        const int value = CharHexDigitValue(text[i]);
         if (value < 0)
             return false;
         nibbles[count++] = static_cast<uint8_t>(value);

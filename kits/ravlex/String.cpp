@@ -114,8 +114,10 @@ char16_t CharToUpperInvariant(char16_t unit)
 
 bool CharIsWhiteSpace(char16_t unit)
 {
-    return unit == u' ' || (unit >= 0x09 && unit <= 0x0D) || unit == 0xA0 || unit == 0x85 || unit == 0x2028 ||
-           unit == 0x2029 || unit == 0x3000 || (unit >= 0x2000 && unit <= 0x200A);
+    // The space, line and paragraph separators of Unicode, and the controls 9-13 and 0x85.
+    return unit == u' ' || (unit >= 0x09 && unit <= 0x0D) || unit == 0xA0 || unit == 0x85 || unit == 0x1680 ||
+           (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 || unit == 0x202F ||
+           unit == 0x205F || unit == 0x3000;
 }
 
 void AppendUtf8(std::string& out, uint32_t codePoint)

@@ -114,6 +114,9 @@ TEST(CharInfo, ClassifiesAsciiAndOtherScripts)
         {u'\u0663', false, true, false, false, false, false}, // Arabic-Indic three
         {u'\u3042', true, false, false, false, false, false}, // Hiragana a
         {u'\u00A0', false, false, false, false, false, true}, // no-break space
+        {u'\u1680', false, false, false, false, false, true}, // Ogham space mark
+        {u'\u202F', false, false, false, false, false, true}, // narrow no-break space
+        {u'\u205F', false, false, false, false, false, true}, // medium mathematical space
         {char16_t{0xD800}, false, false, false, false, false, false}, // a surrogate half
     };
     for (const CharCase& c : cases) {
@@ -128,6 +131,12 @@ TEST(CharInfo, ClassifiesAsciiAndOtherScripts)
     }
     EXPECT_EQ(CharGetNumericValue(u'\u0663'), 3);
     EXPECT_EQ(CharGetNumericValue(u'x'), -1);
+    const std::u16string hexDigits = u"0123456789abcdefABCDEF";
+    const int32_t hexValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 10, 11, 12, 13, 14, 15};
+    for (size_t i = 0; i < hexDigits.size(); ++i)
+        EXPECT_EQ(CharHexDigitValue(hexDigits[i]), hexValues[i]) << static_cast<int>(hexDigits[i]);
+    for (const char16_t other : {u'g', u'G', u'/', u':', u'@', u'`', u'x', u'\uFF10'})
+        EXPECT_EQ(CharHexDigitValue(other), -1) << static_cast<int>(other);
     EXPECT_TRUE(CharIsSurrogate(char16_t{0xDC00}));
     EXPECT_EQ(RaisedBy([] { CharAt(StringNew("ab"), 2); }),
               "ArgumentOutOfRangeException: Index was out of range. Must be non-negative and less than the size of the "
