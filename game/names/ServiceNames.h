@@ -790,6 +790,15 @@ namespace game::names {
          kNoPlace)                                                                                                    \
     TEXT(kJsonErrorTooDeep, "JsonReader: the values nest deeper than the limit, at ", Log, kNoPlace)                  \
     TEXT(kJsonWriterTooDeep, "JsonWriter: the value nests deeper than the limit.", Log, kNoPlace)                     \
+    /* RecordMapper: the kinds of value its conversion errors name */                                                 \
+    TEXT(kJsonKindNull, "null", Text, kNoPlace)                                                                       \
+    TEXT(kJsonKindBoolean, "boolean", Text, kNoPlace)                                                                 \
+    TEXT(kJsonKindInteger, "integer", Text, kNoPlace)                                                                 \
+    TEXT(kJsonKindReal, "real", Text, kNoPlace)                                                                       \
+    TEXT(kJsonKindText, "text", Text, kNoPlace)                                                                       \
+    TEXT(kJsonKindArray, "array", Text, kNoPlace)                                                                     \
+    TEXT(kJsonKindObject, "object", Text, kNoPlace)                                                                   \
+    TEXT(kJsonKindOther, "other value", Text, kNoPlace)                                                               \
     /* BackendApi: a reply the continuation cannot read ("<prefix><path><middle><reason>"), and the reasons */        \
     TEXT(kMsgBadReplyPrefix, "BackendApi: the reply to ", Log, kNoPlace)                                              \
     TEXT(kMsgBadReplyMiddle, " fails: ", Log, kNoPlace)                                                               \

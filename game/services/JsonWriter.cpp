@@ -2,12 +2,12 @@
 #include "game/services/JsonWriter.h"
 
 #include "game/names/ServiceNames.h"
+#include "game/services/JsonValue.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
-#include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/StringBuilder.h"
 
 #include <string>
@@ -17,32 +17,6 @@ namespace game {
 namespace {
 
 namespace names = game::names;
-
-// An element of a one-dimensional array of any element class, boxed when the class is a value type.
-ravlex::Object* ArrayElement(ravlex::Array* array, int32_t index)
-{
-    ravlex::Class* arrayClass = array->GetClass();
-    ravlex::Class* element = arrayClass->elementClass;
-    void* address = array->Data() + static_cast<size_t>(index) * static_cast<size_t>(arrayClass->elementSize);
-    return element->valueType ? ravlex::Box(element, address) : *static_cast<ravlex::Object**>(address);
-}
-
-template <class T>
-T FieldOf(ravlex::Object* object, const char* name)
-{
-    const ravlex::Field* field = ravlex::ClassGetFieldByName(object->GetClass(), name);
-    return *reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(object) + field->offset);
-}
-
-bool IsArrayClass(const ravlex::Class* klass)
-{
-    return klass->rank == 1 && klass->elementClass != nullptr && !klass->enumType;
-}
-
-bool IsDictionaryClass(const ravlex::Class* klass)
-{
-    return klass->name == "Dictionary`2" && klass->image == ravlex::GetCorlibImage();
-}
 
 class JsonPrinter {
 public:
@@ -62,11 +36,9 @@ public:
             WriteString(static_cast<ravlex::String*>(value)->View());
         else if (klass == ravlex::ClassOf<bool>())
             Append(ravlex::UnboxValue<bool>(value) ? "true" : "false");
-        else if (ravlex::IsCorlibGenericList(klass))
-            WriteList(value);
-        else if (IsArrayClass(klass))
-            WriteArray(static_cast<ravlex::Array*>(value));
-        else if (IsDictionaryClass(klass))
+        else if (IsJsonSequence(value))
+            WriteSequence(value);
+        else if (IsJsonMap(value))
             WriteMap(value);
         else if (klass == ravlex::ClassOf<char16_t>())
         {
@@ -91,57 +63,34 @@ private:
             ravlex::Raise<ravlex::ArgumentException>(names::kJsonWriterTooDeep);
     }
 
-    void WriteList(ravlex::Object* list)
+    void WriteSequence(ravlex::Object* sequence)
     {
-        auto* items = FieldOf<ravlex::Array*>(list, "_items");
-        const int32_t size = FieldOf<int32_t>(list, "_size");
         Enter();
         builder->Append(u'[');
-        for (int32_t i = 0; i < size; ++i)
+        const int32_t count = JsonSequenceCount(sequence);
+        for (int32_t i = 0; i < count; ++i)
         {
             if (i > 0)
                 builder->Append(u',');
-            WriteValue(ArrayElement(items, i));
+            WriteValue(JsonSequenceElement(sequence, i));
         }
         builder->Append(u']');
         --depth;
     }
 
-    void WriteArray(ravlex::Array* array)
-    {
-        Enter();
-        builder->Append(u'[');
-        for (int32_t i = 0; i < array->Length(); ++i)
-        {
-            if (i > 0)
-                builder->Append(u',');
-            WriteValue(ArrayElement(array, i));
-        }
-        builder->Append(u']');
-        --depth;
-    }
-
-    // Any Dictionary`2: its used entries in entry order (the insertion order while nothing was removed).
     void WriteMap(ravlex::Object* map)
     {
-        auto* hashes = FieldOf<ravlex::ArrayOf<int32_t>*>(map, "hashes");
-        auto* keys = FieldOf<ravlex::Array*>(map, "keys");
-        auto* values = FieldOf<ravlex::Array*>(map, "values");
-        const int32_t count = FieldOf<int32_t>(map, "count");
         Enter();
         builder->Append(u'{');
         bool first = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            if (hashes->Elements()[i] < 0)
-                continue;
+        ForEachJsonMapEntry(map, [&](ravlex::Object* key, ravlex::Object* value) {
             if (!first)
                 builder->Append(u',');
             first = false;
-            WriteString(ravlex::ObjectToString(ArrayElement(keys, i))->View());
+            WriteString(ravlex::ObjectToString(key)->View());
             builder->Append(u':');
-            WriteValue(ArrayElement(values, i));
-        }
+            WriteValue(value);
+        });
         builder->Append(u'}');
         --depth;
     }

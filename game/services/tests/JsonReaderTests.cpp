@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace {
+namespace json_reader_tests {
 
 namespace names = game::names;
 using services_test::Describe;
@@ -108,4 +108,4 @@ TEST(JsonReader, NestingPastTheLimitIsAParseErrorAndUpToItReads)
     EXPECT_EQ(Read(objects), "{a:{a:i:1}}");
 }
 
-} // namespace
+} // namespace json_reader_tests

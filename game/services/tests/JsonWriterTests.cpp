@@ -16,7 +16,7 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace json_writer_tests {
 
 namespace names = game::names;
 
@@ -146,4 +146,4 @@ TEST(JsonWriter, NestingPastTheLimitIsAnArgumentError)
               std::string("ArgumentException: ") + names::kJsonWriterTooDeep);
 }
 
-} // namespace
+} // namespace json_writer_tests
