@@ -60,10 +60,13 @@ bool BackendReply::IsError()
 
 ravlex::String* BackendReply::ErrorText()
 {
-    if (!IsError())
+    // Never raises: a caller shows this for every status 0, and the client passes on replies it cannot read.
+    ravlex::Object* flag = nullptr;
+    if (m_object != nullptr && m_object->TryGetValue(ravlex::StringNew(names::kReplyErrorFlag), flag) &&
+        ravlex::IsExactInstance(flag, ravlex::ClassOf<bool>()) && !ravlex::UnboxValue<bool>(flag))
         return nullptr;
-    ravlex::Object* data = Data();
-    if (data == nullptr)
+    ravlex::Object* data = nullptr;
+    if (m_object == nullptr || !m_object->TryGetValue(ravlex::StringNew(names::kReplyData), data) || data == nullptr)
     {
         TavixEngine::Debug::Log(ravlex::StringNew(names::kMsgErrorWithoutData));
         return ravlex::StringNew(names::kErrorTextFallback);

@@ -24,8 +24,9 @@ struct BackendReply : ravlex::Object {
     // The boolean error flag; a reply without an object, without the flag or with a flag that is no boolean
     // raises (null reference, key not found, invalid cast).
     bool IsError();
-    // Null without an error; else the messages of the error list joined by kErrorTextSeparator, or, after a log
-    // line, kErrorTextFallback when the data is absent or no list of messages.
+    // Null when the flag says no error; else the messages of the error list joined by kErrorTextSeparator, or,
+    // after a log line, kErrorTextFallback when the data is absent or no list of messages, and also for a reply
+    // without an object, flag or data member, so showing the text of any failed call never raises.
     ravlex::String* ErrorText();
 
     template <class T>

@@ -396,6 +396,7 @@ TEST_F(BackendApiTest, StatusAndErrorTextOfEachKindOfReply)
         std::string errorText;
         std::vector<std::string> logged;
     };
+    const std::string withoutData = std::string("0 ") + names::kMsgErrorWithoutData;
     const std::string badPrefix = std::string("0 ") + names::kMsgBadReplyPrefix + names::kPathLoadProfile +
                                   names::kMsgBadReplyMiddle;
     const ReplyCase cases[] = {
@@ -410,14 +411,17 @@ TEST_F(BackendApiTest, StatusAndErrorTextOfEachKindOfReply)
          {std::string("0 ") + names::kMsgErrorDataPrefix + mapText}},
         {"an error without data", 1, "{\"error\":true,\"data\":null}", 0, fallback,
          {std::string("0 ") + names::kMsgErrorWithoutData}},
-        // Replies the client cannot read still reach the caller, with status 0 and one log line.
-        {"an HTML page", 1, "<html>busy</html>", 0, "", {badPrefix + names::kMsgBadReplyNoObject}},
-        {"an array", 1, "[1]", 0, "", {badPrefix + names::kMsgBadReplyNoObject}},
-        {"no text at all", 1, nullptr, 0, "", {badPrefix + names::kMsgBadReplyNoObject}},
-        {"a parse error", 1, "{\"error\":", 0, "",
-         {badPrefix + names::kMsgBadReplyUnreadable + names::kJsonErrorEndOfText + "9"}},
-        {"a flag that is no boolean", 1, "{\"error\":1,\"data\":null}", 0, "", {badPrefix + names::kMsgBadReplyNoFlag}},
-        {"no flag", 1, "{\"data\":null}", 0, "", {badPrefix + names::kMsgBadReplyNoFlag}},
+        // Replies the client cannot read still reach the caller, with status 0 and one log line, and their error
+        // text is the fallback.
+        {"an HTML page", 1, "<html>busy</html>", 0, fallback, {badPrefix + names::kMsgBadReplyNoObject, withoutData}},
+        {"an array", 1, "[1]", 0, fallback, {badPrefix + names::kMsgBadReplyNoObject, withoutData}},
+        {"no text at all", 1, nullptr, 0, fallback, {badPrefix + names::kMsgBadReplyNoObject, withoutData}},
+        {"a parse error", 1, "{\"error\":", 0, fallback,
+         {badPrefix + names::kMsgBadReplyUnreadable + names::kJsonErrorEndOfText + "9", withoutData}},
+        {"a flag that is no boolean", 1, "{\"error\":1,\"data\":null}", 0, fallback,
+         {badPrefix + names::kMsgBadReplyNoFlag, withoutData}},
+        {"no flag", 1, "{\"data\":{\"messages\":[\"Why.\"]}}", 0, "Why.", {badPrefix + names::kMsgBadReplyNoFlag}},
+        {"an error flag without a data member", 1, "{\"error\":true}", 0, fallback, {withoutData}},
     };
     int32_t index = 0;
     for (const ReplyCase& c : cases)
@@ -425,11 +429,9 @@ TEST_F(BackendApiTest, StatusAndErrorTextOfEachKindOfReply)
         SCOPED_TRACE(c.why);
         Logged().clear();
         LastErrorText() = {};
-        const bool readable = c.errorText.empty() == false;
-        BackendApi::LoadProfile(game::BackendCallback::Bind([readable](int32_t status, game::BackendReply* reply) {
+        BackendApi::LoadProfile(game::BackendCallback::Bind([](int32_t status, game::BackendReply* reply) {
             LastErrorText().status = status;
-            if (readable)
-                LastErrorText().errorText = Utf8OrNull(reply->ErrorText());
+            LastErrorText().errorText = Utf8OrNull(reply->ErrorText());
         }));
         recording->Complete(index++, c.code, c.text);
         EXPECT_EQ(LastErrorText().status, c.status);
