@@ -479,4 +479,48 @@ TEST_F(BackendApiTest, ASignInStoresTheSessionBeforeItsCallbackRuns)
     EXPECT_EQ(Logged(), (std::vector<std::string>{noAccount}));
 }
 
+TEST_F(BackendApiTest, HostileRepliesReachTheCallerWithoutACrash)
+{
+    using namespace std::string_literals;
+    RecordingTransport* recording = Install();
+    const std::u16string megabyte(1 << 20, u'a');
+    const std::u16string nested(100000, u'[');
+    struct HostileCase {
+        const char* why;
+        std::u16string text;
+        int32_t status;
+        std::u16string errorText; // empty: the reply has no error
+    };
+    const std::u16string fallback = ravlex::Utf8ToUtf16(names::kErrorTextFallback);
+    const HostileCase cases[] = {
+        {"a megabyte of data", u"{\"error\":false,\"data\":\"" + megabyte + u"\"}", 1, u""},
+        {"a megabyte that is no JSON", megabyte, 0, fallback},
+        {"100,000 nested brackets", nested, 0, fallback},
+        {"lone surrogates in a message", u"{\"error\":true,\"data\":{\"messages\":[\"\xD800x\xDFFF\"]}}", 0,
+         u"\xD800x\xDFFF"},
+        {"NUL units", u"{\"error\":true,\"data\":{\"messages\":[\"a\0b\"]}}"s, 0, u"a\0b"s},
+        {"a text of one quote", u"\"", 0, fallback},
+    };
+    int32_t index = 0;
+    for (const HostileCase& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        LastErrorText() = {};
+        BackendApi::LoadProfile(game::BackendCallback::Bind([](int32_t status, game::BackendReply* reply) {
+            LastErrorText().status = status;
+            ravlex::String* shown = reply->ErrorText();
+            LastErrorText().errorText = shown != nullptr ? ravlex::StringToUtf8(shown) : "";
+        }));
+        recording->m_pending->get_Item(index++)->Invoke(1, ravlex::StringNewUtf16(c.text));
+        EXPECT_EQ(LastErrorText().status, c.status);
+        EXPECT_EQ(LastErrorText().errorText, ravlex::StringToUtf8(ravlex::StringNewUtf16(c.errorText)));
+    }
+    EXPECT_EQ(std::count(Logged().begin(), Logged().end(),
+                         std::string("0 ") + names::kMsgBadReplyPrefix + names::kPathLoadProfile +
+                             names::kMsgBadReplyMiddle + names::kMsgBadReplyUnreadable + names::kJsonErrorTooDeep +
+                             std::to_string(names::kJsonMaxDepth)),
+              1)
+        << "the nesting stops at the limit with one line";
+}
+
 } // namespace backend_api_tests
