@@ -15,6 +15,23 @@
 
 namespace record_mapper_tests {
 
+// Two fields whose names the key rule maps to one key.
+struct CollidingRecord : ravlex::Object {
+    int64_t textA = 1;
+    int64_t text_a = 2;
+};
+
+} // namespace record_mapper_tests
+
+RAVLEX_DECLARE_CLASS(record_mapper_tests::CollidingRecord)
+
+RAVLEX_DEFINE_CLASS(record_mapper_tests::CollidingRecord, "Assembly-CSharp.dll", "TavixGameTests", "CollidingRecord")
+{
+    RAVLEX_FIELDS(textA, text_a);
+}
+
+namespace record_mapper_tests {
+
 namespace names = game::names;
 using game::RecordMapper;
 using ravlex_test::RaisedBy;
@@ -233,6 +250,9 @@ TEST(RecordMapper, ToJsonValueConvertsRecordsAndListsButLeavesMapsAsTheyAre)
     page->numberB = 12;
     EXPECT_EQ(Write(page), "{\"items\":null,\"number_a\":0,\"number_b\":12}") << "a null field is a null member";
     EXPECT_EQ(Write(ravlex::BoxValue(u'z')), "\"z\"");
+    EXPECT_EQ(RaisedBy([] { RecordMapper::ToJsonValue(ravlex::New<CollidingRecord>()); }),
+              "ArgumentException: An element with the same key already exists in the dictionary.")
+        << "two fields of one key";
 }
 
 } // namespace record_mapper_tests
