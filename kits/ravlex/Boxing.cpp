@@ -232,6 +232,11 @@ int32_t ObjectGetHashCode(Object* object)
         return StringHash(static_cast<String*>(object));
     if (klass->valueType)
         return static_cast<int32_t>(BoxingDefaultValueHash(klass, static_cast<const unsigned char*>(UnboxUnchecked(object)), kBoxingHashSeed));
+    return ObjectIdentityHashCode(object);
+}
+
+int32_t ObjectIdentityHashCode(const Object* object)
+{
     const uintptr_t address = reinterpret_cast<uintptr_t>(object);
     return static_cast<int32_t>(address >> 4) ^ static_cast<int32_t>(address >> 36);
 }

@@ -32,6 +32,9 @@ T UnboxValue(Object* object)
 bool ObjectEquals(Object* a, Object* b);
 // The class's own "GetHashCode"() when it registers one; otherwise a hash that agrees with ObjectEquals.
 int32_t ObjectGetHashCode(Object* object);
+// The hash by identity that reference objects have by default, whatever their class overrides; 0 for null. The
+// collector never moves an object, so it stays the same for the object's life.
+int32_t ObjectIdentityHashCode(const Object* object);
 // The same rules on an unboxed value of a value-type class (collections of value elements use them).
 bool ValueEquals(Class* klass, const void* a, const void* b);
 int32_t ValueGetHashCode(Class* klass, const void* value);

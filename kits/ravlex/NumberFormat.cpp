@@ -834,6 +834,40 @@ String* DoubleToString(double value, const String* format)
     return NumberText(FormatDoubleText(value, NumberFormatOf(format)));
 }
 
+int32_t Int32Parse(const String* text, NumberStyles styles)
+{
+    NumberRequireText(text);
+    if (!NumberHasStyle(styles, NumberStyles::AllowHexSpecifier))
+        return Int32Parse(text);
+    std::u16string_view units = text->View();
+    if (NumberHasStyle(styles, NumberStyles::AllowLeadingWhite))
+        while (!units.empty() && NumberIsParseWhite(units.front()))
+            units.remove_prefix(1);
+    if (NumberHasStyle(styles, NumberStyles::AllowTrailingWhite))
+        while (!units.empty() && NumberIsParseWhite(units.back()))
+            units.remove_suffix(1);
+    if (units.empty())
+        NumberBadInput();
+    uint64_t value = 0;
+    bool overflow = false;
+    for (char16_t unit : units) {
+        uint32_t digit = 0;
+        if (unit >= u'0' && unit <= u'9')
+            digit = unit - u'0';
+        else if (unit >= u'a' && unit <= u'f')
+            digit = unit - u'a' + 10;
+        else if (unit >= u'A' && unit <= u'F')
+            digit = unit - u'A' + 10;
+        else
+            NumberBadInput();
+        value = value * 16 + digit;
+        overflow = overflow || value > UINT32_MAX;
+        value &= UINT32_MAX;
+    }
+    NumberRaiseFor(overflow ? NumberParse::Overflow : NumberParse::Ok, "an Int32");
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
 int32_t Int32Parse(const String* text)
 {
     NumberRequireText(text);

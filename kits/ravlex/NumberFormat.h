@@ -46,10 +46,12 @@ enum class NumberStyles : int32_t {
     AllowThousands = 0x40,     // ',' between integer digits
     AllowExponent = 0x80,
     AllowCurrencySymbol = 0x100, // the invariant culture's sign U+00A4, before or after the digits
+    AllowHexSpecifier = 0x200,   // hexadecimal digits of either case, no sign, no prefix
     Integer = 0x7,
     Float = 0xA7,
     Number = 0x6F,
     Any = 0x1FF,
+    HexNumber = 0x203,
 };
 // Reals under the given styles (the plain Parse and TryParse read Float | AllowThousands). Parse raises
 // ArgumentNullException, FormatException or OverflowException; TryParse answers false and sets 0.
@@ -57,6 +59,10 @@ double DoubleParse(const String* text, NumberStyles styles);
 bool DoubleTryParse(const String* text, NumberStyles styles, double& outValue);
 bool SingleTryParse(const String* text, NumberStyles styles, float& outValue);
 double DoubleParse(const String* text);
+// An Int32 under the styles: with AllowHexSpecifier the digits are hexadecimal and up to eight of them (after leading
+// zeros) fill the 32 bits as two's complement; white space only where the styles allow it. Without it, the
+// integer form of Int32Parse. Raises ArgumentNullException, FormatException or OverflowException.
+int32_t Int32Parse(const String* text, NumberStyles styles);
 bool BooleanParse(const String* text); // "True" or "False" in any letter case
 bool Int64TryParse(const String* text, int64_t& outValue);
 bool SingleTryParse(const String* text, float& outValue);

@@ -250,3 +250,19 @@ TEST(Boxing, DictionaryKeysWithTheirOwnEquality)
     EXPECT_FALSE(cells->ContainsKey(GridCell{2, 1, 100}));
     EXPECT_EQ(ValueGetHashCode(ClassOf<GridCell>(), &cells->_keys->Elements()[0]), 33);
 }
+
+TEST(Boxing, IdentityHashIgnoresTheClassOwnHashAndStaysWithTheObject)
+{
+    // Two wrappers of one engine object are equal and hash alike by their class's rule, but each keeps a hash of its
+    // own identity, the same at every call.
+    Prop* first = NewProp(7);
+    Prop* second = NewProp(7);
+    ASSERT_TRUE(ObjectEquals(first, second));
+    EXPECT_EQ(ObjectGetHashCode(first), ObjectGetHashCode(second));
+    EXPECT_NE(ObjectIdentityHashCode(first), ObjectIdentityHashCode(second));
+    EXPECT_EQ(ObjectIdentityHashCode(first), ObjectIdentityHashCode(first));
+    EXPECT_EQ(ObjectIdentityHashCode(nullptr), 0);
+    // A plain object without a hash of its own hashes by identity under both.
+    Object* plain = ObjectNew(ClassOf<Object>());
+    EXPECT_EQ(ObjectGetHashCode(plain), ObjectIdentityHashCode(plain));
+}

@@ -393,6 +393,43 @@ TEST(NumberFormat, RealParsingUnderNumberStyles)
               "OverflowException: Value was either too large or too small for a Double.");
 }
 
+TEST(NumberFormat, HexSpecifierReadsHexDigitsOfEitherCaseAsTwosComplement)
+{
+    struct HexCase {
+        const char* text;
+        NumberStyles styles;
+        const char* raised; // null: parses to value
+        int32_t value;
+    };
+    const HexCase cases[] = {
+        {"00e9", NumberStyles::AllowHexSpecifier, nullptr, 0xE9},
+        {"00E9", NumberStyles::AllowHexSpecifier, nullptr, 0xE9},
+        {"aBcD", NumberStyles::AllowHexSpecifier, nullptr, 0xABCD},
+        {"7fffffff", NumberStyles::AllowHexSpecifier, nullptr, INT32_MAX},
+        {"FFFFFFFF", NumberStyles::AllowHexSpecifier, nullptr, -1},
+        {"00000000080000000", NumberStyles::AllowHexSpecifier, nullptr, INT32_MIN},
+        {" 1f ", NumberStyles::HexNumber, nullptr, 0x1F},
+        {" 1f", NumberStyles::AllowHexSpecifier, "FormatException: Input string was not in a correct format.", 0},
+        {"0x1f", NumberStyles::HexNumber, "FormatException: Input string was not in a correct format.", 0},
+        {"-1", NumberStyles::HexNumber, "FormatException: Input string was not in a correct format.", 0},
+        {"00g1", NumberStyles::AllowHexSpecifier, "FormatException: Input string was not in a correct format.", 0},
+        {"", NumberStyles::AllowHexSpecifier, "FormatException: Input string was not in a correct format.", 0},
+        {"100000000", NumberStyles::AllowHexSpecifier,
+         "OverflowException: Value was either too large or too small for an Int32.", 0},
+        // Without the hex style the digits are decimal.
+        {" 12 ", NumberStyles::Integer, nullptr, 12},
+    };
+    for (const HexCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.raised == nullptr)
+            EXPECT_EQ(Int32Parse(StringNew(c.text), c.styles), c.value);
+        else
+            EXPECT_EQ(RaisedBy([&] { Int32Parse(StringNew(c.text), c.styles); }), c.raised);
+    }
+    EXPECT_EQ(RaisedBy([] { Int32Parse(nullptr, NumberStyles::HexNumber); }),
+              "ArgumentNullException: Value cannot be null.");
+}
+
 TEST(NumberFormat, IntegerDivisionTruncatesAndRemainderKeepsTheDividendSign)
 {
     EXPECT_EQ(IntegerDivide(-7, 2), -3);
