@@ -228,7 +228,8 @@ namespace game::names {
     TEXT(MarkerNameSuffix, " Marker", Text, kNoPlace)                                                                 \
     /* JSON value trees: the bare node's text, the boolean words, the brackets and separators of the compact and      \
        indented forms (an array opens with two characters, so its first one-character element is still followed       \
-       by the separator), and the escapes, each a backslash and the character the parser reads back */                \
+       by the separator), the key-value separators (a key is written after one quote, so they close it), and the      \
+       escapes, each a backslash and the character the parser reads back */                                           \
     TEXT(BaseNodeText, "JsonValueNode", Text, kNoPlace)                                                               \
     TEXT(TrueText, "true", Text, kNoPlace)                                                                            \
     TEXT(FalseText, "false", Text, kNoPlace)                                                                          \
@@ -240,8 +241,8 @@ namespace game::names {
     TEXT(ObjectClose, "}", Text, kNoPlace)                                                                            \
     TEXT(ItemSeparator, ",", Text, kNoPlace)                                                                          \
     TEXT(QuoteText, "\"", Text, kNoPlace)                                                                             \
-    TEXT(KeyValueSeparator, ":", Text, kNoPlace)                                                                      \
-    TEXT(KeyValueSeparatorIndented, ": ", Text, kNoPlace)                                                             \
+    TEXT(KeyValueSeparator, "\":", Text, kNoPlace)                                                                    \
+    TEXT(KeyValueSeparatorIndented, "\": ", Text, kNoPlace)                                                           \
     TEXT(LineBreak, "\n", Text, kNoPlace)                                                                             \
     TEXT(IndentStep, "  ", Text, kNoPlace)                                                                            \
     TEXT(EscapedQuote, "\\\"", Text, kNoPlace)                                                                        \
@@ -807,8 +808,28 @@ namespace game::names {
     TEXT(kMsgBadReplyUnreadable, "it is no JSON text: ", Log, kNoPlace)                                               \
     TEXT(kMsgBadReplyNoAccount, "its data is no account: ", Log, kNoPlace)
 
-#define SERVICE_NAMES(TEXT, SAME)                                                                                    \
-    SERVICE_NAMES_CORE(TEXT, SAME) SERVICE_NAMES_GAME(TEXT, SAME) SERVICE_NAMES_CLIENT(TEXT, SAME)
+// [The JSON value tree's limits: how deep a parsed text or a read binary form may nest, and the errors past them]
+#define SERVICE_NAMES_JSON(TEXT, SAME)                                                                                \
+    /* The parser's refusal of a text nested too deep, and the binary reader's refusals of a count or text length     \
+       the remaining bytes cannot hold and of a form nested too deep; each is followed by the number, then the        \
+       place (a character position or a stream offset) */                                                             \
+    TEXT(kJsonTextTooDeep, "JsonValueNode: the text nests containers deeper than the limit; depth ", Log, kNoPlace)   \
+    TEXT(kJsonBinaryTooDeep, "JsonValueNode: the binary form nests deeper than the limit; depth ", Log, kNoPlace)     \
+    TEXT(kJsonBinaryNegativeCount, "JsonValueNode: a negative count in the binary form: ", Log, kNoPlace)             \
+    TEXT(kJsonBinaryCountPastEnd, "JsonValueNode: a count in the binary form exceeds the bytes left: ", Log,          \
+         kNoPlace)                                                                                                    \
+    TEXT(kJsonBinaryLengthPastEnd, "JsonValueNode: a text length in the binary form exceeds the bytes left: ", Log,   \
+         kNoPlace)                                                                                                    \
+    TEXT(kJsonAtCharacter, " at character ", Log, kNoPlace)                                                           \
+    TEXT(kJsonAtOffset, " at offset ", Log, kNoPlace)
+
+// Containers a parsed text or a read binary form may nest: the text writers recurse once a level, so this bounds
+// their stack; it is far above what the game's data holds.
+inline constexpr int32_t kJsonDepthLimit = 512;
+
+#define SERVICE_NAMES(TEXT, SAME)                                                                                     \
+    SERVICE_NAMES_CORE(TEXT, SAME) SERVICE_NAMES_GAME(TEXT, SAME) SERVICE_NAMES_CLIENT(TEXT, SAME)                   \
+    SERVICE_NAMES_JSON(TEXT, SAME)
 SERVICE_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kServiceNameTable, SERVICE_NAMES)
 

@@ -78,7 +78,7 @@ std::string CompactObject(const std::vector<std::pair<std::string, std::string>>
     {
         if (text.size() > 2)
             text += names::ItemSeparator;
-        text += std::string(names::QuoteText) + key + names::QuoteText + names::KeyValueSeparator + value;
+        text += std::string(names::QuoteText) + key + names::KeyValueSeparator + value;
     }
     return text + names::ObjectClose;
 }
@@ -103,7 +103,10 @@ TEST(ServiceNames, JsonBracketsGiveEveryLaterElementItsSeparator)
     const std::string q = names::QuoteText;
     const std::string kv = names::KeyValueSeparator;
     EXPECT_EQ(CompactObject({{"", "1"}, {"b", "2"}}),
-              std::string(names::ObjectOpen) + q + q + kv + "1" + sep + q + "b" + q + kv + "2" + names::ObjectClose);
+              std::string(names::ObjectOpen) + q + kv + "1" + sep + q + "b" + kv + "2" + names::ObjectClose);
+    // A key is written after one quote and before the separator, so both separators close its quotes.
+    EXPECT_EQ(std::string_view(names::KeyValueSeparator).substr(0, q.size()), q);
+    EXPECT_EQ(std::string_view(names::KeyValueSeparatorIndented).substr(0, q.size()), q);
     const std::string nl = std::string(names::LineBreak) + names::IndentStep;
     EXPECT_EQ(IndentedArray({"1", "2"}), std::string(names::ArrayOpen) + nl + "1" + sep + nl + "2" + names::LineBreak +
                                              names::ArrayCloseIndented);
