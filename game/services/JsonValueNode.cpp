@@ -171,7 +171,8 @@ bool JsonValueNode::GetBool()
         return true;
     if (ravlex::StringEquals(trimmed, JsonNameText(names::FalseText), ravlex::StringComparison::OrdinalIgnoreCase))
         return false;
-    return trimmed->Length() > 0;
+    // Any other text is true when it holds anything at all, blanks included.
+    return text->Length() > 0;
 }
 
 void JsonValueNode::SetBool(bool value)
