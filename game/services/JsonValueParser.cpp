@@ -10,6 +10,7 @@
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/Stack.h"
+#include "kits/ravlex/StringOperations.h"
 
 #include <string>
 
@@ -77,18 +78,15 @@ JsonValueNode* JsonValueNode::Parse(ravlex::String* text)
             ++i;
             if (!quoteMode)
                 break;
-            if (i >= units.size())
-                ravlex::RaiseIndexOutOfRange();
-            switch (units[i]) {
+            // The runtime's index errors: a backslash ending the text, a code with fewer than four digits left.
+            switch (ravlex::StringCharAt(text, static_cast<int32_t>(i))) {
             case u'b': token += u'\b'; break;
             case u'f': token += u'\f'; break;
             case u'n': token += u'\n'; break;
             case u'r': token += u'\r'; break;
             case u't': token += u'\t'; break;
             case u'u': {
-                if (units.size() - (i + 1) < 4)
-                    ravlex::RaiseIndexOutOfRange();
-                ravlex::String* digits = ravlex::StringNewUtf16(units.substr(i + 1, 4));
+                ravlex::String* digits = ravlex::StringSubstring(text, static_cast<int32_t>(i + 1), 4);
                 token += static_cast<char16_t>(ravlex::Int32Parse(digits, ravlex::NumberStyles::AllowHexSpecifier));
                 i += 4;
                 break;
