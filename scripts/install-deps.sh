@@ -16,7 +16,7 @@ packages=(
   libenet-dev
   libsqlite3-dev libcpp-httplib-dev
   fonts-dejavu-core fonts-dejavu-extra
-  openssl
+  openssl bzip2
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
 )
 
