@@ -9,6 +9,7 @@
 
 #include "core/FileUtilities.h"
 #include "kits/ios/URLOpener.h"
+#include "kits/ravlex/FileStream.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,9 @@ void InstallApplicationScriptHooks()
     SetApplicationScriptHooks(hooks);
     // The persistent data folder scripts ask for is the application's documents folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);
+    // Script code opens files only inside the application's own folders, as in the device's sandbox: the documents
+    // folder, where a relative path starts, and the library folder, which holds the caches.
+    ravlex::SetFileRoots({LookupDocumentsFolder(), LookupLibraryFolder()});
 }
 
 void StopOnUnhandledScriptException()
