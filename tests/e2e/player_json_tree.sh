@@ -161,4 +161,14 @@ expect(logged(second, "stored compact"), first_edited, "the tree read back from 
 print("checked")
 PY
     fail "the logged texts, the file or the preference"
+
+# With the runtime's random source seeded, the fresh identifier and so the file repeat on a fresh home.
+for run in 1 2; do
+    export HOME="$bundle/seeded$run"
+    mkdir -p "$HOME"
+    run_bundle "$bundle" 60 --virtual-time --frame-clock 0.05 --frames 5 --random-seed 5
+    expect_status "$status" 0 "tavix-player (seeded run $run)"
+    cp "$(find "$HOME" -name probe-tree.bin | head -n 1)" "$bundle/seeded$run.bin" || fail "no file in seeded run $run"
+done
+cmp -s "$bundle/seeded1.bin" "$bundle/seeded2.bin" || fail "two seeded runs wrote different files"
 echo "PASS"
