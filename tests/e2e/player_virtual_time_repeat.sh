@@ -2,13 +2,13 @@
 # Runs on --virtual-time repeat to the byte on a busy machine: five sessions (game services with a 0.1 s request
 # latency, an animated procedural texture, a script-message file with f1, f2, f3 and lines out of time order,
 # notifications on a --date, the game's default scene with a touch script) each run 10 times, side by side, while
-# one busy loop a core keeps every processor loaded. Every run of a session starts at the same bundle path from a
-# fresh copy of the same bundle files and the same HOME, so only timing can tell runs apart; each run's logs,
-# screenshots and every file it leaves in the bundle or under HOME (preferences, the game-services store, caches)
-# must be the bytes of the session's first run. A difference names the session, the run, the file and the first
-# differing line, pixel or byte. The first run of each session must also show what the session is for (the
-# completions, the messages, the notifications, the touches, the animated colour), so a session that does nothing
-# cannot pass by repeating nothing.
+# every processor is kept loaded: by the sessions, and by a busy loop a core where fewer sessions than cores are
+# left. Every run of a session starts at the same bundle path from a fresh copy of the same bundle files and the
+# same HOME, so only timing can tell runs apart; each run's logs, screenshots and every file it leaves in the bundle
+# or under HOME (preferences, the game-services store, caches) must be the bytes of the session's first run. A
+# difference names the session, the run, the file and the first differing line, pixel or byte. The first run of
+# each session must also show what the session is for (the completions, the messages, the notifications, the
+# touches, the animated colour), so a session that does nothing cannot pass by repeating nothing.
 set -uo pipefail
 player="$1"          # tavix-player (the game's scripts)
 api_player="$2"      # tavix-player-script-api (the e2e probes)
@@ -296,13 +296,13 @@ run_session() {
     exit $failed
 }
 
-# One busy loop a core, each ending by itself should this script be killed without its traps.
+# Every core stays loaded: by a session's runs, or by a busy loop where fewer sessions than cores are left. A busy
+# loop ends by itself should this script be killed without its traps.
 cores="$(nproc)"
-for ((core = 0; core < cores; core++)); do
+start_burner() {
     (while kill -0 $$ 2>/dev/null; do for ((i = 0; i < 200000; i++)); do :; done; done) &
     burners+=($!)
-done
-echo "-- ${#burners[@]} busy loops on $cores cores"
+}
 
 # The sessions run side by side, each at its own bundle path; their reports follow in order.
 declare -A session_of=()
@@ -311,11 +311,27 @@ for session in "${sessions[@]}"; do
     session_pids+=($!)
     session_of[$!]="$session"
 done
-declare -A session_status=()
-for pid in "${session_pids[@]}"; do
-    wait "$pid"
-    session_status[${session_of[$pid]}]=$?
+for ((core = ${#session_pids[@]}; core < cores; core++)); do
+    start_burner
 done
+echo "-- ${#session_pids[@]} sessions and ${#burners[@]} busy loops on $cores cores"
+declare -A session_status=()
+pending=("${session_pids[@]}")
+while [ "${#pending[@]}" -gt 0 ]; do
+    wait -n -p ended "${pending[@]}"
+    status=$?
+    session_status[${session_of[$ended]}]=$status
+    left=()
+    for pid in "${pending[@]}"; do
+        [ "$pid" = "$ended" ] || left+=("$pid")
+    done
+    pending=("${left[@]}")
+    # A core the ended session leaves is taken by a busy loop while sessions still run.
+    if [ "${#pending[@]}" -gt 0 ] && [ $((${#pending[@]} + ${#burners[@]})) -lt "$cores" ]; then
+        start_burner
+    fi
+done
+echo "-- ${#burners[@]} busy loops in all"
 session_pids=()
 stop_all
 
