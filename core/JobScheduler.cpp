@@ -15,7 +15,16 @@ constexpr uint64_t kJobArrayGranularity = 256;  // job arrays grow in steps of t
 // A thread out of work spins this long before it sleeps: waking a sleeper costs a system call on each side
 // and several microseconds, more than a burst of small jobs takes.
 constexpr double kJobSpinSeconds = 50e-6;
-constexpr int32_t kJobSpinChecksPerClockRead = 32;
+constexpr int32_t kJobSpinChecksPerClockRead = 8;
+constexpr int32_t kJobMaxPausesBetweenLooks = 16;  // about half a microsecond
+// Past the first job per worker, single jobs are published this many at once: publishing writes a line every
+// taker reads, and with one publication per job the submitter would wait for that line on each.
+constexpr int32_t kJobPublishBatch = 32;
+// A spinning worker publishes its group's submitted jobs itself at every this many looks, so jobs between
+// batches do not wait for the owner.
+constexpr int32_t kJobLooksPerPublishCheck = 16;
+// Slots ahead of the one written that a submission asks for (see SubmitJob).
+constexpr int32_t kJobSlotPrefetchDistance = 24;
 // A taker takes up to this many jobs at once, and fewer while few are left, so the last ones spread out.
 constexpr int32_t kJobMaxBatch = 32;
 // Chunks per thread that DefaultRangeChunkSize aims for.
@@ -47,6 +56,19 @@ private:
     SemaphoreLock& m_Lock;
 };
 
+// Raises the group's published count to count; true when it was lower. Owner and idle workers both publish, and
+// one that read an older submitted count must not lower it.
+bool RaiseJobCount(JobGroup& group, int32_t count)
+{
+    int32_t published = group.jobCount.load(std::memory_order_relaxed);
+    while (published < count)
+    {
+        if (group.jobCount.compare_exchange_weak(published, count, std::memory_order_acq_rel))
+            return true;
+    }
+    return false;
+}
+
 inline void JobSpinPause()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -61,6 +83,7 @@ template <typename Done>
 bool SpinUntil(Done done)
 {
     double deadline = 0.0;
+    int32_t pauses = 1;
     for (int32_t check = 0;; ++check)
     {
         if (done())
@@ -75,7 +98,11 @@ bool SpinUntil(Done done)
             else if (now > deadline)
                 return false;
         }
-        JobSpinPause();
+        // Each look reads lines that submitters write: many spinners looking at every pause would take them from
+        // the submitter once per job. The looks thin out the longer nothing comes.
+        for (int32_t pause = 0; pause < pauses; ++pause)
+            JobSpinPause();
+        pauses = std::min(pauses * 2, kJobMaxPausesBetweenLooks);
     }
 }
 }
@@ -139,6 +166,8 @@ bool JobScheduler::ReserveGroup(int32_t jobCount, bool acceptBusy, int32_t& outG
         }
         // Every job of a free group was taken, so next job equals job count. Lowering the count first keeps
         // it from ever exceeding next job: nobody can take a stale job in between.
+        group.submittedCount.store(0, std::memory_order_relaxed);
+        group.ownerPublished = 0;
         group.jobCount.store(0, std::memory_order_relaxed);
         group.nextJob.store(0, std::memory_order_release);
     }
@@ -191,7 +220,7 @@ bool JobScheduler::CheckSubmission(int32_t groupIndex, int32_t jobs)
         return false;
     }
     // The array cannot grow here: workers may be reading it, so a job beyond the reserved count is refused.
-    if (jobs > reserved - group.jobCount.load(std::memory_order_relaxed))
+    if (jobs > reserved - group.submittedCount.load(std::memory_order_relaxed))
     {
         CoreErrorString("JobScheduler: too many jobs submitted to a job group", 0);
         return false;
@@ -201,7 +230,8 @@ bool JobScheduler::CheckSubmission(int32_t groupIndex, int32_t jobs)
 
 void JobScheduler::Publish(JobGroup& group, int32_t newJobCount, bool batch)
 {
-    group.jobCount.store(newJobCount, std::memory_order_release);
+    group.ownerPublished = newJobCount;
+    RaiseJobCount(group, newJobCount);
     // A worker announces itself idle, then looks for jobs; the submitter publishes, then looks for idle
     // workers. Without a full fence between the two steps each may miss the other, and the worker sleeps.
     // A missed single job is run by the waiting owner at the latest, or woken for by the next submission; a
@@ -224,9 +254,17 @@ bool JobScheduler::SubmitJob(int32_t groupIndex, JobFunction function, void* use
         return false;
 
     JobGroup& group = m_Groups[groupIndex];
-    const int32_t index = group.jobCount.load(std::memory_order_relaxed);
+    const int32_t index = group.submittedCount.load(std::memory_order_relaxed);
+    // Workers read the slots of earlier rounds, so most slot lines sit in other caches: asking for them ahead lets
+    // their transfers overlap instead of each store waiting for its own.
+    if (index + kJobSlotPrefetchDistance < group.reservedJobs.load(std::memory_order_relaxed))
+        __builtin_prefetch(&group.jobs[static_cast<uint64_t>(index + kJobSlotPrefetchDistance)], 1);
     group.jobs[static_cast<uint64_t>(index)] = JobInfo{function, userData, result, nullptr, 0, 0};
-    Publish(group, index + 1, false);
+    group.submittedCount.store(index + 1, std::memory_order_release);
+    // The first jobs go out at once, one per worker; later ones in batches, and a worker that runs out of work
+    // publishes those between batches itself before it sleeps.
+    if (index < m_WorkerCount || index + 1 - group.ownerPublished >= kJobPublishBatch)
+        Publish(group, index + 1, false);
     return true;
 }
 
@@ -263,13 +301,14 @@ bool JobScheduler::SubmitJobRange(int32_t groupIndex, JobRangeFunction function,
         return true;
 
     JobGroup& group = m_Groups[groupIndex];
-    const int32_t first = group.jobCount.load(std::memory_order_relaxed);
+    const int32_t first = group.submittedCount.load(std::memory_order_relaxed);
     for (int32_t job = 0; job < jobs; ++job)
     {
         const int32_t begin = job * chunkSize;
         const int32_t end = begin + std::min(chunkSize, itemCount - begin);
         group.jobs[static_cast<uint64_t>(first + job)] = JobInfo{nullptr, userData, nullptr, function, begin, end};
     }
+    group.submittedCount.store(first + jobs, std::memory_order_release);
     Publish(group, first + jobs, true);
     return true;
 }
@@ -296,11 +335,13 @@ void JobScheduler::WakeIdleWorkers(const JobGroup& group)
     // One sleeper per job still untaken, counted again before each signal: when the submitter is preempted, the
     // workers woken first can take every job and go back to sleep before it goes on, and each further signal
     // would wake one only to send it to sleep again.
-    for (int32_t woken = 0;
-         woken < group.jobCount.load(std::memory_order_relaxed) - group.nextJob.load(std::memory_order_relaxed);
-         ++woken)
+    // The idle count is looked at first: it is rarely written, while the next job index moves with every take, and
+    // reading it on each submission would pull its cache line away from the takers.
+    for (int32_t woken = 0;; ++woken)
     {
         if (m_IdleWorkerCount.load(std::memory_order_seq_cst) <= 0)
+            return;
+        if (woken >= group.jobCount.load(std::memory_order_relaxed) - group.nextJob.load(std::memory_order_relaxed))
             return;
         if (m_IdleWorkerCount.fetch_sub(1, std::memory_order_acq_rel) - 1 < 0)
         {
@@ -317,18 +358,22 @@ int32_t JobScheduler::TakeJobs(int32_t groupIndex, int32_t& outFirst)
     JobGroup& group = m_Groups[groupIndex];
     const int32_t threads = m_WorkerCount + 1;
     int32_t next = group.nextJob.load(std::memory_order_acquire);
+    // Each lost race doubles what the next try takes: takers that keep colliding are taking jobs faster than they
+    // run them, and one index moving between every thread for each job would cost more than the jobs.
+    int32_t contended = 1;
     for (;;)
     {
         const int32_t untaken = group.jobCount.load(std::memory_order_acquire) - next;
         if (untaken <= 0)
             return 0;
         // Jobs are taken in submission order, several at a time while many are left.
-        const int32_t count = std::clamp(untaken / (4 * threads), 1, kJobMaxBatch);
+        const int32_t count = std::min(std::clamp(untaken / (4 * threads), contended, kJobMaxBatch), untaken);
         if (group.nextJob.compare_exchange_weak(next, next + count, std::memory_order_acq_rel))
         {
             outFirst = next;
             return count;
         }
+        contended = std::min(contended * 2, kJobMaxBatch);
     }
 }
 
@@ -355,15 +400,23 @@ void JobScheduler::RunJobs(int32_t groupIndex, int32_t first, int32_t count)
         group.doneSemaphore.Signal();
 }
 
-bool JobScheduler::HasUntakenJobs() const
+bool JobScheduler::HasUntakenJobs(int32_t exceptGroup) const
 {
     for (int32_t index = 0; index < m_GroupCount; ++index)
     {
+        if (index == exceptGroup)
+            continue;
         const JobGroup& group = m_Groups[index];
         if (group.jobCount.load(std::memory_order_acquire) > group.nextJob.load(std::memory_order_relaxed))
             return true;
     }
     return false;
+}
+
+bool JobScheduler::PublishSubmittedJobs(int32_t groupIndex)
+{
+    JobGroup& group = m_Groups[groupIndex];
+    return RaiseJobCount(group, group.submittedCount.load(std::memory_order_acquire));
 }
 
 int32_t JobScheduler::FetchJobs(int32_t& inOutWorkerGroup, int32_t& outFirst)
@@ -375,8 +428,11 @@ int32_t JobScheduler::FetchJobs(int32_t& inOutWorkerGroup, int32_t& outFirst)
         if (const int32_t count = TakeJobs(inOutWorkerGroup, outFirst))
             return count;
     }
-    // Nothing anywhere: no reason to take the lock.
-    if (!HasUntakenJobs())
+    // Jobs published to the worker's own current group since it looked are taken on the next try, without the
+    // lock: with one publication per job that happens all the time, and every worker would queue on the lock.
+    // Nothing elsewhere: no reason to take the lock.
+    const int32_t current = m_CurrentGroup.load(std::memory_order_relaxed);
+    if (!HasUntakenJobs(inOutWorkerGroup == current ? current : -1))
         return 0;
 
     JobSchedulerLockScope lock(m_Lock);
@@ -412,13 +468,18 @@ void JobScheduler::LeaveGroup(int32_t& inOutWorkerGroup)
 
 void JobScheduler::WaitForWork()
 {
-    if (SpinUntil([this] { return HasUntakenJobs() || m_Quit.load(std::memory_order_relaxed); }))
-        return;
-
     m_IdleWorkerCount.fetch_add(1, std::memory_order_seq_cst);
-    // A job published before the announcement above may not have seen it; look once more, and when there is
-    // work take the announcement back, unless a submitter already counted on it and is signalling.
-    if (HasUntakenJobs())
+    // A job published before the announcement above may not have seen it, and jobs submitted since the last batch
+    // may wait for the next one: publish those, look once more, and when there is work take the announcement
+    // back, unless a submitter already counted on it and is signalling. The lock keeps groups from being
+    // reserved anew meanwhile.
+    bool published = false;
+    {
+        JobSchedulerLockScope lock(m_Lock);
+        for (int32_t index = 0; index < m_GroupCount; ++index)
+            published = PublishSubmittedJobs(index) || published;
+    }
+    if (published || HasUntakenJobs(-1))
     {
         int32_t idle = m_IdleWorkerCount.load(std::memory_order_relaxed);
         while (idle > 0)
@@ -443,6 +504,16 @@ void* JobScheduler::WorkerLoop(void* schedulerPtr)
             scheduler->RunJobs(workerGroup, first, count);
             continue;
         }
+        // Out of work, the worker spins still in its group: leaving and joining take the lock, and between bursts
+        // of small jobs every worker would do both.
+        int32_t looks = 0;
+        if (SpinUntil([scheduler, workerGroup, &looks] {
+                if (scheduler->HasUntakenJobs(-1) || scheduler->m_Quit.load(std::memory_order_relaxed))
+                    return true;
+                return workerGroup != -1 && ++looks % kJobLooksPerPublishCheck == 0 &&
+                       scheduler->PublishSubmittedJobs(workerGroup);
+            }))
+            continue;
         scheduler->LeaveGroup(workerGroup);
         scheduler->WaitForWork();
     }
@@ -468,8 +539,11 @@ void JobScheduler::WaitForGroup(int32_t groupIndex)
     }
     group.reservedJobs.store(-1, std::memory_order_relaxed);
 
-    // Drop the owner's reference and those of the slots left unused.
-    const int32_t unused = 1 + reserved - group.jobCount.load(std::memory_order_relaxed);
+    // Every job submitted is published, then the owner's reference and those of the slots left unused dropped.
+    const int32_t submitted = group.submittedCount.load(std::memory_order_relaxed);
+    if (submitted != group.ownerPublished)
+        Publish(group, submitted, true);
+    const int32_t unused = 1 + reserved - submitted;
     if (group.pending.fetch_sub(unused, std::memory_order_acq_rel) - unused != 0)
     {
         if (m_CurrentGroup.load(std::memory_order_relaxed) != groupIndex)

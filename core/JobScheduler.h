@@ -35,8 +35,13 @@ struct JobGroup
     alignas(kJobCacheLineBytes) std::atomic<int32_t> pending{-1};
     // Index of the next job to take; advanced by every taker.
     alignas(kJobCacheLineBytes) std::atomic<int32_t> nextJob{0};
-    // Written only by the owner: jobs submitted (publishes each job) and the slots reserved (-1 when free).
+    // Jobs published: takers see [0, jobCount). Only ever raised, by the owner and by idle workers that find jobs
+    // submitted but not yet published.
     alignas(kJobCacheLineBytes) std::atomic<int32_t> jobCount{0};
+    // Written only by the owner: jobs submitted (each slot filled before the count says so), the count it last
+    // published, and the slots reserved (-1 when free).
+    alignas(kJobCacheLineBytes) std::atomic<int32_t> submittedCount{0};
+    int32_t ownerPublished = 0;
     std::atomic<int32_t> reservedJobs{-1};
     // Cold state.
     alignas(kJobCacheLineBytes) int32_t activeWorkers = 0;  // workers whose current group this is; under the lock
@@ -64,6 +69,8 @@ public:
     // A free group reserved for up to jobCount jobs, or -1 when every group is busy.
     int32_t BeginGroup(int32_t jobCount);
     // False for an invalid group, a group not begun, or one that already holds every job it was reserved for.
+    // The first job per worker is handed out at once, later ones in batches; a worker out of work takes those
+    // between batches before it sleeps, and WaitForGroup the rest.
     bool SubmitJob(int32_t group, JobFunction function, void* userData, void** result);
     // Splits [0, itemCount) into jobs of chunkSize items (the last may be shorter) and submits them as one batch:
     // one publication, one wake-up. The group needs room for RangeJobCount(itemCount, chunkSize) jobs; a range
@@ -94,7 +101,11 @@ private:
     int32_t TakeJobs(int32_t group, int32_t& outFirst);
     void RunJobs(int32_t group, int32_t first, int32_t count);
     int32_t FetchJobs(int32_t& inOutWorkerGroup, int32_t& outFirst);
-    bool HasUntakenJobs() const;
+    // Whether any group but exceptGroup (-1: none) holds jobs not yet taken.
+    bool HasUntakenJobs(int32_t exceptGroup) const;
+    // Publishes the group's jobs submitted so far; true when that published any. Only while the group cannot be
+    // reserved anew: from a worker active in it, or under the lock.
+    bool PublishSubmittedJobs(int32_t group);
     void LeaveGroup(int32_t& inOutWorkerGroup);
     void WaitForWork();
     void WakeIdleWorkers(const JobGroup& group);

@@ -607,4 +607,33 @@ TEST(JobScheduler, IdleWorkersGoToSleepWhileTheEngineClockStandsStill)
     }
     SetMonotonicClockSource(nullptr);
 }
+
+TEST(JobScheduler, JobsSubmittedBetweenBatchesRunOnWorkersWithoutAWait)
+{
+    // Past the first job per worker, single jobs are handed out in batches; the few submitted after the last
+    // batch must still reach the workers, who publish them before they sleep, with the owner never waiting.
+    for (const int32_t extraJobs : {1, 5, 40})
+    {
+        SCOPED_TRACE(extraJobs);
+        JobScheduler scheduler(2, 16, -1);
+        ASSERT_TRUE(WaitForWorkerSleeps(scheduler, 2));
+        std::atomic<int32_t> finished{0};
+        std::vector<SumJob> jobs(static_cast<size_t>(2 + extraJobs));
+        std::vector<void*> results(jobs.size(), nullptr);
+        const int32_t group = scheduler.BeginGroup(static_cast<int32_t>(jobs.size()));
+        ASSERT_GE(group, 0);
+        for (size_t i = 0; i < jobs.size(); ++i)
+        {
+            jobs[i] = SumJob{i + 7, 300 + i, 0.0002, &finished, {}};
+            ASSERT_TRUE(scheduler.SubmitJob(group, &RunSumJob, &jobs[i], &results[i]));
+        }
+        ASSERT_TRUE(WaitForCount(finished, static_cast<int32_t>(jobs.size())));
+        scheduler.WaitForGroup(group);
+        for (size_t i = 0; i < jobs.size(); ++i)
+        {
+            EXPECT_FALSE(pthread_equal(jobs[i].ranOn, CurrentThreadID()));
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(results[i]), ExpectedSum(i + 7, 300 + i));
+        }
+    }
+}
 }
