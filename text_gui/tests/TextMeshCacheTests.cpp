@@ -83,6 +83,65 @@ TEST_F(TextMeshCacheTest, RequestsMatchOnEverySettingAndAnchorNineMatchesAny)
     EXPECT_EQ(Get(u"x", 7, 1), Get(u"x", 7, 3));
 }
 
+TEST_F(TextMeshCacheTest, AmongManyEntriesEachRequestFindsItsOwnAndAnchorNineTheFirstMade)
+{
+    // Entries of one text under two anchors, among many of other texts: a request finds the entry of its
+    // anchor, anchor 9 the first made of that text, also once the first made is gone. "twin" is made under anchor
+    // 6, then under anchor 2.
+    const auto label = [](int32_t i) {
+        std::u16string text = u"label ";
+        for (const char digit : std::to_string(i))
+            text.push_back(static_cast<char16_t>(digit));
+        return text;
+    };
+    std::vector<CachedTextMesh*> made;
+    for (int32_t i = 0; i < 300; ++i)
+        made.push_back(Get(label(i), i % 9, i % 3));
+    CachedTextMesh* first = Get(u"twin", 6, 0);
+    gFrame = 3;
+    CachedTextMesh* second = Get(u"twin", 2, 1);
+    ASSERT_NE(first, second);
+    ASSERT_EQ(TextMeshCache::GetEntries().size(), 302u);
+    for (int32_t i : {0, 1, 137, 299})
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Get(label(i), i % 9, i % 3), made[static_cast<size_t>(i)]);
+        EXPECT_EQ(Get(label(i), 9, 0), made[static_cast<size_t>(i)]);
+        EXPECT_NE(Get(label(i), (i + 1) % 9, i % 3), made[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(Get(u"twin", 2, 1), second);
+    EXPECT_EQ(Get(u"twin", 6, 0), first);
+    EXPECT_EQ(Get(u"twin", 9, 2), first);
+    // Each of the four labels above got one entry more, under the next anchor.
+    EXPECT_EQ(TextMeshCache::GetEntries().size(), 306u);
+
+    // Everything above was last used in frame 3 at the latest. The "twin" of anchor 2, used again in frame 8, is
+    // all that frame 9 keeps, and now what anchor 9 finds; asking for the dropped one makes it anew.
+    gFrame = 8;
+    EXPECT_EQ(Get(u"twin", 2, 1), second);
+    gFrame = 9;
+    TextMeshCache::Cleanup();
+    ASSERT_EQ(TextMeshCache::GetEntries().size(), 1u);
+    EXPECT_EQ(Get(u"twin", 9, 0), second);
+    CachedTextMesh* remade = Get(u"twin", 6, 0);
+    EXPECT_NE(remade, second);
+    EXPECT_EQ(TextMeshCache::GetEntries().size(), 2u);
+    EXPECT_EQ(Get(u"twin", 6, 0), remade);
+}
+
+TEST_F(TextMeshCacheTest, WrapWidthsOfMinusAndPlusZeroAreOneSetting)
+{
+    const std::u16string text = u"zero";
+    const auto get = [&](float wrapWidth) {
+        return TextMeshCache::Get(reinterpret_cast<const UTF16*>(text.data()), static_cast<int32_t>(text.size()), font,
+                                  0, 0, false, false, PackedColorRGBA(255, 255, 255, 255), 0, wrapWidth, 4.0f, 1.0f, 0);
+    };
+    CachedTextMesh* plus = get(0.0f);
+    EXPECT_EQ(get(-0.0f), plus);
+    EXPECT_NE(get(1.0f), plus);
+    EXPECT_EQ(TextMeshCache::GetEntries().size(), 2u);
+}
+
 TEST_F(TextMeshCacheTest, CleanupDropsEntriesUnusedForMoreThanFiveFrames)
 {
     gFrame = 10;

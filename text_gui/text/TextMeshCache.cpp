@@ -2,13 +2,16 @@
 // and the hooks through which TextMesh components reach them.
 #include "text_gui/text/TextMeshCache.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/AABB.h"
 #include "core/DynamicVBO.h"
 #include "core/MemoryManager.h"
+#include "core/MurmurHash.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "object/ClassIDs.h"
@@ -32,6 +35,9 @@ constexpr const char* kDefaultFontName = "Arial.ttf";
 struct CacheState
 {
     std::vector<CachedTextMesh*> entries;
+    // The entries by lookup hash, each list in the order the entries were made. Anchor and alignment stay out of
+    // the key, as a request of any anchor must find an entry of every anchor among those of its text.
+    std::unordered_map<uint64_t, std::vector<CachedTextMesh*>> byHash;
     bool defaultFontLookedUp = false;
     InstanceID defaultFont = 0;
 
@@ -65,6 +71,45 @@ Font* DefaultFont()
         }
     }
     return static_cast<Font*>(CheckReferencedClass(FindLoadedObject(state.defaultFont), ClassIDs::Font));
+}
+
+// A float's bits for hashing, with -0 taken as 0 as the comparison takes them.
+uint32_t HashedFloatBits(float value)
+{
+    uint32_t bits = 0;
+    if (value != 0.0f)
+        std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// The settings compared besides anchor and alignment, then the text.
+uint64_t LookupHash(InstanceID font, float wrapWidth, float tabSize, float lineSpacing, int32_t fontSize,
+                    int32_t fontStyle, bool richText, bool pixelCorrect, PackedColorRGBA color, const UTF16* text,
+                    int32_t length)
+{
+    const uint32_t settings[8] = {static_cast<uint32_t>(font),
+                                  HashedFloatBits(wrapWidth),
+                                  HashedFloatBits(tabSize),
+                                  HashedFloatBits(lineSpacing),
+                                  static_cast<uint32_t>(fontSize),
+                                  static_cast<uint32_t>(fontStyle),
+                                  (richText ? 1u : 0u) | (pixelCorrect ? 2u : 0u),
+                                  uint32_t(color.r) | uint32_t(color.g) << 8 | uint32_t(color.b) << 16 |
+                                      uint32_t(color.a) << 24};
+    const uint64_t seed = MurmurHash64A(settings, static_cast<int32_t>(sizeof(settings)), 0);
+    return MurmurHash64A(text, length * 2, seed);
+}
+
+// Takes the entry out of its hash list.
+void Unindex(CacheState& state, CachedTextMesh* entry)
+{
+    const auto found = state.byHash.find(entry->lookupHash);
+    if (found == state.byHash.end())
+        return;
+    std::vector<CachedTextMesh*>& list = found->second;
+    list.erase(std::find(list.begin(), list.end(), entry));
+    if (list.empty())
+        state.byHash.erase(found);
 }
 
 bool SameText(const UTF16String& a, const UTF16* text, int32_t length)
@@ -283,15 +328,22 @@ CachedTextMesh* Get(const UTF16* text, int32_t length, Font* font, int32_t ancho
 
     CacheState& state = State();
     const InstanceID fontID = font->GetInstanceID();
-    for (CachedTextMesh* entry : state.entries)
+    const uint64_t hash = LookupHash(fontID, wrapWidth, tabSize, lineSpacing, fontSize, fontStyle, richText,
+                                     pixelCorrect, color, text, length);
+    if (const auto found = state.byHash.find(hash); found != state.byHash.end())
     {
-        if (entry->font == fontID && (anchor == kAnyAnchor || (entry->anchor == anchor && entry->alignment == alignment)) &&
-            entry->wrapWidth == wrapWidth && entry->tabSize == tabSize && entry->lineSpacing == lineSpacing &&
-            SameText(entry->text, text, length) && entry->fontSize == fontSize && entry->fontStyle == fontStyle &&
-            entry->richText == richText && entry->pixelCorrect == pixelCorrect && SameColor(entry->color, color))
+        for (CachedTextMesh* entry : found->second)
         {
-            entry->lastUsedFrame = CurrentFrame();
-            return entry;
+            if (entry->font == fontID &&
+                (anchor == kAnyAnchor || (entry->anchor == anchor && entry->alignment == alignment)) &&
+                entry->wrapWidth == wrapWidth && entry->tabSize == tabSize && entry->lineSpacing == lineSpacing &&
+                SameText(entry->text, text, length) && entry->fontSize == fontSize &&
+                entry->fontStyle == fontStyle && entry->richText == richText && entry->pixelCorrect == pixelCorrect &&
+                SameColor(entry->color, color))
+            {
+                entry->lastUsedFrame = CurrentFrame();
+                return entry;
+            }
         }
     }
 
@@ -310,14 +362,17 @@ CachedTextMesh* Get(const UTF16* text, int32_t length, Font* font, int32_t ancho
     entry->color = color;
     entry->pixelCorrect = pixelCorrect;
     entry->text.CopyUnits(text, length);
+    entry->lookupHash = hash;
     entry->Generate();
     state.entries.push_back(entry);
+    state.byHash[hash].push_back(entry);
     return entry;
 }
 
 void Cleanup()
 {
-    std::vector<CachedTextMesh*>& entries = State().entries;
+    CacheState& state = State();
+    std::vector<CachedTextMesh*>& entries = state.entries;
     const int32_t now = CurrentFrame();
     for (size_t i = entries.size(); i-- > 0;)
     {
@@ -325,6 +380,7 @@ void Cleanup()
         if (now - entry->lastUsedFrame > kFramesKept)
         {
             entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            Unindex(state, entry);
             delete entry;
         }
     }
@@ -332,11 +388,13 @@ void Cleanup()
 
 void Clear()
 {
-    std::vector<CachedTextMesh*>& entries = State().entries;
+    CacheState& state = State();
+    std::vector<CachedTextMesh*>& entries = state.entries;
     while (!entries.empty())
     {
         CachedTextMesh* entry = entries.back();
         entries.pop_back();
+        Unindex(state, entry);
         delete entry;
     }
 }

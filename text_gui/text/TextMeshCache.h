@@ -1,5 +1,5 @@
-// TextMeshCache: laid-out texts kept as meshes, one per distinct text and settings, so steady text costs a list
-// search instead of a layout and an upload; entries not asked for or drawn during more than 5 frames go.
+// TextMeshCache: laid-out texts kept as meshes, one per distinct text and settings, so steady text costs a hash
+// lookup instead of a layout and an upload; entries not asked for or drawn during more than 5 frames go.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +60,7 @@ public:
     InstanceID mesh = 0;
     std::vector<Vector2f, LabelledAllocator<Vector2f, kMemFont>> cursorPositions;
     int32_t lastUsedFrame = 0;
+    uint64_t lookupHash = 0;  // of the settings but anchor and alignment, and the text: the entry's lookup key
 };
 
 namespace TextMeshCache
