@@ -209,6 +209,8 @@ private:
                                std::vector<int32_t>& styles) const;
     bool PlaceRectangle(int32_t width, int32_t height, int32_t& outX, int32_t& outY);
     bool RectangleFits(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // From a place where the rectangle fits, as far left as it goes, then as far up.
+    void SlideToCorner(int32_t& inOutX, int32_t& inOutY, int32_t width, int32_t height) const;
     void StartEmptyCell();
     // The stored float size as an int; out of range or not a number gives 0 with an error naming the font.
     void SetFontSizeFromStored(float stored);
@@ -264,4 +266,6 @@ private:
     std::set<PackPoint, PackPointLess> candidates{PackPoint{0, 0}};
     std::set<PackPoint, PackPointLess>::iterator searchCursor = candidates.begin();
     std::vector<PackRect> usedRects;
+    // The pixels of the glyph being added, kept between glyphs so that adding one does not allocate.
+    std::vector<uint8_t> glyphPixels;
 };

@@ -131,7 +131,14 @@ bool Font::RenderGlyph(int32_t code, int32_t size, int32_t style, RenderedGlyph&
     bool rendered = false;
     const LoadMode mode = LoadModeFor(m_FontRenderingMode);
     const FT_UInt glyphIndex = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 72, 72) == 0 && glyphIndex != 0 &&
+    // Only here are faces sized, always by this one request, and a scalable face's ppem is then the size: a face
+    // showing that ppem already has that size, and setting it again would redo the size's metrics for each glyph.
+    // Hinted glyphs still get it set anew, as that also restarts the hinting program's state for each glyph.
+    const bool alreadySized = (mode.loadFlags & FT_LOAD_NO_HINTING) != 0 && FT_IS_SCALABLE(face) &&
+                              face->size != nullptr && face->size->metrics.x_ppem == size &&
+                              face->size->metrics.y_ppem == size;
+    if ((alreadySized || FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 72, 72) == 0) &&
+        glyphIndex != 0 &&
         FT_Load_Glyph(face, glyphIndex, mode.loadFlags) == 0 &&
         (face->glyph->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(face->glyph, mode.renderMode) == 0))
         rendered = true;
@@ -184,6 +191,45 @@ void Font::StartEmptyCell()
     searchCursor = candidates.begin();
 }
 
+void Font::SlideToCorner(int32_t& inOutX, int32_t& inOutY, int32_t width, int32_t height) const
+{
+    // The rectangle slides left one pixel at a time while it fits and stays right of x = 1, then up likewise. It
+    // fits where it starts, so with positive sizes every used rectangle beside it lies wholly to one side: the
+    // slide ends at the right edge of the nearest one on the left (or at 1), found in one pass instead of one per
+    // pixel. Empty or negative sizes (a spacing read from a file) take the pixel steps.
+    bool positive = width > 0 && height > 0;
+    for (const PackRect& used : usedRects)
+        positive = positive && used.width > 0 && used.height > 0;
+    int32_t& x = inOutX;
+    int32_t& y = inOutY;
+    if (!positive)
+    {
+        while (x - 1 >= 1 && RectangleFits(x - 1, y, width, height))
+            --x;
+        while (y - 1 >= 1 && RectangleFits(x, y - 1, width, height))
+            --y;
+        return;
+    }
+    // Where a slide along one axis ends: the far edge of the nearest used rectangle before `position` among those
+    // overlapping [across, across + acrossSize) on the other axis, or 1.
+    const auto slideEnd = [this](int32_t position, int32_t across, int32_t acrossSize, bool horizontal) {
+        int32_t end = 1;
+        for (const PackRect& used : usedRects)
+        {
+            const int32_t usedFarEdge = horizontal ? used.x + used.width : used.y + used.height;
+            const int32_t usedAcross = horizontal ? used.y : used.x;
+            const int32_t usedAcrossSize = horizontal ? used.height : used.width;
+            if (usedAcross < across + acrossSize && across < usedAcross + usedAcrossSize && usedFarEdge <= position)
+                end = std::max(end, usedFarEdge);
+        }
+        return end;
+    };
+    if (x > 1)
+        x = slideEnd(x, y, height, true);
+    if (y > 1)
+        y = slideEnd(y, x, width, false);
+}
+
 bool Font::PlaceRectangle(int32_t width, int32_t height, int32_t& outX, int32_t& outY)
 {
     for (;;)
@@ -213,10 +259,7 @@ bool Font::PlaceRectangle(int32_t width, int32_t height, int32_t& outX, int32_t&
         }
         int32_t x = found->x;
         int32_t y = found->y;
-        while (x - 1 >= 1 && RectangleFits(x - 1, y, width, height))
-            --x;
-        while (y - 1 >= 1 && RectangleFits(x, y - 1, width, height))
-            --y;
+        SlideToCorner(x, y, width, height);
         usedRects.push_back(PackRect{x, y, width, height});
         searchCursor = candidates.erase(found);
         candidates.insert(PackPoint{x + width, y});
@@ -237,7 +280,8 @@ bool Font::AddCharacterToTexture(int32_t code, int32_t size, int32_t style)
     int32_t width = glyph.width;
     int32_t rows = glyph.rows;
     bool flipped = false;
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t>& pixels = glyphPixels;
+    pixels.clear();
     if (glyph.bitmap != nullptr)
     {
         const int32_t pitch = std::abs(glyph.pitch);

@@ -369,6 +369,40 @@ TEST_F(FontTextureTest, RenderingModesAndSynthesisedStyles)
               RenderWithFreeType(kSans, 'g', 24, FT_LOAD_NO_HINTING, FT_RENDER_MODE_NORMAL).width);
 }
 
+TEST_F(FontTextureTest, GlyphsOfAlternatingSizesEachComeOutAtTheirOwnSize)
+{
+    // One face serves every size: each glyph must be drawn at its own size whatever the one before it had, in
+    // the unhinted and the hinted mode alike.
+    struct Step
+    {
+        char16_t code;
+        int32_t size;
+    };
+    const Step steps[] = {{'a', 30}, {'b', 12}, {'c', 12}, {'d', 30}, {'e', 17}, {'f', 30}, {'h', 12}};
+    const std::pair<int32_t, FT_Int32> modes[] = {{0, FT_LOAD_NO_HINTING}, {1, FT_LOAD_DEFAULT}};
+    for (const auto& [mode, loadFlags] : modes)
+    {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        Font& font = MakeSansFont(mode);
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(std::string(1, static_cast<char>(step.code)) + " at " + std::to_string(step.size));
+            device.uploads.clear();
+            ASSERT_TRUE(Request(font, std::u16string(1, step.code), step.size));
+            const Expected glyph = RenderWithFreeType(kSans, step.code, step.size, loadFlags, FT_RENDER_MODE_NORMAL);
+            ASSERT_EQ(device.uploads.size(), 1u);
+            const bool turned = glyph.width > glyph.rows;
+            EXPECT_EQ(device.uploads[0].rect.width, turned ? glyph.rows : glyph.width);
+            EXPECT_EQ(device.uploads[0].rect.height, turned ? glyph.width : glyph.rows);
+            if (!turned)
+                EXPECT_EQ(device.uploads[0].bytes, glyph.pixels);
+            const CharacterInfo* entry = Entry(font, step.code, step.size == kFontSize ? 0 : step.size);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_FLOAT_EQ(entry->width, glyph.advance);
+        }
+    }
+}
+
 // The sub-image uploads that cleared the whole texture: one per reset, in order.
 static std::vector<std::pair<int32_t, int32_t>> Clears(const std::vector<Upload>& uploads)
 {
