@@ -31,17 +31,12 @@ public:
         return ref;
     }
 
+    // The resolved case stays inline: every hierarchy walk reads a father or child word per step.
     T* Resolve()
     {
-        if ((m_Word & 1u) == 0)
+        if ((m_Word & 1u) == 0) [[likely]]
             return reinterpret_cast<T*>(m_Word);
-        const uintptr_t unresolved = m_Word;
-        Object* object = CheckReferencedClass(ResolveObjectRef(GetUnresolvedID()), ReferencedClassID<T>::value);
-        // Loading runs after-load steps, which may have moved or removed this word in its container (a loaded
-        // child that cuts its link to its father): it is only written while it still holds what was resolved.
-        if (m_Word == unresolved && (object != nullptr || FindLoadedObject(GetUnresolvedID()) != nullptr))
-            m_Word = reinterpret_cast<uintptr_t>(object);  // an object of another class never becomes a T
-        return static_cast<T*>(object);
+        return ResolveByID();
     }
 
     // The unresolved ID, the resolved object's ID, or 0 for null.
@@ -70,6 +65,17 @@ public:
     }
 
 private:
+    [[gnu::noinline]] T* ResolveByID()
+    {
+        const uintptr_t unresolved = m_Word;
+        Object* object = CheckReferencedClass(ResolveObjectRef(GetUnresolvedID()), ReferencedClassID<T>::value);
+        // Loading runs after-load steps, which may have moved or removed this word in its container (a loaded
+        // child that cuts its link to its father): it is only written while it still holds what was resolved.
+        if (m_Word == unresolved && (object != nullptr || FindLoadedObject(GetUnresolvedID()) != nullptr))
+            m_Word = reinterpret_cast<uintptr_t>(object);  // an object of another class never becomes a T
+        return static_cast<T*>(object);
+    }
+
     InstanceID GetUnresolvedID() const { return static_cast<InstanceID>(static_cast<intptr_t>(m_Word & ~uintptr_t(1))); }
 
     uintptr_t m_Word = 0;

@@ -743,17 +743,35 @@ void Transform::FlushPendingChanges()
 void Transform::InvalidateCachesRecursive()
 {
     // No handler runs here, so pointers stay valid; the explicit list keeps deep hierarchies off the call stack.
-    // A child not loaded yet has no cache to drop, so nothing is loaded.
-    LabeledArray<Transform*> pending(kMemTempAlloc);
-    pending.PushBack(this);
-    while (pending.Size() > 0)
+    // A child not loaded yet has no cache to drop, so nothing is loaded. The order of the visits does not matter:
+    // the list starts on the stack, as this runs for every animated transform, and what does not fit there goes
+    // to a temporary array.
+    constexpr int32_t kStackPending = 64;
+    Transform* stackPending[kStackPending];
+    int32_t stackCount = 0;
+    LabeledArray<Transform*> overflow(kMemTempAlloc);
+    stackPending[stackCount++] = this;
+    while (stackCount > 0 || overflow.Size() > 0)
     {
-        Transform* transform = pending.Back();
-        pending.ResizeDown(pending.Size() - 1);
+        Transform* transform = nullptr;
+        if (overflow.Size() > 0)
+        {
+            transform = overflow.Back();
+            overflow.ResizeDown(overflow.Size() - 1);
+        }
+        else
+            transform = stackPending[--stackCount];
         transform->m_CacheValid = 0;
         for (int32_t i = 0; i < transform->GetChildCount(); ++i)
-            if (Transform* child = FindLoadedTransform(transform->m_Children[i]))
-                pending.PushBack(child);
+        {
+            Transform* child = FindLoadedTransform(transform->m_Children[i]);
+            if (child == nullptr)
+                continue;
+            if (stackCount < kStackPending)
+                stackPending[stackCount++] = child;
+            else
+                overflow.PushBack(child);
+        }
     }
 }
 
