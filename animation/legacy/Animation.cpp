@@ -461,19 +461,28 @@ struct Scratch
 
 // Float and bool fields get their owner's after-load step once the writes to that owner are done; a handler run
 // by a write may destroy any target, so once one has run the targets are checked before they are written.
+// Every target is alive when the writes begin (the sampling checked them): while no object has been
+// unregistered since, none is looked up.
 struct FieldWriteTracker
 {
     InstanceID pendingID = 0;
     Object* pending = nullptr;
     bool handlersRan = false;
+    uint64_t unregisterCountAtStart = GetObjectUnregisterCount();
 
+    bool NothingDestroyed() const { return GetObjectUnregisterCount() == unregisterCountAtStart; }
     bool TargetAlive(const LegacyBoundCurve& bound) const
     {
-        return !handlersRan || FindLoadedObject(bound.targetInstanceID) == bound.targetObject;
+        return !handlersRan || NothingDestroyed() || FindLoadedObject(bound.targetInstanceID) == bound.targetObject;
+    }
+    // Whether the component doing the writes is still there.
+    bool OwnerAlive(InstanceID ownerID, const Object* owner) const
+    {
+        return !handlersRan || NothingDestroyed() || FindLoadedObject(ownerID) == owner;
     }
     void Flush()
     {
-        if (pending != nullptr && FindLoadedObject(pendingID) == pending)
+        if (pending != nullptr && (NothingDestroyed() || FindLoadedObject(pendingID) == pending))
             pending->OnAfterLoad(0);
         pending = nullptr;
         pendingID = 0;
@@ -575,14 +584,31 @@ void Animation::SampleStates()
 
 void Animation::ValidateBoundTargets()
 {
+    const uint64_t unregistered = GetObjectUnregisterCount();
+    if (validatedCurves == boundCurves.Data() && validatedCurveCount == boundCurves.Size() &&
+        validatedUnregisterCount == unregistered && validatedCurves != nullptr)
+        return;
+    // A target just found alive is not looked up again for the next curve.
+    InstanceID aliveID = 0;
+    const Object* alive = nullptr;
     for (const LegacyBoundCurve& bound : boundCurves)
     {
-        if (FindLoadedObject(bound.targetInstanceID) == bound.targetObject)
+        if (aliveID != 0 && bound.targetInstanceID == aliveID && bound.targetObject == alive)
             continue;
+        if (FindLoadedObject(bound.targetInstanceID) == bound.targetObject)
+        {
+            aliveID = bound.targetInstanceID;
+            alive = bound.targetObject;
+            continue;
+        }
         boundCurves.ResizeDown(0);
         dirtyFlags |= kDirtyRebind;
+        validatedCurves = nullptr;
         return;
     }
+    validatedCurves = boundCurves.Data();
+    validatedCurveCount = boundCurves.Size();
+    validatedUnregisterCount = unregistered;
 }
 
 void Animation::RebuildBindings()
@@ -684,7 +710,7 @@ void Animation::BlendActiveStates()
                 contributorWeights[count++] = blended[k];
             }
         WriteBlended(bound, static_cast<int32_t>(index), contributors, contributorWeights, count, tracker);
-        if (tracker.handlersRan && FindLoadedObject(self) != this)
+        if (!tracker.OwnerAlive(self, this))
             return;
     }
     tracker.Flush();
@@ -728,7 +754,7 @@ void Animation::BlendPerCurve()
         if (count != 0)
             WriteBlended(bound, static_cast<int32_t>(index), contributors.data, contributorWeights.data, count,
                          tracker);
-        if (tracker.handlersRan && FindLoadedObject(self) != this)
+        if (!tracker.OwnerAlive(self, this))
             return;
     }
     tracker.Flush();
@@ -739,14 +765,20 @@ void Animation::NotifyAnimatedTransforms()
     const uint32_t mask = static_cast<uint32_t>(transformChangeMask) | (m_AnimatePhysics ? 16u : 0u);
     // A handler may destroy this component or any transform: each is looked up when its turn comes.
     const InstanceID self = GetInstanceID();
-    const std::vector<InstanceID> transforms = animatedTransforms;
-    for (InstanceID id : transforms)
+    // While nothing is unregistered, this component is still there.
+    const uint64_t unregisteredBefore = GetObjectUnregisterCount();
+    // A copy, as a handler may rebind; on the stack, as this runs for every sample.
+    const size_t transformCount = animatedTransforms.size();
+    Scratch<InstanceID> transforms(transformCount);
+    std::copy(animatedTransforms.begin(), animatedTransforms.end(), transforms.data);
+    for (size_t i = 0; i < transformCount; ++i)
     {
+        const InstanceID id = transforms.data[i];
         Object* found = FindLoadedObject(id);
         if (found == nullptr || found->GetClassID() != ClassIDs::Transform)
             continue;
         static_cast<Transform*>(found)->NotifyChanged(mask);
-        if (FindLoadedObject(self) != this)
+        if (GetObjectUnregisterCount() != unregisteredBefore && FindLoadedObject(self) != this)
             return;
     }
 }

@@ -147,6 +147,11 @@ private:
     bool visible = false;
     std::vector<InstanceID> renderers;       // renderers carrying this component's event callback
     LabeledArray<LegacyBoundCurve> boundCurves;    // in the factory's label
+    // The bound curves found alive at the last check, and the object unregistration count then: while neither
+    // changes, no target can have gone.
+    const LegacyBoundCurve* validatedCurves = nullptr;
+    uint64_t validatedCurveCount = 0;
+    uint64_t validatedUnregisterCount = 0;
     std::vector<AnimationState*> states;     // owned
     AnimationState* activeStates[kMaxActiveStates] = {};
     int32_t activeStateCount = 0;
