@@ -24,6 +24,26 @@ const float* CurveComponents(const T& value)
     return reinterpret_cast<const float*>(&value);
 }
 
+// The index of the first key later than time, or the key count.
+template <class T>
+int32_t CurveUpperBound(const std::vector<KeyframeTpl<T>>& keys, float time)
+{
+    int32_t start = 0;
+    int32_t remaining = static_cast<int32_t>(keys.size());
+    while (remaining > 0)
+    {
+        const int32_t half = remaining >> 1;
+        if (keys[static_cast<size_t>(start + half)].time > time)
+            remaining = half;
+        else
+        {
+            start += half + 1;
+            remaining -= half + 1;
+        }
+    }
+    return start;
+}
+
 template <class T>
 bool CurveAnyInfinite(const T& value)
 {
@@ -112,7 +132,7 @@ T AnimationCurveTpl<T>::Evaluate(float time)
     else if (time >= first)
     {
         int32_t left, right;
-        FindIndexForSampling(cache, time, left, right);
+        FindSegment(cache, time, left, right);
         CalculateCacheData(cache, left, right, 0.0f);
     }
     else
@@ -134,7 +154,7 @@ T AnimationCurveTpl<T>::Evaluate(float time)
         // The cache covers the copy of the segment that holds time, so later calls in this repetition hit it.
         const float wrapped = CurveRepeatTime(time, first, last - first);
         int32_t left, right;
-        FindIndexForSampling(cache, wrapped, left, right);
+        FindSegment(cache, wrapped, left, right);
         CalculateCacheData(cache, left, right, time - wrapped);
     }
     return CurveEvaluateCache(cache, time);
@@ -158,7 +178,7 @@ T AnimationCurveTpl<T>::EvaluateClamp(float time)
     else
     {
         int32_t left, right;
-        FindIndexForSampling(cache, time, left, right);
+        FindSegment(cache, time, left, right);
         CalculateCacheData(cache, left, right, 0.0f);
     }
     return CurveEvaluateCache(cache, time);
@@ -240,6 +260,7 @@ void AnimationCurveTpl<T>::InvalidateCache()
 {
     evaluationCache.Invalidate();
     clampCache.Invalidate();
+    keyOrder = -1;
 }
 
 template <class T>
@@ -317,20 +338,28 @@ void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float time, 
         }
     }
 
-    // Upper bound: the first key later than time.
-    int32_t start = 0;
-    int32_t remaining = count;
-    while (remaining > 0)
+    const int32_t start = CurveUpperBound(m_Curve, time);
+    outLeft = start - 1;
+    outRight = std::min(start, count - 1);
+}
+
+template <class T>
+void AnimationCurveTpl<T>::FindSegment(const Cache& cache, float time, int32_t& outLeft, int32_t& outRight)
+{
+    if (keyOrder < 0)
     {
-        const int32_t half = remaining >> 1;
-        if (m_Curve[start + half].time > time)
-            remaining = half;
-        else
-        {
-            start += half + 1;
-            remaining -= half + 1;
-        }
+        keyOrder = 1;
+        for (size_t i = 1; i < m_Curve.size(); ++i)
+            if (!(m_Curve[i - 1].time < m_Curve[i].time))
+                keyOrder = 0;
     }
+    if (keyOrder == 0)
+    {
+        FindIndexForSampling(cache, time, outLeft, outRight);
+        return;
+    }
+    const int32_t count = static_cast<int32_t>(m_Curve.size());
+    const int32_t start = CurveUpperBound(m_Curve, time);
     outLeft = start - 1;
     outRight = std::min(start, count - 1);
 }

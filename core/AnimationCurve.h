@@ -94,6 +94,10 @@ public:
     std::vector<Keyframe> m_Curve;     // strictly increasing times
     int32_t m_PreInfinity = kCurveWrapClamp;
     int32_t m_PostInfinity = kCurveWrapClamp;
+    // Whether m_Curve's times were found strictly increasing (-1: not looked at since the last InvalidateCache).
+    // Keys in order are searched straight away; keys out of order take the hinted search, whose answer then
+    // depends on the hint.
+    int8_t keyOrder = -1;
 
     // With wrap modes; no keys give zero, one key its value.
     T Evaluate(float time);
@@ -116,6 +120,9 @@ public:
     // The segment (left, right) holding time, using cache.index as a hint; a time before the first key
     // gives left -1.
     void FindIndexForSampling(const Cache& cache, float time, int32_t& outLeft, int32_t& outRight) const;
+    // The segment as FindIndexForSampling finds it, without walking from the hint when the keys are in order:
+    // for those both searches agree, and a search that does not wait for the last one's answer is faster.
+    void FindSegment(const Cache& cache, float time, int32_t& outLeft, int32_t& outRight);
     void CalculateCacheData(Cache& cache, int32_t left, int32_t right, float timeOffset) const;
 };
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -243,4 +245,51 @@ TEST(AnimationCurveQuat, NeverNormalisesAndStepsAllComponents)
     step.AddKey(KeyframeQuat(0, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, kInfinity, 0}));
     step.AddKey(KeyframeQuat(1, {1, 1, 1, 0}));
     EXPECT_EQ(step.EvaluateClamp(0.5f), Quaternionf(0, 0, 0, 1));
+}
+
+TEST(AnimationCurve, OrderedKeysGiveTheSameValueWhateverWasEvaluatedBefore)
+{
+    // Keys of uneven spacing and asymmetric slopes; times in a scrambled order, before, inside and after the keys.
+    AnimationCurve curve;
+    const float keyTimes[] = {-1.0f, -0.25f, 0.5f, 0.75f, 2.0f, 3.5f, 3.625f, 5.0f};
+    for (int i = 0; i < 8; ++i)
+        curve.AddKey(Keyframe(keyTimes[i], float(i * i) - 3.0f, 0.5f * float(i) - 1.0f, 2.0f - 0.25f * float(i)));
+    curve.m_PreInfinity = kCurveWrapRepeat;
+    curve.m_PostInfinity = kCurveWrapRepeat;
+    std::vector<float> times;
+    for (int i = 0; i < 200; ++i)
+        times.push_back(-3.0f + float((i * 37) % 200) * 0.05f);
+    for (float t : times)
+    {
+        SCOPED_TRACE(t);
+        // A fresh copy has no cache and no hint: the scrambled order must not change a bit of the result.
+        AnimationCurve fresh;
+        fresh.m_Curve = curve.m_Curve;
+        fresh.m_PreInfinity = curve.m_PreInfinity;
+        fresh.m_PostInfinity = curve.m_PostInfinity;
+        AnimationCurve freshClamp = fresh;
+        EXPECT_EQ(curve.EvaluateClamp(t), freshClamp.EvaluateClamp(t));
+        EXPECT_EQ(curve.Evaluate(t), fresh.Evaluate(t));
+    }
+}
+
+TEST(AnimationCurve, KeysPutOutOfOrderAfterAnInvalidateAreSearchedFromTheHintAgain)
+{
+    // Keys in order first, then the two middle times swapped and the cache invalidated: from hint 3 the search
+    // takes segment (3, 4) for time 2.5, where an upper bound over the unordered times would give (1, 2).
+    AnimationCurve curve;
+    for (int i = 0; i < 5; ++i)
+        curve.AddKey(Keyframe(float(i), float(10 * i)));
+    EXPECT_EQ(curve.EvaluateClamp(1.5f), 15.0f);
+    std::swap(curve.m_Curve[2].time, curve.m_Curve[3].time);  // times 0 1 3 2 4
+    curve.InvalidateCache();
+    curve.clampCache.index = 3;
+    int32_t left = -9, right = -9;
+    curve.FindIndexForSampling(curve.clampCache, 2.5f, left, right);
+    ASSERT_EQ(left, 3);
+    ASSERT_EQ(right, 4);
+    // Segment (3, 4) runs from time 2 (value 30) to time 4 (value 40): 2.5 lies a quarter along it.
+    const float s = 0.25f;
+    EXPECT_NEAR(curve.EvaluateClamp(2.5f), 30.0f + 10.0f * (3.0f * s * s - 2.0f * s * s * s), 1e-4f);
+    EXPECT_EQ(curve.clampCache.index, 3);
 }
