@@ -105,8 +105,9 @@ struct ContactScene
         floor->AddComponentInternal(floorBox);
         for (int i = 0; i < kBoxes; ++i)
         {
-            const float x = 2.0f * static_cast<float>(i % kGridSide - kGridSide / 2);
-            const float z = 2.0f * static_cast<float>(i / kGridSide - kGridSide / 2);
+            // Centred on the floor: the outermost boxes stand a half box inside its edge.
+            const float x = 2.0f * static_cast<float>(i % kGridSide) - static_cast<float>(kGridSide - 1);
+            const float z = 2.0f * static_cast<float>(i / kGridSide) - static_cast<float>(kGridSide - 1);
             GameObject* box = MakeObject(Vector3f(x, 0.5f, z));
             auto* body = Make<Rigidbody>(ClassIDs::Rigidbody);
             body->Reset();
@@ -135,7 +136,11 @@ void EngineFixedStep(benchmark::State& state)
     gStayMessages = 0;
     for (auto _ : state)
         scene.manager->FixedUpdate();
-    state.counters["stay_per_step"] = static_cast<double>(gStayMessages) / static_cast<double>(state.iterations());
+    const double stayPerStep = static_cast<double>(gStayMessages) / static_cast<double>(state.iterations());
+    state.counters["stay_per_step"] = stayPerStep;
+    // The ratio is per resting box: a scene where some have fallen off measures fewer contacts than it says.
+    if (stayPerStep != kBoxes)
+        state.SkipWithError("not every box reports continued contact with the floor in every step");
     state.SetItemsProcessed(state.iterations() * kBoxes);
 }
 
