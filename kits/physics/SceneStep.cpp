@@ -25,16 +25,27 @@ bool Contains(const KitVector<TouchRecord>& sorted, const TouchRecord& record)
     return found != sorted.end() && SameShapes(*found, record);
 }
 
-bool HasActorPair(const KitVector<TouchRecord>& sorted, const TouchRecord& record, bool trigger)
+// Whether sorted, from `from` on, holds a record of the record's pair of actors with that trigger flag; from is
+// moved to where that pair's records begin, so asking for pairs in order walks the list once.
+bool HasActorPair(const KitVector<TouchRecord>& sorted, KitVector<TouchRecord>::const_iterator& from,
+                  const TouchRecord& record, bool trigger)
 {
     TouchRecord first = record;
     first.shapeIds[0] = 0;
     first.shapeIds[1] = 0;
-    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), first, TouchOrder{});
-         it != sorted.end() && SameActors(*it, record); ++it)
+    from = std::lower_bound(from, sorted.end(), first, TouchOrder{});
+    for (auto it = from; it != sorted.end() && SameActors(*it, record); ++it)
         if (it->trigger == trigger)
             return true;
     return false;
+}
+
+// Sorts the records unless they already stand in strictly increasing order, which any sort would keep as it is.
+void SortUnlessInStrictOrder(KitVector<TouchRecord>& records)
+{
+    const auto notBefore = [](const TouchRecord& a, const TouchRecord& b) { return !TouchLess(a, b); };
+    if (std::adjacent_find(records.begin(), records.end(), notBefore) != records.end())
+        std::sort(records.begin(), records.end(), TouchOrder{});
 }
 
 float LargestSweepRadius(const Actor& actor)
@@ -112,34 +123,51 @@ void Scene::buildReports()
     std::sort(current.begin(), current.end(), TouchOrder{});
     current.erase(std::unique(current.begin(), current.end(), SameShapes), current.end());
 
+    // From here on current holds each pair once, in order, as the last step's touching does: membership is found
+    // by walking both lists together rather than by a search per record.
     // Bullet does not look at pairs of two resting bodies: they keep what they had.
     const size_t found = current.size();
-    for (const TouchRecord& previous : state.touching)
-        if (!previous.actors[0]->body()->isActive() && !previous.actors[1]->body()->isActive() &&
-            !std::binary_search(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(found), previous,
-                                TouchOrder{}))
+    {
+        // By index: the records kept are appended to current, which may move it.
+        size_t walk = 0;
+        for (const TouchRecord& previous : state.touching)
         {
+            if (previous.actors[0]->body()->isActive() || previous.actors[1]->body()->isActive())
+                continue;
+            while (walk < found && TouchLess(current[walk], previous))
+                ++walk;
+            if (walk < found && SameShapes(current[walk], previous))
+                continue;
             TouchRecord kept = previous;
             kept.manifold = nullptr;
             current.push_back(kept);
         }
+    }
     if (current.size() != found)
         std::sort(current.begin(), current.end(), TouchOrder{});
 
     KitVector<TouchRecord>& ended = state.ended;
     ended.assign(state.releasedEnds.begin(), state.releasedEnds.end());
-    for (const TouchRecord& previous : state.touching)
-        if (!Contains(current, previous))
-            ended.push_back(previous);
-    std::sort(ended.begin(), ended.end(), TouchOrder{});
+    {
+        size_t walk = 0;
+        for (const TouchRecord& previous : state.touching)
+        {
+            while (walk < current.size() && TouchLess(current[walk], previous))
+                ++walk;
+            if (walk == current.size() || !SameShapes(current[walk], previous))
+                ended.push_back(previous);
+        }
+    }
+    SortUnlessInStrictOrder(ended);
     KitVector<TouchRecord>& previousAll = state.previousAll;
     previousAll.assign(state.touching.begin(), state.touching.end());
     previousAll.insert(previousAll.end(), state.releasedEnds.begin(), state.releasedEnds.end());
-    std::sort(previousAll.begin(), previousAll.end(), TouchOrder{});
+    SortUnlessInStrictOrder(previousAll);
 
     // Contact reports, one per pair of actors, in actor-id order.
     const float inverseStep = state.stepSeconds >= kSmallestStep ? 1.0f / state.stepSeconds : 0.0f;
     size_t c = 0, e = 0;
+    auto previousFrom = previousAll.cbegin();
     while (c < current.size() || e < ended.size())
     {
         const bool takeCurrent =
@@ -153,7 +181,7 @@ void Scene::buildReports()
         bool now = false;
         for (size_t i = cBegin; i < c; ++i)
             now = now || !current[i].trigger;
-        const bool was = HasActorPair(previousAll, lead, false);
+        const bool was = HasActorPair(previousAll, previousFrom, lead, false);
         if (!now && !was)
             continue;
         uint32_t events = (now ? uint32_t(kNotifyOnTouch) : 0u) | (now && !was ? uint32_t(kNotifyOnStartTouch) : 0u) |
