@@ -577,7 +577,18 @@ void GameObject::DispatchMessageToComponents(const MessageIdentifier& message, M
     // passed; this object's own destruction ends it.
     const InstanceID selfID = GetInstanceID();
     const bool registered = FindLoadedObject(selfID) == this;
+    // While no object has been unregistered since, this one is still there without a lookup.
+    const uint64_t unregisteredBefore = GetObjectUnregisterCount();
+    // The called entries: the first few on the stack, as most messages reach one or two handlers.
+    constexpr int32_t kPassedOnStack = 8;
+    InstanceID passedOnStack[kPassedOnStack];
+    int32_t passedOnStackCount = 0;
     LabeledArray<InstanceID> passed(kMemTempAlloc);
+    const auto wasPassed = [&](InstanceID entryID) {
+        return std::find(passedOnStack, passedOnStack + passedOnStackCount, entryID) !=
+                   passedOnStack + passedOnStackCount ||
+               std::find(passed.begin(), passed.end(), entryID) != passed.end();
+    };
     bool restarted = false;
     for (int32_t i = 0; i < GetComponentCount(); ++i)
     {
@@ -587,14 +598,17 @@ void GameObject::DispatchMessageToComponents(const MessageIdentifier& message, M
         const int32_t classID = m_Component[i].classID;
         if (!table.HasMessageCallback(classID, message.messageIndex))
             continue;
-        if (restarted && std::find(passed.begin(), passed.end(), entryID) != passed.end())
+        if (restarted && wasPassed(entryID))
             continue;
         Component* component = m_Component[i].component.Resolve();
         if (component == nullptr)
             continue;
-        passed.PushBack(entryID);
+        if (passedOnStackCount < kPassedOnStack)
+            passedOnStack[passedOnStackCount++] = entryID;
+        else
+            passed.PushBack(entryID);
         table.HandleMessage(component, classID, message.messageIndex, data);
-        if (registered && FindLoadedObject(selfID) != this)
+        if (registered && GetObjectUnregisterCount() != unregisteredBefore && FindLoadedObject(selfID) != this)
             return;
         if (i >= GetComponentCount() || m_Component[i].component.GetInstanceID() != entryID)
         {

@@ -459,13 +459,18 @@ void PhysicsManager::SetTransformMessageEnabled(bool enabled)
 void PhysicsManager::CollectWriteBackBodies()
 {
     writeBackIDs.clear();
+    writeBackBodies.clear();
     for (RigidbodyOrderNode& head : depthLists)
     {
         for (RigidbodyOrderNode* node = head.next; node != &head; node = node->next)
         {
-            const Rigidbody& body = *node->body;
+            Rigidbody& body = *node->body;
             if (IsAwakeBody(body.GetActor()) && !body.HasKinematicPose())
+            {
                 writeBackIDs.push_back(body.GetInstanceID());
+                // A body on the lists but no longer registered (on its way out) is found as none, as by its ID.
+                writeBackBodies.push_back(FindLoadedRigidbody(body.GetInstanceID()) == &body ? &body : nullptr);
+            }
         }
     }
 }
@@ -495,9 +500,15 @@ void PhysicsManager::FixedUpdate()
     // Writing a pose runs the transform's handlers, which may destroy any body: each is found again by its ID.
     CollectWriteBackBodies();
     SetTransformMessageEnabled(false);
+    // Until some object is unregistered, every collected body is still the one its ID names.
+    const uint64_t unregisteredAtCollection = GetObjectUnregisterCount();
+    const auto findBody = [&](size_t i) {
+        return GetObjectUnregisterCount() == unregisteredAtCollection ? writeBackBodies[i]
+                                                                      : FindLoadedRigidbody(writeBackIDs[i]);
+    };
     for (size_t i = 0; i < writeBackIDs.size(); ++i)
     {
-        Rigidbody* body = FindLoadedRigidbody(writeBackIDs[i]);
+        Rigidbody* body = findBody(i);
         if (body == nullptr || !IsAwakeBody(body->GetActor()) || body->HasKinematicPose())
             continue;
         GameObject* gameObject = body->GetGameObjectPtr();
@@ -505,7 +516,7 @@ void PhysicsManager::FixedUpdate()
         if (transform == nullptr)
             continue;
         transform->SetWorldPositionAndRotation(body->GetPosition(), body->GetRotation());
-        body = FindLoadedRigidbody(writeBackIDs[i]);
+        body = findBody(i);
         gameObject = body != nullptr ? body->GetGameObjectPtr() : nullptr;
         if (gameObject == nullptr || (gameObject->GetEventMask() & kVelocityChangeEventMask) == 0)
             continue;

@@ -160,7 +160,8 @@ private:
     template <class TransferFunction>
     void TransferKitParameter(TransferFunction& transfer, const char* name, int32_t parameter, int32_t storedForm,
                               float noSdkValue);
-    // Collects the instance IDs of the bodies the step writes back, in depth order, into writeBackIDs.
+    // Collects the instance IDs of the bodies the step writes back, in depth order, into writeBackIDs, and the
+    // bodies those IDs name now into writeBackBodies.
     void CollectWriteBackBodies();
 
     Vector3f m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
@@ -173,6 +174,7 @@ private:
     RigidbodyOrderNode depthLists[kDepthListCount]; // list heads by number of ancestors
     std::vector<uint32_t> m_LayerCollisionMatrix;   // 32 rows; row i, bit j: layer i collides with layer j
     std::vector<InstanceID> writeBackIDs;           // reused by every step: no allocation per frame
+    std::vector<Rigidbody*> writeBackBodies;        // beside writeBackIDs as collected; valid while nothing unregisters
     PhysicsMessageQueues* messageQueues = nullptr;  // owned; filled during a step, emptied after it
     TriggerMessage* triggerMessage = nullptr;       // owned while installed in the main scene
     ContactMessage* contactMessage = nullptr;
