@@ -21,11 +21,10 @@ endfunction()
 
 # tavix_test_code(TARGET)
 # Test code is built for a quick build, not for speed: at -O2 its optimiser takes most of the build's time, while
-# the engine code the tests run comes optimised from its libraries. Its debug information is line tables only
-# (-g1, after the build type's -g so it wins): a failure or a backtrace still names file and line, and a test file
-# compiles in about half the time full debug information takes (GoogleTest's expansions carry many types).
+# the engine code the tests run comes optimised from its libraries. Its debug information is line tables only, as
+# everything's in the default build (the top CMakeLists.txt).
 function(tavix_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
 endfunction()
 
 # tavix_library(NAME [DEPS ...] [SYSTEM_DEPS ...])
