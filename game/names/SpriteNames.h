@@ -33,6 +33,9 @@ namespace game::names {
     TEXT(SingleSpriteName, "sprite", Text, kNoPlace)                                                                   \
     TEXT(BuiltCollectionObjectName, "sp2dRuntimeCollection", Text, kNoPlace)                                           \
     TEXT(BuiltCollectionShaderName, "Sprites/Default", Text, kNoPlace)                                                 \
+    /* The premultiplied twin of the shader above (vertex colour times texture, its own blend); the data */            \
+    /* tool's premultiplied collections draw with it */                                                                \
+    TEXT(PremultipliedCollectionShaderName, "Sprites/Premultiplied", Text, kNoPlace)                                   \
     /* sp2dSpriteAnimation */                                                                                          \
     TEXT(DefaultClipName, "Clip", Text, kNoPlace)                                                                      \
     TEXT(FirstFrameOnlyCopyError,                                                                                      \
@@ -120,5 +123,9 @@ namespace game::names {
 #define SPRITE_NAMES(TEXT, SAME) SPRITE_NAMES_CORE(TEXT, SAME) SPRITE_NAMES_UI(TEXT, SAME)
 SPRITE_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kSpriteNameTable, SPRITE_NAMES)
+
+// A new sprite record's triangle list: the plain quad's two triangles over bottom-left 0, bottom-right 1,
+// top-left 2 and top-right 3, wound as every toolkit quad is.
+inline constexpr int kNewRecordTriangles[6] = {0, 3, 1, 2, 3, 0};
 
 } // namespace game::names

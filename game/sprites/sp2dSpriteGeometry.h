@@ -1,0 +1,50 @@
+// sp2dSpriteGeometry: pure functions that turn a sprite record into mesh data (positions, uvs, 4-byte colours,
+// triangle indices) written into arrays the caller sized with the matching count, at a given offset.
+#pragma once
+
+#include "scripting/script/Color.h"
+#include "scripting/script/Color32.h"
+#include "scripting/script/Matrix4x4.h"
+#include "scripting/script/Vector2.h"
+#include "scripting/script/Vector3.h"
+#include "scripting/script/Vector4.h"
+
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/ClassBuilder.h"
+
+#include <cstdint>
+
+namespace game {
+
+struct sp2dSpriteRecord;
+
+// Anchors 0 to 8: lower-left, lower-centre, lower-right, middle-left, ..., upper-right; above 8: no offset.
+struct sp2dSpriteGeometry : ravlex::Object {
+    // The twelve triangles of a box over its eight corners, facing out under a transform that keeps handedness,
+    // and the same wound the other way for one that mirrors.
+    static int32_t boxTriangles[36];
+    static int32_t boxTrianglesMirrored[36];
+    // The corners of [-1, 1]^3: bit 0 of the index sets z = +1, bit 1 x = +1, bit 2 y = +1.
+    static TavixEngine::Vector3 boxCorners[8];
+    static TavixEngine::Matrix4x4 boxScratchMatrix; // identity at start; the box collider writer reuses it
+
+    // Entries offset .. offset + count - 1 get the colour (times alpha first when premultiplied), each channel
+    // clamped to [0, 1], times 255, truncated.
+    static void WriteColors(ravlex::ArrayOf<TavixEngine::Color32>* colors, int32_t offset, int32_t count,
+                            bool premultiplied, TavixEngine::Color color);
+    // The anchor point in whole pixels from the image's top-left corner, y down.
+    static TavixEngine::Vector2 AnchorOffsetPixels(int32_t anchor, float width, float height);
+    static void QuadCounts(sp2dSpriteRecord* record, int32_t& outVertexCount, int32_t& outIndexCount);
+    // Positions scaled, uvs, and (when both the array and the record have them) unscaled normals and tangents.
+    static void WriteQuad(ravlex::ArrayOf<TavixEngine::Vector3>* positions, ravlex::ArrayOf<TavixEngine::Vector2>* uvs,
+                          ravlex::ArrayOf<TavixEngine::Vector3>* normals, ravlex::ArrayOf<TavixEngine::Vector4>* tangents,
+                          int32_t offset, sp2dSpriteRecord* record, TavixEngine::Vector3 scale);
+    static void WriteQuadIndices(ravlex::ArrayOf<int32_t>* indices, int32_t offset, int32_t firstVertex,
+                                 sp2dSpriteRecord* record);
+
+    static void StaticConstructor();
+};
+
+} // namespace game
+
+RAVLEX_DECLARE_CLASS(game::sp2dSpriteGeometry)
