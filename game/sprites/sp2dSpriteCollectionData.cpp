@@ -129,10 +129,11 @@ void sp2dSpriteCollectionData::ResolveMaterialIndices()
     }
     for (sp2dSpriteRecord* record : *data->spriteRecords)
     {
-        int32_t index = firstPresent;
-        if (TavixEngine::Alive(ravlex::NullCheck(record)->material))
-            indexOf->TryGetValue(record->material, index);
-        record->materialIndex = index;
+        // A missed lookup writes 0 to its out value, so it gets its own.
+        int32_t found = 0;
+        const bool listed = TavixEngine::Alive(ravlex::NullCheck(record)->material) &&
+                            indexOf->TryGetValue(record->material, found);
+        record->materialIndex = listed ? found : firstPresent;
     }
     data->materialIndicesResolved = true;
 }
