@@ -62,6 +62,7 @@ constexpr BuiltinAssetRow kBuiltinAssetRows[] = {
     {10411, "WarningSign.psd", "Texture2D"},
     {10753, "Sprites-Default.shader", "Shader"},
     {10754, "Sprites-Default.mat", "Material"},
+    {10755, "Sprites-Premultiplied.shader", "Shader"},
     {11000, "GameSkin/GameSkin.guiskin", "MonoBehaviour"},
 };
 

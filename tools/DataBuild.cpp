@@ -17,6 +17,7 @@
 #include "tools/DataMesh.h"
 #include "tools/DataSound.h"
 #include "tools/DataSprite.h"
+#include "tools/DataSpriteCollection.h"
 #include "tools/DataSpriteMesh.h"
 #include "tools/DataTexture.h"
 #include "tools/DataTextureKinds.h"
@@ -120,6 +121,9 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
                                : slash == 0                 ? std::string("/")
                                                             : descriptionPath.substr(0, slash);
     description.SetDataFileFolder(folder);
+    // Sprite collections from images: their atlases, materials and records join the objects before they load.
+    if (!TakeDescribedSpriteCollections(document, folder, images, error))
+        return refuse();
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
     std::vector<DescribedCubemapFaces> cubemapFaces;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kits/ravlex/Dictionary.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/String.h"
 
@@ -20,4 +21,7 @@ void DataScriptsMakeRuntimeLists()
 {
     DataScriptsMakeLists<bool, int8_t, uint8_t, int16_t, uint16_t, char16_t, int32_t, uint32_t, int64_t, uint64_t,
                          float, double, ravlex::String*>();
+    // The name-to-index table a run-time field of the sprite toolkit's collections holds: never stored, but its
+    // class must be had for the collection's class to be.
+    ravlex::ClassOf<ravlex::Dictionary<ravlex::String*, int32_t>>();
 }

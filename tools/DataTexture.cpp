@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/FileUtilities.h"
 #include "core/FormatString.h"
@@ -121,11 +122,10 @@ bool RefuseCompressedFormat(const Texture2D& texture, const std::string& where, 
     return true;
 }
 
-bool FillTextureFromImage(Texture2D& texture, const std::vector<uint8_t>& bytes, const std::string& where,
-                          std::string& outError)
+// Decodes into a texture of its own and hands its level 0 to the caller.
+bool WithDecodedImage(const std::vector<uint8_t>& bytes, const std::string& where, std::string& outError,
+                      const std::function<void(const PixelImageView&)>& use)
 {
-    if (RefuseCompressedFormat(texture, where, outError))
-        return false;
     auto* decoded = static_cast<Texture2D*>(
         Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
     if (decoded == nullptr)
@@ -139,10 +139,20 @@ bool FillTextureFromImage(Texture2D& texture, const std::vector<uint8_t>& bytes,
     if (!ok || !decoded->GetImageReference(source, 0, 0))
         outError = where + " is neither a PNG nor a JPEG the engine decodes";
     else
-        FillTextureFromPicture(texture, source, where, outError);
+        use(source);
     ok = outError.empty();
     UnloadObjectNow(decoded);
     return ok;
+}
+
+bool FillTextureFromImage(Texture2D& texture, const std::vector<uint8_t>& bytes, const std::string& where,
+                          std::string& outError)
+{
+    if (RefuseCompressedFormat(texture, where, outError))
+        return false;
+    return WithDecodedImage(bytes, where, outError, [&](const PixelImageView& source) {
+        FillTextureFromPicture(texture, source, where, outError);
+    });
 }
 
 constexpr const char kSoftSpotGenerator[] = "soft spot";
@@ -153,6 +163,12 @@ bool FillTextureFromGenerator(Texture2D& texture, const DescribedImage& image, c
 {
     if (RefuseCompressedFormat(texture, where, outError))
         return false;
+    if (!image.pixels.empty())
+    {
+        std::vector<uint8_t> pixels = image.pixels;
+        const PixelImageView made(image.width, image.height, image.width * 4, kTexFormatRGBA32, pixels.data());
+        return FillTextureFromPicture(texture, made, where, outError);
+    }
     std::vector<uint8_t> pixels;
     MakeSoftSpotPicture(image.size, pixels);
     const PixelImageView source(image.size, image.size, image.size * 4, kTexFormatRGBA32, pixels.data());
@@ -184,7 +200,10 @@ bool ReadGeneratedImage(const JSONValue& image, size_t objectIndex, DescribedIma
                                 kMaxGeneratedSide);
         return false;
     }
-    outImage = {objectIndex, std::string(), generator->GetText(), static_cast<int32_t>(side)};
+    outImage = DescribedImage{};
+    outImage.objectIndex = objectIndex;
+    outImage.generated = generator->GetText();
+    outImage.size = static_cast<int32_t>(side);
     return true;
 }
 } // namespace
@@ -207,7 +226,10 @@ bool TakeDescribedImages(JSONValue& document, std::vector<DescribedImage>& outIm
                 outError = FormatString("objects[%zu]: \"image\" must be a path", i);
                 return false;
             }
-            outImages.push_back({i, image.GetText(), std::string(), 0});
+            DescribedImage file;
+            file.objectIndex = i;
+            file.path = image.GetText();
+            outImages.push_back(std::move(file));
             return true;
         },
         outError);
@@ -227,7 +249,7 @@ bool FillDescribedImages(const AssetFileDescription& description, const std::vec
             outError = where + ": the object is not a Texture2D";
             return false;
         }
-        if (!image.generated.empty())
+        if (!image.generated.empty() || !image.pixels.empty())
         {
             if (!FillTextureFromGenerator(*static_cast<Texture2D*>(object), image, where, outError))
                 return false;
@@ -256,4 +278,16 @@ void MakeSoftSpotPicture(int32_t size, std::vector<uint8_t>& outPixels)
             const double alpha = t2 >= 1.0 ? 0.0 : (1.0 - t2) * (1.0 - t2);
             outPixels[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] = static_cast<uint8_t>(alpha * 255.0 + 0.5);
         }
+}
+
+bool DecodeDescribedImage(const std::vector<uint8_t>& bytes, const std::string& where, int32_t& outWidth,
+                          int32_t& outHeight, std::vector<uint8_t>& outPixels, std::string& outError)
+{
+    return WithDecodedImage(bytes, where, outError, [&](const PixelImageView& source) {
+        outWidth = source.GetWidth();
+        outHeight = source.GetHeight();
+        outPixels.assign(size_t(outWidth) * size_t(outHeight) * 4, 0);
+        PixelImageView destination(outWidth, outHeight, outWidth * 4, kTexFormatRGBA32, outPixels.data());
+        destination.BlitFrom(source, kBlitCopy);
+    });
 }

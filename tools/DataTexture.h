@@ -30,6 +30,10 @@ struct DescribedImage
     std::string path;       // as written, relative to the description's folder; empty for a generated picture
     std::string generated;  // the generator's name ("soft spot")
     int32_t size = 0;       // the generated picture's side in pixels
+    // A picture the tool made itself (a packed atlas): RGBA32, row 0 the bottom; used when not empty.
+    std::vector<uint8_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 // Takes each object's "image" member out of the document, which then holds only what the description format
 // knows; false for an "image" that is neither a path nor a known generator with its size, or sits on an object
@@ -38,6 +42,10 @@ bool TakeDescribedImages(JSONValue& document, std::vector<DescribedImage>& outIm
 // The white picture of a soft round spot, size x size RGBA32 pixels: alpha (1 - t^2)^2 at t = the pixel centre's
 // distance from the picture's centre over (size / 2 - 1), 0 from t = 1 on, so the rim and corners are clear.
 void MakeSoftSpotPicture(int32_t size, std::vector<uint8_t>& outPixels);
+// An image file decoded by the engine's decoders into RGBA32, row 0 the bottom of the picture; false with
+// "WHERE is neither a PNG nor a JPEG the engine decodes".
+bool DecodeDescribedImage(const std::vector<uint8_t>& bytes, const std::string& where, int32_t& outWidth,
+                          int32_t& outHeight, std::vector<uint8_t>& outPixels, std::string& outError);
 // Decodes each image with the engine's decoders (or generates it) into its texture, converted to the texture's m_TextureFormat
 // (uncompressed formats only) with its mip chain when m_MipMap is set. The file must lie inside the folder.
 bool FillDescribedImages(const AssetFileDescription& description, const std::vector<DescribedImage>& images,

@@ -61,7 +61,7 @@ protected:
 TEST_F(BuiltinAssetRegistryTest, TableHoldsEveryAssetSortedByNameThenClass)
 {
     const std::vector<BuiltinAssetEntry>& entries = registry.GetEntries();
-    ASSERT_EQ(entries.size(), 70u);
+    ASSERT_EQ(entries.size(), 71u);
     for (size_t i = 1; i < entries.size(); ++i)
     {
         const int byName = strcmp(entries[i - 1].name, entries[i].name);
@@ -86,6 +86,7 @@ TEST_F(BuiltinAssetRegistryTest, TableHoldsEveryAssetSortedByNameThenClass)
         {"Sphere.fbx", ClassIDs::Mesh, 10200},
         {"pyramid.fbx", ClassIDs::Mesh, 10213},
         {"Sprites-Default.mat", ClassIDs::Material, 10754},
+        {"Sprites-Premultiplied.shader", ClassIDs::Shader, 10755},
         {"GameSkin/GameSkin.guiskin", ClassIDs::MonoBehaviour, 11000},
         {"GameSkin/box.png", ClassIDs::Texture2D, 11001},
         {"GameSkin/slidert humb hover.png", ClassIDs::Texture2D, 11012},
@@ -170,7 +171,7 @@ TEST_F(BuiltinResourceFileTest, BuiltDefaultResourcesFileOpensThroughTheRemapped
     UseResourceFile(std::string(TAVIX_BUILT_DATA_DIR) + "/tavix default resources");
     PersistentManager& manager = *PersistentManager::GetGlobal();
     const BuiltinAssetRegistry& registry = *GetBuiltinAssetRegistry();
-    ASSERT_EQ(registry.GetEntries().size(), 70u);
+    ASSERT_EQ(registry.GetEntries().size(), 71u);
     // The registry's IDs are the persistent manager's for (resource file, local ID), in any letter case.
     for (const BuiltinAssetEntry& entry : registry.GetEntries())
         EXPECT_EQ(manager.InstanceIDFromPathAndLocalID("library/TAVIX default resources", entry.localID),
