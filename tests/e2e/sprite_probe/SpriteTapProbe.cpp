@@ -1,0 +1,72 @@
+// SpriteTapProbe: taps on toolkit sprites through the camera's ray and the physics scene.
+#include "tests/e2e/sprite_probe/SpriteTapProbe.h"
+
+#include "game/sprites/sp2dBaseSprite.h"
+
+#include "scripting/script/Camera.h"
+#include "scripting/script/Collision.h"
+#include "scripting/script/Debug.h"
+#include "scripting/script/Input.h"
+#include "scripting/script/Physics.h"
+#include "scripting/script/Ray.h"
+
+#include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/String.h"
+
+#include <limits>
+
+namespace e2e_scripts {
+
+namespace {
+
+ravlex::String* Text(const char* utf8)
+{
+    return ravlex::StringNew(utf8);
+}
+
+} // namespace
+
+void SpriteTapProbe::Update()
+{
+    if (!TavixEngine::Alive(m_Camera))
+        return;
+    for (int32_t i = 0; i < TavixEngine::Input::get_touchCount(); ++i)
+    {
+        const TavixEngine::TouchPoint touch = TavixEngine::Input::GetTouch(i);
+        if (touch.m_Phase != TavixEngine::Began)
+            continue;
+        const TavixEngine::Vector2 at = touch.m_Position;
+        ravlex::String* where = ravlex::StringConcat({Text("("), ravlex::SingleToString(at.x), Text(", "),
+                                                      ravlex::SingleToString(at.y), Text(")")});
+        const TavixEngine::Ray ray = m_Camera->ScreenPointToRay({at.x, at.y, 0.0f});
+        TavixEngine::RaycastHit hit;
+        if (!TavixEngine::Physics::RaycastRay(ray, &hit, std::numeric_limits<float>::infinity(),
+                                              TavixEngine::Physics::kDefaultRaycastLayers))
+        {
+            TavixEngine::Debug::Log(ravlex::StringConcat({Text("SpriteTap: nothing at "), where}));
+            continue;
+        }
+        TavixEngine::Component* found = ravlex::NullCheck(hit.m_Collider)->GetComponent(
+            ravlex::ClassGetTypeObject(ravlex::ClassOf<game::sp2dBaseSprite>()));
+        auto* sprite = static_cast<game::sp2dBaseSprite*>(ravlex::IsInstance(found, ravlex::ClassOf<game::sp2dBaseSprite>()));
+        if (!TavixEngine::Alive(sprite))
+        {
+            TavixEngine::Debug::Log(ravlex::StringConcat({Text("SpriteTap: no sprite at "), where}));
+            continue;
+        }
+        const bool switched = sprite->SelectSpriteByName(m_SwitchTo);
+        TavixEngine::Debug::Log(ravlex::StringConcat(
+            {Text("SpriteTap: hit "), sprite->get_name(), Text(" at "), where, Text(switched ? " switched" : " kept"),
+             Text(" index "), ravlex::Int32ToString(sprite->CurrentSpriteIndex()), Text(" vertices "),
+             ravlex::Int32ToString(sprite->CurrentVertexCount())}));
+    }
+}
+
+} // namespace e2e_scripts
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::SpriteTapProbe, "Assembly-CSharp.dll", "E2E", "SpriteTapProbe")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Camera, m_SwitchTo);
+}

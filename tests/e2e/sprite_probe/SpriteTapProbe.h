@@ -1,0 +1,28 @@
+// SpriteTapProbe: on each touch that begins, a ray from the camera through the touch point; a sprite whose collider
+// it hits is switched to the named sprite of its collection, and the probe logs what it hit and what now shows.
+#pragma once
+
+#include "scripting/script/MonoBehaviour.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+
+namespace ravlex {
+struct String;
+}
+
+namespace TavixEngine {
+struct Camera;
+}
+
+namespace e2e_scripts {
+
+struct SpriteTapProbe : TavixEngine::MonoBehaviour {
+    TavixEngine::Camera* m_Camera = nullptr;
+    ravlex::String* m_SwitchTo = nullptr; // the sprite name a hit sprite switches to
+
+    void Update();
+};
+
+} // namespace e2e_scripts
+
+RAVLEX_DECLARE_CLASS(e2e_scripts::SpriteTapProbe)
