@@ -24,6 +24,9 @@ run_bundle "$bundle" 120 "${frames[@]}" --screenshot "$bundle/still.png"
 expect_status "$status" 0 "tavix-player"
 expect_clean_log
 grep -q "sp2d" <<<"$output" && fail "a toolkit error line"
+# Shader.Find reaches both sprite shaders by the names the toolkit gives them.
+expect_line "SpriteShader: Sprites/Default found" "Shader.Find"
+expect_line "SpriteShader: Sprites/Premultiplied found" "Shader.Find"
 
 # Points from the top-left on a scale-1 screen: pixels.
 cat >"$bundle/beside.txt" <<'TOUCHES'
@@ -32,7 +35,7 @@ f3 ended 0 140 10
 TOUCHES
 run_bundle "$bundle" 120 "${frames[@]}" --touch-script "$bundle/beside.txt" --screenshot "$bundle/beside.png"
 expect_status "$status" 0 "tavix-player (a tap beside the sprites)"
-expect_line "SpriteTap: nothing at (140, 110)"
+expect_line "SpriteTap: nothing at (140, 110)" "the tap beside every sprite"
 grep -q "SpriteTap: hit" <<<"$output" && fail "the tap beside every sprite hit one"
 cmp -s "$bundle/still.png" "$bundle/beside.png" || fail "the tap beside every sprite changed the picture"
 

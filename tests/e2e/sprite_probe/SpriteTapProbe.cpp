@@ -1,12 +1,14 @@
 // SpriteTapProbe: taps on toolkit sprites through the camera's ray and the physics scene.
 #include "tests/e2e/sprite_probe/SpriteTapProbe.h"
 
+#include "game/names/SpriteNames.h"
 #include "game/sprites/sp2dBaseSprite.h"
 
 #include "scripting/script/Camera.h"
 #include "scripting/script/Collision.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/Input.h"
+#include "scripting/script/Material.h"
 #include "scripting/script/Physics.h"
 #include "scripting/script/Ray.h"
 
@@ -26,6 +28,16 @@ ravlex::String* Text(const char* utf8)
 }
 
 } // namespace
+
+void SpriteTapProbe::Start()
+{
+    for (const char* name : {game::names::BuiltCollectionShaderName, game::names::PremultipliedCollectionShaderName})
+    {
+        TavixEngine::Shader* shader = TavixEngine::Shader::Find(Text(name));
+        TavixEngine::Debug::Log(ravlex::StringConcat({Text("SpriteShader: "), Text(name),
+                                                      Text(TavixEngine::Alive(shader) ? " found" : " missing")}));
+    }
+}
 
 void SpriteTapProbe::Update()
 {

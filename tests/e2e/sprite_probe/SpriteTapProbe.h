@@ -20,6 +20,8 @@ struct SpriteTapProbe : TavixEngine::MonoBehaviour {
     TavixEngine::Camera* m_Camera = nullptr;
     ravlex::String* m_SwitchTo = nullptr; // the sprite name a hit sprite switches to
 
+    // Logs whether Shader.Find reaches the toolkit's sprite shaders by the registry's names.
+    void Start();
     void Update();
 };
 
