@@ -37,6 +37,11 @@ void SpriteTapProbe::Start()
         TavixEngine::Debug::Log(ravlex::StringConcat({Text("SpriteShader: "), Text(name),
                                                       Text(TavixEngine::Alive(shader) ? " found" : " missing")}));
     }
+    if (TavixEngine::Alive(m_NullSwitchTarget))
+    {
+        TavixEngine::Debug::Log(Text("SpriteTap: switching to no collection"));
+        m_NullSwitchTarget->SelectCollectionAndSprite(nullptr, 0);
+    }
 }
 
 void SpriteTapProbe::Update()
@@ -80,5 +85,5 @@ void SpriteTapProbe::Update()
 RAVLEX_DEFINE_CLASS(e2e_scripts::SpriteTapProbe, "Assembly-CSharp.dll", "E2E", "SpriteTapProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Camera, m_SwitchTo);
+    RAVLEX_FIELDS(m_Camera, m_SwitchTo, m_NullSwitchTarget);
 }

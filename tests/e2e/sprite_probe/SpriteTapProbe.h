@@ -14,13 +14,20 @@ namespace TavixEngine {
 struct Camera;
 }
 
+namespace game {
+struct sp2dBaseSprite;
+}
+
 namespace e2e_scripts {
 
 struct SpriteTapProbe : TavixEngine::MonoBehaviour {
     TavixEngine::Camera* m_Camera = nullptr;
     ravlex::String* m_SwitchTo = nullptr; // the sprite name a hit sprite switches to
+    // When set, Start hands it a null collection to switch to (the runtime's null-reference error).
+    game::sp2dBaseSprite* m_NullSwitchTarget = nullptr;
 
-    // Logs whether Shader.Find reaches the toolkit's sprite shaders by the registry's names.
+    // Logs whether Shader.Find reaches the toolkit's sprite shaders by the registry's names, then makes the null
+    // switch it is asked for.
     void Start();
     void Update();
 };
