@@ -74,6 +74,23 @@ grep -qF '"functionName": "Footstep"' "$folder/clip-dump.json" || fail "the work
 "$tool" build "$folder/clip-dump.json" "$folder/clip-again.assets" || fail "the clip's dump does not build"
 cmp "$folder/clip.assets" "$folder/clip-again.assets" || fail "the clip's dump builds other bytes"
 
+# The worked sprite collection, over the sprite level's images: it builds, its dump holds the atlas, the material
+# and a record per image, and the dump builds the same bytes again.
+awk '/<!-- worked sprite collection -->/ { found = 1; next }
+     found && /^```json/ { inside = 1; next }
+     inside && /^```/ { exit }
+     inside { print }' "$page" >"$folder/collection.json"
+[ -s "$folder/collection.json" ] || fail "no worked sprite collection in $page"
+cp -r "$(dirname "$0")/../fixtures/sprite_collection_level/images" "$folder/" || fail "no sprite images"
+"$tool" build "$folder/collection.json" "$folder/Data/collection" || fail "the worked sprite collection does not build"
+"$tool" dump "$folder/Data/collection" >"$folder/collection-dump.json" || fail "the built collection does not dump"
+grep -qF '"m_Name": "Things Atlas"' "$folder/collection-dump.json" || fail "the collection has no atlas"
+[ "$(grep -c '"vertexPositions"' "$folder/collection-dump.json")" -eq 3 ] || fail "not one record per image"
+grep -qF '"colliderKind": 3' "$folder/collection-dump.json" || fail "the mesh collider is not stored"
+cp "$folder/Data/collection.resS" "$folder/" || fail "the atlas has no resource file"
+"$tool" build "$folder/collection-dump.json" "$folder/Data/collection-again" || fail "the collection's dump does not build"
+cmp "$folder/Data/collection" "$folder/Data/collection-again" || fail "the collection's dump builds other bytes"
+
 # Every "`Name` (class N" of the page is the number the tool registers the class under.
 "$tool" classes >"$folder/classes.txt" || fail "tavix-data classes failed"
 python3 - "$page" "$folder/classes.txt" <<'PY' || fail "the page gives class numbers the tool does not"
