@@ -242,6 +242,37 @@ TEST_F(SpriteTest, BoxCollidersFollowTheRecordAndMoveAwayForColliderKindNone)
     EXPECT_FLOAT_EQ(extents.z, 0.0f);
 }
 
+TEST_F(SpriteTest, AColliderRequestThatCannotBeMetIsLoggedAndTheColliderStillRefreshed)
+{
+    // The player is always in play mode, so the request error is always logged.
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool boxFirst; // the object carries a box collider before the sprite wakes
+        int errors;
+    };
+    const Case cases[] = {{"a mesh beside a box", 3, true, 1}, {"an unknown kind", 7, false, 1},
+                          {"none", 1, false, 0}, {"a box", 2, false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sp2dSpriteRecord* record = Quad({.x1 = 2, .y1 = 2, .colliderKind = c.kind});
+        sp2dSprite* sprite = AddSleepingSprite(NewCollection({record}), 0, c.name);
+        if (c.boxFirst)
+            AddComponent(NativeObjectOf(sprite), ClassIDs::BoxCollider);
+        LogCapture log;
+        sprite->Awake();
+        EXPECT_EQ(log.Count(game::names::ColliderRequestError), c.errors);
+        EXPECT_FALSE(TavixEngine::Alive(sprite->attachedMeshCollider)) << "no mesh collider beside a box";
+        if (c.boxFirst || c.kind == 2)
+        {
+            ASSERT_TRUE(TavixEngine::Alive(sprite->attachedBoxCollider));
+            // Refreshed all the same: a box the record does not ask for is moved away.
+            EXPECT_FLOAT_EQ(sprite->attachedBoxCollider->get_center().z, c.kind == 2 ? 0.0f : -100000.0f);
+        }
+    }
+}
+
 TEST_F(SpriteTest, AMissingNameLogsOnceAndChangesNothing)
 {
     game::sp2dSpriteCollectionData* collection = FiveQuads();
