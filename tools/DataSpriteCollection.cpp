@@ -182,8 +182,7 @@ bool ReadSprite(const JSONValue& entry, const std::string& where, SpriteSource& 
     return ReadCollider(entry, where, sprite, outError);
 }
 
-bool ReadForm(size_t objectIndex, const JSONValue& object, const JSONValue& member, CollectionForm& form,
-              std::string& outError)
+bool ReadForm(size_t objectIndex, const JSONValue& member, CollectionForm& form, std::string& outError)
 {
     form.objectIndex = objectIndex;
     form.where = FormatString("objects[%zu]: \"%s\"", objectIndex, kMember);
@@ -197,7 +196,6 @@ bool ReadForm(size_t objectIndex, const JSONValue& object, const JSONValue& memb
                                 "\"shader\" and a list of \"sprites\"";
         return false;
     }
-    (void)object;
     form.shader = *shader;
     if (const JSONValue* padding = member.Find("padding"); padding != nullptr && !ReadWhole(padding, 0, 64, form.padding))
     {
@@ -606,9 +604,9 @@ bool TakeDescribedSpriteCollections(JSONValue& document, const std::string& fold
     std::vector<CollectionForm> forms;
     const bool taken = TakeToolMembers(
         document, kMember, "MonoBehaviour",
-        [&](size_t i, const JSONValue& object, const JSONValue& member, std::string& error) {
+        [&](size_t i, const JSONValue&, const JSONValue& member, std::string& error) {
             CollectionForm form;
-            if (!ReadForm(i, object, member, form, error))
+            if (!ReadForm(i, member, form, error))
                 return false;
             forms.push_back(std::move(form));
             return true;

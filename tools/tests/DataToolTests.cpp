@@ -412,9 +412,9 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
     const std::string path = std::string(TAVIX_BUILT_DATA_DIR) + "/tavix default resources";
     const ToolRun dump = RunTool("dump '" + path + "'");
     ASSERT_EQ(dump.exitStatus, 0) << dump.err;
-    // The error, clear, halo, flare, default sprite, lit, vertex-lit, text, GUI texture, the two GUI clip, the two
-    // camera depth-texture and the pre-pass lighting shaders, the pre-pass shadow collector, the two screen-space
-    // shadow blurs and the depth-normals combine, the three generated light meshes, the default sprite material,
+    // The error, clear, halo, flare, default and premultiplied sprite, lit, vertex-lit, text, GUI texture, the two GUI
+    // clip, the two camera depth-texture and the pre-pass lighting shaders, the pre-pass shadow collector, the two
+    // screen-space shadow blurs and the depth-normals combine, the three generated light meshes, the default sprite material,
     // the generated default spot cookie, the default font with its glyph texture and material, and the default GUI
     // skin (a scriptable object of the built-in GUISkin script) with its 26 images, and the user-authorization
     // dialog's notice picture.
@@ -424,8 +424,8 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
             ++found;
         return found;
     };
-    EXPECT_EQ(count("\"class\": \""), 26 + 29);
-    EXPECT_EQ(count("\"class\": \"Shader\""), 18);
+    EXPECT_EQ(count("\"class\": \""), 26 + 30);
+    EXPECT_EQ(count("\"class\": \"Shader\""), 19);
     EXPECT_EQ(count("\"class\": \"Mesh\""), 3);
     EXPECT_EQ(count("\"class\": \"Material\""), 2);
     EXPECT_EQ(count("\"class\": \"Texture2D\""), 3 + 26);
@@ -434,7 +434,7 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
     EXPECT_EQ(count("\"class\": \"MonoScript\""), 1);
     EXPECT_NE(dump.out.find("\"pathID\": 10001,\n      \"classID\": 28,\n      \"class\": \"Texture2D\""),
               std::string::npos);
-    for (const char* pathID : {"\"pathID\": 17,", "\"pathID\": 68,", "\"pathID\": 102,", "\"pathID\": 105,", "\"pathID\": 10753,", "\"pathID\": 10754,",
+    for (const char* pathID : {"\"pathID\": 17,", "\"pathID\": 68,", "\"pathID\": 102,", "\"pathID\": 105,", "\"pathID\": 10753,", "\"pathID\": 10754,", "\"pathID\": 10755,",
                                "\"pathID\": 10760,", "\"pathID\": 10761,", "\"pathID\": 10100,",
                                "\"pathID\": 10101,", "\"pathID\": 10102,", "\"pathID\": 10103,",
                                "\"pathID\": 9002,", "\"pathID\": 9000,", "\"pathID\": 9001,",
