@@ -148,7 +148,8 @@ int32_t sp2dSprite::CurrentVertexCount()
 void sp2dSprite::RebuildAll()
 {
     sp2dBaseSprite::RebuildAll();
-    if (TavixEngine::MeshFilter* filter = FindMeshFilter(this); TavixEngine::Alive(filter))
+    TavixEngine::MeshFilter* filter = FindMeshFilter(this);
+    if (TavixEngine::Alive(filter))
         filter->set_mesh(renderMesh);
 }
 
