@@ -242,7 +242,7 @@ TEST_F(EngineRegistrationTest, ThePlayerFindsABuiltinResourceByClassAndName)
                          registry->Find(monoScript, "developerconsole") ? 1 : 0);
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "entries 70 found 1\nother class 0 unlisted 0\n$");
+        testing::ExitedWithCode(0), "entries 71 found 1\nother class 0 unlisted 0\n$");
 }
 
 TEST_F(EngineRegistrationTest, TheBuiltinDefaultFontServesATextMeshWithoutAFont)

@@ -189,6 +189,7 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
                                                 "Shadow-ScreenBlur.shader", "Shadow-ScreenBlurRotated.shader",
                                                 "Skybox-6Sided.shader",
                                                 "Skybox-Cubed.shader", "Sprites-Default.shader",
+                                                "Sprites-Premultiplied.shader",
                                                 "Transparent-Diffuse.shader", "VertexLit.shader"}));
     for (const std::string& file : files)
         for (int32_t renderer : {kGfxRendererGLES20, kGfxRendererGLES30})
