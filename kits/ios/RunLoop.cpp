@@ -5,13 +5,37 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <thread>
 
 namespace ioskit
 {
+namespace
+{
+// Static initialisation runs on the thread that starts the process.
+const std::thread::id s_MainThread = std::this_thread::get_id();
+
+constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
+}
+
 RunLoop& RunLoop::Main()
 {
     static RunLoop mainLoop;
     return mainLoop;
+}
+
+bool RunLoop::IsMainThread()
+{
+    return std::this_thread::get_id() == s_MainThread;
+}
+
+RunLoop& RunLoop::Current()
+{
+    if (IsMainThread())
+        return Main();
+    thread_local RunLoop threadLoop;
+    threadLoop.isMainLoop = false;
+    return threadLoop;
 }
 
 TimerHandle RunLoop::PerformAfterDelay(double delaySeconds, Call call)
@@ -20,6 +44,18 @@ TimerHandle RunLoop::PerformAfterDelay(double delaySeconds, Call call)
     Timer timer;
     timer.id = m_NextTimerId++;
     timer.fireSeconds = Now() + std::max(0.0, delaySeconds);
+    timer.call = std::move(call);
+    m_Timers.push_back(std::move(timer));
+    m_Wake.notify_all();
+    return TimerHandle{m_Timers.back().id};
+}
+
+TimerHandle RunLoop::PerformAt(double fireSeconds, Call call)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Timer timer;
+    timer.id = m_NextTimerId++;
+    timer.fireSeconds = fireSeconds;
     timer.call = std::move(call);
     m_Timers.push_back(std::move(timer));
     m_Wake.notify_all();
@@ -90,7 +126,7 @@ int RunLoop::RunTurns(int count)
     int turns = 0;
     while (turns < count && !QuitRequested())
     {
-        RunOneTurn();
+        RunOneTurn(kNoDeadline, {});
         ++turns;
     }
     return turns;
@@ -100,7 +136,16 @@ void RunLoop::RunUntilQuit()
 {
     while (!QuitRequested())
     {
-        if (!RunOneTurn())
+        if (!RunOneTurn(kNoDeadline, {}))
+            return;
+    }
+}
+
+void RunLoop::RunUntil(double endSeconds, const std::function<bool()>& done)
+{
+    while (!QuitRequested() && Now() < endSeconds && !(done && done()))
+    {
+        if (!RunOneTurn(endSeconds, done))
             return;
     }
 }
@@ -157,8 +202,9 @@ void RunLoop::Reset()
     m_QuitRequested = false;
 }
 
-// False when the turn found nothing to do and, on virtual time, nothing can arrive by waiting.
-bool RunLoop::RunOneTurn()
+// False when the turn found nothing to do and, on virtual time, nothing can arrive by waiting. A finite deadline
+// or a `done` that answers true ends the wait with the turn's work not run.
+bool RunLoop::RunOneTurn(double deadlineSeconds, const std::function<bool()>& done)
 {
     std::vector<Timer> due;
     const auto turnStart = std::chrono::steady_clock::now();
@@ -166,7 +212,17 @@ bool RunLoop::RunOneTurn()
         std::unique_lock<std::mutex> lock(m_Mutex);
         while (!m_QuitRequested && !HasReadyWorkLocked(Now()))
         {
+            // Asked under the lock, so a flag set before a post or a background work's end is never missed.
+            if (done && done())
+                return true;
+            if (Now() >= deadlineSeconds)
+                return true;
             const Timer* next = EarliestTimerLocked();
+            if (IsVirtualTime() && !isMainLoop)
+            {
+                m_Wake.wait_for(lock, std::chrono::milliseconds(1));
+                continue;
+            }
             if (IsVirtualTime())
             {
                 if (m_BackgroundWork > 0)
@@ -189,15 +245,21 @@ bool RunLoop::RunOneTurn()
                         continue;
                     }
                 }
+                if ((next == nullptr || next->fireSeconds > deadlineSeconds) && deadlineSeconds != kNoDeadline)
+                {
+                    SetVirtualSeconds(deadlineSeconds);
+                    return true;
+                }
                 if (next == nullptr)
                     return false;
                 SetVirtualSeconds(next->fireSeconds);
                 break;
             }
-            if (next == nullptr)
+            const double wakeSeconds = std::min(next == nullptr ? kNoDeadline : next->fireSeconds, deadlineSeconds);
+            if (wakeSeconds == kNoDeadline)
                 m_Wake.wait(lock);
             else
-                m_Wake.wait_for(lock, std::chrono::duration<double>(next->fireSeconds - Now()));
+                m_Wake.wait_for(lock, std::chrono::duration<double>(wakeSeconds - Now()));
         }
         if (m_QuitRequested)
             return true;

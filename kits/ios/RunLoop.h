@@ -30,11 +30,18 @@ public:
     using Call = std::function<void()>;
 
     static RunLoop& Main();
+    // The calling thread's loop: the main one on the main thread (the thread that started the process), else one
+    // of the thread's own. Only the main loop moves the virtual clock; a worker's loop on virtual time waits for
+    // it in steps of a millisecond.
+    static RunLoop& Current();
+    static bool IsMainThread();
 
     // Any thread; the call runs on the main thread. A call after the delay (0: the next turn), measured from the
     // clock's present reading; a timer fires every intervalSeconds when repeating.
     TimerHandle PerformAfterDelay(double delaySeconds, Call call);
     TimerHandle PerformNextTurn(Call call) { return PerformAfterDelay(0.0, std::move(call)); }
+    // Any thread: a call at a reading of the clock (at once in the next turn when that has passed).
+    TimerHandle PerformAt(double fireSeconds, Call call);
     TimerHandle AddTimer(double intervalSeconds, bool repeats, Call call);
     void InvalidateTimer(TimerHandle timer);
     bool IsTimerValid(TimerHandle timer) const;
@@ -48,6 +55,11 @@ public:
     int RunTurns(int count);
     // Runs until quit is asked. On virtual time it also returns once nothing is left to do.
     void RunUntilQuit();
+    // Runs turns until the clock reads endSeconds, quit is asked or `done` answers true (asked before each turn
+    // and whenever a wait wakes, under the loop's lock: it reads a flag and takes no lock). May be called inside a turn (a nested run on the main thread). On virtual time
+    // the main loop jumps the clock to endSeconds once nothing before it is due and no background work is in
+    // flight.
+    void RunUntil(double endSeconds, const std::function<bool()>& done = {});
     // Any thread.
     void Quit();
     bool QuitRequested() const;
@@ -82,7 +94,7 @@ private:
         Call call;
     };
 
-    bool RunOneTurn();
+    bool RunOneTurn(double deadlineSeconds, const std::function<bool()>& done);
     bool HasReadyWorkLocked(double now) const;
     const Timer* EarliestTimerLocked() const;
     Timer* FindTimerLocked(uint64_t id);
@@ -96,5 +108,6 @@ private:
     size_t m_BackgroundWork = 0;
     std::function<bool()> m_VirtualTimeHold;
     bool m_QuitRequested = false;
+    bool isMainLoop = true;  // false for a worker thread's own loop
 };
 }
