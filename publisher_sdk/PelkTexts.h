@@ -175,6 +175,25 @@ struct JoinedText {
     TEXT(kEventsWriteKeyHeader, "Events-Write-Key", Text)                                                              \
     TEXT(kMessagingResourcesSetting, "sdk.messaging_resources_url", Setting)                                           \
     TEXT(kMessagingResourcesAddress, "https://messaging.pelladrome.invalid/messaging/resources.json", Address)         \
+    /* The SDK's logger: its line, its two levels, and what installing or clearing the echo writes */                  \
+    TEXT(kLogLineFormat, "PELK %s <%s:(%d)> %s", Log)                                                                \
+    TEXT(kLogLevelWarn, "WARN", Text)                                                                                  \
+    TEXT(kLogLevelDebug, "DEBUG", Text)                                                                                \
+    TEXT(kNullText, "(null)", Text)                                                                                    \
+    TEXT(kSettingLogEchoLog, "Setting logEcho block", Log)                                                             \
+    TEXT(kClearingLogEchoLog, "Clearing logEcho block", Log)                                                           \
+    /* The work queue, its queue-specific key and marker, the number locale, and the thread helpers' lines */          \
+    TEXT(kCoreDataThreadLabel, "PelladromeCoreDataThread", Text)                                                       \
+    TEXT(kQueueIdKey, "queueId", Key)                                                                                  \
+    TEXT(kCoreDataThreadMarker, "coreDataThread", Text)                                                                \
+    TEXT(kNumberLocale, "en_US", Text)                                                                                 \
+    TEXT(kWorkThreadExpectedException, "WorkThreadExpectedException", Text)                                            \
+    TEXT(kWorkThreadExpectedReason, "method should only be invoked on work thread", Text)                              \
+    TEXT(kRaisedExceptionLog, "%s: %s", Log)                                                                           \
+    TEXT(kRunSyncOnMainThreadWarning, "WARNING: runSyncOnMainThread invoked on thread other than CoreData/Work or UI", \
+         Log)                                                                                                          \
+    TEXT(kWaitOnWorkThreadWarning,                                                                                     \
+         "WARNING: waitForCoreDataThread invoked on the work thread would wait for itself; it returns at once", Log)   \
     /* The portal's local pages: a blank one, and an offline one whose retry link is the entry route given after       \
        "dest=", when that is an https address */                                                                       \
     TEXT(kBlankPageName, "blank", Resource)                                                                            \

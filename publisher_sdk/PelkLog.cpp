@@ -1,0 +1,85 @@
+// PelkLog: the SDK's log lines and their echo.
+#include "publisher_sdk/PelkLog.h"
+
+#include "publisher_sdk/PelkTexts.h"
+
+#include "kits/ios/PlatformLog.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace pelk
+{
+namespace
+{
+std::atomic<LogEcho> s_LogEcho{nullptr};
+std::atomic<bool> s_Debug{false};
+
+std::string FormatV(const char* format, va_list args)
+{
+    va_list sizing;
+    va_copy(sizing, args);
+    const int length = std::vsnprintf(nullptr, 0, format, sizing);
+    va_end(sizing);
+    std::string text;
+    if (length > 0)
+    {
+        text.resize(static_cast<size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    }
+    return text;
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    return text;
+}
+
+const char* LastPathComponent(const char* path)
+{
+    if (path == nullptr)
+        return kNullText;
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+}
+
+void log(int level, const char* file, int line, const char* format, ...)
+{
+    if (format == nullptr || (level == kLogDebug && !isDebug()))
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::string message = FormatV(format, args);
+    va_end(args);
+    const std::string text = Format(kLogLineFormat, level == kLogDebug ? kLogLevelDebug : kLogLevelWarn,
+                                    LastPathComponent(file), line, message.c_str());
+    // The line is a text, never a format: a message may hold '%'.
+    ioskit::PlatformLog("%s", text.c_str());
+    if (const LogEcho echo = s_LogEcho.load())
+        echo(text.c_str());
+}
+
+void setLogEcho(LogEcho echo)
+{
+    ioskit::PlatformLog("%s", echo != nullptr ? kSettingLogEchoLog : kClearingLogEchoLog);
+    s_LogEcho.store(echo);
+}
+
+bool isDebug()
+{
+    return s_Debug.load();
+}
+
+void setDebug(bool on)
+{
+    s_Debug.store(on);
+}
+}

@@ -1,0 +1,33 @@
+// PelkLog: the SDK's logger: "PELK <level> <file:(line)> message" lines into the system log and to its echo.
+// Level 0 is debug, written only while the core API's debug flag is on; any other level is a warning (the SDK uses
+// 1), always written.
+#pragma once
+
+#include "publisher_sdk/PelkTexts.h"
+
+namespace pelk
+{
+inline constexpr int kLogDebug = 0;
+inline constexpr int kLogWarning = 1;
+
+// Receives each written line's text; the shell's launch installs one (PublisherHooks::setLogEcho).
+using LogEcho = void (*)(const char* line);
+
+void log(int level, const char* file, int line, const char* format, ...) __attribute__((format(printf, 4, 5)));
+// Writes "Setting logEcho block" or, for null, "Clearing logEcho block" to the system log, and keeps the echo.
+void setLogEcho(LogEcho echo);
+
+// The core API's debug flag: off until the API is initialised with debug on.
+bool isDebug();
+void setDebug(bool on);
+
+// The text that stands for none in a line, as the platform prints it.
+inline const char* OrNull(const char* text)
+{
+    return text != nullptr ? text : kNullText;
+}
+}
+
+#define PELK_LOG(level, ...) ::pelk::log((level), __FILE__, __LINE__, __VA_ARGS__)
+#define PELK_DEBUG(...) PELK_LOG(::pelk::kLogDebug, __VA_ARGS__)
+#define PELK_WARN(...) PELK_LOG(::pelk::kLogWarning, __VA_ARGS__)

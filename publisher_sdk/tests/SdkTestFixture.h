@@ -1,0 +1,68 @@
+// SdkTestFixture: a virtual clock from 100 s, an empty main loop and the system log's lines captured, which may come
+// from any thread.
+#pragma once
+
+#include "publisher_sdk/PelkLog.h"
+
+#include "kits/ios/Clock.h"
+#include "kits/ios/PlatformLog.h"
+#include "kits/ios/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pelk_test
+{
+inline std::mutex& CapturedLogMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+inline std::vector<std::string>& CapturedLogLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+inline void CaptureLogLine(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(CapturedLogMutex());
+    CapturedLogLines().push_back(line);
+}
+
+class SdkTestFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ioskit::UseVirtualTime(100.0);
+        ioskit::RunLoop::Main().Reset();
+        ClearLog();
+        ioskit::SetPlatformLogSink(&CaptureLogLine);
+    }
+
+    void TearDown() override
+    {
+        ioskit::SetPlatformLogSink(nullptr);
+        pelk::setDebug(false);
+        ioskit::RunLoop::Main().Reset();
+        ioskit::UseRealTime();
+    }
+
+    static void ClearLog()
+    {
+        std::lock_guard<std::mutex> lock(CapturedLogMutex());
+        CapturedLogLines().clear();
+    }
+
+    static std::vector<std::string> Log()
+    {
+        std::lock_guard<std::mutex> lock(CapturedLogMutex());
+        return CapturedLogLines();
+    }
+};
+}
