@@ -15,7 +15,6 @@ namespace pelk
 namespace
 {
 std::atomic<LogEcho> s_LogEcho{nullptr};
-std::atomic<bool> s_Debug{false};
 
 std::string FormatV(const char* format, va_list args)
 {
@@ -71,15 +70,5 @@ void setLogEcho(LogEcho echo)
 {
     ioskit::PlatformLog("%s", echo != nullptr ? kSettingLogEchoLog : kClearingLogEchoLog);
     s_LogEcho.store(echo);
-}
-
-bool isDebug()
-{
-    return s_Debug.load();
-}
-
-void setDebug(bool on)
-{
-    s_Debug.store(on);
 }
 }

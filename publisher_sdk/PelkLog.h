@@ -3,6 +3,7 @@
 // 1), always written.
 #pragma once
 
+#include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkTexts.h"
 
 namespace pelk
@@ -16,10 +17,6 @@ using LogEcho = void (*)(const char* line);
 void log(int level, const char* file, int line, const char* format, ...) __attribute__((format(printf, 4, 5)));
 // Writes "Setting logEcho block" or, for null, "Clearing logEcho block" to the system log, and keeps the echo.
 void setLogEcho(LogEcho echo);
-
-// The core API's debug flag: off until the API is initialised with debug on.
-bool isDebug();
-void setDebug(bool on);
 
 // The text that stands for none in a line, as the platform prints it.
 inline const char* OrNull(const char* text)

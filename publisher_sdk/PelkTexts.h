@@ -110,6 +110,8 @@ struct JoinedText {
     /* The service: its production host (the staging hosts get the staging credentials), the request signature */      \
     TEXT(kProductionHostSetting, "sdk.production_host", Setting)                                                       \
     TEXT(kProductionHostAddress, "https://services.pelladrome.invalid", Address)                                       \
+    TEXT(kStagingHostSetting, "sdk.staging_host", Setting)                                                             \
+    TEXT(kStagingHostAddress, "https://staging.pelladrome.invalid", Address)                                           \
     TEXT(kStagingUserSetting, "sdk.staging_user", Setting)                                                             \
     TEXT(kStagingPasswordSetting, "sdk.staging_password", Setting)                                                     \
     TEXT(kStatisticSignatureKeySetting, "sdk.statistic_signature_key", Setting)                                        \
@@ -175,6 +177,9 @@ struct JoinedText {
     TEXT(kEventsWriteKeyHeader, "Events-Write-Key", Text)                                                              \
     TEXT(kMessagingResourcesSetting, "sdk.messaging_resources_url", Setting)                                           \
     TEXT(kMessagingResourcesAddress, "https://messaging.pelladrome.invalid/messaging/resources.json", Address)         \
+    /* The SDK bundle beside the Data folder, and the settings document it carries */                                 \
+    TEXT(kFrameworkBundleName, "PelladromeSDK.bundle", Resource)                                                       \
+    TEXT(kSettingsDocumentName, "settings.json", Resource)                                                             \
     /* The SDK's logger: its line, its two levels, and what installing or clearing the echo writes */                  \
     TEXT(kLogLineFormat, "PELK %s <%s:(%d)> %s", Log)                                                                \
     TEXT(kLogLevelWarn, "WARN", Text)                                                                                  \
@@ -190,6 +195,8 @@ struct JoinedText {
     TEXT(kWorkThreadExpectedException, "WorkThreadExpectedException", Text)                                            \
     TEXT(kWorkThreadExpectedReason, "method should only be invoked on work thread", Text)                              \
     TEXT(kRaisedExceptionLog, "%s: %s", Log)                                                                           \
+    TEXT(kStatisticSignatureSettingsMissingLog,                                                                        \
+         "The statistics signature needs its key and mask settings as numbers; nothing is signed", Log)                \
     TEXT(kRunSyncOnMainThreadWarning, "WARNING: runSyncOnMainThread invoked on thread other than CoreData/Work or UI", \
          Log)                                                                                                          \
     TEXT(kWaitOnWorkThreadWarning,                                                                                     \

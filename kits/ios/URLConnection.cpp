@@ -938,6 +938,8 @@ std::shared_ptr<URLConnection> URLConnection::WithRequest(const URLRequest& requ
     connection->m_State->owner = connection.get();
     connection->m_State->delegate = delegate;
     connection->m_State->settings = GetURLLoadingSettings();
+    if (request.timeoutIntervalSeconds > 0.0)
+        connection->m_State->settings.idleTimeoutSeconds = request.timeoutIntervalSeconds;
     URLConnectionLoader::Instance().Start(connection);
     return connection;
 }

@@ -49,12 +49,22 @@ struct URLLoadingSettings
 void SetURLLoadingSettings(const URLLoadingSettings& settings);
 URLLoadingSettings GetURLLoadingSettings();
 
+// The host keeps no URL cache, so a request's policy is carried for its maker and changes nothing here.
+enum class URLRequestCachePolicy : int
+{
+    UseProtocolCachePolicy = 0,
+    ReloadIgnoringLocalCacheData = 1,
+};
+
 struct URLRequest
 {
     std::string httpMethod = "GET";
     std::string url;
     HeaderFields headerFields;  // sent in this order
     std::vector<uint8_t> httpBody;
+    // Seconds without progress before the transfer fails; 0: URLLoadingSettings::idleTimeoutSeconds.
+    double timeoutIntervalSeconds = 0.0;
+    URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
 
     // Replaces the value of a field of exactly that name, or appends the field.
     void SetValueForHTTPHeaderField(const std::string& value, const std::string& name);

@@ -1,15 +1,19 @@
-// SdkTestFixture: a virtual clock from 100 s, an empty main loop and the system log's lines captured, which may come
-// from any thread.
+// SdkTestFixture: a fresh bundle (with its SDK bundle folder) and home per test, a virtual clock from 100 s, an empty
+// main loop and the system log's lines captured, which may come from any thread.
 #pragma once
 
 #include "publisher_sdk/PelkLog.h"
 
 #include "kits/ios/Clock.h"
+#include "kits/ios/Host.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,6 +43,15 @@ class SdkTestFixture : public testing::Test
 protected:
     void SetUp() override
     {
+        char pattern[] = "/tmp/pelk-test-XXXXXX";
+        root = mkdtemp(pattern);
+        bundlePath = root + "/Bundle";
+        sdkBundlePath = bundlePath + "/PelladromeSDK.bundle";
+        std::filesystem::create_directories(sdkBundlePath);
+        ioskit::HostConfig config;
+        config.bundlePath = bundlePath;
+        config.homePath = root + "/Home";
+        ioskit::ConfigureHost(config);
         ioskit::UseVirtualTime(100.0);
         ioskit::RunLoop::Main().Reset();
         ClearLog();
@@ -51,7 +64,19 @@ protected:
         pelk::setDebug(false);
         ioskit::RunLoop::Main().Reset();
         ioskit::UseRealTime();
+        ioskit::ConfigureHost(ioskit::HostConfig{});
+        std::filesystem::remove_all(root);
     }
+
+    void WriteSdkFile(const std::string& name, const std::string& text) const
+    {
+        std::ofstream out(sdkBundlePath + "/" + name, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+    std::string root;
+    std::string bundlePath;
+    std::string sdkBundlePath;
 
     static void ClearLog()
     {

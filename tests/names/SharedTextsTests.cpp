@@ -167,8 +167,8 @@ TEST(PelkTexts, AddressSettingsHaveTheirDefaultAndNoTwoSettingsShareAName)
         setting.replace(setting.size() - 7, 7, "Setting");
         EXPECT_EQ(constants.count(setting), 1u) << entry.constant << " is the default of no setting";
     }
-    EXPECT_EQ(addresses, 9) << "production, reachability, probe, three guest images, social login, event uploads, "
-                                "marketing resources";
+    EXPECT_EQ(addresses, 10) << "production, staging, reachability, probe, three guest images, social login, event "
+                                 "uploads, marketing resources";
 }
 
 } // namespace
