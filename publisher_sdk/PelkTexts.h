@@ -180,6 +180,11 @@ struct JoinedText {
     /* The SDK bundle beside the Data folder, and the settings document it carries */                                 \
     TEXT(kFrameworkBundleName, "PelladromeSDK.bundle", Resource)                                                       \
     TEXT(kSettingsDocumentName, "settings.json", Resource)                                                             \
+    /* The prefixed user-defaults stores and the warning of a number read that meets another type */                  \
+    TEXT(kAnalyticsDefaultsPrefix, "pelk.analytics.", Key)                                                             \
+    TEXT(kGlobalDefaultsPrefix, "pelk.", Key)                                                                          \
+    TEXT(kRemoteConfigDefaultsPrefix, "pelk.remote_config.", Key)                                                      \
+    TEXT(kWrongValueTypeWarning, "Wrong type of value for key %s", Log)                                                \
     /* The SDK's logger: its line, its two levels, and what installing or clearing the echo writes */                  \
     TEXT(kLogLineFormat, "PELK %s <%s:(%d)> %s", Log)                                                                \
     TEXT(kLogLevelWarn, "WARN", Text)                                                                                  \
