@@ -66,6 +66,7 @@
 #include "persistence/PlayerSettings.h"
 #include "persistence/QualitySettings.h"
 #include "persistence/SerializeClasses.h"
+#include "publisher_sdk/PelkPluginCalls.h"
 #include "shaders/CGProgram.h"
 #include "shaders/ComputeShader.h"
 #include "shaders/Material.h"
@@ -372,6 +373,8 @@ void EngineRegistrationRegisterRenderScriptBindings()
     RegisterAssetBundleScriptBindings();
     // The on-screen keyboard of scripts and text fields, forwarded to the shell's keyboard delegate.
     RegisterTouchScreenKeyboardScriptBindings();
+    // The publisher SDK's native functions, which scripts call by their exported names.
+    pelk::RegisterPelkPluginCalls();
 }
 
 // The device's fonts are the host's settings.

@@ -131,6 +131,8 @@ struct JoinedText {
     TEXT(kReachabilityHostAddress, "https://reachability.pelladrome.invalid", Address)                                 \
     TEXT(kProbeHostSetting, "sdk.probe_host", Setting)                                                                 \
     TEXT(kProbeHostAddress, "https://probe.pelladrome.invalid/", Address)                                              \
+    /* The probe's time-out in seconds, a short one as the frame waits for it (a defaults key, unset: 2 s) */        \
+    TEXT(kProbeTimeoutKey, "sdk.probe_timeout_seconds", Key)                                                           \
     /* The shared data store: its key and its queue's label */                                                         \
     TEXT(kSharedStoreKeySetting, "sdk.shared_store_key", Setting)                                                      \
     TEXT(kKeychainQueueSuffix, ".keychain_access_queue", Text)                                                         \

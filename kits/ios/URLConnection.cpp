@@ -30,6 +30,26 @@ std::mutex s_AllocatorMutex;
 URLLoadingAllocator s_Allocator;  // all set or none
 bool s_LoaderStarted = false;
 
+// The request's method, and its body for a method that sends one (the body is sent from the request's bytes,
+// which outlive the transfer).
+void SetMethodAndBody(CURL* easy, const URLRequest& request)
+{
+    if (request.httpMethod == "GET")
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    else if (request.httpMethod == "HEAD")
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    else
+    {
+        if (request.httpMethod == "POST")
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        else
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.httpBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         request.httpBody.empty() ? "" : reinterpret_cast<const char*>(request.httpBody.data()));
+    }
+}
+
 double SteadySeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -647,20 +667,7 @@ bool URLConnectionLoader::SetUpTransfer(URLConnection::State& state, const std::
         state.headerList = curl_slist_append(state.headerList, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state.headerList);
 
-    if (request.httpMethod == "GET")
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    else if (request.httpMethod == "HEAD")
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    else
-    {
-        if (request.httpMethod == "POST")
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        else
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.httpBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                         request.httpBody.empty() ? "" : reinterpret_cast<const char*>(request.httpBody.data()));
-    }
+    SetMethodAndBody(easy, request);
     if (state.credential && !state.credential->forTrust)
     {
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
@@ -942,6 +949,92 @@ std::shared_ptr<URLConnection> URLConnection::WithRequest(const URLRequest& requ
         connection->m_State->settings.idleTimeoutSeconds = request.timeoutIntervalSeconds;
     URLConnectionLoader::Instance().Start(connection);
     return connection;
+}
+
+namespace
+{
+size_t CollectBody(char* data, size_t size, size_t count, void* body)
+{
+    auto& bytes = *static_cast<std::vector<uint8_t>*>(body);
+    bytes.insert(bytes.end(), data, data + size * count);
+    return size * count;
+}
+
+int32_t ErrorCodeOf(CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_OPERATION_TIMEDOUT:
+        return kURLErrorTimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return kURLErrorCannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        return kURLErrorCannotConnectToHost;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return kURLErrorHTTPTooManyRedirects;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return kURLErrorBadURL;
+    default:
+        return kURLErrorUnknown;
+    }
+}
+}
+
+bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLResponse& outResponse,
+                                           std::vector<uint8_t>& outData, int32_t* outErrorCode)
+{
+    outResponse = URLResponse();
+    outData.clear();
+    // The loader initialises the transfer library once, with the allocator set before it.
+    URLConnectionLoader::Instance();
+    const URLLoadingSettings settings = GetURLLoadingSettings();
+    const double timeoutSeconds =
+        request.timeoutIntervalSeconds > 0.0 ? request.timeoutIntervalSeconds : settings.idleTimeoutSeconds;
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr)
+    {
+        if (outErrorCode != nullptr)
+            *outErrorCode = kURLErrorUnknown;
+        return false;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(settings.maxRedirects));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(timeoutSeconds * 1000.0)));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &outData);
+    curl_slist* headers = nullptr;
+    for (const auto& [name, value] : request.headerFields)
+    {
+        if (IsSendableHeaderField(name, value))
+            headers = curl_slist_append(headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
+    }
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    SetMethodAndBody(easy, request);
+    const CURLcode code = curl_easy_perform(easy);
+    if (code == CURLE_OK)
+    {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        char* effective = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+        outResponse.url = effective != nullptr ? effective : request.url;
+        outResponse.isHTTP = true;
+        outResponse.statusCode = static_cast<int32_t>(status);
+        outResponse.expectedContentLength = static_cast<int64_t>(outData.size());
+    }
+    else if (outErrorCode != nullptr)
+        *outErrorCode = ErrorCodeOf(code);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
+    return code == CURLE_OK;
 }
 
 void URLConnection::Cancel()

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ioskit
 {
@@ -76,6 +77,12 @@ public:
     URLConnection& operator=(const URLConnection&) = delete;
 
     // Main thread. Stops the transfer; the delegate hears nothing more. Harmless when it already ended.
+    // Sends the request on the calling thread and waits for its final response (redirects followed as a
+    // connection follows them), without the run loop: nothing else runs meanwhile. The request's time-out bounds
+    // the whole exchange. False with the error's code (kURLError...) when no response came.
+    static bool SendSynchronousRequest(const URLRequest& request, URLResponse& outResponse,
+                                       std::vector<uint8_t>& outData, int32_t* outErrorCode = nullptr);
+
     void Cancel();
     bool IsRunning() const;
     const URLRequest& OriginalRequest() const;

@@ -23,6 +23,7 @@
 #include "platform_ios/NotificationsScriptBindings.h"
 #include "platform_ios/ScriptMessageQueue.h"
 #include "platform_ios/TouchScreenKeyboardIPhone.h"
+#include "publisher_sdk/PelkLog.h"
 #include "player/InputTrace.h"
 #include "player/PlayerBridge.h"
 #include "player/iPhoneUtilities.h"
@@ -30,6 +31,7 @@
 #include "player/TouchInput.h"
 #include "shell/BridgeDisplayCalls.h"
 #include "shell/CameraCapture.h"
+#include "shell/PublisherHooks.h"
 #include "shell/CVTextureCache.h"
 #include "audio/VideoCaptureCalls.h"
 #include "audio/WebCamTexture.h"
@@ -574,6 +576,17 @@ void InstallOnScreenKeyboard()
     SetOnScreenKeyboardShellCalls(calls);
 }
 
+namespace
+{
+// The launch hands the SDK its log echo (the crash reporter's log) before the application starts.
+void InstallPublisherSdkHooks()
+{
+    PublisherHooks hooks = GetPublisherHooks();
+    hooks.setLogEcho = &pelk::setLogEcho;
+    SetPublisherHooks(hooks);
+}
+}
+
 void InstallPlayerWiring(const PlayerWiringOptions& options)
 {
     s_RunSummary = PlayerRunSummary{};
@@ -593,6 +606,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallVideoCapture();
     InstallThreadedDevice(options.gfxThreaded);
     InstallOnScreenKeyboard();
+    InstallPublisherSdkHooks();
 }
 
 void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)

@@ -9,6 +9,8 @@
 #include "kits/ravlex/String.h"
 #include "kits/ravlex/tests/TestClasses.h"
 
+#include "kits/ravlex/tests/RaisedMessage.h"
+
 #include <gtest/gtest.h>
 
 // A bindings table as a bindings file declares it: both sides below are generated from it.
@@ -53,15 +55,7 @@ int32_t ReturnTwo()
     return 2;
 }
 
-std::string RaisedMessage(void (*call)())
-{
-    try {
-        call();
-    } catch (const ScriptException& thrown) {
-        return thrown.Get()->GetClass()->FullName() + ": " + StringToUtf8(thrown.Get()->m_message);
-    }
-    return "nothing raised";
-}
+using ravlex_test::RaisedMessage;
 
 } // namespace
 

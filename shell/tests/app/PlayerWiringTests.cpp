@@ -18,6 +18,8 @@
 #include "platform_ios/NotificationsScriptBindings.h"
 #include "platform_ios/TouchScreenKeyboardIPhone.h"
 #include "shell/KeyboardDelegate.h"
+#include "shell/PublisherHooks.h"
+#include "publisher_sdk/PelkLog.h"
 #include "player/iPhoneUtilities.h"
 
 #include <gtest/gtest.h>
@@ -320,4 +322,35 @@ TEST_F(PlayerWiringTest, WebRequestsReachTheShellsSevenHttpFunctions)
     EXPECT_EQ(calls.url, &ShellHttpUrl);
     EXPECT_EQ(calls.requestAbort, &ShellHttpRequestAbort);
     SetShellHttpCalls(ShellHttpCalls{});
+}
+
+namespace
+{
+std::vector<std::string> s_CrashReporterLines;
+
+void CaptureCrashReporterLine(const char* line)
+{
+    s_CrashReporterLines.push_back(line);
+}
+}
+
+TEST_F(PlayerWiringTest, TheLaunchHandsTheSdkItsEchoAndTheCrashReporterGetsTheSdksWarnings)
+{
+    SetPublisherHooks(PublisherHooks{});
+    InstallPlayerWiring();
+    EXPECT_EQ(GetPublisherHooks().setLogEcho, &pelk::setLogEcho);
+    // A crash reporter's hook, as its package fills it before the application starts.
+    PublisherHooks hooks = GetPublisherHooks();
+    hooks.crashReporterLog = &CaptureCrashReporterLine;
+    SetPublisherHooks(hooks);
+    s_CrashReporterLines.clear();
+    StartPublisherServices();
+    const int warningLine = __LINE__ + 1;
+    PELK_WARN("the work queue is %s", "busy");
+    PELK_DEBUG("not written while debug is off");
+    EXPECT_EQ(s_CrashReporterLines,
+              (std::vector<std::string>{"PELK WARN <PlayerWiringTests.cpp:(" + std::to_string(warningLine) +
+                                        ")> the work queue is busy"}));
+    pelk::setLogEcho(nullptr);
+    SetPublisherHooks(PublisherHooks{});
 }
