@@ -27,6 +27,9 @@ struct DeviceFacts
     std::string architectureName = "arm64";  // the processor architecture the device reports
     int32_t cpuCount = 0;                  // 0: the machine's
     uint64_t physicalMemoryBytes = 0;      // 0: the machine's
+    int32_t utcOffsetSeconds = 0;          // the device's time zone, a fixed offset east of UTC
+    std::string wifiInterface = "lo";      // the machine's network interface that plays the device's Wi-Fi one
+    std::string rootFolder;                // the folder that plays the device's file-system root; empty: none
 };
 
 // One face of the device's built-in font table, which answers for a font file without opening it.
