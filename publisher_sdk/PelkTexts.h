@@ -129,6 +129,8 @@ struct JoinedText {
     /* The reachability monitor's host and the game's connectivity probe */                                            \
     TEXT(kReachabilityHostSetting, "sdk.reachability_host", Setting)                                                   \
     TEXT(kReachabilityHostAddress, "https://reachability.pelladrome.invalid", Address)                                 \
+    /* Seconds between the reachability monitor's tries (a defaults key, unset: 30 s) */                              \
+    TEXT(kReachabilityIntervalKey, "sdk.reachability_interval_seconds", Key)                                           \
     TEXT(kProbeHostSetting, "sdk.probe_host", Setting)                                                                 \
     TEXT(kProbeHostAddress, "https://probe.pelladrome.invalid/", Address)                                              \
     /* The probe's time-out in seconds, a short one as the frame waits for it (a defaults key, unset: 2 s) */        \

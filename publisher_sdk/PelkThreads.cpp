@@ -4,9 +4,14 @@
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkTexts.h"
 
+#include "publisher_sdk/PelkSettings.h"
+
 #include "kits/ios/Dispatch.h"
+#include "kits/ios/ReachabilityMonitor.h"
 #include "kits/ios/RunLoop.h"
 
+#include <charconv>
+#include <cmath>
 #include <memory>
 
 namespace pelk::PelkUtils
@@ -18,12 +23,33 @@ const void* const s_QueueIdKey = kQueueIdKey;
 const char* const s_CoreDataThreadMarker = kCoreDataThreadMarker;
 
 constexpr double kWaitSliceSeconds = 0.01;
+constexpr double kReachabilityIntervalSeconds = 30.0;
+
+// Written by the monitor's callbacks, read by connected(); both sides are sequentially consistent.
+std::atomic<bool> s_NetworkReachable{false};
+
+double ReachabilityInterval()
+{
+    const std::string text = settingText(kReachabilityIntervalKey);
+    double seconds = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+        seconds <= 0.0)
+        return kReachabilityIntervalSeconds;
+    return seconds;
+}
 
 struct ClassSetUp
 {
     ioskit::DispatchQueue queue{kCoreDataThreadLabel};
+    ioskit::ReachabilityMonitor reachability{settingText(kReachabilityHostSetting), ReachabilityInterval()};
 
-    ClassSetUp() { queue.SetSpecific(s_QueueIdKey, const_cast<char*>(s_CoreDataThreadMarker)); }
+    ClassSetUp()
+    {
+        queue.SetSpecific(s_QueueIdKey, const_cast<char*>(s_CoreDataThreadMarker));
+        reachability.SetCallback([](bool reachable) { s_NetworkReachable.store(reachable); });
+        reachability.Start();
+    }
 };
 
 ClassSetUp& SetUp()
@@ -43,6 +69,12 @@ const char* numberLocale()
 {
     SetUp();
     return kNumberLocale;
+}
+
+bool connected()
+{
+    SetUp();
+    return s_NetworkReachable.load();
 }
 
 bool isOnCoreDataThread()

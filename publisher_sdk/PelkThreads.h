@@ -1,4 +1,5 @@
-// PelkThreads: the SDK's work queue "PelladromeCoreDataThread" and its thread helpers: which queue the caller is on,
+// PelkThreads: the SDK's class set-up (its work queue "PelladromeCoreDataThread", its locale and its reachability
+// monitor) and its thread helpers: which queue the caller is on,
 // calls onto the work queue and the main queue with and without waiting, run-loop waits, notifications and atomic
 // flag words.
 #pragma once
@@ -23,6 +24,9 @@ using Task = std::function<void()>;
 ioskit::DispatchQueue& workQueue();
 // The locale number parsing uses.
 const char* numberLocale();
+// The network-reachable flag: false until the class set-up's reachability monitor (of the reachability host
+// setting, tried every "sdk.reachability_interval_seconds", 30 s unless set) first reaches its host.
+bool connected();
 
 // True inside a task of the work queue (the queue-specific lookup of "queueId", by identity of its marker).
 bool isOnCoreDataThread();
