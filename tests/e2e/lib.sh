@@ -37,16 +37,21 @@ wait_exit() {
     status=$?
 }
 
-# make_bundle PLAYER DATA: a fresh bundle folder holding the player and a copy of the Data folder (the player
-# finds its Data beside itself); prints the folder's path. The caller removes it. The player is a hard link where
-# the folders share a file system, as in every test here: a sanitizer build's player is a quarter of a gigabyte,
-# and a copy per run cost more than many runs. `ln -f` replaces the name, so a later player put in its place
-# never writes through the link into the build's own.
+# make_bundle PLAYER DATA: a fresh bundle folder holding the player, a copy of the Data folder (the player finds
+# its Data beside itself) and of the SDK's PelladromeSDK.bundle beside it when there is one; prints the folder's
+# path. The caller removes it. The player is a hard link where the folders share a file system, as in every test
+# here: a sanitizer build's player is a quarter of a gigabyte, and a copy per run cost more than many runs.
+# `ln -f` replaces the name, so a later player put in its place never writes through the link into the build's own.
 make_bundle() {
-    local player="$1" data="$2" bundle
+    local player="$1" data="$2" bundle sdk
     bundle="$(mktemp -d)" || fail "no temporary folder"
     ln -f "$player" "$bundle/tavix-player" 2>/dev/null || cp "$player" "$bundle/tavix-player" || fail "cannot copy $player"
     cp -R "$data" "$bundle/Data" || fail "cannot copy $data"
+    # The SDK's resource bundle, where the build puts it beside the Data folder.
+    sdk="$(dirname "$data")/PelladromeSDK.bundle"
+    if [ -d "$sdk" ]; then
+        cp -R "$sdk" "$bundle/PelladromeSDK.bundle" || fail "cannot copy $sdk"
+    fi
     api_main_data "$bundle" || { rm -rf "$bundle"; return 1; }
     echo "$bundle"
 }
