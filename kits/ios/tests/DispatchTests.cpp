@@ -208,8 +208,9 @@ TEST_F(DispatchTest, MainQueueAfterRunsInTheTurnOfItsDueTime)
     EXPECT_EQ(ranAt, (std::vector<double>{-103.0, 110.0}));
 }
 
-// Firing times of a 15 s timer on a queue: three firings, then a second timer suspended at 20 s and resumed at 50 s,
-// then cancelled. Answers each firing's clock reading relative to the start, the second timer's after a '|'.
+// Firing times of 15 s timers on a queue: one resumed at once, one resumed only after it was due, one suspended
+// between two firings and then cancelled. Answers each firing's clock reading from the start, the last timer's
+// negated and from its own making.
 std::vector<double> PlayTimerSchedule(RunLoop& loop, int& outCancelHandlerRuns)
 {
     const double start = loop.Now();
@@ -223,13 +224,23 @@ std::vector<double> PlayTimerSchedule(RunLoop& loop, int& outCancelHandlerRuns)
         };
     };
     {
+        // Resumed at once: 15, 30 and 45.
+        DispatchTimer timer(&queue);
+        timer.SetEventHandler(record(0.5));
+        timer.SetTimer(15.0, 15.0, 1.0);
+        timer.Resume();
+        loop.RunUntil(start + 46.0);
+        timer.Cancel();
+    }
+    queue.Sync([] {});
+    {
         DispatchTimer timer(&queue);
         timer.SetEventHandler(record(1.0));
-        timer.SetTimer(15.0, 15.0, 1.0);
+        // Due at 47, but made suspended.
+        timer.SetTimer(1.0, 15.0, 1.0);
         loop.RunUntil(start + 50.0);
-        // Made suspended: nothing fired before this resume.
+        // Nothing fired before this resume; the missed firing comes now, and the next ones keep the phase of 47.
         timer.Resume();
-        // The start is measured from SetTimer, so it is already due; further firings keep the phase of 15 s.
         loop.RunUntil(start + 80.0);
         timer.Cancel();
     }
@@ -264,9 +275,10 @@ TEST_F(DispatchTest, QueueTimerFiresAtItsClockTimesAndCoalescesWhatASuspensionMi
 {
     int cancelRuns = 0;
     const std::vector<double> first = PlayTimerSchedule(loop, cancelRuns);
-    // The first timer: resumed at 50 with its start (15) long past, so it fires once at 50, then at 60 and 75 on
-    // the phase of 15 + 15 k. The second: 15 and, suspended from 20 to 50, once at the resume and next at 60.
-    EXPECT_EQ(first, (std::vector<double>{50.0, 60.0, 75.0, -15.0, -50.0, -60.0}));
+    // The first timer (recorded at half scale) fires at 15, 30 and 45. The second, due at 47 but made suspended,
+    // fires at its first resume (50), then at 62 and 77 on the phase of 47 + 15 k. The third: 15 and, suspended
+    // from 20 to 50, once at the resume and next at 60.
+    EXPECT_EQ(first, (std::vector<double>{7.5, 15.0, 22.5, 50.0, 62.0, 77.0, -15.0, -50.0, -60.0}));
     EXPECT_EQ(cancelRuns, 1);
     int cancelRunsAgain = 0;
     EXPECT_EQ(PlayTimerSchedule(loop, cancelRunsAgain), first);
