@@ -3,6 +3,7 @@
 
 #include "publisher_sdk/PelkSettings.h"
 
+#include "kits/ios/Bundle.h"
 #include "kits/ios/Host.h"
 #include "kits/ios/Image.h"
 
@@ -119,10 +120,38 @@ AffineTransform transformForOrientation(int orientation)
     return transform;
 }
 
-std::shared_ptr<ioskit::Image> getImage(const std::string& name)
+bool hasAtLeastiOS8()
 {
+    // The leading number of the version text: "8.2" and "10.0" are 8 and later, "7.1" is not.
+    const std::string& version = ioskit::GetHostConfig().device.systemVersion;
+    int major = 0;
+    for (const char c : version)
+    {
+        if (c < '0' || c > '9')
+            break;
+        major = std::min(major * 10 + (c - '0'), 1000);
+    }
+    return major >= 8;
+}
+
+namespace
+{
+std::shared_ptr<ioskit::Image> PngOfFolder(const std::string& folder, const std::string& name)
+{
+    // A name that leaves the folder names no image of it.
     if (name.empty() || name.find('/') != std::string::npos || name == "..")
         return nullptr;
-    return ioskit::Image::ContentsOfFile(frameworkBundlePath() + "/" + name + ".png");
+    return ioskit::Image::ContentsOfFile(folder + "/" + name + ".png");
+}
+}
+
+std::shared_ptr<ioskit::Image> getImage(const std::string& name)
+{
+    return PngOfFolder(frameworkBundlePath(), name);
+}
+
+std::shared_ptr<ioskit::Image> getImageFromMainBundle(const std::string& name)
+{
+    return PngOfFolder(ioskit::Bundle::Main().BundlePath(), name);
 }
 }

@@ -30,6 +30,10 @@ struct AffineTransform
 // anything else: none.
 AffineTransform transformForOrientation(int orientation);
 
-// The named ".png" image of the SDK bundle; null when it has none.
+// True from system version 8.0 of the device on.
+bool hasAtLeastiOS8();
+
+// The named ".png" image of the SDK bundle, or of the main bundle; null when it has none.
 std::shared_ptr<ioskit::Image> getImage(const std::string& name);
+std::shared_ptr<ioskit::Image> getImageFromMainBundle(const std::string& name);
 }

@@ -115,5 +115,23 @@ TEST_F(PelkDeviceTest, GetImageFindsThePngOfTheSdkBundle)
     EXPECT_EQ(image->PixelWidth(), 3);
     EXPECT_EQ(PelkUtils::getImage("missing"), nullptr);
     EXPECT_EQ(PelkUtils::getImage("../PelladromeSDK.bundle/badge"), nullptr);
+    // The main bundle's images are its own: the SDK's badge is not one of them until it is there too.
+    EXPECT_EQ(PelkUtils::getImageFromMainBundle("badge"), nullptr);
+    std::filesystem::copy_file(path, bundlePath + "/badge.png");
+    ASSERT_NE(PelkUtils::getImageFromMainBundle("badge"), nullptr);
+    EXPECT_EQ(PelkUtils::getImageFromMainBundle("badge")->PixelWidth(), 3);
+}
+
+TEST_F(PelkDeviceTest, AtLeastIos8ByTheDevicesSystemVersion)
+{
+    const std::pair<const char*, bool> cases[] = {{"8.2", true}, {"8.0", true}, {"10.3.1", true}, {"7.1.2", false},
+                                                  {"", false}, {"beta", false}};
+    for (const auto& [version, expected] : cases)
+    {
+        ioskit::HostConfig config = ioskit::GetHostConfig();
+        config.device.systemVersion = version;
+        ioskit::ConfigureHost(config);
+        EXPECT_EQ(PelkUtils::hasAtLeastiOS8(), expected) << version;
+    }
 }
 }
