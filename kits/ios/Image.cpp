@@ -57,4 +57,17 @@ std::shared_ptr<Image> Image::ContentsOfFile(const std::string& path)
     image->m_Scale = ImageScaleOfName(path);
     return image;
 }
+
+std::shared_ptr<Image> Image::WithPixels(int32_t width, int32_t height, double scale, std::vector<uint8_t> pixels)
+{
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide || !(scale > 0.0) ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return nullptr;
+    auto image = std::make_shared<Image>();
+    image->m_Width = width;
+    image->m_Height = height;
+    image->m_Scale = scale;
+    image->m_Pixels = std::move(pixels);
+    return image;
+}
 }

@@ -15,6 +15,8 @@ class Image
 public:
     // Null when the file is missing or no PNG we read (files are outside input: sizes are bounded).
     static std::shared_ptr<Image> ContentsOfFile(const std::string& path);
+    // An image of RGBA8 pixels, top row first; null when the sizes are out of bounds or do not match the pixels.
+    static std::shared_ptr<Image> WithPixels(int32_t width, int32_t height, double scale, std::vector<uint8_t> pixels);
 
     int32_t PixelWidth() const { return m_Width; }
     int32_t PixelHeight() const { return m_Height; }

@@ -1,5 +1,6 @@
 // Tests of the device facts the SDK reports and the images of its bundle.
 #include "publisher_sdk/PelkDevice.h"
+#include "publisher_sdk/PelkTextImage.h"
 
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
@@ -133,5 +134,53 @@ TEST_F(PelkDeviceTest, AtLeastIos8ByTheDevicesSystemVersion)
         ioskit::ConfigureHost(config);
         EXPECT_EQ(PelkUtils::hasAtLeastiOS8(), expected) << version;
     }
+}
+}
+
+namespace
+{
+// The columns of an image that hold any ink.
+int InkedColumns(const ioskit::Image& image)
+{
+    int columns = 0;
+    for (int x = 0; x < image.PixelWidth(); ++x)
+    {
+        bool inked = false;
+        for (int y = 0; y < image.PixelHeight() && !inked; ++y)
+            inked = image.Pixels()[(static_cast<size_t>(y) * image.PixelWidth() + x) * 4 + 3] > 0;
+        columns += inked ? 1 : 0;
+    }
+    return columns;
+}
+
+TEST_F(PelkDeviceTest, TextImageIsSizedToItsTextAtTwentyPointsOfTheScreenScale)
+{
+    EXPECT_EQ(PelkUtils::createImageFromText(""), nullptr);
+    const std::shared_ptr<ioskit::Image> one = PelkUtils::createImageFromText("W");
+    const std::shared_ptr<ioskit::Image> three = PelkUtils::createImageFromText("WWW");
+    const std::shared_ptr<ioskit::Image> dot = PelkUtils::createImageFromText(".");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(dot, nullptr);
+    // The fixture's device has a screen scale of 2: 40 pixels a line at least, and points are pixels over 2.
+    EXPECT_EQ(one->Scale(), 2.0);
+    EXPECT_GE(one->PixelHeight(), 40);
+    EXPECT_LT(one->PixelHeight(), 60);
+    EXPECT_EQ(three->PixelHeight(), one->PixelHeight());
+    // A line of three is three advances wide; a dot is narrower than a W.
+    EXPECT_EQ(three->PixelWidth(), 3 * one->PixelWidth());
+    EXPECT_LT(dot->PixelWidth(), one->PixelWidth());
+    EXPECT_GT(InkedColumns(*one), one->PixelWidth() / 2);
+    EXPECT_GT(InkedColumns(*three), InkedColumns(*one) * 2);
+    // The glyphs are white on a clear ground.
+    const std::vector<uint8_t>& pixels = one->Pixels();
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        if (pixels[i + 3] > 0)
+        {
+            ASSERT_EQ(pixels[i], 255u);
+        }
+    }
+    EXPECT_EQ(pixels[3], 0u);
 }
 }
