@@ -3,7 +3,6 @@
 
 #include "publisher_sdk/PelkConnectivity.h"
 
-#include "game/names/SdkPluginCalls.h"
 #include "kits/ravlex/PluginCall.h"
 
 #include <cstdint>
@@ -18,5 +17,5 @@ int32_t CheckInternetConnection()
 }
 }
 
-RAVLEX_PLUGIN_CALL_REGISTRARS(SDK_PLUGIN_CALLS, PluginCalls, RegisterPelkPluginCalls)
+RAVLEX_PLUGIN_CALL_REGISTRARS(PELK_PLUGIN_CALLS, PluginCalls, RegisterPelkPluginCalls)
 }

@@ -1,5 +1,11 @@
-// PelkPluginCalls: registers the SDK's native functions that scripts call (game/names/SdkPluginCalls.h).
+// PelkPluginCalls: the SDK's native functions that the game's scripts call by their exported name, and their
+// registration. The scripts' side spells the same table in game/names/SdkPluginCalls.h (a test holds the two
+// equal); kits/ravlex/PluginCall.h makes the registrar from this one and the scripts' wrappers from that one.
 #pragma once
+
+// X(id, exported name, script-side function type), one entry a line, each ending in a backslash but the last.
+//   CheckInternetConnection: true when the probe host answered a HEAD request of its address with status 200.
+#define PELK_PLUGIN_CALLS(X) X(CheckInternetConnection, "_CheckInternetConnection", bool())
 
 namespace pelk
 {

@@ -143,6 +143,13 @@ void RunLoop::RunUntilQuit()
 
 void RunLoop::RunUntil(double endSeconds, const std::function<bool()>& done)
 {
+    // A worker's loop cannot move the virtual clock, and the main loop may be waiting for this very worker: its
+    // time passes at once, after what is ready has run. Only a wait for a flag (which another thread sets) waits.
+    if (!isMainLoop && IsVirtualTime() && !done)
+    {
+        RunOneTurn(Now(), {});
+        return;
+    }
     while (!QuitRequested() && Now() < endSeconds && !(done && done()))
     {
         if (!RunOneTurn(endSeconds, done))

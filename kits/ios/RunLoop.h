@@ -31,8 +31,8 @@ public:
 
     static RunLoop& Main();
     // The calling thread's loop: the main one on the main thread (the thread that started the process), else one
-    // of the thread's own. Only the main loop moves the virtual clock; a worker's loop on virtual time waits for
-    // it in steps of a millisecond.
+    // of the thread's own. Only the main loop moves the virtual clock: on virtual time a worker's RunUntil runs
+    // what is ready and returns, unless it waits for a flag, which it asks every millisecond.
     static RunLoop& Current();
     static bool IsMainThread();
 

@@ -227,6 +227,14 @@ TEST_F(PelkThreadsTest, ExecuteRunLoopRunsTheMainLoopForItsSeconds)
     PelkUtils::executeRunLoop(1.0);
     EXPECT_EQ(fired, (std::vector<double>{100.375, 100.75}));
     EXPECT_DOUBLE_EQ(loop.Now(), 101.0);
+    // On the work queue, which holds the virtual clock, the run loop's time passes at once instead of never.
+    double seenAfter = 0.0;
+    PelkUtils::workQueue().Sync([&] {
+        PelkUtils::executeRunLoop(5.0);
+        seenAfter = ioskit::RunLoop::Main().Now();
+    });
+    EXPECT_DOUBLE_EQ(seenAfter, 101.0);
+    EXPECT_EQ(fired.size(), 2u);
 }
 
 TEST_F(PelkThreadsTest, RunSyncOnMainThreadWithTimeout)

@@ -2,6 +2,8 @@
 // texts held to the rules the registry keeps for its own.
 #include "game/names/NameRules.h"
 #include "game/names/SdkNames.h"
+#include "game/names/SdkPluginCalls.h"
+#include "publisher_sdk/PelkPluginCalls.h"
 #include "publisher_sdk/PelkTexts.h"
 
 #include <gtest/gtest.h>
@@ -170,5 +172,18 @@ TEST(PelkTexts, AddressSettingsHaveTheirDefaultAndNoTwoSettingsShareAName)
     EXPECT_EQ(addresses, 10) << "production, staging, reachability, probe, three guest images, social login, event "
                                  "uploads, marketing resources";
 }
+
+// The scripts' table of the SDK's exported functions and the SDK's own: the same ids, names and script-side types
+// in the same order, so a script's call always finds its function with the C type it marshals to.
+#define SHARED_PLUGIN_ROW(id, name, type) std::string(#id) + " " + name + " " + #type,
+TEST(SharedTexts, TheScriptsAndTheNativeSdkSpellThePluginCallsAlike)
+{
+    const std::vector<std::string> scripts = {SDK_PLUGIN_CALLS(SHARED_PLUGIN_ROW)};
+    const std::vector<std::string> native = {PELK_PLUGIN_CALLS(SHARED_PLUGIN_ROW)};
+    EXPECT_EQ(scripts, native);
+    ASSERT_FALSE(native.empty());
+    EXPECT_EQ(native.front(), "CheckInternetConnection _CheckInternetConnection bool()");
+}
+#undef SHARED_PLUGIN_ROW
 
 } // namespace
