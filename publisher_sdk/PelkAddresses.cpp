@@ -3,6 +3,7 @@
 
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkSettings.h"
+#include "publisher_sdk/PelkTexts.h"
 
 #include <cstring>
 #include <filesystem>
@@ -76,7 +77,7 @@ std::vector<uint8_t> httpBodyFromParams(const Json& params)
 
 std::string pelkEntryPoint()
 {
-    return pelkURL() + "/mobile_api?api=" + kSdkVersion + (isWebViewDebug() ? "&debug=true" : "") + "#/";
+    return pelkURL() + kPortalEntryPath + "?api=" + kSdkVersion + (isWebViewDebug() ? "&debug=true" : "") + "#/";
 }
 
 std::string pelkSleepEntryPoint()
@@ -100,7 +101,7 @@ std::string pelkRedirect(const std::string& target)
 std::string getGameResourceUrl(int64_t gameId, const std::optional<std::string>& path,
                                const std::optional<std::string>& query)
 {
-    std::string address = pelkURL() + "/games_redirect/" + std::to_string(gameId);
+    std::string address = pelkURL() + kGameResourcePath + std::to_string(gameId);
     if (path)
         address += "?path=" + encodeURIComponent(*path);
     if (query)
