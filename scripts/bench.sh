@@ -26,6 +26,13 @@ if ! python3 bench/PlayerLitQuadsFrame.py build-bench/tavix-player build-bench/t
   echo "the player frame was not measured"
 fi
 
+# The product's frame: tavix-player on generated levels of 1,000 and 10,000 moving sprites, on ES2 and ES3.
+echo "== player frame, moving sprites"
+if ! python3 bench/PlayerMovingSpritesFrame.py build-bench/tavix-player build-bench/tools/tavix-data build-bench/Data \
+  --runs "$repetitions" --summary >"$results/player_moving_sprites.txt"; then
+  echo "the moving sprites' frame was not measured"
+fi
+
 echo
 echo "Ratios (median of $repetitions runs; full output in $results/)"
 cat "$results"/*.txt | grep '^SUMMARY|' | awk -F'|' '
