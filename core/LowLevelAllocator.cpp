@@ -34,6 +34,10 @@ struct SystemBlockSource
 
     SystemBlockSource()
     {
+        // The first block comes during static initialisation, before any thread or driver allocates: the heap
+        // keeps what is freed at its top from the start. Setting it fixes the heap's mmap threshold at its
+        // initial 128 KB as well, so blocks above that are still mapped and unmapped on their own.
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(LowLevelAllocator::kSystemHeapTrimThresholdBytes));
 #if !defined(TAVIX_SANITIZER_BUILD)
         void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)

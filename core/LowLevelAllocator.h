@@ -10,6 +10,12 @@ class LowLevelAllocator
 {
 public:
     static constexpr size_t kPrefixBytes = 16;
+    // Free memory the C library's heap keeps at its top before it gives any back to the system, set once while
+    // the program starts. The GL driver allocates and frees several megabytes of vertex data a frame from that
+    // heap (about 5 MB for 10,000 sprites on ES2); given back at each free, every page of it faulted in again on
+    // the next frame's draws (over a thousand faults a frame). 32 MB holds six such frames' churn, and no more
+    // than that lies idle.
+    static constexpr size_t kSystemHeapTrimThresholdBytes = size_t{32} << 20;
 
     static void* Malloc(size_t size);
     // The whole block, prefix included, is zeroed.

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -78,5 +80,44 @@ TEST(LowLevelAllocator, BlocksOfSeveralMegabytesAskForHugePages)
     }
     LowLevelAllocator::Free(fresh);
     LowLevelAllocator::Free(grown);
+}
+
+// Memory the C library's heap frees at its top stays with the process up to the trim threshold set at start-up,
+// so that the next frame's blocks reuse it instead of faulting fresh pages in; past the threshold it is given back.
+TEST(LowLevelAllocator, TheSystemHeapKeepsFreedMemoryUpToItsTrimThreshold)
+{
+#if defined(TAVIX_SANITIZER_BUILD)
+    GTEST_SKIP() << "the sanitizer's allocator replaces the C library's heap";
+#else
+    ASSERT_NE(LowLevelAllocator::GetSourceName(), nullptr); // the source, and with it the setting, is in place
+    constexpr size_t kChunkBytes = 64 << 10;                 // below the mmap threshold: from the heap itself
+    struct Case
+    {
+        size_t bytes;
+        bool kept;
+    };
+    const size_t threshold = LowLevelAllocator::kSystemHeapTrimThresholdBytes;
+    for (const Case& c : {Case{threshold / 4, true}, Case{threshold / 2 + threshold / 8, true},
+                          Case{threshold + threshold / 2, false}})
+    {
+        malloc_trim(0);
+        std::vector<void*> chunks;
+        for (size_t made = 0; made < c.bytes; made += kChunkBytes)
+        {
+            chunks.push_back(malloc(kChunkBytes));
+            ASSERT_NE(chunks.back(), nullptr);
+            memset(chunks.back(), 0x5a, kChunkBytes);
+        }
+        // Freed last to first, each free joins the top of the heap.
+        for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk)
+            free(*chunk);
+        const size_t keptAtTop = mallinfo2().keepcost;
+        if (c.kept)
+            EXPECT_GE(keptAtTop, c.bytes) << c.bytes << " bytes freed, " << keptAtTop << " kept";
+        else
+            EXPECT_LT(keptAtTop, threshold) << c.bytes << " bytes freed, " << keptAtTop << " kept";
+    }
+    malloc_trim(0);
+#endif
 }
 }
