@@ -347,6 +347,9 @@ void CullScene(CullingParameters& parameters, CullResults& results)
         }
     }
 
+    // Every record's renderer was read from the scene just now, so each is registered at this count.
+    results.liveAtUnregisterCount = GetObjectUnregisterCount();
+
     bool calledOut = !willRender.empty();
     if (scene != nullptr)
     {
@@ -489,6 +492,11 @@ void FinishCameraRender(Camera& camera)
 
 void DropDestroyedCullObjects(CullResults& results)
 {
+    // Renderers and lights taken in since the count was stamped were registered when taken: with no object
+    // unregistered since, every one still is, and the look-ups by instance ID would all find them.
+    const uint64_t unregisterCount = GetObjectUnregisterCount();
+    if (results.liveAtUnregisterCount == unregisterCount)
+        return;
     for (VisibleNode& node : results.visibleNodes)
         if (node.rendererID != 0 && node.renderer != nullptr && FindLoadedObject(node.rendererID) == nullptr)
             node.renderer = nullptr;
@@ -498,6 +506,7 @@ void DropDestroyedCullObjects(CullResults& results)
             light.destroyed = true;
             light.light = nullptr;
         }
+    results.liveAtUnregisterCount = unregisterCount;
 }
 
 void SetCameraCullRecording(bool enabled)

@@ -147,6 +147,9 @@ struct CullResults
     int32_t replacementTagID = 0;
     bool replacementTagSet = false;
     bool culled = false;
+    // The object unregister count when every renderer and light above was last known registered (at the fill or
+    // at the last check); while the count stays there, nothing can have been destroyed and the check is skipped.
+    uint64_t liveAtUnregisterCount = UINT64_MAX;
     // The camera's lights (when the request culls lights) and what they read of shadows; the per-node lists
     // above index into the set.
     VisibleLightSet lights;

@@ -300,3 +300,39 @@ TEST_F(CullingTest, ARendererDestroyedByItsBecameVisibleLeavesAnEmptyRecord)
     EXPECT_EQ(results->visibleNodes[1].worldAABB.m_Center.z, 10.0f);
     FinishCameraRender(*camera);
 }
+
+// The check after a callback looks renderers up by instance ID only when some object was unregistered since the
+// results were filled or last checked: a record whose ID no longer resolves stays filled while nothing was
+// destroyed, and the first destruction after that empties exactly the records whose renderers are gone.
+TEST_F(CullingTest, TheDestroyedObjectCheckLooksUpOnlyAfterAnObjectWasUnregistered)
+{
+    Camera* camera = CameraAt(Vector3f(0, 0, 0));
+    std::vector<RecordingRenderer*> renderers;
+    for (const char* name : {"A", "B", "C", "D"})
+        renderers.push_back(RendererAt(name, Vector3f(0, 0, 10)));
+
+    CullResults results;
+    CullCameraForRender(*camera, results);
+    ASSERT_EQ(results.visibleNodes.Size(), renderers.size());
+    EXPECT_EQ(results.liveAtUnregisterCount, GetObjectUnregisterCount());
+
+    // A record that names an ID nothing holds: looked up, it would be emptied. Nothing was destroyed, so it is not.
+    const InstanceID heldID = results.visibleNodes[3].rendererID;
+    results.visibleNodes[3].rendererID = heldID + 1000000;
+    DropDestroyedCullObjects(results);
+    EXPECT_EQ(results.visibleNodes[3].renderer, renderers[3]) << "looked up although nothing was destroyed";
+
+    // C goes: the next check looks every record up, emptying C's and the one whose ID resolves to nothing.
+    results.visibleNodes[3].rendererID = heldID;
+    results.visibleNodes[0].rendererID = heldID + 1000000;
+    const uint64_t before = GetObjectUnregisterCount();
+    DestroyObjectWithChecks(renderers[2]->GetGameObjectPtr(), true);
+    ASSERT_GT(GetObjectUnregisterCount(), before);
+    DropDestroyedCullObjects(results);
+    EXPECT_EQ(results.visibleNodes[0].renderer, nullptr);
+    EXPECT_EQ(results.visibleNodes[1].renderer, renderers[1]);
+    EXPECT_EQ(results.visibleNodes[2].renderer, nullptr);
+    EXPECT_EQ(results.visibleNodes[3].renderer, renderers[3]);
+    EXPECT_EQ(results.liveAtUnregisterCount, GetObjectUnregisterCount());
+    FinishCameraRender(*camera);
+}
