@@ -89,6 +89,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
     worldToCamera.SetIdentity();
     projection.SetIdentity();
     worldToClip.SetIdentity();
+    cameraToWorldDirty = true;
+    clipToWorldDirty = true;
     cullingProjection.SetIdentity();
     CameraBackBufferSurfaces(targetColors[0], targetDepth);
     targetColorCount = 1;
@@ -329,16 +331,21 @@ const Matrix4x4f& Camera::GetWorldToCameraMatrix()
         else
             worldToCamera = flipZ;
         worldToCameraDirty = false;
+        cameraToWorldDirty = true;
     }
     return worldToCamera;
 }
 
 Matrix4x4f Camera::GetCameraToWorldMatrix()
 {
-    Matrix4x4f cameraToWorld;
-    if (!Matrix4x4f::InvertGeneral(GetWorldToCameraMatrix(), cameraToWorld))
-        cameraToWorld.SetIdentity();
-    return cameraToWorld;
+    const Matrix4x4f& current = GetWorldToCameraMatrix();
+    if (cameraToWorldDirty)
+    {
+        if (!Matrix4x4f::InvertGeneral(current, cameraToWorldCache))
+            cameraToWorldCache.SetIdentity();
+        cameraToWorldDirty = false;
+    }
+    return cameraToWorldCache;
 }
 
 const Matrix4x4f& Camera::GetProjectionMatrix()
@@ -361,8 +368,20 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix()
     {
         MultiplyMatrix4x4(GetProjectionMatrix(), GetWorldToCameraMatrix(), worldToClip);
         worldToClipDirty = false;
+        clipToWorldDirty = true;
     }
     return worldToClip;
+}
+
+const Matrix4x4f* Camera::GetClipToWorldMatrix()
+{
+    const Matrix4x4f& current = GetWorldToClipMatrix();
+    if (clipToWorldDirty)
+    {
+        clipToWorldInvertible = Matrix4x4f::InvertGeneral(current, clipToWorldCache);
+        clipToWorldDirty = false;
+    }
+    return clipToWorldInvertible ? &clipToWorldCache : nullptr;
 }
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -393,6 +412,7 @@ void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
     worldToCameraImplicit = false;
     worldToCameraDirty = false;
     worldToClipDirty = true;
+    cameraToWorldDirty = true;
 }
 
 float Camera::GetProjectionNear()
@@ -506,10 +526,10 @@ Vector3f Camera::ScreenToWorldPoint(const Vector3f& point, bool* outValid)
     if (outValid != nullptr)
         *outValid = false;
     const GfxRectInt viewport = RoundRectToPixelRect(GetPixelRect(true));
-    Matrix4x4f clipToWorld;
-    if (!Matrix4x4f::InvertGeneral(GetWorldToClipMatrix(), clipToWorld) || viewport.width == 0 ||
-        viewport.height == 0)
+    const Matrix4x4f* inverse = GetClipToWorldMatrix();
+    if (inverse == nullptr || viewport.width == 0 || viewport.height == 0)
         return Vector3f(0.0f, 0.0f, 0.0f);
+    const Matrix4x4f& clipToWorld = *inverse;
     const float ndcX = (point.x - static_cast<float>(viewport.x)) * 2.0f / static_cast<float>(viewport.width) - 1.0f;
     const float ndcY = (point.y - static_cast<float>(viewport.y)) * 2.0f / static_cast<float>(viewport.height) - 1.0f;
     const CameraVector4 q = CameraMultiply(clipToWorld, ndcX, ndcY, 0.95f, 1.0f);

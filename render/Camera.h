@@ -110,6 +110,9 @@ public:
     Matrix4x4f GetCameraToWorldMatrix();
     const Matrix4x4f& GetProjectionMatrix();
     const Matrix4x4f& GetWorldToClipMatrix();
+    // The inverse of the world-to-clip matrix, inverted once each time that matrix is rebuilt; null while it has
+    // no inverse.
+    const Matrix4x4f* GetClipToWorldMatrix();
     // Explicit until ResetProjectionMatrix; one without oblique near-plane terms is also the culling projection.
     void SetProjectionMatrix(const Matrix4x4f& matrix);
     void ResetProjectionMatrix();
@@ -249,6 +252,12 @@ private:
     bool worldToCameraDirty = true;
     bool projectionDirty = true;
     bool worldToClipDirty = true;
+    // The inverses of worldToCamera and worldToClip, taken again only after those are rebuilt or set.
+    Matrix4x4f cameraToWorldCache;
+    Matrix4x4f clipToWorldCache;
+    bool cameraToWorldDirty = true;
+    bool clipToWorldDirty = true;
+    bool clipToWorldInvertible = false;
     bool worldToCameraImplicit = true;
     bool projectionImplicit = true;
     bool cullingProjectionImplicit = true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -434,5 +435,88 @@ TEST_F(CameraTest, ACameraForADisplayThePlatformLacksDisablesItselfOnJoining)
         const bool registered = std::find(onscreen.begin(), onscreen.end(), camera->GetInstanceID()) != onscreen.end();
         EXPECT_EQ(camera->GetEnabled(), display == 0);
         EXPECT_EQ(registered, display == 0);
+    }
+}
+
+namespace
+{
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0;
+}
+} // namespace
+
+// The inverses the point conversions use are taken once and kept: after every kind of change of the camera's
+// matrices they are exactly the inverses of the matrices as they are then, and a screen point maps back onto the
+// world point it came from.
+TEST_F(CameraTest, TheCachedInversesFollowEveryChangeOfTheMatrices)
+{
+    Matrix4x4f explicitView;
+    explicitView.SetTranslate(Vector3f(2.0f, -3.0f, -12.0f));
+    Matrix4x4f explicitProjection;
+    explicitProjection.SetPerspective(35.0f, 1.5f, 0.5f, 80.0f);
+    Transform* parent = nullptr;
+    const struct
+    {
+        const char* name;
+        std::function<void(Camera&)> change;
+    } changes[] = {
+        {"moved", [](Camera& c) { c.GetGameObjectPtr()->FindTransform()->SetLocalPosition(Vector3f(1, 2, -9)); }},
+        {"turned", [](Camera& c) {
+             c.GetGameObjectPtr()->FindTransform()->SetLocalRotation(EulerToQuaternion(Vector3f(0.2f, 0.5f, 0)));
+         }},
+        {"its parent moved", [&parent](Camera& c) {
+             Camera* holder = NewCameraObject(Vector3f(0, 0, 0));
+             parent = holder->GetGameObjectPtr()->FindTransform();
+             c.GetGameObjectPtr()->FindTransform()->SetParent(parent, kSetParentKeepLocalValues);
+             parent->SetLocalPosition(Vector3f(-4, 1, 3));
+         }},
+        {"field of view", [](Camera& c) { c.SetFov(75.0f); }},
+        {"near plane", [](Camera& c) { c.SetNear(2.0f); }},
+        {"far plane", [](Camera& c) { c.SetFar(60.0f); }},
+        {"aspect", [](Camera& c) { c.SetAspect(0.6f); }},
+        {"aspect reset", [](Camera& c) { c.ResetAspect(); }},
+        {"orthographic", [](Camera& c) { c.SetOrthographic(true); }},
+        {"orthographic size", [](Camera& c) { c.SetOrthographicSize(7.5f); }},
+        {"explicit projection", [&](Camera& c) { c.SetProjectionMatrix(explicitProjection); }},
+        {"projection reset", [](Camera& c) { c.ResetProjectionMatrix(); }},
+        {"explicit view", [&](Camera& c) { c.SetWorldToCameraMatrix(explicitView); }},
+        {"moved under an explicit view", [](Camera& c) {
+             c.GetGameObjectPtr()->FindTransform()->SetLocalPosition(Vector3f(5, 5, 5));
+         }},
+        {"reset", [](Camera& c) { c.Reset(); }},
+    };
+    Camera* camera = NewCameraObject(Vector3f(0.5f, -1.0f, -6.0f), 0.0f, EulerToQuaternion(Vector3f(0.1f, -0.3f, 0)));
+    camera->SetNormalizedViewportRect(Rectf(0.1f, 0.2f, 0.7f, 0.6f));
+    Matrix4x4f lastClipToWorld = *camera->GetClipToWorldMatrix();
+    Matrix4x4f lastCameraToWorld = camera->GetCameraToWorldMatrix();
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.name);
+        c.change(*camera);
+        Matrix4x4f expectedClipToWorld, expectedCameraToWorld;
+        ASSERT_TRUE(Matrix4x4f::InvertGeneral(camera->GetWorldToClipMatrix(), expectedClipToWorld));
+        ASSERT_TRUE(Matrix4x4f::InvertGeneral(camera->GetWorldToCameraMatrix(), expectedCameraToWorld));
+        const Matrix4x4f* clipToWorld = camera->GetClipToWorldMatrix();
+        ASSERT_NE(clipToWorld, nullptr);
+        EXPECT_TRUE(SameMatrix(*clipToWorld, expectedClipToWorld));
+        EXPECT_TRUE(SameMatrix(camera->GetCameraToWorldMatrix(), expectedCameraToWorld));
+        // Each change moves one of the two matrices, except the move under an explicit view, which moves none.
+        const bool movedNothing = std::string(c.name) == "moved under an explicit view";
+        EXPECT_EQ(SameMatrix(*clipToWorld, lastClipToWorld) && SameMatrix(expectedCameraToWorld, lastCameraToWorld),
+                  movedNothing);
+        lastClipToWorld = *clipToWorld;
+        lastCameraToWorld = expectedCameraToWorld;
+
+        // A point in front of the camera, off its axis, goes to the screen and back.
+        const Vector3f world = expectedCameraToWorld.MultiplyPoint3(Vector3f(0.75f, -0.5f, -8.0f));
+        bool valid = false;
+        const Vector3f screen = camera->WorldToScreenPoint(world, &valid);
+        ASSERT_TRUE(valid);
+        const Vector3f back = camera->ScreenToWorldPoint(screen, &valid);
+        ASSERT_TRUE(valid);
+        EXPECT_NEAR(back.x, world.x, 1e-3f);
+        EXPECT_NEAR(back.y, world.y, 1e-3f);
+        EXPECT_NEAR(back.z, world.z, 1e-3f);
     }
 }
