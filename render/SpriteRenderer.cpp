@@ -1,6 +1,9 @@
 // SpriteRenderer: one sprite drawn through the per-frame buffer, alone or merged with its neighbours.
 #include "render/SpriteRenderer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/ColorSpace.h"
 #include "core/DynamicVBO.h"
 #include "core/FloatImageConversion.h"
@@ -127,13 +130,12 @@ void SpriteRenderer::UpdateLocalAABB()
 
 void SpriteRenderer::Render(int32_t, const VertexChannelBindings& channels)
 {
-    uint32_t indexCount = 0, vertexCount = 0;
-    GetGeometrySize(indexCount, vertexCount);
-    if (indexCount == 0)
+    const Geometry geometry = GetDrawGeometry();
+    if (geometry.indexCount == 0)
         return;
-    const void* vertices = nullptr;
-    const uint16_t* indices = nullptr;
-    GetGeometry(vertices, indices);
+    const uint32_t indexCount = geometry.indexCount, vertexCount = geometry.vertexCount;
+    const void* vertices = geometry.vertices;
+    const uint16_t* indices = geometry.indices;
 
     GfxDevice& device = GetMainGfxDevice();
     const uint32_t mask = Sprite::GetChannelMask(channels.GetChannelMask());
@@ -174,30 +176,35 @@ PackedColorRGBA SpriteRenderer::GetActiveColor() const
     return {FloatToByte(color.r), FloatToByte(color.g), FloatToByte(color.b), FloatToByte(color.a)};
 }
 
+SpriteRenderer::Geometry SpriteRenderer::GetDrawGeometry() const
+{
+    Geometry geometry;
+    geometry.sprite = ResolveSprite();
+    if (geometry.sprite == nullptr)
+        return geometry;
+    const SpriteRenderData& data = geometry.sprite->GetRenderData();
+    if (data.indices.empty())
+        return geometry;
+    static_assert(sizeof(SpriteVertex) == kSpriteVertexBytes);
+    geometry.vertices = data.vertices.data();
+    geometry.indices = data.indices.data();
+    geometry.indexCount = static_cast<uint32_t>(data.indices.size());
+    geometry.vertexCount = static_cast<uint32_t>(data.vertices.size());
+    return geometry;
+}
+
 void SpriteRenderer::GetGeometrySize(uint32_t& outIndexCount, uint32_t& outVertexCount) const
 {
-    outIndexCount = 0;
-    outVertexCount = 0;
-    const Sprite* sprite = ResolveSprite();
-    if (sprite == nullptr)
-        return;
-    const SpriteRenderData& data = sprite->GetRenderData();
-    if (data.indices.empty())
-        return;
-    static_assert(sizeof(SpriteVertex) == kSpriteVertexBytes);
-    outIndexCount = static_cast<uint32_t>(data.indices.size());
-    outVertexCount = static_cast<uint32_t>(data.vertices.size());
+    const Geometry geometry = GetDrawGeometry();
+    outIndexCount = geometry.indexCount;
+    outVertexCount = geometry.vertexCount;
 }
 
 void SpriteRenderer::GetGeometry(const void*& outVertices, const uint16_t*& outIndices) const
 {
-    outVertices = nullptr;
-    outIndices = nullptr;
-    const Sprite* sprite = ResolveSprite();
-    if (sprite == nullptr || sprite->GetRenderData().indices.empty())
-        return;
-    outVertices = sprite->GetRenderData().vertices.data();
-    outIndices = sprite->GetRenderData().indices.data();
+    const Geometry geometry = GetDrawGeometry();
+    outVertices = geometry.vertices;
+    outIndices = geometry.indices;
 }
 
 void SpriteRenderer::UpdatePropertyBlock()
@@ -227,26 +234,32 @@ void SpriteRenderer::SetTextureProperties(CustomPropertyBlock& block, const Text
 void SpriteRenderer::RenderMultiple(const RenderBatchEntry* entries, int32_t count,
                                     const VertexChannelBindings& channels)
 {
+    // Each renderer's sprite is resolved once for the group: the runs are measured and drawn from these. Nothing
+    // between here and the draws runs script code, so no sprite can go in the meantime. Kept between groups, so
+    // that a frame's groups allocate nothing once the largest has been seen.
+    thread_local std::vector<Geometry> geometry;
+    geometry.resize(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i)
+        geometry[i] = SpriteRendererOf(entries[i])->GetDrawGeometry();
+
     int32_t runStart = 0;
     int32_t runCount = 0;
     uint32_t runIndices = 0, runVertices = 0;
     for (int32_t i = 0; i < count; ++i)
     {
-        const SpriteRenderer* renderer = SpriteRendererOf(entries[i]);
-        if (renderer->ResolveSprite() == nullptr)
+        if (geometry[i].sprite == nullptr)
             continue;
-        uint32_t indexCount = 0, vertexCount = 0;
-        renderer->GetGeometrySize(indexCount, vertexCount);
+        const uint32_t indexCount = geometry[i].indexCount, vertexCount = geometry[i].vertexCount;
         if (runIndices + indexCount > kSpriteBatchMaxIndices)
         {
             if (runCount == 0)
             {
                 // Too large for any run: alone, and the next run starts after it.
-                DrawBatch(entries + i, 1, indexCount, vertexCount, channels);
+                DrawBatch(entries + i, geometry.data() + i, 1, indexCount, vertexCount, channels);
                 runStart = i + 1;
                 continue;
             }
-            DrawBatch(entries + runStart, runCount, runIndices, runVertices, channels);
+            DrawBatch(entries + runStart, geometry.data() + runStart, runCount, runIndices, runVertices, channels);
             runStart = i;
             runCount = 0;
             runIndices = 0;
@@ -260,11 +273,11 @@ void SpriteRenderer::RenderMultiple(const RenderBatchEntry* entries, int32_t cou
         runVertices += vertexCount;
     }
     if (runIndices != 0)
-        DrawBatch(entries + runStart, runCount, runIndices, runVertices, channels);
+        DrawBatch(entries + runStart, geometry.data() + runStart, runCount, runIndices, runVertices, channels);
 }
 
-void SpriteRenderer::DrawBatch(const RenderBatchEntry* entries, int32_t count, uint32_t indexTotal,
-                               uint32_t vertexTotal, const VertexChannelBindings& channels)
+void SpriteRenderer::DrawBatch(const RenderBatchEntry* entries, const Geometry* geometry, int32_t count,
+                               uint32_t indexTotal, uint32_t vertexTotal, const VertexChannelBindings& channels)
 {
     GfxDevice& device = GetMainGfxDevice();
     if (count > 0)
@@ -276,17 +289,12 @@ void SpriteRenderer::DrawBatch(const RenderBatchEntry* entries, int32_t count, u
     device.DynamicBatchBeginTransformed(channels, mask, vertexTotal, indexTotal, kPrimitiveTriangles);
     for (int32_t i = 0; i < count; ++i)
     {
-        SpriteRenderer* renderer = SpriteRendererOf(entries[i]);
-        uint32_t indexCount = 0, vertexCount = 0;
-        renderer->GetGeometrySize(indexCount, vertexCount);
-        if (indexCount == 0)
+        const Geometry& drawn = geometry[i];
+        if (drawn.indexCount == 0)
             continue;
-        const void* vertices = nullptr;
-        const uint16_t* indices = nullptr;
-        renderer->GetGeometry(vertices, indices);
-        renderer->ResolveSprite()->SetDrawFence(fence);
-        device.DynamicBatchAddTransformedSprite(entries[i].matrix, vertices, vertexCount, indices, indexCount,
-                                                renderer->GetActiveColor().GetWord());
+        drawn.sprite->SetDrawFence(fence);
+        device.DynamicBatchAddTransformedSprite(entries[i].matrix, drawn.vertices, drawn.vertexCount, drawn.indices,
+                                                drawn.indexCount, SpriteRendererOf(entries[i])->GetActiveColor().GetWord());
     }
     device.SetInverseScale(1.0f);
     device.DynamicBatchEndTransformed(0);

@@ -52,6 +52,18 @@ public:
     PackedColorRGBA GetActiveColor() const;
 
     // [Geometry]
+    // What a draw reads of the renderer's sprite, taken in one resolution of its reference: the sprite (null while
+    // it does not resolve), its 20-byte vertices and 16-bit indices and their counts (null and 0 while it does not
+    // resolve or has no indices).
+    struct Geometry
+    {
+        Sprite* sprite = nullptr;
+        const void* vertices = nullptr;
+        const uint16_t* indices = nullptr;
+        uint32_t indexCount = 0;
+        uint32_t vertexCount = 0;
+    };
+    Geometry GetDrawGeometry() const;
     // Index and vertex counts of the sprite; both 0 while it does not resolve or has no indices.
     void GetGeometrySize(uint32_t& outIndexCount, uint32_t& outVertexCount) const;
     // The sprite's 20-byte vertices and 16-bit indices; both null while it does not resolve or has no indices.
@@ -67,9 +79,10 @@ public:
     // [Batching]
     // Draws a group of sprite renderers sharing one pass in runs of at most kSpriteBatchMaxIndices indices.
     static void RenderMultiple(const RenderBatchEntry* entries, int32_t count, const VertexChannelBindings& channels);
-    // One merged draw of count entries; only the first entry's property block is applied.
-    static void DrawBatch(const RenderBatchEntry* entries, int32_t count, uint32_t indexTotal, uint32_t vertexTotal,
-                          const VertexChannelBindings& channels);
+    // One merged draw of count entries, each with its geometry as GetDrawGeometry gave it in this draw; only the
+    // first entry's property block is applied.
+    static void DrawBatch(const RenderBatchEntry* entries, const Geometry* geometry, int32_t count, uint32_t indexTotal,
+                          uint32_t vertexTotal, const VertexChannelBindings& channels);
 
     // [Class]
     static void RegisterClass();

@@ -467,3 +467,55 @@ TEST_F(SpriteRendererTest, AResetRendererHoldsTheDefaultMaterialOnceGraphicsStar
     EXPECT_EQ(SpriteRenderer::GetDefaultMaterial(), material);
 }
 } // namespace
+
+// A draw takes everything it reads of a renderer's sprite from one resolution of the reference: the sprite, its
+// vertices and indices and their counts, all from the sprite's own render data; an unresolved sprite gives nothing,
+// a sprite without geometry gives itself and no geometry.
+TEST_F(SpriteRendererTest, DrawGeometryIsTakenFromOneResolutionOfTheSpriteAndMatchesItsRenderData)
+{
+    SpriteRenderer* small = NewSpriteRenderer("small");
+    StoredSpriteDesc smallDesc;
+    smallDesc.indices = {0, 1, 2, 2, 1, 3};
+    Sprite* smallSprite = ReadStoredSprite(smallDesc);
+    small->SetSprite(PPtr<Sprite>(smallSprite));
+    SpriteRenderer* unresolved = NewSpriteRenderer("unresolved");
+    unresolved->SetSprite(PPtr<Sprite>(135791));
+    StoredSpriteDesc brokenDesc;
+    brokenDesc.indices = {0, 1, 9};
+    Sprite* broken = nullptr;
+    {
+        LogCapture log;
+        broken = ReadStoredSprite(brokenDesc);
+    }
+    SpriteRenderer* empty = NewSpriteRenderer("empty");
+    empty->SetSprite(PPtr<Sprite>(broken));
+
+    const SpriteRenderer::Geometry smallGeometry = small->GetDrawGeometry();
+    const SpriteRenderData& data = smallSprite->GetRenderData();
+    EXPECT_EQ(smallGeometry.sprite, smallSprite);
+    EXPECT_EQ(smallGeometry.vertices, static_cast<const void*>(data.vertices.data()));
+    EXPECT_EQ(smallGeometry.indices, data.indices.data());
+    EXPECT_EQ(smallGeometry.indexCount, smallDesc.indices.size());
+    EXPECT_EQ(smallGeometry.vertexCount, data.vertices.size());
+    ASSERT_NE(smallGeometry.vertexCount, 0u);
+
+    const SpriteRenderer::Geometry none = unresolved->GetDrawGeometry();
+    EXPECT_EQ(none.sprite, nullptr);
+    EXPECT_EQ(none.vertices, nullptr);
+    EXPECT_EQ(none.indices, nullptr);
+    EXPECT_EQ(none.indexCount + none.vertexCount, 0u);
+
+    const SpriteRenderer::Geometry bare = empty->GetDrawGeometry();
+    EXPECT_EQ(bare.sprite, broken);
+    EXPECT_EQ(bare.vertices, nullptr);
+    EXPECT_EQ(bare.indices, nullptr);
+    EXPECT_EQ(bare.indexCount + bare.vertexCount, 0u);
+
+    // The older per-part getters read the same.
+    uint32_t indexCount = 0, vertexCount = 0;
+    small->GetGeometrySize(indexCount, vertexCount);
+    EXPECT_EQ(indexCount, smallGeometry.indexCount);
+    EXPECT_EQ(vertexCount, smallGeometry.vertexCount);
+    for (SpriteRenderer* renderer : {small, unresolved, empty})
+        DestroyGameObjectHierarchy(*renderer->GetGameObjectPtr());
+}
