@@ -41,11 +41,6 @@ void LogError(ravlex::String* message)
     TavixEngine::Debug::LogAsError(message);
 }
 
-int32_t ModeOf(sp2dClipRecord* clip)
-{
-    return ravlex::NullCheck(clip)->playMode;
-}
-
 bool IsMode(int32_t mode, ClipPlayMode wanted)
 {
     return mode == static_cast<int32_t>(wanted);

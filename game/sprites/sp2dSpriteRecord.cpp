@@ -5,6 +5,7 @@
 
 #include "scripting/script/Material.h"
 
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 namespace game {

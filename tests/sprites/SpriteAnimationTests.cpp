@@ -3,6 +3,7 @@
 #include "tests/sprites/SpriteSceneFixture.h"
 
 #include "game/names/SpriteNames.h"
+#include "game/sprites/sp2dAnimatedSprite.h"
 #include "game/sprites/sp2dSpriteAnimation.h"
 #include "game/sprites/sp2dSpriteAnimator.h"
 
@@ -52,7 +53,6 @@ protected:
     }
 
     // Frame k of every test clip shows sprite SpriteOf(k): reversed, so a mirrored walk shows the wrong sprite.
-    static int32_t SpriteOf(int32_t frame) { return kSprites - 1 - frame; }
 
     // A clip of n frames; the frames whose index is listed raise events (text "t<k>", integer 10 k, number k / 4).
     sp2dClipRecord* Clip(const char* name, int32_t n, ClipPlayMode mode, float fps, std::vector<int32_t> events)
@@ -136,6 +136,12 @@ protected:
         return "none";
     }
 
+public:
+    MonoBehaviour* AddScriptFor(::GameObject* object, ScriptingClassPtr scriptClass) { return AddScript(object, scriptClass); }
+    Component* AddComponentFor(::GameObject* object, int32_t classID) { return AddComponent(object, classID); }
+    static int32_t SpriteOf(int32_t frame) { return kSprites - 1 - frame; }
+
+protected:
     static constexpr int32_t kSprites = 12;
     game::sp2dSpriteCollectionData* collection = nullptr;
     game::sp2dSprite* sprite = nullptr;
@@ -558,6 +564,106 @@ TEST_F(SpriteAnimationTest, BadClipsRaiseTheRuntimesExceptionsOrRunAsTheirArithm
         sp2dSpriteAnimator* animator = Animator(Library({Clip("walk", 2, ClipPlayMode::Repeat, 10, {})}), &heard);
         EXPECT_EQ(RaisedKind([&] { c.act(animator); }), c.raised);
     }
+}
+
+// The older animated sprite on an inactive object with its mesh filter and renderer, so its fields can be set
+// before the object's activation wakes and connects it, as a loaded scene's are.
+game::sp2dAnimatedSprite* NewAnimatedSprite(SpriteAnimationTest& test, ::GameObject* object,
+                                            game::sp2dSpriteCollectionData* collection)
+{
+    test.AddComponentFor(object, ClassIDs::MeshFilter);
+    test.AddComponentFor(object, ClassIDs::MeshRenderer);
+    auto* sprite = static_cast<game::sp2dAnimatedSprite*>(
+        test.AddScriptFor(object, ravlex::ClassOf<game::sp2dAnimatedSprite>())->GetInstance());
+    sprite->sourceCollection = collection;
+    return sprite;
+}
+
+TEST_F(SpriteAnimationTest, AnAnimatedSpriteMakesItsAnimatorOnceFromItsLegacyFieldsOrKeepsTheOneItFinds)
+{
+    sp2dSpriteAnimation* legacy = Library({Clip("walk", 3, ClipPlayMode::Repeat, 10, {})});
+    sp2dSpriteAnimation* own = Library({Clip("run", 3, ClipPlayMode::Repeat, 10, {})});
+    ::GameObject* object = MakeGameObject("legacy", nullptr, false);
+    game::sp2dAnimatedSprite* animated = NewAnimatedSprite(*this, object, collection);
+    animated->legacyLibrary = legacy;
+    animated->legacyClipIndex = 2;
+    animated->legacyAutoPlay = true;
+    object->Activate();
+    sp2dSpriteAnimator* made = animated->get_Animator();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->animationLibrary, legacy);
+    EXPECT_EQ(made->defaultClipIndex, 2);
+    EXPECT_TRUE(made->autoPlay);
+    EXPECT_EQ(animated->get_DefaultClipIndex(), 2);
+    EXPECT_EQ(animated->get_Animator(), made);
+    // The animator's fields rule once it exists: the legacy ones are not written back.
+    animated->set_DefaultClipIndex(0);
+    EXPECT_EQ(animated->legacyClipIndex, 2);
+
+    ::GameObject* other = MakeGameObject("found", nullptr, false);
+    game::sp2dAnimatedSprite* second = NewAnimatedSprite(*this, other, collection);
+    auto* found =
+        static_cast<sp2dSpriteAnimator*>(AddScriptFor(other, ravlex::ClassOf<sp2dSpriteAnimator>())->GetInstance());
+    found->animationLibrary = own;
+    second->legacyLibrary = legacy;
+    other->Activate();
+    EXPECT_EQ(second->get_Library(), own);
+    EXPECT_EQ(second->get_Animator(), found);
+}
+
+TEST_F(SpriteAnimationTest, AnAnimatedSpriteHearsItsAnimatorOnlyWhileConnected)
+{
+    sp2dClipRecord* walk = Clip("walk", 4, ClipPlayMode::PlayOnce, 10, {2});
+    sp2dClipRecord* jump = Clip("jump", 2, ClipPlayMode::PlayOnce, 10, {});
+    sp2dSpriteAnimation* library = Library({jump, walk});
+    ::GameObject* object = MakeGameObject("hero", nullptr, false);
+    game::sp2dAnimatedSprite* animated = NewAnimatedSprite(*this, object, collection);
+    animated->legacyLibrary = library;
+    animated->legacyClipIndex = 5;
+    object->Activate();
+    std::vector<std::string> heard;
+    auto* log = &heard;
+    animated->onCompleted = game::sp2dAnimationCompletedHandler::Bind(
+        [log](game::sp2dAnimatedSprite*, int32_t index) { log->push_back("done " + std::to_string(index)); });
+    animated->onAnimationEvent = game::sp2dAnimationEventHandler::Bind(
+        [log](game::sp2dAnimatedSprite*, sp2dClipRecord* clip, sp2dFrameRecord* frame, int32_t index) {
+            log->push_back(ravlex::StringToUtf8(clip->clipName) + " " + ravlex::StringToUtf8(frame->eventText) + " " +
+                           std::to_string(frame->eventInteger) + " " + std::to_string(index));
+        });
+    {
+        LogCapture capture;
+        animated->PlayDefaultClip(); // index 5 is outside the library
+        EXPECT_FALSE(animated->get_IsAnimating());
+        EXPECT_TRUE(capture.Lines().empty());
+    }
+    animated->PlayClipNamed(Text("walk"));
+    animated->AdvanceBy(0.25f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"walk t2 20 2"}));
+    EXPECT_EQ(animated->ActiveClip(), walk);
+    heard.clear();
+    {
+        LogCapture capture;
+        animated->PlayClipNamed(Text("swim"));
+        EXPECT_EQ(capture.Lines().size(), 2u);
+        EXPECT_EQ(capture.Count(std::string(game::names::ClipNotFoundPrefix) + "swim"), 1);
+        EXPECT_EQ(capture.Count(game::names::NullClipError), 1);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"done 1"}));
+    heard.clear();
+    animated->get_Animator()->activeClip = Clip("stray", 1, ClipPlayMode::PlayOnce, 10, {});
+    animated->PlayClipNamed(Text("swim"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"done -1"}));
+    heard.clear();
+
+    animated->PlayClipNamed(Text("jump"));
+    animated->SetFrame(1);
+    EXPECT_FALSE(animated->get_IsAnimating());
+    EXPECT_EQ(animated->CurrentSpriteIndex(), SpriteOf(1));
+    animated->PlayClipAt(jump, 0.05f);
+    animated->DisconnectAnimator();
+    animated->AdvanceBy(1);
+    EXPECT_FALSE(animated->get_IsAnimating());
+    EXPECT_TRUE(heard.empty());
 }
 
 } // namespace
