@@ -17,6 +17,7 @@
 #include "tools/DataMesh.h"
 #include "tools/DataSound.h"
 #include "tools/DataSprite.h"
+#include "tools/DataSpriteAnimation.h"
 #include "tools/DataSpriteCollection.h"
 #include "tools/DataSpriteMesh.h"
 #include "tools/DataTexture.h"
@@ -123,6 +124,9 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     description.SetDataFileFolder(folder);
     // Sprite collections from images: their atlases, materials and records join the objects before they load.
     if (!TakeDescribedSpriteCollections(document, folder, images, error))
+        return refuse();
+    // Animation libraries after them: their frames name the collections' sprites.
+    if (!TakeDescribedSpriteAnimations(document, error))
         return refuse();
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);

@@ -466,3 +466,110 @@ TEST_F(DataToolSpriteCollectionTest, BadImagesAndSpritesAreRefusedNamingTheObjec
 }
 
 } // namespace
+
+namespace
+{
+// The collection of kForm beside an animation library whose clips name its sprites (opaque 0, margins 1, half 2).
+std::string LibraryDescription(const std::string& clips)
+{
+    std::string description = R"({"objects": [
+          {"id": "shader", "class": "Shader", "fields": {"m_Name": "Sprites/Default", "m_Script": {"textFile": "sprite.shader"}}},
+          {"id": "script", "class": "MonoScript", "fields": {"m_Name": "sp2dSpriteCollectionData",
+             "m_ClassName": "sp2dSpriteCollectionData", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
+          {"id": "libraryScript", "class": "MonoScript", "fields": {"m_Name": "sp2dSpriteAnimation",
+             "m_ClassName": "sp2dSpriteAnimation", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
+          {"id": "holder", "class": "GameObject", "fields": {"m_Name": "Things", "m_Component": [{"component": "@place"}, {"component": "@things"}, {"component": "@library"}]}},
+          {"id": "place", "class": "Transform", "fields": {"m_GameObject": "@holder"}},
+          {"id": "library", "class": "MonoBehaviour", "spriteAnimation": {"clips": )";
+    return description + clips +
+           R"(}, "fields": {"m_GameObject": "@holder", "m_Enabled": true, "m_Script": "@libraryScript"}},
+          {"id": "things", "class": "MonoBehaviour", "spriteCollection": {"name": "Things", "atlas": "thingsAtlas",
+             "material": "thingsMaterial", "shader": "@shader", "sizing": "pixels",
+             "sprites": [{"name": "opaque", "image": "images/opaque.png"}, {"name": "margins", "image": "images/margins.png"},
+                         {"name": "half", "image": "images/half.png"}]},
+           "fields": {"m_GameObject": "@holder", "m_Enabled": true, "m_Script": "@script"}}]})";
+}
+
+constexpr const char* kClips = R"([
+  {"name": "walk", "fps": 12.5, "mode": "Repeat",
+   "frames": [{"collection": "things", "sprite": "half"},
+              {"collection": "things", "sprite": "opaque", "event": {"text": "step", "integer": 3, "number": 0.25}},
+              {"collection": "things", "sprite": "margins"}]},
+  {"name": "tail", "fps": 4, "mode": "RepeatTail", "loopFromFrame": 1,
+   "frames": [{"collection": "things", "sprite": "margins"}, {"collection": "things", "sprite": "half"}]}])";
+} // namespace
+
+TEST_F(DataToolSpriteCollectionTest, AnAnimationLibraryResolvesItsFramesSpritesAndCarriesTheirEvents)
+{
+    const ToolRun build = Build("library", LibraryDescription(kClips));
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const JSONValue document = Dump("library");
+    const JSONValue* objects = document.Find("objects");
+    ASSERT_NE(objects, nullptr);
+    const JSONValue* clipList = nullptr;
+    for (size_t i = 0; i < objects->Size() && clipList == nullptr; ++i)
+        if (const JSONValue* fields = (*objects)[i].Find("fields"); fields != nullptr && fields->IsObject())
+            clipList = fields->Find("clipList");
+    ASSERT_NE(clipList, nullptr);
+    ASSERT_EQ(clipList->Size(), 2u);
+
+    struct Frame { int64_t sprite; bool event; const char* text; int64_t integer; float number; };
+    struct Clip { const char* name; float fps; int64_t mode, loopFrom; std::vector<Frame> frames; };
+    const std::vector<Clip> expected = {
+        {"walk", 12.5f, 0, 0, {{2, false, "", 0, 0}, {0, true, "step", 3, 0.25f}, {1, false, "", 0, 0}}},
+        {"tail", 4, 1, 1, {{1, false, "", 0, 0}, {2, false, "", 0, 0}}},
+    };
+    std::string collectionReference;
+    for (size_t c = 0; c < expected.size(); ++c)
+    {
+        SCOPED_TRACE(expected[c].name);
+        const JSONValue& clip = (*clipList)[c];
+        EXPECT_EQ(clip.Find("clipName")->GetText(), expected[c].name);
+        EXPECT_FLOAT_EQ(F(clip, "framesPerSecond"), expected[c].fps);
+        EXPECT_EQ(I(clip, "playMode"), expected[c].mode);
+        EXPECT_EQ(I(clip, "loopFromFrame"), expected[c].loopFrom);
+        const JSONValue& frames = *clip.Find("frameList");
+        ASSERT_EQ(frames.Size(), expected[c].frames.size());
+        for (size_t f = 0; f < frames.Size(); ++f)
+        {
+            const Frame& want = expected[c].frames[f];
+            EXPECT_EQ(I(frames[f], "frameSpriteIndex"), want.sprite);
+            EXPECT_EQ(frames[f].Find("raisesEvent")->GetBool(), want.event);
+            EXPECT_EQ(frames[f].Find("eventText")->GetText(), want.text);
+            EXPECT_EQ(I(frames[f], "eventInteger"), want.integer);
+            EXPECT_FLOAT_EQ(F(frames[f], "eventNumber"), want.number);
+            // Every frame refers to the one collection, as a reference the dump writes alike.
+            const std::string reference = WriteJSON(*frames[f].Find("frameCollection"));
+            if (collectionReference.empty())
+                collectionReference = reference;
+            EXPECT_EQ(reference, collectionReference);
+        }
+    }
+    EXPECT_EQ(collectionReference.find("null"), std::string::npos) << collectionReference;
+
+    const ToolRun dump = RunTool("dump " + Folder() + "/library.assets");
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    const ToolRun again = Build("library-again", dump.out);
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(ReadWholeFile(Folder() + "/library-again.assets"), ReadWholeFile(Folder() + "/library.assets"));
+}
+
+TEST_F(DataToolSpriteCollectionTest, AnAnimationLibraryRefusesUnknownSpritesModesAndCollections)
+{
+    struct Case { std::string clips; std::string error; };
+    const std::vector<Case> cases = {
+        {R"([{"name": "walk", "frames": [{"collection": "things", "sprite": "half"}, {"collection": "things", "sprite": "ghost"}]}])",
+         R"(objects[5]: "spriteAnimation" clips[0] "walk" frames[1]: the collection "things" has no sprite "ghost")"},
+        {R"([{"name": "a", "frames": []}, {"name": "hop", "mode": "Bounce", "frames": []}])",
+         R"(objects[5]: "spriteAnimation" clips[1] "hop": the play mode "Bounce" is unknown)"},
+        {R"([{"name": "run", "frames": [{"collection": "nowhere", "sprite": "half"}]}])",
+         R"(objects[5]: "spriteAnimation" clips[0] "run" frames[0]: there is no sprite collection "nowhere")"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].error);
+        const ToolRun build = Build("bad-library-" + std::to_string(i), LibraryDescription(cases[i].clips));
+        EXPECT_NE(build.exitStatus, 0);
+        EXPECT_NE(build.err.find(cases[i].error), std::string::npos) << build.err;
+    }
+}

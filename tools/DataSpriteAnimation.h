@@ -1,0 +1,13 @@
+// DataSpriteAnimation: the animation-library form of a description: clips whose frames name sprites of a toolkit
+// collection by name, written into the library's clip list by the registered field names.
+#pragma once
+
+#include <string>
+
+class JSONValue;
+
+// Takes each "spriteAnimation" member off its MonoBehaviour and writes the library's "clipList" into its "fields",
+// every frame's sprite name resolved to its index in the named collection object of the same description (a
+// collection described by images or in its stored form). False with the object's place, the clip and the frame
+// when a collection, a sprite or a play mode is unknown.
+bool TakeDescribedSpriteAnimations(JSONValue& document, std::string& outError);
