@@ -573,3 +573,34 @@ TEST_F(DataToolSpriteCollectionTest, AnAnimationLibraryRefusesUnknownSpritesMode
         EXPECT_NE(build.err.find(cases[i].error), std::string::npos) << build.err;
     }
 }
+
+TEST_F(DataToolSpriteCollectionTest, TheDocumentedAnimationLibraryBuilds)
+{
+    const std::string page = ReadWholeFile(std::string(TAVIX_SOURCE_DIR) + "/docs/data-format.md");
+    const size_t marker = page.find("<!-- worked sprite animation -->");
+    ASSERT_NE(marker, std::string::npos);
+    const size_t start = page.find("```json\n", marker);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = page.find("```", start + 8);
+    ASSERT_NE(end, std::string::npos);
+    const ToolRun build = Build("documented-library", page.substr(start + 8, end - start - 8));
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const JSONValue document = Dump("documented-library");
+    const JSONValue* objects = document.Find("objects");
+    ASSERT_NE(objects, nullptr);
+    const JSONValue* clipList = nullptr;
+    for (size_t i = 0; i < objects->Size() && clipList == nullptr; ++i)
+        if (const JSONValue* fields = (*objects)[i].Find("fields"); fields != nullptr && fields->IsObject())
+            clipList = fields->Find("clipList");
+    ASSERT_NE(clipList, nullptr);
+    ASSERT_EQ(clipList->Size(), 2u);
+    // "step" is the collection's second sprite, and the one frame of "land".
+    const JSONValue& walk = *(*clipList)[0].Find("frameList");
+    ASSERT_EQ(walk.Size(), 2u);
+    EXPECT_EQ(I(walk[1], "frameSpriteIndex"), 1);
+    EXPECT_EQ(walk[1].Find("eventText")->GetText(), "foot");
+    const JSONValue& land = *(*clipList)[1].Find("frameList");
+    ASSERT_EQ(land.Size(), 1u);
+    EXPECT_EQ(I(land[0], "frameSpriteIndex"), 1);
+    EXPECT_EQ(I((*clipList)[1], "playMode"), 2);
+}
