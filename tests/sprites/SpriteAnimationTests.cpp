@@ -391,6 +391,42 @@ TEST_F(SpriteAnimationTest, StartsKeepOrRestartTheClipAndANullClipFinishesThePre
     EXPECT_EQ(animator->lastFrameShown, -1);
 }
 
+TEST_F(SpriteAnimationTest, ShowFrameAndTheFirstFrameHaltShowWithoutMovingThePlayback)
+{
+    sp2dClipRecord* clip = Clip("wave", 5, ClipPlayMode::Repeat, 10, {1, 2, 3});
+    Heard heard;
+    sp2dSpriteAnimator* animator = Animator(Library({clip}), &heard);
+    // No active clip yet: the default clip (index 0) is taken.
+    animator->ShowFrame(12);
+    EXPECT_EQ(animator->activeClip, clip);
+    EXPECT_EQ(sprite->CurrentSpriteIndex(), SpriteOf(12 % 5));
+    EXPECT_EQ(heard.lines, Events({2}));
+    EXPECT_FALSE(animator->get_IsRunning());
+    EXPECT_FLOAT_EQ(animator->clipPosition, 0);
+    heard.lines.clear();
+    animator->ShowFrame(8, false);
+    EXPECT_EQ(sprite->CurrentSpriteIndex(), SpriteOf(3));
+    EXPECT_TRUE(heard.lines.empty());
+
+    animator->StartClipFromFrame(clip, 3);
+    EXPECT_NEAR(animator->clipPosition, 3.001f, 1e-4f);
+    EXPECT_EQ(animator->get_CurrentFrameIndex(), 3);
+    animator->HaltAndShowFirstFrame();
+    EXPECT_FALSE(animator->get_IsRunning());
+    EXPECT_EQ(sprite->CurrentSpriteIndex(), SpriteOf(0));
+    EXPECT_NEAR(animator->clipPosition, 3.001f, 1e-4f);
+
+    // A second animator attached to another sprite shows frame 0 of the chosen clip at once.
+    sp2dClipRecord* other = Clip("other", 2, ClipPlayMode::Repeat, 10, {});
+    other->frameList->Elements()[0]->frameSpriteIndex = 7;
+    game::sp2dSprite* target = NewSprite(collection, 0, "attached");
+    sp2dSpriteAnimator* attached = sp2dSpriteAnimator::AttachAnimator(
+        static_cast<TavixEngine::GameObject*>(target->GetGameObject()), Library({clip, other}), 1);
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(target->CurrentSpriteIndex(), 7);
+    EXPECT_EQ(attached->animationLibrary->ClipIndexOf(other), 1);
+}
+
 TEST_F(SpriteAnimationTest, AllPausedHoldsEveryAnimatorAndPlaybackGoesOnFromTheSamePosition)
 {
     sp2dClipRecord* clip = Clip("idle", 6, ClipPlayMode::Repeat, 10, Every(6));
