@@ -26,7 +26,7 @@ void sp2dAnimatedSprite::EnsureAnimator()
         return;
     animatorCache = AsComponent<sp2dSpriteAnimator>(
         GetComponent(ravlex::ClassGetTypeObject(ravlex::ClassOf<sp2dSpriteAnimator>())));
-    if (animatorCache != nullptr)
+    if (TavixEngine::Alive(animatorCache))
         return;
     auto* object = static_cast<TavixEngine::GameObject*>(ravlex::NullCheck(GetGameObject()));
     animatorCache = ravlex::NullCheck(AsComponent<sp2dSpriteAnimator>(
@@ -216,7 +216,7 @@ void sp2dAnimatedSprite::ClipFinished(ravlex::Object* target, sp2dSpriteAnimator
     if (self->onCompleted == nullptr)
         return;
     sp2dSpriteAnimation* library = ravlex::NullCheck(animator)->animationLibrary;
-    const int32_t index = library != nullptr ? library->ClipIndexOf(clip) : -1;
+    const int32_t index = TavixEngine::Alive(library) ? library->ClipIndexOf(clip) : -1;
     self->onCompleted->Invoke(self, index);
 }
 

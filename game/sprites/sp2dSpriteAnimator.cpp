@@ -62,12 +62,12 @@ int32_t sp2dSpriteAnimator::globalPlayState = 0;
 
 sp2dBaseSprite* sp2dSpriteAnimator::AnimatedSprite()
 {
-    if (spriteCache == nullptr)
+    if (!TavixEngine::Alive(spriteCache))
     {
         TavixEngine::Component* found =
             GetComponent(ravlex::ClassGetTypeObject(ravlex::ClassOf<sp2dBaseSprite>()));
         spriteCache = static_cast<sp2dBaseSprite*>(ravlex::IsInstance(found, ravlex::ClassOf<sp2dBaseSprite>()));
-        if (spriteCache == nullptr)
+        if (!TavixEngine::Alive(spriteCache))
             LogError(Text(names::NoAnimatedSpriteError));
     }
     return spriteCache;
@@ -80,17 +80,17 @@ void sp2dSpriteAnimator::ApplySpriteFrame(sp2dSpriteCollectionData* collection, 
 
 sp2dClipRecord* sp2dSpriteAnimator::ClipAtIndex(int32_t id)
 {
-    return animationLibrary == nullptr ? nullptr : animationLibrary->ClipById(id);
+    return TavixEngine::Alive(animationLibrary) ? animationLibrary->ClipById(id) : nullptr;
 }
 
 sp2dClipRecord* sp2dSpriteAnimator::FindClipQuiet(ravlex::String* name)
 {
-    return animationLibrary == nullptr ? nullptr : animationLibrary->FindClipByName(name);
+    return TavixEngine::Alive(animationLibrary) ? animationLibrary->FindClipByName(name) : nullptr;
 }
 
 int32_t sp2dSpriteAnimator::FindClipIndex(ravlex::String* name)
 {
-    return animationLibrary == nullptr ? -1 : animationLibrary->ClipIndexByName(name);
+    return TavixEngine::Alive(animationLibrary) ? animationLibrary->ClipIndexByName(name) : -1;
 }
 
 void sp2dSpriteAnimator::LogMissingClip(const char* prefix, ravlex::String* name)
@@ -100,7 +100,7 @@ void sp2dSpriteAnimator::LogMissingClip(const char* prefix, ravlex::String* name
 
 sp2dClipRecord* sp2dSpriteAnimator::FindClip(ravlex::String* name)
 {
-    if (animationLibrary == nullptr)
+    if (!TavixEngine::Alive(animationLibrary))
     {
         LogError(Text(names::NoAnimationLibraryError));
         return nullptr;
@@ -201,7 +201,7 @@ void sp2dSpriteAnimator::StartClip(sp2dClipRecord* clip, float startSeconds, flo
 
 void sp2dSpriteAnimator::StartClipNamedAt(ravlex::String* name, float startSeconds)
 {
-    sp2dClipRecord* clip = animationLibrary != nullptr ? animationLibrary->FindClipByName(name) : nullptr;
+    sp2dClipRecord* clip = TavixEngine::Alive(animationLibrary) ? animationLibrary->FindClipByName(name) : nullptr;
     if (clip == nullptr)
     {
         LogMissingClip(names::ClipCannotStartPrefix, name);
@@ -371,7 +371,7 @@ sp2dSpriteAnimator* sp2dSpriteAnimator::AttachAnimator(TavixEngine::GameObject* 
 
 void sp2dSpriteAnimator::Awake()
 {
-    if (AnimatedSprite() == nullptr)
+    if (!TavixEngine::Alive(AnimatedSprite()))
         set_enabled(false);
 }
 

@@ -54,9 +54,9 @@ struct sp2dSpriteAnimator : TavixEngine::MonoBehaviour {
     virtual void ApplySpriteFrame(sp2dSpriteCollectionData* collection, int32_t spriteIndex);
 
     static bool get_AllPaused() { return (globalPlayState & kHeld) != 0; }
-    static void set_AllPaused(bool value) { globalPlayState = value ? kHeld : 0; }
+    static void set_AllPaused(bool paused) { globalPlayState = paused ? kHeld : 0; }
     bool get_IsHeld() { return (playState & kHeld) != 0; }
-    void set_IsHeld(bool value) { playState = value ? (playState | kHeld) : (playState & ~kHeld); }
+    void set_IsHeld(bool held) { playState = held ? (playState | kHeld) : (playState & ~kHeld); }
     sp2dSpriteAnimation* get_animationLibrary() { return animationLibrary; }
     void set_animationLibrary(sp2dSpriteAnimation* value) { animationLibrary = value; }
     int32_t get_defaultClipIndex() { return defaultClipIndex; }
