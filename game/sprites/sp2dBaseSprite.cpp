@@ -2,12 +2,16 @@
 #include "game/sprites/sp2dBaseSprite.h"
 
 #include "game/names/SpriteNames.h"
+#include "game/sprites/sp2dCamera.h"
+#include "game/sprites/sp2dPixelPerfectHelper.h"
 
 #include "scripting/script/Application.h"
+#include "scripting/script/Camera.h"
 #include "scripting/script/Collision.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Mesh.h"
+#include "scripting/script/Transform.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
@@ -18,6 +22,19 @@
 namespace game {
 
 namespace {
+
+// 1 for zero and above, so an unmirrored axis stays unmirrored.
+float SignOf(float value)
+{
+    return value >= 0 ? 1.0f : -1.0f;
+}
+
+TavixEngine::Vector3 PositionOf(TavixEngine::Component* component)
+{
+    auto* transform = static_cast<TavixEngine::Transform*>(
+        ravlex::IsInstance(component->GetTransform(), ravlex::ClassOf<TavixEngine::Transform>()));
+    return ravlex::NullCheck(transform)->GetPosition();
+}
 
 // The first component of the class on the sprite's object, or null.
 template <class C>
@@ -79,6 +96,33 @@ void sp2dBaseSprite::ChangeScale(TavixEngine::Vector3 scale)
     EnsureActiveCollection();
     RefreshVertices();
     RefreshCollider();
+}
+
+void sp2dBaseSprite::FitPixelPerfect()
+{
+    float size = 1.0f;
+    TavixEngine::Camera* main = TavixEngine::Camera::get_main();
+    if (TavixEngine::Alive(sp2dCamera::s_instance))
+    {
+        sp2dSpriteCollectionData* collection = ravlex::NullCheck(sourceCollection);
+        if (collection->version <= 1)
+            TavixEngine::Debug::LogAsError(ravlex::StringNew(names::OldCollectionPixelPerfectError));
+        size = collection->halfReferenceHeight;
+    }
+    else if (TavixEngine::Alive(main))
+    {
+        if (main->get_orthographic())
+            size = main->get_orthographicSize();
+        else
+        {
+            const float depth = PositionOf(this).z - PositionOf(main).z;
+            size = sp2dPixelPerfectHelper::PerspectiveHalfHeight(main->get_fieldOfView(), depth);
+        }
+    }
+    else
+        TavixEngine::Debug::LogAsError(ravlex::StringNew(names::NoCameraPixelPerfectError));
+    const float k = size * ravlex::NullCheck(sourceCollection)->inverseOrthographicSize;
+    ChangeScale({k * SignOf(spriteScale.x), k * SignOf(spriteScale.y), k * SignOf(spriteScale.z)});
 }
 
 void sp2dBaseSprite::SetFlipX(bool flipped)
@@ -333,7 +377,7 @@ RAVLEX_DEFINE_CLASS(game::sp2dBaseSprite, "Assembly-CSharp.dll", "Game", "sp2dBa
     RAVLEX_VIRTUAL_METHOD(MakeCollider);
     RAVLEX_VIRTUAL_METHOD(RebuildAll);
     RAVLEX_METHODS(GetCollection, AssignCollection, EnsureActiveCollection, RefreshActiveCollection, CurrentColor,
-                   ChangeColor, CurrentScale, ChangeScale, IsFlippedX, IsFlippedY, SetFlipX, SetFlipY,
+                   ChangeColor, CurrentScale, ChangeScale, FitPixelPerfect, IsFlippedX, IsFlippedY, SetFlipX, SetFlipY,
                    CurrentSpriteIndex, SelectSpriteIndex, SwitchSprite, SelectSpriteByName, SelectCollectionAndSprite,
                    SelectCollectionAndSpriteByName, LookupSpriteIndex, RecordVertexCount, RecordIndexCount,
                    FillScaledPositions, FillColors, ScaledBounds, ScaledFullBounds, CurrentRecord, UsesCollection);

@@ -58,6 +58,9 @@ struct sp2dBaseSprite : TavixEngine::MonoBehaviour {
     void ChangeColor(TavixEngine::Color color);
     TavixEngine::Vector3 CurrentScale() { return spriteScale; }
     void ChangeScale(TavixEngine::Vector3 scale);
+    // Scales so one texel covers one screen pixel: by the toolkit camera's reference height when one is in use,
+    // else by the main camera's size at this depth, else (logged) by 1; each axis keeps its sign.
+    void FitPixelPerfect();
     bool IsFlippedX() { return spriteScale.x < 0; }
     bool IsFlippedY() { return spriteScale.y < 0; }
     void SetFlipX(bool flipped);
