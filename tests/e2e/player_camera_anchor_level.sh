@@ -4,7 +4,8 @@
 # of a small opaque image. On 568x320@2 (1136 x 640 pixels) the extents are (-88, 640, 1136, -640); on 480x320@2
 # (960 x 640) they are (0, 640, 960, -640). In each screenshot every sprite's rectangle is recomputed here from the
 # extents, the anchor's offset and the image, and must hold the image's colour while a ring just outside it shows the
-# clear colour: the right-hand and centre columns move between the two screens, the left ones do not.
+# clear colour: the right-hand and centre columns move between the two screens, the left ones do not. Two frames
+# make the first presented one, so the anchors must already stand in place when the first frame is drawn.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -18,7 +19,7 @@ cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in reso
 [ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
 
 for screen in 568x320 480x320; do
-    run_bundle "$bundle" 120 --screen "$screen@2" --frames 4 --virtual-time --frame-clock 0.05 \
+    run_bundle "$bundle" 120 --screen "$screen@2" --frames 2 --virtual-time --frame-clock 0.05 \
         --screenshot "$bundle/$screen.png"
     expect_status "$status" 0 "tavix-player on $screen"
     expect_clean_log
