@@ -53,21 +53,6 @@ std::optional<Json> ParseTopLevel(const std::optional<std::string>& text, bool w
     return parsed;
 }
 
-bool HoldsOnlyFiniteNumbers(const Json& value)
-{
-    if (value.is_number_float())
-        return std::isfinite(value.get<double>());
-    if (value.is_structured())
-    {
-        for (const Json& item : value)
-        {
-            if (!HoldsOnlyFiniteNumbers(item))
-                return false;
-        }
-    }
-    return true;
-}
-
 bool IsKind(const Json& value, JsonKind kind)
 {
     switch (kind)
@@ -99,6 +84,21 @@ std::optional<double> ParseDecimal(const std::string& text)
 }
 }
 
+bool holdsOnlyFiniteNumbers(const Json& value)
+{
+    if (value.is_number_float())
+        return std::isfinite(value.get<double>());
+    if (value.is_structured())
+    {
+        for (const Json& item : value)
+        {
+            if (!holdsOnlyFiniteNumbers(item))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::optional<Json> parseJSON(const std::optional<std::string>& text)
 {
     return ParseTopLevel(text, false, "Error while parsing JSON: %s");
@@ -111,7 +111,7 @@ std::optional<Json> parseJSONArray(const std::optional<std::string>& text)
 
 std::optional<std::string> toJSONString(const Json& value, int indent)
 {
-    if (!value.is_structured() || !HoldsOnlyFiniteNumbers(value))
+    if (!value.is_structured() || !holdsOnlyFiniteNumbers(value))
     {
         // A text that cannot be written is shown with replacements, so the warning itself cannot fail.
         PELK_WARN("Object is not valid JSON: %s", value.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());

@@ -16,6 +16,8 @@ using Json = nlohmann::ordered_json;
 std::optional<Json> parseJSON(const std::optional<std::string>& text);
 // The same for a top-level array.
 std::optional<Json> parseJSONArray(const std::optional<std::string>& text);
+// False when a number anywhere in the value is not finite: JSON cannot write it.
+bool holdsOnlyFiniteNumbers(const Json& value);
 // A value that JSON cannot hold (a top level other than a dictionary or an array, a number that is not finite)
 // warns and gives none; indent < 0 writes compact text.
 std::optional<std::string> toJSONString(const Json& value, int indent = -1);

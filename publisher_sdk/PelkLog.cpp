@@ -50,20 +50,38 @@ const char* LastPathComponent(const char* path)
 }
 }
 
+namespace
+{
+void WriteLine(const char* lineFormat, int level, const char* file, int line, const char* format, va_list args)
+{
+    const std::string message = FormatV(format, args);
+    const std::string text = Format(lineFormat, level == kLogDebug ? kLogLevelDebug : kLogLevelWarn,
+                                    LastPathComponent(file), line, message.c_str());
+    // The line is a text, never a format: a message may hold '%'.
+    ioskit::PlatformLog("%s", text.c_str());
+    if (const LogEcho echo = s_LogEcho.load())
+        echo(text.c_str());
+}
+}
+
 void log(int level, const char* file, int line, const char* format, ...)
 {
     if (format == nullptr || (level == kLogDebug && !isDebug()))
         return;
     va_list args;
     va_start(args, format);
-    const std::string message = FormatV(format, args);
+    WriteLine(kLogLineFormat, level, file, line, format, args);
     va_end(args);
-    const std::string text = Format(kLogLineFormat, level == kLogDebug ? kLogLevelDebug : kLogLevelWarn,
-                                    LastPathComponent(file), line, message.c_str());
-    // The line is a text, never a format: a message may hold '%'.
-    ioskit::PlatformLog("%s", text.c_str());
-    if (const LogEcho echo = s_LogEcho.load())
-        echo(text.c_str());
+}
+
+void wrapperLog(int level, const char* file, int line, const char* format, ...)
+{
+    if (format == nullptr || (level == kLogDebug && !isDebug()))
+        return;
+    va_list args;
+    va_start(args, format);
+    WriteLine(kWrapperLogLineFormat, level, file, line, format, args);
+    va_end(args);
 }
 
 void setLogEcho(LogEcho echo)

@@ -1,4 +1,5 @@
-// PelkLog: the SDK's logger: "PELK <level> <file:(line)> message" lines into the system log and to its echo.
+// PelkLog: the SDK's logger: "PELK <level> <file:(line)> message" lines (the engine wrapper's with a head of its
+// own) into the system log and to its echo.
 // Level 0 is debug, written only while the core API's debug flag is on; any other level is a warning (the SDK uses
 // 1), always written.
 #pragma once
@@ -15,6 +16,8 @@ inline constexpr int kLogWarning = 1;
 using LogEcho = void (*)(const char* line);
 
 void log(int level, const char* file, int line, const char* format, ...) __attribute__((format(printf, 4, 5)));
+// The engine wrapper's lines: "PELK TAVIX WRAPPER <level> <file:(line)> message", under the same debug rule and echo.
+void wrapperLog(int level, const char* file, int line, const char* format, ...) __attribute__((format(printf, 4, 5)));
 // Writes "Setting logEcho block" or, for null, "Clearing logEcho block" to the system log, and keeps the echo.
 void setLogEcho(LogEcho echo);
 
@@ -28,3 +31,5 @@ inline const char* OrNull(const char* text)
 #define PELK_LOG(level, ...) ::pelk::log((level), __FILE__, __LINE__, __VA_ARGS__)
 #define PELK_DEBUG(...) PELK_LOG(::pelk::kLogDebug, __VA_ARGS__)
 #define PELK_WARN(...) PELK_LOG(::pelk::kLogWarning, __VA_ARGS__)
+#define PELK_WRAPPER_DEBUG(...) ::pelk::wrapperLog(::pelk::kLogDebug, __FILE__, __LINE__, __VA_ARGS__)
+#define PELK_WRAPPER_WARN(...) ::pelk::wrapperLog(::pelk::kLogWarning, __FILE__, __LINE__, __VA_ARGS__)

@@ -156,6 +156,23 @@ struct JoinedText {
     TEXT(kAttributionTokensParsedLog, "PelladromeTavixWrapper: attribution event tokens: %s", Log)                     \
     TEXT(kAttributionTokenSkippedLog,                                                                                  \
          "PelladromeTavixWrapper: skipped the attribution token %s = %s: key and value must be texts", Log)            \
+    /* The engine wrapper's settings keys of its own record fields, its log line, its JSON reader's lines and the    \
+       nesting bound of that reader */                                                                                 \
+    TEXT(kDomainKey, "domain", Key)                                                                                    \
+    TEXT(kDebugKey, "debug", Key)                                                                                      \
+    TEXT(kAppleIdKey, "apple_id", Key)                                                                                 \
+    TEXT(kAutoAnalyticsModeKey, "auto_analytics_mode", Key)                                                            \
+    TEXT(kAutoAnalyticsFilterKey, "auto_analytics_filter", Key)                                                        \
+    TEXT(kManageSharedCacheKey, "manage_shared_cache", Key)                                                            \
+    TEXT(PELK_OPTION_DEFER_ANALYTICS, "PELK_OPTION_DEFER_ANALYTICS", Key)                                              \
+    TEXT(PELK_OPTION_PERSISTENT_WEBVIEW, "PELK_OPTION_PERSISTENT_WEBVIEW", Key)                                        \
+    TEXT(kPanelOrientationOverrideKey, "panel_orientation_override", Key)                                              \
+    TEXT(kWrapperLogLineFormat, "PELK TAVIX WRAPPER %s <%s:(%d)> %s", Log)                                             \
+    TEXT(kWrapperParseErrorLog, "Error while parsing JSON: %s", Log)                                                   \
+    TEXT(kWrapperWriteErrorLog, "Got an error: %s", Log)                                                               \
+    TEXT(kWrapperNestingError, "nested deeper than the reader's bound", Text)                                         \
+    TEXT(kWrapperNotJsonError, "the text is not JSON", Text)                                                           \
+    TEXT(kWrapperNotFiniteError, "a number is not finite", Text)                                                       \
     TEXT(kMessagingButtonCallbackLog, "API: set messaging button callback %s %s", Log)                                 \
     TEXT(kMessagingButtonActionLog, "forwarding messaging button action to Tavix %s", Log)                             \
     /* The publisher's service as the SDK reaches it: the session check, statistics and manifest paths below the       \
