@@ -1,6 +1,7 @@
 // PelkApiState: the core API's flags and domain, readable from any thread.
 #include "publisher_sdk/PelkApiState.h"
 
+#include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkTexts.h"
 
 #include <atomic>
@@ -48,10 +49,23 @@ void setDomain(const std::string& text)
     s_Domain = text;
 }
 
+bool isLoopbackDomain(const std::string& text)
+{
+    const std::string host = text.substr(0, text.rfind(':') == std::string::npos ? text.size() : text.rfind(':'));
+    return host == "127.0.0.1" || host == "localhost";
+}
+
 std::string pelkURL()
 {
     // The platform prints a missing domain as "(null)".
     const std::string current = domain();
-    return std::string("https://") + (current.empty() ? kNullText : current);
+    std::string scheme = "https";
+    if (isLoopbackDomain(current))
+    {
+        // The loopback stand-in is reached with the scheme of the service address it was given, plain http.
+        if (settingText(kProductionHostSetting).rfind("http://", 0) == 0)
+            scheme = "http";
+    }
+    return scheme + "://" + (current.empty() ? kNullText : current);
 }
 }

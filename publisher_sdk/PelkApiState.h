@@ -15,6 +15,9 @@ void setWebViewDebug(bool on);
 // Empty: none.
 std::string domain();
 void setDomain(const std::string& domain);
-// "https://" and the domain.
+// A domain of the loopback host (127.0.0.1 or localhost, with or without a port).
+bool isLoopbackDomain(const std::string& domain);
+// "https://" and the domain; a loopback domain takes the scheme of the service address setting instead, so only the
+// local stand-in is ever reached without https.
 std::string pelkURL();
 }

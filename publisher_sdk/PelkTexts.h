@@ -122,6 +122,24 @@ struct JoinedText {
     TEXT(kBundleSeparator, ".", Text)                                                                                  \
     JOIN(kPublisherBundlePrefix, kPublisherDomain, kBundleSeparator, Text)                                             \
     TEXT(kBundlePrefixMismatchLog, "PelladromeAPI: the bundle identifier should start with %s but is %s", Log)         \
+    /* The core API: its settings keys of its own, its event queue, and its lines */                                  \
+    TEXT(kEnabledKey, "enabled", Key)                                                                                  \
+    TEXT(PELK_OPTION_DEBUG_WEBVIEW, "PELK_OPTION_DEBUG_WEBVIEW", Key)                                                  \
+    TEXT(kSdkVersionKey, "pelk_sdk_version", Key)                                                                      \
+    TEXT(kUsernameKey, "pelk_username", Key)                                                                           \
+    TEXT(kEventQueueLabel, "eventQueue", Text)                                                                         \
+    TEXT(kBundleIdentifierKey, "CFBundleIdentifier", Key)                                                              \
+    TEXT(kApiDisabledLog, "Pelladrome API disabled, ingnoring all calls", Log)                                         \
+    TEXT(kApiStartLog, "Initializing Pelladrome API version %s, gameId: %lli, domain: %s", Log)                        \
+    TEXT(kQueuingPreReadyLog, "Queuing pre-ready event %s", Log)                                                       \
+    TEXT(kBroadcastingLog, "Broadcasting event %s", Log)                                                               \
+    TEXT(kHoldingLog, "Holding event for listenter or poll: %s", Log)                                                  \
+    TEXT(kBroadcastingQueuedLog, "Broadcasting Queued Event %s", Log)                                                  \
+    TEXT(kSetListenerLog, "set custom api event listener", Log)                                                        \
+    TEXT(kSendingSavedLog, "Sending saved event %s now that listener is set", Log)                                     \
+    TEXT(kForegroundLog, "applicationWillEnterForegroundNotification", Log)                                            \
+    TEXT(kActiveNotReadyLog, "App active, but API is not ready", Log)                                                  \
+    TEXT(kBackgroundLog, "App entering background", Log)                                                               \
     /* The crash reporter, found by name when the application carries one, and the keys handed to it */                \
     TEXT(kCrashReporterClassName, "CrashReporter", Text)                                                               \
     TEXT(kCrashReportKeySetLog, "PelkCrashReportHelper: setting the crash report value of the key %s", Log)            \

@@ -1,0 +1,325 @@
+// PelladromeAPI: initialisation, the typed settings, the start-up continuation, the lifecycle observers and the
+// event channel. The event lists and the listener are touched only by tasks of the serial event queue.
+#include "publisher_sdk/PelladromeAPI.h"
+
+#include "publisher_sdk/PelkApiState.h"
+#include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkSettings.h"
+#include "publisher_sdk/PelkTexts.h"
+#include "publisher_sdk/PelkThreads.h"
+
+#include "kits/ios/Application.h"
+#include "kits/ios/Bundle.h"
+#include "kits/ios/ClassLookup.h"
+#include "kits/ios/Dispatch.h"
+#include "kits/ios/NotificationCenter.h"
+#include "kits/ios/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <memory>
+
+namespace pelk
+{
+namespace
+{
+using PelkUtils::Json;
+
+// What initialisation writes once before the instance becomes visible, and only reads afterwards.
+struct ClassSettings
+{
+    Json settings = Json::object();
+    int64_t gameId = 0;
+    std::string apiKey;
+    bool enabled = true;
+    bool manageSharedCache = true;
+    bool crashReportUserKeys = false;
+};
+
+// Touched only by tasks of the event queue.
+struct EventState
+{
+    std::vector<std::string> held;
+    std::vector<std::string> preReady;
+    ApiEventOperation listener;
+};
+
+// Initialisation runs on the main thread; the flag keeps a second call from changing anything.
+std::atomic<bool> s_Initialized{false};
+ClassSettings s_Settings;
+std::unique_ptr<ioskit::DispatchQueue> s_EventQueue;
+EventState s_Events;
+std::atomic<uint32_t> s_ReadyWord{0};
+std::atomic<PelladromeAPI*> s_Instance{nullptr};
+std::vector<ioskit::ObserverHandle> s_Observers;
+
+// The host of an address ("scheme://host[:port]/path" gives "host[:port]").
+std::string HostOf(const std::string& address)
+{
+    const size_t scheme = address.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = address.find('/', start);
+    return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// An event-queue task; on virtual time the main loop's clock waits while one is in flight, so what it posts to
+// the main thread arrives at the same moment on every run.
+void OnEventQueue(std::function<void()> task)
+{
+    ioskit::RunLoop::Main().BeginBackgroundWork();
+    s_EventQueue->Async([task = std::move(task)] {
+        task();
+        ioskit::RunLoop::Main().EndBackgroundWork();
+    });
+}
+
+bool ListenerSet()
+{
+    return static_cast<bool>(s_Events.listener);
+}
+
+void AddObserver(const char* name, void (*observer)())
+{
+    s_Observers.push_back(ioskit::NotificationCenter::Default().AddObserver(
+        name, nullptr, [observer](const ioskit::Notification&) { observer(); }));
+}
+
+// The start-up continuation, on the work queue. The services of later start-up steps join here in their order.
+void StartUp()
+{
+    PelladromeAPI::configurationCheck();
+    AddObserver(ioskit::kApplicationWillEnterForegroundNotification,
+                &PelladromeAPI::applicationWillEnterForegroundNotification);
+    AddObserver(ioskit::kApplicationDidBecomeActiveNotification,
+                &PelladromeAPI::applicationDidBecomeActiveNotification);
+    AddObserver(ioskit::kApplicationDidEnterBackgroundNotification,
+                &PelladromeAPI::applicationDidEnterBackgroundNotification);
+    PelkUtils::testAndSet(s_ReadyWord);
+    if (PelladromeAPI* api = PelladromeAPI::instance())
+        api->broadcastApiEvent(PELK_API_EVENT_READY);
+}
+}
+
+void PelladromeAPI::initialize(int64_t gameId, const std::string& apiKey, const Json& settings)
+{
+    if (s_Initialized.exchange(true))
+        return;
+    {
+        const Json* dictionary = settings.is_object() ? &settings : nullptr;
+        const std::string domain =
+            PelkUtils::stringValue(dictionary, kDomainKey, HostOf(settingText(kProductionHostSetting)))
+                .get<std::string>();
+        setDomain(domain);
+        setDebug(PelkUtils::boolValue(dictionary, kDebugKey, true));
+        setWebViewDebug(PelkUtils::boolValue(dictionary, PELK_OPTION_DEBUG_WEBVIEW, false));
+        s_Settings.enabled = PelkUtils::boolValue(dictionary, kEnabledKey, true);
+        s_Settings.manageSharedCache = PelkUtils::boolValue(dictionary, kManageSharedCacheKey, true);
+        s_Settings.crashReportUserKeys = PelkUtils::boolValue(dictionary, PELK_OPTION_CRASH_REPORT_USER_KEYS, false);
+        s_EventQueue = std::make_unique<ioskit::DispatchQueue>(kEventQueueLabel);
+        s_Events = EventState{};
+        if (!s_Settings.enabled)
+        {
+            PELK_WARN("%s", kApiDisabledLog);
+            return;
+        }
+        PELK_DEBUG(kApiStartLog, kSdkVersion, static_cast<long long>(gameId), domain.c_str());
+        s_Settings.gameId = gameId;
+        s_Settings.settings = dictionary != nullptr ? settings : Json::object();
+        s_Settings.apiKey = apiKey;
+        std::transform(s_Settings.apiKey.begin(), s_Settings.apiKey.end(), s_Settings.apiKey.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        static PelladromeAPI s_Api;
+        // The release store is the barrier: every setting above is seen by whoever sees the instance.
+        s_Instance.store(&s_Api, std::memory_order_seq_cst);
+        setCrashReportUserObject(kSdkVersion, kSdkVersionKey);
+        ioskit::RunLoop::Main().BeginBackgroundWork();
+        PelkUtils::runOnCoreDataThread([] {
+            StartUp();
+            ioskit::RunLoop::Main().EndBackgroundWork();
+        });
+    }
+}
+
+void PelladromeAPI::initialize(int64_t gameId, const std::string& apiKey)
+{
+    initialize(gameId, apiKey, Json::object());
+}
+
+PelladromeAPI* PelladromeAPI::instance()
+{
+    return s_Instance.load(std::memory_order_seq_cst);
+}
+
+bool PelladromeAPI::ready()
+{
+    return (s_ReadyWord.load(std::memory_order_seq_cst) & 1u) != 0;
+}
+
+int64_t PelladromeAPI::gameId()
+{
+    return instance() != nullptr ? s_Settings.gameId : 0;
+}
+
+std::string PelladromeAPI::apiKey()
+{
+    return instance() != nullptr ? s_Settings.apiKey : std::string();
+}
+
+std::string PelladromeAPI::pelkDomain()
+{
+    return domain();
+}
+
+std::string PelladromeAPI::pelkURL()
+{
+    return pelk::pelkURL();
+}
+
+bool PelladromeAPI::debug()
+{
+    return isDebug();
+}
+
+bool PelladromeAPI::webViewDebug()
+{
+    return isWebViewDebug();
+}
+
+bool PelladromeAPI::manageSharedCache()
+{
+    return instance() != nullptr && s_Settings.manageSharedCache;
+}
+
+std::optional<std::string> PelladromeAPI::panelOrientationOverride()
+{
+    if (instance() == nullptr)
+        return std::nullopt;
+    const Json value = PelkUtils::stringValue(&s_Settings.settings, kPanelOrientationOverrideKey, Json());
+    if (!value.is_string())
+        return std::nullopt;
+    return value.get<std::string>();
+}
+
+const Json& PelladromeAPI::settings()
+{
+    static const Json s_None = Json::object();
+    return instance() != nullptr ? s_Settings.settings : s_None;
+}
+
+void PelladromeAPI::configurationCheck()
+{
+    const std::string identifier = ioskit::Bundle::Main().BundleIdentifier();
+    if (identifier.rfind(kPublisherBundlePrefix, 0) != 0)
+        PELK_DEBUG(kBundlePrefixMismatchLog, kPublisherBundlePrefix, identifier.c_str());
+}
+
+void PelladromeAPI::setCrashReportUserObject(const std::string& value, const std::string& key)
+{
+    if (s_Settings.crashReportUserKeys)
+        PelkCrashReportHelper::setUserKeyObject(value, key);
+}
+
+void PelkCrashReportHelper::setUserKeyObject(const std::string& value, const std::string& key)
+{
+    const ioskit::ClassEntry* entry = ioskit::ClassFromString(kCrashReporterClassName);
+    const auto* reporter = entry != nullptr && entry->make ? static_cast<const CrashReporterClass*>(entry->make())
+                                                          : nullptr;
+    if (reporter == nullptr || !reporter->setUserValueForKey)
+    {
+        PELK_DEBUG(kCrashReporterMissingLog, key.c_str());
+        return;
+    }
+    PELK_DEBUG(kCrashReportKeySetLog, key.c_str());
+    reporter->setUserValueForKey(value, key);
+}
+
+void PelladromeAPI::applicationWillEnterForegroundNotification()
+{
+    PELK_DEBUG("%s", kForegroundLog);
+}
+
+void PelladromeAPI::applicationDidBecomeActiveNotification()
+{
+    if (!ready())
+        PELK_DEBUG("%s", kActiveNotReadyLog);
+}
+
+void PelladromeAPI::applicationDidEnterBackgroundNotification()
+{
+    PELK_DEBUG("%s", kBackgroundLog);
+}
+
+void PelladromeAPI::broadcastApiEvent(const std::string& event)
+{
+    OnEventQueue([this, event] {
+        if (!ready())
+        {
+            PELK_DEBUG(kQueuingPreReadyLog, event.c_str());
+            s_Events.preReady.push_back(event);
+            return;
+        }
+        if (ListenerSet())
+        {
+            PELK_DEBUG(kBroadcastingLog, event.c_str());
+            ioskit::RunLoop::Main().DispatchAsync([listener = s_Events.listener, event] { listener(event); });
+        }
+        else
+        {
+            PELK_DEBUG(kHoldingLog, event.c_str());
+            s_Events.held.push_back(event);
+        }
+        std::vector<std::string> queued;
+        queued.swap(s_Events.preReady);
+        for (const std::string& early : queued)
+        {
+            PELK_DEBUG(kBroadcastingQueuedLog, early.c_str());
+            broadcastApiEvent(early);
+        }
+    });
+}
+
+void PelladromeAPI::setApiEventListener(ApiEventOperation operation)
+{
+    OnEventQueue([this, operation = std::move(operation)]() mutable {
+        PELK_DEBUG("%s", kSetListenerLog);
+        s_Events.listener = std::move(operation);
+        if (!ListenerSet())
+            return;
+        std::vector<std::string> held;
+        held.swap(s_Events.held);
+        for (const std::string& event : held)
+        {
+            PELK_DEBUG(kSendingSavedLog, event.c_str());
+            broadcastApiEvent(event);
+        }
+    });
+}
+
+std::vector<std::string> PelladromeAPI::pollEvents()
+{
+    std::vector<std::string> taken;
+    s_EventQueue->Sync([&taken] { taken.swap(s_Events.held); });
+    return taken;
+}
+
+void PelladromeAPI::resetForTesting()
+{
+    // Tasks post further tasks a bounded number of times (a re-sent event, then its delivery).
+    PelkUtils::waitForCoreDataThread();
+    for (int round = 0; s_EventQueue && round < 4; ++round)
+        s_EventQueue->Sync([] {});
+    for (const ioskit::ObserverHandle& observer : s_Observers)
+        ioskit::NotificationCenter::Default().RemoveObserver(observer);
+    s_Observers.clear();
+    s_Instance.store(nullptr);
+    PelkUtils::testAndClear(s_ReadyWord);
+    s_Events = EventState{};
+    s_Settings = ClassSettings{};
+    s_EventQueue.reset();
+    setDomain(std::string());
+    setDebug(false);
+    setWebViewDebug(false);
+    s_Initialized.store(false);
+}
+}

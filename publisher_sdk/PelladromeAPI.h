@@ -1,0 +1,72 @@
+// PelladromeAPI: the SDK's entry object: one initialisation from the settings dictionary, its typed settings, the
+// start-up continuation on the work queue, and the event channel that holds named events until the SDK is ready
+// and a listener exists, then delivers them in order on the main thread.
+#pragma once
+
+#include "publisher_sdk/PelkJson.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelk
+{
+// The listener's operation; an empty one is a listener that does not answer it, which counts as none.
+using ApiEventOperation = std::function<void(const std::string& event)>;
+
+class PelladromeAPI
+{
+public:
+    // Once per process, on the main thread; later calls change nothing.
+    static void initialize(int64_t gameId, const std::string& apiKey, const PelkUtils::Json& settings);
+    static void initialize(int64_t gameId, const std::string& apiKey);
+    // None until initialisation and for ever when the settings turn the SDK off. It lives for the whole process.
+    static PelladromeAPI* instance();
+    static bool ready();
+    static int64_t gameId();
+    static std::string apiKey();
+    static std::string pelkDomain();
+    static std::string pelkURL();
+    static bool debug();
+    static bool webViewDebug();
+    static bool manageSharedCache();
+    static std::optional<std::string> panelOrientationOverride();
+    static const PelkUtils::Json& settings();
+
+    static void configurationCheck();
+    // Hands the value to the crash reporter under the key, when the crash-report option is on.
+    static void setCrashReportUserObject(const std::string& value, const std::string& key);
+
+    // Lifecycle observers; the notifications arrive on the main thread.
+    static void applicationWillEnterForegroundNotification();
+    static void applicationDidBecomeActiveNotification();
+    static void applicationDidEnterBackgroundNotification();
+
+    // Any thread; returns at once.
+    void broadcastApiEvent(const std::string& event);
+    // Any thread; returns at once. Replaces an earlier listener; held events are sent to a new one in order.
+    void setApiEventListener(ApiEventOperation operation);
+    // Takes the held events, waiting for the event queue; never from a task of the event queue.
+    std::vector<std::string> pollEvents();
+
+    // The process's end as tests need it between cases: waits for the event queue and the work queue, removes the
+    // observers and forgets the instance and every setting, so the next initialisation starts afresh.
+    static void resetForTesting();
+
+private:
+    PelladromeAPI() = default;
+};
+
+// The crash reporter's class, looked up by name in the host's class table; a registered entry's make answers this.
+struct CrashReporterClass
+{
+    std::function<void(const std::string& value, const std::string& key)> setUserValueForKey;
+};
+
+namespace PelkCrashReportHelper
+{
+void setUserKeyObject(const std::string& value, const std::string& key);
+}
+}

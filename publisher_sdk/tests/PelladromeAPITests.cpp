@@ -1,0 +1,327 @@
+// Tests of the SDK core: one initialisation, its typed settings and address, the crash-report keys, the lifecycle
+// lines, and the event channel driven from several threads.
+#include "publisher_sdk/PelladromeAPI.h"
+
+#include "publisher_sdk/PelkTexts.h"
+#include "publisher_sdk/PelkThreads.h"
+#include "publisher_sdk/tests/SdkTestFixture.h"
+
+#include "kits/ios/Application.h"
+#include "kits/ios/ClassLookup.h"
+#include "kits/ios/NotificationCenter.h"
+#include "kits/ios/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using pelk::PelladromeAPI;
+using pelk::PelkUtils::Json;
+
+namespace
+{
+class PelladromeAPITest : public pelk_test::SdkTestFixture
+{
+protected:
+    void TearDown() override
+    {
+        Release();
+        PelladromeAPI::resetForTesting();
+        ioskit::UnregisterClass(pelk::kCrashReporterClassName);
+        SdkTestFixture::TearDown();
+    }
+
+    // Holds the work queue, so the start-up continuation (and with it the ready flag) waits for Release.
+    void HoldWorkQueue()
+    {
+        m_Held = true;
+        pelk::PelkUtils::runOnCoreDataThread([this] {
+            std::unique_lock<std::mutex> lock(m_HoldMutex);
+            m_HoldWake.wait(lock, [this] { return !m_Held; });
+        });
+    }
+
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_HoldMutex);
+            m_Held = false;
+        }
+        m_HoldWake.notify_all();
+    }
+
+    // The listener records each event and checks it runs on the main thread.
+    pelk::ApiEventOperation Recorder()
+    {
+        return [this](const std::string& event) {
+            EXPECT_TRUE(ioskit::RunLoop::IsMainThread());
+            m_Received.push_back(event);
+        };
+    }
+
+    void RunUntilReceived(size_t count)
+    {
+        ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+        loop.RunUntil(loop.Now() + 60.0, [this, count] { return m_Received.size() >= count; });
+    }
+
+    void RunUntilReady()
+    {
+        ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+        loop.RunUntil(loop.Now() + 60.0, [] { return PelladromeAPI::ready(); });
+        ASSERT_TRUE(PelladromeAPI::ready());
+    }
+
+    // Every task posted to the event queue so far, and what they posted in turn, has run: on virtual time the main
+    // loop moves its clock only once no event task is in flight.
+    static void DrainEvents()
+    {
+        ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+        loop.RunUntil(loop.Now() + 1.0);
+    }
+
+    static size_t CountLines(const std::string& text)
+    {
+        size_t count = 0;
+        for (const std::string& line : Log())
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    std::mutex m_HoldMutex;
+    std::condition_variable m_HoldWake;
+    bool m_Held = false;
+    std::vector<std::string> m_Received;
+};
+
+TEST_F(PelladromeAPITest, EventsRaisedBeforeReadyFollowTheReadyEventInTheirOrder)
+{
+    pelk::setDebug(true);
+    HoldWorkQueue();
+    PelladromeAPI::initialize(4242, "Key", Json::object());
+    PelladromeAPI* api = PelladromeAPI::instance();
+    ASSERT_NE(api, nullptr);
+    api->setApiEventListener(Recorder());
+    constexpr int kThreads = 8;
+    constexpr int kEach = 125;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([api, t] {
+            for (int i = 0; i < kEach; ++i)
+                api->broadcastApiEvent("T" + std::to_string(t) + ":" + std::to_string(i));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    // Every event's task runs before the ready flag is set (the work queue is held): each writes its line.
+    for (int spin = 0; spin < 100000 && CountLines("Queuing pre-ready event ") < kThreads * kEach; ++spin)
+        std::this_thread::yield();
+    ASSERT_EQ(CountLines("Queuing pre-ready event "), static_cast<size_t>(kThreads * kEach));
+    // Nothing is delivered inside the raising calls or before the ready flag.
+    EXPECT_TRUE(m_Received.empty());
+    EXPECT_FALSE(PelladromeAPI::ready());
+    Release();
+    RunUntilReceived(1 + kThreads * kEach);
+    ASSERT_EQ(m_Received.size(), static_cast<size_t>(1 + kThreads * kEach));
+    EXPECT_EQ(m_Received[0], pelk::PELK_API_EVENT_READY);
+    // Each thread's events arrive in the order it raised them.
+    std::vector<int> next(kThreads, 0);
+    for (size_t i = 1; i < m_Received.size(); ++i)
+    {
+        const std::string& event = m_Received[i];
+        const int thread = std::stoi(event.substr(1, event.find(':') - 1));
+        const int index = std::stoi(event.substr(event.find(':') + 1));
+        ASSERT_EQ(index, next[thread]) << event;
+        ++next[thread];
+    }
+    EXPECT_EQ(CountLines("Queuing pre-ready event "), static_cast<size_t>(kThreads * kEach));
+    EXPECT_EQ(CountLines("Broadcasting Queued Event "), static_cast<size_t>(kThreads * kEach));
+}
+
+TEST_F(PelladromeAPITest, EventsHeldWithoutAListenerAreResentInOrderOrPolled)
+{
+    pelk::setDebug(true);
+    PelladromeAPI::initialize(7, "k", Json::object());
+    RunUntilReady();
+    PelladromeAPI* api = PelladromeAPI::instance();
+    api->broadcastApiEvent("second");
+    api->broadcastApiEvent("first");
+    DrainEvents();
+    // A listener that does not answer its operation counts as none: the events stay held.
+    api->setApiEventListener(pelk::ApiEventOperation());
+    api->broadcastApiEvent("third");
+    DrainEvents();
+    EXPECT_TRUE(m_Received.empty());
+    ClearLog();
+    api->setApiEventListener(Recorder());
+    const std::vector<std::string> expected = {pelk::PELK_API_EVENT_READY, "second", "first", "third"};
+    RunUntilReceived(expected.size());
+    EXPECT_EQ(m_Received, expected);
+    std::vector<std::string> resent;
+    const std::regex line(R"(PELK DEBUG <PelladromeAPI\.cpp:\(\d+\)> Sending saved event (.*) now that listener is set)");
+    for (const std::string& text : Log())
+    {
+        std::smatch match;
+        if (std::regex_match(text, match, line))
+            resent.push_back(match[1]);
+    }
+    EXPECT_EQ(resent, expected);
+    EXPECT_TRUE(api->pollEvents().empty());
+}
+
+TEST_F(PelladromeAPITest, PollingFirstTakesTheHeldEventsAndLeavesNothingToResend)
+{
+    PelladromeAPI::initialize(7, "k", Json::object());
+    RunUntilReady();
+    PelladromeAPI* api = PelladromeAPI::instance();
+    api->broadcastApiEvent("b");
+    api->broadcastApiEvent("a");
+    const std::vector<std::string> expected = {pelk::PELK_API_EVENT_READY, "b", "a"};
+    EXPECT_EQ(api->pollEvents(), expected);
+    EXPECT_TRUE(api->pollEvents().empty());
+    api->setApiEventListener(Recorder());
+    api->broadcastApiEvent("after");
+    RunUntilReceived(1);
+    EXPECT_EQ(m_Received, std::vector<std::string>{"after"});
+}
+
+TEST_F(PelladromeAPITest, TheFirstInitialisationHoldsAndTheKeyIsLowerCased)
+{
+    pelk::setDebug(true);
+    Json settings = Json::object();
+    settings["domain"] = "sdk.example.test";
+    settings["debug"] = true;
+    PelladromeAPI::initialize(4242, "MiXeDKey", settings);
+    const std::vector<std::string> first = Log();
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(std::regex_match(first[0], std::regex(R"(PELK DEBUG <PelladromeAPI\.cpp:\(\d+\)> Initializing Pelladrome API version 1\.3\.0\.0, gameId: 4242, domain: sdk\.example\.test)")))
+        << first[0];
+    Json other = Json::object();
+    other["domain"] = "other.example.test";
+    other["debug"] = false;
+    PelladromeAPI::initialize(99, "OTHER", other);
+    EXPECT_EQ(PelladromeAPI::gameId(), 4242);
+    EXPECT_EQ(PelladromeAPI::apiKey(), "mixedkey");
+    EXPECT_EQ(PelladromeAPI::pelkDomain(), "sdk.example.test");
+    EXPECT_EQ(PelladromeAPI::pelkURL(), "https://sdk.example.test");
+    EXPECT_TRUE(PelladromeAPI::debug());
+    EXPECT_EQ(PelladromeAPI::settings(), settings);
+    EXPECT_EQ(PelladromeAPI::panelOrientationOverride(), std::nullopt);
+}
+
+TEST_F(PelladromeAPITest, TheLoopbackStandInTakesTheServiceAddressScheme)
+{
+    struct Row
+    {
+        const char* address;
+        const char* domain;
+        const char* url;
+    };
+    const Row rows[] = {
+        {"http://127.0.0.1:8123", "127.0.0.1:8123", "http://127.0.0.1:8123"},
+        {"http://127.0.0.1:8123", "localhost", "http://localhost"},
+        {"http://127.0.0.1:8123", "sdk.example.test", "https://sdk.example.test"},
+        {"https://127.0.0.1:8123", "127.0.0.1:8123", "https://127.0.0.1:8123"},
+        {"ftp://127.0.0.1:8123", "127.0.0.1:8123", "https://127.0.0.1:8123"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.domain);
+        ioskit::UserDefaults::Standard().SetObject(pelk::kProductionHostSetting, ioskit::Value(row.address));
+        pelk::setDomain(row.domain);
+        EXPECT_EQ(PelladromeAPI::pelkURL(), row.url);
+    }
+}
+
+TEST_F(PelladromeAPITest, DisabledLeavesNoInstanceAndDeliversNothing)
+{
+    Json settings = Json::object();
+    settings["enabled"] = false;
+    PelladromeAPI::initialize(5, "k", settings);
+    const std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(PELK WARN <PelladromeAPI\.cpp:\(\d+\)> Pelladrome API disabled, ingnoring all calls)")))
+        << lines[0];
+    EXPECT_EQ(PelladromeAPI::instance(), nullptr);
+    DrainEvents();
+    ioskit::RunLoop::Main().RunTurns(3);
+    EXPECT_FALSE(PelladromeAPI::ready());
+    EXPECT_EQ(PelladromeAPI::gameId(), 0);
+    EXPECT_EQ(PelladromeAPI::apiKey(), "");
+    // A later initialisation with the SDK on changes nothing either.
+    PelladromeAPI::initialize(6, "k", Json::object());
+    EXPECT_EQ(PelladromeAPI::instance(), nullptr);
+}
+
+TEST_F(PelladromeAPITest, TypedSettingsFallBackToTheirDefaults)
+{
+    pelk::setDebug(true);
+    ioskit::UserDefaults::Standard().SetObject(pelk::kProductionHostSetting,
+                                               ioskit::Value(std::string("https://prod.example.test/api")));
+    Json settings = Json::object();
+    // Every typed setting of the wrong kind.
+    settings["domain"] = 12;
+    settings["debug"] = "no";
+    settings["PELK_OPTION_DEBUG_WEBVIEW"] = "yes";
+    settings["enabled"] = Json::array();
+    settings["manage_shared_cache"] = "off";
+    settings["panel_orientation_override"] = 3;
+    PelladromeAPI::initialize(1, "k", settings);
+    EXPECT_EQ(PelladromeAPI::pelkDomain(), "prod.example.test");
+    EXPECT_TRUE(PelladromeAPI::debug());
+    EXPECT_FALSE(PelladromeAPI::webViewDebug());
+    ASSERT_NE(PelladromeAPI::instance(), nullptr);
+    EXPECT_TRUE(PelladromeAPI::manageSharedCache());
+    EXPECT_EQ(PelladromeAPI::panelOrientationOverride(), std::nullopt);
+}
+
+TEST_F(PelladromeAPITest, CrashReportKeysReachTheReporterOnlyWithTheOption)
+{
+    static std::vector<std::pair<std::string, std::string>> s_Calls;
+    s_Calls.clear();
+    static pelk::CrashReporterClass s_Reporter{
+        [](const std::string& value, const std::string& key) { s_Calls.emplace_back(value, key); }};
+    pelk::setDebug(true);
+    // The option off: nothing at all.
+    pelk::PelladromeAPI::setCrashReportUserObject("v", "k");
+    EXPECT_EQ(CountLines("PelkCrashReportHelper"), 0u);
+    // No reporter: the not-found line.
+    pelk::PelkCrashReportHelper::setUserKeyObject("v", "some_key");
+    EXPECT_EQ(CountLines("no crash reporter found; the key some_key is not set"), 1u);
+    ioskit::RegisterClass({pelk::kCrashReporterClassName, "", {}, [] { return static_cast<void*>(&s_Reporter); }});
+    Json settings = Json::object();
+    settings[pelk::PELK_OPTION_CRASH_REPORT_USER_KEYS] = true;
+    PelladromeAPI::initialize(1, "k", settings);
+    ASSERT_EQ(s_Calls.size(), 1u);
+    EXPECT_EQ(s_Calls[0].first, "1.3.0.0");
+    EXPECT_EQ(s_Calls[0].second, "pelk_sdk_version");
+    EXPECT_EQ(CountLines("setting the crash report value of the key pelk_sdk_version"), 1u);
+}
+
+TEST_F(PelladromeAPITest, LifecycleLinesBeforeAndAfterReady)
+{
+    pelk::setDebug(true);
+    PelladromeAPI::applicationDidBecomeActiveNotification();
+    EXPECT_EQ(CountLines("App active, but API is not ready"), 1u);
+    PelladromeAPI::initialize(1, "k", Json::object());
+    RunUntilReady();
+    DrainEvents();
+    ClearLog();
+    ioskit::NotificationCenter& center = ioskit::NotificationCenter::Default();
+    center.Post(ioskit::kApplicationDidEnterBackgroundNotification);
+    center.Post(ioskit::kApplicationWillEnterForegroundNotification);
+    center.Post(ioskit::kApplicationDidBecomeActiveNotification);
+    std::vector<std::string> messages;
+    for (const std::string& text : Log())
+        messages.push_back(text.substr(text.find("> ") + 2));
+    const std::vector<std::string> expected = {"App entering background", "applicationWillEnterForegroundNotification"};
+    EXPECT_EQ(messages, expected);
+}
+}
