@@ -191,6 +191,17 @@ struct JoinedText {
     TEXT(kWrapperNestingError, "nested deeper than the reader's bound", Text)                                         \
     TEXT(kWrapperNotJsonError, "the text is not JSON", Text)                                                           \
     TEXT(kWrapperNotFiniteError, "a number is not finite", Text)                                                       \
+    TEXT(kTavixUtilsClassName, "PelkTavixUtils", Text)                                                                 \
+    TEXT(kTavixUtilsMissingLog, "Unable to find PelkTavixUtils class!", Log)                                           \
+    TEXT(kTavixPauseMissingLog, "Unable to find PelkTavixUtils.tavixPause method", Log)                                \
+    TEXT(kTavixAudioMissingLog, "Unable to find PelkTavixUtils.tavixSetAudioSessionActive method", Log)                \
+    TEXT(kWebViewOpenedLog, "PelkTavixWrapper - Pelk webView Opened", Log)                                             \
+    TEXT(kWebViewClosedLog, "PelkTavixWrapper - Pelk webView Closed", Log)                                             \
+    TEXT(kWrapperReadyLog, "Pelladrome API Initialized", Log)                                                          \
+    TEXT(kForwardingEventLog, "forwarding API event to Tavix %s", Log)                                                 \
+    TEXT(kSetEventListenerLog, "API: set event listener %s %s", Log)                                                   \
+    TEXT(kConfirmMessageLog, "API: confirm message recieved for %s", Log)                                              \
+    TEXT(kRunningCallbackLog, "running callback", Log)                                                                 \
     TEXT(kMessagingButtonCallbackLog, "API: set messaging button callback %s %s", Log)                                 \
     TEXT(kMessagingButtonActionLog, "forwarding messaging button action to Tavix %s", Log)                             \
     /* The publisher's service as the SDK reaches it: the session check, statistics and manifest paths below the       \

@@ -1,0 +1,181 @@
+// PelladromeTavixWrapper: the wrapper's state (main thread only, so without a lock), its entry points and its
+// reactions to the SDK's events.
+#include "publisher_sdk/PelladromeTavixWrapper.h"
+
+#include "publisher_sdk/PelladromeAPI.h"
+#include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkTexts.h"
+
+#include "kits/ios/ClassLookup.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace pelk
+{
+namespace
+{
+struct WrapperState
+{
+    std::shared_ptr<PelladromeTavixWrapper> sharedWrapper;
+    std::optional<std::string> listenerObjectName;
+    std::optional<std::string> listenerMethodName;
+    TavixPortalFlags flags;
+    bool apiReady = false;
+    std::function<void()> pendingOpeningCallback;
+};
+
+WrapperState s_State;
+std::atomic<ScriptMessageSender> s_Sender{nullptr};
+
+const TavixUtilsClass* TavixUtils()
+{
+    const ioskit::ClassEntry* entry = ioskit::ClassFromString(kTavixUtilsClassName);
+    return entry != nullptr && entry->make ? static_cast<const TavixUtilsClass*>(entry->make()) : nullptr;
+}
+
+bool ListenerSet()
+{
+    return s_State.listenerObjectName.has_value() && s_State.listenerMethodName.has_value();
+}
+}
+
+void setScriptMessageSender(ScriptMessageSender sender)
+{
+    s_Sender.store(sender);
+}
+
+void PelladromeTavixWrapper::tavixPause(bool paused)
+{
+    const TavixUtilsClass* utils = TavixUtils();
+    if (utils == nullptr)
+        PELK_WRAPPER_WARN("%s", kTavixUtilsMissingLog);
+    else if (!utils->tavixPause)
+        PELK_WRAPPER_WARN("%s", kTavixPauseMissingLog);
+    else
+        utils->tavixPause(paused);
+}
+
+void PelladromeTavixWrapper::tavixSetAudioSessionActive(bool active)
+{
+    const TavixUtilsClass* utils = TavixUtils();
+    if (utils == nullptr)
+        PELK_WRAPPER_WARN("%s", kTavixUtilsMissingLog);
+    else if (!utils->tavixSetAudioSessionActive)
+        PELK_WRAPPER_WARN("%s", kTavixAudioMissingLog);
+    else
+        utils->tavixSetAudioSessionActive(active);
+}
+
+// The native button's steps join these with the portal window.
+void PelladromeTavixWrapper::webViewOpening()
+{
+    PELK_WRAPPER_DEBUG("%s", kWebViewOpenedLog);
+    if (s_State.flags.manageAudioSession)
+        tavixSetAudioSessionActive(false);
+    if (s_State.flags.pauseWhilePortalOpen)
+        tavixPause(true);
+}
+
+void PelladromeTavixWrapper::webViewClosing()
+{
+    PELK_WRAPPER_DEBUG("%s", kWebViewClosedLog);
+    if (s_State.flags.manageAudioSession)
+        tavixSetAudioSessionActive(true);
+    if (s_State.flags.pauseWhilePortalOpen)
+        tavixPause(false);
+}
+
+void PelladromeTavixWrapper::onPelladromeApiEvent(const std::string& event)
+{
+    if (event == PELK_API_EVENT_READY)
+    {
+        PELK_WRAPPER_DEBUG("%s", kWrapperReadyLog);
+        s_State.apiReady = true;
+    }
+    else if (event == PELK_API_EVENT_OPENING_PELLADROME)
+    {
+        if (ListenerSet())
+        {
+            // The scripts see the event first; their confirmation runs the reaction, replacing any unrun one.
+            std::weak_ptr<PelladromeTavixWrapper> wrapper = s_State.sharedWrapper;
+            s_State.pendingOpeningCallback = [wrapper] {
+                if (const std::shared_ptr<PelladromeTavixWrapper> held = wrapper.lock())
+                    held->webViewOpening();
+            };
+        }
+        else
+            webViewOpening();
+    }
+    else if (event == PELK_API_EVENT_CLOSED_PELLADROME)
+        webViewClosing();
+    if (!ListenerSet())
+        return;
+    PELK_WRAPPER_DEBUG(kForwardingEventLog, event.c_str());
+    if (const ScriptMessageSender sender = s_Sender.load())
+        sender(s_State.listenerObjectName->c_str(), s_State.listenerMethodName->c_str(), event.c_str());
+}
+
+namespace TavixWrapper
+{
+void Initialize(int64_t gameId, const char* apiKey, const PelkTavixSettings* settings)
+{
+    s_State.sharedWrapper = std::make_shared<PelladromeTavixWrapper>();
+    const std::string key = tavixText(apiKey);
+    TavixSettingsConversion converted = convertTavixSettings(settings);
+    if (settings != nullptr)
+        s_State.flags = converted.flags;
+    PelladromeAPI::initialize(gameId, key, converted.settings);
+    if (PelladromeAPI* api = PelladromeAPI::instance())
+    {
+        std::weak_ptr<PelladromeTavixWrapper> wrapper = s_State.sharedWrapper;
+        api->setApiEventListener([wrapper](const std::string& event) {
+            if (const std::shared_ptr<PelladromeTavixWrapper> held = wrapper.lock())
+                held->onPelladromeApiEvent(event);
+        });
+    }
+}
+
+void SetEventListener(const char* objectName, const char* methodName)
+{
+    const std::string object = tavixText(objectName);
+    const std::string method = tavixText(methodName);
+    PELK_WRAPPER_DEBUG(kSetEventListenerLog, object.c_str(), method.c_str());
+    s_State.listenerObjectName = object;
+    s_State.listenerMethodName = method;
+}
+
+void ConfirmMessageReceived(const char* message)
+{
+    PELK_WRAPPER_DEBUG(kConfirmMessageLog, tavixText(message).c_str());
+    if (!s_State.pendingOpeningCallback)
+        return;
+    PELK_WRAPPER_DEBUG("%s", kRunningCallbackLog);
+    std::function<void()> callback;
+    callback.swap(s_State.pendingOpeningCallback);
+    callback();
+}
+
+bool IsApiReady()
+{
+    return s_State.apiReady;
+}
+
+TavixPortalFlags portalFlags()
+{
+    return s_State.flags;
+}
+
+bool hasPendingOpeningCallback()
+{
+    return static_cast<bool>(s_State.pendingOpeningCallback);
+}
+
+void resetForTesting()
+{
+    s_State = WrapperState{};
+    s_Sender.store(nullptr);
+}
+}
+}

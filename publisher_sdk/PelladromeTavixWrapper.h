@@ -1,0 +1,51 @@
+// PelladromeTavixWrapper: the engine wrapper's core: its state, the initialisation from the scripts' settings
+// record, the script listener, and the SDK event listener that pauses the engine and switches its audio around the
+// portal and forwards every SDK event to the script object the game named. Main thread only.
+#pragma once
+
+#include "publisher_sdk/PelkTavixSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace pelk
+{
+// How the wrapper sends a native-to-script message; the application shell installs the engine's queue.
+using ScriptMessageSender = void (*)(const char* objectName, const char* methodName, const char* text);
+void setScriptMessageSender(ScriptMessageSender sender);
+
+// The game project's engine utilities, looked up by name in the host's class table: a registered entry's make
+// answers this; an empty operation is one the class does not answer.
+struct TavixUtilsClass
+{
+    std::function<void(bool paused)> tavixPause;
+    std::function<void(bool active)> tavixSetAudioSessionActive;
+};
+
+class PelladromeTavixWrapper
+{
+public:
+    void tavixPause(bool paused);
+    void tavixSetAudioSessionActive(bool active);
+    void webViewOpening();
+    void webViewClosing();
+    // The SDK's listener: the event's own reaction, then the forwarding to the script listener when one is set.
+    void onPelladromeApiEvent(const std::string& event);
+};
+
+namespace TavixWrapper
+{
+// The entry points the scripts call by name. A null text is the empty text.
+void Initialize(int64_t gameId, const char* apiKey, const PelkTavixSettings* settings);
+void SetEventListener(const char* objectName, const char* methodName);
+void ConfirmMessageReceived(const char* message);
+bool IsApiReady();
+
+// What the tests read of the wrapper's state.
+TavixPortalFlags portalFlags();
+bool hasPendingOpeningCallback();
+// Forgets the wrapper and its state, as a fresh process has them.
+void resetForTesting();
+}
+}
