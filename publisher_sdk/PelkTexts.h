@@ -140,6 +140,11 @@ struct JoinedText {
     TEXT(kForegroundLog, "applicationWillEnterForegroundNotification", Log)                                            \
     TEXT(kActiveNotReadyLog, "App active, but API is not ready", Log)                                                  \
     TEXT(kBackgroundLog, "App entering background", Log)                                                               \
+    TEXT(kSharedCacheOffLog, "PELLADROME_OPTION_MANAGE_SHARED_CACHE disabled, not configuring url cache.", Log)         \
+    TEXT(kSharedCacheConfigLog, "configuring shared cache", Log)                                                       \
+    TEXT(kSharedCacheBumpLog,                                                                                          \
+         "Bumping NSURLCache to: %lul. Set PELLADROME_OPTION_MANAGE_SHARED_CACHE to @NO to disable this", Log)         \
+    TEXT(kLowMemoryLog, "Low memory warning, cache memory: %lu/%lu. Clearing...", Log)                                 \
     /* The crash reporter, found by name when the application carries one, and the keys handed to it */                \
     TEXT(kCrashReporterClassName, "CrashReporter", Text)                                                               \
     TEXT(kCrashReportKeySetLog, "PelkCrashReportHelper: setting the crash report value of the key %s", Log)            \

@@ -14,6 +14,7 @@
 #include "kits/ios/Dispatch.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
+#include "kits/ios/URLCache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -95,6 +96,8 @@ void StartUp()
                 &PelladromeAPI::applicationDidBecomeActiveNotification);
     AddObserver(ioskit::kApplicationDidEnterBackgroundNotification,
                 &PelladromeAPI::applicationDidEnterBackgroundNotification);
+    AddObserver(ioskit::kApplicationDidReceiveMemoryWarningNotification,
+                &PelladromeAPI::applicationDidReceiveMemoryWarning);
     PelkUtils::testAndSet(s_ReadyWord);
     if (PelladromeAPI* api = PelladromeAPI::instance())
         api->broadcastApiEvent(PELK_API_EVENT_READY);
@@ -133,6 +136,7 @@ void PelladromeAPI::initialize(int64_t gameId, const std::string& apiKey, const 
         // The release store is the barrier: every setting above is seen by whoever sees the instance.
         s_Instance.store(&s_Api, std::memory_order_seq_cst);
         setCrashReportUserObject(kSdkVersion, kSdkVersionKey);
+        configureSharedCache();
         ioskit::RunLoop::Main().BeginBackgroundWork();
         PelkUtils::runOnCoreDataThread([] {
             StartUp();
@@ -214,6 +218,23 @@ void PelladromeAPI::configurationCheck()
         PELK_DEBUG(kBundlePrefixMismatchLog, kPublisherBundlePrefix, identifier.c_str());
 }
 
+void PelladromeAPI::configureSharedCache()
+{
+    if (!manageSharedCache())
+    {
+        PELK_DEBUG("%s", kSharedCacheOffLog);
+        return;
+    }
+    PELK_DEBUG("%s", kSharedCacheConfigLog);
+    ioskit::URLCache& cache = ioskit::URLCache::Shared();
+    // Only the platform's default is raised; a capacity the application chose is its own.
+    if (cache.MemoryCapacity() == ioskit::URLCache::kDefaultMemoryCapacity)
+    {
+        PELK_DEBUG(kSharedCacheBumpLog, static_cast<unsigned long>(kSharedCacheMemoryCapacity));
+        cache.SetMemoryCapacity(kSharedCacheMemoryCapacity);
+    }
+}
+
 void PelladromeAPI::setCrashReportUserObject(const std::string& value, const std::string& key)
 {
     if (s_Settings.crashReportUserKeys)
@@ -248,6 +269,16 @@ void PelladromeAPI::applicationDidBecomeActiveNotification()
 void PelladromeAPI::applicationDidEnterBackgroundNotification()
 {
     PELK_DEBUG("%s", kBackgroundLog);
+}
+
+void PelladromeAPI::applicationDidReceiveMemoryWarning()
+{
+    if (!manageSharedCache())
+        return;
+    ioskit::URLCache& cache = ioskit::URLCache::Shared();
+    PELK_DEBUG(kLowMemoryLog, static_cast<unsigned long>(cache.CurrentMemoryUsage()),
+               static_cast<unsigned long>(cache.MemoryCapacity()));
+    cache.RemoveAllCachedResponses();
 }
 
 void PelladromeAPI::broadcastApiEvent(const std::string& event)

@@ -5,6 +5,7 @@
 
 #include "publisher_sdk/PelkJson.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,6 +37,9 @@ public:
     static const PelkUtils::Json& settings();
 
     static void configurationCheck();
+    // Raises the shared URL cache's memory capacity from the platform's default, when the SDK manages the cache.
+    static void configureSharedCache();
+    static constexpr size_t kSharedCacheMemoryCapacity = 1048576;
     // Hands the value to the crash reporter under the key, when the crash-report option is on.
     static void setCrashReportUserObject(const std::string& value, const std::string& key);
 
@@ -43,6 +47,7 @@ public:
     static void applicationWillEnterForegroundNotification();
     static void applicationDidBecomeActiveNotification();
     static void applicationDidEnterBackgroundNotification();
+    static void applicationDidReceiveMemoryWarning();
 
     // Any thread; returns at once.
     void broadcastApiEvent(const std::string& event);

@@ -9,6 +9,7 @@
 #include "kits/ios/Application.h"
 #include "kits/ios/ClassLookup.h"
 #include "kits/ios/NotificationCenter.h"
+#include "kits/ios/URLCache.h"
 #include "kits/ios/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ protected:
         Release();
         PelladromeAPI::resetForTesting();
         ioskit::UnregisterClass(pelk::kCrashReporterClassName);
+        ioskit::URLCache::Shared().Reset();
         SdkTestFixture::TearDown();
     }
 
@@ -323,5 +325,80 @@ TEST_F(PelladromeAPITest, LifecycleLinesBeforeAndAfterReady)
         messages.push_back(text.substr(text.find("> ") + 2));
     const std::vector<std::string> expected = {"App entering background", "applicationWillEnterForegroundNotification"};
     EXPECT_EQ(messages, expected);
+}
+
+TEST_F(PelladromeAPITest, TheSharedCacheIsBumpedOnlyFromThePlatformDefault)
+{
+    struct Row
+    {
+        size_t capacity;
+        bool managed;
+        size_t expected;
+        std::vector<std::string> lines;
+    };
+    const size_t platform = ioskit::URLCache::kDefaultMemoryCapacity;
+    const std::string bump = "Bumping NSURLCache to: " + std::to_string(PelladromeAPI::kSharedCacheMemoryCapacity) +
+                             "l. Set PELLADROME_OPTION_MANAGE_SHARED_CACHE to @NO to disable this";
+    const std::vector<Row> rows = {
+        {platform, true, PelladromeAPI::kSharedCacheMemoryCapacity, {"configuring shared cache", bump}},
+        {platform + 1, true, platform + 1, {"configuring shared cache"}},
+        {platform, false, platform,
+         {"PELLADROME_OPTION_MANAGE_SHARED_CACHE disabled, not configuring url cache."}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.capacity);
+        PelladromeAPI::resetForTesting();
+        pelk::setDebug(true);
+        ioskit::URLCache::Shared().SetMemoryCapacity(row.capacity);
+        Json settings = Json::object();
+        settings["manage_shared_cache"] = row.managed;
+        ClearLog();
+        PelladromeAPI::initialize(1, "k", settings);
+        EXPECT_EQ(ioskit::URLCache::Shared().MemoryCapacity(), row.expected);
+        std::vector<std::string> lines;
+        for (const std::string& text : Log())
+        {
+            const std::string message = text.substr(text.find("> ") + 2);
+            if (message.find("ache") != std::string::npos)
+                lines.push_back(message);
+        }
+        EXPECT_EQ(lines, row.lines);
+        DrainEvents();
+    }
+}
+
+TEST_F(PelladromeAPITest, AMemoryWarningEmptiesAManagedCache)
+{
+    for (const bool managed : {true, false})
+    {
+        SCOPED_TRACE(managed);
+        PelladromeAPI::resetForTesting();
+        pelk::setDebug(true);
+        Json settings = Json::object();
+        settings["manage_shared_cache"] = managed;
+        PelladromeAPI::initialize(1, "k", settings);
+        RunUntilReady();
+        ioskit::URLCache& cache = ioskit::URLCache::Shared();
+        cache.StoreCachedResponse("https://a.test/1", std::vector<uint8_t>(300, 1));
+        cache.StoreCachedResponse("https://a.test/2", std::vector<uint8_t>(700, 2));
+        ClearLog();
+        ioskit::NotificationCenter::Default().Post(ioskit::kApplicationDidReceiveMemoryWarningNotification);
+        if (managed)
+        {
+            EXPECT_EQ(cache.CurrentMemoryUsage(), 0u);
+            EXPECT_FALSE(cache.HasCachedResponse("https://a.test/1"));
+            EXPECT_EQ(CountLines("Low memory warning, cache memory: 1000/" +
+                                 std::to_string(PelladromeAPI::kSharedCacheMemoryCapacity) + ". Clearing..."),
+                      1u);
+        }
+        else
+        {
+            EXPECT_EQ(cache.CurrentMemoryUsage(), 1000u);
+            EXPECT_EQ(CountLines("Low memory warning"), 0u);
+        }
+        cache.Reset();
+        DrainEvents();
+    }
 }
 }
