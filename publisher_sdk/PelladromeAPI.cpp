@@ -15,6 +15,7 @@
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URLCache.h"
+#include "kits/ios/Value.h"
 
 #include <algorithm>
 #include <atomic>
@@ -253,6 +254,25 @@ void PelkCrashReportHelper::setUserKeyObject(const std::string& value, const std
     }
     PELK_DEBUG(kCrashReportKeySetLog, key.c_str());
     reporter->setUserValueForKey(value, key);
+}
+
+void PelladromeAPI::didFinishLaunchingWithOptions(const ioskit::Value* options)
+{
+    // A launch with options hands their remote notification, when there is one, to the marketing messages.
+    if (options == nullptr || options->IsNull())
+        PELK_DEBUG("%s", kNoPushPayloadLog);
+}
+
+void PelladromeAPI::didReceiveRemoteNotification(const ioskit::Value* payload)
+{
+    if (payload == nullptr || payload->IsNull())
+    {
+        PELK_DEBUG("%s", kNoPushPayloadLog);
+        return;
+    }
+    const ioskit::Application* application = ioskit::Application::Shared();
+    if (application != nullptr && application->State() == ioskit::ApplicationState::Active)
+        PELK_DEBUG("%s", kPushWhileActiveLog);
 }
 
 void PelladromeAPI::applicationWillEnterForegroundNotification()

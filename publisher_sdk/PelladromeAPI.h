@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace ioskit
+{
+class Value;
+}
+
 namespace pelk
 {
 // The listener's operation; an empty one is a listener that does not answer it, which counts as none.
@@ -42,6 +47,12 @@ public:
     static constexpr size_t kSharedCacheMemoryCapacity = 1048576;
     // Hands the value to the crash reporter under the key, when the crash-report option is on.
     static void setCrashReportUserObject(const std::string& value, const std::string& key);
+
+    // The application controller's launch options and remote notifications; null is none. A payload is handed to
+    // the marketing messages, which join here with their issue; one that arrives while the application is active is
+    // not.
+    static void didFinishLaunchingWithOptions(const ioskit::Value* options);
+    static void didReceiveRemoteNotification(const ioskit::Value* payload);
 
     // Lifecycle observers; the notifications arrive on the main thread.
     static void applicationWillEnterForegroundNotification();

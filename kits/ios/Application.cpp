@@ -31,6 +31,7 @@ const char* const kApplicationDidEnterBackgroundNotification = "UIApplicationDid
 const char* const kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
 const char* const kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 const char* const kApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+const char* const kApplicationLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 
 namespace
 {

@@ -27,6 +27,8 @@ extern const char* const kApplicationDidEnterBackgroundNotification;
 extern const char* const kApplicationWillEnterForegroundNotification;
 extern const char* const kApplicationWillTerminateNotification;
 extern const char* const kApplicationDidReceiveMemoryWarningNotification;
+// The launch options' entry holding the remote notification that launched the application.
+extern const char* const kApplicationLaunchOptionsRemoteNotificationKey;
 
 class ApplicationDelegate
 {

@@ -401,4 +401,29 @@ TEST_F(PelladromeAPITest, AMemoryWarningEmptiesAManagedCache)
         DrainEvents();
     }
 }
+
+TEST_F(PelladromeAPITest, PushesWithoutPayloadOrWhileActiveAreNotHandedOn)
+{
+    pelk::setDebug(true);
+    const std::string none = "Ignoring push notification since there is no payload";
+    const std::string active = "Ignoring push notification since application is active";
+    PelladromeAPI::didFinishLaunchingWithOptions(nullptr);
+    EXPECT_EQ(CountLines(none), 1u);
+    ioskit::Value options = ioskit::Value::Dictionary();
+    PelladromeAPI::didFinishLaunchingWithOptions(&options);
+    PelladromeAPI::didReceiveRemoteNotification(nullptr);
+    EXPECT_EQ(CountLines(none), 2u);
+
+    ioskit::Value payload = ioskit::Value::Dictionary();
+    payload.MutableDictionary().emplace("alert", ioskit::Value(std::string("hi")));
+    ioskit::Application application(std::make_unique<ioskit::ApplicationDelegate>());
+    ASSERT_TRUE(application.FinishLaunching(ioskit::Value::Dictionary()));
+    // Inactive after launch: handed on, so no line.
+    PelladromeAPI::didReceiveRemoteNotification(&payload);
+    EXPECT_EQ(CountLines(active), 0u);
+    ASSERT_TRUE(application.BecomeActive());
+    PelladromeAPI::didReceiveRemoteNotification(&payload);
+    EXPECT_EQ(CountLines(active), 1u);
+    EXPECT_EQ(CountLines(none), 2u);
+}
 }
