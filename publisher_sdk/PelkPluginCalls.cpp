@@ -2,6 +2,7 @@
 #include "publisher_sdk/PelkPluginCalls.h"
 
 #include "publisher_sdk/PelkConnectivity.h"
+#include "publisher_sdk/PelladromeTavixWrapper.h"
 
 #include "kits/ravlex/PluginCall.h"
 
@@ -14,6 +15,21 @@ namespace PluginCalls
 int32_t CheckInternetConnection()
 {
     return pelk::CheckInternetConnection() ? 1 : 0;
+}
+
+void SetEventListener(const char* objectName, const char* methodName)
+{
+    TavixWrapper::SetEventListener(objectName, methodName);
+}
+
+void ConfirmMessageReceived(const char* message)
+{
+    TavixWrapper::ConfirmMessageReceived(message);
+}
+
+int32_t IsApiReady()
+{
+    return TavixWrapper::IsApiReady() ? 1 : 0;
 }
 }
 

@@ -5,7 +5,13 @@
 
 // X(id, exported name, script-side function type), one entry a line, each ending in a backslash but the last.
 //   CheckInternetConnection: true when the probe host answered a HEAD request of its address with status 200.
-#define PELK_PLUGIN_CALLS(X) X(CheckInternetConnection, "_CheckInternetConnection", bool())
+//   SetEventListener, ConfirmMessageReceived, IsApiReady: the engine wrapper's script listener, the scripts'
+//   confirmation of a message, and whether the SDK reported itself ready.
+#define PELK_PLUGIN_CALLS(X)                                                                                          \
+    X(CheckInternetConnection, "_CheckInternetConnection", bool())                                                   \
+    X(SetEventListener, "_SetEventListener", void(ravlex::String*, ravlex::String*))                                   \
+    X(ConfirmMessageReceived, "_ConfirmMessageReceived", void(ravlex::String*))                                        \
+    X(IsApiReady, "_IsApiReady", bool())
 
 namespace pelk
 {

@@ -5,4 +5,8 @@
 #pragma once
 
 // X(id, exported name, script-side function type), one entry a line, each ending in a backslash but the last.
-#define SDK_PLUGIN_CALLS(X) X(CheckInternetConnection, "_CheckInternetConnection", bool())
+#define SDK_PLUGIN_CALLS(X)                                                                                          \
+    X(CheckInternetConnection, "_CheckInternetConnection", bool())                                                   \
+    X(SetEventListener, "_SetEventListener", void(ravlex::String*, ravlex::String*))                                   \
+    X(ConfirmMessageReceived, "_ConfirmMessageReceived", void(ravlex::String*))                                        \
+    X(IsApiReady, "_IsApiReady", bool())

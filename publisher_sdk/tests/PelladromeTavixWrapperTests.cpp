@@ -3,10 +3,12 @@
 #include "publisher_sdk/PelladromeTavixWrapper.h"
 
 #include "publisher_sdk/PelladromeAPI.h"
+#include "publisher_sdk/PelkPluginCalls.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
 #include "kits/ios/ClassLookup.h"
+#include "kits/ravlex/PluginCall.h"
 
 #include <gtest/gtest.h>
 
@@ -193,5 +195,33 @@ TEST_F(PelladromeTavixWrapperTest, TheRecordsFlagsBecomeTheWrappersState)
     EXPECT_TRUE(flags.manageAudioSession);
     EXPECT_EQ(PelladromeAPI::apiKey(), "");
     EXPECT_FALSE(TavixWrapper::IsApiReady());
+}
+
+TEST_F(PelladromeTavixWrapperTest, TheScriptsReachTheEntryPointsByTheirExportedNames)
+{
+    pelk::RegisterPelkPluginCalls();
+    using ListenerCall = void(const char*, const char*);
+    using ConfirmCall = void(const char*);
+    using ReadyCall = int32_t();
+    auto* setListener = reinterpret_cast<ListenerCall*>(const_cast<void*>(
+        ravlex::ScriptRuntimeResolvePluginFunction("_SetEventListener", ravlex::InternalCallTypeTag<ListenerCall>())));
+    auto* confirm = reinterpret_cast<ConfirmCall*>(const_cast<void*>(ravlex::ScriptRuntimeResolvePluginFunction(
+        "_ConfirmMessageReceived", ravlex::InternalCallTypeTag<ConfirmCall>())));
+    auto* isReady = reinterpret_cast<ReadyCall*>(const_cast<void*>(
+        ravlex::ScriptRuntimeResolvePluginFunction("_IsApiReady", ravlex::InternalCallTypeTag<ReadyCall>())));
+    ASSERT_NE(setListener, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_NE(isReady, nullptr);
+    setListener("Probe", "OnSdkEvent");
+    const PelkTavixSettings record = Record(false);
+    TavixWrapper::Initialize(3, "k", &record);
+    EXPECT_EQ(isReady(), 0);
+    RunUntil([] { return TavixWrapper::IsApiReady(); });
+    EXPECT_EQ(isReady(), 1);
+    EXPECT_EQ(s_Sent, (std::vector<SentMessage>{{"Probe", "OnSdkEvent", pelk::PELK_API_EVENT_READY}}));
+    Raise(pelk::PELK_API_EVENT_OPENING_PELLADROME);
+    EXPECT_TRUE(s_EngineCalls.empty());
+    confirm(nullptr);
+    EXPECT_EQ(s_EngineCalls, std::vector<std::string>{"pause"});
 }
 }
