@@ -24,6 +24,9 @@
 #include "platform_ios/ScriptMessageQueue.h"
 #include "platform_ios/TouchScreenKeyboardIPhone.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelladromeTavixWrapper.h"
+#include "kits/ios/ClassLookup.h"
+#include "player/PlayerPrefs.h"
 #include "player/InputTrace.h"
 #include "player/PlayerBridge.h"
 #include "player/iPhoneUtilities.h"
@@ -578,12 +581,29 @@ void InstallOnScreenKeyboard()
 
 namespace
 {
-// The launch hands the SDK its log echo (the crash reporter's log) before the application starts.
+// The game project's engine utilities the SDK's wrapper finds by name: the player pause (with the preferences
+// written out, as a paused game may be ended) and the audio switch.
+const pelk::TavixUtilsClass& TavixUtilsClassObject()
+{
+    static const pelk::TavixUtilsClass s_Utils{[](bool paused) {
+                                                   SetPlayerPaused(paused);
+                                                   UserDefaultsPrefs::Synchronize();
+                                               },
+                                               [](bool active) { SetAudioSessionActive(active); }};
+    return s_Utils;
+}
+
+// The launch hands the SDK its log echo (the crash reporter's log), the engine's script message queue for the
+// wrapper's events, and the engine utilities class, before the application starts.
 void InstallPublisherSdkHooks()
 {
     PublisherHooks hooks = GetPublisherHooks();
     hooks.setLogEcho = &pelk::setLogEcho;
     SetPublisherHooks(hooks);
+    pelk::setScriptMessageSender(&SendScriptMessageFromNative);
+    ioskit::RegisterClass({pelk::kTavixUtilsClassName, "", {}, [] {
+                               return const_cast<void*>(static_cast<const void*>(&TavixUtilsClassObject()));
+                           }});
 }
 }
 
