@@ -224,9 +224,7 @@ int32_t GameObject::GetComponentIndex(const Component* component)
 void GameObject::AddComponentInternal(Component* component)
 {
     // The component's bits are counted below.
-    const uint8_t counted = m_EventMaskCounted;
-    AttachComponentSilently(component);
-    m_EventMaskCounted = counted;
+    AppendComponentEntry(component);
     component->SetHideFlags(GetHideFlags());
     // A script component's Awake or OnEnable may destroy it or this game object.
     const InstanceID selfID = GetInstanceID();
@@ -245,20 +243,31 @@ void GameObject::AddComponentInternal(Component* component)
         UpdateEventMask();
 }
 
-void GameObject::AttachComponentSilently(Component* component)
+void GameObject::AppendComponentEntry(Component* component)
 {
     m_Component.PushBack({component->GetClassID(), 0, ImmediateObjectRef<Component>::FromObject(component)});
     component->SetGameObjectInternal(this);
+}
+
+void GameObject::AttachComponentSilently(Component* component)
+{
+    AppendComponentEntry(component);
     // Its bits are not counted: the next update asks every component.
     m_EventMaskCounted = 0;
 }
 
-void GameObject::EraseComponentEntry(int32_t index)
+void GameObject::MoveComponentEntriesDown(int32_t index)
 {
     const uint64_t count = m_Component.Size();
     std::memmove(static_cast<void*>(&m_Component[index]), &m_Component[index + 1],
                  (count - index - 1) * sizeof(ComponentEntry));
     m_Component.ResizeDown(count - 1);
+}
+
+void GameObject::EraseComponentEntry(int32_t index)
+{
+    MoveComponentEntriesDown(index);
+    // The entry's bits leave uncounted: the next update asks every component.
     m_EventMaskCounted = 0;
 }
 
@@ -266,9 +275,7 @@ void GameObject::RemoveComponentAtIndex(int32_t index)
 {
     const ComponentEntry removed = m_Component[index];
     Component* component = m_Component[index].component.Resolve();
-    const uint8_t counted = m_EventMaskCounted;
-    EraseComponentEntry(index);
-    m_EventMaskCounted = counted;
+    MoveComponentEntriesDown(index);
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
     UpdateEventMaskAfterRemoval(removed);

@@ -162,8 +162,12 @@ private:
     // being activated), its components are told on the way up, after its children.
     bool BeginActivationStep(bool& outActive, bool& outChanged);
     void EndActivationStep(int32_t operation, bool active, bool changed, PostLoadQueue& queue);
-    // Later entries move down one place; the component is not touched.
+    // Later entries move down one place; the component is not touched. The erasing form leaves the event mask to
+    // be asked of every component again; the moving form is for a removal that counts it itself.
     void EraseComponentEntry(int32_t index);
+    void MoveComponentEntriesDown(int32_t index);
+    // An entry for the component, which now names this game object as its own.
+    void AppendComponentEntry(Component* component);
     void DropOneSidedComponentLinks();
     // After an entry of these counted bits left the list.
     void UpdateEventMaskAfterRemoval(const ComponentEntry& removed);
