@@ -158,6 +158,14 @@ def build_level(tools, name, files, into):
     return f"  {name}: left out, tavix-data did not build it: {reasons[-1]}"
 
 
+def mutant_targets(count, files):
+    """The file (by its place among the files) each of count mutants mutates: with at least as many mutants as files,
+    every file in turn; with fewer, a spread from the first file to the last, no file twice."""
+    if count >= files:
+        return [index % files for index in range(count)]
+    return [index * files // count for index in range(count)]
+
+
 def mutable_files(bundle):
     """The level's own files in the bundle (what tavix-data made), by path relative to Data."""
     data = os.path.join(bundle, "Data")
@@ -761,13 +769,25 @@ def campaign(arguments, tools, out, work):
             bundles[name], players[name] = built
     play = {name: (lambda bundle, name=name: player_command(players[name], arguments.frames, bundle))
             for name in bundles}
+    every_target = [(name, relative) for name in sorted(bundles) for relative in mutable_files(bundles[name])]
+    if not every_target:
+        fail("no level file to mutate")
+    # Only the levels some mutant reaches are played and read for their structure: with fewer mutants than files
+    # that is a spread of the levels, not all of them. No mutants (or a listing) takes every level.
+    chosen = mutant_targets(arguments.count, len(every_target))
+    reached = ({every_target[position][0] for position in chosen}
+               if chosen and not arguments.list_fields else set(bundles))
+    targets = [target for target in every_target if target[0] in reached]
+    positions = {target: index for index, target in enumerate(targets)}
+    chosen = [positions[every_target[position]] for position in chosen]
+    print(f"levels played unmutated and mutated: {len(reached)} of {len(bundles)}")
     # Unmutated runs: each level must play cleanly, and its processor time is the mutants' baseline.
     bases = {}
     findings = []
     with ThreadPoolExecutor(arguments.jobs) as pool:
-        homes = {name: tempfile.mkdtemp(dir=work) for name in bundles}
+        homes = {name: tempfile.mkdtemp(dir=work) for name in reached}
         runs = pool.map(lambda name: (name, run_program(play[name](bundles[name]), arguments.limit,
-                                                        homes[name])), list(bundles))
+                                                        homes[name])), sorted(reached))
         for name, run in runs:
             bases[name] = run
             kind = classify(run, None, arguments)
@@ -775,9 +795,6 @@ def campaign(arguments, tools, out, work):
                 findings.append((keep_finding(out, f"{name}-unmutated-{kind}", kind, "none", run,
                                               play[name](bundles[name]), bundles[name]), kind,
                                  finding_class(run, kind), "player"))
-    targets = [(name, relative) for name in sorted(bundles) for relative in mutable_files(bundles[name])]
-    if not targets:
-        fail("no level file to mutate")
 
     kinds = tuple(arguments.kind) or KINDS
     fields = {}
@@ -801,7 +818,7 @@ def campaign(arguments, tools, out, work):
         return 0
 
     def one_mutant(index):
-        name, relative = targets[index % len(targets)]
+        name, relative = targets[chosen[index]]
         rng = random.Random(f"{arguments.seed}:{index}")
         kind = kinds[rng.randrange(len(kinds))]
         if kind == "embedded" and not fields.get((name, relative)):

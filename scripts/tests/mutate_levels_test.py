@@ -288,6 +288,25 @@ TOOL = os.environ.get("TAVIX_DATA_TOOL")
 
 
 @unittest.skipUnless(TOOL, "TAVIX_DATA_TOOL names no tavix-data")
+class MutantTargetsTest(unittest.TestCase):
+    def test_fewer_mutants_than_files_spread_from_the_first_file_to_the_last(self):
+        for count, files in ((40, 152), (3, 10), (1, 7), (9, 10)):
+            chosen = mutate_levels.mutant_targets(count, files)
+            self.assertEqual(len(chosen), count)
+            self.assertEqual(len(set(chosen)), count, (count, files))
+            self.assertEqual(chosen[0], 0)
+            self.assertEqual(chosen, sorted(chosen))
+            # Each mutant lands within one stride of its even share, so the last quarter of the files gets mutants.
+            for index, position in enumerate(chosen):
+                self.assertLessEqual(abs(position - index * files / count), 1)
+            self.assertGreaterEqual(chosen[-1], files - files // count - 1)
+
+    def test_as_many_mutants_as_files_or_more_take_every_file_in_turn(self):
+        self.assertEqual(mutate_levels.mutant_targets(5, 5), [0, 1, 2, 3, 4])
+        self.assertEqual(mutate_levels.mutant_targets(7, 3), [0, 1, 2, 0, 1, 2, 0])
+        self.assertEqual(mutate_levels.mutant_targets(0, 4), [])
+
+
 class ThroughTheToolTest(unittest.TestCase):
     def test_finds_the_fields_of_sounds_the_tool_stored_in_place_and_in_the_resource_file(self):
         wav = bytes(wav_blob().data)
