@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -162,6 +163,27 @@ Fixture LoadFixture()
     return fixture;
 }
 
+// What tavix-data made of a file, kept once per run: most cases change one file or none, and the rest build the
+// same. A build may read the files built before it, so the key is every description up to and including its own.
+struct BuiltFile {
+    std::string folder;              // holds the copies
+    std::vector<std::string> names;  // the entries the build added to the Data folder
+};
+
+std::map<std::string, BuiltFile>& BuiltFiles()
+{
+    static std::map<std::string, BuiltFile> built;
+    return built;
+}
+
+std::set<std::string> EntriesOf(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 // Writes the case's sources and builds its Data folder with tavix-data.
 void BuildFixture(Fixture& fixture, const std::string& name)
 {
@@ -172,14 +194,39 @@ void BuildFixture(Fixture& fixture, const std::string& name)
     std::string error;
     ASSERT_TRUE(ravlex::WriteMetadataFile(fixture.DataFolder() + "/Managed/Metadata/global-metadata.dat", error))
         << error;
+    std::string key;
     for (const auto& [file, description] : fixture.data)
     {
         const std::string source = fixture.folder + "/sources/" + file + ".json";
-        WriteText(source, description.dump(2));
+        const std::string text = description.dump(2);
+        WriteText(source, text);
         std::filesystem::create_directories(fixture.DataFolder());
+        key += file + '\n' + text + '\n';
+        const auto found = BuiltFiles().find(key);
+        if (found != BuiltFiles().end())
+        {
+            for (const std::string& entry : found->second.names)
+                std::filesystem::copy(found->second.folder + "/" + entry, fixture.DataFolder() + "/" + entry,
+                                      std::filesystem::copy_options::recursive);
+            continue;
+        }
+        const std::set<std::string> before = EntriesOf(fixture.DataFolder());
         const content_check::ToolRun run =
             content_check::RunProgram({TAVIX_DATA_TOOL, "build", source, fixture.DataFolder() + "/" + file});
         ASSERT_EQ(run.exitCode, 0) << file << ": " << run.err;
+        BuiltFile kept;
+        kept.folder = RemoveAtExit(testing::TempDir() + "content_check_" + std::to_string(getpid()) + "_built_" +
+                                   std::to_string(BuiltFiles().size()));
+        std::filesystem::remove_all(kept.folder);
+        std::filesystem::create_directories(kept.folder);
+        for (const std::string& entry : EntriesOf(fixture.DataFolder()))
+            if (before.count(entry) == 0)
+            {
+                std::filesystem::copy(fixture.DataFolder() + "/" + entry, kept.folder + "/" + entry,
+                                      std::filesystem::copy_options::recursive);
+                kept.names.push_back(entry);
+            }
+        BuiltFiles().emplace(key, std::move(kept));
     }
     for (const auto& [file, bytes] : fixture.extraFiles)
         WriteText(fixture.DataFolder() + "/" + file, bytes);
