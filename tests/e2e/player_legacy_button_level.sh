@@ -6,12 +6,15 @@
 # chosen frames: while the first press is held the down look covers the button scaled 1.1 about its origin, right
 # after the release the pressed look, once the 0.3 s wait is over the up look, and after the slide the up look again
 # at scale 1. The target hears its message once, for the first press only; the captured mix is silent until the
-# press and then holds the down sound.
+# press and then holds the down sound. Then the level is damaged after its build so that the button finds no camera
+# anywhere (the toolkit camera's object without its engine camera, no main camera): each of the two press attempts
+# raises the null-reference error in the button's update, the frames go on and the player exits 0.
 set -uo pipefail
 player="$1"
 data="$2"
 resources="$3"
 fixture="$4"
+tool="$5"
 source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
@@ -112,4 +115,27 @@ for n in range(len(clip)):
         (n, left_mix[start + n], right_mix[start + n], expected)
 print(f"checked four frames of the button, {len(probe)} probe lines, the down sound from sample {start}")
 PY
+
+"$tool" dump "$bundle/Data/mainData" >"$bundle/dump.json" || fail "the level does not dump"
+python3 - "$bundle/dump.json" <<'PY' || fail "the level could not be damaged"
+import json, sys
+path = sys.argv[1]
+document = json.load(open(path))
+objects = document["objects"]
+camera_object = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "MainCamera")
+engine = next(o for o in objects if o["class"] == "Camera")
+camera_object["fields"]["m_Component"] = [c for c in camera_object["fields"]["m_Component"]
+                                          if c["component"]["pathID"] != engine["pathID"]]
+objects.remove(engine)
+json.dump(document, open(path, "w"), indent=1)
+PY
+cp "$bundle/Data/mainData.resS" "$bundle/" 2>/dev/null
+"$tool" build "$bundle/dump.json" "$bundle/Data/mainData" || fail "the damaged level does not build"
+run_bundle "$bundle" 120 --screen 568x320@2 --frames 70 --virtual-time --frame-clock 0.05 \
+    --touch-script "$bundle/touches.txt"
+expect_status "$status" 0 "tavix-player with a button that has no camera"
+grep -qi "AddressSanitizer\|runtime error:" <<<"$output" && fail "a sanitizer report"
+button_errors="$(grep -A3 "^NullReferenceException" <<<"$output" | grep -c "at Game.sp2dButton.Update ()")"
+[ "$button_errors" -eq 2 ] || fail "$button_errors null-reference errors from the button's update, expected 2"
+grep -q "^ButtonProbe: " <<<"$output" && fail "the button without a camera raised an event"
 echo "PASS"
