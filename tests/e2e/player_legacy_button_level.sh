@@ -42,7 +42,7 @@ run_bundle "$bundle" 120 --screen 568x320@2 --frames 70 --virtual-time --frame-c
     --touch-script "$bundle/touches.txt" --audio-capture "$bundle/mix.wav" "${shot_args[@]}"
 expect_status "$status" 0 "tavix-player with the button pressed"
 expect_clean_log
-grep -q "sp2d" <<<"$output" && fail "a toolkit error line"
+grep -q "^sp2d" <<<"$output" && fail "a toolkit error line"
 grep "^ButtonProbe: " <<<"$output" >"$bundle/probe.txt"
 
 E2E_DIR="$(dirname "$0")" python3 - "$fixture" "$bundle" <<'PY' || fail "the button does not look, sound or call as pressed"

@@ -515,6 +515,56 @@ TEST_F(LegacyButtonTest, WithATargetScaleEachTransitionFirstRunsTheScaleRoutineO
     EXPECT_FALSE(button->buttonDown);
 }
 
+TEST_F(LegacyButtonTest, WithATargetScaleLeavingAndComingBackWaitForTheScaleRoutineBeforeTheirLooksAndEvents)
+{
+    game::sp2dButton* button = NewButton(PixelCamera(), 1.25f);
+    button->scaleTime = 0.05f;
+    RunFrame({});
+    // Frames of 1/32 s: a scale routine started in frame n ends in frame n + 2, the first 0.05 s or more after it.
+    const int32_t framesPerScale = 2;
+    auto scaleY = [&] {
+        return Wrap<TavixEngine::Transform>(NativeObjectOf(button)->FindTransform())->GetLocalScale().y;
+    };
+    RunFrame(Touches({Touch(6, Began, kButtonX, kButtonY)}));
+    const int32_t pressFrame = frame;
+    for (int32_t i = 0; i < framesPerScale; ++i)
+        RunFrame(Touches({Touch(6, Stationary, kButtonX, kButtonY)}));
+    EXPECT_FLOAT_EQ(scaleY(), 3 * 1.25f);
+    RunFrame(Touches({Touch(6, Moved, kButtonX + 150, kButtonY)}));
+    const int32_t leaveFrame = frame;
+    // Halfway through the scale-down: 1/32 s of 0.05 s gone.
+    EXPECT_EQ(sprite->spriteIndex, kDown);
+    RunFrame(Touches({Touch(6, Stationary, kButtonX + 150, kButtonY)}));
+    EXPECT_NEAR(scaleY(), 3 * (1.25f + (1.0f - 1.25f) * (1.0f / 32 / 0.05f)), 1e-5);
+    RunFrame(Touches({Touch(6, Stationary, kButtonX + 150, kButtonY)}));
+    EXPECT_FLOAT_EQ(scaleY(), 3.0f);
+    EXPECT_EQ(sprite->spriteIndex, kUp);
+    RunFrame(Touches({Touch(6, Moved, kButtonX, kButtonY)}));
+    const int32_t backFrame = frame;
+    for (int32_t i = 0; i < framesPerScale; ++i)
+        RunFrame(Touches({Touch(6, Stationary, kButtonX, kButtonY)}));
+    EXPECT_FLOAT_EQ(scaleY(), 3 * 1.25f);
+    EXPECT_EQ(sprite->spriteIndex, kDown);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           At("down", pressFrame + framesPerScale), At("autoFire", pressFrame + framesPerScale),
+                           At("up", leaveFrame + framesPerScale),
+                           At("down", backFrame + framesPerScale), At("autoFire", backFrame + framesPerScale)}));
+}
+
+TEST_F(LegacyButtonTest, EnablingTheButtonAgainClearsAPressLeftOver)
+{
+    game::sp2dButton* button = NewButton(PixelCamera());
+    RunFrame({});
+    button->buttonDown = true;
+    RunFrame(Touches({Touch(1, Began, kButtonX, kButtonY)}));
+    EXPECT_TRUE(Calls().empty());
+    button->set_enabled(false);
+    button->set_enabled(true);
+    EXPECT_FALSE(button->buttonDown);
+    RunFrame(Touches({Touch(2, Began, kButtonX, kButtonY)}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{At("down", frame), At("autoFire", frame)}));
+}
+
 TEST_F(LegacyButtonTest, AColliderInFrontPreventsThePressOnlyWhenItIsNearerThanTheMargin)
 {
     struct BlockCase {
