@@ -30,7 +30,7 @@ namespace {
 constexpr float kPressReach = 1e8f;
 // Another collider blocks a press only when it is hit at least this much nearer than the button.
 constexpr float kBlockingMargin = 0.01f;
-// The button's collider, when start-up has to add one, is this deep (half its depth).
+// Half the depth of the box collider start-up adds when the object has no collider.
 constexpr float kAddedColliderExtentZ = 0.2f;
 
 template <class C>
