@@ -53,6 +53,12 @@ void SpriteAnimationProbe::Awake()
 
 void SpriteAnimationProbe::LateUpdate()
 {
+    // A tap's call may raise (a damaged library): the frame is counted all the same, so the next frame's lines
+    // keep their numbers.
+    struct CountOnExit {
+        int32_t& count;
+        ~CountOnExit() { count += 1; }
+    } counted{frameNumber};
     // The delta time's bits as well, so the test sums exactly what the animators summed.
     const float seconds = TavixEngine::Time::get_deltaTime();
     TavixEngine::Debug::Log(ravlex::StringConcat({Text("AnimFrame: "), Number(frameNumber), Text(" "),
@@ -72,7 +78,6 @@ void SpriteAnimationProbe::LateUpdate()
         else if (tapCount == 3)
             game::sp2dAnimatedSprite::set_AllPaused(false);
     }
-    frameNumber += 1;
 }
 
 void SpriteAnimationProbe::LogEvent(ravlex::String* who, game::sp2dClipRecord* clip, game::sp2dFrameRecord* frame,
