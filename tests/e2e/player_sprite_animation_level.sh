@@ -165,7 +165,7 @@ for a in everyone: wanted.update(a.out)
 assert heard == wanted, (sorted(heard.items()), sorted(wanted.items()))
 # No event while paused, and the pause is long enough to show it.
 assert not any(taps[1] < f <= taps[2] for f, _ in heard), "an event during the pause"
-assert any(f > taps[2] for f, _ in heard) and any(v == ["1"] for v in heard.values())
+assert any(f > taps[2] for f, _ in heard) and any(v == [str(tap_clip)] for v in heard.values())
 
 def place(name):
     t = objects[name + "T"]["fields"]["m_LocalPosition"]
