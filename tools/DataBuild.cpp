@@ -126,7 +126,7 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     if (!TakeDescribedSpriteCollections(document, folder, images, error))
         return refuse();
     // Animation libraries after them: their frames name the collections' sprites.
-    if (!TakeDescribedSpriteAnimations(document, error))
+    if (!TakeDescribedSpriteAnimations(document, scripts, error))
         return refuse();
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);

@@ -150,7 +150,10 @@ JSONValue DataScriptsCurrentNames(const JSONValue& fields, const ravlex::Class* 
 class DataScriptsLocalReferences : public JSONReferenceResolver
 {
 public:
-    explicit DataScriptsLocalReferences(JSONReferenceResolver& description) : description(description) {}
+    DataScriptsLocalReferences(JSONReferenceResolver& description, DataScripts& scripts)
+        : description(description), scripts(scripts)
+    {
+    }
 
     bool ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError) override
     {
@@ -158,7 +161,11 @@ public:
             return false;
         if (outInstanceID == 0 || FindLoadedObject(outInstanceID) != nullptr)
             return true;
-        outError = "a script field can only reference an object of this description";
+        std::string reason;
+        if (scripts.MakeStandInForExternal(outInstanceID, reason))
+            return true;
+        outError = "a script field can only reference an object of this description or of a file beside the output: " +
+                   reason;
         return false;
     }
     bool CheckReferencedClass(InstanceID instanceID, int32_t referencedClassID, std::string& outError) override
@@ -168,6 +175,7 @@ public:
 
 private:
     JSONReferenceResolver& description;
+    DataScripts& scripts;
 };
 
 // The script fields [first, end) read back from bytes in the in-memory layout, by name.
@@ -201,6 +209,9 @@ std::string DataFolderMetadataPath(const std::string& assetPath)
 
 DataScripts::~DataScripts()
 {
+    for (InstanceID standIn : standIns)
+        if (Object* object = FindLoadedObject(standIn))
+            DeleteObjectNow(object);
     if (manager == nullptr)
         return;
     GetManagerContext().SetManager(kMonoManagerSlot, nullptr);
@@ -466,7 +477,7 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& givenFields,
         }
     }
     std::vector<uint8_t> bytes;
-    DataScriptsLocalReferences localReferences(resolver);
+    DataScriptsLocalReferences localReferences(resolver, *this);
     if (!StoredFieldsFromJSON(first, tree.m_Children.end(), fields, &localReferences, bytes, outError))
         return false;
 
@@ -553,10 +564,7 @@ AssetFile* DataScripts::OpenOtherFile(const std::string& pathName)
 
 bool DataScripts::ReadScriptNames(AssetFile& file, int64_t pathID, ScriptNames& outNames, std::string& outError)
 {
-    const AssetObjectEntry* scriptEntry = nullptr;
-    for (const AssetObjectEntry& candidate : file.GetObjects())
-        if (candidate.localID == pathID && candidate.destroyed == 0)
-            scriptEntry = &candidate;
+    const AssetObjectEntry* scriptEntry = FindEntry(file, pathID);
     if (scriptEntry == nullptr || scriptEntry->classID != ClassIDs::MonoScript)
     {
         outError = FormatString("path ID %lld is no MonoScript of its file", static_cast<long long>(pathID));
@@ -573,10 +581,10 @@ bool DataScripts::ReadScriptNames(AssetFile& file, int64_t pathID, ScriptNames& 
     return true;
 }
 
-bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& classTree,
-                                 const TypeTree*& outTree, std::string& outError)
+bool DataScripts::StoredScriptClass(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& classTree,
+                                    ScriptingClassPtr& outClass, std::string& outError)
 {
-    outTree = nullptr;
+    outClass = nullptr;
     if (entry.classID != ClassIDs::MonoBehaviour)
         return true;
     size_t bytesRead = 0;
@@ -607,9 +615,19 @@ bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry,
     }
     if (loaded && !EnsureManager(&file, outError))
         return false;
-    ScriptingClassPtr scriptClass = FindScriptClass(names.assemblyName, names.nameSpace, names.className, outError);
-    if (scriptClass == nullptr)
+    outClass = FindScriptClass(names.assemblyName, names.nameSpace, names.className, outError);
+    return outClass != nullptr;
+}
+
+bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& classTree,
+                                 const TypeTree*& outTree, std::string& outError)
+{
+    outTree = nullptr;
+    ScriptingClassPtr scriptClass = nullptr;
+    if (!StoredScriptClass(file, entry, classTree, scriptClass, outError))
         return false;
+    if (scriptClass == nullptr)
+        return true;
     for (const ClassTree& known : classTrees)
     {
         if (known.scriptClass == scriptClass)
@@ -623,8 +641,7 @@ bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry,
     ClassTree made;
     made.scriptClass = scriptClass;
     made.tree = std::make_unique<TypeTree>();
-    const bool bound =
-        BindBehaviour(*behaviour, scriptClass, DataScriptsFullName(names.nameSpace, names.className), outError);
+    const bool bound = BindBehaviour(*behaviour, scriptClass, scriptClass->FullName(), outError);
     if (bound)
         GenerateTypeTree(*behaviour, *made.tree, 0);
     UnloadObjectNow(behaviour);
@@ -633,6 +650,87 @@ bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry,
     outTree = made.tree.get();
     classTrees.push_back(std::move(made));
     return true;
+}
+
+const AssetObjectEntry* DataScripts::FindEntry(AssetFile& file, int64_t pathID)
+{
+    for (const AssetObjectEntry& candidate : file.GetObjects())
+        if (candidate.localID == pathID && candidate.destroyed == 0)
+            return &candidate;
+    return nullptr;
+}
+
+const AssetObjectEntry* DataScripts::FindOtherFileEntry(const std::string& pathName, int64_t pathID,
+                                                        AssetFile*& outFile, std::string& outError)
+{
+    outFile = OpenOtherFile(pathName);
+    const AssetObjectEntry* entry = outFile != nullptr ? FindEntry(*outFile, pathID) : nullptr;
+    if (entry == nullptr)
+        outError = outFile == nullptr
+                       ? FormatString("\"%s\" is no readable asset file beside the output", pathName.c_str())
+                       : FormatString("\"%s\" holds no object of path ID %lld", pathName.c_str(),
+                                      static_cast<long long>(pathID));
+    return entry;
+}
+
+bool DataScripts::ReadObjectOfOtherFile(const std::string& pathName, int64_t pathID, JSONValue& outFields,
+                                        std::string& outError)
+{
+    AssetFile* file = nullptr;
+    const AssetObjectEntry* entry = FindOtherFileEntry(pathName, pathID, file, outError);
+    Object* made = entry != nullptr ? Object::CreateFromClassID(entry->classID, 0, kMemBaseObject, kCreateObjectDefault)
+                                    : nullptr;
+    if (made == nullptr)
+    {
+        if (entry != nullptr)
+            outError = FormatString("\"%s\" path ID %lld is of class %d, which cannot be made", pathName.c_str(),
+                                    static_cast<long long>(pathID), entry->classID);
+        return false;
+    }
+    TypeTree classTree;
+    GenerateTypeTree(*made, classTree, 0);
+    UnloadObjectNow(made);
+    const TypeTree* tree = nullptr;
+    if (!FindObjectTree(*file, *entry, classTree, tree, outError))
+        return false;
+    size_t bytesRead = 0;
+    bool corrupted = false;
+    outFields = ReadAssetObjectFields(*file, *entry, tree != nullptr ? *tree : classTree, bytesRead, &corrupted);
+    if (!corrupted)
+        return true;
+    outError = FormatString("the data of path ID %lld of \"%s\" is corrupted", static_cast<long long>(pathID),
+                            pathName.c_str());
+    return false;
+}
+
+bool DataScripts::MakeStandInForExternal(InstanceID instanceID, std::string& outError)
+{
+    const FileIdentifier* external = nullptr;
+    int32_t pathID = 0;
+    if (description == nullptr || !description->FindExternalObject(instanceID, external, pathID))
+    {
+        outError = "the reference names no external file";
+        return false;
+    }
+    AssetFile* file = nullptr;
+    const AssetObjectEntry* entry = FindOtherFileEntry(external->pathName, pathID, file, outError);
+    if (entry == nullptr)
+        return false;
+    Object* standIn = Object::CreateFromClassID(entry->classID, instanceID, kMemBaseObject, kCreateObjectDefault);
+    if (standIn == nullptr)
+    {
+        outError = FormatString("\"%s\" path ID %d is of class %d, which cannot be made", external->pathName.c_str(),
+                                pathID, entry->classID);
+        return false;
+    }
+    standIns.push_back(instanceID);
+    TypeTree classTree;
+    GenerateTypeTree(*standIn, classTree, 0);
+    ScriptingClassPtr scriptClass = nullptr;
+    if (!StoredScriptClass(*file, *entry, classTree, scriptClass, outError))
+        return false;
+    return scriptClass == nullptr ||
+           BindBehaviour(*static_cast<MonoBehaviour*>(standIn), scriptClass, scriptClass->FullName(), outError);
 }
 
 std::vector<std::string> DataScripts::ListComponentClasses() const

@@ -61,6 +61,15 @@ public:
     bool FindObjectTree(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& classTree,
                         const TypeTree*& outTree, std::string& outError) override;
 
+    // The stored fields of the object at the path ID of another asset file of the Data folder (a script
+    // component's script fields by its class), for a form whose members name such an object; false with the reason.
+    bool ReadObjectOfOtherFile(const std::string& pathName, int64_t pathID, JSONValue& outFields, std::string& outError);
+    // A script field holds a managed object, which exists only for an object in memory: a reference of the
+    // description to an object of another asset file of the Data folder gets a stand-in under the reference's
+    // instance ID, of the class (and script class) that file stores for it, so the field keeps it and the file
+    // stores the reference. Stand-ins are never written; they live as long as this. False with the reason.
+    bool MakeStandInForExternal(InstanceID instanceID, std::string& outError);
+
 private:
     struct ScriptNames
     {
@@ -85,6 +94,16 @@ private:
     // Another asset file of the Data folder, opened once; null when the path leaves the folder or no such file
     // can be read.
     AssetFile* OpenOtherFile(const std::string& pathName);
+    // The script class of a stored script component by its m_Script (in its file or one of its externals); null
+    // for another class, a component without a script or a script out of reach. False with the reason.
+    bool StoredScriptClass(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& classTree,
+                           ScriptingClassPtr& outClass, std::string& outError);
+    // The live entry of the path ID in the file, or null.
+    static const AssetObjectEntry* FindEntry(AssetFile& file, int64_t pathID);
+    // The live entry of the path ID in another asset file of the Data folder (outFile, or null); null with the
+    // reason when the file cannot be read or does not hold it.
+    const AssetObjectEntry* FindOtherFileEntry(const std::string& pathName, int64_t pathID, AssetFile*& outFile,
+                                               std::string& outError);
     // The class names of the MonoScript at the path ID of the file; false with the reason.
     bool ReadScriptNames(AssetFile& file, int64_t pathID, ScriptNames& outNames, std::string& outError);
     // The script fields the instance holds after the read pass, written again, must be the bytes given; false
@@ -104,4 +123,5 @@ private:
     std::vector<ClassTree> classTrees;   // the dump's trees, one per script class
     std::vector<std::string> metadataAssemblies; // as the metadata file lists them
     std::vector<std::pair<InstanceID, ScriptingClassPtr>> boundClasses; // script components bound by BindScript
+    std::vector<InstanceID> standIns;    // made by MakeStandInForExternal, destroyed with this
 };

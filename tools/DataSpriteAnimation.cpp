@@ -1,6 +1,7 @@
 // DataSpriteAnimation: animation libraries from clips of named sprites.
 #include "tools/DataSpriteAnimation.h"
 
+#include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
 #include "core/FormatString.h"
@@ -27,11 +28,9 @@ const JSONValue* ObjectWithID(const JSONValue& objects, const std::string& id)
     return nullptr;
 }
 
-// The sprite names of a collection object, in record order; false when the object holds no sprite records.
-bool SpriteNames(const JSONValue& objects, const std::string& id, std::vector<std::string>& outNames)
+// The sprite names of a collection's fields, in record order; false when they hold no sprite records.
+bool SpriteNames(const JSONValue* fields, std::vector<std::string>& outNames)
 {
-    const JSONValue* object = ObjectWithID(objects, id);
-    const JSONValue* fields = object != nullptr ? object->Find("fields") : nullptr;
     const JSONValue* records = fields != nullptr && fields->IsObject() ? fields->Find("spriteRecords") : nullptr;
     if (records == nullptr || !records->IsArray())
         return false;
@@ -58,34 +57,85 @@ bool Text(const JSONValue& owner, const char* key, std::string& out)
     return true;
 }
 
-bool Frame(const JSONValue& objects, const JSONValue& described, const std::string& where, JSONValue& outFrame,
-           std::string& outError)
+// What a frame's "collection" names: an object of the description by its id, or {"file": N, "pathID": P}, an
+// object of the description's external file N (from 1) beside the output. Its sprite names, the reference the
+// frame stores and the collection as an error names it; false with the reason.
+bool Collection(const JSONValue& document, const JSONValue& described, DataScripts& scripts,
+                const std::string& where, std::vector<std::string>& outNames, JSONValue& outReference,
+                std::string& outNamed, std::string& outError)
 {
-    std::string collection, sprite;
-    if (!described.IsObject() || !Text(described, "collection", collection) || !Text(described, "sprite", sprite))
+    const JSONValue* collection = described.Find("collection");
+    if (collection->IsString())
     {
-        outError = where + ": a frame needs a \"collection\" id and a \"sprite\" name";
+        const JSONValue* object = ObjectWithID(document[size_t(document.FindIndex("objects"))], collection->GetText());
+        outNamed = FormatString("\"%s\"", collection->GetText().c_str());
+        outReference = JSONValue::MakeString("@" + collection->GetText());
+        if (SpriteNames(object != nullptr ? object->Find("fields") : nullptr, outNames))
+            return true;
+        outError = FormatString("%s: there is no sprite collection %s in the description", where.c_str(),
+                                outNamed.c_str());
+        return false;
+    }
+    const JSONValue* file = collection->IsObject() ? collection->Find("file") : nullptr;
+    const JSONValue* path = collection->IsObject() ? collection->Find("pathID") : nullptr;
+    int64_t fileIndex = 0, pathID = 0;
+    const int64_t externalsAt = document.FindIndex("externals");
+    const JSONValue* externals = externalsAt >= 0 ? &document[size_t(externalsAt)] : nullptr;
+    std::string pathName;
+    if (file == nullptr || path == nullptr || !file->GetInteger(fileIndex) || !path->GetInteger(pathID) ||
+        fileIndex < 1 || externals == nullptr || !externals->IsArray() || size_t(fileIndex) > externals->Size() ||
+        !Text((*externals)[size_t(fileIndex - 1)], "path", pathName))
+    {
+        outError = where + ": a frame's \"collection\" is the id of a collection of the description or "
+                           "{\"file\": N, \"pathID\": P} naming an object of its external N (from 1)";
+        return false;
+    }
+    outNamed = FormatString("\"%s\" path ID %lld", pathName.c_str(), static_cast<long long>(pathID));
+    JSONValue fields;
+    std::string reason;
+    if (!scripts.ReadObjectOfOtherFile(pathName, pathID, fields, reason))
+    {
+        outError = FormatString("%s: the collection %s cannot be read: %s", where.c_str(), outNamed.c_str(),
+                                reason.c_str());
+        return false;
+    }
+    if (!SpriteNames(&fields, outNames))
+    {
+        outError = FormatString("%s: %s is no sprite collection", where.c_str(), outNamed.c_str());
+        return false;
+    }
+    outReference = JSONValue::MakeObject();
+    outReference.Set("file", JSONValue::MakeInteger(fileIndex));
+    outReference.Set("pathID", JSONValue::MakeInteger(pathID));
+    return true;
+}
+
+bool Frame(const JSONValue& document, DataScripts& scripts, const JSONValue& described, const std::string& where,
+           JSONValue& outFrame, std::string& outError)
+{
+    std::string sprite;
+    if (!described.IsObject() || described.Find("collection") == nullptr || !Text(described, "sprite", sprite))
+    {
+        outError = where + ": a frame needs a \"collection\" and a \"sprite\" name";
         return false;
     }
     std::vector<std::string> names;
-    if (!SpriteNames(objects, collection, names))
-    {
-        outError = FormatString("%s: there is no sprite collection \"%s\" in the description", where.c_str(),
-                                collection.c_str());
+    JSONValue reference;
+    std::string collection;
+    if (!Collection(document, described, scripts, where, names, reference, collection, outError))
         return false;
-    }
     int64_t index = -1;
     for (size_t n = 0; n < names.size() && index < 0; ++n)
         if (names[n] == sprite)
             index = int64_t(n);
     if (index < 0)
     {
-        outError = FormatString("%s: the collection \"%s\" has no sprite \"%s\"", where.c_str(), collection.c_str(),
+        outError = FormatString("%s: the collection %s has no sprite \"%s\"", where.c_str(), collection.c_str(),
                                 sprite.c_str());
         return false;
     }
     outFrame = JSONValue::MakeObject();
-    outFrame.Set("frameCollection", JSONValue::MakeString("@" + collection));
+    outFrame.Set("frameCollection", reference);
     outFrame.Set("frameSpriteIndex", JSONValue::MakeInteger(index));
     const JSONValue* event = described.Find("event");
     std::string eventText;
@@ -110,8 +160,8 @@ bool Frame(const JSONValue& objects, const JSONValue& described, const std::stri
     return true;
 }
 
-bool Clip(const JSONValue& objects, const JSONValue& described, const std::string& where, JSONValue& outClip,
-          std::string& outError)
+bool Clip(const JSONValue& document, DataScripts& scripts, const JSONValue& described, const std::string& where,
+          JSONValue& outClip, std::string& outError)
 {
     std::string name;
     const JSONValue* frames = described.IsObject() ? described.Find("frames") : nullptr;
@@ -151,7 +201,8 @@ bool Clip(const JSONValue& objects, const JSONValue& described, const std::strin
     for (size_t f = 0; f < frames->Size(); ++f)
     {
         JSONValue frame;
-        if (!Frame(objects, (*frames)[f], FormatString("%s frames[%zu]", clipWhere.c_str(), f), frame, outError))
+        if (!Frame(document, scripts, (*frames)[f], FormatString("%s frames[%zu]", clipWhere.c_str(), f), frame,
+                   outError))
             return false;
         frameList.Append(frame);
     }
@@ -165,7 +216,7 @@ bool Clip(const JSONValue& objects, const JSONValue& described, const std::strin
 }
 } // namespace data_sprite_animation
 
-bool TakeDescribedSpriteAnimations(JSONValue& document, std::string& outError)
+bool TakeDescribedSpriteAnimations(JSONValue& document, DataScripts& scripts, std::string& outError)
 {
     return TakeToolMembers(
         document, data_sprite_animation::kMember, "MonoBehaviour",
@@ -182,7 +233,8 @@ bool TakeDescribedSpriteAnimations(JSONValue& document, std::string& outError)
             for (size_t c = 0; c < clips->Size(); ++c)
             {
                 JSONValue clip;
-                if (!data_sprite_animation::Clip(objects, (*clips)[c], FormatString("%s clips[%zu]", where.c_str(), c), clip, error))
+                if (!data_sprite_animation::Clip(document, scripts, (*clips)[c],
+                                                 FormatString("%s clips[%zu]", where.c_str(), c), clip, error))
                     return false;
                 clipList.Append(clip);
             }

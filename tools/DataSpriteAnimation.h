@@ -4,10 +4,12 @@
 
 #include <string>
 
+class DataScripts;
 class JSONValue;
 
 // Takes each "spriteAnimation" member off its MonoBehaviour and writes the library's "clipList" into its "fields",
-// every frame's sprite name resolved to its index in the named collection object of the same description (a
-// collection described by images or in its stored form). False with the object's place, the clip and the frame
-// when a collection, a sprite or a play mode is unknown.
-bool TakeDescribedSpriteAnimations(JSONValue& document, std::string& outError);
+// every frame's sprite name resolved to its index in the named collection: an object of the same description (a
+// collection described by images or in its stored form) by its id, or one of another asset file of the Data folder
+// by a reference through the description's externals, read with the scripts' classes. False with the object's
+// place, the clip and the frame when a collection, a sprite or a play mode is unknown.
+bool TakeDescribedSpriteAnimations(JSONValue& document, DataScripts& scripts, std::string& outError);

@@ -181,7 +181,8 @@ TEST_F(DataToolScriptTest, RefusedScriptFieldsNameTheFieldAndTheFault)
          "The referenced object of type 'TextAsset' cannot be stored in field 'm_Partner' of type 'Hero'; the field "
          "is set to null."},
         {"reference to another file", "Hero", R"("m_Partner": {"file": 1, "pathID": 5})",
-         "m_Partner: a script field can only reference an object of this description"},
+         "m_Partner: a script field can only reference an object of this description or of a file beside the output: "
+         "\"sharedassets0.assets\" is no readable asset file beside the output"},
         {"class not in the metadata", "Ghost", "", "script class \"Game.Ghost\" is not in the metadata"},
         {"class of no component", "Helper", "",
          "script class \"Game.Helper\" derives from neither MonoBehaviour nor ScriptableObject"},
@@ -271,6 +272,47 @@ TEST_F(DataToolScriptTest, ScriptAssetOfAnotherFileOfTheDataFolderGivesTheClass)
     EXPECT_EQ(outside.err, "tavix-data: " + DataFolder() +
                                "/outside.json: objects[0].fields: m_Script: the script must be a MonoScript of this "
                                "description or of a file beside the output\n");
+}
+
+TEST_F(DataToolScriptTest, ScriptFieldReferenceToAnObjectOfAnotherFileIsStoredWhenItsClassFits)
+{
+    // A hero and a flag, each at path ID 2 of a file of its own; the scripts at path ID 1.
+    ASSERT_EQ(Build("heroes", ScriptComponentDescription("Hero", R"("m_Lives": 9)")).exitStatus, 0);
+    ASSERT_EQ(Build("flags", ScriptComponentDescription("Flag", "")).exitStatus, 0);
+    const auto follower = [](const std::string& partner) {
+        return R"({"objects": [{"class": "MonoBehaviour", "fields": {"m_Enabled": true,
+                 "m_Script": {"file": 1, "pathID": 1}, "m_Lives": 2, "m_Partner": )" +
+               partner + R"(}}], "externals": [{"path": "heroes.assets"}, {"path": "flags.assets"}]})";
+    };
+    const ToolRun build = Build("follower", follower(R"({"file": 1, "pathID": 2})"));
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const ToolRun dump = RunTool("dump " + AssetPath("follower"));
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\"m_Lives\": 2,"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("\"m_Partner\": {\n          \"file\": 1,\n          \"pathID\": 2\n        }"),
+              std::string::npos)
+        << dump.out;
+    ExpectDumpRebuildsTheFile("follower", dump);
+
+    struct Refusal { const char* partner; std::string message; };
+    const std::vector<Refusal> refusals = {
+        // As for an object of this description of the wrong class, the read pass's own report.
+        {R"({"file": 2, "pathID": 2})", "The referenced object of type 'Flag' cannot be stored in field 'm_Partner' "
+                                         "of type 'Hero'; the field is set to null."},
+        {R"({"file": 1, "pathID": 7})", "m_Partner: a script field can only reference an object of this description "
+                                         "or of a file beside the output: \"heroes.assets\" holds no object of path "
+                                         "ID 7"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        SCOPED_TRACE(r.partner);
+        std::remove(AssetPath("refused-follower").c_str());
+        const ToolRun run = Build("refused-follower", follower(r.partner));
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "tavix-data: " + DataFolder() + "/refused-follower.json: objects[0].fields: " + r.message +
+                               "\n");
+        EXPECT_FALSE(std::filesystem::exists(AssetPath("refused-follower")));
+    }
 }
 
 TEST_F(DataToolScriptTest, ArrayAndListFieldsBuildFromJSONDumpByNameAndRebuildTheSameBytes)

@@ -604,3 +604,110 @@ TEST_F(DataToolSpriteCollectionTest, TheDocumentedAnimationLibraryBuilds)
     EXPECT_EQ(I(land[0], "frameSpriteIndex"), 1);
     EXPECT_EQ(I((*clipList)[1], "playMode"), 2);
 }
+
+namespace
+{
+// A collection alone in a file of its own, at a path ID of its own choosing (opaque 0, margins 1, half 2).
+std::string SharedCollectionDescription(int64_t pathID)
+{
+    return R"({"objects": [
+          {"id": "shader", "class": "Shader", "fields": {"m_Name": "Sprites/Default", "m_Script": {"textFile": "sprite.shader"}}},
+          {"id": "script", "class": "MonoScript", "fields": {"m_Name": "sp2dSpriteCollectionData",
+             "m_ClassName": "sp2dSpriteCollectionData", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
+          {"id": "holder", "class": "GameObject", "fields": {"m_Name": "Shared", "m_Component": [{"component": "@place"}, {"component": "@things"}]}},
+          {"id": "place", "class": "Transform", "fields": {"m_GameObject": "@holder"}},
+          {"id": "things", "pathID": )" +
+           std::to_string(pathID) + R"(, "class": "MonoBehaviour", "spriteCollection": {"name": "Things", "atlas": "sharedAtlas",
+             "material": "sharedMaterial", "shader": "@shader", "sizing": "pixels",
+             "sprites": [{"name": "opaque", "image": "images/opaque.png"}, {"name": "margins", "image": "images/margins.png"},
+                         {"name": "half", "image": "images/half.png"}]},
+           "fields": {"m_GameObject": "@holder", "m_Enabled": true, "m_Script": "@script"}}]})";
+}
+
+// A library of one clip whose frames are given as they are, in a file whose second external is the shared
+// collection's file beside it.
+std::string CrossFileLibraryDescription(const std::string& frames)
+{
+    return R"({"externals": [{"path": "no such file.assets"}, {"path": "shared.assets"}], "objects": [
+          {"id": "libraryScript", "class": "MonoScript", "fields": {"m_Name": "sp2dSpriteAnimation",
+             "m_ClassName": "sp2dSpriteAnimation", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
+          {"id": "holder", "class": "GameObject", "fields": {"m_Name": "Library", "m_Component": [{"component": "@place"}, {"component": "@library"}]}},
+          {"id": "place", "class": "Transform", "fields": {"m_GameObject": "@holder"}},
+          {"id": "library", "class": "MonoBehaviour", "spriteAnimation": {"clips": [
+             {"name": "far", "fps": 6, "mode": "PlayOnce", "frames": )" +
+           frames + R"(}]}, "fields": {"m_GameObject": "@holder", "m_Enabled": true, "m_Script": "@libraryScript"}}]})";
+}
+} // namespace
+
+TEST_F(DataToolSpriteCollectionTest, AnAnimationLibraryResolvesTheSpritesOfACollectionInAnotherFile)
+{
+    constexpr int64_t kShared = 37;
+    const ToolRun shared = Build("shared", SharedCollectionDescription(kShared));
+    ASSERT_EQ(shared.exitStatus, 0) << shared.err;
+    const ToolRun build = Build("crossfile", CrossFileLibraryDescription(R"([
+        {"collection": {"file": 2, "pathID": 37}, "sprite": "margins"},
+        {"collection": {"file": 2, "pathID": 37}, "sprite": "half", "event": {"text": "far", "integer": -2, "number": 1.5}},
+        {"collection": {"file": 2, "pathID": 37}, "sprite": "opaque"}])"));
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const JSONValue document = Dump("crossfile");
+    const JSONValue* library = ObjectOfClass(document, "MonoBehaviour");
+    ASSERT_NE(library, nullptr);
+    const JSONValue* clipList = library->Find("fields")->Find("clipList");
+    ASSERT_NE(clipList, nullptr);
+    ASSERT_EQ(clipList->Size(), 1u);
+    const JSONValue& frames = *(*clipList)[0].Find("frameList");
+    ASSERT_EQ(frames.Size(), 3u);
+    // margins, half, opaque: the shared collection's records 1, 2 and 0; each frame refers to external 2, path ID 37.
+    const int64_t wanted[] = {1, 2, 0};
+    for (size_t f = 0; f < frames.Size(); ++f)
+    {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(I(frames[f], "frameSpriteIndex"), wanted[f]);
+        const JSONValue& reference = *frames[f].Find("frameCollection");
+        EXPECT_EQ(I(reference, "file"), 2);
+        EXPECT_EQ(I(reference, "pathID"), kShared);
+        EXPECT_EQ(frames[f].Find("raisesEvent")->GetBool(), f == 1);
+    }
+    EXPECT_EQ(frames[1].Find("eventText")->GetText(), "far");
+    EXPECT_EQ(I(frames[1], "eventInteger"), -2);
+    EXPECT_FLOAT_EQ(F(frames[1], "eventNumber"), 1.5f);
+
+    const ToolRun dump = RunTool("dump " + Folder() + "/crossfile.assets");
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    const ToolRun again = Build("crossfile-again", dump.out);
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(ReadWholeFile(Folder() + "/crossfile-again.assets"), ReadWholeFile(Folder() + "/crossfile.assets"));
+}
+
+TEST_F(DataToolSpriteCollectionTest, AnAnimationLibraryRefusesWhatAnotherFileLacks)
+{
+    ASSERT_EQ(Build("shared", SharedCollectionDescription(37)).exitStatus, 0);
+    const std::string at = R"(objects[3]: "spriteAnimation" clips[0] "far" frames[1]: )";
+    const std::string shape = R"(a frame's "collection" is the id of a collection of the description or {"file": N, )"
+                              R"("pathID": P} naming an object of its external N (from 1))";
+    struct Case { const char* second; std::string error; };
+    const std::vector<Case> cases = {
+        {R"({"collection": {"file": 2, "pathID": 37}, "sprite": "ghost"})",
+         at + R"(the collection "shared.assets" path ID 37 has no sprite "ghost")"},
+        {R"({"collection": {"file": 2, "pathID": 38}, "sprite": "half"})",
+         at + R"(the collection "shared.assets" path ID 38 cannot be read: "shared.assets" holds no object of path ID 38)"},
+        // Path ID 4 is the shared file's transform: an object, but no collection.
+        {R"({"collection": {"file": 2, "pathID": 4}, "sprite": "half"})",
+         at + R"("shared.assets" path ID 4 is no sprite collection)"},
+        {R"({"collection": {"file": 1, "pathID": 37}, "sprite": "half"})",
+         at + R"(the collection "no such file.assets" path ID 37 cannot be read: "no such file.assets" is no readable )"
+              R"(asset file beside the output)"},
+        {R"({"collection": {"file": 3, "pathID": 37}, "sprite": "half"})", at + shape},
+        {R"({"collection": {"file": 0, "pathID": 37}, "sprite": "half"})", at + shape},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].error);
+        const std::string frames = std::string(R"([{"collection": {"file": 2, "pathID": 37}, "sprite": "opaque"}, )") +
+                                   cases[i].second + "]";
+        const ToolRun build = Build("bad-crossfile-" + std::to_string(i), CrossFileLibraryDescription(frames));
+        EXPECT_EQ(build.exitStatus, 1);
+        EXPECT_NE(build.err.find(cases[i].error), std::string::npos) << build.err;
+        EXPECT_FALSE(std::filesystem::exists(Folder() + "/bad-crossfile-" + std::to_string(i) + ".assets"));
+    }
+}
