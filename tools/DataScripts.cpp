@@ -319,8 +319,18 @@ bool DataScripts::ReadAssemblyNames(AssetFile& file, std::vector<std::string>& o
 
 bool DataScripts::EnsureManager(AssetFile* dumpedFile, std::string& outError)
 {
-    if (manager != nullptr)
+    if (manager != nullptr && !(startedBeforeDescription && description != nullptr))
         return true;
+    if (manager != nullptr)
+    {
+        // Started for a form that read another file before the description's objects were made; the
+        // description's own MonoManager took the slot when it was made, and its list is the one to follow.
+        if (GetManagerContext().PeekManager(kMonoManagerSlot) == manager)
+            GetManagerContext().SetManager(kMonoManagerSlot, nullptr);
+        DeleteObjectNow(manager);
+        manager = nullptr;
+    }
+    startedBeforeDescription = description == nullptr;
     std::vector<std::string> assemblies;
     std::string where;
     bool hasManager = false;

@@ -115,6 +115,7 @@ private:
     bool BindBehaviour(MonoBehaviour& behaviour, ScriptingClassPtr scriptClass, const std::string& fullName, std::string& outError);
 
     MonoManager* manager = nullptr;      // made by EnsureManager
+    bool startedBeforeDescription = false; // made before SetDescription: made again once the description is set
     const AssetFileDescription* description = nullptr;
     std::string assetFolder;             // of the asset file built or dumped
     std::vector<std::pair<std::string, std::unique_ptr<AssetFile>>> otherFiles; // by path; null where unreadable

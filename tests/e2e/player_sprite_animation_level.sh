@@ -8,12 +8,14 @@
 # the clip's rate times the logged frame times, summed in single precision, its mode's frame, the events it passes;
 # on every presented frame each sprite's rectangle must hold the colour of that frame's image and the log's events
 # and finishes must be those of the same walk, frame by frame. A run stopped at a frame of the pause gives the same
-# picture as the long run at that frame.
+# picture as the long run at that frame. Then the same level again with every frame naming a collection of another
+# file of the Data folder, whose sprites of the same names show other colours: the same walk in those colours.
 set -uo pipefail
 player="$1"
-data="$2"
-resources="$3"
-fixture="$4"
+tool="$2"
+data="$3"
+resources="$4"
+fixture="$5"
 source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
@@ -39,12 +41,16 @@ expect_clean_log
 grep -q "^sp2d" <<<"$output" && fail "a toolkit error line"
 log="$output"
 
-E2E_DIR="$(dirname "$0")" python3 - "$fixture" "$bundle" "$frames" "$log" <<'PY' || fail "the animation differs from its clips"
+# check.py FIXTURE BUNDLE FRAMES LOG [COLLECTION-DESCRIPTION]: the run's log and screenshots against the fixture's
+# clips; the frames' colours are those of the images of the collection the library's frames name (the fixture's own,
+# or the one of the given description).
+cat >"$bundle/check.py" <<'PY'
 import json, os, struct, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 from png_rows import load
 
 fixture, bundle, frames, log = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+colours = sys.argv[5] if len(sys.argv) > 5 else os.path.join(fixture, "mainData.json")
 objects = {o.get("id"): o for o in json.load(open(os.path.join(fixture, "mainData.json")))["objects"]}
 def f32(x): return struct.unpack("f", struct.pack("f", x))[0]
 
@@ -59,10 +65,10 @@ for l in lines:
         heard.setdefault((int(l[1]), l[2]), []).append(" ".join(l[3:]))
 
 # The library and the colours of its sprites, from the description.
-sprites = objects["colours"]["spriteCollection"]["sprites"]
 colour_of = {}
-for s in sprites:
-    _, _, rows = load(os.path.join(fixture, s["image"]))
+collection = next(o for o in json.load(open(colours))["objects"] if "spriteCollection" in o)
+for s in collection["spriteCollection"]["sprites"]:
+    _, _, rows = load(os.path.join(os.path.dirname(colours), s["image"]))
     colour_of[s["name"]] = list(rows[0][0:3])
 clips = objects["library"]["spriteAnimation"]["clips"]
 modes = ["Repeat", "RepeatTail", "PlayOnce", "BackAndForth"]
@@ -186,6 +192,8 @@ for frame in range(1, frames):
             assert near(at(x, y), background), (frame, name, "outside", x, y, at(x, y))
 print(f"checked {frames - 1} frames of three animators and {sum(map(len, heard.values()))} logged callbacks")
 PY
+E2E_DIR="$(dirname "$0")" python3 "$bundle/check.py" "$fixture" "$bundle" "$frames" "$log" ||
+    fail "the animation differs from its clips"
 
 # A run stopped during the pause shows the frame the long run showed there.
 pause_frame=$(grep -m2 "^AnimTap: " <<<"$log" | tail -1 | cut -d" " -f2)
@@ -194,4 +202,44 @@ run_bundle "$bundle" 120 "${common[@]}" --frames $((stop + 1)) --screenshot "$bu
 expect_status "$status" 0 "tavix-player stopped at frame $stop"
 cmp -s "$bundle/stopped.png" "$bundle/shot$stop.png" || fail "the run stopped at frame $stop shows another picture"
 cmp -s "$bundle/shot$((pause_frame + 1)).png" "$bundle/shot$stop.png" || fail "the pause did not keep its frame"
+
+# The library's frames naming a collection of another file: the same sprite names in "sharedassets0.assets", each
+# on the image of the next name's colour. The shared file is built beside mainData, then mainData again with every
+# frame referring to it through its externals; the same run must show the shared images' colours in the same frames.
+mkdir -p "$bundle/cross" && cp -R "$fixture/images" "$bundle/cross/" || fail "no room for the shared collection"
+python3 - "$fixture/mainData.json" "$bundle/cross" <<'PY' || fail "the descriptions of the shared collection"
+import copy, json, os, sys
+source, out = sys.argv[1:3]
+document = json.load(open(source))
+objects = {o.get("id"): o for o in document["objects"]}
+local = objects["colours"]
+names = [s["name"] for s in local["spriteCollection"]["sprites"]]
+shared = copy.deepcopy(local)
+shared["pathID"] = 60
+shared["spriteCollection"].update(name="SharedColours", atlas="sharedAtlas", material="sharedMaterial")
+for i, s in enumerate(shared["spriteCollection"]["sprites"]):
+    s["image"] = f"images/{names[(i + 1) % len(names)]}.png"
+shared["fields"]["m_GameObject"] = "@sharedGO"
+json.dump({"externals": document["externals"], "objects": [
+    copy.deepcopy(objects["collectionScript"]),
+    {"id": "sharedGO", "class": "GameObject", "fields": {"m_Name": "SharedColours", "m_Component": [
+        {"component": "@sharedT"}, {"component": "@colours"}]}},
+    {"id": "sharedT", "class": "Transform", "fields": {"m_GameObject": "@sharedGO"}},
+    shared]}, open(os.path.join(out, "shared.json"), "w"), indent=1)
+document["externals"].append({"path": "sharedassets0.assets"})
+external = len(document["externals"])
+for clip in objects["library"]["spriteAnimation"]["clips"]:
+    for frame in clip["frames"]:
+        frame["collection"] = {"file": external, "pathID": 60}
+json.dump(document, open(os.path.join(out, "mainData.json"), "w"), indent=1)
+PY
+"$tool" build "$bundle/cross/shared.json" "$bundle/Data/sharedassets0.assets" || fail "the shared collection does not build"
+"$tool" build "$bundle/cross/mainData.json" "$bundle/Data/mainData" || fail "the level of the shared frames does not build"
+rm -f "$bundle"/shot*.png
+run_bundle "$bundle" 120 "${common[@]}" --frames "$frames" "${shots[@]}"
+expect_status "$status" 0 "tavix-player (frames of another file)"
+expect_clean_log
+grep -q "^sp2d" <<<"$output" && fail "a toolkit error line (frames of another file)"
+E2E_DIR="$(dirname "$0")" python3 "$bundle/check.py" "$fixture" "$bundle" "$frames" "$output" "$bundle/cross/shared.json" ||
+    fail "the frames of another file differ from their clips"
 echo "PASS"

@@ -625,10 +625,13 @@ std::string SharedCollectionDescription(int64_t pathID)
 }
 
 // A library of one clip whose frames are given as they are, in a file whose second external is the shared
-// collection's file beside it.
-std::string CrossFileLibraryDescription(const std::string& frames)
+// collection's file beside it; with the script manager of its own that a game's mainData carries, when asked.
+std::string CrossFileLibraryDescription(const std::string& frames, bool withManager = false)
 {
-    return R"({"externals": [{"path": "no such file.assets"}, {"path": "shared.assets"}], "objects": [
+    return std::string(R"({"externals": [{"path": "no such file.assets"}, {"path": "shared.assets"}], "objects": [)") +
+           (withManager ? R"({"class": "MonoManager", "fields": {"m_AssemblyNames": ["TavixEngine.dll", "Assembly-CSharp.dll"]}},)"
+                        : "") +
+           R"(
           {"id": "libraryScript", "class": "MonoScript", "fields": {"m_Name": "sp2dSpriteAnimation",
              "m_ClassName": "sp2dSpriteAnimation", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
           {"id": "holder", "class": "GameObject", "fields": {"m_Name": "Library", "m_Component": [{"component": "@place"}, {"component": "@library"}]}},
@@ -677,6 +680,16 @@ TEST_F(DataToolSpriteCollectionTest, AnAnimationLibraryResolvesTheSpritesOfAColl
     const ToolRun again = Build("crossfile-again", dump.out);
     ASSERT_EQ(again.exitStatus, 0) << again.err;
     EXPECT_EQ(ReadWholeFile(Folder() + "/crossfile-again.assets"), ReadWholeFile(Folder() + "/crossfile.assets"));
+
+    // A description with its own script manager: the shared file is read before that manager is made, and the
+    // library's script class is still found by the description's list.
+    const ToolRun managed = Build("crossfile-managed", CrossFileLibraryDescription(R"([
+        {"collection": {"file": 2, "pathID": 37}, "sprite": "half"}])", true));
+    ASSERT_EQ(managed.exitStatus, 0) << managed.err;
+    const JSONValue managedDocument = Dump("crossfile-managed");
+    const JSONValue* managedLibrary = ObjectOfClass(managedDocument, "MonoBehaviour");
+    ASSERT_NE(managedLibrary, nullptr);
+    EXPECT_EQ(I((*(*managedLibrary->Find("fields")->Find("clipList"))[0].Find("frameList"))[0], "frameSpriteIndex"), 2);
 }
 
 TEST_F(DataToolSpriteCollectionTest, AnAnimationLibraryRefusesWhatAnotherFileLacks)
