@@ -5,15 +5,18 @@
 # rules' arithmetic gives; which one, and in which frames, is recomputed here from the damaged clip and the logged
 # frame times:
 # - a clip without frames, in each of the modes 0 to 3: an animator whose default clip it is finds no playable clip
-#   (the null-clip error and a finish with no clip); the tap's start of it is an index error on frame 0, and every
-#   later update of the walker divides by its frame count 0 (Repeat, RepeatTail) or indexes frame -1 or -2
-#   (PlayOnce, BackAndForth);
+#   (the null-clip error and a finish of its previous clip: the stored empty record, or none for the animator the
+#   animated sprite makes); the tap's start of it is an index error on frame 0, and every later update of the walker
+#   divides by the frame count 0 (Repeat) or indexes the empty list (the tail from frame 2 before and after its
+#   start, PlayOnce's frame -1, BackAndForth's -2), unless that frame is the one shown before;
 # - a RepeatTail clip whose loopFromFrame is its frame count: every update once the position reaches the tail
 #   divides by the tail's length 0;
-# - rates: 0 stays on frame 0 with no error; NaN truncates to the smallest integer, whose remainder is frame -3 of
-#   five, an index error from the start on; a negative rate runs backwards to frame -1, an index error from then on;
-# - a frame whose sprite index is past the collection's sprites shows the collection's last sprite, and a default
-#   clip index past the clips finds no clip (the null-clip error and a finish with no clip).
+# - rates: 0 stays on frame 0 with no error (the screenshots keep its colour); NaN truncates to the smallest
+#   integer, whose remainder is frame -3 of five, an index error from the start on; a negative rate runs backwards to
+#   frame -1, an index error from then on;
+# - a frame whose sprite index is past the collection's sprites shows the collection's last sprite (in the
+#   screenshots of the frames the walk shows it), and a default clip index past the clips finds no clip (the null-clip
+#   error and a finish of the stored empty record).
 # A null clip entry and a null clip name cannot come from stored data (the tool refuses both); the unit tests reach
 # them through script code. The player exits 0 every time and no sanitizer reports.
 set -uo pipefail
