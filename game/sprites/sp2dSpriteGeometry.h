@@ -42,6 +42,42 @@ struct sp2dSpriteGeometry : ravlex::Object {
     static void WriteQuadIndices(ravlex::ArrayOf<int32_t>* indices, int32_t offset, int32_t firstVertex,
                                  sp2dSpriteRecord* record);
 
+    // The shapes that stretch or cut one four-vertex record (corners 0 bottom-left and 3 top-right, the sliced grid
+    // also 1 and 2). Each writer also gives the box around what it wrote: its centre and half-size, z from the
+    // caller's box centre z and half-depth. A record of another vertex count gives counts of 0 and is not written,
+    // the clipped and sliced writers then giving a zero box.
+    static int32_t slicedTriangles[54]; // nine cells over the 4 x 4 grid, the centre cell's six entries last
+    static void ClippedCounts(sp2dSpriteRecord* record, int32_t& outVertexCount, int32_t& outIndexCount);
+    // The part between two corners given as fractions of the untrimmed image (clamped to 0..1).
+    static void WriteClippedQuad(ravlex::ArrayOf<TavixEngine::Vector3>* positions,
+                                 ravlex::ArrayOf<TavixEngine::Vector2>* uvs, int32_t offset,
+                                 TavixEngine::Vector3& outBoxCentre, TavixEngine::Vector3& outBoxHalfSize,
+                                 sp2dSpriteRecord* record, TavixEngine::Vector3 scale, TavixEngine::Vector2 clipLow,
+                                 TavixEngine::Vector2 clipHigh, float boxCentreZ, float boxHalfDepth);
+    static void WriteClippedIndices(ravlex::ArrayOf<int32_t>* indices, int32_t offset, int32_t firstVertex,
+                                    sp2dSpriteRecord* record);
+    static void SlicedCounts(sp2dSpriteRecord* record, bool borderOnly, int32_t& outVertexCount,
+                             int32_t& outIndexCount);
+    // A panel of sizePixels atlas pixels whose borders keep their size: borders are fractions of the record's quad.
+    static void WriteSlicedGrid(ravlex::ArrayOf<TavixEngine::Vector3>* positions,
+                                ravlex::ArrayOf<TavixEngine::Vector2>* uvs, int32_t offset,
+                                TavixEngine::Vector3& outBoxCentre, TavixEngine::Vector3& outBoxHalfSize,
+                                sp2dSpriteRecord* record, int32_t anchor, TavixEngine::Vector3 scale,
+                                TavixEngine::Vector2 sizePixels, TavixEngine::Vector2 borderLeftBottom,
+                                TavixEngine::Vector2 borderRightTop, float boxCentreZ, float boxHalfDepth);
+    static void WriteSlicedIndices(ravlex::ArrayOf<int32_t>* indices, int32_t offset, int32_t firstVertex,
+                                   sp2dSpriteRecord* record, bool borderOnly);
+    // Whole or cut tiles of the untrimmed image across sizePixels atlas pixels: 4 vertices and 6 indices each. A
+    // size that gives no tile, or more than the index range holds, gives 0 tiles.
+    static void TiledCounts(sp2dSpriteRecord* record, TavixEngine::Vector2 sizePixels, int32_t& outVertexCount,
+                            int32_t& outIndexCount);
+    static void WriteTiles(ravlex::ArrayOf<TavixEngine::Vector3>* positions, ravlex::ArrayOf<TavixEngine::Vector2>* uvs,
+                           int32_t offset, TavixEngine::Vector3& outBoxCentre, TavixEngine::Vector3& outBoxHalfSize,
+                           sp2dSpriteRecord* record, int32_t anchor, TavixEngine::Vector3 scale,
+                           TavixEngine::Vector2 sizePixels, float boxCentreZ, float boxHalfDepth);
+    static void WriteTiledIndices(ravlex::ArrayOf<int32_t>* indices, int32_t offset, int32_t firstVertex,
+                                  sp2dSpriteRecord* record, TavixEngine::Vector2 sizePixels);
+
     static void StaticConstructor();
 };
 
