@@ -41,6 +41,43 @@ void HandToMeshFilter(sp2dBaseSprite* sprite, TavixEngine::Mesh* mesh)
     ravlex::NullCheck(FindComponent<TavixEngine::MeshFilter>(sprite))->set_mesh(mesh);
 }
 
+TavixEngine::Mesh* WriteWholeMesh(sp2dBaseSprite* sprite, TavixEngine::Mesh* mesh,
+                                  ravlex::ArrayOf<TavixEngine::Vector3>* positions,
+                                  ravlex::ArrayOf<TavixEngine::Color32>* colors,
+                                  ravlex::ArrayOf<TavixEngine::Vector2>* uvs, ravlex::ArrayOf<int32_t>* triangles)
+{
+    if (!TavixEngine::Alive(mesh))
+        mesh = MakeRenderMesh(sprite);
+    else
+        mesh->Clear(true);
+    mesh->set_vertices(positions);
+    mesh->set_colors32(colors);
+    mesh->set_uv(uvs);
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+    HandToMeshFilter(sprite, mesh);
+    return mesh;
+}
+
+void RewritePositions(TavixEngine::Mesh* mesh, ravlex::ArrayOf<TavixEngine::Vector3>* positions,
+                      ravlex::ArrayOf<TavixEngine::Vector2>* uvs)
+{
+    mesh->set_vertices(positions);
+    mesh->set_uv(uvs);
+    mesh->RecalculateBounds();
+}
+
+bool CanRefreshInPlace(TavixEngine::Mesh* mesh, ravlex::Array* cache)
+{
+    return TavixEngine::Alive(mesh) && cache != nullptr && cache->Length() > 0;
+}
+
+void DestroyMesh(TavixEngine::Mesh* mesh)
+{
+    if (TavixEngine::Alive(mesh))
+        TavixEngine::Object::Destroy(mesh, 0.0f);
+}
+
 void ApplyRecordMaterial(sp2dBaseSprite* sprite)
 {
     TavixEngine::Material* drawWith = ravlex::NullCheck(sprite->CurrentRecord())->materialClone;

@@ -84,8 +84,7 @@ void sp2dSlicedSprite::Awake()
 
 void sp2dSlicedSprite::OnDestroy()
 {
-    if (TavixEngine::Alive(renderMesh))
-        TavixEngine::Object::Destroy(renderMesh, 0.0f);
+    shape_parts::DestroyMesh(renderMesh);
 }
 
 void sp2dSlicedSprite::RefreshMaterial()
@@ -95,7 +94,7 @@ void sp2dSlicedSprite::RefreshMaterial()
 
 void sp2dSlicedSprite::RefreshColors()
 {
-    if (colorCache == nullptr || colorCache->Length() == 0 || !TavixEngine::Alive(renderMesh))
+    if (!shape_parts::CanRefreshInPlace(renderMesh, colorCache))
     {
         BuildMesh();
         return;
@@ -114,16 +113,7 @@ void sp2dSlicedSprite::BuildMesh()
     UpdateIndexCache();
     WriteGrid(positionCache);
     WriteGridColors(colorCache);
-    if (!TavixEngine::Alive(renderMesh))
-        renderMesh = shape_parts::MakeRenderMesh(this);
-    else
-        renderMesh->Clear(true);
-    renderMesh->set_vertices(positionCache);
-    renderMesh->set_colors32(colorCache);
-    renderMesh->set_uv(uvCache);
-    renderMesh->set_triangles(indexCache);
-    renderMesh->RecalculateBounds();
-    shape_parts::HandToMeshFilter(this, renderMesh);
+    renderMesh = shape_parts::WriteWholeMesh(this, renderMesh, positionCache, colorCache, uvCache, indexCache);
     RefreshCollider();
     RefreshMaterial();
 }
@@ -170,15 +160,13 @@ void sp2dSlicedSprite::UpdateIndexBuffer()
 
 void sp2dSlicedSprite::RefreshGrid()
 {
-    if (positionCache == nullptr || positionCache->Length() == 0 || !TavixEngine::Alive(renderMesh))
+    if (!shape_parts::CanRefreshInPlace(renderMesh, positionCache))
     {
         BuildMesh();
         return;
     }
     WriteGrid(positionCache);
-    renderMesh->set_vertices(positionCache);
-    renderMesh->set_uv(uvCache);
-    renderMesh->RecalculateBounds();
+    shape_parts::RewritePositions(renderMesh, positionCache, uvCache);
     RefreshCollider();
 }
 
