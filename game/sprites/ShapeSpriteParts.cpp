@@ -16,10 +16,10 @@ namespace game::shape_parts {
 namespace {
 
 // Hidden from the scene and never saved with it.
-constexpr int32_t kDontSave = 4;
+constexpr int32_t kShapeMeshHideFlags = 4;
 
 template <class C>
-C* FindComponent(TavixEngine::Component* self)
+C* FindOnObject(TavixEngine::Component* self)
 {
     TavixEngine::Component* found = self->GetComponent(ravlex::ClassGetTypeObject(ravlex::ClassOf<C>()));
     return static_cast<C*>(ravlex::IsInstance(found, ravlex::ClassOf<C>()));
@@ -31,14 +31,14 @@ TavixEngine::Mesh* MakeRenderMesh(sp2dBaseSprite* sprite)
 {
     auto* mesh = ravlex::New<TavixEngine::Mesh>();
     mesh->Construct();
-    mesh->set_hideFlags(kDontSave);
+    mesh->set_hideFlags(kShapeMeshHideFlags);
     HandToMeshFilter(sprite, mesh);
     return mesh;
 }
 
 void HandToMeshFilter(sp2dBaseSprite* sprite, TavixEngine::Mesh* mesh)
 {
-    ravlex::NullCheck(FindComponent<TavixEngine::MeshFilter>(sprite))->set_mesh(mesh);
+    ravlex::NullCheck(FindOnObject<TavixEngine::MeshFilter>(sprite))->set_mesh(mesh);
 }
 
 TavixEngine::Mesh* WriteWholeMesh(sp2dBaseSprite* sprite, TavixEngine::Mesh* mesh,
@@ -134,7 +134,7 @@ bool RepairSpriteIndex(sp2dBaseSprite* sprite)
 void AdoptBoxCollider(sp2dBaseSprite* sprite)
 {
     if (!TavixEngine::Alive(sprite->attachedBoxCollider))
-        sprite->attachedBoxCollider = FindComponent<TavixEngine::BoxCollider>(sprite);
+        sprite->attachedBoxCollider = FindOnObject<TavixEngine::BoxCollider>(sprite);
 }
 
 } // namespace game::shape_parts

@@ -14,13 +14,13 @@ namespace {
 
 constexpr int32_t kQuadVertices = 4;
 
-bool Moved(TavixEngine::Vector2 from, TavixEngine::Vector2 to)
+bool ClipCornerMoved(TavixEngine::Vector2 from, TavixEngine::Vector2 to)
 {
     const float dx = to.x - from.x, dy = to.y - from.y;
     return dx * dx + dy * dy >= 1e-10f;
 }
 
-bool IsQuad(sp2dSpriteRecord* record)
+bool HasFourCorners(sp2dSpriteRecord* record)
 {
     return ravlex::NullCheck(ravlex::NullCheck(record)->vertexPositions)->Length() == kQuadVertices;
 }
@@ -29,7 +29,7 @@ bool IsQuad(sp2dSpriteRecord* record)
 
 void sp2dClippedSprite::set_ClipLow(TavixEngine::Vector2 value)
 {
-    if (!Moved(clipLow, value))
+    if (!ClipCornerMoved(clipLow, value))
         return;
     clipLow = value;
     BuildMesh();
@@ -38,7 +38,7 @@ void sp2dClippedSprite::set_ClipLow(TavixEngine::Vector2 value)
 
 void sp2dClippedSprite::set_ClipHigh(TavixEngine::Vector2 value)
 {
-    if (!Moved(clipHigh, value))
+    if (!ClipCornerMoved(clipHigh, value))
         return;
     clipHigh = value;
     BuildMesh();
@@ -115,7 +115,7 @@ void sp2dClippedSprite::RefreshCollider()
 
 void sp2dClippedSprite::WriteClipColors(ravlex::ArrayOf<TavixEngine::Color32>* colors)
 {
-    if (!IsQuad(CurrentRecord()))
+    if (!HasFourCorners(CurrentRecord()))
         return;
     EnsureActiveCollection();
     sp2dSpriteGeometry::WriteColors(colors, 0, kQuadVertices,
@@ -129,7 +129,7 @@ void sp2dClippedSprite::WriteClipQuad(ravlex::ArrayOf<TavixEngine::Vector3>* pos
     shape_parts::ColliderDepth(this, depthOffset, halfDepth);
     sp2dSpriteGeometry::WriteClippedQuad(positions, uvCache, 0, colliderCentre, colliderHalfSize, record, spriteScale,
                                          clipLow, clipHigh, depthOffset, halfDepth);
-    if (!IsQuad(record))
+    if (!HasFourCorners(record))
         for (TavixEngine::Vector3& position : *ravlex::NullCheck(positions))
             position = {0.0f, 0.0f, 0.0f};
 }

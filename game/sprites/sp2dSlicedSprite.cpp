@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kGridVertices = 16;
 
 // Within a hundredth of the size of the origin.
-bool Near(float value, float size)
+bool NearTheOrigin(float value, float size)
 {
     return std::fabs(value) / size < 0.01f;
 }
@@ -176,8 +176,8 @@ void sp2dSlicedSprite::UpgradeLegacyLayout()
     ravlex::ArrayOf<TavixEngine::Vector3>* box = ravlex::NullCheck(record->fullBox);
     const float cx = (*box)[0].x, cy = (*box)[0].y;
     const float w = (*box)[1].x, h = (*box)[1].y;
-    const int32_t column = Near(cx, w) ? 1 : Near(cx + w / 2, w) ? 2 : Near(cx - w / 2, w) ? 0 : -1;
-    const int32_t row = Near(cy + h / 2, h) ? 2 : Near(cy, h) ? 1 : Near(cy - h / 2, h) ? 0 : -1;
+    const int32_t column = NearTheOrigin(cx, w) ? 1 : NearTheOrigin(cx + w / 2, w) ? 2 : NearTheOrigin(cx - w / 2, w) ? 0 : -1;
+    const int32_t row = NearTheOrigin(cy + h / 2, h) ? 2 : NearTheOrigin(cy, h) ? 1 : NearTheOrigin(cy - h / 2, h) ? 0 : -1;
     if (column < 0 || row < 0)
     {
         ravlex::String* message = ravlex::StringConcat(ravlex::StringNew(names::SlicedUpgradeErrorPrefix), get_name());

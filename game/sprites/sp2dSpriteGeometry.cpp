@@ -14,7 +14,6 @@ int32_t sp2dSpriteGeometry::boxTriangles[36];
 int32_t sp2dSpriteGeometry::boxTrianglesMirrored[36];
 TavixEngine::Vector3 sp2dSpriteGeometry::boxCorners[8];
 TavixEngine::Matrix4x4 sp2dSpriteGeometry::boxScratchMatrix;
-int32_t sp2dSpriteGeometry::slicedTriangles[54];
 
 namespace {
 
@@ -67,24 +66,6 @@ void MakeBoxTriangles(const TavixEngine::Vector3 corners[8], int32_t outFront[36
         }
 }
 
-// The grid's cells row by row from the bottom, the centre cell last, each wound as the clipped quad is (v, v+3, v+1
-// and v+2, v+3, v over its bottom-left, bottom-right, top-left and top-right corners).
-void MakeSlicedTriangles(int32_t outTriangles[54])
-{
-    int32_t at = 0;
-    auto addCell = [&](int32_t row, int32_t column) {
-        const int32_t bottomLeft = row * 4 + column;
-        const int32_t corners[4] = {bottomLeft, bottomLeft + 1, bottomLeft + 4, bottomLeft + 5};
-        for (int32_t k : {0, 3, 1, 2, 3, 0})
-            outTriangles[at++] = corners[k];
-    };
-    for (int32_t row = 0; row < 3; ++row)
-        for (int32_t column = 0; column < 3; ++column)
-            if (row != 1 || column != 1)
-                addCell(row, column);
-    addCell(1, 1);
-}
-
 } // namespace
 
 void sp2dSpriteGeometry::StaticConstructor()
@@ -92,7 +73,6 @@ void sp2dSpriteGeometry::StaticConstructor()
     for (int32_t i = 0; i < 8; ++i)
         boxCorners[i] = {(i & 2) != 0 ? 1.0f : -1.0f, (i & 4) != 0 ? 1.0f : -1.0f, (i & 1) != 0 ? 1.0f : -1.0f};
     MakeBoxTriangles(boxCorners, boxTriangles, boxTrianglesMirrored);
-    MakeSlicedTriangles(slicedTriangles);
     boxScratchMatrix = TavixEngine::Matrix4x4{};
     boxScratchMatrix.e00 = boxScratchMatrix.e11 = boxScratchMatrix.e22 = boxScratchMatrix.e33 = 1.0f;
 }

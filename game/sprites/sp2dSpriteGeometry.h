@@ -46,7 +46,9 @@ struct sp2dSpriteGeometry : ravlex::Object {
     // also 1 and 2). Each writer also gives the box around what it wrote: its centre and half-size, z from the
     // caller's box centre z and half-depth. A record of another vertex count gives counts of 0 and is not written,
     // the clipped and sliced writers then giving a zero box.
-    static int32_t slicedTriangles[54]; // nine cells over the 4 x 4 grid, the centre cell's six entries last
+    // Nine cells over the 4 x 4 grid, the centre cell's six entries last; constant data, so it needs no class
+    // constructor to have run.
+    static const int32_t slicedTriangles[54];
     static void ClippedCounts(sp2dSpriteRecord* record, int32_t& outVertexCount, int32_t& outIndexCount);
     // The part between two corners given as fractions of the untrimmed image (clamped to 0..1).
     static void WriteClippedQuad(ravlex::ArrayOf<TavixEngine::Vector3>* positions,

@@ -11,28 +11,35 @@
 
 namespace game {
 
+// The grid's cells row by row from the bottom, the centre cell last; cell (row, column) has its corners at
+// b = 4 row + column, b + 1, b + 4 and b + 5, wound as the clipped quad is: b, b + 5, b + 1 and b + 4, b + 5, b.
+const int32_t sp2dSpriteGeometry::slicedTriangles[54] = {
+    0, 5,  1, 4,  5,  0,  1, 6,  2,  5,  6,  1,  2,  7,  3,  6,  7,  2,  4,  9,  5,  8,  9,  4,  6,  11, 7,
+    10, 11, 6, 8, 13, 9, 12, 13, 8, 9, 14, 10, 13, 14, 9, 10, 15, 11, 14, 15, 10, 5, 10, 6, 9, 10, 5,
+};
+
 namespace {
 
 using TavixEngine::Vector2;
 using TavixEngine::Vector3;
 
 // As the script library clamps: NaN passes through.
-float Clamp01(float t)
+float ClampFraction(float t)
 {
     return t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
 }
 
-float Lerp(float a, float b, float t)
+float LerpClamped(float a, float b, float t)
 {
-    return a + (b - a) * Clamp01(t);
+    return a + (b - a) * ClampFraction(t);
 }
 
-Vector3 Scale(Vector3 v, Vector3 scale)
+Vector3 ScaleBy(Vector3 v, Vector3 scale)
 {
     return {v.x * scale.x, v.y * scale.y, v.z * scale.z};
 }
 
-bool IsQuad(sp2dSpriteRecord* record)
+bool IsFourVertexRecord(sp2dSpriteRecord* record)
 {
     return ravlex::NullCheck(ravlex::NullCheck(record)->vertexPositions)->Length() == 4;
 }
@@ -53,29 +60,29 @@ void WriteCutUVs(ravlex::ArrayOf<Vector2>* uvs, int32_t at, Vector2 uv0, Vector2
 {
     if (rotated)
     {
-        const Vector2 a{Lerp(uv0.x, uv3.x, bottom), Lerp(uv0.y, uv3.y, left)};
-        const Vector2 b{Lerp(uv0.x, uv3.x, top), Lerp(uv0.y, uv3.y, right)};
+        const Vector2 a{LerpClamped(uv0.x, uv3.x, bottom), LerpClamped(uv0.y, uv3.y, left)};
+        const Vector2 b{LerpClamped(uv0.x, uv3.x, top), LerpClamped(uv0.y, uv3.y, right)};
         (*uvs)[at + 0] = a;
         (*uvs)[at + 1] = {a.x, b.y};
         (*uvs)[at + 2] = {b.x, a.y};
         (*uvs)[at + 3] = b;
         return;
     }
-    const Vector2 a{Lerp(uv0.x, uv3.x, left), Lerp(uv0.y, uv3.y, bottom)};
-    const Vector2 b{Lerp(uv0.x, uv3.x, right), Lerp(uv0.y, uv3.y, top)};
+    const Vector2 a{LerpClamped(uv0.x, uv3.x, left), LerpClamped(uv0.y, uv3.y, bottom)};
+    const Vector2 b{LerpClamped(uv0.x, uv3.x, right), LerpClamped(uv0.y, uv3.y, top)};
     (*uvs)[at + 0] = a;
     (*uvs)[at + 1] = {b.x, a.y};
     (*uvs)[at + 2] = {a.x, b.y};
     (*uvs)[at + 3] = b;
 }
 
-bool IsRotated(sp2dSpriteRecord* record)
+bool LiesRotated(sp2dSpriteRecord* record)
 {
     return record->atlasRotation == 1 || record->atlasRotation == 2;
 }
 
 // Column 0 left, 1 centre, 2 right and row 0 lower, 1 middle, 2 upper; an anchor outside 0..8 sits lower-left.
-void AnchorCell(int32_t anchor, int32_t& outColumn, int32_t& outRow)
+void AnchorColumnAndRow(int32_t anchor, int32_t& outColumn, int32_t& outRow)
 {
     if (anchor < 0 || anchor > 8)
         anchor = 0;
@@ -110,7 +117,7 @@ int32_t TileTotal(sp2dSpriteRecord* record, Vector2 sizePixels, int32_t& outColu
 
 void sp2dSpriteGeometry::ClippedCounts(sp2dSpriteRecord* record, int32_t& outVertexCount, int32_t& outIndexCount)
 {
-    const bool quad = IsQuad(record);
+    const bool quad = IsFourVertexRecord(record);
     outVertexCount = quad ? 4 : 0;
     outIndexCount = quad ? 6 : 0;
 }
@@ -122,39 +129,39 @@ void sp2dSpriteGeometry::WriteClippedQuad(ravlex::ArrayOf<Vector3>* positions, r
 {
     outBoxCentre = {};
     outBoxHalfSize = {};
-    if (!IsQuad(record))
+    if (!IsFourVertexRecord(record))
         return;
     // The clip edges in local units, from fractions of the untrimmed image ...
     const Vector3 fullCentre = (*ravlex::NullCheck(record->fullBox))[0];
     const Vector3 fullSize = (*record->fullBox)[1];
     const float fullMinX = fullCentre.x - fullSize.x / 2, fullMaxX = fullCentre.x + fullSize.x / 2;
     const float fullMinY = fullCentre.y - fullSize.y / 2, fullMaxY = fullCentre.y + fullSize.y / 2;
-    const float x0 = Lerp(fullMinX, fullMaxX, clipLow.x), x1 = Lerp(fullMinX, fullMaxX, clipHigh.x);
-    const float y0 = Lerp(fullMinY, fullMaxY, clipLow.y), y1 = Lerp(fullMinY, fullMaxY, clipHigh.y);
+    const float x0 = LerpClamped(fullMinX, fullMaxX, clipLow.x), x1 = LerpClamped(fullMinX, fullMaxX, clipHigh.x);
+    const float y0 = LerpClamped(fullMinY, fullMaxY, clipLow.y), y1 = LerpClamped(fullMinY, fullMaxY, clipHigh.y);
     // ... then as fractions of the drawn (trimmed) quad, which a clip inside a trimmed-away margin cannot leave.
     const Vector3 trimCentre = (*ravlex::NullCheck(record->trimmedBox))[0];
     const Vector3 trimSize = (*record->trimmedBox)[1];
     const float trimMinX = trimCentre.x - trimSize.x / 2, trimMinY = trimCentre.y - trimSize.y / 2;
-    const float left = Clamp01((x0 - trimMinX) / trimSize.x), right = Clamp01((x1 - trimMinX) / trimSize.x);
-    const float bottom = Clamp01((y0 - trimMinY) / trimSize.y), top = Clamp01((y1 - trimMinY) / trimSize.y);
+    const float left = ClampFraction((x0 - trimMinX) / trimSize.x), right = ClampFraction((x1 - trimMinX) / trimSize.x);
+    const float bottom = ClampFraction((y0 - trimMinY) / trimSize.y), top = ClampFraction((y1 - trimMinY) / trimSize.y);
 
     const Vector3 p0 = (*record->vertexPositions)[0];
     const Vector3 p3 = (*record->vertexPositions)[3];
-    const Vector3 low{Lerp(p0.x, p3.x, left) * scale.x, Lerp(p0.y, p3.y, bottom) * scale.y, p0.z * scale.z};
-    const Vector3 high{Lerp(p0.x, p3.x, right) * scale.x, Lerp(p0.y, p3.y, top) * scale.y, low.z};
+    const Vector3 low{LerpClamped(p0.x, p3.x, left) * scale.x, LerpClamped(p0.y, p3.y, bottom) * scale.y, p0.z * scale.z};
+    const Vector3 high{LerpClamped(p0.x, p3.x, right) * scale.x, LerpClamped(p0.y, p3.y, top) * scale.y, low.z};
     outBoxCentre = {low.x + (high.x - low.x) * 0.5f, low.y + (high.y - low.y) * 0.5f, boxCentreZ};
     outBoxHalfSize = {(high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, boxHalfDepth};
 
     WriteCorners(ravlex::NullCheck(positions), offset, low, high);
     ravlex::ArrayOf<Vector2>* sourceUVs = ravlex::NullCheck(record->vertexUVs);
     WriteCutUVs(ravlex::NullCheck(uvs), offset, (*sourceUVs)[0], (*sourceUVs)[3], left, bottom, right, top,
-                IsRotated(record));
+                LiesRotated(record));
 }
 
 void sp2dSpriteGeometry::WriteClippedIndices(ravlex::ArrayOf<int32_t>* indices, int32_t offset, int32_t firstVertex,
                                              sp2dSpriteRecord* record)
 {
-    if (!IsQuad(record))
+    if (!IsFourVertexRecord(record))
         return;
     ravlex::NullCheck(indices);
     const int32_t order[6] = {0, 3, 1, 2, 3, 0};
@@ -165,7 +172,7 @@ void sp2dSpriteGeometry::WriteClippedIndices(ravlex::ArrayOf<int32_t>* indices, 
 void sp2dSpriteGeometry::SlicedCounts(sp2dSpriteRecord* record, bool borderOnly, int32_t& outVertexCount,
                                       int32_t& outIndexCount)
 {
-    const bool quad = IsQuad(record);
+    const bool quad = IsFourVertexRecord(record);
     outVertexCount = quad ? 16 : 0;
     outIndexCount = !quad ? 0 : borderOnly ? 48 : 54;
 }
@@ -178,11 +185,11 @@ void sp2dSpriteGeometry::WriteSlicedGrid(ravlex::ArrayOf<Vector3>* positions, ra
 {
     outBoxCentre = {};
     outBoxHalfSize = {};
-    if (!IsQuad(record))
+    if (!IsFourVertexRecord(record))
         return;
     // The anchor in whole pixels (toward zero), so a panel of odd size keeps its texels on whole pixels.
     int32_t column = 0, row = 0;
-    AnchorCell(anchor, column, row);
+    AnchorColumnAndRow(anchor, column, row);
     const float anchorX = column == 0 ? 0.0f : column == 1 ? -std::trunc(sizePixels.x * 0.5f) : -std::trunc(sizePixels.x);
     const float anchorY = row == 0 ? 0.0f : row == 1 ? -std::trunc(sizePixels.y * 0.5f) : -std::trunc(sizePixels.y);
     const Vector2 pixel = record->pixelWorldSize;
@@ -200,7 +207,7 @@ void sp2dSpriteGeometry::WriteSlicedGrid(ravlex::ArrayOf<Vector3>* positions, ra
     ravlex::NullCheck(positions);
     for (int32_t r = 0; r < 4; ++r)
         for (int32_t c = 0; c < 4; ++c)
-            (*positions)[offset + 4 * r + c] = Scale({origin.x + xs[c], origin.y + ys[r], origin.z}, scale);
+            (*positions)[offset + 4 * r + c] = ScaleBy({origin.x + xs[c], origin.y + ys[r], origin.z}, scale);
 
     // Along the quad's own bottom and left edges, so a sprite lying rotated in the atlas needs nothing more.
     ravlex::ArrayOf<Vector2>* sourceUVs = ravlex::NullCheck(record->vertexUVs);
@@ -220,7 +227,7 @@ void sp2dSpriteGeometry::WriteSlicedGrid(ravlex::ArrayOf<Vector3>* positions, ra
 void sp2dSpriteGeometry::WriteSlicedIndices(ravlex::ArrayOf<int32_t>* indices, int32_t offset, int32_t firstVertex,
                                             sp2dSpriteRecord* record, bool borderOnly)
 {
-    if (!IsQuad(record))
+    if (!IsFourVertexRecord(record))
         return;
     ravlex::NullCheck(indices);
     const int32_t count = borderOnly ? 48 : 54;
@@ -247,7 +254,7 @@ void sp2dSpriteGeometry::WriteTiles(ravlex::ArrayOf<Vector3>* positions, ravlex:
     const Vector2 area{record->pixelWorldSize.x * sizePixels.x * scale.x,
                        record->pixelWorldSize.y * sizePixels.y * scale.y};
     int32_t column = 0, row = 0;
-    AnchorCell(anchor, column, row);
+    AnchorColumnAndRow(anchor, column, row);
     const float anchorX = column == 0 ? 0.0f : column == 1 ? -area.x * 0.5f : -area.x;
     const float anchorY = row == 0 ? 0.0f : row == 1 ? -area.y * 0.5f : -area.y;
     outBoxCentre = {anchorX + area.x * 0.5f, anchorY + area.y * 0.5f, boxCentreZ};
@@ -255,7 +262,7 @@ void sp2dSpriteGeometry::WriteTiles(ravlex::ArrayOf<Vector3>* positions, ravlex:
     if (columns == 0 || rows == 0)
         return;
 
-    const Vector3 step = Scale((*record->fullBox)[1], scale);
+    const Vector3 step = ScaleBy((*record->fullBox)[1], scale);
     ravlex::ArrayOf<Vector3>* corners = ravlex::NullCheck(record->vertexPositions);
     ravlex::ArrayOf<Vector2>* sourceUVs = ravlex::NullCheck(record->vertexUVs);
     const Vector3 p0 = (*corners)[0];
@@ -263,9 +270,9 @@ void sp2dSpriteGeometry::WriteTiles(ravlex::ArrayOf<Vector3>* positions, ravlex:
     const Vector2 uv0 = (*sourceUVs)[0];
     const Vector2 uv3 = (*sourceUVs)[3];
     // Each tile's corner 0 lands on the tile's origin.
-    const Vector3 lowCorner = Scale(p0, scale);
+    const Vector3 lowCorner = ScaleBy(p0, scale);
     const Vector3 base{anchorX - lowCorner.x, anchorY - lowCorner.y, -lowCorner.z};
-    const bool rotated = IsRotated(record);
+    const bool rotated = LiesRotated(record);
     ravlex::NullCheck(positions);
     ravlex::NullCheck(uvs);
     int32_t v = offset;
@@ -283,13 +290,13 @@ void sp2dSpriteGeometry::WriteTiles(ravlex::ArrayOf<Vector3>* positions, ravlex:
             {
                 for (int32_t k = 0; k < 4; ++k)
                 {
-                    const Vector3 corner = Scale((*corners)[k], scale);
+                    const Vector3 corner = ScaleBy((*corners)[k], scale);
                     (*positions)[v + k] = {origin.x + corner.x, origin.y + corner.y, origin.z + corner.z};
                     (*uvs)[v + k] = (*sourceUVs)[k];
                 }
                 continue;
             }
-            const Vector3 high{Lerp(p0.x, p3.x, fx) * scale.x, Lerp(p0.y, p3.y, fy) * scale.y, p0.z * scale.z};
+            const Vector3 high{LerpClamped(p0.x, p3.x, fx) * scale.x, LerpClamped(p0.y, p3.y, fy) * scale.y, p0.z * scale.z};
             WriteCorners(positions, v, {origin.x + lowCorner.x, origin.y + lowCorner.y, origin.z + lowCorner.z},
                          {origin.x + high.x, origin.y + high.y, 0.0f});
             // The cut keeps the tile's lower-left part.

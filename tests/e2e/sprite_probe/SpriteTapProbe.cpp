@@ -1,6 +1,8 @@
 // SpriteTapProbe: taps on toolkit sprites through the camera's ray and the physics scene.
 #include "tests/e2e/sprite_probe/SpriteTapProbe.h"
 
+#include "tests/e2e/sprite_probe/TouchRay.h"
+
 #include "game/names/SpriteNames.h"
 #include "game/sprites/sp2dBaseSprite.h"
 
@@ -10,13 +12,10 @@
 #include "scripting/script/Input.h"
 #include "scripting/script/Material.h"
 #include "scripting/script/Physics.h"
-#include "scripting/script/Ray.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
-
-#include <limits>
 
 namespace e2e_scripts {
 
@@ -53,13 +52,9 @@ void SpriteTapProbe::Update()
         const TavixEngine::TouchPoint touch = TavixEngine::Input::GetTouch(i);
         if (touch.m_Phase != TavixEngine::Began)
             continue;
-        const TavixEngine::Vector2 at = touch.m_Position;
-        ravlex::String* where = ravlex::StringConcat({Text("("), ravlex::SingleToString(at.x), Text(", "),
-                                                      ravlex::SingleToString(at.y), Text(")")});
-        const TavixEngine::Ray ray = m_Camera->ScreenPointToRay({at.x, at.y, 0.0f});
+        ravlex::String* where = TouchPointText(touch.m_Position);
         TavixEngine::RaycastHit hit;
-        if (!TavixEngine::Physics::RaycastRay(ray, &hit, std::numeric_limits<float>::infinity(),
-                                              TavixEngine::Physics::kDefaultRaycastLayers))
+        if (!CastTouchRay(m_Camera, touch.m_Position, &hit))
         {
             TavixEngine::Debug::Log(ravlex::StringConcat({Text("SpriteTap: nothing at "), where}));
             continue;
