@@ -16,7 +16,7 @@ using game::sp2dSpriteGeometry;
 using TavixEngine::Vector2;
 using TavixEngine::Vector3;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
 class SpriteShapeGeometryTest : public SpriteSceneTest
 {
@@ -409,7 +409,7 @@ TEST_F(SpriteShapeGeometryTest, BadSizesBordersAndHugeTilingsGiveThePlainArithme
     const Count counts[] = {
         {"zero width", {0, 8}, 0},
         {"negative height", {20, -8}, 0},
-        {"not a number", {kNaN, 8}, 0},
+        {"not a number", {kNotANumber, 8}, 0},
         {"beyond the index range", {3.2e6f, 2.56e5f}, 0},
         // 8000 pixels of 0.5 are 1000 tiles of 4 units, 800 of 0.25 are 100 of 2.
         {"a hundred thousand tiles", {8000, 800}, 4 * 1000 * 100},
@@ -458,7 +458,7 @@ TEST_F(SpriteShapeGeometryTest, BadSizesBordersAndHugeTilingsGiveThePlainArithme
     ExpectVector((*positions)[0], {2, 1, 0}, "negative size: origin");
     ExpectVector((*positions)[15], {-3, -2, 0}, "negative size: far corner");
     ExpectVector(halfSize, {-2.5f, -1.5f, 0.5f}, "negative size: half-size");
-    sp2dSpriteGeometry::WriteSlicedGrid(positions, uvs, 0, centre, halfSize, quad, 0, {1, 1, 1}, {kNaN, 10}, {0, 0},
+    sp2dSpriteGeometry::WriteSlicedGrid(positions, uvs, 0, centre, halfSize, quad, 0, {1, 1, 1}, {kNotANumber, 10}, {0, 0},
                                         {0, 0}, 0, 0.5f);
     EXPECT_TRUE(std::isnan((*positions)[3].x));
     EXPECT_FLOAT_EQ((*positions)[12].y, 10.0f);
