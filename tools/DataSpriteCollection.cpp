@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "core/FormatString.h"
 #include "serialize/JSONValue.h"
@@ -44,7 +45,12 @@ struct SpriteSource
     int32_t width = 0, height = 0;
     std::vector<uint8_t> pixels;    // RGBA32, row 0 the bottom
     int32_t trimX = 0, trimY = 0, trimWidth = 0, trimHeight = 0;
+    // Packed a quarter turn clockwise: the image's top row becomes the atlas rectangle's right column.
+    bool rotate = false;
     int32_t atlasX = 0, atlasY = 0;
+
+    int32_t PackedWidth() const { return rotate ? trimHeight : trimWidth; }
+    int32_t PackedHeight() const { return rotate ? trimWidth : trimHeight; }
 };
 
 struct CollectionForm
@@ -158,15 +164,16 @@ bool ReadSprite(const JSONValue& entry, const std::string& where, SpriteSource& 
         outError = where + " needs a \"name\" and an \"image\" path";
         return false;
     }
-    if (const JSONValue* trim = entry.Find("trim"))
-    {
-        if (!trim->IsBool())
+    for (auto [key, flag] : {std::pair<const char*, bool*>{"trim", &sprite.trim}, {"rotate", &sprite.rotate}})
+        if (const JSONValue* value = entry.Find(key))
         {
-            outError = where + ": \"trim\" must be true or false";
-            return false;
+            if (!value->IsBool())
+            {
+                outError = where + ": \"" + key + "\" must be true or false";
+                return false;
+            }
+            *flag = value->GetBool();
         }
-        sprite.trim = trim->GetBool();
-    }
     if (const JSONValue* anchor = entry.Find("anchor"))
     {
         sprite.anchorIsPoint = anchor->IsArray();
@@ -295,7 +302,8 @@ bool Pack(CollectionForm& form, std::string& outError)
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const SpriteSource& l = form.sprites[a];
         const SpriteSource& r = form.sprites[b];
-        return l.trimHeight != r.trimHeight ? l.trimHeight > r.trimHeight : l.trimWidth > r.trimWidth;
+        return l.PackedHeight() != r.PackedHeight() ? l.PackedHeight() > r.PackedHeight()
+                                                    : l.PackedWidth() > r.PackedWidth();
     });
     const int32_t pad = form.padding;
     for (int32_t side = kSmallestAtlasSide; side <= form.maxAtlasSide; side *= 2)
@@ -305,21 +313,21 @@ bool Pack(CollectionForm& form, std::string& outError)
         for (size_t index : order)
         {
             SpriteSource& s = form.sprites[index];
-            if (x + s.trimWidth + pad > side && x > pad)
+            if (x + s.PackedWidth() + pad > side && x > pad)
             {
                 x = pad;
                 y += rowHeight + pad;
                 rowHeight = 0;
             }
-            if (x + s.trimWidth + pad > side)
+            if (x + s.PackedWidth() + pad > side)
             {
                 fits = false;
                 break;
             }
             s.atlasX = x;
             s.atlasY = y;
-            x += s.trimWidth + pad;
-            rowHeight = std::max(rowHeight, s.trimHeight);
+            x += s.PackedWidth() + pad;
+            rowHeight = std::max(rowHeight, s.PackedHeight());
         }
         const int32_t used = y + rowHeight + pad;
         if (!fits || used > side)
@@ -344,8 +352,11 @@ std::vector<uint8_t> AtlasPixels(const CollectionForm& form)
             {
                 const uint8_t* from = &s.pixels[(size_t(s.height - 1 - (s.trimY + y)) * size_t(s.width) +
                                                  size_t(s.trimX + x)) * 4];
-                uint8_t* to = &atlas[(size_t(form.atlasHeight - 1 - (s.atlasY + y)) * size_t(form.atlasWidth) +
-                                      size_t(s.atlasX + x)) * 4];
+                // Image pixel (x, y) of the trimmed part lands at (trimHeight - 1 - y, x) of a rotated rectangle.
+                const int32_t ax = s.rotate ? s.trimHeight - 1 - y : x;
+                const int32_t ay = s.rotate ? x : y;
+                uint8_t* to = &atlas[(size_t(form.atlasHeight - 1 - (s.atlasY + ay)) * size_t(form.atlasWidth) +
+                                      size_t(s.atlasX + ax)) * 4];
                 for (int c = 0; c < 4; ++c)
                     to[c] = c < 3 && form.premultiplied
                                 ? static_cast<uint8_t>((unsigned(from[c]) * unsigned(from[3]) + 127) / 255)
@@ -452,12 +463,13 @@ JSONValue Record(const CollectionForm& form, const SpriteSource& s, float u)
 {
     const float W = float(form.atlasWidth), H = float(form.atlasHeight);
     const float rx = float(s.atlasX), ry = float(s.atlasY), rw = float(s.trimWidth), rh = float(s.trimHeight);
+    const float pw = float(s.PackedWidth()), ph = float(s.PackedHeight());
     // The drawn rectangle's top-left from the anchor, y up, then the quad.
     const float ox = (float(s.trimX) - s.anchorX) * u;
     const float oy = (s.anchorY - float(s.trimY)) * u;
     const float left = ox, right = ox + rw * u, top = oy, bottom = oy - rh * u;
-    const float uMin = (rx + kUVInset) / W, uMax = (rx + rw - kUVInset) / W;
-    const float vMin = 1 - (ry + rh + kUVInset) / H, vMax = 1 - (ry - kUVInset) / H;
+    const float uMin = (rx + kUVInset) / W, uMax = (rx + pw - kUVInset) / W;
+    const float vMin = 1 - (ry + ph + kUVInset) / H, vMax = 1 - (ry - kUVInset) / H;
 
     JSONValue record = JSONValue::MakeObject();
     record.Set("name", JSONValue::MakeString(s.name));
@@ -474,10 +486,21 @@ JSONValue Record(const CollectionForm& form, const SpriteSource& s, float u)
     record.Set("vertexNormals", JSONValue::MakeArray());
     record.Set("vertexTangents", JSONValue::MakeArray());
     JSONValue uvs = JSONValue::MakeArray();
-    uvs.Append(Vector2(uMin, vMin));
-    uvs.Append(Vector2(uMax, vMin));
-    uvs.Append(Vector2(uMin, vMax));
-    uvs.Append(Vector2(uMax, vMax));
+    if (s.rotate)
+    {
+        // The quad's bottom edge runs down the rectangle's left column, its left edge along the top row.
+        uvs.Append(Vector2(uMin, vMax));
+        uvs.Append(Vector2(uMin, vMin));
+        uvs.Append(Vector2(uMax, vMax));
+        uvs.Append(Vector2(uMax, vMin));
+    }
+    else
+    {
+        uvs.Append(Vector2(uMin, vMin));
+        uvs.Append(Vector2(uMax, vMin));
+        uvs.Append(Vector2(uMin, vMax));
+        uvs.Append(Vector2(uMax, vMax));
+    }
     record.Set("vertexUVs", uvs);
     record.Set("triangleIndices", Integers(std::vector<int32_t>(std::begin(kQuadTriangles), std::end(kQuadTriangles))));
     record.Set("material", Reference(form.materialID));
@@ -485,10 +508,10 @@ JSONValue Record(const CollectionForm& form, const SpriteSource& s, float u)
     JSONValue region = JSONValue::MakeObject();
     region.Set("x", Number(rx));
     region.Set("y", Number(ry));
-    region.Set("z", Number(rw));
-    region.Set("w", Number(rh));
+    region.Set("z", Number(pw));
+    region.Set("w", Number(ph));
     record.Set("sourceRegion", region);
-    record.Set("atlasRotation", JSONValue::MakeInteger(0));
+    record.Set("atlasRotation", JSONValue::MakeInteger(s.rotate ? 1 : 0));
     record.Set("colliderKind", JSONValue::MakeInteger(s.colliderKind));
     JSONValue points = JSONValue::MakeArray();
     JSONValue front = JSONValue::MakeArray();

@@ -2,8 +2,9 @@
 # Sliced, clipped and tiled sprites in the player: tests/fixtures/sliced_level holds a point-sampled collection of a
 # 32 x 32 panel of nine flat colours (its columns split at 8 and 28, its rows at 10 and 26 from the top), a bar of
 # four 16-pixel stripes and a 16 x 16 tile of four quadrants, under the toolkit camera with one unit a pixel on a
-# 320 x 240 screen. A sliced panel at anchor 0, a hollow one at anchor 4, a bar clipped to its middle half and a
-# tiled area of 2.75 x 1.75 tiles: every cell, stripe and tile is recomputed here from the description and the
+# 320 x 240 screen. A sliced panel at anchor 0, a hollow one at anchor 4, one at anchor 8 of the same image packed
+# turned in the atlas (it must look as the upright one does), a bar clipped to its middle half and a tiled area of
+# 2.75 x 1.75 tiles: every cell, stripe and tile is recomputed here from the description and the
 # images, and each must show its image's colour one pixel inside its boundaries and the clear colour one pixel
 # outside the shapes. Taps: the first hits the panel's box collider and makes the probe resize the panel, move the
 # bar's upper clip corner and set the area's size; the last screenshot shows the new outlines; a tap inside the
@@ -58,6 +59,9 @@ assert (camera["nativeWidth"], camera["nativeHeight"]) == (width, height), "one 
 background = [round(objects["camC"]["fields"]["m_BackGroundColor"][c] * 255) for c in "rgb"]
 sprites = objects["shapes"]["spriteCollection"]["sprites"]
 assert all(s["anchor"] == 0 for s in sprites), "every image's lower-left corner on its record's origin"
+turned = next(s for s in sprites if s.get("rotate"))
+assert turned["image"] == next(s for s in sprites if s["name"] == "panel")["image"], "the turned panel's image"
+assert objects["panelRS"]["fields"]["spriteIndex"] == sprites.index(turned)
 images = {s["name"]: load(os.path.join(fixture, s["image"])) for s in sprites}
 
 def image_colour(name, x, y):
@@ -172,7 +176,9 @@ def hollow_centre(shot, cells):
 def scene(panel_size, bar_high, area_size):
     a = objects["panelAS"]["fields"]["panelSize"]
     b = objects["panelBS"]["fields"]["panelSize"]
+    r = objects["panelRS"]["fields"]["panelSize"]
     return {"panelA": sliced("panelA", panel_size), "panelB": sliced("panelB", (b["x"], b["y"])),
+            "panelR": sliced("panelR", (r["x"], r["y"])),
             "bar": clipped("bar", bar_high), "area": tiled("area", area_size)}
 
 fields = {k: objects[f"{k}S"]["fields"] for k in ("panelA", "bar", "area")}
@@ -189,6 +195,6 @@ hollow_centre("resized.png", then["panelB"][0])
 assert first["panelA"][1][0] <= 60 < first["panelA"][1][2] and first["panelA"][1][1] <= 40 < first["panelA"][1][3]
 assert not (135 < first["panelA"][1][2]) and 135 < then["panelA"][1][2] and 75 < then["panelA"][1][3]
 assert then["panelA"][1][2] < 145
-print(f"checked {n} pixels of two sliced panels, a clipped bar and a tiled area, before and after the taps")
+print(f"checked {n} pixels of three sliced panels, a clipped bar and a tiled area, before and after the taps")
 PY
 echo "PASS"

@@ -393,6 +393,45 @@ TEST_F(DataToolSpriteCollectionTest, AMeshColliderIsTheOutlineExtrudedWithBothWi
     }
 }
 
+TEST_F(DataToolSpriteCollectionTest, ARotatedSpriteLiesAQuarterTurnInTheAtlasWithItsUVsTurnedToMatch)
+{
+    // The trimmed 3 x 6 block of the margins image, packed as 6 x 3 at (1, 1) with padding 1.
+    const auto form = [](const char* rotate) {
+        return std::string(R"({"name": "Turned", "atlas": "a", "material": "m", "shader": "@shader",
+            "sizing": "pixels", "padding": 1, "sprites": [{"name": "margins", "image": "images/margins.png",
+            "trim": true, "anchor": 0)") + rotate + "}]}";
+    };
+    ASSERT_EQ(Build("rotated", Description(form(R"(, "rotate": true)"))).exitStatus, 0);
+    ASSERT_EQ(Build("upright", Description(form(""))).exitStatus, 0);
+    const JSONValue document = Dump("rotated");
+    const Atlas atlas = ReadAtlas(document);
+    // The image's top row runs down the rectangle's right column, its left column along the top row.
+    for (int32_t ay = 0; ay < 3; ++ay)
+        for (int32_t ax = 0; ax < 6; ++ax)
+            EXPECT_EQ(atlas.At(1 + ax, 1 + ay), kMargins.pixel(2 + ay, 1 + (5 - ax))) << ax << "," << ay;
+    const JSONValue& record = (*ObjectOfClass(document, "MonoBehaviour")->Find("fields")->Find("spriteRecords"))[0];
+    EXPECT_EQ(I(record, "atlasRotation"), 1);
+    ExpectVector(*record.Find("sourceRegion"), 1, 1, 6);
+    EXPECT_FLOAT_EQ(F(*record.Find("sourceRegion"), "w"), 3.0f);
+    const float W = float(atlas.width), H = float(atlas.height);
+    const float uMin = 1.001f / W, uMax = (7 - 0.001f) / W, vMin = 1 - 4.001f / H, vMax = 1 - 0.999f / H;
+    // Corners bottom-left, bottom-right, top-left, top-right of the sprite.
+    const float uvs[4][2] = {{uMin, vMax}, {uMin, vMin}, {uMax, vMax}, {uMax, vMin}};
+    for (size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_FLOAT_EQ(F((*record.Find("vertexUVs"))[k], "x"), uvs[k][0]) << k;
+        EXPECT_FLOAT_EQ(F((*record.Find("vertexUVs"))[k], "y"), uvs[k][1]) << k;
+    }
+    // Where the sprite stands does not turn: its quad and boxes are the upright build's.
+    const JSONValue upright = Dump("upright");
+    const JSONValue& plain = (*ObjectOfClass(upright, "MonoBehaviour")->Find("fields")->Find("spriteRecords"))[0];
+    EXPECT_EQ(I(plain, "atlasRotation"), 0);
+    for (const char* key : {"vertexPositions", "trimmedBox", "fullBox"})
+        for (size_t k = 0; k < record.Find(key)->Size(); ++k)
+            for (const char* axis : {"x", "y", "z"})
+                EXPECT_FLOAT_EQ(F((*record.Find(key))[k], axis), F((*plain.Find(key))[k], axis)) << key << k << axis;
+}
+
 TEST_F(DataToolSpriteCollectionTest, APremultipliedCollectionStoresPremultipliedPixels)
 {
     const std::string form = R"({"name": "Pre", "atlas": "a", "material": "m", "shader": "@shader", "sizing": "pixels",
