@@ -127,6 +127,21 @@ TEST_F(ClippedSpriteTest, EachCornerChangeMovesTheBoxColliderWithThePartShown)
     EXPECT_FALSE(TavixEngine::Alive(bar->attachedBoxCollider));
 }
 
+TEST_F(ClippedSpriteTest, CornersOutOfOrderTurnTheQuadInsideOut)
+{
+    auto* bar = AddShape<game::sp2dClippedSprite>(BarCollection(), 0, "bar", [](::GameObject*, game::sp2dClippedSprite* s) {
+        s->makeBoxCollider = true;
+    });
+    TavixEngine::Rect backwards;
+    backwards.Set(0.75f, 0, -0.5f, 1);
+    bar->set_ClipRect(backwards);
+    // The low corner at 0.75 of the 6 units (x 2.5), the high one at 0.25 (x -0.5): a quad of width -3.
+    ExpectQuad(bar, {2.5f, -1, 0}, {-0.5f, 3, 0}, {0.475f, 0.2f}, {0.225f, 0.9f});
+    ExpectBox(bar->attachedBoxCollider, {1, 1, 0}, {-1.5f, 2, 0.5f});
+    const TavixEngine::Rect rect = bar->get_ClipRect();
+    EXPECT_FLOAT_EQ(rect.m_Width, -0.5f);
+}
+
 TEST_F(ClippedSpriteTest, ARecordThatIsNoQuadCollapsesToTheOriginWithoutColours)
 {
     auto* strip = AddShape<game::sp2dClippedSprite>(BarCollection(), 1, "strip",

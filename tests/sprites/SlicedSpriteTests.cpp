@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using game::sp2dSlicedSprite;
@@ -237,6 +240,54 @@ TEST_F(SlicedSpriteTest, ARecordThatIsNoQuadCollapsesTheGridOnTheOrigin)
     strip->SelectSpriteIndex(0);
     EXPECT_EQ(strip->CurrentVertexCount(), 16);
     ExpectGrid(strip, {50, 50}, 0);
+}
+
+TEST_F(SlicedSpriteTest, BadSizesAndBordersBuildWhatTheGridArithmeticGives)
+{
+    // Default edges 0.2 of the 8 x 4 unit quad: borders 1.6 wide and 0.8 high whatever the size.
+    sp2dSlicedSprite* panel = AddShape<sp2dSlicedSprite>(PanelCollection(), 0, "panel");
+    panel->set_MakeBoxCollider(true);
+    struct Case {
+        const char* name;
+        Vector2 size;
+        Vector3 innerLowerLeft, farCorner, halfSize;
+    };
+    const Case cases[] = {
+        // No size: the outer lines on the origin, the border lines still out at their own size.
+        {"zero", {0, 0}, {1.6f, 0.8f, 0}, {0, 0, 0}, {0, 0, 0.5f}},
+        // Negative: the panel turns inside out to the lower left (-40 pixels of 0.25, -16 of 0.125).
+        {"negative", {-40, -16}, {1.6f, 0.8f, 0}, {-10, -2, 0}, {-5, -1, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        panel->ChangeSize(c.size);
+        ASSERT_EQ(NativeMesh(panel->renderMesh).GetVertexCount(), 16u);
+        ExpectVector(VertexOf(panel->renderMesh, 5), c.innerLowerLeft, "inner lower-left corner");
+        ExpectVector(VertexOf(panel->renderMesh, 15), c.farCorner, "far corner");
+        ExpectBox(panel->attachedBoxCollider, {c.halfSize.x, c.halfSize.y, 0}, c.halfSize);
+    }
+    // Not a number is never at least the threshold away: the size is not taken and nothing moves.
+    panel->ChangeSize({std::numeric_limits<float>::quiet_NaN(), 16});
+    EXPECT_FLOAT_EQ(panel->get_PanelSize().x, -40.0f);
+    ExpectVector(VertexOf(panel->renderMesh, 15), {-10, -2, 0}, "far corner kept");
+    // A stored size that is not a number is built as it is: the far column and the box's width are not numbers.
+    sp2dSlicedSprite* stored =
+        AddShape<sp2dSlicedSprite>(PanelCollection(), 0, "stored", [](::GameObject*, sp2dSlicedSprite* shape) {
+            shape->panelSize = {std::numeric_limits<float>::quiet_NaN(), 16};
+            shape->makeBoxCollider = true;
+        });
+    EXPECT_TRUE(std::isnan(VertexOf(stored->renderMesh, 15).x));
+    EXPECT_FLOAT_EQ(VertexOf(stored->renderMesh, 15).y, 2.0f);
+    EXPECT_FLOAT_EQ(VertexOf(stored->renderMesh, 12).x, 0.0f);
+    ASSERT_TRUE(TavixEngine::Alive(stored->attachedBoxCollider));
+    EXPECT_TRUE(std::isnan(stored->attachedBoxCollider->get_extents().x));
+    EXPECT_FLOAT_EQ(stored->attachedBoxCollider->get_extents().y, 1.0f);
+    // Borders above 1 cross the lines: left 8 * 1.5 = 12 units in, right 12.5 - 8 * 1.25 = 2.5.
+    panel->ChangeSize({50, 50});
+    panel->SetEdges(1.5f, 0.2f, 1.25f, 0.2f);
+    ExpectVector(VertexOf(panel->renderMesh, 1), {12, 0, 0}, "left border line");
+    ExpectVector(VertexOf(panel->renderMesh, 2), {2.5f, 0, 0}, "right border line");
 }
 
 } // namespace

@@ -140,7 +140,6 @@ TEST_F(TiledSpriteTest, SizesThatTileNothingOrAHundredThousandTilesBuildWithoutF
     const Case cases[] = {
         {"zero", {0, 12}, 0, 0, 0},
         {"negative", {-20, 12}, 0, 0, 0},
-        {"not a number", {20, std::numeric_limits<float>::quiet_NaN()}, 0, 0, 0},
         // 8000 pixels are 1000 tiles across, 800 are 100 up.
         {"a hundred thousand tiles", {8000, 800}, 400000, 0, 1},
         {"back to three by two", {20, 12}, 24, 24, 0},
@@ -157,6 +156,10 @@ TEST_F(TiledSpriteTest, SizesThatTileNothingOrAHundredThousandTilesBuildWithoutF
         EXPECT_EQ(NativeMesh(area->renderMesh).GetVertexCount(), c.meshVertices);
         EXPECT_EQ(log.Count("Mesh.vertices is too large. A mesh may not have more than 65000 vertices."), c.refusals);
     }
+    // Not a number is never at least the threshold away from the size: it is not taken, nothing is rebuilt.
+    area->SetSize({20, std::numeric_limits<float>::quiet_NaN()});
+    EXPECT_FLOAT_EQ(area->GetSize().y, 12.0f);
+    EXPECT_EQ(NativeMesh(area->renderMesh).GetVertexCount(), 24u);
 }
 
 } // namespace
