@@ -4,6 +4,7 @@
 #include "scripting/script/Camera.h"
 #include "scripting/script/Transform.h"
 
+#include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
 
 #include <cmath>
