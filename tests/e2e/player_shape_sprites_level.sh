@@ -157,14 +157,12 @@ def check(shot, shapes):
             if any(inside(x, y, other[1]) for other in shapes.values()):
                 continue
             assert near(at(x, y), background), (shot, name, "outside", x, y, at(x, y))
-        # A hollow panel shows the clear colour through its centre.
-        if name == "panelB":
-            f = objects["panelBS"]["fields"]
-            c = [cell for cell in cells]
-            assert len(c) == 8, "the hollow panel draws eight cells"
+        if objects[f"{name}S"]["fields"].get("hollowCentre"):
+            assert len(cells) == 8, "a hollow panel draws eight cells"
     return checked
 
 def hollow_centre(shot, cells):
+    """The clear colour through the hollow panel's centre, one pixel in from the border cells."""
     w, h, rows = load(os.path.join(bundle, shot))
     xs = sorted({c[0] for c in cells} | {c[2] for c in cells})
     ys = sorted({c[1] for c in cells} | {c[3] for c in cells})
@@ -174,7 +172,6 @@ def hollow_centre(shot, cells):
             assert list(rows[height - 1 - y][4 * x:4 * x + 3]) == background, (shot, "hollow centre", x, y)
 
 def scene(panel_size, bar_high, area_size):
-    a = objects["panelAS"]["fields"]["panelSize"]
     b = objects["panelBS"]["fields"]["panelSize"]
     r = objects["panelRS"]["fields"]["panelSize"]
     return {"panelA": sliced("panelA", panel_size), "panelB": sliced("panelB", (b["x"], b["y"])),
