@@ -26,6 +26,10 @@ run_bundle "$bundle" 120 "${frames[@]}" --screenshot "$bundle/still.png"
 expect_status "$status" 0 "tavix-player"
 expect_clean_log
 grep -q "sp2d" <<<"$output" && fail "a toolkit error line"
+# On virtual time a second run draws the same bytes.
+run_bundle "$bundle" 120 "${frames[@]}" --screenshot "$bundle/again.png"
+expect_status "$status" 0 "tavix-player (again)"
+cmp -s "$bundle/still.png" "$bundle/again.png" || fail "a second run drew other pixels"
 
 # Points from the top-left of the screen (kept to fractions of the screen that floats hold exactly, as the touch
 # path carries them); world y is 240 less the row. PanelA spans x 12..112, y 14..74 and then
