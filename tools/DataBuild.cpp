@@ -19,6 +19,7 @@
 #include "tools/DataSprite.h"
 #include "tools/DataSpriteAnimation.h"
 #include "tools/DataSpriteCollection.h"
+#include "tools/DataTileMap.h"
 #include "tools/DataSpriteMesh.h"
 #include "tools/DataTexture.h"
 #include "tools/DataTextureKinds.h"
@@ -127,6 +128,9 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
         return refuse();
     // Animation libraries after them: their frames name the collections' sprites.
     if (!TakeDescribedSpriteAnimations(document, scripts, error))
+        return refuse();
+    // Tile maps after them too: their rows name the collections' sprites.
+    if (!TakeDescribedTileMaps(document, error))
         return refuse();
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);

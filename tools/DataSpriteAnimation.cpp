@@ -248,3 +248,14 @@ bool TakeDescribedSpriteAnimations(JSONValue& document, DataScripts& scripts, st
         },
         outError);
 }
+
+const JSONValue* DescribedObjectWithID(const JSONValue& objects, const std::string& id)
+{
+    return data_sprite_animation::ObjectWithID(objects, id);
+}
+
+bool DescribedSpriteNames(const JSONValue& objects, const std::string& id, std::vector<std::string>& outNames)
+{
+    const JSONValue* object = data_sprite_animation::ObjectWithID(objects, id);
+    return data_sprite_animation::SpriteNames(object != nullptr ? object->Find("fields") : nullptr, outNames);
+}

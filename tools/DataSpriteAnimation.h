@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class DataScripts;
 class JSONValue;
@@ -13,3 +14,9 @@ class JSONValue;
 // by a reference through the description's externals, read with the scripts' classes. False with the object's
 // place, the clip and the frame when a collection, a sprite or a play mode is unknown.
 bool TakeDescribedSpriteAnimations(JSONValue& document, DataScripts& scripts, std::string& outError);
+
+// The object of the description whose "id" is id, or null.
+const JSONValue* DescribedObjectWithID(const JSONValue& objects, const std::string& id);
+// The sprite names of a toolkit collection object of the description (built from images or in its stored form), in
+// record order; false when the object holds no sprite records.
+bool DescribedSpriteNames(const JSONValue& objects, const std::string& id, std::vector<std::string>& outNames);
