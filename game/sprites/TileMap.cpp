@@ -19,8 +19,6 @@
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
-#include <vector>
-
 namespace game {
 
 namespace {

@@ -11,7 +11,9 @@
 #include "game/sprites/TileMapDefinition.h"
 #include "game/sprites/TintGrid.h"
 
+#include "scripting/script/Collision.h"
 #include "scripting/script/GameObject.h"
+#include "scripting/script/Material.h"
 #include "scripting/script/ScriptableObject.h"
 #include "scripting/script/Transform.h"
 #include "tests/support/LogCapture.h"
@@ -581,6 +583,63 @@ TEST_F(TileMapBuildTest, AMapWithoutDefinitionOrCollectionBuildsNothing)
     EXPECT_EQ(copy->ResolvedCollection(), nullptr);
     copy->SetSpriteCollection(collection);
     EXPECT_EQ(copy->collectionInstance, collection);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TileMapBuildTest, EditTimeBuildsDropBlockCollidersAndRunTimeBuildsWakeLayers)
+{
+    TileMap* map = NewMap(NewDefinition({{"Ground", 11}}));
+    TileMapBuilder::SyncLayers(map);
+    map->layers->Elements()[0]->SetTile(1, 1, 0);
+    map->BuildWithFlags(0);
+    TileBlock* block = Block(map, 0, 0, 0);
+    ASSERT_TRUE(TavixEngine::Alive(block->meshCollider)) << "a new block carries a mesh collider";
+    EXPECT_FALSE(TavixEngine::Alive(block->meshCollider->get_sharedMesh())) << "with no mesh yet";
+    EXPECT_FALSE(TavixEngine::Alive(block->colliderMesh));
+
+    TavixEngine::GameObject* layerObject = map->layers->Elements()[0]->layerObject;
+    layerObject->SetActive(false);
+    TavixEngine::MeshCollider* collider = block->meshCollider;
+    block->colliderMesh = map->NewBlockMesh();
+    TavixEngine::Mesh* colliderMesh = block->colliderMesh;
+    map->BuildWithFlags(game::kBuildEditTime);
+    EXPECT_FALSE(TavixEngine::Alive(colliderMesh)) << "an edit-time build removes the block's collider";
+    EXPECT_FALSE(TavixEngine::Alive(collider));
+    EXPECT_EQ(block->meshCollider, nullptr);
+    EXPECT_TRUE(TavixEngine::Alive(block->blockObject));
+    EXPECT_FALSE(layerObject->get_activeSelf()) << "edit-time builds leave a layer's activation alone";
+
+    map->BuildWithFlags(0);
+    EXPECT_TRUE(layerObject->get_activeSelf()) << "run-time builds activate the layer";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TileMapBuildTest, ACollectionThatClonesItsMaterialsDrawsBlocksWithTheClones)
+{
+    collection->cloneMaterials = true;
+    collection->ForgetVariant();
+    TileMap* map = NewMap(NewDefinition({{"Ground", 11}}));
+    TileMapBuilder::SyncLayers(map);
+    map->layers->Elements()[0]->SetTile(0, 0, 1);
+    map->layers->Elements()[0]->SetTile(1, 0, 0);
+    map->BuildWithFlags(0);
+    ASSERT_NE(collection->materialClones, nullptr);
+    auto* renderer = static_cast<::Renderer*>(static_cast<::GameObject*>(Block(map, 0, 0, 0)->blockObject->m_CachedPtr)
+                                                  ->FindComponentDerivedFrom(ClassIDs::Renderer));
+    ASSERT_EQ(renderer->GetMaterialCount(), 2);
+    for (int32_t m = 0; m < 2; ++m)
+    {
+        TavixEngine::Material* clone = collection->materialClones->Elements()[m];
+        ASSERT_TRUE(TavixEngine::Alive(clone));
+        EXPECT_EQ(renderer->GetMaterial(m).GetInstanceID(), clone->GetInstanceID()) << m;
+        EXPECT_NE(clone->GetInstanceID(), collection->materials->Elements()[m]->GetInstanceID());
+    }
 }
 
 } // namespace

@@ -156,8 +156,10 @@ TEST_F(TileMapDataTest, TilesOutsideTheLayerRaiseTheIndexError)
 {
     // 33 wide in blocks of 32: x 33 to 63 would land in the second block's padding, x -1 in the row below.
     TileLayer* layer = TileLayer::New(1, 33, 20, 32, 32);
-    for (auto [x, y] : std::vector<std::pair<int32_t, int32_t>>{{-1, 5}, {33, 0}, {40, 3}, {0, 20}, {0, -1}})
+    for (const std::pair<int32_t, int32_t>& tile :
+         std::vector<std::pair<int32_t, int32_t>>{{-1, 5}, {33, 0}, {40, 3}, {0, 20}, {0, -1}})
     {
+        const int32_t x = tile.first, y = tile.second;
         SCOPED_TRACE(testing::Message() << "tile (" << x << ", " << y << ")");
         EXPECT_EQ(Raised([&] { layer->SetTile(x, y, 1); }), "index");
         EXPECT_EQ(Raised([&] { layer->GetTile(x, y); }), "index");
@@ -200,8 +202,10 @@ TEST_F(TileMapDataTest, TintCornersLieInTheirLowerLeftBlock)
         EXPECT_EQ(at.blockIndex, c.blockIndex);
         EXPECT_EQ(at.offset, c.offset);
     }
-    for (auto [x, y] : std::vector<std::pair<int32_t, int32_t>>{{65, 0}, {0, 65}, {-1, 3}, {3, -1}})
-        EXPECT_EQ(Raised([&] { grid->LocateCorner(x, y); }), "index") << x << ", " << y;
+    for (const std::pair<int32_t, int32_t>& corner :
+         std::vector<std::pair<int32_t, int32_t>>{{65, 0}, {0, 65}, {-1, 3}, {3, -1}})
+        EXPECT_EQ(Raised([&] { grid->LocateCorner(corner.first, corner.second); }), "index")
+            << corner.first << ", " << corner.second;
 }
 
 TEST_F(TileMapDataTest, ANewTintGridIsTheClearColourEverywhereWithoutBlocks)
