@@ -265,9 +265,10 @@ bool TileMap(JSONValue& objects, size_t objectIndex, const JSONValue& member, st
                                 (long long)grid.width, (long long)grid.height);
         return false;
     }
-    if (grid.blockWidth < 1 || grid.blockHeight < 1 || grid.blockWidth > grid.width || grid.blockHeight > grid.height)
+    // A block may be larger than the map (its tiles past the map stay empty), not larger than a map may be.
+    if (grid.blockWidth < 1 || grid.blockHeight < 1 || grid.blockWidth > kMaxTiles / grid.blockHeight)
     {
-        outError = FormatString("%s: the block size %lld x %lld is below 1 or larger than the map", where.c_str(),
+        outError = FormatString("%s: the block size %lld x %lld is below 1 or too large", where.c_str(),
                                 (long long)grid.blockWidth, (long long)grid.blockHeight);
         return false;
     }

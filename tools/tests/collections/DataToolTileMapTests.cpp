@@ -158,7 +158,7 @@ TEST_F(DataToolTileMapTest, BadRowsSpritesAndBlockSizesAreRefusedNamingTheMapAnd
         {"unknown sprite", "\"r\": \"rock\"", "\"r\": \"lava\"",
          " layers[0] rows[0]: the collection has no sprite \"lava\" (mark 'r')"},
         {"unknown mark", "\"g...r\"", "\"g..xr\"", " layers[0] rows[2]: the mark 'x' names no sprite"},
-        {"block size 0", "\"blockWidth\": 2", "\"blockWidth\": 0", ": the block size 0 x 2 is below 1 or larger than the map"},
+        {"block size 0", "\"blockWidth\": 2", "\"blockWidth\": 0", ": the block size 0 x 2 is below 1 or too large"},
         {"too few rows", "\".r...\",\n", "", " layers[0]: a layer is a list of 3 rows, one a map row"},
         {"a layer too many", "\"layers\": [[", "\"layers\": [[\".....\", \".....\", \".....\"], [",
          ": \"layers\" lists one layer of rows for each of the definition's 1 layers"},
