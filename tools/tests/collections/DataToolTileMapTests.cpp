@@ -175,3 +175,26 @@ TEST_F(DataToolTileMapTest, BadRowsSpritesAndBlockSizesAreRefusedNamingTheMapAnd
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(DataToolTileMapTest, ABlockLargerThanTheMapHoldsTheWholeMap)
+{
+    std::string description = Replaced(Example(), "\"blockWidth\": 2, \"blockHeight\": 2", "\"blockWidth\": 8, \"blockHeight\": 4");
+    const ToolRun build = Build("one-block", description);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const JSONValue fields = MapFields("one-block");
+    const JSONValue& layer = (*fields.Find("layers"))[0];
+    EXPECT_EQ(I(layer, "blockColumns"), 1);
+    EXPECT_EQ(I(layer, "blockRows"), 1);
+    const JSONValue& blocks = *layer.Find("blockSet")->Find("blocks");
+    ASSERT_EQ(blocks.Size(), 1u);
+    const std::vector<int64_t> ids = Integers(*blocks[0].Find("tileIds"));
+    ASSERT_EQ(ids.size(), 32u);
+    // Row-major with a stride of 8: grass at (0, 0), (0, 2), (4, 2); rock at (4, 0), (1, 1), (1, 2).
+    std::vector<int64_t> expected(32, -1);
+    expected[0] = expected[16] = expected[20] = 0;
+    expected[4] = expected[9] = expected[17] = 2;
+    EXPECT_EQ(ids, expected);
+}
+} // namespace
