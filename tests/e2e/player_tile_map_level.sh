@@ -34,6 +34,11 @@ expect_status "$status" 0 "tavix-player (the map at wake)"
 expect_clean_log
 grep -q "TileMap\|sp2d" <<<"$output" && fail "a tile map or toolkit error line"
 grep "^frame-stats: " <<<"$output" >"$bundle/built.stats"
+# On virtual time the build at wake gives the same frame again.
+run_bundle "$bundle" 120 --screen 480x320@2 --frames 2 --virtual-time --frame-clock 0.05 \
+    --screenshot "$bundle/again.png"
+expect_status "$status" 0 "tavix-player (the map at wake, again)"
+cmp -s "$bundle/built.png" "$bundle/again.png" || fail "a second run drew other bytes"
 
 run_bundle "$bundle" 120 --screen 480x320@2 --frames 6 --virtual-time --frame-clock 0.05 --frame-stats \
     --touch-script "$bundle/tap.txt" --screenshot "$bundle/tapped.png"
