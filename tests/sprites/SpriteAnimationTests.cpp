@@ -116,26 +116,6 @@ protected:
         return lines;
     }
 
-    // The kind of script exception the call raised: "index", "null", "divide", "other" or "none".
-    static std::string RaisedKind(const std::function<void()>& call)
-    {
-        try
-        {
-            call();
-        }
-        catch (const ravlex::ScriptException& raised)
-        {
-            if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::IndexOutOfRangeException>()))
-                return "index";
-            if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::NullReferenceException>()))
-                return "null";
-            if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::DivideByZeroException>()))
-                return "divide";
-            return "other";
-        }
-        return "none";
-    }
-
 public:
     MonoBehaviour* AddScriptFor(::GameObject* object, ScriptingClassPtr scriptClass) { return AddScript(object, scriptClass); }
     Component* AddComponentFor(::GameObject* object, int32_t classID) { return AddComponent(object, classID); }

@@ -13,6 +13,9 @@
 #include "physics/PhysicsModule.h"
 #include "shaders/Material.h"
 
+#include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/Exception.h"
+
 std::vector<int32_t> SpriteSceneTest::HandOverExtraClasses()
 {
     std::vector<int32_t> classes = RenderComponentScriptTest::HandOverExtraClasses();
@@ -144,4 +147,23 @@ game::sp2dSprite* SpriteSceneTest::NewSprite(game::sp2dSpriteCollectionData* col
 Component* SpriteSceneTest::NativeComponent(::GameObject* object, int32_t classID)
 {
     return object->FindComponentDerivedFrom(classID);
+}
+
+std::string SpriteSceneTest::RaisedKind(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ravlex::ScriptException& raised)
+    {
+        if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::IndexOutOfRangeException>()))
+            return "index";
+        if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::NullReferenceException>()))
+            return "null";
+        if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::DivideByZeroException>()))
+            return "divide";
+        return "other";
+    }
+    return "none";
 }

@@ -15,6 +15,7 @@
 #include "render/Mesh.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ protected:
         mesh.GetTrianglesOfAllSubMeshes(triangles);
         return triangles;
     }
+
+    // The kind of script exception the call raised: "index", "null", "divide", "other" or "none".
+    static std::string RaisedKind(const std::function<void()>& call);
 
     static ravlex::String* Text(const char* utf8) { return ravlex::StringNew(utf8); }
     template <class E>

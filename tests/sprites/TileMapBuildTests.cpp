@@ -564,16 +564,7 @@ TEST_F(TileMapBuildTest, AMapWithoutDefinitionOrCollectionBuildsNothing)
 
     TileMap* lost = NewMap(NewDefinition({{"Ground", 11}}), "Lost");
     lost->spriteCollection = nullptr;
-    bool raisedNull = false;
-    try
-    {
-        lost->ForceRebuild();
-    }
-    catch (const ravlex::ScriptException& raised)
-    {
-        raisedNull = ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::NullReferenceException>()) != nullptr;
-    }
-    EXPECT_TRUE(raisedNull);
+    EXPECT_EQ(RaisedKind([&] { lost->ForceRebuild(); }), "null");
     EXPECT_FALSE(TavixEngine::Alive(lost->renderData));
 
     TileMap* copy = NewMap(NewDefinition({{"Ground", 11}}), "Copy");

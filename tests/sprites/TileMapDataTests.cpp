@@ -30,24 +30,6 @@ using game::TintGrid;
 class TileMapDataTest : public SpriteSceneTest
 {
 protected:
-    // "index", "null", "other" or "none".
-    static std::string Raised(const std::function<void()>& call)
-    {
-        try
-        {
-            call();
-        }
-        catch (const ravlex::ScriptException& raised)
-        {
-            if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::IndexOutOfRangeException>()))
-                return "index";
-            if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::NullReferenceException>()))
-                return "null";
-            return "other";
-        }
-        return "none";
-    }
-
     game::TileMapDefinition* NewDefinition()
     {
         return static_cast<game::TileMapDefinition*>(TavixEngine::ScriptableObject::CreateInstanceFromType(
@@ -149,7 +131,7 @@ TEST_F(TileMapDataTest, CompactionEmptiesOnlyBlocksWhoseTilesAreAllCleared)
     layer->AllocateBlockArray();
     ASSERT_EQ(layer->Blocks()->Length(), 2);
     EXPECT_EQ(layer->Blocks()->Elements()[0], nullptr);
-    EXPECT_EQ(Raised([&] { layer->GetTile(0, 0); }), "null");
+    EXPECT_EQ(RaisedKind([&] { layer->GetTile(0, 0); }), "null");
 }
 
 TEST_F(TileMapDataTest, TilesOutsideTheLayerRaiseTheIndexError)
@@ -161,12 +143,12 @@ TEST_F(TileMapDataTest, TilesOutsideTheLayerRaiseTheIndexError)
     {
         const int32_t x = tile.first, y = tile.second;
         SCOPED_TRACE(testing::Message() << "tile (" << x << ", " << y << ")");
-        EXPECT_EQ(Raised([&] { layer->SetTile(x, y, 1); }), "index");
-        EXPECT_EQ(Raised([&] { layer->GetTile(x, y); }), "index");
+        EXPECT_EQ(RaisedKind([&] { layer->SetTile(x, y, 1); }), "index");
+        EXPECT_EQ(RaisedKind([&] { layer->GetTile(x, y); }), "index");
     }
     EXPECT_EQ(layer->ActiveBlockCount(), 0);
-    EXPECT_EQ(Raised([&] { layer->SetTile(32, 19, 1); }), "none");
-    EXPECT_EQ(Raised([&] { layer->BlockAt(2, 0); }), "index");
+    EXPECT_EQ(RaisedKind([&] { layer->SetTile(32, 19, 1); }), "none");
+    EXPECT_EQ(RaisedKind([&] { layer->BlockAt(2, 0); }), "index");
 }
 
 TEST_F(TileMapDataTest, ALargeLayerWithOneTileAllocatesOneBlock)
@@ -204,7 +186,7 @@ TEST_F(TileMapDataTest, TintCornersLieInTheirLowerLeftBlock)
     }
     for (const std::pair<int32_t, int32_t>& corner :
          std::vector<std::pair<int32_t, int32_t>>{{65, 0}, {0, 65}, {-1, 3}, {3, -1}})
-        EXPECT_EQ(Raised([&] { grid->LocateCorner(corner.first, corner.second); }), "index")
+        EXPECT_EQ(RaisedKind([&] { grid->LocateCorner(corner.first, corner.second); }), "index")
             << corner.first << ", " << corner.second;
 }
 
