@@ -3,7 +3,8 @@
 # outside the grid (the runtime's index error, logged); a tile id past the collection is skipped; a map without its
 # definition builds nothing; a map without its collection that rebuilds at wake logs the wake's error and the
 # null-reference error; a 1024 x 1024 map with one tile draws that one block. The frames go on every time and the
-# player exits 0 with no sanitizer report.
+# player exits 0 with no sanitizer report. Beside them, a map whose stored key is its collection's stamp counts as
+# built and is not built at wake.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -52,7 +53,7 @@ PY
     fi
     "$tool" build "$bundle/level.json" "$bundle/Data/mainData" || fail "the damaged level does not build ($what)"
     case "$what" in
-    "id past the collection" | "no definition" | "no collection")
+    "id past the collection" | "no definition" | "no collection" | "up to date")
         "$tool" dump "$bundle/Data/mainData" >"$bundle/dump.json" || fail "the level does not dump"
         python3 - "$bundle/dump.json" "$what" <<'PY' || fail "the built level could not be damaged"
 import json, sys
@@ -65,6 +66,9 @@ if what == "id past the collection":
     fields["layers"][0]["blockSet"]["blocks"][0]["tileIds"][5] = 99
 elif what == "no definition":
     fields["definition"] = {"file": 0, "pathID": 0}
+elif what == "up to date":
+    collection = next(o for o in document["objects"] if o["class"] == "MonoBehaviour" and "spriteRecords" in o["fields"])
+    fields["CollectionKey"] = collection["fields"]["buildStamp"]
 else:
     fields["spriteCollection"] = {"file": 0, "pathID": 0}
 json.dump(document, open(path, "w"), indent=1)
@@ -144,4 +148,10 @@ no_sanitizer_report "a large map"
 grep -q "frame-stats: frame 1 draw calls 1 " <<<"$output" || fail "the large map drew other than one block"
 # The tile (3, 2) untinted in its sprite's colour: world (200 + 96, 150 + 64), screen pixel (296, 640 - 214).
 pixel_is "$bundle/shot.png" 296 426 250 230 200 || fail "the large map's one tile is not drawn"
+damage "up to date"
+run_bundle "$bundle" 120 --screen 480x320@2 --frames 2 --virtual-time --frame-clock 0.05 --frame-stats
+expect_status "$status" 0 "tavix-player with a map stored as built"
+expect_clean_log
+no_sanitizer_report "up to date"
+grep -q "frame-stats: frame 1 draw calls 0 " <<<"$output" || fail "a map stored as built was built at wake"
 echo "PASS"
