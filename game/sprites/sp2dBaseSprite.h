@@ -18,11 +18,15 @@
 
 namespace TavixEngine {
 struct BoxCollider;
+struct GameObject;
+struct Texture;
 struct Mesh;
 struct MeshCollider;
 } // namespace TavixEngine
 
 namespace game {
+
+struct sp2dCollectionSizing;
 
 struct sp2dBaseSprite : TavixEngine::MonoBehaviour {
     sp2dBaseSprite() = default;
@@ -82,6 +86,23 @@ struct sp2dBaseSprite : TavixEngine::MonoBehaviour {
     TavixEngine::Bounds ScaledFullBounds();
     sp2dSpriteRecord* CurrentRecord();
     bool UsesCollection(sp2dSpriteCollectionData* collection);
+
+    // Creation of a sprite of shape T (bodies in sp2dSpriteCreation.h): added to an object showing a sprite by
+    // index or by name (a missing name is logged and adds nothing), or on a new unnamed object showing a
+    // one-sprite collection built from a texture region (null when the build gives none).
+    template <class T>
+    static T* AddSpriteComponent(TavixEngine::GameObject* object, sp2dSpriteCollectionData* collection,
+                                 int32_t spriteIndex);
+    template <class T>
+    static T* AddSpriteComponentByName(TavixEngine::GameObject* object, sp2dSpriteCollectionData* collection,
+                                       ravlex::String* spriteName);
+    template <class T>
+    static TavixEngine::GameObject* CreateFromTexture(TavixEngine::Texture* texture, sp2dCollectionSizing* size,
+                                                      float regionX, float regionY, float regionWidth,
+                                                      float regionHeight, float anchorX, float anchorY);
+    // The mesh filter and mesh renderer every mesh sprite draws through, added where the object lacks them.
+    static void AddMeshParts(TavixEngine::GameObject* object);
+    static void LogMissingSprite(ravlex::String* spriteName, sp2dSpriteCollectionData* collection);
 };
 
 } // namespace game

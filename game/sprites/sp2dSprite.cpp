@@ -1,6 +1,9 @@
 // sp2dSprite: the plain toolkit sprite.
 #include "game/sprites/sp2dSprite.h"
 
+#include "game/sprites/sp2dCollectionSizing.h"
+#include "game/sprites/sp2dSpriteCreation.h"
+
 #include "scripting/script/Material.h"
 #include "scripting/script/Mesh.h"
 #include "scripting/script/Renderer.h"
@@ -153,6 +156,25 @@ void sp2dSprite::RebuildAll()
         filter->set_mesh(renderMesh);
 }
 
+sp2dSprite* sp2dSprite::AddSpriteComponent(TavixEngine::GameObject* object, sp2dSpriteCollectionData* collection,
+                                           int32_t spriteIndex)
+{
+    return sp2dBaseSprite::AddSpriteComponent<sp2dSprite>(object, collection, spriteIndex);
+}
+
+sp2dSprite* sp2dSprite::AddSpriteComponentByName(TavixEngine::GameObject* object,
+                                                 sp2dSpriteCollectionData* collection, ravlex::String* spriteName)
+{
+    return sp2dBaseSprite::AddSpriteComponentByName<sp2dSprite>(object, collection, spriteName);
+}
+
+TavixEngine::GameObject* sp2dSprite::CreateFromTexture(TavixEngine::Texture* texture, sp2dCollectionSizing* size,
+                                                       TavixEngine::Rect region, TavixEngine::Vector2 anchor)
+{
+    return sp2dBaseSprite::CreateFromTexture<sp2dSprite>(texture, size, region.m_XMin, region.m_YMin,
+                                                         region.m_Width, region.m_Height, anchor.x, anchor.y);
+}
+
 } // namespace game
 
 RAVLEX_DEFINE_CLASS(game::sp2dSprite, "Assembly-CSharp.dll", "Game", "sp2dSprite")
@@ -170,4 +192,7 @@ RAVLEX_DEFINE_CLASS(game::sp2dSprite, "Assembly-CSharp.dll", "Game", "sp2dSprite
     RAVLEX_VIRTUAL_METHOD(RefreshMaterial);
     RAVLEX_VIRTUAL_METHOD(CurrentVertexCount);
     RAVLEX_VIRTUAL_METHOD(RebuildAll);
+    b.Method("AddSpriteComponent", &game::sp2dSprite::AddSpriteComponent);
+    b.Method("AddSpriteComponentByName", &game::sp2dSprite::AddSpriteComponentByName);
+    b.Method("CreateFromTexture", &game::sp2dSprite::CreateFromTexture);
 }

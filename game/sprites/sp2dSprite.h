@@ -3,6 +3,9 @@
 
 #include "game/sprites/sp2dBaseSprite.h"
 
+#include "scripting/script/Rect.h"
+#include "scripting/script/Vector2.h"
+
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
 
@@ -29,6 +32,14 @@ struct sp2dSprite : sp2dBaseSprite {
     void RefreshMaterial() override;
     int32_t CurrentVertexCount() override;
     void RebuildAll() override;
+
+    // The creation helpers for the plain sprite (sp2dSpriteCreation.h).
+    static sp2dSprite* AddSpriteComponent(TavixEngine::GameObject* object, sp2dSpriteCollectionData* collection,
+                                          int32_t spriteIndex);
+    static sp2dSprite* AddSpriteComponentByName(TavixEngine::GameObject* object, sp2dSpriteCollectionData* collection,
+                                                ravlex::String* spriteName);
+    static TavixEngine::GameObject* CreateFromTexture(TavixEngine::Texture* texture, sp2dCollectionSizing* size,
+                                                      TavixEngine::Rect region, TavixEngine::Vector2 anchor);
 
 private:
     // A new mesh of the sprite's own, never stored, on the object's mesh filter.

@@ -2,6 +2,8 @@
 #include "game/sprites/sp2dSpriteCollectionData.h"
 
 #include "game/names/SpriteNames.h"
+#include "game/sprites/sp2dCollectionBuilder.h"
+#include "game/sprites/sp2dCollectionSizing.h"
 
 #include "scripting/script/Debug.h"
 #include "scripting/script/Material.h"
@@ -192,6 +194,28 @@ void sp2dSpriteCollectionData::OnDestroy()
     materialClones = nullptr;
 }
 
+sp2dSpriteCollectionData* sp2dSpriteCollectionData::BuildFromTexture(TavixEngine::Texture* texture,
+                                                                    sp2dCollectionSizing* size,
+                                                                    TavixEngine::Rect region,
+                                                                    TavixEngine::Vector2 anchor)
+{
+    return sp2dCollectionBuilder::BuildSingleSprite(texture, size, region, anchor);
+}
+
+sp2dSpriteCollectionData* sp2dSpriteCollectionData::BuildFromTextureRegions(
+    TavixEngine::Texture* texture, sp2dCollectionSizing* size, ravlex::ArrayOf<ravlex::String*>* names,
+    ravlex::ArrayOf<TavixEngine::Rect>* regions, ravlex::ArrayOf<TavixEngine::Vector2>* anchors)
+{
+    return sp2dCollectionBuilder::BuildFromRegions(texture, size, names, regions, anchors);
+}
+
+sp2dSpriteCollectionData* sp2dSpriteCollectionData::BuildFromAtlasDescription(sp2dCollectionSizing* size,
+                                                                             ravlex::String* text,
+                                                                             TavixEngine::Texture* texture)
+{
+    return sp2dCollectionBuilder::BuildFromAtlasDescription(size, text, texture);
+}
+
 } // namespace game
 
 RAVLEX_DEFINE_CLASS(game::sp2dSpriteCollectionData, "Assembly-CSharp.dll", "Game", "sp2dSpriteCollectionData")
@@ -215,4 +239,7 @@ RAVLEX_DEFINE_CLASS(game::sp2dSpriteCollectionData, "Assembly-CSharp.dll", "Game
     RAVLEX_METHODS(FindSpriteRecord, get_SpriteCount, IsUsableIndex, get_FirstUsableRecord, get_FirstUsableIndex,
                    BuildNameIndex, ResolveMaterialIndices, PrepareMaterials, ForgetVariant, ReleaseTextures,
                    get_ownsResources, set_ownsResources);
+    b.Method("BuildFromTexture", &game::sp2dSpriteCollectionData::BuildFromTexture);
+    b.Method("BuildFromTexture", &game::sp2dSpriteCollectionData::BuildFromTextureRegions);
+    b.Method("BuildFromAtlasDescription", &game::sp2dSpriteCollectionData::BuildFromAtlasDescription);
 }

@@ -6,6 +6,9 @@
 
 #include "scripting/script/MonoBehaviour.h"
 
+#include "scripting/script/Rect.h"
+#include "scripting/script/Vector2.h"
+
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/Dictionary.h"
@@ -19,6 +22,8 @@ struct Texture2D;
 } // namespace TavixEngine
 
 namespace game {
+
+struct sp2dCollectionSizing;
 
 struct sp2dSpriteCollectionData : TavixEngine::MonoBehaviour {
     sp2dSpriteCollectionData() = default;
@@ -67,6 +72,17 @@ struct sp2dSpriteCollectionData : TavixEngine::MonoBehaviour {
     bool get_ownsResources() { return ownsResources; }
     void set_ownsResources(bool value) { ownsResources = value; }
     void OnDestroy();
+
+    // The run-time builder's entries (sp2dCollectionBuilder): one sprite of a texture, named sprites from pixel
+    // regions of it, and the sprites an atlas description lists.
+    static sp2dSpriteCollectionData* BuildFromTexture(TavixEngine::Texture* texture, sp2dCollectionSizing* size,
+                                                      TavixEngine::Rect region, TavixEngine::Vector2 anchor);
+    static sp2dSpriteCollectionData* BuildFromTextureRegions(TavixEngine::Texture* texture, sp2dCollectionSizing* size,
+                                                             ravlex::ArrayOf<ravlex::String*>* names,
+                                                             ravlex::ArrayOf<TavixEngine::Rect>* regions,
+                                                             ravlex::ArrayOf<TavixEngine::Vector2>* anchors);
+    static sp2dSpriteCollectionData* BuildFromAtlasDescription(sp2dCollectionSizing* size, ravlex::String* text,
+                                                               TavixEngine::Texture* texture);
 };
 
 } // namespace game
