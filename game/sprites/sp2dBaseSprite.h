@@ -19,9 +19,9 @@
 namespace TavixEngine {
 struct BoxCollider;
 struct GameObject;
-struct Texture;
 struct Mesh;
 struct MeshCollider;
+struct Texture;
 } // namespace TavixEngine
 
 namespace game {
