@@ -7,6 +7,7 @@
 #include "scripting/script/Material.h"
 #include "scripting/script/Mesh.h"
 #include "scripting/script/Renderer.h"
+#include "scripting/script/Texture.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
