@@ -105,7 +105,7 @@ sp2dSpriteCollectionData* sp2dCollectionBuilder::BuildCollection(
     material->SetMainTexture(texture);
 
     TavixEngine::GameObject* host = parent;
-    if (host == nullptr)
+    if (!TavixEngine::Alive(host))
         host = TavixEngine::GameObject::New(ravlex::StringNew(names::BuiltCollectionObjectName));
     auto* collection = static_cast<sp2dSpriteCollectionData*>(ravlex::IsInstance(
         host->AddComponentOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<sp2dSpriteCollectionData>())),

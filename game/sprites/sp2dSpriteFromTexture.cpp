@@ -61,7 +61,7 @@ void sp2dSpriteFromTexture::OnDestroy()
     if (TavixEngine::Alive(generatedCollection))
     {
         TavixEngine::Material* material = FirstRecordMaterial(generatedCollection);
-        if (material != nullptr)
+        if (TavixEngine::Alive(material))
             TavixEngine::Object::DestroyImmediate(material, false);
     }
     auto* renderer = static_cast<TavixEngine::Renderer*>(
@@ -118,7 +118,7 @@ void sp2dSpriteFromTexture::DiscardCollection()
         return;
     }
     TavixEngine::Material* material = FirstRecordMaterial(generatedCollection);
-    if (material != nullptr)
+    if (TavixEngine::Alive(material))
         TavixEngine::Object::DestroyImmediate(material, false);
     TavixEngine::Object::DestroyImmediate(generatedCollection, false);
     generatedCollection = nullptr;

@@ -23,14 +23,14 @@ ravlex::ArrayOf<sp2dOutlineIsland*>* CopyIslands(ravlex::ArrayOf<sp2dOutlineIsla
     return copy;
 }
 
-bool SameIslands(ravlex::ArrayOf<sp2dOutlineIsland*>* a, ravlex::ArrayOf<sp2dOutlineIsland*>* b)
+bool SameIslands(ravlex::ArrayOf<sp2dOutlineIsland*>* mine, ravlex::ArrayOf<sp2dOutlineIsland*>* theirs)
 {
-    if (a == b)
+    if (mine == theirs)
         return true;
-    if (a == nullptr || b == nullptr || a->Length() != b->Length())
+    if (mine == nullptr || theirs == nullptr || mine->Length() != theirs->Length())
         return false;
-    for (int32_t i = 0; i < a->Length(); ++i)
-        if (!ravlex::NullCheck(a->Elements()[i])->SameOutline(b->Elements()[i]))
+    for (int32_t i = 0; i < mine->Length(); ++i)
+        if (!ravlex::NullCheck(mine->Elements()[i])->SameOutline(theirs->Elements()[i]))
             return false;
     return true;
 }
