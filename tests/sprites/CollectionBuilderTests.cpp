@@ -277,6 +277,12 @@ TEST_F(CollectionBuilderTest, ShortArraysOrANullTextureRaiseBeforeAnythingIsMade
         texture, sp2dCollectionSizing::PixelUnits(), names, regions, frames, anchors, flags, 64, 64);
     EXPECT_EQ(whole->get_SpriteCount(), 2);
     EXPECT_EQ((*whole->spriteRecords)[1]->atlasRotation, 2);
+    // The collection's own entry for named regions: no frames, no rotation, the texture's size.
+    sp2dSpriteCollectionData* plain = sp2dSpriteCollectionData::BuildFromTextureRegions(
+        texture, sp2dCollectionSizing::PixelUnits(), names, regions, anchors);
+    ASSERT_EQ(plain->get_SpriteCount(), 2);
+    EXPECT_EQ((*plain->spriteRecords)[1]->atlasRotation, 0);
+    ExpectVector((*(*plain->spriteRecords)[1]->vertexUVs)[3], {15.999f / 64, 1 + e / 64}, "second top-right uv");
 }
 
 TEST_F(CollectionBuilderTest, TheSixLineDescriptionBuildsOneSpriteInTheDescribedAtlas)
