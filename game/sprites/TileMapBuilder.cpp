@@ -401,7 +401,7 @@ void TileMapBuilder::SpawnBlockPrefabs(TileMap* map, TileBlock* block, int32_t b
             const int32_t number = ++*count;
             auto* instance = As<TavixEngine::GameObject>(TavixEngine::Object::InstantiateAtValues(
                 prefab, Vector3::GetZero(), TavixEngine::Quaternion::GetIdentity()));
-            if (instance == nullptr)
+            if (!TavixEngine::Alive(instance))
                 continue;
             instance->set_name(ravlex::StringConcat(
                 {prefab->get_name(), ravlex::StringNew(names::NameSeparator), ravlex::Int32ToString(number)}));
