@@ -31,6 +31,11 @@ int32_t IsApiReady()
 {
     return TavixWrapper::IsApiReady() ? 1 : 0;
 }
+
+void Initialize(int64_t gameId, const char* apiKey, const PelkTavixSettings* settings)
+{
+    TavixWrapper::Initialize(gameId, apiKey, settings);
+}
 }
 
 RAVLEX_PLUGIN_CALL_REGISTRARS(PELK_PLUGIN_CALLS, PluginCalls, RegisterPelkPluginCalls)

@@ -3,15 +3,19 @@
 // equal); kits/ravlex/PluginCall.h makes the registrar from this one and the scripts' wrappers from that one.
 #pragma once
 
+#include "publisher_sdk/PelkTavixSettings.h"
+
 // X(id, exported name, script-side function type), one entry a line, each ending in a backslash but the last.
 //   CheckInternetConnection: true when the probe host answered a HEAD request of its address with status 200.
 //   SetEventListener, ConfirmMessageReceived, IsApiReady: the engine wrapper's script listener, the scripts'
 //   confirmation of a message, and whether the SDK reported itself ready.
+//   Initialize: the wrapper's initialisation from the game id, the API key and the settings record by address.
 #define PELK_PLUGIN_CALLS(X)                                                                                          \
     X(CheckInternetConnection, "_CheckInternetConnection", bool())                                                   \
     X(SetEventListener, "_SetEventListener", void(ravlex::String*, ravlex::String*))                                   \
     X(ConfirmMessageReceived, "_ConfirmMessageReceived", void(ravlex::String*))                                        \
-    X(IsApiReady, "_IsApiReady", bool())
+    X(IsApiReady, "_IsApiReady", bool())                                                                            \
+    X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))
 
 namespace pelk
 {

@@ -4,40 +4,42 @@
 
 #include "publisher_sdk/PelkJson.h"
 
+#include "kits/ravlex/PluginCall.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
-extern "C" {
-// The fields in the order the scripts lay them out: texts are NUL-terminated UTF-8 (null is the empty text), flags
-// are 32-bit integers where nonzero means yes.
-struct PelkTavixSettings
-{
-    const char* domain;
-    int32_t debug;
-    int32_t scaleButtonPosition;
-    int32_t pauseWhilePortalOpen;
-    int32_t manageAudioSession;
-    const char* eventsProductId;
-    const char* eventsWriteKey;
-    const char* appleId;
-    const char* adTrackId;
-    int32_t adTrackUpgrade;
-    const char* autoAnalyticsMode;
-    const char* autoAnalyticsFilter;
-    int32_t manageSharedCache;
-    int32_t messagingAppId;
-    const char* messagingApiKey;
-    const char* adTrackQaUntil;
-    const char* messagingOptionsJSON;
-    int32_t deferAnalytics;
-    const char* attributionAppToken;
-    const char* attributionEnvironment;
-    const char* attributionEventTokensJSON;
-    int32_t persistentWebView;
-    const char* panelOrientationOverride;
-};
-}
+// The record's fields in the order the scripts lay them out, X(kind, name): texts are NUL-terminated UTF-8 (null is
+// the empty text), flags are 32-bit integers where nonzero means yes. The scripts spell the same table in
+// game/names/SdkPluginCalls.h (a test holds the two equal); the record crosses their call by address.
+#define PELK_TAVIX_SETTINGS_FIELDS(X)                                                                                 \
+    X(Text, domain)                                                                                                   \
+    X(Int32, debug)                                                                                                   \
+    X(Flag, scaleButtonPosition)                                                                                      \
+    X(Flag, pauseWhilePortalOpen)                                                                                     \
+    X(Flag, manageAudioSession)                                                                                       \
+    X(Text, eventsProductId)                                                                                          \
+    X(Text, eventsWriteKey)                                                                                           \
+    X(Text, appleId)                                                                                                  \
+    X(Text, adTrackId)                                                                                                \
+    X(Flag, adTrackUpgrade)                                                                                           \
+    X(Text, autoAnalyticsMode)                                                                                        \
+    X(Text, autoAnalyticsFilter)                                                                                      \
+    X(Flag, manageSharedCache)                                                                                        \
+    X(Int32, messagingAppId)                                                                                          \
+    X(Text, messagingApiKey)                                                                                          \
+    X(Text, adTrackQaUntil)                                                                                           \
+    X(Text, messagingOptionsJSON)                                                                                     \
+    X(Flag, deferAnalytics)                                                                                           \
+    X(Text, attributionAppToken)                                                                                      \
+    X(Text, attributionEnvironment)                                                                                   \
+    X(Text, attributionEventTokensJSON)                                                                               \
+    X(Flag, persistentWebView)                                                                                        \
+    X(Text, panelOrientationOverride)
+
+// PelkTavixSettings is the native struct the wrapper reads; PelkTavixSettingsRecord the scripts' value type.
+RAVLEX_PLUGIN_RECORD(PelkTavixSettingsRecord, PelkTavixSettings, PELK_TAVIX_SETTINGS_FIELDS)
 
 namespace pelk
 {

@@ -9,4 +9,33 @@
     X(CheckInternetConnection, "_CheckInternetConnection", bool())                                                   \
     X(SetEventListener, "_SetEventListener", void(ravlex::String*, ravlex::String*))                                   \
     X(ConfirmMessageReceived, "_ConfirmMessageReceived", void(ravlex::String*))                                        \
-    X(IsApiReady, "_IsApiReady", bool())
+    X(IsApiReady, "_IsApiReady", bool())                                                                            \
+    X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))
+
+// The settings record _Initialize takes by address, X(kind, name) in the order the native side lays it out: kinds
+// Text, Int32 and Flag. Script code declares the record with RAVLEX_PLUGIN_RECORD(PelkTavixSettingsRecord,
+// PelkTavixSettings, SDK_TAVIX_SETTINGS_FIELDS) at global scope before the wrappers.
+#define SDK_TAVIX_SETTINGS_FIELDS(X)                                                                                  \
+    X(Text, domain)                                                                                                   \
+    X(Int32, debug)                                                                                                   \
+    X(Flag, scaleButtonPosition)                                                                                      \
+    X(Flag, pauseWhilePortalOpen)                                                                                     \
+    X(Flag, manageAudioSession)                                                                                       \
+    X(Text, eventsProductId)                                                                                          \
+    X(Text, eventsWriteKey)                                                                                           \
+    X(Text, appleId)                                                                                                  \
+    X(Text, adTrackId)                                                                                                \
+    X(Flag, adTrackUpgrade)                                                                                           \
+    X(Text, autoAnalyticsMode)                                                                                        \
+    X(Text, autoAnalyticsFilter)                                                                                      \
+    X(Flag, manageSharedCache)                                                                                        \
+    X(Int32, messagingAppId)                                                                                          \
+    X(Text, messagingApiKey)                                                                                          \
+    X(Text, adTrackQaUntil)                                                                                           \
+    X(Text, messagingOptionsJSON)                                                                                     \
+    X(Flag, deferAnalytics)                                                                                           \
+    X(Text, attributionAppToken)                                                                                      \
+    X(Text, attributionEnvironment)                                                                                   \
+    X(Text, attributionEventTokensJSON)                                                                               \
+    X(Flag, persistentWebView)                                                                                        \
+    X(Text, panelOrientationOverride)

@@ -6,7 +6,16 @@
 //   ravlex::String*  as an argument: a fresh NUL-terminated UTF-8 copy (null for null), freed after the call;
 //                    as a result: the function's malloc'd UTF-8 text, copied into a script string, then given to
 //                    free() (null gives null);
-//   int32_t, int64_t, float, double cross unchanged.
+//   int32_t, int64_t, float, double cross unchanged;
+//   a record (a script value type declared with RAVLEX_PLUGIN_RECORD) by address: a pointer to its native struct,
+//                    filled field by field for the call (texts as fresh UTF-8 copies, null for null, freed after
+//                    the call; flags as int32_t, nonzero for true); a null record crosses as null.
+//
+// A record's fields are one table, X(kind, name) a line with kind Text, Int32 or Flag, and
+//     RAVLEX_PLUGIN_RECORD(ScriptType, NativeType, TABLE)
+// declares both structs from it at namespace scope, fields in table order: the script side's (String*, int32_t,
+// bool) and the native side's (const char*, int32_t, int32_t, with C layout). Each side expands it from its own
+// spelling of the table, so the two expansions are one definition as long as the spellings are equal.
 //
 // One table per area, one entry per function: X(id, "exported name", script-side function type), for example
 //     X(CheckInternetConnection, "_CheckInternetConnection", bool())
@@ -25,6 +34,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace ravlex {
 
@@ -73,6 +83,53 @@ struct PluginMarshal<String*> {
         std::free(text);
         return string;
     }
+};
+
+// What a record's script type crosses as; RAVLEX_PLUGIN_RECORD specialises it.
+template <class Script>
+struct PluginRecordTraits;
+
+// The text copies of one record argument, freed after the call.
+class PluginRecordTexts {
+public:
+    PluginRecordTexts() = default;
+    PluginRecordTexts(const PluginRecordTexts&) = delete;
+    PluginRecordTexts& operator=(const PluginRecordTexts&) = delete;
+    ~PluginRecordTexts()
+    {
+        for (char* copy : copies)
+            std::free(copy);
+    }
+    const char* Copy(String* text)
+    {
+        if (!text)
+            return nullptr;
+        char* copy = strdup(StringToUtf8(text).c_str());
+        copies.push_back(copy);
+        return copy;
+    }
+
+private:
+    std::vector<char*> copies;
+};
+
+template <class Script>
+    requires requires { typename PluginRecordTraits<Script>::Native; }
+struct PluginMarshal<Script*> {
+    using Native = typename PluginRecordTraits<Script>::Native;
+    using ArgType = const Native*;
+    struct Argument {
+        explicit Argument(Script* record) : value(record ? &native : nullptr)
+        {
+            if (record)
+                PluginRecordTraits<Script>::ToNative(*record, native, texts);
+        }
+        Argument(const Argument&) = delete;
+        Argument& operator=(const Argument&) = delete;
+        PluginRecordTexts texts;
+        Native native{};
+        ArgType value;
+    };
 };
 
 template <class Fn>
@@ -132,6 +189,37 @@ void RegisterPluginFunction(const char* name, typename PluginNativeType<ScriptFn
 }
 
 } // namespace ravlex
+
+#define RAVLEX_PLUGIN_RECORD_SCRIPT_Text(name) ::ravlex::String* name = nullptr;
+#define RAVLEX_PLUGIN_RECORD_SCRIPT_Int32(name) int32_t name = 0;
+#define RAVLEX_PLUGIN_RECORD_SCRIPT_Flag(name) bool name = false;
+#define RAVLEX_PLUGIN_RECORD_NATIVE_Text(name) const char* name;
+#define RAVLEX_PLUGIN_RECORD_NATIVE_Int32(name) int32_t name;
+#define RAVLEX_PLUGIN_RECORD_NATIVE_Flag(name) int32_t name;
+#define RAVLEX_PLUGIN_RECORD_COPY_Text(name) native.name = texts.Copy(script.name);
+#define RAVLEX_PLUGIN_RECORD_COPY_Int32(name) native.name = script.name;
+#define RAVLEX_PLUGIN_RECORD_COPY_Flag(name) native.name = script.name ? 1 : 0;
+#define RAVLEX_PLUGIN_RECORD_SCRIPT_FIELD(kind, name) RAVLEX_PLUGIN_RECORD_SCRIPT_##kind(name)
+#define RAVLEX_PLUGIN_RECORD_NATIVE_FIELD(kind, name) RAVLEX_PLUGIN_RECORD_NATIVE_##kind(name)
+#define RAVLEX_PLUGIN_RECORD_COPY_FIELD(kind, name) RAVLEX_PLUGIN_RECORD_COPY_##kind(name)
+#define RAVLEX_PLUGIN_RECORD(ScriptType, NativeType, table)                                                \
+    extern "C" {                                                                                           \
+    struct NativeType {                                                                                    \
+        table(RAVLEX_PLUGIN_RECORD_NATIVE_FIELD)                                                           \
+    };                                                                                                     \
+    }                                                                                                      \
+    struct ScriptType {                                                                                    \
+        table(RAVLEX_PLUGIN_RECORD_SCRIPT_FIELD)                                                           \
+    };                                                                                                     \
+    template <>                                                                                            \
+    struct ravlex::PluginRecordTraits<ScriptType> {                                                        \
+        using Native = NativeType;                                                                         \
+        static void ToNative(const ScriptType& script, NativeType& native, ::ravlex::PluginRecordTexts& texts) \
+        {                                                                                                  \
+            (void)texts;                                                                                   \
+            table(RAVLEX_PLUGIN_RECORD_COPY_FIELD)                                                         \
+        }                                                                                                  \
+    };
 
 #define RAVLEX_PLUGIN_CALL_WRAPPER_ENTRY(id, name, type) inline const ::ravlex::PluginCall<type> id{name};
 #define RAVLEX_PLUGIN_CALL_WRAPPERS(table) table(RAVLEX_PLUGIN_CALL_WRAPPER_ENTRY)

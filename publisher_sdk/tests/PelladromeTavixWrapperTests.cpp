@@ -9,6 +9,9 @@
 
 #include "kits/ios/ClassLookup.h"
 #include "kits/ravlex/PluginCall.h"
+#include "kits/ravlex/String.h"
+
+#include <cstddef>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,26 @@
 
 using pelk::PelladromeAPI;
 namespace TavixWrapper = pelk::TavixWrapper;
+
+// The scripts' side of the SDK's exported functions, made from the native table, as a script calls them.
+namespace wrapper_script_side
+{
+RAVLEX_PLUGIN_CALL_WRAPPERS(PELK_PLUGIN_CALLS)
+}
+
+// The native record in C layout, as the scripts' marshalling lays it out: texts are 8-byte pointers, flags and
+// integers 4 bytes, each pointer aligned to 8.
+static_assert(offsetof(PelkTavixSettings, domain) == 0);
+static_assert(offsetof(PelkTavixSettings, debug) == 8);
+static_assert(offsetof(PelkTavixSettings, manageAudioSession) == 20);
+static_assert(offsetof(PelkTavixSettings, eventsProductId) == 24);
+static_assert(offsetof(PelkTavixSettings, adTrackUpgrade) == 56);
+static_assert(offsetof(PelkTavixSettings, autoAnalyticsMode) == 64);
+static_assert(offsetof(PelkTavixSettings, messagingAppId) == 84);
+static_assert(offsetof(PelkTavixSettings, deferAnalytics) == 112);
+static_assert(offsetof(PelkTavixSettings, persistentWebView) == 144);
+static_assert(offsetof(PelkTavixSettings, panelOrientationOverride) == 152);
+static_assert(sizeof(PelkTavixSettings) == 160);
 
 namespace
 {
@@ -223,5 +246,58 @@ TEST_F(PelladromeTavixWrapperTest, TheScriptsReachTheEntryPointsByTheirExportedN
     EXPECT_TRUE(s_EngineCalls.empty());
     confirm(nullptr);
     EXPECT_EQ(s_EngineCalls, std::vector<std::string>{"pause"});
+}
+
+TEST_F(PelladromeTavixWrapperTest, TheScriptsInitialiseWithTheRecordByAddress)
+{
+    pelk::RegisterPelkPluginCalls();
+    PelkTavixSettingsRecord record;
+    record.domain = ravlex::StringNew("sdk.example.test");
+    record.debug = 2;
+    record.scaleButtonPosition = false;
+    record.pauseWhilePortalOpen = true;
+    record.manageAudioSession = true;
+    record.appleId = ravlex::StringNew("apple-\xc3\xa9");
+    record.adTrackUpgrade = true;
+    record.manageSharedCache = false;
+    record.messagingAppId = -41;
+    record.messagingOptionsJSON = ravlex::StringNew(R"({"messaging.channels": ["a", "b", "a"], "other": 1})");
+    record.persistentWebView = true;
+    wrapper_script_side::Initialize(4242, ravlex::StringNew("MiXeDKey"), &record);
+
+    EXPECT_EQ(PelladromeAPI::gameId(), 4242);
+    EXPECT_EQ(PelladromeAPI::apiKey(), "mixedkey");
+    const pelk::PelkUtils::Json& settings = PelladromeAPI::settings();
+    EXPECT_EQ(settings.at("domain"), "sdk.example.test");
+    EXPECT_EQ(settings.at("debug"), 2);
+    EXPECT_EQ(settings.at("apple_id"), "apple-\xc3\xa9");
+    EXPECT_EQ(settings.at(pelk::messaging_app_id), -41);
+    EXPECT_EQ(settings.at(pelk::adtrack_upgrade), true);
+    EXPECT_EQ(settings.at("manage_shared_cache"), false);
+    EXPECT_EQ(settings.at("PELK_OPTION_PERSISTENT_WEBVIEW"), true);
+    EXPECT_EQ(settings.at("PELK_OPTION_DEFER_ANALYTICS"), false);
+    // A null script text crosses as null, which the wrapper takes as the empty text.
+    EXPECT_EQ(settings.at("panel_orientation_override"), "");
+    EXPECT_EQ(settings.at("messaging.channels"), pelk::PelkUtils::Json::array({"a", "b"}));
+    EXPECT_FALSE(settings.contains("other"));
+    const pelk::TavixPortalFlags flags = TavixWrapper::portalFlags();
+    EXPECT_FALSE(flags.scaleButtonPosition);
+    EXPECT_TRUE(flags.pauseWhilePortalOpen);
+    EXPECT_TRUE(flags.manageAudioSession);
+    RunUntil([] { return TavixWrapper::IsApiReady(); });
+    EXPECT_TRUE(wrapper_script_side::IsApiReady());
+}
+
+TEST_F(PelladromeTavixWrapperTest, ANullRecordCrossesAsNullAndLeavesTheFlagsAsTheyWere)
+{
+    pelk::RegisterPelkPluginCalls();
+    wrapper_script_side::Initialize(7, nullptr, nullptr);
+    EXPECT_EQ(PelladromeAPI::gameId(), 7);
+    EXPECT_EQ(PelladromeAPI::apiKey(), "");
+    EXPECT_TRUE(PelladromeAPI::settings().empty());
+    const pelk::TavixPortalFlags flags = TavixWrapper::portalFlags();
+    EXPECT_TRUE(flags.scaleButtonPosition);
+    EXPECT_TRUE(flags.pauseWhilePortalOpen);
+    EXPECT_FALSE(flags.manageAudioSession);
 }
 }

@@ -186,4 +186,19 @@ TEST(SharedTexts, TheScriptsAndTheNativeSdkSpellThePluginCallsAlike)
 }
 #undef SHARED_PLUGIN_ROW
 
+// The settings record _Initialize takes by address: the scripts' fields and the native ones, kind and name in the
+// same order, so each side's expansion of the record is the same struct.
+#define SHARED_RECORD_FIELD(kind, name) std::string(#kind) + " " + #name,
+TEST(SharedTexts, TheScriptsAndTheNativeSdkLayOutTheSettingsRecordAlike)
+{
+    const std::vector<std::string> scripts = {SDK_TAVIX_SETTINGS_FIELDS(SHARED_RECORD_FIELD)};
+    const std::vector<std::string> native = {PELK_TAVIX_SETTINGS_FIELDS(SHARED_RECORD_FIELD)};
+    EXPECT_EQ(scripts, native);
+    ASSERT_EQ(native.size(), 23u);
+    EXPECT_EQ(native.front(), "Text domain");
+    EXPECT_EQ(native[1], "Int32 debug");
+    EXPECT_EQ(native.back(), "Text panelOrientationOverride");
+}
+#undef SHARED_RECORD_FIELD
+
 } // namespace

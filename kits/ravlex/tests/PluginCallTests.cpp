@@ -12,7 +12,16 @@
 #include <cstring>
 #include <string>
 
+// A record of every field kind, in an order where a swapped pair of fields lands in the wrong kind.
+#define RAVLEX_TEST_RECORD_FIELDS(X) \
+    X(Flag, visible)                 \
+    X(Text, title)                   \
+    X(Int32, count)                  \
+    X(Text, note)
+RAVLEX_PLUGIN_RECORD(TestScriptRecord, TestNativeRecord, RAVLEX_TEST_RECORD_FIELDS)
+
 #define RAVLEX_TEST_PLUGIN_CALLS(X)                                                              \
+    X(PluginTakeRecord, "_PluginTakeRecord", int32_t(int32_t, TestScriptRecord*))                \
     X(PluginGreeting, "_PluginGreeting", ravlex::String*(ravlex::String*, int32_t))              \
     X(PluginIsLonger, "_PluginIsLonger", bool(ravlex::String*, bool))                            \
     X(PluginRecord, "_PluginRecord", void(double, int64_t))
@@ -26,7 +35,30 @@ double s_SeenReal = 0.0;
 int64_t s_SeenInteger = 0;
 }
 
+struct SeenRecord {
+    bool present = false;
+    int32_t visible = -1;
+    std::string title;
+    bool titleNull = false;
+    int32_t count = 0;
+    bool noteNull = false;
+};
+static SeenRecord s_SeenRecord;
+
 namespace PluginTestCalls {
+int32_t PluginTakeRecord(int32_t tag, const TestNativeRecord* record)
+{
+    s_SeenRecord = SeenRecord{};
+    s_SeenRecord.present = record != nullptr;
+    if (!record)
+        return tag;
+    s_SeenRecord.visible = record->visible;
+    s_SeenRecord.titleNull = record->title == nullptr;
+    s_SeenRecord.title = record->title ? record->title : "";
+    s_SeenRecord.count = record->count;
+    s_SeenRecord.noteNull = record->note == nullptr;
+    return tag + record->count;
+}
 char* PluginGreeting(const char* name, int32_t times)
 {
     s_SeenPointer = name;
@@ -103,4 +135,29 @@ TEST(PluginCall, AnUnregisteredNameRaisesNamingItAndAnotherTypeIsNoMatch)
     EXPECT_EQ(RaisedMessage([] { mistyped(1); }),
               "System.NotSupportedException: The native plugin function _PluginRecord is not registered.");
 }
+TEST(PluginCall, ARecordCrossesByAddressFieldByField)
+{
+    RegisterTestPluginCalls();
+    TestScriptRecord record;
+    record.visible = true;
+    record.title = StringNew("t\xc3\xaftle");
+    record.count = -9;
+    EXPECT_EQ(plugin_script_side::PluginTakeRecord(100, &record), 91);
+    ASSERT_TRUE(s_SeenRecord.present);
+    EXPECT_EQ(s_SeenRecord.visible, 1);
+    EXPECT_FALSE(s_SeenRecord.titleNull);
+    EXPECT_EQ(s_SeenRecord.title, "t\xc3\xaftle");
+    EXPECT_EQ(s_SeenRecord.count, -9);
+    EXPECT_TRUE(s_SeenRecord.noteNull);
+
+    record.visible = false;
+    record.title = nullptr;
+    EXPECT_EQ(plugin_script_side::PluginTakeRecord(5, &record), -4);
+    EXPECT_EQ(s_SeenRecord.visible, 0);
+    EXPECT_TRUE(s_SeenRecord.titleNull);
+
+    EXPECT_EQ(plugin_script_side::PluginTakeRecord(3, nullptr), 3);
+    EXPECT_FALSE(s_SeenRecord.present);
+}
+
 } // namespace

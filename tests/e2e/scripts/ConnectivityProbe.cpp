@@ -3,24 +3,20 @@
 
 #include "scripting/script/Debug.h"
 
-#include "game/names/SdkPluginCalls.h"
-#include "kits/ravlex/PluginCall.h"
+#include "tests/e2e/scripts/SdkScriptCalls.h"
+
 #include "kits/ravlex/String.h"
 
 #include <string>
 
 namespace e2e_scripts {
 
-namespace connectivity_probe {
-RAVLEX_PLUGIN_CALL_WRAPPERS(SDK_PLUGIN_CALLS)
-}
-
 void ConnectivityProbe::Update()
 {
     ++m_Updates;
     if (m_Updates != 5 && m_Updates != 15)
         return;
-    const bool connected = connectivity_probe::CheckInternetConnection();
+    const bool connected = sdk_calls::CheckInternetConnection();
     TavixEngine::Debug::Log(ravlex::StringNew(
         ("Connectivity: frame " + std::to_string(m_Updates) + (connected ? " True" : " False")).c_str()));
 }

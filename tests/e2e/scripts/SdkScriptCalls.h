@@ -1,0 +1,15 @@
+// SdkScriptCalls: the SDK's exported functions as the test scripts call them, with the settings record _Initialize
+// takes by address declared from the scripts' table.
+#pragma once
+
+#include "game/names/SdkPluginCalls.h"
+#include "kits/ravlex/PluginCall.h"
+#include "kits/ravlex/String.h"
+
+#include <cstdint>
+
+RAVLEX_PLUGIN_RECORD(PelkTavixSettingsRecord, PelkTavixSettings, SDK_TAVIX_SETTINGS_FIELDS)
+
+namespace e2e_scripts::sdk_calls {
+RAVLEX_PLUGIN_CALL_WRAPPERS(SDK_PLUGIN_CALLS)
+}
