@@ -12,13 +12,24 @@ namespace ioskit
 {
 namespace
 {
-std::mutex s_Mutex;
-// A deque keeps entries where they are, so a found entry stays valid while others are added.
-std::deque<ClassEntry> s_Classes;
+// Made on first use, so a class can register from a static initializer of another file, as a class's load does.
+struct ClassTable
+{
+    std::mutex mutex;
+    // A deque keeps entries where they are, so a found entry stays valid while others are added.
+    std::deque<ClassEntry> classes;
+};
+
+ClassTable& Table()
+{
+    static ClassTable table;
+    return table;
+}
 
 const ClassEntry* FindLocked(const std::string& name)
 {
-    for (const ClassEntry& entry : s_Classes)
+    const std::deque<ClassEntry>& classes = Table().classes;
+    for (const ClassEntry& entry : classes)
     {
         if (entry.name == name && entry.make)
             return &entry;
@@ -29,8 +40,9 @@ const ClassEntry* FindLocked(const std::string& name)
 
 void RegisterClass(ClassEntry entry)
 {
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    for (ClassEntry& existing : s_Classes)
+    std::lock_guard<std::mutex> lock(Table().mutex);
+    std::deque<ClassEntry>& classes = Table().classes;
+    for (ClassEntry& existing : classes)
     {
         if (existing.name == entry.name)
         {
@@ -38,13 +50,14 @@ void RegisterClass(ClassEntry entry)
             return;
         }
     }
-    s_Classes.push_back(std::move(entry));
+    classes.push_back(std::move(entry));
 }
 
 void UnregisterClass(const std::string& name)
 {
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    for (ClassEntry& existing : s_Classes)
+    std::lock_guard<std::mutex> lock(Table().mutex);
+    std::deque<ClassEntry>& classes = Table().classes;
+    for (ClassEntry& existing : classes)
     {
         if (existing.name == name)
             existing.make = nullptr;
@@ -53,16 +66,17 @@ void UnregisterClass(const std::string& name)
 
 const ClassEntry* ClassFromString(const std::string& name)
 {
-    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::lock_guard<std::mutex> lock(Table().mutex);
     return FindLocked(name);
 }
 
 bool IsSubclassOfClass(const std::string& name, const std::string& baseName)
 {
-    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::lock_guard<std::mutex> lock(Table().mutex);
+    std::deque<ClassEntry>& classes = Table().classes;
     // Bounded by the table's size, so a registered cycle ends.
     const ClassEntry* entry = FindLocked(name);
-    for (size_t steps = 0; entry != nullptr && steps <= s_Classes.size(); ++steps)
+    for (size_t steps = 0; entry != nullptr && steps <= classes.size(); ++steps)
     {
         if (entry->name == baseName)
             return true;
@@ -73,9 +87,10 @@ bool IsSubclassOfClass(const std::string& name, const std::string& baseName)
 
 bool ClassConformsToProtocol(const std::string& name, const std::string& protocol)
 {
-    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::lock_guard<std::mutex> lock(Table().mutex);
+    std::deque<ClassEntry>& classes = Table().classes;
     const ClassEntry* entry = FindLocked(name);
-    for (size_t steps = 0; entry != nullptr && steps <= s_Classes.size(); ++steps)
+    for (size_t steps = 0; entry != nullptr && steps <= classes.size(); ++steps)
     {
         if (std::find(entry->protocols.begin(), entry->protocols.end(), protocol) != entry->protocols.end())
             return true;
