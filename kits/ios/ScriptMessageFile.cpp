@@ -120,17 +120,9 @@ bool ParseScriptMessageFile(const std::string& text, std::vector<ScriptMessageLi
 {
     std::vector<ScriptMessageLine> lines;
     int32_t number = 0;
-    size_t start = 0;
-    while (start < text.size())
+    for (const std::string& line : SplitTimedFileLines(text))
     {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
         ++number;
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         if (line.size() > kScriptMessageMaxLineBytes)
         {
             outError = ScriptMessageLineError(number, "longer than 64 KiB");

@@ -40,6 +40,9 @@ struct TouchScriptStep
 // any other text; the outputs are then unspecified.
 bool ParseTimedLineWhen(const std::string& text, bool& outByFrame, double& outSeconds, int64_t& outFrame);
 
+// The lines of a file of timed lines, without their ends ("\n" or "\r\n"): line N of the file is element N - 1.
+std::vector<std::string> SplitTimedFileLines(const std::string& text);
+
 // The step as one line of the file (no line end), in the form ParseTouchScript reads back to the same step:
 // numbers in their shortest exact text. Empty for a key the file cannot name (none but tab, backtab, space and
 // printable characters) and for typed text that has a line break.

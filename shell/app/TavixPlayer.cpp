@@ -20,6 +20,8 @@
 //                          after N frames ran, empties the OpenGL ES context as a context loss would; the device
 //                          rebuilds what the engine holds before the next frame draws
 //   --script-messages FILE appends the file's timed messages for scene objects' scripts from a host thread
+//   --app-events FILE      delivers the file's timed application events (background, foreground, memory warning,
+//                          resigning and becoming active) through the application, as its signals would
 //   --external-screen WxH[@scale][,SECONDS]
 //                          connects an external screen of that size in points at SECONDS on the host clock after
 //                          launch (at launch without them)
@@ -87,6 +89,7 @@
 #include "core/PlatformTime.h"
 #include "kits/eagl/EAGLDrawable.h"
 #include "kits/eagl/HostFrameImage.h"
+#include "kits/ios/AppEventFile.h"
 #include "kits/ios/Application.h"
 #include "kits/ios/Clock.h"
 #include "kits/ios/DisplayLink.h"
@@ -606,6 +609,7 @@ struct PlayerCommandLine
     bool haveRandomSeed = false;
     int32_t randomSeed = 0;
     std::unique_ptr<ioskit::ScriptMessageReplay> scriptMessages;
+    std::vector<ioskit::AppEventLine> appEvents; // --app-events
     bool externalScreen = false;
     ioskit::ScreenDesc externalScreenDesc;
     double externalScreenSeconds = -1.0; // below 0: connected at launch
@@ -653,6 +657,9 @@ const char kPlayerUsage[] =
     "                         tab-separated: <when> <object path> <method> [<kind> <value>], <when> as in a\n"
     "                         touch script (seconds since launch or f<frame>), <kind> text, int or float\n"
     "                         (text escapes \\t \\n \\\\); no kind sends a text message with a null argument\n"
+    "  --app-events FILE      deliver the file's timed application events through the application, one a line:\n"
+    "                         <when> background|foreground|memory-warning|resign-active|become-active, <when>\n"
+    "                         as in a touch script (seconds since launch or f<frame>)\n"
     "  --external-screen WxH[@scale][,SECONDS]\n"
     "                         connect an external screen of WxH points at SECONDS after launch (at launch\n"
     "                         without them)\n"
@@ -938,6 +945,14 @@ std::string ParseScriptMessages(const char* path, PlayerCommandLine& commandLine
     return {};
 }
 
+std::string ParseAppEvents(const char* path, PlayerCommandLine& commandLine)
+{
+    std::string error;
+    if (!ioskit::LoadAppEventFile(path, commandLine.appEvents, error))
+        return FormatString("bad --app-events file \"%s\": %s", path, error.c_str());
+    return {};
+}
+
 std::string ParseExternalScreen(const char* text, PlayerCommandLine& commandLine)
 {
     const std::string value = text;
@@ -1171,6 +1186,7 @@ const PlayerOption kPlayerOptions[] = {
      }},
     {"--random-seed", true, &ParseRandomSeed},
     {"--script-messages", true, &ParseScriptMessages},
+    {"--app-events", true, &ParseAppEvents},
     {"--external-screen", true, &ParseExternalScreen},
     {"--input-trace", false,
      [](const char*, PlayerCommandLine& c) { c.wiring.inputTrace = true; return std::string(); }},
@@ -1477,6 +1493,8 @@ int main(int argc, char** argv)
             ioskit::RunLoop::Main().PerformAfterDelay(seconds, [replay, launch] { ReplayScriptMessages(*replay, launch); });
         SetPlayerFrameStartCall([replay, launch] { ReplayScriptMessages(*replay, launch); });
     }
+    if (!commandLine.appEvents.empty())
+        ioskit::ScheduleAppEvents(std::move(commandLine.appEvents), [] { return GetPlayerRunSummary().framesRun; });
     if (commandLine.externalScreen)
     {
         const ioskit::ScreenDesc desc = commandLine.externalScreenDesc;

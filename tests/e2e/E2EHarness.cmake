@@ -13,8 +13,8 @@
 function(tavix_e2e_player name)
   cmake_parse_arguments(ARG "" "" "SCRIPTS" ${ARGN})
   add_executable(${name} ${PROJECT_SOURCE_DIR}/shell/app/TavixPlayer.cpp)
-  target_link_libraries(${name} PRIVATE tavix_player_wiring tavix_shell tavix_gles tavix_platform_ios tavix_render
-                        "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavix_script_core>")
+  target_link_libraries(${name} PRIVATE tavix_player_wiring tavix_pelladrome_app_controller tavix_shell tavix_gles
+                        tavix_platform_ios tavix_render "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavix_script_core>")
   # The game's script folders, as the game carries them; SCRIPTS adds a test's own (and the example scripts).
   foreach(_library IN ITEMS tavix_sdk_scripts tavix_sprite_scripts tavix_services_scripts tavix_fight_scripts
                             tavix_menu_scripts)

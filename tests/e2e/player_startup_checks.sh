@@ -63,11 +63,18 @@ run_case 2 'tavix-player: bad --frames value "-1" (a count of 0 or more)' --fram
 run_case 2 'tavix-player: bad --frame-clock value "nan" (seconds per frame, above 0 and at most 10)' --frame-clock nan
 run_case 2 'tavix-player: unknown option "--fullscreen"' --frames 3 --fullscreen
 run_case 2 'tavix-player: --frames needs a value' --virtual-time --frames
+printf '# lifecycle\n2 background\n3 sideways\n' >"$work/cl/events.txt"
+run_case 2 'tavix-player: bad --app-events file "events.txt": line 3: unknown event "sideways" (background, foreground, memory-warning, resign-active, become-active)' \
+    --app-events events.txt
+printf '2 background\nsoon foreground\n' >"$work/cl/events.txt"
+run_case 2 'tavix-player: bad --app-events file "events.txt": line 2: bad time "soon" (seconds, or f<frame> from 1)' \
+    --app-events events.txt
 help="$(cd "$work/cl" && ./tavix-player --help 2>/dev/null)"
 status=$?
 [ "$status" -eq 0 ] || fail "--help: exit status $status"
 [ "$(head -n1 <<<"$help")" = "$usage_first" ] || fail "--help printed \"$(head -n1 <<<"$help")\""
 grep -qF -- "--help" <<<"$help" || fail "--help: usage lists no --help"
+grep -qE -- "^  --app-events FILE " <<<"$help" || fail "--help: usage lists no --app-events"
 
 # --- The same classes in both executables.
 player_classes="$(cd "$work/cl" && ./tavix-player --list-classes 2>/dev/null)" || fail "--list-classes failed"
