@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The SDK's start from the game's scripts, in tavix-player on virtual time: the test script component
+# E2E.SdkCoreProbe fills the settings record (the domain the host and port of the SDK service address --backend
+# sets, marketing options and attribution tokens each with one entry the SDK takes and one it skips), sets itself as
+# the wrapper's listener, calls _Initialize with game id 4242 and the key "MiXeDKey" in its Start, logs _IsApiReady
+# every frame and each event its method receives. The publisher's application delegate launches the game; the
+# ready event reaches the probe once, in the frame from which _IsApiReady answers true; the application events of
+# --app-events and a remote notification while active give the SDK's lines in their order; the SDK sends no request
+# to the stand-in; a second run gives the same output. A probe that sets its listener 30 frames after _Initialize
+# receives no ready event while _IsApiReady answers true.
+set -uo pipefail
+player="$1"
+tool="$2"
+description="$3"
+export TAVIX_BACKEND="$4"
+seed="$5"
+work="$(mktemp -d)"
+bundle=""
+late_bundle=""
+trap 'rm -rf "$work" "$bundle" "$late_bundle"' EXIT
+source "$(dirname "$0")/lib.sh"
+export HOME="$work/home"
+mkdir -p "$HOME"
+frames=120
+
+bundle="$(level_bundle "$player" "$tool" "$description")" || fail "no bundle"
+sed 's/"m_ListenerDelay": 0/"m_ListenerDelay": 30/' "$description" >"$work/late.json"
+grep -q '"m_ListenerDelay": 30' "$work/late.json" || fail "the late probe's description has no delay"
+late_bundle="$(level_bundle "$player" "$tool" "$work/late.json")" || fail "no late bundle"
+
+# Background at 2 s, foreground at 3 s, a memory warning at 4 s on the host clock; a notification at 1 s.
+printf '# the application events\n2 background\n3 foreground\n4 memory-warning\n' >"$work/events.txt"
+printf '{"aps": {"alert": "hello"}}\n' >"$work/alert.json"
+
+# play NAME BUNDLE: a run against a fresh stand-in in a folder of its own; $url is its address, $hostport its
+# host and port.
+play() {
+    local name="$1" which="$2"
+    mkdir -p "$work/$name"
+    start_backend "$work/$name" --seed "$seed"
+    url="$BACKEND_URL"
+    hostport="${url#http://}"
+    run_bundle "$which" 120 --virtual-time --frame-clock 0.05 --frames "$frames" --backend "$url" \
+        --app-events "$work/events.txt" --remote-notification "1.0:$work/alert.json" >/dev/null
+    [ "$status" = 0 ] || echo "$output"
+    expect_status "$status" 0 "tavix-player ($name)"
+    grep -q "^tavix-player: $frames frames ran, " <<<"$output" || fail "$name: the run did not reach its frame $frames"
+    expect_clean_log
+    # The SDK sends nothing before the accounts join it: the stand-in's log holds no request.
+    if grep -q '^{' "$BACKEND_LOG"; then fail "$name: the SDK sent requests: $(cat "$BACKEND_LOG")"; fi
+    stop_backend
+}
+
+# The messages of the SDK's and the wrapper's lines, their heads ("PELK DEBUG <file:(line)> ") cut off.
+sdk_messages() {
+    sed -n 's/^PELK \(TAVIX WRAPPER \)\{0,1\}[A-Z]* <[^>]*> //p' <<<"$output"
+}
+
+# expect_in_order TEXT...: each TEXT is a whole line of $output, each after the one before.
+expect_in_order() {
+    local rest="$output" text
+    for text in "$@"; do
+        grep -qxF -- "$text" <<<"$rest" || fail "\"$text\" is missing or out of order"
+        rest="$(sed -n "$(grep -nxF -- "$text" <<<"$rest" | head -n1 | cut -d: -f1),\$p" <<<"$rest" | tail -n +2)"
+    done
+}
+
+# ready_frame: the one frame the ready event reached the probe in (fails on none or more).
+ready_frame() {
+    local lines
+    lines="$(grep '^SDK probe: frame [0-9]* event PELK_API_EVENT_READY$' <<<"$output")"
+    [ "$(grep -c . <<<"$lines")" = 1 ] || fail "the probe received the ready event other than once: $lines"
+    sed 's/^SDK probe: frame \([0-9]*\) .*/\1/' <<<"$lines"
+}
+
+# expect_ready_from FRAME WHAT: _IsApiReady answered False in every frame before FRAME and True from it on.
+expect_ready_from() {
+    local from="$1" frame answer
+    [ "$(grep -c '^SDK probe: frame [0-9]* ready ' <<<"$output")" = "$frames" ] || fail "$2: not one ready line a frame"
+    while read -r frame answer; do
+        if [ "$frame" -lt "$from" ]; then
+            [ "$answer" = False ] || fail "$2: ready in frame $frame, before frame $from"
+        else
+            [ "$answer" = True ] || fail "$2: not ready in frame $frame, from frame $from on"
+        fi
+    done < <(sed -n 's/^SDK probe: frame \([0-9]*\) ready \(True\|False\)$/\1 \2/p' <<<"$output")
+}
+
+play first "$bundle"
+expect_in_order "PelladromeAppController didFinishLaunchingWithOptions" "-> applicationDidFinishLaunching()" \
+    "SDK probe: frame 1 ready False"
+messages="$(sdk_messages)"
+grep -qxF "Initializing Pelladrome API version 1.3.0.0, gameId: 4242, domain: $hostport" <<<"$messages" ||
+    fail "no start line with game id 4242 and the stand-in's address $hostport"
+expect_in_order 'PelladromeTavixWrapper: marketing options: {"messaging.channels":["news","sale","news"],"colour":"blue"}' \
+    'PelladromeTavixWrapper: skipped the marketing option "colour": its key lacks the marketing prefix' \
+    'PelladromeTavixWrapper: attribution event tokens: {"purchase":"tok123","level":7}' \
+    'PelladromeTavixWrapper: skipped the attribution token "level" = 7: key and value must be texts'
+ready="$(ready_frame)" || exit 1
+[ "$ready" -gt 1 ] || fail "the ready event came in frame $ready, not after the Start of frame 1"
+expect_ready_from "$ready" "the first run"
+first_probe="$(grep '^SDK probe: ' <<<"$output")"
+first_messages="$(sed "s|$hostport|BACKEND|g" <<<"$messages")"
+# Ordered as the events came: the notification at 1 s while active, then background, foreground, memory warning;
+# the cache's capacity is the SDK's 1 MiB, with nothing cached.
+output="$messages"
+expect_in_order "Ignoring push notification since application is active" "App entering background" \
+    "applicationWillEnterForegroundNotification" "Low memory warning, cache memory: 0/1048576. Clearing..."
+
+# The same frames and the same SDK lines again (the stand-in's port aside).
+play second "$bundle"
+[ "$(grep '^SDK probe: ' <<<"$output")" = "$first_probe" ] ||
+    fail "two runs gave the probe's lines in other frames: $(diff <(echo "$first_probe") <(grep '^SDK probe: ' <<<"$output"))"
+second_messages="$(sdk_messages | sed "s|$hostport|BACKEND|g")"
+[ "$second_messages" = "$first_messages" ] ||
+    fail "two runs gave different SDK lines: $(diff <(echo "$first_messages") <(echo "$second_messages"))"
+
+play late "$late_bundle"
+grep -q '^SDK probe: frame [0-9]* event ' <<<"$output" &&
+    fail "the late listener received an event: $(grep '^SDK probe: frame [0-9]* event ' <<<"$output")"
+grep -qxF "SDK probe: frame 30 ready True" <<<"$output" || fail "the SDK was not ready when the late listener was set"
+sdk_messages | grep -qxF "API: set event listener SdkProbe OnSdkEvent" || fail "the late listener was never set"
+echo "PASS"

@@ -1,0 +1,80 @@
+// SdkCoreProbe: the SDK's start from the scripts' side, through the exported entry points.
+#include "tests/e2e/scripts/SdkCoreProbe.h"
+
+#include "scripting/script/Debug.h"
+#include "scripting/script/PlayerPrefs.h"
+
+#include "tests/e2e/scripts/SdkScriptCalls.h"
+
+#include <string>
+
+namespace e2e_scripts {
+
+namespace {
+// The object and method the probe names as the wrapper's listener: the fixture's object of this component.
+constexpr const char* kListenerObject = "SdkProbe";
+constexpr const char* kListenerMethod = "OnSdkEvent";
+// The setting --backend points at the stand-in; its default the SDK's own production address.
+constexpr const char* kServiceAddressSetting = "sdk.production_host";
+
+void Log(const std::string& text)
+{
+    TavixEngine::Debug::Log(ravlex::StringNew(text.c_str()));
+}
+
+// "host:port" of "scheme://host:port/path".
+std::string HostAndPort(const std::string& address)
+{
+    const size_t scheme = address.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = address.find('/', start);
+    return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+} // namespace
+
+void SdkCoreProbe::Start()
+{
+    ravlex::String* address =
+        TavixEngine::PlayerPrefs::GetString(ravlex::StringNew(kServiceAddressSetting), ravlex::StringNew(""));
+    PelkTavixSettingsRecord record;
+    record.domain = ravlex::StringNew(HostAndPort(ravlex::StringToUtf8(address)).c_str());
+    record.debug = 1;
+    record.scaleButtonPosition = true;
+    record.pauseWhilePortalOpen = true;
+    record.manageAudioSession = true;
+    record.manageSharedCache = true;
+    record.messagingOptionsJSON =
+        ravlex::StringNew(R"({"messaging.channels": ["news", "sale", "news"], "colour": "blue"})");
+    record.attributionEventTokensJSON = ravlex::StringNew(R"({"purchase": "tok123", "level": 7})");
+    if (m_ListenerDelay == 0)
+        sdk_calls::SetEventListener(ravlex::StringNew(kListenerObject), ravlex::StringNew(kListenerMethod));
+    sdk_calls::Initialize(4242, ravlex::StringNew("MiXeDKey"), &record);
+}
+
+void SdkCoreProbe::Update()
+{
+    ++m_Updates;
+    if (m_ListenerDelay > 0 && m_Updates == m_ListenerDelay)
+        sdk_calls::SetEventListener(ravlex::StringNew(kListenerObject), ravlex::StringNew(kListenerMethod));
+    Log("SDK probe: frame " + std::to_string(m_Updates) + " ready " +
+        (sdk_calls::IsApiReady() ? "True" : "False"));
+}
+
+void SdkCoreProbe::OnSdkEvent(ravlex::String* event)
+{
+    Log("SDK probe: frame " + std::to_string(m_Updates) + " event " + ravlex::StringToUtf8(event));
+    sdk_calls::ConfirmMessageReceived(event);
+}
+
+} // namespace e2e_scripts
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::SdkCoreProbe, "Assembly-CSharp.dll", "E2E", "SdkCoreProbe")
+{
+    using Probe = e2e_scripts::SdkCoreProbe;
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_ListenerDelay", &Probe::m_ListenerDelay);
+    b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
+    b.Method("Start", &Probe::Start);
+    b.Method("Update", &Probe::Update);
+    b.Method("OnSdkEvent", &Probe::OnSdkEvent);
+}

@@ -1,0 +1,32 @@
+// SdkCoreProbe: a test script component that starts the SDK as the game's facade does: in its Start it fills the
+// settings record (the domain from the SDK service address setting, marketing options and attribution tokens with
+// one entry the SDK takes and one it skips), sets itself as the wrapper's listener (at once, or m_ListenerDelay
+// updates later) and calls _Initialize with game id 4242 and the key "MiXeDKey". Each update logs
+// "SDK probe: frame N ready True|False" (_IsApiReady), each SDK event its method receives
+// "SDK probe: frame N event NAME", and it confirms every event.
+#pragma once
+
+#include "scripting/script/MonoBehaviour.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/String.h"
+
+#include <cstdint>
+
+namespace e2e_scripts {
+
+struct SdkCoreProbe : TavixEngine::MonoBehaviour {
+    int32_t m_ListenerDelay = 0;  // updates after _Initialize before the listener is set; 0: before it
+    int32_t m_Updates = 0;
+
+    SdkCoreProbe() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(SdkCoreProbe, TavixEngine::MonoBehaviour)
+
+    void Start();
+    void Update();
+    void OnSdkEvent(ravlex::String* event);
+};
+
+} // namespace e2e_scripts
+
+RAVLEX_DECLARE_CLASS(e2e_scripts::SdkCoreProbe)
