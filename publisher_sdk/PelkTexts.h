@@ -140,6 +140,9 @@ struct JoinedText {
     TEXT(kForegroundLog, "applicationWillEnterForegroundNotification", Log)                                            \
     TEXT(kActiveNotReadyLog, "App active, but API is not ready", Log)                                                  \
     TEXT(kBackgroundLog, "App entering background", Log)                                                               \
+    TEXT(kReachabilityNotReadyLog, "ignoring reachability change notification - API still initializing", Log)         \
+    TEXT(kReachabilityChangedLog, "handle reachability changed notification", Log)                                     \
+    TEXT(kPersistentWebViewKey, "persistent_webview", Key)                                                             \
     TEXT(kNoPushPayloadLog, "Ignoring push notification since there is no payload", Log)                               \
     TEXT(kPushWhileActiveLog, "Ignoring push notification since application is active", Log)                          \
     TEXT(kSharedCacheOffLog, "PELLADROME_OPTION_MANAGE_SHARED_CACHE disabled, not configuring url cache.", Log)         \

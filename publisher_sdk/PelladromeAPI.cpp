@@ -7,12 +7,14 @@
 #include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkThreads.h"
+#include "publisher_sdk/PelkUserDefaults.h"
 
 #include "kits/ios/Application.h"
 #include "kits/ios/Bundle.h"
 #include "kits/ios/ClassLookup.h"
 #include "kits/ios/Dispatch.h"
 #include "kits/ios/NotificationCenter.h"
+#include "kits/ios/ReachabilityMonitor.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URLCache.h"
 #include "kits/ios/Value.h"
@@ -99,6 +101,7 @@ void StartUp()
                 &PelladromeAPI::applicationDidEnterBackgroundNotification);
     AddObserver(ioskit::kApplicationDidReceiveMemoryWarningNotification,
                 &PelladromeAPI::applicationDidReceiveMemoryWarning);
+    AddObserver(ioskit::kReachabilityChangedNotification, &PelladromeAPI::reachabilityChangedNotification);
     PelkUtils::testAndSet(s_ReadyWord);
     if (PelladromeAPI* api = PelladromeAPI::instance())
         api->broadcastApiEvent(PELK_API_EVENT_READY);
@@ -212,6 +215,15 @@ const Json& PelladromeAPI::settings()
     return instance() != nullptr ? s_Settings.settings : s_None;
 }
 
+bool PelladromeAPI::isPersistentWebViewEnabled()
+{
+    if (!PelkUtils::boolValue(&settings(), PELK_OPTION_PERSISTENT_WEBVIEW, true))
+        return false;
+    return PelkUserDefaults::remoteConfigDefaults()
+        .safeNumberForKey(kPersistentWebViewKey, ioskit::Value::Boolean(true))
+        .BoolValue();
+}
+
 void PelladromeAPI::configurationCheck()
 {
     const std::string identifier = ioskit::Bundle::Main().BundleIdentifier();
@@ -299,6 +311,11 @@ void PelladromeAPI::applicationDidReceiveMemoryWarning()
     PELK_DEBUG(kLowMemoryLog, static_cast<unsigned long>(cache.CurrentMemoryUsage()),
                static_cast<unsigned long>(cache.MemoryCapacity()));
     cache.RemoveAllCachedResponses();
+}
+
+void PelladromeAPI::reachabilityChangedNotification()
+{
+    PELK_DEBUG("%s", ready() ? kReachabilityChangedLog : kReachabilityNotReadyLog);
 }
 
 void PelladromeAPI::broadcastApiEvent(const std::string& event)

@@ -40,6 +40,8 @@ public:
     static bool manageSharedCache();
     static std::optional<std::string> panelOrientationOverride();
     static const PelkUtils::Json& settings();
+    // Off when the settings turn it off, else as the remote configuration says (on by default).
+    static bool isPersistentWebViewEnabled();
 
     static void configurationCheck();
     // Raises the shared URL cache's memory capacity from the platform's default, when the SDK manages the cache.
@@ -59,6 +61,8 @@ public:
     static void applicationDidBecomeActiveNotification();
     static void applicationDidEnterBackgroundNotification();
     static void applicationDidReceiveMemoryWarning();
+    // The user refresh of a reachable network joins with the accounts.
+    static void reachabilityChangedNotification();
 
     // Any thread; returns at once.
     void broadcastApiEvent(const std::string& event);

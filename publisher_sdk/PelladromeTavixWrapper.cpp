@@ -7,6 +7,7 @@
 #include "publisher_sdk/PelkTexts.h"
 
 #include "kits/ios/ClassLookup.h"
+#include "kits/ios/Window.h"
 
 #include <atomic>
 #include <memory>
@@ -66,6 +67,11 @@ void PelladromeTavixWrapper::tavixSetAudioSessionActive(bool active)
         PELK_WRAPPER_WARN("%s", kTavixAudioMissingLog);
     else
         utils->tavixSetAudioSessionActive(active);
+}
+
+ioskit::Window* PelladromeTavixWrapper::tavixWindow() const
+{
+    return ioskit::Window::KeyWindow();
 }
 
 // The native button's steps join these with the portal window.

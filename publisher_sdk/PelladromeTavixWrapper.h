@@ -9,6 +9,11 @@
 #include <functional>
 #include <string>
 
+namespace ioskit
+{
+class Window;
+}
+
 namespace pelk
 {
 // How the wrapper sends a native-to-script message; the application shell installs the engine's queue.
@@ -28,6 +33,8 @@ class PelladromeTavixWrapper
 public:
     void tavixPause(bool paused);
     void tavixSetAudioSessionActive(bool active);
+    // The shared application's key window, where the native button goes; null while there is none.
+    ioskit::Window* tavixWindow() const;
     void webViewOpening();
     void webViewClosing();
     // The SDK's listener: the event's own reaction, then the forwarding to the script listener when one is set.

@@ -4,11 +4,13 @@
 
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkThreads.h"
+#include "publisher_sdk/PelkUserDefaults.h"
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
 #include "kits/ios/Application.h"
 #include "kits/ios/ClassLookup.h"
 #include "kits/ios/NotificationCenter.h"
+#include "kits/ios/ReachabilityMonitor.h"
 #include "kits/ios/URLCache.h"
 #include "kits/ios/UserDefaults.h"
 
@@ -425,5 +427,58 @@ TEST_F(PelladromeAPITest, PushesWithoutPayloadOrWhileActiveAreNotHandedOn)
     PelladromeAPI::didReceiveRemoteNotification(&payload);
     EXPECT_EQ(CountLines(active), 1u);
     EXPECT_EQ(CountLines(none), 2u);
+}
+}
+
+namespace
+{
+TEST_F(PelladromeAPITest, AReachabilityChangeIsIgnoredUntilReadyAndHandledFromThen)
+{
+    pelk::setDebug(true);
+    PelladromeAPI::reachabilityChangedNotification();
+    EXPECT_EQ(CountLines("ignoring reachability change notification - API still initializing"), 1u);
+    EXPECT_EQ(CountLines("handle reachability changed notification"), 0u);
+    PelladromeAPI::initialize(1, "k", Json::object());
+    RunUntilReady();
+    DrainEvents();
+    ClearLog();
+    // The start-up registered the observer of the reachability package's notification.
+    ioskit::NotificationCenter::Default().Post(ioskit::kReachabilityChangedNotification);
+    EXPECT_EQ(CountLines("handle reachability changed notification"), 1u);
+    EXPECT_EQ(CountLines("ignoring reachability change notification"), 0u);
+}
+
+TEST_F(PelladromeAPITest, ThePersistentWebViewFollowsTheSettingThenTheRemoteConfiguration)
+{
+    struct Case
+    {
+        const char* name;
+        Json settings;
+        const char* remote;  // the stored remote value: "yes", "no", "text" (a wrong type) or none
+        bool expected;
+    };
+    const Case cases[] = {
+        {"nothing set", Json::object(), nullptr, true},
+        {"setting off wins over remote on", {{"PELK_OPTION_PERSISTENT_WEBVIEW", false}}, "yes", false},
+        {"setting on, remote off", {{"PELK_OPTION_PERSISTENT_WEBVIEW", true}}, "no", false},
+        {"setting absent, remote off", Json::object(), "no", false},
+        {"setting of the wrong kind, remote absent", {{"PELK_OPTION_PERSISTENT_WEBVIEW", "no"}}, nullptr, true},
+        {"remote of the wrong kind", Json::object(), "text", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pelk::PelkUserDefaults& remote = pelk::PelkUserDefaults::remoteConfigDefaults();
+        remote.removeObjectForKey("persistent_webview");
+        if (c.remote != nullptr)
+        {
+            const std::string stored = c.remote;
+            remote.setObject(stored == "text" ? ioskit::Value("off") : ioskit::Value::Boolean(stored == "yes"),
+                             "persistent_webview");
+        }
+        PelladromeAPI::initialize(1, "k", c.settings);
+        EXPECT_EQ(PelladromeAPI::isPersistentWebViewEnabled(), c.expected);
+        PelladromeAPI::resetForTesting();
+    }
 }
 }

@@ -8,6 +8,7 @@
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
 #include "kits/ios/ClassLookup.h"
+#include "kits/ios/Window.h"
 #include "kits/ravlex/PluginCall.h"
 #include "kits/ravlex/String.h"
 
@@ -299,5 +300,18 @@ TEST_F(PelladromeTavixWrapperTest, ANullRecordCrossesAsNullAndLeavesTheFlagsAsTh
     EXPECT_TRUE(flags.scaleButtonPosition);
     EXPECT_TRUE(flags.pauseWhilePortalOpen);
     EXPECT_FALSE(flags.manageAudioSession);
+}
+
+TEST_F(PelladromeTavixWrapperTest, TheWrappersWindowIsTheKeyWindow)
+{
+    const pelk::PelladromeTavixWrapper wrapper;
+    ASSERT_EQ(ioskit::Window::KeyWindow(), nullptr);
+    EXPECT_EQ(wrapper.tavixWindow(), nullptr);
+    ioskit::Window first(ioskit::Rect{{0, 0}, {320, 480}});
+    ioskit::Window second(ioskit::Rect{{0, 0}, {480, 320}});
+    second.MakeKeyAndVisible();
+    EXPECT_EQ(wrapper.tavixWindow(), &second);
+    first.MakeKeyAndVisible();
+    EXPECT_EQ(wrapper.tavixWindow(), &first);
 }
 }
