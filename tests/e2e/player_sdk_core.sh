@@ -7,7 +7,8 @@
 # ready event reaches the probe once, in the frame from which _IsApiReady answers true; the application events of
 # --app-events and a remote notification while active give the SDK's lines in their order; the SDK sends no request
 # to the stand-in; a second run gives the same output. A probe that sets its listener 30 frames after _Initialize
-# receives no ready event while _IsApiReady answers true.
+# receives no ready event while _IsApiReady answers true; one naming no scene object makes the message queue say so
+# once for the one event forwarded.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -17,7 +18,8 @@ seed="$5"
 work="$(mktemp -d)"
 bundle=""
 late_bundle=""
-trap 'rm -rf "$work" "$bundle" "$late_bundle"' EXIT
+nobody_bundle=""
+trap 'rm -rf "$work" "$bundle" "$late_bundle" "$nobody_bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
 export HOME="$work/home"
 mkdir -p "$HOME"
@@ -27,6 +29,9 @@ bundle="$(level_bundle "$player" "$tool" "$description")" || fail "no bundle"
 sed 's/"m_ListenerDelay": 0/"m_ListenerDelay": 30/' "$description" >"$work/late.json"
 grep -q '"m_ListenerDelay": 30' "$work/late.json" || fail "the late probe's description has no delay"
 late_bundle="$(level_bundle "$player" "$tool" "$work/late.json")" || fail "no late bundle"
+sed 's/"m_ListenerDelay": 0/"m_ListenerDelay": 0, "m_ListenerObject": "Nobody"/' "$description" >"$work/nobody.json"
+grep -q '"m_ListenerObject": "Nobody"' "$work/nobody.json" || fail "the listener naming no object has no name"
+nobody_bundle="$(level_bundle "$player" "$tool" "$work/nobody.json")" || fail "no bundle naming no object"
 
 # Background at 2 s, foreground at 3 s, a memory warning at 4 s on the host clock; a notification at 1 s.
 printf '# the application events\n2 background\n3 foreground\n4 memory-warning\n' >"$work/events.txt"
@@ -100,7 +105,9 @@ ready="$(ready_frame)" || exit 1
 [ "$ready" -gt 1 ] || fail "the ready event came in frame $ready, not after the Start of frame 1"
 expect_ready_from "$ready" "the first run"
 first_probe="$(grep '^SDK probe: ' <<<"$output")"
-first_messages="$(sed "s|$hostport|BACKEND|g" <<<"$messages")"
+# The SDK's work queue, its event queue and the main thread each write lines, so two runs may interleave them
+# apart: the lines are compared as a sorted list, and the order that matters is checked above and below.
+first_messages="$(sed "s|$hostport|BACKEND|g" <<<"$messages" | sort)"
 # Ordered as the events came: the notification at 1 s while active, then background, foreground, memory warning;
 # the cache's capacity is the SDK's 1 MiB, with nothing cached.
 output="$messages"
@@ -111,7 +118,7 @@ expect_in_order "Ignoring push notification since application is active" "App en
 play second "$bundle"
 [ "$(grep '^SDK probe: ' <<<"$output")" = "$first_probe" ] ||
     fail "two runs gave the probe's lines in other frames: $(diff <(echo "$first_probe") <(grep '^SDK probe: ' <<<"$output"))"
-second_messages="$(sdk_messages | sed "s|$hostport|BACKEND|g")"
+second_messages="$(sdk_messages | sed "s|$hostport|BACKEND|g" | sort)"
 [ "$second_messages" = "$first_messages" ] ||
     fail "two runs gave different SDK lines: $(diff <(echo "$first_messages") <(echo "$second_messages"))"
 
@@ -120,4 +127,11 @@ grep -q '^SDK probe: frame [0-9]* event ' <<<"$output" &&
     fail "the late listener received an event: $(grep '^SDK probe: frame [0-9]* event ' <<<"$output")"
 grep -qxF "SDK probe: frame 30 ready True" <<<"$output" || fail "the SDK was not ready when the late listener was set"
 sdk_messages | grep -qxF "API: set event listener SdkProbe OnSdkEvent" || fail "the late listener was never set"
+
+# A listener naming no scene object: each forwarded event (the ready event alone) gives the queue's not-found line.
+play nobody "$nobody_bundle"
+[ "$(grep -cxF "SendMessage: object Nobody not found!" <<<"$output")" = 1 ] ||
+    fail "not one not-found line for the one forwarded event: $(grep -F "SendMessage: " <<<"$output")"
+grep -q '^SDK probe: frame [0-9]* event ' <<<"$output" && fail "an event reached the probe through another object"
+expect_ready_from "$(sed -n 's/^SDK probe: frame \([0-9]*\) ready True$/\1/p' <<<"$output" | head -n1)" "the run naming no object"
 echo "PASS"

@@ -47,15 +47,22 @@ void SdkCoreProbe::Start()
         ravlex::StringNew(R"({"messaging.channels": ["news", "sale", "news"], "colour": "blue"})");
     record.attributionEventTokensJSON = ravlex::StringNew(R"({"purchase": "tok123", "level": 7})");
     if (m_ListenerDelay == 0)
-        sdk_calls::SetEventListener(ravlex::StringNew(kListenerObject), ravlex::StringNew(kListenerMethod));
+        SetListener();
     sdk_calls::Initialize(4242, ravlex::StringNew("MiXeDKey"), &record);
+}
+
+void SdkCoreProbe::SetListener()
+{
+    const std::string object = m_ListenerObject != nullptr ? ravlex::StringToUtf8(m_ListenerObject) : "";
+    sdk_calls::SetEventListener(ravlex::StringNew(object.empty() ? kListenerObject : object.c_str()),
+                                ravlex::StringNew(kListenerMethod));
 }
 
 void SdkCoreProbe::Update()
 {
     ++m_Updates;
     if (m_ListenerDelay > 0 && m_Updates == m_ListenerDelay)
-        sdk_calls::SetEventListener(ravlex::StringNew(kListenerObject), ravlex::StringNew(kListenerMethod));
+        SetListener();
     Log("SDK probe: frame " + std::to_string(m_Updates) + " ready " +
         (sdk_calls::IsApiReady() ? "True" : "False"));
 }
@@ -73,6 +80,7 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkCoreProbe, "Assembly-CSharp.dll", "E2E", "Sd
     using Probe = e2e_scripts::SdkCoreProbe;
     b.Parent<TavixEngine::MonoBehaviour>();
     b.Field("m_ListenerDelay", &Probe::m_ListenerDelay);
+    b.Field("m_ListenerObject", &Probe::m_ListenerObject);
     b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
     b.Method("Start", &Probe::Start);
     b.Method("Update", &Probe::Update);

@@ -1,7 +1,7 @@
 // SdkCoreProbe: a test script component that starts the SDK as the game's facade does: in its Start it fills the
 // settings record (the domain from the SDK service address setting, marketing options and attribution tokens with
 // one entry the SDK takes and one it skips), sets itself as the wrapper's listener (at once, or m_ListenerDelay
-// updates later) and calls _Initialize with game id 4242 and the key "MiXeDKey". Each update logs
+// updates later; naming its own object, or another of m_ListenerObject) and calls _Initialize with game id 4242 and the key "MiXeDKey". Each update logs
 // "SDK probe: frame N ready True|False" (_IsApiReady), each SDK event its method receives
 // "SDK probe: frame N event NAME", and it confirms every event.
 #pragma once
@@ -17,6 +17,7 @@ namespace e2e_scripts {
 
 struct SdkCoreProbe : TavixEngine::MonoBehaviour {
     int32_t m_ListenerDelay = 0;  // updates after _Initialize before the listener is set; 0: before it
+    ravlex::String* m_ListenerObject = nullptr;  // the object named as listener; null or empty: "SdkProbe", its own
     int32_t m_Updates = 0;
 
     SdkCoreProbe() = default;
@@ -25,6 +26,7 @@ struct SdkCoreProbe : TavixEngine::MonoBehaviour {
     void Start();
     void Update();
     void OnSdkEvent(ravlex::String* event);
+    void SetListener();
 };
 
 } // namespace e2e_scripts
