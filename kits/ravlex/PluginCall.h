@@ -13,7 +13,7 @@
 //
 // A record's fields are one table, X(kind, name) a line with kind Text, Int32 or Flag, and
 //     RAVLEX_PLUGIN_RECORD(ScriptType, NativeType, TABLE)
-// declares both structs from it at namespace scope, fields in table order: the script side's (String*, int32_t,
+// declares both structs from it at global scope, fields in table order: the script side's (String*, int32_t,
 // bool) and the native side's (const char*, int32_t, int32_t, with C layout). Each side expands it from its own
 // spelling of the table, so the two expansions are one definition as long as the spellings are equal.
 //
