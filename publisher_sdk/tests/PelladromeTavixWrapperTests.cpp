@@ -314,4 +314,29 @@ TEST_F(PelladromeTavixWrapperTest, TheWrappersWindowIsTheKeyWindow)
     first.MakeKeyAndVisible();
     EXPECT_EQ(wrapper.tavixWindow(), &first);
 }
+
+TEST_F(PelladromeTavixWrapperTest, LargeAndBrokenScriptTextsCrossWholeAndStayWritable)
+{
+    pelk::RegisterPelkPluginCalls();
+    const std::string large(1u << 20, 'q');
+    PelkTavixSettingsRecord record;
+    record.domain = ravlex::StringNew(large.c_str());
+    // A lone high surrogate between two letters: no UTF-16 text of a character, whatever UTF-8 it becomes.
+    const char16_t broken[] = {u'a', char16_t(0xD800), u'b'};
+    record.appleId = ravlex::StringNewUtf16(broken, 3);
+    record.messagingOptionsJSON = ravlex::StringNew(std::string(10000, '[').c_str());
+    wrapper_script_side::Initialize(5, ravlex::StringNew("K"), &record);
+    const pelk::PelkUtils::Json& settings = PelladromeAPI::settings();
+    EXPECT_EQ(settings.at("domain").get<std::string>(), large);
+    const std::string apple = settings.at("apple_id").get<std::string>();
+    ASSERT_GE(apple.size(), 2u);
+    EXPECT_EQ(apple.front(), 'a');
+    EXPECT_EQ(apple.back(), 'b');
+    EXPECT_NO_THROW((void)settings.dump());
+    // Options nested past the parser's bound are refused, and the initialisation went on.
+    for (const auto& [key, value] : settings.items())
+        EXPECT_NE(key.rfind("messaging.", 0), 0u) << key;
+    RunUntil([] { return TavixWrapper::IsApiReady(); });
+    EXPECT_TRUE(TavixWrapper::IsApiReady());
+}
 }
