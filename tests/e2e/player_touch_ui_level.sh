@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# The touch UI in the player: tests/fixtures/ui_touch_level holds toolkit sprites, each a plain square with a flat
+# box collider and a UI item whose messages go to the probe, under the toolkit camera (one unit a pixel, the origin
+# at the bottom left) which is the UI manager's pick camera: A (with a sound item playing a click clip), B, a child
+# C inside its parent P that accepts child presses, M under a UI mask drawn with the depth-only shader, and a
+# stacked pair N in front of F, 0.001 apart. Played on touch scripts at a fixed frame clock: a tap on A gives
+# down, up, click and release; a slide off B cancels it when the finger leaves and still releases it; a tap on C
+# presses and clicks C then P; a tap on the pair reaches N only; a tap on M reaches nothing. The capture holds the
+# click from the frame A is released on, and the screenshot shows the background where the mask covers M. With the
+# probe switching to multi-touch and pausing the game, two fingers press A and B at once and the UI clock still
+# steps.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+resources="$4"
+work="$(mktemp -d)"
+bundle=""
+trap 'rm -rf "$work" "$bundle"' EXIT
+source "$(dirname "$0")/lib.sh"
+
+cp "$fixture/mainData.json" "$work/mainData.json"
+mkdir -p "$work/images"
+E2E_DIR="$(dirname "$0")" python3 - "$work" <<'PY' || fail "the images and the click were not written"
+import os, struct, sys, zlib
+sys.path.insert(0, os.environ["E2E_DIR"])
+import sine_wav
+work = sys.argv[1]
+def png(path, size, rgba):
+    raw = b"".join(b"\0" + bytes(rgba) * size[0] for _ in range(size[1]))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", size[0], size[1], 8, 6, 0, 0, 0)
+    open(path, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
+                           chunk(b"IEND", b""))
+# Each square's size and colour; the tests below read them from here.
+squares = {"a": ((20, 20), (220, 40, 40, 255)), "b": ((20, 20), (40, 40, 220, 255)),
+           "c": ((12, 12), (230, 230, 40, 255)), "p": ((40, 40), (40, 200, 60, 255)),
+           "m": ((20, 20), (220, 40, 220, 255)), "n": ((16, 16), (40, 220, 220, 255)),
+           "f": ((16, 16), (250, 250, 250, 255))}
+for name, (size, rgba) in squares.items():
+    png(os.path.join(work, "images", name + ".png"), size, rgba)
+sine_wav.write(os.path.join(work, "click.wav"), 44100, 4410, 1, 1000, 0.5)
+PY
+bundle="$(level_bundle "$player" "$tool" "$work/mainData.json" "$resources")" || fail "no bundle"
+
+frames=(--screen 160x120@1 --frames 30 --virtual-time --frame-clock 0.05)
+# The probe's lines "UITap: <frame> <method>", in order.
+messages() { grep -E '^UITap: [0-9]+ [A-Za-z-]+$' <<<"$output"; }
+
+# Points from the top left: world (x, 120 - y). A at (30, 90), B at (130, 90), C in P at (30, 35), the pair at
+# (80, 35), M under its mask at (130, 35); (80, 90) is empty.
+cat >"$work/taps.txt" <<'TOUCHES'
+f3 began 0 30 30
+f5 ended 0 30 30
+f8 began 1 130 30
+f10 moved 1 80 30
+f12 ended 1 80 30
+f14 began 2 30 85
+f16 ended 2 30 85
+f18 began 3 80 85
+f20 ended 3 80 85
+f22 began 4 130 85
+f24 ended 4 130 85
+TOUCHES
+run_bundle "$bundle" 120 "${frames[@]}" --touch-script "$work/taps.txt" --audio-capture "$work/taps.wav" \
+    --screenshot "$work/taps.png" >/dev/null
+expect_status "$status" 0 "tavix-player (the taps)"
+expect_clean_log
+grep -qE "^sp2d[A-Za-z]+: " <<<"$output" && fail "a toolkit error line"
+# The tap on A: down on its began frame, then up, click and release on its ended frame. The slide off B: up on the
+# frame the finger leaves, release only where it ends. The child's tap presses C then P, and one release clicks C
+# then P. The pair: the near item only. The masked item: nothing.
+expected="UITap: 3 ADown
+UITap: 5 AUp
+UITap: 5 AClick
+UITap: 5 ARelease
+UITap: 8 BDown
+UITap: 10 BUp
+UITap: 12 BRelease
+UITap: 14 CDown
+UITap: 14 PDown
+UITap: 16 CUp
+UITap: 16 CClick
+UITap: 16 CRelease
+UITap: 16 PUp
+UITap: 16 PClick
+UITap: 16 PRelease
+UITap: 18 NDown
+UITap: 20 NUp
+UITap: 20 NClick
+UITap: 20 NRelease"
+[ "$(messages)" = "$expected" ] || fail "the items' messages differ: $(messages)"
+
+# The click: silent until the mix reaches A's release frame (5 x 0.05 s), then one clip's length of sound, which
+# starts within the mixer buffer (1024 frames) in which that frame's time falls.
+E2E_DIR="$(dirname "$0")" python3 - "$work/taps.wav" "$work/click.wav" <<'PY' ||
+    fail "the click is not in the capture from the release frame on"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+import sine_wav
+left, right = sine_wav.read_stereo_capture(sys.argv[1])
+clip = sine_wav.read(sys.argv[2])
+heard = [i for i in range(len(left)) if left[i] or right[i]]
+assert heard, "the capture is silent"
+release = 5 * 0.05 * 44100
+assert release - 1024 <= heard[0] < release + 1024, (heard[0], release)
+clip_frames = len(clip)
+assert abs((heard[-1] + 1 - heard[0]) - clip_frames) <= 2, (heard[0], heard[-1], clip_frames)
+print(f"click heard from frame {heard[0]} for {heard[-1] + 1 - heard[0]} frames")
+PY
+
+# The screenshot: the background colour all over M's square (the mask, 30 x 30, covers it), N's colour in front of F.
+E2E_DIR="$(dirname "$0")" python3 - "$work/taps.png" "$fixture/mainData.json" <<'PY' || fail "the mask does not hide M"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
+objects = {o.get("id"): o for o in json.load(open(sys.argv[2]))["objects"]}
+clear = [round(objects["camC"]["fields"]["m_BackGroundColor"][c] * 255) for c in "rgb"]
+def pixel(x, y):  # world x, y: screen column x, row height - 1 - y
+    row = rows[height - 1 - y]
+    return list(row[4 * x:4 * x + 3])
+def near(a, b): return all(abs(p - q) <= 2 for p, q in zip(a, b))
+m = objects["mT"]["fields"]["m_LocalPosition"]
+for dx in range(-10, 10):
+    for dy in range(-10, 10):
+        got = pixel(int(m["x"]) + dx, int(m["y"]) + dy)
+        assert near(got, clear), (dx, dy, got)
+a = objects["aT"]["fields"]["m_LocalPosition"]
+assert near(pixel(int(a["x"]), int(a["y"])), [220, 40, 40]), pixel(int(a["x"]), int(a["y"]))
+n = objects["nT"]["fields"]["m_LocalPosition"]
+assert near(pixel(int(n["x"]), int(n["y"])), [40, 220, 220]), pixel(int(n["x"]), int(n["y"]))
+PY
+
+# The same level with the mask drawn by nothing: M shows, and its collider still takes the tap.
+python3 - "$work/mainData.json" "$work/unmasked.json" <<'PY' || fail "the unmasked level was not written"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+for o in doc["objects"]:
+    if o.get("id") == "maskR":
+        o["fields"]["m_Enabled"] = False
+json.dump(doc, open(sys.argv[2], "w"))
+PY
+unmasked="$(level_bundle "$player" "$tool" "$work/unmasked.json" "$resources")" || fail "no unmasked bundle"
+run_bundle "$unmasked" 120 "${frames[@]}" --touch-script "$work/taps.txt" --screenshot "$work/unmasked.png" >/dev/null
+rm -rf "$unmasked"
+expect_status "$status" 0 "tavix-player (the unmasked level)"
+[ "$(messages)" = "$expected" ] || fail "the unmasked level's messages differ: $(messages)"
+E2E_DIR="$(dirname "$0")" python3 - "$work/unmasked.png" <<'PY' || fail "M does not show without its mask's drawing"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
+row = rows[height - 1 - 35]
+assert all(abs(p - q) <= 2 for p, q in zip(row[4 * 130:4 * 130 + 3], [220, 40, 220])), list(row[4 * 130:4 * 130 + 3])
+PY
+
+# Multi-touch from frame 2 and the game paused from frame 8: two fingers press A and B at once, and a tap on B
+# while paused is still a click. The UI clock steps one frame clock while the game's time stands.
+python3 - "$work/mainData.json" "$work/multi.json" <<'PY' || fail "the multi-touch level was not written"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+for o in doc["objects"]:
+    if o.get("id") == "probe":
+        o["fields"]["m_MultiTouchFrame"] = 2
+        o["fields"]["m_PauseFrame"] = 8
+json.dump(doc, open(sys.argv[2], "w"))
+PY
+multi="$(level_bundle "$player" "$tool" "$work/multi.json" "$resources")" || fail "no multi-touch bundle"
+cat >"$work/fingers.txt" <<'TOUCHES'
+f4 began 5 30 30
+f4 began 6 130 30
+f6 ended 5 30 30
+f6 ended 6 130 30
+f10 began 7 130 30
+f12 ended 7 130 30
+TOUCHES
+run_bundle "$multi" 120 --screen 160x120@1 --frames 14 --virtual-time --frame-clock 0.05 \
+    --touch-script "$work/fingers.txt" >/dev/null
+rm -rf "$multi"
+expect_status "$status" 0 "tavix-player (multi-touch)"
+expect_clean_log
+expected="UITap: 2 multi-touch
+UITap: 4 ADown
+UITap: 4 BDown
+UITap: 6 AUp
+UITap: 6 AClick
+UITap: 6 ARelease
+UITap: 6 BUp
+UITap: 6 BClick
+UITap: 6 BRelease
+UITap: 8 paused
+UITap: 10 BDown
+UITap: 12 BUp
+UITap: 12 BClick
+UITap: 12 BRelease"
+[ "$(messages)" = "$expected" ] || fail "the multi-touch messages differ: $(messages)"
+python3 - "$output" <<'PY' || fail "the UI clock stopped with the game"
+import re, sys
+steps = {int(f): float(v) for f, v in re.findall(r"^UITap: (\d+) clock (\S+)$", sys.argv[1], re.M)}
+# Every frame after the pause, through the paused tap's last frame (12) at least.
+assert sorted(steps) == list(range(9, max(steps) + 1)) and max(steps) >= 12, sorted(steps)
+assert all(abs(v - 0.05) < 1e-5 for v in steps.values()), steps
+PY
+
+# Twenty fingers at once, 0 and 127 among them, and touches far off the screen: no hit, no error, no crash.
+{
+    for finger in 0 127 $(seq 100 117); do echo "f3 began $finger $((finger % 150)) 60"; done
+    echo "f4 began 50 100000 -100000"
+    for finger in 0 127 $(seq 100 117); do echo "f5 ended $finger $((finger % 150)) 60"; done
+    echo "f5 ended 50 100000 -100000"
+} >"$work/crowd.txt"
+run_bundle "$bundle" 120 --screen 160x120@1 --frames 8 --virtual-time --frame-clock 0.05 \
+    --touch-script "$work/crowd.txt" >/dev/null
+expect_status "$status" 0 "tavix-player (a crowd of fingers)"
+expect_clean_log
+echo "PASS"

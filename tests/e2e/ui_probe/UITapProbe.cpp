@@ -1,0 +1,78 @@
+// UITapProbe: the message log and the switches at chosen frames.
+#include "tests/e2e/ui_probe/UITapProbe.h"
+
+#include "game/sprites/UIClock.h"
+#include "game/sprites/sp2dUIManager.h"
+
+#include "scripting/script/Debug.h"
+#include "scripting/script/Time.h"
+
+#include "kits/ravlex/String.h"
+
+#include <cmath>
+
+namespace e2e_scripts {
+
+namespace {
+
+ravlex::String* Text(const char* utf8)
+{
+    return ravlex::StringNew(utf8);
+}
+
+} // namespace
+
+int32_t UITapProbe::Frame()
+{
+    return static_cast<int32_t>(std::lround(TavixEngine::Time::get_unscaledTime() / m_FrameSeconds));
+}
+
+void UITapProbe::Heard(const char* method)
+{
+    TavixEngine::Debug::Log(
+        ravlex::StringConcat({Text("UITap: "), ravlex::Int32ToString(Frame()), Text(" "), Text(method)}));
+}
+
+void UITapProbe::Update()
+{
+    const int32_t frame = Frame();
+    if (m_MultiTouchFrame > 0 && frame == m_MultiTouchFrame && TavixEngine::Alive(m_Manager))
+    {
+        m_Manager->SetMultiTouchMode(true);
+        Heard("multi-touch");
+    }
+    if (m_PauseFrame > 0 && frame == m_PauseFrame)
+    {
+        TavixEngine::Time::set_timeScale(0);
+        Heard("paused");
+    }
+    if (m_PauseFrame > 0 && frame > m_PauseFrame)
+        TavixEngine::Debug::Log(ravlex::StringConcat({Text("UITap: "), ravlex::Int32ToString(frame),
+                                                      Text(" clock "), ravlex::SingleToString(game::UIClock::DeltaTime())}));
+}
+
+#define UI_TAP_PROBE_METHOD(item, event) \
+    void UITapProbe::item##event() { Heard(#item #event); }
+#define UI_TAP_PROBE_ITEM(item)                                                                                        \
+    UI_TAP_PROBE_METHOD(item, Down) UI_TAP_PROBE_METHOD(item, Up) UI_TAP_PROBE_METHOD(item, Click)                    \
+    UI_TAP_PROBE_METHOD(item, Release)
+UI_TAP_PROBE_ITEM(A)
+UI_TAP_PROBE_ITEM(B)
+UI_TAP_PROBE_ITEM(C)
+UI_TAP_PROBE_ITEM(P)
+UI_TAP_PROBE_ITEM(M)
+UI_TAP_PROBE_ITEM(N)
+UI_TAP_PROBE_ITEM(F)
+#undef UI_TAP_PROBE_ITEM
+#undef UI_TAP_PROBE_METHOD
+
+} // namespace e2e_scripts
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::UITapProbe, "Assembly-CSharp.dll", "E2E", "UITapProbe")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Manager, m_FrameSeconds, m_MultiTouchFrame, m_PauseFrame);
+    RAVLEX_METHODS(ADown, AUp, AClick, ARelease, BDown, BUp, BClick, BRelease, CDown, CUp, CClick, CRelease, PDown,
+                   PUp, PClick, PRelease, MDown, MUp, MClick, MRelease, NDown, NUp, NClick, NRelease, FDown, FUp,
+                   FClick, FRelease);
+}
