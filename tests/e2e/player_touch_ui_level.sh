@@ -40,7 +40,7 @@ squares = {"a": ((20, 20), (220, 40, 40, 255)), "b": ((20, 20), (40, 40, 220, 25
            "f": ((16, 16), (250, 250, 250, 255))}
 for name, (size, rgba) in squares.items():
     png(os.path.join(work, "images", name + ".png"), size, rgba)
-sine_wav.write(os.path.join(work, "click.wav"), 44100, 4410, 1, 1000, 0.5)
+sine_wav.write(os.path.join(work, "click.wav"), 44100, 13230, 1, 1000, 0.25)
 PY
 bundle="$(level_bundle "$player" "$tool" "$work/mainData.json" "$resources")" || fail "no bundle"
 
@@ -53,6 +53,8 @@ messages() { grep -E '^UITap: [0-9]+ [A-Za-z-]+$' <<<"$output"; }
 cat >"$work/taps.txt" <<'TOUCHES'
 f3 began 0 30 30
 f5 ended 0 30 30
+f6 began 0 30 30
+f7 ended 0 30 30
 f8 began 1 130 30
 f10 moved 1 80 30
 f12 ended 1 80 30
@@ -67,14 +69,20 @@ run_bundle "$bundle" 120 "${frames[@]}" --touch-script "$work/taps.txt" --audio-
     --screenshot "$work/taps.png" >/dev/null
 expect_status "$status" 0 "tavix-player (the taps)"
 expect_clean_log
+# Of the scene's two UI audio managers the second to wake removed itself.
+expect_line "UITap: audio managers 1, current on UISoundsFirst" "the UI audio managers"
 grep -qE "^sp2d[A-Za-z]+: " <<<"$output" && fail "a toolkit error line"
-# The tap on A: down on its began frame, then up, click and release on its ended frame. The slide off B: up on the
+# The taps on A: down on each began frame, then up, click and release on its ended frame. The slide off B: up on the
 # frame the finger leaves, release only where it ends. The child's tap presses C then P, and one release clicks C
 # then P. The pair: the near item only. The masked item: nothing.
 expected="UITap: 3 ADown
 UITap: 5 AUp
 UITap: 5 AClick
 UITap: 5 ARelease
+UITap: 6 ADown
+UITap: 7 AUp
+UITap: 7 AClick
+UITap: 7 ARelease
 UITap: 8 BDown
 UITap: 10 BUp
 UITap: 12 BRelease
@@ -92,10 +100,11 @@ UITap: 20 NClick
 UITap: 20 NRelease"
 [ "$(messages)" = "$expected" ] || fail "the items' messages differ: $(messages)"
 
-# The click: silent until the mix reaches A's release frame (5 x 0.05 s), then one clip's length of sound, which
-# starts within the mixer buffer (1024 frames) in which that frame's time falls.
-E2E_DIR="$(dirname "$0")" python3 - "$work/taps.wav" "$work/click.wav" <<'PY' ||
-    fail "the click is not in the capture from the release frame on"
+# The clicks of A's two releases (frames 5 and 7, 0.1 s apart; the clip lasts 0.3 s): each starts where the mix
+# stands when its release frame comes, within two mixer buffers (1024 frames each) before that frame's time, and the
+# second adds to the first instead of cutting it: the capture is the clip at one gain from the first start, then the
+# sum of two copies, then the second copy alone.
+E2E_DIR="$(dirname "$0")" python3 - "$work/taps.wav" "$work/click.wav" <<'PY' || fail "the clicks are not as released"
 import os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 import sine_wav
@@ -103,11 +112,19 @@ left, right = sine_wav.read_stereo_capture(sys.argv[1])
 clip = sine_wav.read(sys.argv[2])
 heard = [i for i in range(len(left)) if left[i] or right[i]]
 assert heard, "the capture is silent"
-release = 5 * 0.05 * 44100
-assert release - 1024 <= heard[0] < release + 1024, (heard[0], release)
-clip_frames = len(clip)
-assert abs((heard[-1] + 1 - heard[0]) - clip_frames) <= 2, (heard[0], heard[-1], clip_frames)
-print(f"click heard from frame {heard[0]} for {heard[-1] + 1 - heard[0]} frames")
+assert clip[0] == 0 and clip[1] != 0, "the clip starts at a zero crossing"
+first = heard[0] - 1
+# The gain (the mixer's pan law times the 16-bit scale) fitted over the first buffer, where one copy plays.
+gain = sum(left[first + j] * clip[j] for j in range(1024)) / sum(clip[j] ** 2 for j in range(1024))
+def copy(start, i):
+    return clip[i - start] if 0 <= i - start < len(clip) else 0.0
+second = next(i for i in range(first, first + len(clip)) if abs(left[i] - gain * copy(first, i)) > 1) - 1
+for frame, start in ((5, first), (7, second)):
+    due = frame * 0.05 * 44100
+    assert due - 2048 <= start <= due, (frame, start, due)
+for i in range(first, second + len(clip) + 1024):
+    expected = gain * (copy(first, i) + copy(second, i))
+    assert abs(left[i] - expected) <= 1 and abs(right[i] - expected) <= 1, (i, left[i], right[i], expected)
 PY
 
 # The screenshot: the background colour all over M's square (the mask, 30 x 30, covers it), N's colour in front of F.

@@ -2,11 +2,14 @@
 #include "tests/e2e/ui_probe/UITapProbe.h"
 
 #include "game/sprites/UIClock.h"
+#include "game/sprites/sp2dUIAudioManager.h"
 #include "game/sprites/sp2dUIManager.h"
 
 #include "scripting/script/Debug.h"
 #include "scripting/script/Time.h"
 
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 #include <cmath>
@@ -33,9 +36,29 @@ void UITapProbe::Heard(const char* method)
         ravlex::StringConcat({Text("UITap: "), ravlex::Int32ToString(Frame()), Text(" "), Text(method)}));
 }
 
+void UITapProbe::ReportAudioManagers()
+{
+    auto* found = static_cast<ravlex::ArrayOf<ravlex::Object*>*>(TavixEngine::Object::FindObjectsOfType(
+        ravlex::ClassGetTypeObject(ravlex::ClassOf<game::sp2dUIAudioManager>())));
+    int32_t live = 0;
+    for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+    {
+        auto* manager = static_cast<game::sp2dUIAudioManager*>(
+            ravlex::IsInstance((*found)[i], ravlex::ClassOf<game::sp2dUIAudioManager>()));
+        live += TavixEngine::Alive(manager) && manager->get_enabled() ? 1 : 0;
+    }
+    game::sp2dUIAudioManager* current = game::sp2dUIAudioManager::Current();
+    ravlex::String* holder =
+        TavixEngine::Alive(current) ? ravlex::NullCheck(current->GetGameObject())->get_name() : Text("none");
+    TavixEngine::Debug::Log(ravlex::StringConcat(
+        {Text("UITap: audio managers "), ravlex::Int32ToString(live), Text(", current on "), holder}));
+}
+
 void UITapProbe::Update()
 {
     const int32_t frame = Frame();
+    if (frame == 2)
+        ReportAudioManagers();
     if (m_MultiTouchFrame > 0 && frame == m_MultiTouchFrame && TavixEngine::Alive(m_Manager))
     {
         m_Manager->SetMultiTouchMode(true);

@@ -1,5 +1,6 @@
 // UITapProbe: receives the UI items' messages and logs each with the frame it came in; at chosen frames it switches
-// the UI manager to multi-touch and sets the time scale to 0, and from then on logs the UI clock's step.
+// the UI manager to multi-touch and sets the time scale to 0, and from then on logs the UI clock's step. On its
+// second frame it logs how many UI audio managers live and which object holds the current one.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -32,6 +33,7 @@ struct UITapProbe : TavixEngine::MonoBehaviour {
 private:
     int32_t Frame();
     void Heard(const char* method);
+    void ReportAudioManagers();
 };
 
 } // namespace e2e_scripts
