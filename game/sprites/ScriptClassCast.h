@@ -2,6 +2,7 @@
 // object for the component lookups.
 #pragma once
 
+#include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/ClassBuilder.h"
 
 namespace game {
