@@ -182,6 +182,9 @@ for o in doc["objects"]:
     if o.get("id") == "probe":
         o["fields"]["m_MultiTouchFrame"] = 2
         o["fields"]["m_PauseFrame"] = 8
+# Without the placed UI audio managers: the first sound asks for one, and it is made.
+placed = {"sndA", "sndAT", "sndAM", "sndB", "sndBT", "sndBM"}
+doc["objects"] = [o for o in doc["objects"] if o.get("id") not in placed]
 json.dump(doc, open(sys.argv[2], "w"))
 PY
 multi="$(level_bundle "$player" "$tool" "$work/multi.json" "$resources")" || fail "no multi-touch bundle"
@@ -194,10 +197,11 @@ f10 began 7 130 30
 f12 ended 7 130 30
 TOUCHES
 run_bundle "$multi" 120 --screen 160x120@1 --frames 14 --virtual-time --frame-clock 0.05 \
-    --touch-script "$work/fingers.txt" >/dev/null
+    --touch-script "$work/fingers.txt" --audio-capture "$work/fingers.wav" >/dev/null
 rm -rf "$multi"
 expect_status "$status" 0 "tavix-player (multi-touch)"
 expect_clean_log
+expect_line "UITap: audio managers 1, current on UIAudioManager" "the UI audio manager made on first use"
 expected="UITap: 2 multi-touch
 UITap: 4 ADown
 UITap: 4 BDown
@@ -219,6 +223,15 @@ steps = {int(f): float(v) for f, v in re.findall(r"^UITap: (\d+) clock (\S+)$", 
 # Every frame after the pause, through the paused tap's last frame (12) at least.
 assert sorted(steps) == list(range(9, max(steps) + 1)) and max(steps) >= 12, sorted(steps)
 assert all(abs(v - 0.05) < 1e-5 for v in steps.values()), steps
+PY
+E2E_DIR="$(dirname "$0")" python3 - "$work/fingers.wav" <<'PY' || fail "the made audio manager plays no click"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+import sine_wav
+left, right = sine_wav.read_stereo_capture(sys.argv[1])
+heard = [i for i in range(len(left)) if left[i] or right[i]]
+# A's click from its release on frame 6, within two mixer buffers before that frame's time.
+assert heard and 6 * 0.05 * 44100 - 2048 <= heard[0] <= 6 * 0.05 * 44100, heard[:1]
 PY
 
 # Twenty fingers at once, 0 and 127 among them, and touches far off the screen: no hit, no error, no crash.

@@ -5,15 +5,19 @@
 
 #include "game/names/SpriteNames.h"
 #include "game/sprites/UIClock.h"
+#include "game/sprites/sp2dUIBaseItemControl.h"
 #include "game/sprites/sp2dUISoundItem.h"
 
 #include "scripting/script/Audio.h"
+#include "scripting/script/GameObject.h"
 
 #include "tests/support/LogCapture.h"
 
 #include "object/DelayedCallManager.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -61,9 +65,16 @@ TEST_F(TouchUITest, AManagerWithoutACameraWarnsOnceAtWakeAndPressesNothing)
     EXPECT_EQ(capture.Count(game::names::MissingCameraWarning), 1);
 }
 
+// In a process of its own, where nothing has started the clock yet.
+TEST(UIClockBeforeItsStart, StepsOneSixtiethOfASecond)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(game::UIClock::DeltaTime() == 1.0f / 60.0f && game::UIClock::lastRealTime == 0.0 ? 0 : 1),
+                testing::ExitedWithCode(0), "");
+}
+
 TEST_F(TouchUITest, TheUIClockFollowsFrameTimeOverTimeScaleAndRealTimeWhilePaused)
 {
-    EXPECT_EQ(game::UIClock::DeltaTime(), 1.0f / 60.0f) << "before its start";
     Input().realTime = 2.0;
     Input().maximumDeltaTime = 0.25f;
     uiManager = NewManager(NewPickCamera());
@@ -167,6 +178,18 @@ TEST_F(TouchUITest, ASoundItemSubscribesOnlyTheClipsSetWhenEnabledAndRemovesThem
     TakeLog();
     itemA->FireFullClick();
     EXPECT_EQ(TakeLog().size(), 12u) << "the item's own handlers are untouched";
+}
+
+TEST_F(TouchUITest, TheItemControlsSetObjectsActiveAndOnlyTheCheckedFormToleratesNone)
+{
+    ::GameObject* shown = MakeGameObject("shown");
+    auto* object = Wrap<TavixEngine::GameObject>(shown);
+    game::sp2dUIBaseItemControl::SetObjectActive(object, false);
+    EXPECT_FALSE(shown->IsSelfActive());
+    game::sp2dUIBaseItemControl::SetObjectActiveIfPresent(object, true);
+    EXPECT_TRUE(shown->IsSelfActive());
+    EXPECT_EQ(RaisedMessage([] { game::sp2dUIBaseItemControl::SetObjectActiveIfPresent(nullptr, true); }), "<nothing>");
+    EXPECT_NE(RaisedMessage([] { game::sp2dUIBaseItemControl::SetObjectActive(nullptr, true); }), "<nothing>");
 }
 
 } // namespace

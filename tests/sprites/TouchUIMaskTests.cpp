@@ -6,12 +6,18 @@
 #include "game/sprites/sp2dUIMask.h"
 
 #include "scripting/script/Collision.h"
+#include "scripting/script/Color.h"
+#include "scripting/script/Matrix4x4.h"
 
 #include "physics/BoxCollider.h"
 
 #include "object/DelayedCallManager.h"
 
+#include "kits/ravlex/InternalCall.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -150,6 +156,53 @@ TEST_F(TouchUIMaskTest, AMaskInFrontOfAnItemStopsThePickRay)
     EXPECT_NEAR(uiManager->lastHit.m_Distance, 8.5f - 0.0001f - uiManager->lastRay.m_Origin.z, 1e-5f);
     sample.FromValues(0, {300 + 30, 500}, {}, 0);
     EXPECT_EQ(uiManager->PickItem(sample), hidden) << "beside the mask";
+}
+
+// What the gizmo natives were asked, in order: 'M' matrix, 'C' colour, 'S' solid cube, 'W' wire cube.
+struct OutlineCall {
+    char kind;
+    Vector3 centre, size;
+    TavixEngine::Color color;
+};
+std::vector<OutlineCall> gOutlineCalls;
+
+void RecordSolid(Vector3* centre, Vector3* size) { gOutlineCalls.push_back({'S', *centre, *size, {}}); }
+void RecordWire(Vector3* centre, Vector3* size) { gOutlineCalls.push_back({'W', *centre, *size, {}}); }
+void RecordColor(TavixEngine::Color* color) { gOutlineCalls.push_back({'C', {}, {}, *color}); }
+void RecordMatrix(TavixEngine::Matrix4x4*) { gOutlineCalls.push_back({'M', {}, {}, {}}); }
+
+TEST_F(TouchUIMaskTest, TheOutlineIsASolidAndAWireBoxOverTheRectangleAndItsDepth)
+{
+    ravlex::RegisterInternalCall("TavixEngine.Gizmos::INTERNAL_CALL_DrawCube", &RecordSolid);
+    ravlex::RegisterInternalCall("TavixEngine.Gizmos::INTERNAL_CALL_DrawWireCube", &RecordWire);
+    ravlex::RegisterInternalCall("TavixEngine.Gizmos::INTERNAL_set_color", &RecordColor);
+    ravlex::RegisterInternalCall("TavixEngine.Gizmos::INTERNAL_set_matrix", &RecordMatrix);
+    gOutlineCalls.clear();
+    game::sp2dUIMask* mask = NewMask({.anchor = 5, .size = {4, 2}, .depth = 3});
+    mask->DrawOutline();
+    // Anchor 5: origin (-4, -1); the box spans x -4..0, y -1..1, z -3..0.
+    const char kinds[] = {'M', 'C', 'S', 'C', 'W'};
+    ASSERT_EQ(gOutlineCalls.size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(gOutlineCalls[i].kind, kinds[i]) << i;
+    for (size_t i : {2u, 4u})
+    {
+        EXPECT_FLOAT_EQ(gOutlineCalls[i].centre.x, -2);
+        EXPECT_FLOAT_EQ(gOutlineCalls[i].centre.y, 0);
+        EXPECT_FLOAT_EQ(gOutlineCalls[i].centre.z, -1.5f);
+        EXPECT_FLOAT_EQ(gOutlineCalls[i].size.x, 4);
+        EXPECT_FLOAT_EQ(gOutlineCalls[i].size.y, 2);
+        EXPECT_FLOAT_EQ(gOutlineCalls[i].size.z, 3);
+    }
+    const TavixEngine::Color solid = gOutlineCalls[1].color, wire = gOutlineCalls[3].color;
+    EXPECT_FLOAT_EQ(solid.r, 56 / 255.0f);
+    EXPECT_FLOAT_EQ(solid.g, 146 / 255.0f);
+    EXPECT_FLOAT_EQ(solid.b, 227 / 255.0f);
+    EXPECT_FLOAT_EQ(solid.a, 96 / 255.0f);
+    EXPECT_FLOAT_EQ(wire.r, 22 / 255.0f);
+    EXPECT_FLOAT_EQ(wire.g, 145 / 255.0f);
+    EXPECT_FLOAT_EQ(wire.b, 1);
+    EXPECT_FLOAT_EQ(wire.a, 1);
 }
 
 } // namespace

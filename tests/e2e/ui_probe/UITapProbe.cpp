@@ -38,6 +38,8 @@ void UITapProbe::Heard(const char* method)
 
 void UITapProbe::ReportAudioManagers()
 {
+    // First, so that a scene without one gets its manager made here.
+    game::sp2dUIAudioManager* current = game::sp2dUIAudioManager::Current();
     auto* found = static_cast<ravlex::ArrayOf<ravlex::Object*>*>(TavixEngine::Object::FindObjectsOfType(
         ravlex::ClassGetTypeObject(ravlex::ClassOf<game::sp2dUIAudioManager>())));
     int32_t live = 0;
@@ -47,7 +49,6 @@ void UITapProbe::ReportAudioManagers()
             ravlex::IsInstance((*found)[i], ravlex::ClassOf<game::sp2dUIAudioManager>()));
         live += TavixEngine::Alive(manager) && manager->get_enabled() ? 1 : 0;
     }
-    game::sp2dUIAudioManager* current = game::sp2dUIAudioManager::Current();
     ravlex::String* holder =
         TavixEngine::Alive(current) ? ravlex::NullCheck(current->GetGameObject())->get_name() : Text("none");
     TavixEngine::Debug::Log(ravlex::StringConcat(

@@ -1,6 +1,6 @@
 // UITapProbe: receives the UI items' messages and logs each with the frame it came in; at chosen frames it switches
 // the UI manager to multi-touch and sets the time scale to 0, and from then on logs the UI clock's step. On its
-// second frame it logs how many UI audio managers live and which object holds the current one.
+// second frame it asks for the current UI audio manager, then logs how many live and which object holds it.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
