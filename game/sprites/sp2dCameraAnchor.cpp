@@ -6,6 +6,8 @@
 #include "scripting/script/Transform.h"
 #include "scripting/script/Vector3.h"
 
+#include "kits/ravlex/Boxing.h"
+
 namespace game {
 
 namespace {
