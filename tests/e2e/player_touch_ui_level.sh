@@ -234,6 +234,26 @@ heard = [i for i in range(len(left)) if left[i] or right[i]]
 assert heard and 6 * 0.05 * 44100 - 2048 <= heard[0] <= 6 * 0.05 * 44100, heard[:1]
 PY
 
+# The pick camera destroyed by the probe on frame 3: from then on every frame's pick raises the null reference of the
+# camera call (a pointer is read each frame: hover follows the mouse until a touch comes), and the frames go on.
+python3 - "$work/mainData.json" "$work/cameraless.json" <<'PY' || fail "the cameraless level was not written"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+for o in doc["objects"]:
+    if o.get("id") == "probe":
+        o["fields"]["m_DestroyCameraFrame"] = 3
+json.dump(doc, open(sys.argv[2], "w"))
+PY
+cameraless="$(level_bundle "$player" "$tool" "$work/cameraless.json" "$resources")" || fail "no cameraless bundle"
+run_bundle "$cameraless" 120 --screen 160x120@1 --frames 10 --virtual-time --frame-clock 0.05 >/dev/null
+rm -rf "$cameraless"
+expect_status "$status" 0 "tavix-player (the pick camera destroyed)"
+expect_line "UITap: 3 camera-destroyed" "the probe's destruction of the pick camera"
+# The unscaled time numbers the 10 frames up to 8: the picks of frames 4 to 8 raise, one each.
+raised="$(grep -A1 "^NullReferenceException" <<<"$output" | grep -c "at TavixEngine.Camera.ScreenPointToRay")"
+[ "$raised" -eq 5 ] || fail "the pick's null reference was not raised once a frame after the destruction: $raised"
+grep -q "^tavix-player: 10 frames ran" <<<"$output" || fail "the frames did not go on"
+
 # Twenty fingers at once, 0 and 127 among them, and touches far off the screen: no hit, no error, no crash.
 {
     for finger in 0 127 $(seq 100 117); do echo "f3 began $finger $((finger % 150)) 60"; done

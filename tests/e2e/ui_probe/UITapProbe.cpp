@@ -5,6 +5,7 @@
 #include "game/sprites/sp2dUIAudioManager.h"
 #include "game/sprites/sp2dUIManager.h"
 
+#include "scripting/script/Camera.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/Time.h"
 
@@ -65,6 +66,11 @@ void UITapProbe::Update()
         m_Manager->SetMultiTouchMode(true);
         Heard("multi-touch");
     }
+    if (m_DestroyCameraFrame > 0 && frame == m_DestroyCameraFrame && TavixEngine::Alive(m_Manager))
+    {
+        TavixEngine::Object::DestroyImmediate(m_Manager->GetPickCamera(), false);
+        Heard("camera-destroyed");
+    }
     if (m_PauseFrame > 0 && frame == m_PauseFrame)
     {
         TavixEngine::Time::set_timeScale(0);
@@ -95,7 +101,7 @@ UI_TAP_PROBE_ITEM(F)
 RAVLEX_DEFINE_CLASS(e2e_scripts::UITapProbe, "Assembly-CSharp.dll", "E2E", "UITapProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Manager, m_FrameSeconds, m_MultiTouchFrame, m_PauseFrame);
+    RAVLEX_FIELDS(m_Manager, m_FrameSeconds, m_MultiTouchFrame, m_PauseFrame, m_DestroyCameraFrame);
     RAVLEX_METHODS(ADown, AUp, AClick, ARelease, BDown, BUp, BClick, BRelease, CDown, CUp, CClick, CRelease, PDown,
                    PUp, PClick, PRelease, MDown, MUp, MClick, MRelease, NDown, NUp, NClick, NRelease, FDown, FUp,
                    FClick, FRelease);

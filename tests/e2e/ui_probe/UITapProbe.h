@@ -1,6 +1,7 @@
 // UITapProbe: receives the UI items' messages and logs each with the frame it came in; at chosen frames it switches
 // the UI manager to multi-touch and sets the time scale to 0, and from then on logs the UI clock's step. On its
-// second frame it asks for the current UI audio manager, then logs how many live and which object holds it.
+// second frame it asks for the current UI audio manager, then logs how many live and which object holds it; at a
+// chosen frame it destroys the manager's pick camera.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -20,6 +21,7 @@ struct UITapProbe : TavixEngine::MonoBehaviour {
     float m_FrameSeconds = 0.05f;      // the run's frame clock, to number frames from the unscaled time
     int32_t m_MultiTouchFrame = 0;     // 0: never
     int32_t m_PauseFrame = 0;          // 0: never
+    int32_t m_DestroyCameraFrame = 0;  // destroys the manager's pick camera; 0: never
 
     void Update();
 
