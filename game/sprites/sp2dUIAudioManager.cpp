@@ -17,10 +17,12 @@ sp2dUIAudioManager* sp2dUIAudioManager::s_current = nullptr;
 sp2dUIAudioManager* sp2dUIAudioManager::Current()
 {
     if (!TavixEngine::Alive(s_current))
-        s_current = AsClass<sp2dUIAudioManager>(TavixEngine::Object::FindFirstObjectOfType(TypeOf<sp2dUIAudioManager>()));
+        s_current =
+            AsClass<sp2dUIAudioManager>(TavixEngine::Object::FindFirstObjectOfType(TypeOf<sp2dUIAudioManager>()));
     if (!TavixEngine::Alive(s_current))
     {
-        TavixEngine::GameObject* holder = TavixEngine::GameObject::New(ravlex::StringNew(names::AudioManagerObjectName));
+        TavixEngine::GameObject* holder =
+            TavixEngine::GameObject::New(ravlex::StringNew(names::AudioManagerObjectName));
         s_current = AsClass<sp2dUIAudioManager>(holder->AddComponentOfType(TypeOf<sp2dUIAudioManager>()));
     }
     return TavixEngine::Alive(s_current) ? s_current : nullptr;

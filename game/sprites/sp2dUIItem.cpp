@@ -174,8 +174,7 @@ void sp2dUIItem::FireFullClick()
 
 void sp2dUIItem::Fire(ravlex::Action* handlers, UIItemHandler* itemHandlers, ravlex::String* message, bool notify)
 {
-    if (handlers != nullptr)
-        handlers->Invoke();
+    TavixEngine::FireStaticEvent(handlers);
     if (itemHandlers != nullptr)
         itemHandlers->Invoke(this);
     if (IsEmpty(message) || !TavixEngine::Alive(messageTarget))
@@ -187,7 +186,8 @@ void sp2dUIItem::Fire(ravlex::Action* handlers, UIItemHandler* itemHandlers, rav
         if (!TavixEngine::Alive(messageTarget))
             return;
     }
-    messageTarget->SendMessage(message, nullptr, static_cast<int32_t>(TavixEngine::SendMessageOptions::RequireReceiver));
+    messageTarget->SendMessage(message, nullptr,
+                               static_cast<int32_t>(TavixEngine::SendMessageOptions::RequireReceiver));
 }
 
 } // namespace game

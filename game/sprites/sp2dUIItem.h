@@ -6,6 +6,7 @@
 #include "game/sprites/PointerSample.h"
 
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/StaticEvent.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
@@ -84,8 +85,8 @@ struct sp2dUIItem : TavixEngine::MonoBehaviour {
 
     // The callback lists: adding appends, removing takes out the last equal entry.
 #define SP2D_UI_ITEM_EVENT(name, type)                                                                                 \
-    void Add##name(type* handler) { name = static_cast<type*>(ravlex::DelegateCombine(name, handler)); }              \
-    void Remove##name(type* handler) { name = static_cast<type*>(ravlex::DelegateRemove(name, handler)); }
+    void Add##name(type* handler) { TavixEngine::AddStaticHandler(name, handler); }                                    \
+    void Remove##name(type* handler) { TavixEngine::RemoveStaticHandler(name, handler); }
     SP2D_UI_ITEM_EVENT(DownHandlers, ravlex::Action)
     SP2D_UI_ITEM_EVENT(UpHandlers, ravlex::Action)
     SP2D_UI_ITEM_EVENT(ClickHandlers, ravlex::Action)

@@ -24,24 +24,6 @@ using TavixEngine::Alive;
 using TavixEngine::Input;
 using TavixEngine::Vector2;
 
-template <class D>
-D* Combined(D* list, D* handler)
-{
-    return static_cast<D*>(ravlex::DelegateCombine(list, handler));
-}
-
-template <class D>
-D* Removed(D* list, D* handler)
-{
-    return static_cast<D*>(ravlex::DelegateRemove(list, handler));
-}
-
-void FireIfAny(ravlex::Action* handlers)
-{
-    if (handlers != nullptr)
-        handlers->Invoke();
-}
-
 Vector2 MousePosition()
 {
     const TavixEngine::Vector3 mouse = Input::GetMousePosition();
@@ -96,7 +78,7 @@ void sp2dUIManager::FrameStep()
         ProcessMultiTouch();
     else
         ProcessSinglePointer();
-    FireIfAny(FrameInputHandlers);
+    TavixEngine::FireStaticEvent(FrameInputHandlers);
     if (WheelHandlers != nullptr)
     {
         const float wheel = Input::GetAxis(ravlex::StringNew(names::WheelAxisName));
@@ -309,7 +291,7 @@ void sp2dUIManager::ProcessSinglePointer()
             hoveredItem->EndHover(nullptr);
     }
     if (began)
-        FireIfAny(AnyPressHandlers);
+        TavixEngine::FireStaticEvent(AnyPressHandlers);
 }
 
 void sp2dUIManager::ProcessMultiTouch()
@@ -383,7 +365,37 @@ void sp2dUIManager::ProcessMultiTouch()
             heldItems->Add(item);
     }
     if (began)
-        FireIfAny(AnyPressHandlers);
+        TavixEngine::FireStaticEvent(AnyPressHandlers);
+}
+
+void sp2dUIManager::AddAnyPressHandlers(ravlex::Action* handler)
+{
+    TavixEngine::AddStaticHandler(AnyPressHandlers, handler);
+}
+
+void sp2dUIManager::RemoveAnyPressHandlers(ravlex::Action* handler)
+{
+    TavixEngine::RemoveStaticHandler(AnyPressHandlers, handler);
+}
+
+void sp2dUIManager::AddFrameInputHandlers(ravlex::Action* handler)
+{
+    TavixEngine::AddStaticHandler(FrameInputHandlers, handler);
+}
+
+void sp2dUIManager::RemoveFrameInputHandlers(ravlex::Action* handler)
+{
+    TavixEngine::RemoveStaticHandler(FrameInputHandlers, handler);
+}
+
+void sp2dUIManager::AddWheelHandlers(ravlex::ActionOf<float>* handler)
+{
+    TavixEngine::AddStaticHandler(WheelHandlers, handler);
+}
+
+void sp2dUIManager::RemoveWheelHandlers(ravlex::ActionOf<float>* handler)
+{
+    TavixEngine::RemoveStaticHandler(WheelHandlers, handler);
 }
 
 void sp2dUIManager::ReleaseHeldItemAt(int32_t index)
@@ -392,13 +404,6 @@ void sp2dUIManager::ReleaseHeldItemAt(int32_t index)
     heldItems->RemoveAt(index);
     item->Release();
 }
-
-void sp2dUIManager::AddAnyPressHandlers(ravlex::Action* handler) { AnyPressHandlers = Combined(AnyPressHandlers, handler); }
-void sp2dUIManager::RemoveAnyPressHandlers(ravlex::Action* handler) { AnyPressHandlers = Removed(AnyPressHandlers, handler); }
-void sp2dUIManager::AddFrameInputHandlers(ravlex::Action* handler) { FrameInputHandlers = Combined(FrameInputHandlers, handler); }
-void sp2dUIManager::RemoveFrameInputHandlers(ravlex::Action* handler) { FrameInputHandlers = Removed(FrameInputHandlers, handler); }
-void sp2dUIManager::AddWheelHandlers(ravlex::ActionOf<float>* handler) { WheelHandlers = Combined(WheelHandlers, handler); }
-void sp2dUIManager::RemoveWheelHandlers(ravlex::ActionOf<float>* handler) { WheelHandlers = Removed(WheelHandlers, handler); }
 
 } // namespace game
 

@@ -5,6 +5,7 @@
 #include "game/sprites/PointerSample.h"
 
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/StaticEvent.h"
 #include "scripting/script/Physics.h"
 #include "scripting/script/Ray.h"
 #include "scripting/script/Vector2.h"
@@ -85,6 +86,7 @@ struct sp2dUIManager : TavixEngine::MonoBehaviour {
     // The item on the nearest collider the camera's ray through the sample meets, or none.
     sp2dUIItem* PickItem(PointerSample sample);
 
+    // The callback lists: adding appends, removing takes out the last equal entry.
     void AddAnyPressHandlers(ravlex::Action* handler);
     void RemoveAnyPressHandlers(ravlex::Action* handler);
     void AddFrameInputHandlers(ravlex::Action* handler);

@@ -77,8 +77,8 @@ void UITapProbe::Update()
         Heard("paused");
     }
     if (m_PauseFrame > 0 && frame > m_PauseFrame)
-        TavixEngine::Debug::Log(ravlex::StringConcat({Text("UITap: "), ravlex::Int32ToString(frame),
-                                                      Text(" clock "), ravlex::SingleToString(game::UIClock::DeltaTime())}));
+        TavixEngine::Debug::Log(ravlex::StringConcat({Text("UITap: "), ravlex::Int32ToString(frame), Text(" clock "),
+                                                      ravlex::SingleToString(game::UIClock::DeltaTime())}));
 }
 
 #define UI_TAP_PROBE_METHOD(item, event) \
