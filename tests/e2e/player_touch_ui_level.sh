@@ -2,13 +2,15 @@
 # The touch UI in the player: tests/fixtures/ui_touch_level holds toolkit sprites, each a plain square with a flat
 # box collider and a UI item whose messages go to the probe, under the toolkit camera (one unit a pixel, the origin
 # at the bottom left) which is the UI manager's pick camera: A (with a sound item playing a click clip), B, a child
-# C inside its parent P that accepts child presses, M under a UI mask drawn with the depth-only shader, and a
-# stacked pair N in front of F, 0.001 apart. Played on touch scripts at a fixed frame clock: a tap on A gives
-# down, up, click and release; a slide off B cancels it when the finger leaves and still releases it; a tap on C
-# presses and clicks C then P; a tap on the pair reaches N only; a tap on M reaches nothing. The capture holds the
-# click from the frame A is released on, and the screenshot shows the background where the mask covers M. With the
-# probe switching to multi-touch and pausing the game, two fingers press A and B at once and the UI clock still
-# steps.
+# C inside its parent P that accepts child presses, M under a UI mask drawn with the depth-only shader, a stacked
+# pair N in front of F, 0.001 apart, and two UI audio managers. Played on touch scripts at a fixed frame clock: two
+# taps on A give down, up, click and release each; a slide off B cancels it when the finger leaves and still
+# releases it; a tap on C presses and clicks C then P; a tap on the pair reaches N only; a tap on M reaches nothing.
+# The second audio manager removed itself; the two clicks overlap in the capture from their release frames, and the
+# screenshot shows the background where the mask covers M (which shows when the mask is not drawn). With the probe
+# switching to multi-touch and pausing the game, two fingers press A and B at once and the UI clock still steps;
+# the pick camera destroyed raises its null reference once a frame and the frames go on; twenty fingers at once and
+# a touch far off the screen are taken in stride.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -43,6 +45,18 @@ for name, (size, rgba) in squares.items():
 sine_wav.write(os.path.join(work, "click.wav"), 44100, 13230, 1, 1000, 0.25)
 PY
 bundle="$(level_bundle "$player" "$tool" "$work/mainData.json" "$resources")" || fail "no bundle"
+# variant NAME CODE: a bundle of the level with its description changed by the Python statements CODE (over doc, the
+# description, and objects, its objects by id); prints the bundle's folder.
+variant() {
+    python3 - "$work/mainData.json" "$work/$1.json" "$2" <<'PY' >&2 || return 1
+import json, sys
+doc = json.load(open(sys.argv[1]))
+objects = {o.get("id"): o for o in doc["objects"]}
+exec(sys.argv[3])
+json.dump(doc, open(sys.argv[2], "w"))
+PY
+    level_bundle "$player" "$tool" "$work/$1.json" "$resources"
+}
 
 frames=(--screen 160x120@1 --frames 30 --virtual-time --frame-clock 0.05)
 # The probe's lines "UITap: <frame> <method>", in order.
@@ -151,15 +165,7 @@ assert near(pixel(int(n["x"]), int(n["y"])), [40, 220, 220]), pixel(int(n["x"]),
 PY
 
 # The same level with the mask drawn by nothing: M shows, and its collider still takes the tap.
-python3 - "$work/mainData.json" "$work/unmasked.json" <<'PY' || fail "the unmasked level was not written"
-import json, sys
-doc = json.load(open(sys.argv[1]))
-for o in doc["objects"]:
-    if o.get("id") == "maskR":
-        o["fields"]["m_Enabled"] = False
-json.dump(doc, open(sys.argv[2], "w"))
-PY
-unmasked="$(level_bundle "$player" "$tool" "$work/unmasked.json" "$resources")" || fail "no unmasked bundle"
+unmasked="$(variant unmasked 'objects["maskR"]["fields"]["m_Enabled"] = False')" || fail "no unmasked bundle"
 run_bundle "$unmasked" 120 "${frames[@]}" --touch-script "$work/taps.txt" --screenshot "$work/unmasked.png" >/dev/null
 rm -rf "$unmasked"
 expect_status "$status" 0 "tavix-player (the unmasked level)"
@@ -175,19 +181,9 @@ PY
 
 # Multi-touch from frame 2 and the game paused from frame 8: two fingers press A and B at once, and a tap on B
 # while paused is still a click. The UI clock steps one frame clock while the game's time stands.
-python3 - "$work/mainData.json" "$work/multi.json" <<'PY' || fail "the multi-touch level was not written"
-import json, sys
-doc = json.load(open(sys.argv[1]))
-for o in doc["objects"]:
-    if o.get("id") == "probe":
-        o["fields"]["m_MultiTouchFrame"] = 2
-        o["fields"]["m_PauseFrame"] = 8
 # Without the placed UI audio managers: the first sound asks for one, and it is made.
-placed = {"sndA", "sndAT", "sndAM", "sndB", "sndBT", "sndBM"}
-doc["objects"] = [o for o in doc["objects"] if o.get("id") not in placed]
-json.dump(doc, open(sys.argv[2], "w"))
-PY
-multi="$(level_bundle "$player" "$tool" "$work/multi.json" "$resources")" || fail "no multi-touch bundle"
+multi="$(variant multi 'objects["probe"]["fields"].update(m_MultiTouchFrame=2, m_PauseFrame=8)
+doc["objects"] = [o for o in doc["objects"] if not o.get("id", "").startswith("snd")]')" || fail "no multi-touch bundle"
 cat >"$work/fingers.txt" <<'TOUCHES'
 f4 began 5 30 30
 f4 began 6 130 30
@@ -236,15 +232,7 @@ PY
 
 # The pick camera destroyed by the probe on frame 3: from then on every frame's pick raises the null reference of the
 # camera call (a pointer is read each frame: hover follows the mouse until a touch comes), and the frames go on.
-python3 - "$work/mainData.json" "$work/cameraless.json" <<'PY' || fail "the cameraless level was not written"
-import json, sys
-doc = json.load(open(sys.argv[1]))
-for o in doc["objects"]:
-    if o.get("id") == "probe":
-        o["fields"]["m_DestroyCameraFrame"] = 3
-json.dump(doc, open(sys.argv[2], "w"))
-PY
-cameraless="$(level_bundle "$player" "$tool" "$work/cameraless.json" "$resources")" || fail "no cameraless bundle"
+cameraless="$(variant cameraless 'objects["probe"]["fields"]["m_DestroyCameraFrame"] = 3')" || fail "no cameraless bundle"
 run_bundle "$cameraless" 120 --screen 160x120@1 --frames 10 --virtual-time --frame-clock 0.05 >/dev/null
 rm -rf "$cameraless"
 expect_status "$status" 0 "tavix-player (the pick camera destroyed)"
