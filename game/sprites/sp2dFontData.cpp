@@ -105,7 +105,7 @@ sp2dGlyph* sp2dFontData::LookupGlyph(int32_t character, int32_t& outCode)
 {
     if (useDictionary)
     {
-        ravlex::Dictionary<int32_t, sp2dGlyph*>* table = ravlex::NullCheck(glyphTable);
+        ravlex::Dictionary<int32_t, sp2dGlyph*>* table = ravlex::NullCheck(GlyphTable());
         outCode = table->ContainsKey(character) ? character : 0;
         return table->get_Item(outCode);
     }
@@ -116,7 +116,7 @@ sp2dGlyph* sp2dFontData::LookupGlyph(int32_t character, int32_t& outCode)
 bool sp2dFontData::HasGlyph(int32_t character)
 {
     if (useDictionary)
-        return ravlex::NullCheck(glyphTable)->ContainsKey(character);
+        return ravlex::NullCheck(GlyphTable())->ContainsKey(character);
     return character >= 0 && character < ravlex::NullCheck(glyphs)->Length();
 }
 

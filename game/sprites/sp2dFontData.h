@@ -42,7 +42,9 @@ struct sp2dFontData : TavixEngine::MonoBehaviour {
     bool isPacked = false;                            // glyphs in single channels; vertex colours pick the channel
     bool premultipliedAlpha = false;                  // text meshes write r, g, b times a
     sp2dSpriteCollectionData* materialCollection = nullptr; // shares its material clone instead of making one
-    ravlex::Dictionary<int32_t, sp2dGlyph*>* glyphTable = nullptr; // run-time: built from the stored lists
+    // Run-time: the glyph dictionary built from the stored lists, a Dictionary<int32_t, sp2dGlyph*> (see GlyphTable).
+    // Its field is described as an object, since stored layouts hold no dictionary with a value-type key.
+    ravlex::Object* glyphTable = nullptr;
     bool useDictionary = false;
     ravlex::ArrayOf<sp2dKerningPair*>* kerningPairs = nullptr; // searched in order
     sp2dFont* sourceFont = nullptr;                   // the build-time source; stored, read by nothing at run time
@@ -60,6 +62,10 @@ struct sp2dFontData : TavixEngine::MonoBehaviour {
     void PrepareMaterial();
     void ForgetVariant();
     void DestroyMaterialClone();
+    ravlex::Dictionary<int32_t, sp2dGlyph*>* GlyphTable()
+    {
+        return static_cast<ravlex::Dictionary<int32_t, sp2dGlyph*>*>(glyphTable);
+    }
     void BuildGlyphTable();
     void StoreGlyphTable(ravlex::Dictionary<int32_t, sp2dGlyph*>* table);
     // The glyph a character draws with: its own, or entry 0 when the font lacks it; outCode is the code used.

@@ -141,15 +141,15 @@ TEST_F(FontDataTest, TheStoredDictionaryBuildsAnEqualTableInTheSameKeyOrder)
     font->glyphTable = nullptr;
     font->BuildGlyphTable();
     ASSERT_NE(font->glyphTable, table);
-    EXPECT_EQ(font->glyphTable->Count(), 5);
+    EXPECT_EQ(font->GlyphTable()->Count(), 5);
     std::vector<int32_t> rebuiltKeys;
-    for (int32_t key : font->glyphTable->Keys())
+    for (int32_t key : font->GlyphTable()->Keys())
         rebuiltKeys.push_back(key);
     EXPECT_EQ(rebuiltKeys, keys);
     for (size_t i = 0; i < keys.size(); ++i)
-        EXPECT_EQ(font->glyphTable->get_Item(keys[i]), glyphs[i]);
+        EXPECT_EQ(font->GlyphTable()->get_Item(keys[i]), glyphs[i]);
     // A table already built is kept.
-    ravlex::Dictionary<int32_t, sp2dGlyph*>* built = font->glyphTable;
+    ravlex::Object* built = font->glyphTable;
     font->BuildGlyphTable();
     EXPECT_EQ(font->glyphTable, built);
 }
