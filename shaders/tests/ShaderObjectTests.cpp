@@ -190,7 +190,7 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
                                                 "Skybox-6Sided.shader",
                                                 "Skybox-Cubed.shader", "Sprites-Default.shader",
                                                 "Sprites-Premultiplied.shader", "Sprites2D-Font.shader",
-                                                "Sprites2D-PackedFont.shader",
+                                                "Sprites2D-GradientFont.shader", "Sprites2D-PackedFont.shader",
                                                 "Transparent-Diffuse.shader", "VertexLit.shader"}));
     for (const std::string& file : files)
         for (int32_t renderer : {kGfxRendererGLES20, kGfxRendererGLES30})

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Toolkit text meshes in the player: tests/fixtures/toolkit_text_level holds a toolkit camera (design size 320 x 240, so
-# on a 320x240 screen one world unit is one pixel with the origin at the lower-left corner), a block font whose
-# glyphs are solid blocks of distinct widths, its packed twin, and five texts: upper left with a colour code under a
-# tint, middle centre with kerning and a top-to-bottom colour pair, lower right wrapped onto two lines, lower left in
-# the packed font, and one that a tap shortens. Every glyph's block is recomputed here from the description by the
-# layout rules (measure, the anchor's baseline and line offsets, pen advances, kerning, the wrap) and must hold the
-# colour the tint and the codes give, with the background on the pixels around it.
+# Toolkit text meshes in the player: tests/fixtures/toolkit_text_level holds a toolkit camera (design size 320 x 240,
+# so on a 320x240 screen one world unit is one pixel with the origin at the lower-left corner), a block font whose
+# glyphs are solid blocks of distinct widths, its packed twin and its gradient twin, and six texts: upper left with a
+# colour code under a tint, middle centre with kerning and a top-to-bottom colour pair, lower right wrapped onto two
+# lines, lower left in the packed font, one in the gradient font whose code picks the second gradient, and one that a
+# tap shortens. Every glyph's block is recomputed here from the description by the layout rules (measure, the
+# anchor's baseline and line offsets, pen advances, kerning, the wrap) and must hold the colour the tint, the codes
+# and the gradient give, with the background on the pixels around it.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -60,7 +61,9 @@ class Font:
     def glyph(self, c):
         return self.table[self.code(c)]
 
-fonts = {"@font": Font(objects["font"]["fields"]), "@packed": Font(objects["packed"]["fields"])}
+fonts = {"@font": Font(objects["font"]["fields"]), "@packed": Font(objects["packed"]["fields"]),
+         "@gradientFont": Font(objects["gradientFont"]["fields"])}
+gradient_w, _, gradient_rows = load(os.path.join(fixture, objects["gradientSheet"]["image"]))
 STYLE = {"c": 5, "C": 9, "g": 9, "G": 17}
 
 def byte(v): return 0 if v <= 0 else 255 if v >= 1 else int(v * 255)
@@ -127,6 +130,7 @@ def layout(text_id):
         return 0.0
     tint_top = color32(s["color"]); tint_bottom = color32(s["color2"] if s["useGradient"] else s["color"])
     top = bottom = [255, 255, 255, 255]
+    slot = s["textureGradient"]
     blocks, line, pen, i = [], 0, 0.0, 0
     while i < len(text):
         c = text[i]
@@ -134,7 +138,9 @@ def layout(text_id):
             line += 1; pen = 0.0; i += 1; continue
         if styled and c == "^":
             code = text[i + 1]
-            assert code == "c", "the fixture uses one-colour codes only"
+            if code.isdigit():
+                slot = int(code); i += 2; continue
+            assert code == "c", "the fixture uses one-colour codes and gradient slots only"
             top = bottom = [int(d, 16) * 17 for d in text[i + 2:i + 6]]
             i += 6; continue
         g = font.glyph(ord(c))
@@ -143,6 +149,11 @@ def layout(text_id):
         if g["quadCorner1"]["x"] > g["quadCorner0"]["x"]:
             if font.f.get("isPacked"):
                 shown = [[255, 255, 255], [255, 255, 255]]
+            elif font.f.get("gradientTextures"):
+                # The gradient texel under the glyph's second uvs, moved by the slot; the four are alike here.
+                u = g["gradientUvs"][0]["x"] + slot / max(font.f["gradientCount"], 1)
+                texel = list(gradient_rows[0][4 * int(u * gradient_w):4 * int(u * gradient_w) + 3])
+                shown = [[t * k // 255 for t, k in zip(texel, tint_top)], [t * k // 255 for t, k in zip(texel, tint_bottom)]]
             else:
                 shown = [[u * k // 255 for u, k in zip(top, tint_top)][:3], [u * k // 255 for u, k in zip(bottom, tint_bottom)][:3]]
             blocks.append((x + g["quadCorner0"]["x"] * sx, y + g["quadCorner1"]["y"] * sy,
@@ -179,9 +190,10 @@ def check(shot, texts, absent=()):
                 assert near(at(col, row), background, 2), (shot, "gone", col, row, at(col, row))
     return count
 
-texts = ["upperLeft", "middle", "lowerRight", "packedText", "tap"]
+texts = ["upperLeft", "middle", "lowerRight", "packedText", "tap", "gradientText"]
 drawn = check("still.png", texts)
-assert drawn == 4 + 3 + 4 + 2 + 4, drawn
+assert drawn == 4 + 3 + 4 + 2 + 4 + 2, drawn
+assert [b[4] for b in layout("gradientText")] == [[255, 0, 0], [0, 255, 0]], "the slot code picks the second gradient"
 # The tap: the text's new glyphs drawn, the old text's last two gone.
 old = [b[:4] for b in layout("tap")][2:]
 objects["tapS"]["fields"]["settings"]["text"] = objects["probe"]["fields"]["m_NewText"]
