@@ -343,8 +343,7 @@ void sp2dTextMesh::RebuildMesh()
         mesh->RecalculateBounds();
         if (fontInstance->isPacked)
         {
-            colors = ravlex::NewArray<TavixEngine::Color32>(untintedColors->Length());
-            std::copy(untintedColors->begin(), untintedColors->end(), colors->begin());
+            CopyUntintedColors();
             mesh->set_colors32(colors);
         }
     }
@@ -381,7 +380,7 @@ void sp2dTextMesh::BuildMesh()
     auto* indices = ravlex::NewArray<int32_t>(indexCount);
     sp2dTextGeometry::FillGeometry(positions, uvs, uv2s, untintedColors, 0, input);
     if (fontInstance->isPacked)
-        std::copy(untintedColors->begin(), untintedColors->end(), colors->begin());
+        CopyUntintedColors();
     else
         TintColors();
     sp2dTextGeometry::FillIndices(indices, 0, 0, input);
@@ -639,9 +638,7 @@ void sp2dTextMesh::TintColors()
     const TavixEngine::Color32 bottom =
         settings->useGradient ? TavixEngine::Color32::FromColor(settings->color2) : top;
     const bool premultiplied = ravlex::NullCheck(fontInstance)->premultipliedAlpha;
-    ravlex::NullCheck(untintedColors);
-    if (ravlex::NullCheck(colors)->Length() != untintedColors->Length())
-        colors = ravlex::NewArray<TavixEngine::Color32>(untintedColors->Length());
+    SizeColorsLikeUntinted();
     for (int32_t i = 0; i < untintedColors->Length(); ++i)
     {
         const TavixEngine::Color32 k = i % 4 < 2 ? top : bottom;
@@ -652,6 +649,19 @@ void sp2dTextMesh::TintColors()
             c = {TintChannel(c.r, c.a), TintChannel(c.g, c.a), TintChannel(c.b, c.a), c.a};
         colors->Elements()[i] = c;
     }
+}
+
+void sp2dTextMesh::SizeColorsLikeUntinted()
+{
+    ravlex::NullCheck(untintedColors);
+    if (ravlex::NullCheck(colors)->Length() != untintedColors->Length())
+        colors = ravlex::NewArray<TavixEngine::Color32>(untintedColors->Length());
+}
+
+void sp2dTextMesh::CopyUntintedColors()
+{
+    SizeColorsLikeUntinted();
+    std::copy(untintedColors->begin(), untintedColors->end(), colors->begin());
 }
 
 TavixEngine::MeshFilter* sp2dTextMesh::FindMeshFilter()

@@ -117,6 +117,9 @@ struct sp2dTextMesh : TavixEngine::MonoBehaviour {
 private:
     // untintedColors times the tint into colors, in whole bytes.
     void TintColors();
+    // The channel-select colours of a packed font, uploaded as they are.
+    void CopyUntintedColors();
+    void SizeColorsLikeUntinted();
     TavixEngine::MeshFilter* FindMeshFilter();
 };
 
