@@ -138,6 +138,9 @@ TEST_F(TextGeometryTest, QuadsGoWhereTheAnchorTheAdvancesAndTheCodesPutThem)
          {{'a', -7.5f, -6}, {'b', -2.5f, -6}}},
         {"middle centre unsnapped below version 2", "ab", 4, {.lineHeight = 9, .version = 1, .snapUnit = {2.5f, 2}},
          {}, {{'a', -6, -4.5f}, {'b', -1, -4.5f}}},
+        // A version-2 font without a snap unit is not snapped (rather than placed at 0 x infinity).
+        {"middle centre without a snap unit", "ab", 4, {.lineHeight = 9, .version = 2, .snapUnit = {0, 0}}, {},
+         {{'a', -6, -4.5f}, {'b', -1, -4.5f}}},
         // Scale (2, 3): lh 27, width 24; y = 13.5 - 27 = -13.5 on units of 6 gives -18; x = -12 on units of 5
         // gives -15, and b's pen is 5 x 2 further.
         {"middle centre snapped and scaled", "ab", 4, {.lineHeight = 9, .version = 2, .snapUnit = {2.5f, 2}},
