@@ -72,7 +72,7 @@ void sp2dTextMesh::Awake()
 
 void sp2dTextMesh::OnDestroy()
 {
-    if (meshFilter == nullptr)
+    if (!TavixEngine::Alive(meshFilter))
         meshFilter = FindMeshFilter();
     if (TavixEngine::Alive(meshFilter))
         mesh = meshFilter->get_sharedMesh();
@@ -386,7 +386,7 @@ void sp2dTextMesh::BuildMesh()
     sp2dTextGeometry::FillIndices(indices, 0, 0, input);
     if (!TavixEngine::Alive(mesh))
     {
-        if (meshFilter == nullptr)
+        if (!TavixEngine::Alive(meshFilter))
             meshFilter = FindMeshFilter();
         mesh = ravlex::New<TavixEngine::Mesh>();
         mesh->Construct();
