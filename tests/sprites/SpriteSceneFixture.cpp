@@ -163,6 +163,10 @@ std::string SpriteSceneTest::RaisedKind(const std::function<void()>& call)
             return "null";
         if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::DivideByZeroException>()))
             return "divide";
+        if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::KeyNotFoundException>()))
+            return "key";
+        if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::OverflowException>()))
+            return "overflow";
         return "other";
     }
     return "none";

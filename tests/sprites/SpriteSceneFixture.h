@@ -69,7 +69,8 @@ protected:
         return triangles;
     }
 
-    // The kind of script exception the call raised: "index", "null", "divide", "other" or "none".
+    // The kind of script exception the call raised: "index", "null", "divide", "key", "overflow", "other" or
+    // "none".
     static std::string RaisedKind(const std::function<void()>& call);
 
     static ravlex::String* Text(const char* utf8) { return ravlex::StringNew(utf8); }

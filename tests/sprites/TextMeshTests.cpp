@@ -395,28 +395,6 @@ TEST_F(TextMeshTest, DestroyingTheTextDestroysItsMesh)
     EXPECT_EQ(text->meshFilter->get_sharedMesh(), nullptr);
 }
 
-// The kind of script exception the call raised: "null", "index", "key", "overflow", "other" or "none".
-std::string RaisedKind(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ravlex::ScriptException& raised)
-    {
-        if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::NullReferenceException>()))
-            return "null";
-        if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::IndexOutOfRangeException>()))
-            return "index";
-        if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::KeyNotFoundException>()))
-            return "key";
-        if (ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::OverflowException>()))
-            return "overflow";
-        return "other";
-    }
-    return "none";
-}
-
 TEST_F(TextMeshTest, BadTextsAndFontsRaiseTheRuntimesErrors)
 {
     struct Case {
