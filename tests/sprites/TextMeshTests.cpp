@@ -384,6 +384,34 @@ TEST_F(TextMeshTest, TwoTextsOnACloningFontShareOneCloneOnTheirRenderers)
     }
 }
 
+TEST_F(TextMeshTest, ACollectionRebuildReachesTheTextsOfItsFontsAndBuildsThemAnew)
+{
+    game::sp2dSpriteCollectionData* shared = NewCollection({Quad({.name = "q"})});
+    game::sp2dSpriteCollectionData* other = NewCollection({Quad({.name = "r"})});
+    game::sp2dFontData* plain = NewFont();
+    game::sp2dFontData* sharing = NewFont();
+    sharing->materialCollection = shared;
+    sp2dTextMesh* text = NewText(sharing, "ab");
+    EXPECT_TRUE(text->UsesCollection(shared));
+    EXPECT_FALSE(text->UsesCollection(other));
+    EXPECT_TRUE(NewText(plain, "a")->UsesCollection(other)); // a font without a collection answers every one
+    EXPECT_TRUE(NewText(nullptr, "a")->UsesCollection(other));
+
+    TavixEngine::Mesh* mesh = text->mesh;
+    text->settings->scale = {3, 1, 1};
+    text->RebuildAll();
+    EXPECT_EQ(text->mesh, mesh);
+    EXPECT_EQ(text->updateFlags, 0);
+    EXPECT_FLOAT_EQ(Position(text, 4).x, 3 * 5 + 3 * Desc('b').x0);
+
+    // A new font's material goes onto the renderer with it.
+    text->ChangeFont(plain);
+    auto* renderer = static_cast<TavixEngine::Renderer*>(text->get_renderer());
+    EXPECT_EQ(renderer->get_sharedMaterial(), plain->material);
+    EXPECT_EQ(text->fontInstance, plain);
+    EXPECT_EQ(text->updateFlags, kLayout);
+}
+
 TEST_F(TextMeshTest, DestroyingTheTextDestroysItsMesh)
 {
     sp2dTextMesh* text = NewText(NewFont(), "ab");
