@@ -26,7 +26,8 @@ expect_clean_log
 grep -q "sp2d" <<<"$output" && fail "a toolkit error line"
 grep -q "TextTap" <<<"$output" && fail "a text changed without a tap"
 
-# Points from the top-left: a tap anywhere gives the last text its shorter one.
+# Points from the top-left: a tap anywhere gives the last text its shorter one, whose colour code turns its second
+# glyph red under the text's yellow tint as soon as the text is rebuilt.
 cat >"$bundle/tap.txt" <<'TOUCHES'
 f1 began 0 300 200
 f2 ended 0 300 200
@@ -34,7 +35,7 @@ TOUCHES
 run_bundle "$bundle" 120 "${frames[@]}" --touch-script "$bundle/tap.txt" --screenshot "$bundle/tapped.png"
 expect_status "$status" 0 "tavix-player (a tap)"
 expect_clean_log
-expect_line "TextTap: DC drawn 2" "the tap"
+expect_line "TextTap: D^cf00fC drawn 2" "the tap"
 
 E2E_DIR="$(dirname "$0")" python3 - "$fixture" "$bundle" <<'PY' || fail "the texts are not where the layout rules put them"
 import json, math, os, re, struct, sys
@@ -194,7 +195,7 @@ texts = ["upperLeft", "middle", "lowerRight", "packedText", "tap", "gradientText
 drawn = check("still.png", texts)
 assert drawn == 4 + 3 + 4 + 2 + 4 + 2, drawn
 assert [b[4] for b in layout("gradientText")] == [[255, 0, 0], [0, 255, 0]], "the slot code picks the second gradient"
-# The tap: the text's new glyphs drawn, the old text's last two gone.
+# The tap: the text's new glyphs drawn in the new code's colours, the old text's last two gone.
 old = [b[:4] for b in layout("tap")][2:]
 objects["tapS"]["fields"]["settings"]["text"] = objects["probe"]["fields"]["m_NewText"]
 check("tapped.png", texts, absent=[tuple(int(v) for v in b) for b in old])
