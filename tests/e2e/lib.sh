@@ -56,6 +56,16 @@ make_bundle() {
     echo "$bundle"
 }
 
+# copy_builtin_resources BUNDLE RESOURCES: the built-in resources file into the bundle's Data folder, with its
+# resource file when the build made one.
+copy_builtin_resources() {
+    local bundle="$1" resources="$2"
+    cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
+    if [ -f "$resources.resS" ]; then
+        cp "$resources.resS" "$bundle/Data/" || fail "no built-in resource pixels"
+    fi
+}
+
 # api_main_data BUNDLE: the bundle's copied mainData is rebuilt for $TAVIX_E2E_API from the description it was
 # built from ($TAVIX_E2E_MAIN_DATA, with $TAVIX_E2E_TOOL); nothing happens without them.
 api_main_data() {

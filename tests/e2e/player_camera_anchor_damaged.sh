@@ -13,8 +13,7 @@ damage() {
     local what="$1"
     rm -rf "$bundle"
     bundle="$(make_bundle "$player" "$data")" || exit 1
-    cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-    [ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+    copy_builtin_resources "$bundle" "$resources"
     "$tool" dump "$bundle/Data/mainData" >"$bundle/dump.json" || fail "the level does not dump"
     python3 - "$bundle/dump.json" "$what" <<'PY' || fail "the level could not be damaged"
 import json, sys

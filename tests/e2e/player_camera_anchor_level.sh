@@ -15,8 +15,7 @@ source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-[ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+copy_builtin_resources "$bundle" "$resources"
 
 for screen in 568x320 480x320; do
     run_bundle "$bundle" 120 --screen "$screen@2" --frames 2 --virtual-time --frame-clock 0.05 \

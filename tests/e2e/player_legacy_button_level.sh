@@ -19,8 +19,7 @@ source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-[ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+copy_builtin_resources "$bundle" "$resources"
 
 # Key-window points: the screen is 1136 x 640 pixels at scale 2 and the extents are (-88, 640, 1136, -640), so the
 # world point (x, y) is the point ((x + 88) / 2, (640 - y) / 2). (194, 220) is the button's origin; (197, 222) is

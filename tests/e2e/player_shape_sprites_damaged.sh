@@ -13,8 +13,7 @@ source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-[ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+copy_builtin_resources "$bundle" "$resources"
 
 "$tool" dump "$bundle/Data/mainData" >"$bundle/dump.json" || fail "the level does not dump"
 python3 - "$bundle/dump.json" <<'PY' || fail "the level could not be damaged"

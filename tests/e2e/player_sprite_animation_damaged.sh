@@ -197,8 +197,7 @@ damage() {
     local what="$1"
     rm -rf "$bundle"
     bundle="$(make_bundle "$player" "$data")" || exit 1
-    cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-    [ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+    copy_builtin_resources "$bundle" "$resources"
     "$tool" dump "$bundle/Data/mainData" >"$bundle/dump.json" || fail "the level does not dump"
     E2E_DIR="$(dirname "$0")" python3 "$cases" damage "$what" "$bundle/dump.json" || fail "the level could not be damaged ($what)"
     cp "$bundle/Data/mainData.resS" "$bundle/" 2>/dev/null

@@ -18,8 +18,7 @@ damage() {
     local what="$1"
     rm -rf "$bundle"
     bundle="$(make_bundle "$player" "$data")" || exit 1
-    cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-    [ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+    copy_builtin_resources "$bundle" "$resources"
     cp -R "$fixture/images" "$bundle/images" || fail "no fixture images"
     python3 - "$fixture/mainData.json" "$bundle/level.json" "$what" <<'PY' || fail "the level could not be damaged"
 import json, sys

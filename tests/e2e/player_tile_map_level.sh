@@ -18,8 +18,7 @@ source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-[ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+copy_builtin_resources "$bundle" "$resources"
 
 # The tap: points from the top-left on a scale-2 screen, the centre of tile (5, 1) of the map at (200, 150) whose
 # tiles are 32 units wide with their origin at (-16, -16): world (360, 182), screen pixel (360, 640 - 182).

@@ -16,8 +16,7 @@ source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-[ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+copy_builtin_resources "$bundle" "$resources"
 
 frames=(--screen 320x240@1 --frames 4 --virtual-time --frame-clock 0.05)
 run_bundle "$bundle" 120 "${frames[@]}" --screenshot "$bundle/still.png"

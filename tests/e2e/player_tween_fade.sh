@@ -16,8 +16,7 @@ source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-[ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+copy_builtin_resources "$bundle" "$resources"
 
 for frames in 6 10; do
     run_bundle "$bundle" 120 --screen 96x64@1 --frames "$frames" --virtual-time --frame-clock 0.05 \
