@@ -19,6 +19,10 @@
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace game {
 
 namespace {
@@ -28,6 +32,27 @@ constexpr int32_t kEditorPlatformA = 0;
 constexpr int32_t kEditorPlatformB = 7;
 // Hidden from the scene and never saved with it: a block's mesh belongs to its map.
 constexpr int32_t kDontSave = 4;
+
+// A float to a whole number as the runtime converts it: toward zero, and NaN or a value past the range gives the
+// smallest int.
+int32_t TruncateTileCoordinate(float value)
+{
+    if (!(value > -2147483648.0f && value < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+TavixEngine::Transform* MapTransform(TileMap* map)
+{
+    return static_cast<TavixEngine::Transform*>(ravlex::NullCheck(
+        ravlex::IsInstance(map->GetTransform(), ravlex::ClassOf<TavixEngine::Transform>())));
+}
+
+TavixEngine::Color TintLerp(TavixEngine::Color a, TavixEngine::Color b, float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 
 bool RunsInPlayer()
 {
@@ -106,9 +131,11 @@ void TileMap::BuildWithFlags(int32_t flags)
         RemoveSpawnedPrefabs();
     TileMapBuilder::CreateRenderObjects(this, editTime);
     TileMapBuilder::BuildRenderMeshes(this, editTime, force);
-    // The colliders of the blocks are built here, before the prefabs, once the tile map builds colliders.
     if (!editTime)
+    {
+        TileMapBuilder::BuildColliders(this, force);
         TileMapBuilder::SpawnAllPrefabs(this);
+    }
     for (TileLayer* layer : *layers)
         ravlex::NullCheck(layer)->ClearDirty();
     if (tintGrid != nullptr)
@@ -125,6 +152,123 @@ void TileMap::RemoveSpawnedPrefabs()
         for (TileBlock* block : *ravlex::NullCheck(layer)->Blocks())
             if (block != nullptr)
                 block->DestroyChildObjects();
+}
+
+bool TileMap::TileFractionAtPosition(TavixEngine::Vector3 position, float& x, float& y)
+{
+    TileMapDefinition* described = ravlex::NullCheck(definition);
+    const TavixEngine::Vector3 size = described->tileSize;
+    const TavixEngine::Vector3 origin = described->tileOrigin;
+    x = 0;
+    y = 0;
+    if (described->tileShape == static_cast<int32_t>(TileShape::Rectangular))
+    {
+        const TavixEngine::Vector3 p = MapTransform(this)->GetWorldToLocalMatrix().ApplyToPoint(position);
+        x = (p.x - origin.x) / size.x;
+        y = (p.y - origin.y) / size.y;
+        return x >= 0 && x < static_cast<float>(width) && y >= 0 && y < static_cast<float>(height);
+    }
+    if (described->tileShape != static_cast<int32_t>(TileShape::Isometric) || size.x == 0)
+        return false;
+    const float angle = std::atan2(size.y, size.x * 0.5f);
+    const TavixEngine::Vector3 p = MapTransform(this)->GetWorldToLocalMatrix().ApplyToPoint(position);
+    const float fx0 = (p.x - origin.x) / size.x;
+    const float fy0 = (p.y - origin.y) / size.y;
+    const float fx = std::fmod(fx0, 1.0f);
+    int32_t column = TruncateTileCoordinate(fx0);
+    const int32_t r = TruncateTileCoordinate(fy0 * 0.5f);
+    const float fy = fy0 * 0.5f - static_cast<float>(r);
+    // Wrapping arithmetic: a point far off the map must not overflow while it is placed.
+    const auto add = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    };
+    int32_t row = add(r, r);
+    if (fx > 0.5f)
+    {
+        if (fy > 0.5f && std::atan2(1 - fy, 2 * (fx - 0.5f)) < angle)
+            row = add(row, 1);
+        else if (fy < 0.5f && std::atan2(fy, 2 * (fx - 0.5f)) < angle)
+            row = add(row, -1);
+    }
+    else if (fx < 0.5f)
+    {
+        if (fy > 0.5f && std::atan2(fy - 0.5f, 2 * fx) > angle)
+        {
+            row = add(row, 1);
+            column = add(column, -1);
+        }
+        else if (fy < 0.5f && std::atan2(fy, 2 * (0.5f - fx)) < angle)
+        {
+            row = add(row, -1);
+            column = add(column, -1);
+        }
+    }
+    x = static_cast<float>(column);
+    y = static_cast<float>(row);
+    return column >= 0 && column < width && row >= 0 && row < height;
+}
+
+bool TileMap::TileAtPosition(TavixEngine::Vector3 position, int32_t& x, int32_t& y)
+{
+    float fx = 0, fy = 0;
+    const bool onMap = TileFractionAtPosition(position, fx, fy);
+    x = TruncateTileCoordinate(fx);
+    y = TruncateTileCoordinate(fy);
+    return onMap;
+}
+
+TavixEngine::Vector3 TileMap::TileWorldPosition(int32_t x, int32_t y)
+{
+    TileMapDefinition* described = ravlex::NullCheck(definition);
+    const bool shifted = described->tileShape == static_cast<int32_t>(TileShape::Isometric) && (y & 1) != 0;
+    const float column = static_cast<float>(x) + (shifted ? 0.5f : 0.0f);
+    const TavixEngine::Vector3 local{described->tileOrigin.x + described->tileSize.x * column,
+                                     described->tileOrigin.y + described->tileSize.y * static_cast<float>(y), 0};
+    return MapTransform(this)->GetLocalToWorldMatrix().ApplyToPoint(local);
+}
+
+int32_t TileMap::TileIdAtPosition(TavixEngine::Vector3 position, int32_t layer)
+{
+    if (layer < 0 || layer >= ravlex::NullCheck(layers)->Length())
+        return -1;
+    int32_t x = 0, y = 0;
+    if (!TileAtPosition(position, x, y))
+        return -1;
+    return ravlex::NullCheck(layers->Elements()[layer])->GetTile(x, y);
+}
+
+TilePropertyRecord* TileMap::TilePropertyForId(int32_t id)
+{
+    return ravlex::NullCheck(definition)->TilePropertyForSprite(id);
+}
+
+TavixEngine::Color TileMap::TintAtPosition(TavixEngine::Vector3 position)
+{
+    if (!TavixEngine::Alive(definition) || tintGrid == nullptr)
+        return {1, 1, 1, 1};
+    const TavixEngine::Color clear = tintGrid->clearColor;
+    if (tintGrid->IsEmpty())
+        return clear;
+    const TavixEngine::Vector3 size = definition->tileSize;
+    const TavixEngine::Vector3 origin = definition->tileOrigin;
+    const TavixEngine::Vector3 p = MapTransform(this)->GetWorldToLocalMatrix().ApplyToPoint(position);
+    const int32_t column = TruncateTileCoordinate((p.x - origin.x) / size.x);
+    const int32_t row = TruncateTileCoordinate((p.y - origin.y) / size.y);
+    if (column < 0 || column >= width || row < 0 || row >= height || blockWidth <= 0 || blockHeight <= 0)
+        return clear;
+    TintBlock* block = tintGrid->BlockAt(column / blockWidth, row / blockHeight);
+    if (block == nullptr || !block->HasColors())
+        return clear;
+    const int32_t lx = column % blockWidth;
+    const int32_t ly = row % blockHeight;
+    const int32_t stride = blockWidth + 1;
+    const auto corner = [&](int32_t cx, int32_t cy) {
+        return TavixEngine::Color32::ToColor((*block->cornerColors)[cx + cy * stride]);
+    };
+    const float tx = (p.x - (static_cast<float>(column) * size.x + origin.x)) / size.x;
+    const float ty = (p.y - (static_cast<float>(row) * size.y + origin.y)) / size.y;
+    return TintLerp(TintLerp(corner(lx, ly), corner(lx + 1, ly), tx), TintLerp(corner(lx, ly + 1), corner(lx + 1, ly + 1), tx),
+                ty);
 }
 
 TavixEngine::Mesh* TileMap::NewBlockMesh()
@@ -150,5 +294,6 @@ RAVLEX_DEFINE_CLASS(game::TileMap, "Assembly-CSharp.dll", "Game", "TileMap")
                   height, blockWidth, blockHeight, layers, tintGrid, BuildSerial, RebuildOnAwake, BuildNormals);
     RAVLEX_METHODS(GetSpriteCollection, SetSpriteCollection, ResolvedCollection, UsesCollection, Awake, Rebuild,
                    ForceRebuild, BuildWithFlags, RemoveSpawnedPrefabs, GetLayers, GetTintGrid, get_RebuildOnAwake,
-                   set_RebuildOnAwake, NewBlockMesh, ReleaseMesh, TouchMesh);
+                   set_RebuildOnAwake, TileFractionAtPosition, TileAtPosition, TileWorldPosition, TileIdAtPosition,
+                   TilePropertyForId, TintAtPosition, NewBlockMesh, ReleaseMesh, TouchMesh);
 }

@@ -1,8 +1,11 @@
 // TileMap: the component that draws a definition's layers of sprite indices from one collection: it keeps the
-// runtime layers and the tint grid, and its builds make and reuse the objects and meshes that show them.
+// runtime layers and the tint grid, its builds make and reuse the objects, meshes and colliders that show them,
+// and it answers which tile, sprite and tint lie under a world point.
 #pragma once
 
+#include "scripting/script/Color.h"
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/Vector3.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
@@ -23,6 +26,7 @@ namespace game {
 struct sp2dSpriteCollectionData;
 struct TileLayer;
 struct TileMapDefinition;
+struct TilePropertyRecord;
 struct TintGrid;
 
 // Bits of a build's flags.
@@ -65,6 +69,17 @@ struct TileMap : TavixEngine::MonoBehaviour {
     TintGrid* GetTintGrid() { return tintGrid; }
     bool get_RebuildOnAwake() { return RebuildOnAwake; }
     void set_RebuildOnAwake(bool value) { RebuildOnAwake = value; }
+    // Through the map transform's full matrices. The fraction and tile queries are true when the point lies on the
+    // map; an isometric map picks the diamond the point is in.
+    bool TileFractionAtPosition(TavixEngine::Vector3 position, float& x, float& y);
+    bool TileAtPosition(TavixEngine::Vector3 position, int32_t& x, int32_t& y);
+    TavixEngine::Vector3 TileWorldPosition(int32_t x, int32_t y);
+    // -1 for a layer index outside the layers or a point off the map.
+    int32_t TileIdAtPosition(TavixEngine::Vector3 position, int32_t layer);
+    TilePropertyRecord* TilePropertyForId(int32_t id);
+    // The tint grid's corners mixed across the tile under the point.
+    TavixEngine::Color TintAtPosition(TavixEngine::Vector3 position);
+
     TavixEngine::Mesh* NewBlockMesh();
     void ReleaseMesh(TavixEngine::Mesh* mesh);
     void TouchMesh(TavixEngine::Mesh*) {}

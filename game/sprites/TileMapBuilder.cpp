@@ -20,12 +20,14 @@
 #include "scripting/script/Renderer.h"
 #include "scripting/script/Transform.h"
 
+#include "kits/ravlex/ArraySort.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/String.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -354,6 +356,183 @@ void TileMapBuilder::BuildBlockRenderMesh(TileMap* map, TileBlock* block, TintBl
     ravlex::NullCheck(filter)->set_sharedMesh(mesh);
 }
 
+void TileMapBuilder::BuildColliders(TileMap* map, bool force)
+{
+    ravlex::ArrayOf<LayerDescription*>* descriptions = ravlex::NullCheck(map->definition)->LayerArray();
+    for (int32_t i = 0; i < ravlex::NullCheck(map->layers)->Length(); ++i)
+    {
+        TileLayer* layer = ravlex::NullCheck(map->layers->Elements()[i]);
+        if (layer->IsEmpty() || !ravlex::NullCheck((*descriptions)[i])->makeColliders)
+            continue;
+        for (int32_t by = 0; by < layer->blockRows; ++by)
+            for (int32_t bx = 0; bx < layer->blockColumns; ++bx)
+            {
+                TileBlock* block = ravlex::NullCheck(layer->BlockAt(bx, by));
+                if ((force || block->dirty) && !block->IsEmpty())
+                    BuildBlockCollider(map, block, by * layer->blockHeight);
+            }
+    }
+}
+
+void TileMapBuilder::BuildBlockCollider(TileMap* map, TileBlock* block, int32_t baseRow)
+{
+    TileColliderGeometry geometry = CollectBlockColliderGeometry(map, block, baseRow);
+    // A block of at most two triangles has nothing to weld or cancel.
+    if (geometry.indices.size() > 6)
+    {
+        geometry.vertices = WeldVertices(geometry.vertices, geometry.indices);
+        geometry.indices = RemoveCoincidentTriangles(geometry.indices);
+    }
+    if (geometry.vertices.empty())
+    {
+        block->DestroyCollider();
+        return;
+    }
+    if (TavixEngine::Alive(block->colliderMesh))
+        TavixEngine::Object::DestroyImmediate(block->colliderMesh, false);
+    block->colliderMesh = nullptr;
+    if (!TavixEngine::Alive(block->meshCollider))
+    {
+        TavixEngine::GameObject* object = ravlex::NullCheck(block->blockObject);
+        block->meshCollider = FindOn<TavixEngine::MeshCollider>(object);
+        if (!TavixEngine::Alive(block->meshCollider))
+            block->meshCollider = AddTo<TavixEngine::MeshCollider>(object);
+    }
+    TavixEngine::Mesh* mesh = map->NewBlockMesh();
+    auto* vertices = ravlex::NewArray<Vector3>(static_cast<int32_t>(geometry.vertices.size()));
+    std::copy(geometry.vertices.begin(), geometry.vertices.end(), vertices->Elements());
+    auto* triangles = ravlex::NewArray<int32_t>(static_cast<int32_t>(geometry.indices.size()));
+    std::copy(geometry.indices.begin(), geometry.indices.end(), triangles->Elements());
+    mesh->set_vertices(vertices);
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+    block->colliderMesh = mesh;
+    ravlex::NullCheck(block->meshCollider)->set_sharedMesh(mesh);
+}
+
+TileColliderGeometry TileMapBuilder::CollectBlockColliderGeometry(TileMap* map, TileBlock* block, int32_t baseRow)
+{
+    // The four faces around the tile's z axis (left, right, bottom, top), each cut along the same diagonal as the
+    // face it meets on the neighbouring box, so the two cancel once welded; every face winds outward.
+    static constexpr int32_t kBoxFaces[24] = {0, 1, 5, 0, 5, 4, 2, 7, 3, 2, 6, 7,
+                                              0, 2, 3, 0, 3, 1, 4, 7, 6, 4, 5, 7};
+    TileMapDefinition* definition = ravlex::NullCheck(map->definition);
+    sp2dSpriteCollectionData* instance = ravlex::NullCheck(map->collectionInstance);
+    ravlex::ArrayOf<sp2dSpriteRecord*>* records = ravlex::NullCheck(instance->spriteRecords);
+    ravlex::ArrayOf<TavixEngine::GameObject*>* prefabs = ravlex::NullCheck(definition->tilePrefabs);
+    ravlex::ArrayOf<int32_t>* ids = ravlex::NullCheck(block->tileIds);
+    const Vector3 tileSize = definition->tileSize;
+    TileColliderGeometry geometry;
+    for (int32_t y = 0; y < map->blockHeight; ++y)
+        for (int32_t x = 0; x < map->blockWidth; ++x)
+        {
+            const int32_t id = (*ids)[y * map->blockWidth + x];
+            if (id < 0 || id >= records->Length() || TavixEngine::Alive((*prefabs)[id]))
+                continue;
+            const Vector3 origin{tileSize.x * (static_cast<float>(x) + RowShift(definition, y + baseRow)),
+                                 tileSize.y * static_cast<float>(y), 0};
+            sp2dSpriteRecord* record = ravlex::NullCheck(records->Elements()[id]);
+            const int32_t base = static_cast<int32_t>(geometry.vertices.size());
+            if (record->colliderKind == static_cast<int32_t>(ColliderKind::Box))
+            {
+                ravlex::ArrayOf<Vector3>* points = ravlex::NullCheck(record->colliderPoints);
+                const Vector3 centre = (*points)[0];
+                const Vector3 extents = (*points)[1];
+                const Vector3 c{centre.x + origin.x, centre.y + origin.y, centre.z + origin.z};
+                const Vector3 lo{c.x - extents.x, c.y - extents.y, c.z - extents.z};
+                const Vector3 hi{c.x + extents.x, c.y + extents.y, c.z + extents.z};
+                for (int32_t corner = 0; corner < 8; ++corner)
+                    geometry.vertices.push_back({(corner & 2) != 0 ? hi.x : lo.x, (corner & 4) != 0 ? hi.y : lo.y,
+                                                 (corner & 1) != 0 ? hi.z : lo.z});
+                for (int32_t entry : kBoxFaces)
+                    geometry.indices.push_back(base + entry);
+            }
+            else if (record->colliderKind == static_cast<int32_t>(ColliderKind::Mesh))
+            {
+                for (const Vector3& v : *ravlex::NullCheck(record->colliderPoints))
+                    geometry.vertices.push_back({v.x + origin.x, v.y + origin.y, v.z + origin.z});
+                for (int32_t index : *ravlex::NullCheck(record->colliderTrianglesFront))
+                    geometry.indices.push_back(base + index);
+            }
+        }
+    return geometry;
+}
+
+std::vector<Vector3> TileMapBuilder::WeldVertices(const std::vector<Vector3>& vertices, std::vector<int32_t>& indices)
+{
+    const int32_t count = static_cast<int32_t>(vertices.size());
+    std::vector<int32_t> order(vertices.size());
+    for (int32_t i = 0; i < count; ++i)
+        order[static_cast<size_t>(i)] = i;
+    // The runtime's own sort: which vertex stands for a group depends on the order it leaves equal ones in.
+    ravlex::IntrospectiveSort(order.data(), count, [&vertices](int32_t a, int32_t b) {
+        return CompareVerticesWithTolerance(vertices[static_cast<size_t>(a)], vertices[static_cast<size_t>(b)]);
+    });
+    std::vector<Vector3> welded;
+    auto* remap = ravlex::NewArray<int32_t>(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector3 v = vertices[static_cast<size_t>(order[static_cast<size_t>(i)])];
+        if (welded.empty() || CompareVerticesWithTolerance(v, welded.back()) != 0)
+            welded.push_back(v);
+        remap->Elements()[order[static_cast<size_t>(i)]] = static_cast<int32_t>(welded.size()) - 1;
+    }
+    // An index past the vertices raises the runtime's index error here.
+    for (int32_t& index : indices)
+        index = (*remap)[index];
+    return welded;
+}
+
+std::vector<int32_t> TileMapBuilder::RemoveCoincidentTriangles(const std::vector<int32_t>& indices)
+{
+    const int32_t triangles = static_cast<int32_t>(indices.size() / 3);
+    std::vector<int32_t> sorted(indices.size());
+    std::vector<int32_t> order(static_cast<size_t>(triangles));
+    for (int32_t t = 0; t < triangles; ++t)
+    {
+        const size_t start = static_cast<size_t>(t) * 3;
+        std::copy(indices.begin() + static_cast<std::ptrdiff_t>(start),
+                  indices.begin() + static_cast<std::ptrdiff_t>(start + 3),
+                  sorted.begin() + static_cast<std::ptrdiff_t>(start));
+        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(start),
+                  sorted.begin() + static_cast<std::ptrdiff_t>(start + 3));
+        order[static_cast<size_t>(t)] = t * 3;
+    }
+    ravlex::IntrospectiveSort(order.data(), triangles, [&sorted](int32_t a, int32_t b) {
+        return CompareSortedTriangles(sorted.data(), a, b);
+    });
+    std::vector<int32_t> kept;
+    for (int32_t i = 0; i < triangles; ++i)
+    {
+        const int32_t start = order[static_cast<size_t>(i)];
+        if (i + 1 < triangles && CompareSortedTriangles(sorted.data(), start, order[static_cast<size_t>(i + 1)]) == 0)
+        {
+            ++i;
+            continue;
+        }
+        for (int32_t k = 0; k < 3; ++k)
+            kept.push_back(indices[static_cast<size_t>(start + k)]);
+    }
+    return kept;
+}
+
+int32_t TileMapBuilder::CompareVerticesWithTolerance(Vector3 a, Vector3 b)
+{
+    constexpr float kWeldTolerance = 0.01f;
+    for (const float d : {a.x - b.x, a.y - b.y, a.z - b.z})
+        if (std::fabs(d) > kWeldTolerance)
+            return d > 0 ? 1 : -1;
+    return 0;
+}
+
+int32_t TileMapBuilder::CompareSortedTriangles(const int32_t* sorted, int32_t a, int32_t b)
+{
+    for (int32_t k = 0; k < 3; ++k)
+        if (sorted[a + k] != sorted[b + k])
+            return sorted[a + k] - sorted[b + k];
+    return 0;
+}
+
 void TileMapBuilder::SpawnAllPrefabs(TileMap* map)
 {
     ravlex::ArrayOf<LayerDescription*>* descriptions = ravlex::NullCheck(map->definition)->LayerArray();
@@ -453,5 +632,6 @@ void TileMapBuilder::ClearRenderData(TileMap* map)
 RAVLEX_DEFINE_CLASS(game::TileMapBuilder, "Assembly-CSharp.dll", "Game", "TileMapBuilder")
 {
     RAVLEX_METHODS(SyncLayers, CreateRenderObjects, BlockLocalOrigin, BuildRenderMeshes, BuildBlockRenderMesh,
-                   SpawnAllPrefabs, SpawnBlockPrefabs, ClearRenderData);
+                   BuildColliders, BuildBlockCollider, CompareVerticesWithTolerance, SpawnAllPrefabs,
+                   SpawnBlockPrefabs, ClearRenderData);
 }

@@ -1,6 +1,6 @@
 // TileMapBuilder: the steps of a tile map's build: its layers matched to the definition, the render objects of its
-// layers and blocks placed in depth, the blocks' meshes of tinted tiles, the tile prefabs' instances, and the
-// removal of everything built.
+// layers and blocks placed in depth, the blocks' meshes of tinted tiles, the blocks' welded colliders, the tile
+// prefabs' instances, and the removal of everything built.
 #pragma once
 
 #include "scripting/script/Vector3.h"
@@ -8,6 +8,7 @@
 #include "kits/ravlex/ClassBuilder.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace game {
 
@@ -24,6 +25,12 @@ struct TileLoops {
     TileLoop columns, rows;
 };
 
+// The collider shapes of a block's tiles, in block-local units, before welding.
+struct TileColliderGeometry {
+    std::vector<TavixEngine::Vector3> vertices;
+    std::vector<int32_t> indices;
+};
+
 struct TileMapBuilder : ravlex::Object {
     TileMapBuilder() = default;
     RAVLEX_STAMP_CONSTRUCTOR(TileMapBuilder, ravlex::Object)
@@ -37,6 +44,18 @@ struct TileMapBuilder : ravlex::Object {
     static void BuildRenderMeshes(TileMap* map, bool editTime, bool force);
     static void BuildBlockRenderMesh(TileMap* map, TileBlock* block, TintBlock* tintBlock, bool useTint,
                                      bool skipPrefabTiles, int32_t baseRow);
+    // Collider layers only; dirty blocks alone unless forced; blocks without ids are left as they are.
+    static void BuildColliders(TileMap* map, bool force);
+    // A new collider mesh each time; the block's mesh collider is reused, and removed when nothing collides.
+    static void BuildBlockCollider(TileMap* map, TileBlock* block, int32_t baseRow);
+    static TileColliderGeometry CollectBlockColliderGeometry(TileMap* map, TileBlock* block, int32_t baseRow);
+    // Vertices within the tolerance of each other become one; the indices are rewritten in place.
+    static std::vector<TavixEngine::Vector3> WeldVertices(const std::vector<TavixEngine::Vector3>& vertices,
+                                                          std::vector<int32_t>& indices);
+    // Every pair of triangles over the same three vertices goes; the rest keep their winding, in sorted order.
+    static std::vector<int32_t> RemoveCoincidentTriangles(const std::vector<int32_t>& indices);
+    static int32_t CompareVerticesWithTolerance(TavixEngine::Vector3 a, TavixEngine::Vector3 b);
+    static int32_t CompareSortedTriangles(const int32_t* sorted, int32_t a, int32_t b);
     static void SpawnAllPrefabs(TileMap* map);
     // Removes the block's earlier instances first, so no build leaves two of one tile's prefab.
     static void SpawnBlockPrefabs(TileMap* map, TileBlock* block, int32_t baseRow);

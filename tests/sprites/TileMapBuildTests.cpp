@@ -582,7 +582,10 @@ namespace {
 
 TEST_F(TileMapBuildTest, EditTimeBuildsDropBlockCollidersAndRunTimeBuildsWakeLayers)
 {
-    TileMap* map = NewMap(NewDefinition({{"Ground", 11}}));
+    TileMapDefinition* definition = NewDefinition({{"Ground", 11}});
+    // These sprites have no collider: on a collider layer the run-time build would remove the block's collider.
+    definition->LayerArray()->Elements()[0]->makeColliders = false;
+    TileMap* map = NewMap(definition);
     TileMapBuilder::SyncLayers(map);
     map->layers->Elements()[0]->SetTile(1, 1, 0);
     map->BuildWithFlags(0);
