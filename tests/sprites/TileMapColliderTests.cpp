@@ -138,6 +138,18 @@ TEST_F(TileMapColliderTest, BoxesInARowWeldToOneOutline)
         EXPECT_FLOAT_EQ(geometry.vertices[static_cast<size_t>(8 * (n - 1))].x, 2.0f * (n - 1) - 1);
         EXPECT_FLOAT_EQ(geometry.vertices[static_cast<size_t>(8 * (n - 1))].y, 1 - 0.5f);
         EXPECT_FLOAT_EQ(geometry.vertices[static_cast<size_t>(8 * (n - 1) + 7)].z, 0.5f);
+        // Every face winds outward: (b - a) x (c - a) points away from its box's centre (2 x, 1).
+        for (size_t t = 0; t < geometry.indices.size(); t += 3)
+        {
+            const Vector3 a = geometry.vertices[static_cast<size_t>(geometry.indices[t])];
+            const Vector3 b = geometry.vertices[static_cast<size_t>(geometry.indices[t + 1])];
+            const Vector3 c = geometry.vertices[static_cast<size_t>(geometry.indices[t + 2])];
+            const Vector3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+            const Vector3 normal{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+            const float centreX = 2.0f * static_cast<float>(t / 24);
+            const Vector3 out{(a.x + b.x + c.x) / 3 - centreX, (a.y + b.y + c.y) / 3 - 1, (a.z + b.z + c.z) / 3};
+            EXPECT_GT(normal.x * out.x + normal.y * out.y + normal.z * out.z, 0) << "triangle " << t / 3;
+        }
         const Welded welded = Weld(geometry);
         EXPECT_EQ(welded.vertices.size(), static_cast<size_t>(4 * (n + 1)));
         EXPECT_EQ(welded.indices.size(), static_cast<size_t>(3 * (8 * n - 4 * (n - 1))));
