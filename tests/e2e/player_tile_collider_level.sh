@@ -31,6 +31,12 @@ expect_status "$status" 0 "tavix-player (the body falling onto the map)"
 expect_clean_log
 grep -q "TileMap\|sp2d" <<<"$output" && fail "a tile map or toolkit error line"
 grep -E "^Tile(Body|Ray): " <<<"$output" >"$bundle/rest.log"
+# On virtual time the fall gives the same frame and the same heights again.
+run_bundle "$bundle" 120 --screen 480x320@2 --frames 101 --virtual-time --frame-clock 0.02 \
+    --screenshot "$bundle/again.png"
+expect_status "$status" 0 "tavix-player (the fall, again)"
+cmp -s "$bundle/rest.png" "$bundle/again.png" || fail "a second run drew other bytes"
+[ "$(grep -E "^Tile(Body|Ray): " <<<"$output")" = "$(cat "$bundle/rest.log")" ] || fail "a second run logged other heights"
 
 run_bundle "$bundle" 120 --screen 480x320@2 --frames 101 --virtual-time --frame-clock 0.02 \
     --touch-script "$bundle/taps.txt"
