@@ -14,8 +14,7 @@ source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-[ -f "$resources.resS" ] && cp "$resources.resS" "$bundle/Data/"
+copy_builtin_resources "$bundle" "$resources"
 
 # Points from the top-left on a scale-2 screen; world = (2 px, 640 - 2 py) with one unit a pixel.
 cat >"$bundle/taps.txt" <<'TOUCHES'
