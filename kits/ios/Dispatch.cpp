@@ -19,7 +19,9 @@ struct DispatchQueue::State
     std::string label;
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<DispatchTask> pending;                 // each holds one background work of the main loop
+    std::deque<std::pair<uint64_t, DispatchTask>> pending;  // numbered in posting order; each holds one background
+                                                            // work of the main loop
+    uint64_t postedTasks = 0;
     std::vector<std::pair<const void*, void*>> specifics;
     bool stopping = false;
     bool exited = false;  // the thread has ended: a later post is dropped
@@ -30,16 +32,20 @@ namespace
 {
 thread_local const DispatchQueue::State* t_CurrentQueue = nullptr;
 
-void PostToQueue(DispatchQueue::State& state, DispatchTask task)
+// Answers the task's number in the queue's posting order, 0 when the queue has ended.
+uint64_t PostToQueue(DispatchQueue::State& state, DispatchTask task)
 {
+    uint64_t taskNumber = 0;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (state.exited)
-            return;
+            return 0;
         RunLoop::Main().BeginBackgroundWork();
-        state.pending.push_back(std::move(task));
+        taskNumber = ++state.postedTasks;
+        state.pending.emplace_back(taskNumber, std::move(task));
     }
     state.changed.notify_one();
+    return taskNumber;
 }
 
 void RunQueue(DispatchQueue::State* state)
@@ -54,9 +60,10 @@ void RunQueue(DispatchQueue::State* state)
             state->exited = true;
             return;
         }
-        DispatchTask task = std::move(state->pending.front());
+        auto [taskNumber, task] = std::move(state->pending.front());
         state->pending.pop_front();
         lock.unlock();
+        RunLoop::SetThreadPostSource(state, &state->label, taskNumber);
         task();
         task = nullptr;
         RunLoop::Main().EndBackgroundWork();
@@ -124,11 +131,14 @@ bool DispatchQueue::Sync(DispatchTask task)
         return false;
     }
     auto wait = std::make_shared<TaskWait>();
-    PostToQueue(*m_State, [wait, task = std::move(task)] {
+    const uint64_t taskNumber = PostToQueue(*m_State, [wait, task = std::move(task)] {
         task();
         wait->Finish(true);
     });
     wait->Wait();
+    // What the queue posted to the main thread up to this task comes before what the caller posts next.
+    if (RunLoop::IsMainThread())
+        RunLoop::Main().ReleaseSettleCalls(m_State.get(), taskNumber);
     return true;
 }
 
@@ -170,6 +180,12 @@ bool DispatchQueue::IsCurrent() const
     return t_CurrentQueue == m_State.get();
 }
 
+const char* DispatchQueue::CurrentLabel()
+{
+    // Set once at construction; the queue outlives its tasks.
+    return t_CurrentQueue != nullptr ? t_CurrentQueue->label.c_str() : nullptr;
+}
+
 bool IsOnMainQueue()
 {
     return RunLoop::IsMainThread();
@@ -193,7 +209,7 @@ void DispatchMainSync(DispatchTask task)
         return;
     }
     auto wait = std::make_shared<TaskWait>();
-    RunLoop::Main().DispatchAsync([wait, task = std::move(task)] {
+    RunLoop::Main().DispatchAsyncForWaitingPoster([wait, task = std::move(task)] {
         task();
         wait->Finish(true);
     });
@@ -213,14 +229,14 @@ bool DispatchMainSyncWithTimeout(double limitSeconds, DispatchTask task)
     {
         // The main loop judges by its clock once the task has run; the caller waits for that judgement.
         const double deadlineSeconds = loop.Now() + std::max(0.0, limitSeconds);
-        loop.DispatchAsync([wait, task = std::move(task), deadlineSeconds] {
+        loop.DispatchAsyncForWaitingPoster([wait, task = std::move(task), deadlineSeconds] {
             task();
             wait->Finish(RunLoop::Main().Now() <= deadlineSeconds);
         });
         wait->Wait();
         return wait->inTime;
     }
-    loop.DispatchAsync([wait, task = std::move(task)] {
+    loop.DispatchAsyncForWaitingPoster([wait, task = std::move(task)] {
         task();
         wait->Finish(true);
     });

@@ -41,6 +41,8 @@ public:
     static void* GetSpecific(const void* key);
     // True inside a task of this queue.
     bool IsCurrent() const;
+    // The label of the queue the calling code runs on; null off every serial queue.
+    static const char* CurrentLabel();
 
     const std::shared_ptr<State>& GetState() const { return m_State; }
 

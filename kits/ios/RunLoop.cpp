@@ -16,6 +16,14 @@ namespace
 const std::thread::id s_MainThread = std::this_thread::get_id();
 
 constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
+
+struct PostSource
+{
+    const void* source = nullptr;
+    const std::string* label = nullptr;
+    uint64_t taskNumber = 0;
+};
+thread_local PostSource t_PostSource;
 }
 
 RunLoop& RunLoop::Main()
@@ -97,7 +105,36 @@ void RunLoop::SetTimerFireDate(TimerHandle timer, double fireSeconds)
 void RunLoop::DispatchAsync(Call call)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    if (t_PostSource.source != nullptr && isMainLoop && IsVirtualTime() && !IsMainThread())
+        m_SettleCalls.push_back(
+            SettleCall{t_PostSource.source, *t_PostSource.label, t_PostSource.taskNumber, std::move(call)});
+    else
+        m_MainQueue.push_back(std::move(call));
+    m_Wake.notify_all();
+}
+
+void RunLoop::DispatchAsyncForWaitingPoster(Call call)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_MainQueue.push_back(std::move(call));
+    m_Wake.notify_all();
+}
+
+void RunLoop::SetThreadPostSource(const void* source, const std::string* label, uint64_t taskNumber)
+{
+    t_PostSource = PostSource{source, source != nullptr ? label : nullptr, taskNumber};
+}
+
+void RunLoop::ReleaseSettleCalls(const void* source, uint64_t upToTaskNumber)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto released = [&](const SettleCall& held) { return held.source == source && held.taskNumber <= upToTaskNumber; };
+    for (SettleCall& held : m_SettleCalls)
+    {
+        if (released(held))
+            m_MainQueue.push_back(std::move(held.call));
+    }
+    std::erase_if(m_SettleCalls, released);
     m_Wake.notify_all();
 }
 
@@ -184,6 +221,20 @@ void RunLoop::RemoveTurnEndObserver(TimerHandle observer)
     std::erase_if(m_TurnEndObservers, [&](const auto& entry) { return entry.first == observer.id; });
 }
 
+TimerHandle RunLoop::AddClockSettleObserver(Call call)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const uint64_t id = m_NextTimerId++;
+    m_ClockSettleObservers.emplace_back(id, std::move(call));
+    return TimerHandle{id};
+}
+
+void RunLoop::RemoveClockSettleObserver(TimerHandle observer)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::erase_if(m_ClockSettleObservers, [&](const auto& entry) { return entry.first == observer.id; });
+}
+
 double RunLoop::Now() const
 {
     return HostSeconds();
@@ -198,7 +249,7 @@ size_t RunLoop::PendingTimerCount() const
 size_t RunLoop::PendingCallCount() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_MainQueue.size();
+    return m_MainQueue.size() + m_SettleCalls.size();
 }
 
 void RunLoop::Reset()
@@ -206,6 +257,7 @@ void RunLoop::Reset()
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Timers.clear();
     m_MainQueue.clear();
+    m_SettleCalls.clear();
     m_QuitRequested = false;
 }
 
@@ -215,6 +267,7 @@ bool RunLoop::RunOneTurn(double deadlineSeconds, const std::function<bool()>& do
 {
     std::vector<Timer> due;
     const auto turnStart = std::chrono::steady_clock::now();
+    bool settled = false;  // the settle observers ran in this wait
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
         while (!m_QuitRequested && !HasReadyWorkLocked(Now()))
@@ -251,6 +304,25 @@ bool RunLoop::RunOneTurn(double deadlineSeconds, const std::function<bool()>& do
                         m_Wake.wait_for(lock, std::chrono::milliseconds(1));
                         continue;
                     }
+                }
+                if (!settled || !m_SettleCalls.empty())
+                {
+                    // The observers run without the lock; what they post is taken before the clock moves.
+                    settled = true;
+                    std::vector<std::pair<uint64_t, Call>> observers = m_ClockSettleObservers;
+                    if (!observers.empty())
+                    {
+                        lock.unlock();
+                        for (auto& [id, call] : observers)
+                            call();
+                        lock.lock();
+                    }
+                    std::stable_sort(m_SettleCalls.begin(), m_SettleCalls.end(),
+                                     [](const SettleCall& a, const SettleCall& b) { return a.label < b.label; });
+                    for (SettleCall& held : m_SettleCalls)
+                        m_MainQueue.push_back(std::move(held.call));
+                    m_SettleCalls.clear();
+                    continue;
                 }
                 if ((next == nullptr || next->fireSeconds > deadlineSeconds) && deadlineSeconds != kNoDeadline)
                 {

@@ -391,6 +391,56 @@ TEST_F(DispatchTest, MainSyncWithTimeoutOnVirtualTimeIsJudgedByTheClock)
     }
 }
 
+// A task that posts ten calls to the main thread, numbered from 0, once the other queue's task runs too.
+ioskit::DispatchTask PostTenToMain(const std::string& name, std::atomic<int>& started, std::vector<std::string>& ran)
+{
+    return [name, &started, &ran] {
+        ++started;
+        while (started.load() < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < 10; ++i)
+        {
+            ioskit::DispatchMainAsync([name, i, &ran] { ran.push_back(name + std::to_string(i)); });
+            std::this_thread::yield();
+        }
+    };
+}
+
+// On virtual time two queues' calls to the main thread, posted at once, run when the clock settles: after the main
+// thread's own, by queue label (the queue made first has the later one), each queue's in posting order. A sync on a
+// queue brings what the queue posted up to it before what the caller posts next.
+TEST_F(DispatchTest, OnVirtualTimeQueuesCallsToTheMainThreadRunByQueueLabelOnceTheClockSettles)
+{
+    std::vector<std::string> ran;  // main thread only
+    std::atomic<int> started{0};
+    {
+        DispatchQueue later("queue b");
+        DispatchQueue earlier("queue a");
+        later.Async(PostTenToMain("b", started, ran));
+        earlier.Async(PostTenToMain("a", started, ran));
+        while (started.load() < 2)
+            std::this_thread::yield();
+        ioskit::DispatchMainAsync([&ran] { ran.push_back("main"); });
+        const double start = loop.Now();
+        loop.RunUntil(start + 1.0);
+        EXPECT_DOUBLE_EQ(loop.Now(), start + 1.0);
+    }
+    std::vector<std::string> expected = {"main"};
+    for (const char* name : {"a", "b"})
+    {
+        for (int i = 0; i < 10; ++i)
+            expected.push_back(name + std::to_string(i));
+    }
+    EXPECT_EQ(ran, expected);
+
+    ran.clear();
+    DispatchQueue queue("queue c");
+    queue.Sync([&ran] { ioskit::DispatchMainAsync([&ran] { ran.push_back("from the queue"); }); });
+    ioskit::DispatchMainAsync([&ran] { ran.push_back("after the sync"); });
+    EXPECT_EQ(loop.RunTurns(1), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"from the queue", "after the sync"}));
+}
+
 TEST_F(DispatchTest, OnceGuardRunsItsTaskOnceAcrossThreads)
 {
     ioskit::DispatchOnceFlag flag;

@@ -157,6 +157,39 @@ TEST_F(RunLoopTest, VirtualTimeHoldKeepsTheClockWhileItAnswersBusy)
     EXPECT_GT(asked, 1);
 }
 
+// The settle observers run once the background work in flight has ended and before the clock moves on, once for
+// each such wait, also the last one that ends the loop for want of work; real time never runs them.
+TEST_F(RunLoopTest, ClockSettleObserversRunWhenTheWorkEndedAndBeforeTheClockMoves)
+{
+    const double start = loop.Now();
+    std::atomic<bool> workEnded{false};
+    const ioskit::TimerHandle observer = loop.AddClockSettleObserver([&] {
+        events.push_back(std::string(workEnded.load() ? "settled after the work" : "settled before the work") + "@" +
+                         std::to_string(loop.Now()));
+    });
+    loop.PerformAfterDelay(1.0, Record("timer"));
+    loop.BeginBackgroundWork();
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        workEnded = true;
+        loop.EndBackgroundWork();
+    });
+    EXPECT_EQ(loop.RunTurns(1), 1);
+    worker.join();
+    loop.RunUntilQuit();
+    EXPECT_EQ(events, (std::vector<std::string>{"settled after the work@" + std::to_string(start),
+                                                "timer@" + std::to_string(start + 1.0),
+                                                "settled after the work@" + std::to_string(start + 1.0)}));
+
+    events.clear();
+    ioskit::UseRealTime();
+    loop.PerformAfterDelay(0.01, Record("real"));
+    EXPECT_EQ(loop.RunTurns(1), 1);
+    loop.RemoveClockSettleObserver(observer);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("real@", 0), 0u);
+}
+
 TEST_F(RunLoopTest, RealTimeTurnWakesForAPostFromAnotherThread)
 {
     ioskit::UseRealTime();
