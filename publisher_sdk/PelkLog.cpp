@@ -3,12 +3,20 @@
 
 #include "publisher_sdk/PelkTexts.h"
 
+#include "kits/ios/Clock.h"
+#include "kits/ios/Dispatch.h"
 #include "kits/ios/PlatformLog.h"
+#include "kits/ios/RunLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace pelk
 {
@@ -52,15 +60,57 @@ const char* LastPathComponent(const char* path)
 
 namespace
 {
-void WriteLine(const char* lineFormat, int level, const char* file, int line, const char* format, va_list args)
+struct HeldLine
 {
-    const std::string message = FormatV(format, args);
-    const std::string text = Format(lineFormat, level == kLogDebug ? kLogLevelDebug : kLogLevelWarn,
-                                    LastPathComponent(file), line, message.c_str());
+    std::string queueLabel;  // empty: a thread of no serial queue
+    std::string text;
+};
+
+// Live for the whole process: a queue's task may write while statics are destroyed.
+std::mutex& HeldMutex()
+{
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
+}
+
+std::vector<HeldLine>& HeldLines()
+{
+    static std::vector<HeldLine>* lines = new std::vector<HeldLine>();
+    return *lines;
+}
+
+std::once_flag s_HoldingSetUp;
+
+void Emit(const std::string& text)
+{
     // The line is a text, never a format: a message may hold '%'.
     ioskit::PlatformLog("%s", text.c_str());
     if (const LogEcho echo = s_LogEcho.load())
         echo(text.c_str());
+}
+
+void Hold(const char* queueLabel, std::string text)
+{
+    std::call_once(s_HoldingSetUp, [] {
+        ioskit::RunLoop::Main().AddClockSettleObserver([] { writeHeldLines(); });
+        // Lines made after the last settle still reach the log.
+        std::atexit([] { writeHeldLines(); });
+    });
+    std::lock_guard<std::mutex> lock(HeldMutex());
+    HeldLines().push_back(HeldLine{queueLabel != nullptr ? queueLabel : "", std::move(text)});
+}
+
+void WriteLine(const char* lineFormat, int level, const char* file, int line, const char* format, va_list args)
+{
+    const std::string message = FormatV(format, args);
+    std::string text = Format(lineFormat, level == kLogDebug ? kLogLevelDebug : kLogLevelWarn,
+                              LastPathComponent(file), line, message.c_str());
+    if (ioskit::IsVirtualTime() && !ioskit::RunLoop::IsMainThread())
+    {
+        Hold(ioskit::DispatchQueue::CurrentLabel(), std::move(text));
+        return;
+    }
+    Emit(text);
 }
 }
 
@@ -82,6 +132,19 @@ void wrapperLog(int level, const char* file, int line, const char* format, ...)
     va_start(args, format);
     WriteLine(kWrapperLogLineFormat, level, file, line, format, args);
     va_end(args);
+}
+
+void writeHeldLines()
+{
+    std::vector<HeldLine> lines;
+    {
+        std::lock_guard<std::mutex> lock(HeldMutex());
+        lines.swap(HeldLines());
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const HeldLine& a, const HeldLine& b) { return a.queueLabel < b.queueLabel; });
+    for (const HeldLine& line : lines)
+        Emit(line.text);
 }
 
 void setLogEcho(LogEcho echo)

@@ -2,6 +2,12 @@
 // own) into the system log and to its echo.
 // Level 0 is debug, written only while the core API's debug flag is on; any other level is a warning (the SDK uses
 // 1), always written.
+//
+// On virtual time a line made off the main thread is held, and the main loop writes the held lines each time its
+// clock settles (every queue's work of that reading done): grouped by the serial queue that made them, in the
+// order of the queues' labels (a thread of no queue has the empty label), each queue's lines in their own order.
+// So the work queue, the event queue and the main thread never interleave their lines by thread timing, and a run
+// repeats to the byte. On real time every line is written as it is made.
 #pragma once
 
 #include "publisher_sdk/PelkApiState.h"
@@ -20,6 +26,8 @@ void log(int level, const char* file, int line, const char* format, ...) __attri
 void wrapperLog(int level, const char* file, int line, const char* format, ...) __attribute__((format(printf, 4, 5)));
 // Writes "Setting logEcho block" or, for null, "Clearing logEcho block" to the system log, and keeps the echo.
 void setLogEcho(LogEcho echo);
+// Writes the held lines now, in their order (the settled clock does it; also the process's end, and tests).
+void writeHeldLines();
 
 // The text that stands for none in a line, as the platform prints it.
 inline const char* OrNull(const char* text)

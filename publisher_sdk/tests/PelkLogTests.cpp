@@ -3,9 +3,16 @@
 
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
+#include "kits/ios/Clock.h"
+#include "kits/ios/Dispatch.h"
+#include "kits/ios/RunLoop.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -35,7 +42,37 @@ protected:
     {
         return std::string("PELK ") + level + " <PelkLogTests.cpp:(" + std::to_string(line) + ")> " + message;
     }
+
+    // What reached the system log so far, without writing the held lines first.
+    static std::vector<std::string> Written()
+    {
+        std::lock_guard<std::mutex> lock(pelk_test::CapturedLogMutex());
+        return pelk_test::CapturedLogLines();
+    }
+
+    static std::string RaceLine(int line, const std::string& message)
+    {
+        return "PELK WARN <Race.mm:(" + std::to_string(line) + ")> " + message;
+    }
 };
+
+constexpr int kRaceLines = 20;
+
+// A queue task that writes kRaceLines lines, lines 0 and up, while the other queue's task writes its own.
+ioskit::DispatchTask RaceWriter(const char* name, std::atomic<int>& started, std::atomic<int>& finished)
+{
+    return [name, &started, &finished] {
+        ++started;
+        while (started.load() < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < kRaceLines; ++i)
+        {
+            pelk::log(pelk::kLogWarning, "Race.mm", i, "%s %d", name, i);
+            std::this_thread::yield();
+        }
+        ++finished;
+    };
+}
 
 TEST_F(PelkLogTest, SetLogEchoWritesItsTwoLines)
 {
@@ -84,5 +121,60 @@ TEST_F(PelkLogTest, NoneStandsAsNullAndAPathlessFileIsKept)
     pelk::log(pelk::kLogWarning, nullptr, 8, "value %s", pelk::OrNull("set"));
     EXPECT_EQ(Log(), (std::vector<std::string>{"PELK WARN <Bare.mm:(7)> value (null)",
                                                 "PELK WARN <(null):(8)> value set"}));
+}
+
+// Two queues write at the same time, a thread of no queue once, the main thread while they run: the main thread's
+// lines are written as made, the others once the clock settles, grouped by queue label (the empty one first; the
+// queue made first has the later label), each queue's lines in its order, and echoed the same.
+TEST_F(PelkLogTest, OnVirtualTimeLinesOffTheMainThreadComeAtTheSettledClockGroupedByQueue)
+{
+    pelk::setLogEcho(&Echo);
+    ClearLog();
+    s_Echoed.clear();
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    std::vector<std::string> mainLines;
+    {
+        ioskit::DispatchQueue later("race queue b");
+        ioskit::DispatchQueue earlier("race queue a");
+        later.Async(RaceWriter("b", started, finished));
+        earlier.Async(RaceWriter("a", started, finished));
+        std::thread bare([] { pelk::log(pelk::kLogWarning, "Race.mm", 99, "%s", "no queue"); });
+        while (started.load() < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < 5; ++i)
+        {
+            pelk::log(pelk::kLogWarning, "Race.mm", 50 + i, "main %d", i);
+            mainLines.push_back(RaceLine(50 + i, "main " + std::to_string(i)));
+        }
+        bare.join();
+        while (finished.load() < 2)
+            std::this_thread::yield();
+        EXPECT_EQ(Written(), mainLines);
+
+        ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+        const double start = loop.Now();
+        loop.RunUntil(start + 1.0);
+        EXPECT_DOUBLE_EQ(loop.Now(), start + 1.0);
+    }
+    std::vector<std::string> expected = mainLines;
+    expected.push_back(RaceLine(99, "no queue"));
+    for (const char* name : {"a", "b"})
+    {
+        for (int i = 0; i < kRaceLines; ++i)
+            expected.push_back(RaceLine(i, std::string(name) + " " + std::to_string(i)));
+    }
+    EXPECT_EQ(Written(), expected);
+    EXPECT_EQ(s_Echoed, expected);
+}
+
+TEST_F(PelkLogTest, OnRealTimeALineOffTheMainThreadIsWrittenAsItIsMade)
+{
+    ioskit::UseRealTime();
+    ioskit::DispatchQueue queue("real queue");
+    queue.Sync([] { pelk::log(pelk::kLogWarning, "Race.mm", 3, "%s", "from the queue"); });
+    std::thread bare([] { pelk::log(pelk::kLogWarning, "Race.mm", 4, "%s", "from a thread"); });
+    bare.join();
+    EXPECT_EQ(Written(), (std::vector<std::string>{RaceLine(3, "from the queue"), RaceLine(4, "from a thread")}));
 }
 }

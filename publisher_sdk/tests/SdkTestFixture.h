@@ -1,5 +1,6 @@
 // SdkTestFixture: a fresh bundle (with its SDK bundle folder) and home per test, a virtual clock from 100 s, an empty
-// main loop and the system log's lines captured, which may come from any thread.
+// main loop and the system log's lines captured, which may come from any thread (the SDK's lines held off the main
+// thread are written before the log is read or cleared).
 #pragma once
 
 #include "publisher_sdk/PelkLog.h"
@@ -60,6 +61,7 @@ protected:
 
     void TearDown() override
     {
+        pelk::writeHeldLines();
         ioskit::SetPlatformLogSink(nullptr);
         pelk::setDebug(false);
         ioskit::RunLoop::Main().Reset();
@@ -80,12 +82,14 @@ protected:
 
     static void ClearLog()
     {
+        pelk::writeHeldLines();
         std::lock_guard<std::mutex> lock(CapturedLogMutex());
         CapturedLogLines().clear();
     }
 
     static std::vector<std::string> Log()
     {
+        pelk::writeHeldLines();
         std::lock_guard<std::mutex> lock(CapturedLogMutex());
         return CapturedLogLines();
     }

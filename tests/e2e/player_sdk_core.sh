@@ -6,9 +6,10 @@
 # every frame and each event its method receives. The publisher's application delegate launches the game; the
 # ready event reaches the probe once, in the frame from which _IsApiReady answers true; the application events of
 # --app-events and a remote notification while active give the SDK's lines in their order; the SDK sends no request
-# to the stand-in; a second run gives the same output. A probe that sets its listener 30 frames after _Initialize
-# receives no ready event while _IsApiReady answers true; one naming no scene object makes the message queue say so
-# once for the one event forwarded.
+# to the stand-in; two more runs, with every core kept busy, give the same probe lines and the same SDK lines byte
+# for byte, in the same order (the SDK's queues write theirs when the virtual clock settles). A probe that sets its
+# listener 30 frames after _Initialize receives no ready event while _IsApiReady answers true; one naming no scene
+# object makes the message queue say so once for the one event forwarded.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -19,7 +20,8 @@ work="$(mktemp -d)"
 bundle=""
 late_bundle=""
 nobody_bundle=""
-trap 'rm -rf "$work" "$bundle" "$late_bundle" "$nobody_bundle"' EXIT
+load_pids=()
+trap 'stop_load; rm -rf "$work" "$bundle" "$late_bundle" "$nobody_bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
 export HOME="$work/home"
 mkdir -p "$HOME"
@@ -36,6 +38,21 @@ nobody_bundle="$(level_bundle "$player" "$tool" "$work/nobody.json")" || fail "n
 # Background at 2 s, foreground at 3 s, a memory warning at 4 s on the host clock; a notification at 1 s.
 printf '# the application events\n2 background\n3 foreground\n4 memory-warning\n' >"$work/events.txt"
 printf '{"aps": {"alert": "hello"}}\n' >"$work/alert.json"
+
+# start_load: one busy loop per core this script may use, so the SDK's threads and the main thread are scheduled
+# apart from run to run; stop_load ends them by their process ids.
+start_load() {
+    local i
+    for ((i = 0; i < $(nproc); i++)); do
+        (while :; do :; done) &
+        load_pids+=("$!")
+    done
+}
+stop_load() {
+    local pid
+    for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+    load_pids=()
+}
 
 # play NAME BUNDLE: a run against a fresh stand-in in a folder of its own; $url is its address, $hostport its
 # host and port.
@@ -54,6 +71,11 @@ play() {
     # The SDK sends nothing before the accounts join it: the stand-in's log holds no request.
     if grep -q '^{' "$BACKEND_LOG"; then fail "$name: the SDK sent requests: $(cat "$BACKEND_LOG")"; fi
     stop_backend
+}
+
+# The SDK's and the wrapper's whole lines, the stand-in's address (the one input that differs between runs) named.
+sdk_lines() {
+    grep '^PELK ' <<<"$output" | sed "s|$hostport|BACKEND|g"
 }
 
 # The messages of the SDK's and the wrapper's lines, their heads ("PELK DEBUG <file:(line)> ") cut off.
@@ -105,22 +127,27 @@ ready="$(ready_frame)" || exit 1
 [ "$ready" -gt 1 ] || fail "the ready event came in frame $ready, not after the Start of frame 1"
 expect_ready_from "$ready" "the first run"
 first_probe="$(grep '^SDK probe: ' <<<"$output")"
-# The SDK's work queue, its event queue and the main thread each write lines, so two runs may interleave them
-# apart: the lines are compared as a sorted list, and the order that matters is checked above and below.
-first_messages="$(sed "s|$hostport|BACKEND|g" <<<"$messages" | sort)"
+first_lines="$(sdk_lines)"
+# The bundle check of the work queue's start-up and the event queue's listener line, both of frame 1, each once.
+for text in "PelladromeAPI: the bundle identifier should start with " "> set custom api event listener"; do
+    [ "$(grep -c -F -- "$text" <<<"$first_lines")" = 1 ] || fail "the first run wrote \"$text\" other than once"
+done
 # Ordered as the events came: the notification at 1 s while active, then background, foreground, memory warning;
 # the cache's capacity is the SDK's 1 MiB, with nothing cached.
 output="$messages"
 expect_in_order "Ignoring push notification since application is active" "App entering background" \
     "applicationWillEnterForegroundNotification" "Low memory warning, cache memory: 0/1048576. Clearing..."
 
-# The same frames and the same SDK lines again (the stand-in's port aside).
-play second "$bundle"
-[ "$(grep '^SDK probe: ' <<<"$output")" = "$first_probe" ] ||
-    fail "two runs gave the probe's lines in other frames: $(diff <(echo "$first_probe") <(grep '^SDK probe: ' <<<"$output"))"
-second_messages="$(sdk_messages | sed "s|$hostport|BACKEND|g" | sort)"
-[ "$second_messages" = "$first_messages" ] ||
-    fail "two runs gave different SDK lines: $(diff <(echo "$first_messages") <(echo "$second_messages"))"
+# The same frames and the same SDK lines in the same order again, twice, with every core busy.
+start_load
+for run in second third; do
+    play "$run" "$bundle"
+    [ "$(grep '^SDK probe: ' <<<"$output")" = "$first_probe" ] ||
+        fail "the $run run gave the probe's lines in other frames: $(diff <(echo "$first_probe") <(grep '^SDK probe: ' <<<"$output"))"
+    [ "$(sdk_lines)" = "$first_lines" ] ||
+        fail "the $run run gave other SDK lines or another order: $(diff <(echo "$first_lines") <(sdk_lines))"
+done
+stop_load
 
 play late "$late_bundle"
 grep -q '^SDK probe: frame [0-9]* event ' <<<"$output" &&
