@@ -116,6 +116,9 @@ void RunLoop::DispatchAsync(Call call)
 void RunLoop::DispatchAsyncForWaitingPoster(Call call)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    // What the poster's queue posted before still runs first.
+    if (t_PostSource.source != nullptr)
+        ReleaseSettleCallsLocked(t_PostSource.source, t_PostSource.taskNumber);
     m_MainQueue.push_back(std::move(call));
     m_Wake.notify_all();
 }
@@ -128,6 +131,11 @@ void RunLoop::SetThreadPostSource(const void* source, const std::string* label, 
 void RunLoop::ReleaseSettleCalls(const void* source, uint64_t upToTaskNumber)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    ReleaseSettleCallsLocked(source, upToTaskNumber);
+}
+
+void RunLoop::ReleaseSettleCallsLocked(const void* source, uint64_t upToTaskNumber)
+{
     auto released = [&](const SettleCall& held) { return held.source == source && held.taskNumber <= upToTaskNumber; };
     for (SettleCall& held : m_SettleCalls)
     {

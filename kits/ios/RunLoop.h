@@ -55,7 +55,8 @@ public:
     // grouped by the queues' labels, each queue's in posting order: two queues' results that reach the main thread
     // at one clock reading run in the same order on every run, however the threads were scheduled.
     void DispatchAsync(Call call);
-    // Any thread: the main queue, at once also on virtual time, for a poster that blocks until the call has run.
+    // Any thread: the main queue, at once also on virtual time, for a poster that blocks until the call has run;
+    // its queue's calls still waiting for the settle join the main queue before it.
     void DispatchAsyncForWaitingPoster(Call call);
     // A serial queue's thread names itself as a poster before each task: the queue's identity and label, and the
     // task's number in the queue's posting order. A null source: no queue.
@@ -116,6 +117,7 @@ private:
     bool HasReadyWorkLocked(double now) const;
     const Timer* EarliestTimerLocked() const;
     Timer* FindTimerLocked(uint64_t id);
+    void ReleaseSettleCallsLocked(const void* source, uint64_t upToTaskNumber);
 
     mutable std::mutex m_Mutex;
     std::condition_variable m_Wake;

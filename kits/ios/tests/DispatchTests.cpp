@@ -408,7 +408,8 @@ ioskit::DispatchTask PostTenToMain(const std::string& name, std::atomic<int>& st
 
 // On virtual time two queues' calls to the main thread, posted at once, run when the clock settles: after the main
 // thread's own, by queue label (the queue made first has the later one), each queue's in posting order. A sync on a
-// queue brings what the queue posted up to it before what the caller posts next.
+// queue brings what the queue posted up to it before what the caller posts next, and a task's wait on the main
+// thread what it posted before.
 TEST_F(DispatchTest, OnVirtualTimeQueuesCallsToTheMainThreadRunByQueueLabelOnceTheClockSettles)
 {
     std::vector<std::string> ran;  // main thread only
@@ -439,6 +440,15 @@ TEST_F(DispatchTest, OnVirtualTimeQueuesCallsToTheMainThreadRunByQueueLabelOnceT
     ioskit::DispatchMainAsync([&ran] { ran.push_back("after the sync"); });
     EXPECT_EQ(loop.RunTurns(1), 1);
     EXPECT_EQ(ran, (std::vector<std::string>{"from the queue", "after the sync"}));
+
+    // A task's wait on the main thread comes after the calls the task posted before it.
+    ran.clear();
+    queue.Async([&ran] {
+        ioskit::DispatchMainAsync([&ran] { ran.push_back("posted"); });
+        ioskit::DispatchMainSync([&ran] { ran.push_back("waited for"); });
+    });
+    loop.RunUntil(loop.Now() + 1.0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"posted", "waited for"}));
 }
 
 TEST_F(DispatchTest, OnceGuardRunsItsTaskOnceAcrossThreads)
