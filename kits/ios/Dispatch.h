@@ -2,7 +2,8 @@
 // main queue, run-once guards and timers on a queue; delays and timers count on the run loop's clock.
 //
 // Every task posted to a serial queue holds the virtual clock (the main loop's background work) until it has run,
-// so on virtual time a queue's work happens at the clock reading it was posted at, however busy the machine is.
+// so on virtual time a queue's work happens at the clock reading it was posted at, however busy the machine is; what
+// a task posts to the main queue runs once that reading has settled, in the run loop's fixed order (RunLoop.h).
 #pragma once
 
 #include <functional>
