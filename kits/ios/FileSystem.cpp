@@ -67,13 +67,14 @@ std::string TemporaryPathFor(const std::string& path)
     return path + ".tmp";
 }
 
-bool WriteTemporaryFile(const std::string& path, const std::string& bytes)
+bool WriteTemporaryFile(const std::string& path, const std::string& bytes, unsigned mode)
 {
     const std::string temporary = TemporaryPathFor(path);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
         return false;
-    const bool ok = FileSystemWriteAll(fd, bytes) && fsync(fd) == 0;
+    // Before any byte is written, so a private file is never readable by others even for a moment.
+    const bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && FileSystemWriteAll(fd, bytes) && fsync(fd) == 0;
     close(fd);
     if (!ok)
         unlink(temporary.c_str());
@@ -94,9 +95,9 @@ bool CommitTemporaryFile(const std::string& path)
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes)
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode)
 {
-    return WriteTemporaryFile(path, bytes) && CommitTemporaryFile(path);
+    return WriteTemporaryFile(path, bytes, mode) && CommitTemporaryFile(path);
 }
 
 std::string MoveUnreadableFileAside(const std::string& path)

@@ -13,9 +13,10 @@ bool ReadWholeFile(const std::string& path, std::string& outBytes, size_t maxByt
 // An atomic write is two steps, so that a crash between them leaves the old file whole:
 // the bytes go to a temporary file beside the target (flushed to disk), then a rename replaces the target.
 std::string TemporaryPathFor(const std::string& path);
-bool WriteTemporaryFile(const std::string& path, const std::string& bytes);
+// The file gets the mode whatever the temporary file had before (an older one may be left from a crash).
+bool WriteTemporaryFile(const std::string& path, const std::string& bytes, unsigned mode = 0644);
 bool CommitTemporaryFile(const std::string& path);
-bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644);
 
 // Moves a file that cannot be read out of the way, to "<path>.unreadable" or the first free of ".unreadable.1"
 // to ".unreadable.99", so what it holds is kept. The new path, or empty when it could not be moved.

@@ -55,6 +55,7 @@ struct HostConfig
 {
     std::string bundlePath;  // empty: the executable's folder
     std::string homePath;    // empty: <data home>/tavix/<bundle identifier>, data home being $XDG_DATA_HOME or ~/.local/share
+    std::string keychainPath;  // empty: "Keychains" beside the home, so the bundles of one host share it
     DeviceFacts device;
     DeviceFonts fonts;
 };

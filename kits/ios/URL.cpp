@@ -5,8 +5,6 @@
 
 namespace ioskit
 {
-namespace
-{
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -17,6 +15,9 @@ int HexDigit(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+namespace
+{
 
 // A "%" not followed by two hex digits stays as written.
 std::string PercentDecode(const std::string& text)

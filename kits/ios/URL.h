@@ -6,6 +6,9 @@
 
 namespace ioskit
 {
+// The value of a hex digit of either case, or -1.
+int HexDigit(char c);
+
 class URL
 {
 public:
