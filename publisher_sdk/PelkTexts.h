@@ -167,6 +167,19 @@ struct JoinedText {
     TEXT(kSharedStoreKeySetting, "sdk.shared_store_key", Setting)                                                      \
     TEXT(kKeychainQueueSuffix, ".keychain_access_queue", Text)                                                         \
     JOIN(kKeychainQueueLabel, kPublisherDomain, kKeychainQueueSuffix, Text)                                            \
+    TEXT(kKeychainUsingLog, "Using keychain %s", Log)                                                                  \
+    TEXT(kKeychainUnavailableLog, "No keychain available to store data. Sessions will not be saved.", Log)             \
+    TEXT(kSharedStoreKeyInvalidLog, "The shared store key is not 36 bytes of hex; sessions will not be saved.", Log)   \
+    TEXT(kKeyStoreDecompressLog, "Couldn't decompress KeyStore data", Log)                                             \
+    TEXT(kKeyStoreDecryptLog, "Couldn't decrypt KeyStore data", Log)                                                   \
+    TEXT(kKeyStoreCompressLog, "Problem compressing data", Log)                                                        \
+    TEXT(kKeyStoreEncodeLog, "Problem encoding compressed data", Log)                                                  \
+    TEXT(kKeyStoreReadFailedLog, "Keychain read of %s failed with status %d", Log)                                     \
+    TEXT(kKeyStoreWriteFailedLog, "Keychain write of %s failed with status %d", Log)                                   \
+    TEXT(kKeychainSeedAccount, "bundleSeedID", Text)                                                                   \
+    TEXT(kSharedUserDataSuffix, ".user_data", Text)                                                                    \
+    TEXT(kSharedCookiesSuffix, ".cookies", Text)                                                                       \
+    TEXT(kSessionExpiredItem, "session_expired", Text)                                                                 \
     /* The guest's default images on the publisher's content host */                                                   \
     TEXT(kGuestAvatarSetting, "sdk.guest_avatar_url", Setting)                                                         \
     TEXT(kGuestAvatarAddress, "https://content.pelladrome.invalid/images/guest_avatar.png", Address)                   \

@@ -5,6 +5,7 @@
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkSettings.h"
+#include "publisher_sdk/PelkSharedDataStore.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelkUserDefaults.h"
@@ -102,6 +103,7 @@ void StartUp()
     AddObserver(ioskit::kApplicationDidReceiveMemoryWarningNotification,
                 &PelladromeAPI::applicationDidReceiveMemoryWarning);
     AddObserver(ioskit::kReachabilityChangedNotification, &PelladromeAPI::reachabilityChangedNotification);
+    PelkSharedDataStore::init();
     PelkUtils::testAndSet(s_ReadyWord);
     if (PelladromeAPI* api = PelladromeAPI::instance())
         api->broadcastApiEvent(PELK_API_EVENT_READY);
@@ -385,6 +387,7 @@ void PelladromeAPI::resetForTesting()
     s_Events = EventState{};
     s_Settings = ClassSettings{};
     s_EventQueue.reset();
+    PelkSharedDataStore::resetForTesting();
     setDomain(std::string());
     setDebug(false);
     setWebViewDebug(false);

@@ -36,7 +36,7 @@ const TavixUtilsClass* TavixUtils()
     return entry != nullptr && entry->make ? static_cast<const TavixUtilsClass*>(entry->make()) : nullptr;
 }
 
-bool ListenerSet()
+bool WrapperListenerSet()
 {
     return s_State.listenerObjectName.has_value() && s_State.listenerMethodName.has_value();
 }
@@ -102,7 +102,7 @@ void PelladromeTavixWrapper::onPelladromeApiEvent(const std::string& event)
     }
     else if (event == PELK_API_EVENT_OPENING_PELLADROME)
     {
-        if (ListenerSet())
+        if (WrapperListenerSet())
         {
             // The scripts see the event first; their confirmation runs the reaction, replacing any unrun one.
             std::weak_ptr<PelladromeTavixWrapper> wrapper = s_State.sharedWrapper;
@@ -116,7 +116,7 @@ void PelladromeTavixWrapper::onPelladromeApiEvent(const std::string& event)
     }
     else if (event == PELK_API_EVENT_CLOSED_PELLADROME)
         webViewClosing();
-    if (!ListenerSet())
+    if (!WrapperListenerSet())
         return;
     PELK_WRAPPER_DEBUG(kForwardingEventLog, event.c_str());
     if (const ScriptMessageSender sender = s_Sender.load())
