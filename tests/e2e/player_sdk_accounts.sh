@@ -76,15 +76,10 @@ import json, sys
 items = json.load(open(sys.argv[1]))["items"]
 assert [(i["class"], i["account"], i["service"]) for i in items] == [("genp", "bundleSeedID", "")], items
 PY
-# stable_lines: the SDK's lines sorted, as its threads interleave them, without the reachability observer's: the
-# monitor's first answer comes from a thread of its own and may reach the main queue before or after the ready flag.
-stable_lines() {
-    grep -vxF -e "handle reachability changed notification" \
-        -e "ignoring reachability change notification - API still initializing" <<<"$messages" | sort
-}
-first="$(stable_lines)"
+# On virtual time a second run gives the SDK's lines in the same order, to the byte.
+first="$messages"
 play grouped-again
-[ "$(stable_lines)" = "$first" ] || fail "two runs gave different SDK lines: $(diff <(echo "$first") <(stable_lines))"
+[ "$messages" = "$first" ] || fail "two runs gave different SDK lines: $(diff <(echo "$first") <(echo "$messages"))"
 
 use_bundle "" key
 play ungrouped
