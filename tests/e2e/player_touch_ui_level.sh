@@ -10,7 +10,8 @@
 # screenshot shows the background where the mask covers M (which shows when the mask is not drawn). With the probe
 # switching to multi-touch and pausing the game, two fingers press A and B at once and the UI clock still steps;
 # the pick camera destroyed raises its null reference once a frame and the frames go on; twenty fingers at once and
-# a touch far off the screen are taken in stride.
+# a touch far off the screen are taken in stride. Toggles on A and B in a group show the group's selection, and a tap
+# on B moves it.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -253,4 +254,56 @@ run_bundle "$bundle" 120 --screen 160x120@1 --frames 8 --virtual-time --frame-cl
     --touch-script "$work/crowd.txt" >/dev/null
 expect_status "$status" 0 "tavix-player (a crowd of fingers)"
 expect_clean_log
+# State widgets on the level: toggles on A (its on object is the near square N) and on B (its on object is the
+# parent P with its child C) in a group that selects A at wake. Untouched, N shows and P does not; a tap on B
+# switches B on and A off: P shows, and the far square F shows where N was.
+toggled="$(variant toggled '
+monoManager = next(o for o in doc["objects"] if o["class"] == "MonoManager")
+for sid, name in (("toggleScript", "sp2dUIToggleButton"), ("groupScript", "sp2dUIToggleButtonGroup")):
+    doc["objects"].append({"id": sid, "class": "MonoScript", "fields": {"m_Name": name, "m_ClassName": name,
+                           "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}})
+    monoManager["fields"]["m_Scripts"].append("@" + sid)
+for owner, on in (("a", "@n"), ("b", "@p")):
+    doc["objects"].append({"id": owner + "Tog", "class": "MonoBehaviour", "fields": {
+        "m_GameObject": "@" + owner, "m_Enabled": True, "m_Script": "@toggleScript", "item": "@" + owner + "I",
+        "offStateObject": None, "onStateObject": on, "toggleOnPress": False, "isOn": True, "inGroup": False}})
+    objects[owner]["fields"]["m_Component"].append({"component": "@" + owner + "Tog"})
+doc["objects"].append({"id": "grp", "class": "MonoBehaviour", "fields": {
+    "m_GameObject": "@b", "m_Enabled": True, "m_Script": "@groupScript", "buttons": ["@aTog", "@bTog"],
+    "selectedIndex": 0, "selected": None}})
+objects["b"]["fields"]["m_Component"].append({"component": "@grp"})')" || fail "no toggled bundle"
+cat >"$work/toggle.txt" <<'TOUCHES'
+f3 began 1 130 30
+f5 ended 1 130 30
+TOUCHES
+run_bundle "$toggled" 120 --screen 160x120@1 --frames 3 --virtual-time --frame-clock 0.05 \
+    --screenshot "$work/untoggled.png" >/dev/null
+expect_status "$status" 0 "tavix-player (the toggles untouched)"
+expect_clean_log
+run_bundle "$toggled" 120 --screen 160x120@1 --frames 8 --virtual-time --frame-clock 0.05 \
+    --touch-script "$work/toggle.txt" --screenshot "$work/toggled.png" >/dev/null
+rm -rf "$toggled"
+expect_status "$status" 0 "tavix-player (a tap on the second toggle)"
+expect_clean_log
+grep -qE "^sp2d[A-Za-z]+: " <<<"$output" && fail "a toolkit error line"
+E2E_DIR="$(dirname "$0")" python3 - "$work/untoggled.png" "$work/toggled.png" "$fixture/mainData.json" <<'PY' ||
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+objects = {o.get("id"): o for o in json.load(open(sys.argv[3]))["objects"]}
+clear = [round(objects["camC"]["fields"]["m_BackGroundColor"][c] * 255) for c in "rgb"]
+def at(name, dx=0):
+    position = objects[name + "T"]["fields"]["m_LocalPosition"]
+    return int(position["x"]) + dx, int(position["y"])
+def near(a, b): return all(abs(p - q) <= 2 for p, q in zip(a, b))
+# Colours of the squares as the images were written above; P is 40 wide, so 15 right of its centre is P alone.
+cyan, white, green = [40, 220, 220], [250, 250, 250], [40, 200, 60]
+for path, n_shows, p_shows in ((sys.argv[1], cyan, clear), (sys.argv[2], white, green)):
+    width, height, rows = load(path)
+    def pixel(x, y): return list(rows[height - 1 - y][4 * x:4 * x + 3])
+    assert near(pixel(*at("n")), n_shows), (path, pixel(*at("n")))
+    assert near(pixel(*at("p", 15)), p_shows), (path, pixel(*at("p", 15)))
+PY
+    fail "the toggles do not show the group's selection"
+
 echo "PASS"
