@@ -11,7 +11,7 @@
 # switching to multi-touch and pausing the game, two fingers press A and B at once and the UI clock still steps;
 # the pick camera destroyed raises its null reference once a frame and the frames go on; twenty fingers at once and
 # a touch far off the screen are taken in stride. Toggles on A and B in a group show the group's selection, and a tap
-# on B moves it.
+# on B moves it. A scale tween on A shows it at half size about its centre while held.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -305,5 +305,46 @@ for path, n_shows, p_shows in ((sys.argv[1], cyan, clear), (sys.argv[2], white, 
     assert near(pixel(*at("p", 15)), p_shows), (path, pixel(*at("p", 15)))
 PY
     fail "the toggles do not show the group's selection"
+
+# A scale tween on A (down to half its size in 0.1 s of the UI clock): held from frame 3, by frame 8 the square is
+# 10 pixels wide about its centre, where the released A of the taps above is 20 wide.
+tweened="$(variant tweened '
+monoManager = next(o for o in doc["objects"] if o["class"] == "MonoManager")
+doc["objects"].append({"id": "tweenScript", "class": "MonoScript", "fields": {"m_Name": "sp2dUIScaleTweenItem",
+                       "m_ClassName": "sp2dUIScaleTweenItem", "m_Namespace": "Game",
+                       "m_AssemblyName": "Assembly-CSharp.dll"}})
+monoManager["fields"]["m_Scripts"].append("@tweenScript")
+one = {"x": 1, "y": 1, "z": 1}
+doc["objects"].append({"id": "aTween", "class": "MonoBehaviour", "fields": {
+    "m_GameObject": "@a", "m_Enabled": True, "m_Script": "@tweenScript", "item": "@aI", "upScale": one,
+    "downScale": {"x": 0.5, "y": 0.5, "z": 1}, "duration": 0.1, "holdable": True, "useReleaseForUp": False,
+    "tweening": False, "targetScale": one, "startScale": one, "elapsed": 0}})
+objects["a"]["fields"]["m_Component"].append({"component": "@aTween"})')" || fail "no tweened bundle"
+echo "f3 began 0 30 30" >"$work/hold.txt"
+run_bundle "$tweened" 120 --screen 160x120@1 --frames 8 --virtual-time --frame-clock 0.05 \
+    --touch-script "$work/hold.txt" --screenshot "$work/held.png" >/dev/null
+rm -rf "$tweened"
+expect_status "$status" 0 "tavix-player (a hold on the tween item)"
+expect_clean_log
+E2E_DIR="$(dirname "$0")" python3 - "$work/taps.png" "$work/held.png" "$fixture/mainData.json" <<'PY' ||
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+objects = {o.get("id"): o for o in json.load(open(sys.argv[3]))["objects"]}
+clear = [round(objects["camC"]["fields"]["m_BackGroundColor"][c] * 255) for c in "rgb"]
+a = objects["aT"]["fields"]["m_LocalPosition"]
+x, y = int(a["x"]), int(a["y"])
+def near(p, q): return all(abs(s - t) <= 2 for s, t in zip(p, q))
+red = [220, 40, 40]
+# Offsets from the centre: inside a half-size square (under 5) and outside it but inside the full one (5 to 9).
+for path, outer in ((sys.argv[1], red), (sys.argv[2], clear)):
+    width, height, rows = load(path)
+    def pixel(dx, dy): return list(rows[height - 1 - (y + dy)][4 * (x + dx):4 * (x + dx) + 3])
+    for d in ((3, 3), (-4, -3)):
+        assert near(pixel(*d), red), (path, d, pixel(*d))
+    for d in ((7, 0), (0, -7), (-8, 6)):
+        assert near(pixel(*d), outer), (path, d, pixel(*d))
+PY
+    fail "the held tween item is not at its down scale"
 
 echo "PASS"
