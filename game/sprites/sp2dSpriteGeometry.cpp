@@ -10,10 +10,19 @@
 
 namespace game {
 
-int32_t sp2dSpriteGeometry::boxTriangles[36];
-int32_t sp2dSpriteGeometry::boxTrianglesMirrored[36];
-TavixEngine::Vector3 sp2dSpriteGeometry::boxCorners[8];
-TavixEngine::Matrix4x4 sp2dSpriteGeometry::boxScratchMatrix;
+// Faces -x, +x, -y, +y, -z, +z, two triangles each, their normals by the quads' rule (the cross product of the
+// first two edges, as the plain quad 0, 3, 1 gives -z towards the camera) pointing out of the box.
+const int32_t sp2dSpriteGeometry::boxTriangles[36] = {
+    5, 4, 0, 0, 1, 5, 2, 6, 7, 7, 3, 2, 3, 1, 0, 0, 2, 3, 4, 5, 7, 7, 6, 4, 6, 2, 0, 0, 4, 6, 1, 3, 7, 7, 5, 1,
+};
+// Each triangle of the list above with its first and last corners swapped.
+const int32_t sp2dSpriteGeometry::boxTrianglesMirrored[36] = {
+    0, 4, 5, 5, 1, 0, 7, 6, 2, 2, 3, 7, 0, 1, 3, 3, 2, 0, 7, 5, 4, 4, 6, 7, 0, 2, 6, 6, 4, 0, 7, 3, 1, 1, 5, 7,
+};
+const TavixEngine::Vector3 sp2dSpriteGeometry::boxCorners[8] = {
+    {-1, -1, -1}, {-1, -1, 1}, {1, -1, -1}, {1, -1, 1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, -1}, {1, 1, 1},
+};
+TavixEngine::Matrix4x4 sp2dSpriteGeometry::boxScratchMatrix = TavixEngine::Matrix4x4::GetIdentity();
 
 namespace {
 
@@ -25,57 +34,7 @@ uint8_t ColorByte(float channel)
     return static_cast<uint8_t>(std::min(channel, 1.0f) * 255.0f);
 }
 
-// Corners of one face of the box, going round it: the face whose axis (0 x, 1 y, 2 z) has the given sign.
-void FaceCorners(int32_t axis, int32_t sign, int32_t outCorners[4])
-{
-    // Bit of each axis in a corner's index (x bit 1, y bit 2, z bit 0) and the other two axes in order.
-    static const int32_t kAxisBit[3] = {2, 4, 1};
-    const int32_t u = (axis + 1) % 3;
-    const int32_t v = (axis + 2) % 3;
-    const int32_t fixed = sign > 0 ? kAxisBit[axis] : 0;
-    outCorners[0] = fixed;
-    outCorners[1] = fixed | kAxisBit[u];
-    outCorners[2] = fixed | kAxisBit[u] | kAxisBit[v];
-    outCorners[3] = fixed | kAxisBit[v];
-}
-
-// Twelve triangles, each face split in two and wound so that the face's normal by the quads' rule (the cross
-// product of the first two edges, as the plain quad 0, 3, 1 gives -z towards the camera) points out.
-void MakeBoxTriangles(const TavixEngine::Vector3 corners[8], int32_t outFront[36], int32_t outMirrored[36])
-{
-    int32_t at = 0;
-    for (int32_t axis = 0; axis < 3; ++axis)
-        for (int32_t sign : {-1, 1})
-        {
-            int32_t c[4];
-            FaceCorners(axis, sign, c);
-            const TavixEngine::Vector3 p0 = corners[c[0]], p1 = corners[c[1]], p2 = corners[c[2]];
-            const TavixEngine::Vector3 e1{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
-            const TavixEngine::Vector3 e2{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-            const float normal[3] = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-            const bool outward = normal[axis] * static_cast<float>(sign) > 0.0f;
-            const int32_t order[6] = {c[0], c[1], c[2], c[2], c[3], c[0]};
-            for (int32_t k = 0; k < 6; ++k)
-            {
-                const int32_t forward = order[k];
-                const int32_t backward = order[(k / 3) * 3 + 2 - k % 3];
-                outFront[at + k] = outward ? forward : backward;
-                outMirrored[at + k] = outward ? backward : forward;
-            }
-            at += 6;
-        }
-}
-
 } // namespace
-
-void sp2dSpriteGeometry::StaticConstructor()
-{
-    for (int32_t i = 0; i < 8; ++i)
-        boxCorners[i] = {(i & 2) != 0 ? 1.0f : -1.0f, (i & 4) != 0 ? 1.0f : -1.0f, (i & 1) != 0 ? 1.0f : -1.0f};
-    MakeBoxTriangles(boxCorners, boxTriangles, boxTrianglesMirrored);
-    boxScratchMatrix = TavixEngine::Matrix4x4{};
-    boxScratchMatrix.e00 = boxScratchMatrix.e11 = boxScratchMatrix.e22 = boxScratchMatrix.e33 = 1.0f;
-}
 
 void sp2dSpriteGeometry::WriteColors(ravlex::ArrayOf<TavixEngine::Color32>* colors, int32_t offset, int32_t count,
                                      bool premultiplied, TavixEngine::Color color)
@@ -142,12 +101,54 @@ void sp2dSpriteGeometry::WriteQuadIndices(ravlex::ArrayOf<int32_t>* indices, int
         (*indices)[offset + i] = firstVertex + source->Elements()[i];
 }
 
+void sp2dSpriteGeometry::AppendBoxCollider(ravlex::ArrayOf<TavixEngine::Vector3>* vertices,
+                                           ravlex::ArrayOf<int32_t>* indices, int32_t vertexOffset,
+                                           int32_t indexOffset, int32_t firstVertex,
+                                           TavixEngine::Matrix4x4 spriteMatrix, TavixEngine::Vector3 boxCentre,
+                                           TavixEngine::Vector3 boxHalfSize, TavixEngine::Vector3 spriteScale)
+{
+    boxScratchMatrix.e00 = boxHalfSize.x * spriteScale.x;
+    boxScratchMatrix.e11 = boxHalfSize.y * spriteScale.y;
+    boxScratchMatrix.e22 = boxHalfSize.z * spriteScale.z;
+    boxScratchMatrix.e03 = boxCentre.x * spriteScale.x;
+    boxScratchMatrix.e13 = boxCentre.y * spriteScale.y;
+    boxScratchMatrix.e23 = boxCentre.z * spriteScale.z;
+    const TavixEngine::Matrix4x4 m = TavixEngine::Matrix4x4::Multiply(spriteMatrix, boxScratchMatrix);
+    ravlex::NullCheck(vertices);
+    for (int32_t i = 0; i < 8; ++i)
+        (*vertices)[vertexOffset + i] = m.ApplyToPoint(boxCorners[i]);
+    const float handedness = spriteMatrix.e00 * spriteMatrix.e11 * spriteMatrix.e22 *
+                             (spriteScale.x * spriteScale.y * spriteScale.z);
+    const int32_t* table = handedness >= 0.0f ? boxTriangles : boxTrianglesMirrored;
+    ravlex::NullCheck(indices);
+    for (int32_t j = 0; j < 36; ++j)
+        (*indices)[indexOffset + j] = firstVertex + table[j];
+}
+
+void sp2dSpriteGeometry::AppendMeshCollider(ravlex::ArrayOf<TavixEngine::Vector3>* vertices,
+                                            ravlex::ArrayOf<int32_t>* indices, int32_t vertexOffset,
+                                            int32_t indexOffset, int32_t firstVertex, sp2dSpriteRecord* record,
+                                            TavixEngine::Matrix4x4 spriteMatrix, TavixEngine::Vector3 spriteScale)
+{
+    ravlex::NullCheck(record);
+    ravlex::ArrayOf<TavixEngine::Vector3>* points = ravlex::NullCheck(record->colliderPoints);
+    ravlex::NullCheck(vertices);
+    for (int32_t i = 0; i < points->Length(); ++i)
+        (*vertices)[vertexOffset + i] =
+            spriteMatrix.ApplyToPoint(TavixEngine::Vector3::MultiplyComponents(points->Elements()[i], spriteScale));
+    const bool mirrors = spriteMatrix.e00 * spriteMatrix.e11 * spriteMatrix.e22 < 0.0f;
+    ravlex::ArrayOf<int32_t>* triangles =
+        ravlex::NullCheck(mirrors ? record->colliderTrianglesBack : record->colliderTrianglesFront);
+    ravlex::NullCheck(indices);
+    for (int32_t j = 0; j < triangles->Length(); ++j)
+        (*indices)[indexOffset + j] = firstVertex + triangles->Elements()[j];
+}
+
 } // namespace game
 
 RAVLEX_DEFINE_CLASS(game::sp2dSpriteGeometry, "Assembly-CSharp.dll", "Game", "sp2dSpriteGeometry")
 {
     b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Abstract | ravlex::TypeAttributes::Sealed);
-    b.StaticConstructor(&game::sp2dSpriteGeometry::StaticConstructor);
     RAVLEX_METHODS(WriteColors, AnchorOffsetPixels, WriteQuad, WriteQuadIndices, WriteClippedIndices,
-                   WriteSlicedIndices, WriteTiledIndices);
+                   WriteSlicedIndices, WriteTiledIndices, AppendBoxCollider, AppendMeshCollider);
 }

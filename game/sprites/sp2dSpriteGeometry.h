@@ -21,12 +21,14 @@ struct sp2dSpriteRecord;
 // Anchors 0 to 8: lower-left, lower-centre, lower-right, middle-left, ..., upper-right; above 8: no offset.
 struct sp2dSpriteGeometry : ravlex::Object {
     // The twelve triangles of a box over its eight corners, facing out under a transform that keeps handedness,
-    // and the same wound the other way for one that mirrors.
-    static int32_t boxTriangles[36];
-    static int32_t boxTrianglesMirrored[36];
+    // and the same wound the other way for one that mirrors. Constant data like the sliced table, so compiled
+    // callers need no class constructor to have run.
+    static const int32_t boxTriangles[36];
+    static const int32_t boxTrianglesMirrored[36];
     // The corners of [-1, 1]^3: bit 0 of the index sets z = +1, bit 1 x = +1, bit 2 y = +1.
-    static TavixEngine::Vector3 boxCorners[8];
-    static TavixEngine::Matrix4x4 boxScratchMatrix; // identity at start; the box collider writer reuses it
+    static const TavixEngine::Vector3 boxCorners[8];
+    // Identity at start; the box collider writer overwrites only its diagonal and translation.
+    static TavixEngine::Matrix4x4 boxScratchMatrix;
 
     // Entries offset .. offset + count - 1 get the colour (times alpha first when premultiplied), each channel
     // clamped to [0, 1], times 255, truncated.
@@ -80,7 +82,18 @@ struct sp2dSpriteGeometry : ravlex::Object {
     static void WriteTiledIndices(ravlex::ArrayOf<int32_t>* indices, int32_t offset, int32_t firstVertex,
                                   sp2dSpriteRecord* record, TavixEngine::Vector2 sizePixels);
 
-    static void StaticConstructor();
+    // Eight corners of the box (centre, half-size, each times the sprite scale) through the sprite matrix, and 36
+    // indices from the first vertex: the mirrored list when the matrix's diagonal times the scale is negative.
+    static void AppendBoxCollider(ravlex::ArrayOf<TavixEngine::Vector3>* vertices, ravlex::ArrayOf<int32_t>* indices,
+                                  int32_t vertexOffset, int32_t indexOffset, int32_t firstVertex,
+                                  TavixEngine::Matrix4x4 spriteMatrix, TavixEngine::Vector3 boxCentre,
+                                  TavixEngine::Vector3 boxHalfSize, TavixEngine::Vector3 spriteScale);
+    // The record's collider points (scaled) through the matrix and its front or back triangles: the back ones only
+    // when the matrix itself mirrors.
+    static void AppendMeshCollider(ravlex::ArrayOf<TavixEngine::Vector3>* vertices, ravlex::ArrayOf<int32_t>* indices,
+                                   int32_t vertexOffset, int32_t indexOffset, int32_t firstVertex,
+                                   sp2dSpriteRecord* record, TavixEngine::Matrix4x4 spriteMatrix,
+                                   TavixEngine::Vector3 spriteScale);
 };
 
 } // namespace game
