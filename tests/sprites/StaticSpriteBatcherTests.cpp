@@ -1,6 +1,7 @@
 // The static sprite batcher on the engine's objects: the upgrade of stored data, the entry order, the merged render
 // mesh (material runs, transforms, colours, optional attributes) and the merged collider, with its bad inputs.
 #include "tests/sprites/ShapeSpriteFixture.h"
+#include "tests/sprites/TextSceneFixture.h"
 
 #include "game/sprites/sp2dStaticSpriteBatcher.h"
 #include "game/sprites/sp2dTextSettings.h"
@@ -29,19 +30,21 @@ using TavixEngine::Matrix4x4;
 using TavixEngine::Quaternion;
 using TavixEngine::Vector3;
 
-class StaticSpriteBatcherTest : public ShapeSpriteTest
+// The batcher's helpers over either the shape sprites' fixture or the text fixture.
+template <class Base>
+class BatcherFixture : public Base
 {
 protected:
     sp2dStaticSpriteBatcher* NewBatcher(const std::vector<sp2dBatchEntry*>& list, bool withFilter = true)
     {
         // Into a script array first, where the collector sees the entries while the object is made.
-        ravlex::ArrayOf<sp2dBatchEntry*>* held = ArrayOfValues<sp2dBatchEntry*>(list);
-        object = MakeGameObject("batch");
+        ravlex::ArrayOf<sp2dBatchEntry*>* held = this->template ArrayOfValues<sp2dBatchEntry*>(list);
+        object = this->MakeGameObject("batch");
         if (withFilter)
-            AddComponent(object, ClassIDs::MeshFilter);
-        AddComponent(object, ClassIDs::MeshRenderer);
+            this->AddComponent(object, ClassIDs::MeshFilter);
+        this->AddComponent(object, ClassIDs::MeshRenderer);
         auto* batcher = static_cast<sp2dStaticSpriteBatcher*>(
-            AddScript(object, ravlex::ClassOf<sp2dStaticSpriteBatcher>())->GetInstance());
+            this->AddScript(object, ravlex::ClassOf<sp2dStaticSpriteBatcher>())->GetInstance());
         batcher->version = sp2dStaticSpriteBatcher::currentDataVersion;
         batcher->entries = held;
         return batcher;
@@ -59,11 +62,14 @@ protected:
     }
     TavixEngine::Material* QueuedMaterial(const char* name, int32_t queue)
     {
-        TavixEngine::Material* material = NewMaterial(name);
+        TavixEngine::Material* material = this->NewMaterial(name);
         static_cast<::Material*>(material->m_CachedPtr)->SetCustomRenderQueue(queue);
         return material;
     }
-    ::Renderer& NativeRenderer() { return *static_cast<::Renderer*>(NativeComponent(object, ClassIDs::MeshRenderer)); }
+    ::Renderer& NativeRenderer()
+    {
+        return *static_cast<::Renderer*>(this->NativeComponent(object, ClassIDs::MeshRenderer));
+    }
     std::vector<InstanceID> RendererMaterials()
     {
         std::vector<InstanceID> ids;
@@ -94,6 +100,10 @@ protected:
     }
 
     ::GameObject* object = nullptr;
+};
+
+class StaticSpriteBatcherTest : public BatcherFixture<ShapeSpriteTest>
+{
 };
 
 TEST_F(StaticSpriteBatcherTest, UpgradeLeavesCurrentDataAloneAndDropsOrChainsTheParentsOfOlderData)
@@ -465,6 +475,81 @@ TEST_F(StaticSpriteBatcherTest, BadEntriesRaiseTheRuntimesErrorsAndTenThousandEn
     ASSERT_EQ(mesh.GetVertexCount(), 40000u);
     ExpectNear(Element<Vector3>(mesh, kShaderChannelVertex, 4 * 9998 + 3), {2 + 1, 9998 + 1, 0});
     EXPECT_EQ(Triangles(mesh).size(), 60000u);
+}
+
+class StaticBatcherTextTest : public BatcherFixture<TextSceneTest>
+{
+};
+
+TEST_F(StaticBatcherTextTest, TextEntriesDrawWithTheirFontsMaterialTintedByTheirSettingsUnlessPacked)
+{
+    struct Case {
+        const char* name;
+        text_test::FontDesc font;
+        bool useGradient;
+    };
+    const Case cases[] = {
+        {"gradient pair", {}, true},
+        {"one colour", {}, false},
+        {"premultiplied", {.premultiplied = true}, true},
+        {"packed", {.packed = true}, true},
+        {"second uvs", {.gradient = true}, true},
+    };
+    const TavixEngine::Color top{1.0f, 0.5f, 0.0f, 0.5f};
+    const TavixEngine::Color bottom{0.0f, 0.25f, 1.0f, 1.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        game::sp2dFontData* font = NewFont(c.font);
+        auto* settings = ravlex::New<game::sp2dTextSettings>();
+        settings->font = font;
+        settings->color = top;
+        settings->color2 = bottom;
+        settings->useGradient = c.useGradient;
+        settings->maxChars = 2;
+        sp2dBatchEntry* entry = Entry(sp2dBatchEntry::Text, nullptr, -1, {10, 20, 0});
+        entry->textDataIndex = 0;
+        entry->text = Text("ab");
+        sp2dStaticSpriteBatcher* batcher = NewBatcher({entry});
+        batcher->textData = ArrayOfValues<game::sp2dTextSettings*>({settings});
+        batcher->Build();
+        const ::Mesh& mesh = NativeMesh(batcher->renderMesh);
+        ASSERT_EQ(mesh.GetVertexCount(), 8u);
+        EXPECT_EQ(RendererMaterials(), (std::vector<InstanceID>{IdOf(font->Effective()->materialClone)}));
+        EXPECT_EQ((mesh.GetChannelMask() & (1u << kShaderChannelTexCoord1)) != 0, c.font.gradient);
+        // The same text laid out alone: the batch moves it by the entry's matrix.
+        auto* positions = ravlex::NewArray<Vector3>(8);
+        auto* uvs = ravlex::NewArray<TavixEngine::Vector2>(8);
+        auto* uv2s = ravlex::NewArray<TavixEngine::Vector2>(8);
+        auto* untinted = ravlex::NewArray<Color32>(8);
+        game::sp2dTextGeometry::FillGeometry(positions, uvs, uv2s, untinted, 0,
+                                             game::sp2dTextGeometry::MakeInput(settings, font->Effective(),
+                                                                               Text("ab")));
+        // Byte colours: top (255, 127, 0, 127), bottom (0, 63, 255, 255).
+        const Color32 c1{255, 127, 0, 127};
+        const Color32 c2 = c.useGradient ? Color32{0, 63, 255, 255} : c1;
+        for (int32_t k = 0; k < 8; ++k)
+        {
+            SCOPED_TRACE(k);
+            const Vector3 p = (*positions)[k];
+            ExpectNear(Element<Vector3>(mesh, kShaderChannelVertex, k), {p.x + 10, p.y + 20, p.z});
+            const Color32 u = (*untinted)[k];
+            Color32 want = u;
+            if (!c.font.packed)
+            {
+                const Color32 t = k % 4 < 2 ? c1 : c2;
+                want = {static_cast<uint8_t>(t.r * u.r / 255), static_cast<uint8_t>(t.g * u.g / 255),
+                        static_cast<uint8_t>(t.b * u.b / 255), static_cast<uint8_t>(t.a * u.a / 255)};
+                if (c.font.premultiplied)
+                    want = {static_cast<uint8_t>(want.r * want.a / 255), static_cast<uint8_t>(want.g * want.a / 255),
+                            static_cast<uint8_t>(want.b * want.a / 255), want.a};
+            }
+            EXPECT_EQ(text_test::Rgba(Element<Color32>(mesh, kShaderChannelColor, k)), text_test::Rgba(want));
+        }
+        // Packed glyph colours pick channels; the others start white, so the tint shows as given.
+        if (!c.font.packed && !c.font.premultiplied)
+            EXPECT_EQ(text_test::Rgba(Element<Color32>(mesh, kShaderChannelColor, 6)), text_test::Rgba(c2));
+    }
 }
 
 } // namespace
