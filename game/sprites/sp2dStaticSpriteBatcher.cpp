@@ -141,7 +141,7 @@ void sp2dStaticSpriteBatcher::OnDestroy()
     DestroyIfAlive(colliderMesh);
 }
 
-void sp2dStaticSpriteBatcher::SetFlag(uint32_t mask, bool on)
+void sp2dStaticSpriteBatcher::SetFlag(int32_t mask, bool on)
 {
     if (CheckFlag(mask) == on)
         return;

@@ -94,8 +94,8 @@ struct sp2dBatchEntry : ravlex::Object {
 
 struct sp2dStaticSpriteBatcher : TavixEngine::MonoBehaviour {
     static constexpr int32_t currentDataVersion = 3;
-    static constexpr uint32_t kGenerateCollider = 1;
-    static constexpr uint32_t kFlattenDepth = 2;
+    static constexpr int32_t kGenerateCollider = 1;
+    static constexpr int32_t kFlattenDepth = 2;
 
     sp2dStaticSpriteBatcher() = default;
     RAVLEX_STAMP_CONSTRUCTOR(sp2dStaticSpriteBatcher, TavixEngine::MonoBehaviour)
@@ -104,7 +104,7 @@ struct sp2dStaticSpriteBatcher : TavixEngine::MonoBehaviour {
     ravlex::ArrayOf<sp2dBatchEntry*>* entries = nullptr;
     ravlex::ArrayOf<sp2dTextSettings*>* textData = nullptr;
     sp2dSpriteCollectionData* legacyCollection = nullptr; // version-2 data: every entry's collection
-    uint32_t batchFlags = kGenerateCollider;
+    int32_t batchFlags = kGenerateCollider; // bit 0 build the collider, bit 1 flatten depth
     TavixEngine::Mesh* renderMesh = nullptr;
     TavixEngine::Mesh* colliderMesh = nullptr;
     TavixEngine::Vector3 batchScale{1, 1, 1};
@@ -112,9 +112,9 @@ struct sp2dStaticSpriteBatcher : TavixEngine::MonoBehaviour {
     void Awake() { Build(); }
     void OnDestroy();
 
-    bool CheckFlag(uint32_t mask) { return (batchFlags & mask) != 0; }
+    bool CheckFlag(int32_t mask) { return (batchFlags & mask) != 0; }
     // Rebuilds only when the masked bits change.
-    void SetFlag(uint32_t mask, bool on);
+    void SetFlag(int32_t mask, bool on);
     void Build();
     void RequestRebuild() { Build(); }
     // True when the stored data was of an older version and was brought up to date.
