@@ -160,7 +160,7 @@ void sp2dStaticSpriteBatcher::Build()
     }
     else
         renderMesh->Clear(false);
-    if (colliderMesh != nullptr)
+    if (TavixEngine::Alive(colliderMesh))
     {
         DestroyIfAlive(colliderMesh);
         colliderMesh = nullptr;

@@ -21,7 +21,7 @@ int32_t sp2dUIToggleButtonGroup::MemberCount()
 
 int32_t sp2dUIToggleButtonGroup::PositionOf(sp2dUIToggleButton* toggle)
 {
-    if (toggle == nullptr)
+    if (!TavixEngine::Alive(toggle))
         return -1;
     for (int32_t i = 0; i < MemberCount(); ++i)
         if ((*buttons)[i] == toggle)
@@ -80,7 +80,7 @@ void sp2dUIToggleButtonGroup::SetSelectedIndex(int32_t value)
 
 void sp2dUIToggleButtonGroup::OnButtonToggle(sp2dUIToggleButton* toggle)
 {
-    if (toggle != nullptr && !toggle->GetIsOn())
+    if (TavixEngine::Alive(toggle) && !toggle->GetIsOn())
         return;
     for (int32_t i = 0; i < MemberCount(); ++i)
     {
