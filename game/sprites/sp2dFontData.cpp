@@ -4,6 +4,7 @@
 #include "game/names/SpriteNames.h"
 #include "game/sprites/sp2dFont.h"
 #include "game/sprites/sp2dSpriteCollectionData.h"
+#include "game/sprites/sp2dToolkitSettings.h"
 
 #include "scripting/script/Debug.h"
 #include "scripting/script/Material.h"
@@ -26,9 +27,11 @@ sp2dFontData* sp2dFontData::Effective()
 {
     if (TavixEngine::Alive(resolvedVariant) && TavixEngine::Alive(resolvedVariant->materialClone))
         return resolvedVariant;
-    // A stub finds its variant through the asset platforms; until that loader is wired a stub stays unresolved, as
-    // one whose variant cannot be loaded does, and the read fails as a null reference.
-    resolvedVariant = hasPlatformVariants ? nullptr : this;
+    // A stub loads the variant of the current asset platform; one that cannot be loaded fails the read as a null
+    // reference, and the next read tries again.
+    resolvedVariant = hasPlatformVariants ? sp2dToolkitSettings::LoadByAssetKeyAs<sp2dFontData>(
+                                                VariantKeyFor(platformNames, platformAssetKeys))
+                                          : this;
     ravlex::NullCheck(resolvedVariant)->PrepareMaterial();
     return resolvedVariant;
 }
@@ -63,8 +66,9 @@ void sp2dFontData::PrepareMaterial()
 
 void sp2dFontData::ForgetVariant()
 {
-    // A stub's cached variant is dropped with the asset platforms' loader; a font of its own only prepares its
-    // material again.
+    // A stub resolves its variant again on the next read; every font prepares its material again.
+    if (hasPlatformVariants && TavixEngine::Alive(resolvedVariant))
+        resolvedVariant = nullptr;
     materialClone = nullptr;
 }
 

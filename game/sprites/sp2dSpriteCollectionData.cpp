@@ -4,6 +4,7 @@
 #include "game/names/SpriteNames.h"
 #include "game/sprites/sp2dCollectionBuilder.h"
 #include "game/sprites/sp2dCollectionSizing.h"
+#include "game/sprites/sp2dToolkitSettings.h"
 
 #include "scripting/script/Debug.h"
 #include "scripting/script/Material.h"
@@ -39,9 +40,11 @@ sp2dSpriteCollectionData* sp2dSpriteCollectionData::get_Effective()
 {
     if (!TavixEngine::Alive(resolvedVariant))
     {
-        // A stub finds its variant through the asset platforms; until that loader is wired a stub stays
-        // unresolved, as one whose variant cannot be loaded does, and the read fails as a null reference.
-        resolvedVariant = hasPlatformVariants ? nullptr : this;
+        // A stub loads the variant of the current asset platform; one that cannot be loaded leaves the stub
+        // unresolved, the read fails as a null reference and the next read tries again.
+        resolvedVariant = hasPlatformVariants ? sp2dToolkitSettings::LoadByAssetKeyAs<sp2dSpriteCollectionData>(
+                                                    VariantKeyFor(platformNames, platformAssetKeys))
+                                              : this;
     }
     ravlex::NullCheck(resolvedVariant)->PrepareMaterials();
     return resolvedVariant;
@@ -169,8 +172,9 @@ void sp2dSpriteCollectionData::PrepareMaterials()
 
 void sp2dSpriteCollectionData::ForgetVariant()
 {
-    // A stub's cached variant is dropped with the asset platforms' loader; a collection of its own only
-    // prepares its materials again.
+    // A stub resolves its variant again on the next read; every collection prepares its materials again.
+    if (hasPlatformVariants && TavixEngine::Alive(resolvedVariant))
+        resolvedVariant = nullptr;
     materialClones = nullptr;
 }
 
