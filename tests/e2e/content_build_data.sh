@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's built Data folder as content/ describes it: mainData's BuildSettings levels begin with the boot scene
 # (the text of the registry's BootSceneName row, read from its header), one level per built scene; resources.assets
-# holds each prefab of content/resources (its root game object's name and its children's) and each document of
+# holds each prefab of content/resources (its root game object's name and its children's), each scriptable asset
+# there with its fields (the toolkit settings with the registry's three asset platforms) and each document of
 # content/config as a text asset of the source file's bytes, and the resource map in mainData names them at their
 # lower-cased paths (the documents in the configuration folder), each entry a game object or a text asset; each
 # sound recipe of content/sounds is a clip at its name's path, no two of the same bytes.
@@ -44,6 +45,18 @@ def transform_of(game_object):
         if target["class"] == "Transform":
             return target
     raise AssertionError("no transform")
+# The toolkit settings at the registry's resource name hold the registry's three asset platforms at scales 1, 2
+# and 4, smallest first.
+sprite_names = open(os.path.join(source, "game/names/SpriteNames.h")).read()
+def sprite_text(row):
+    return re.search(r'TEXT\(' + row + r', "([^"]+)"', sprite_names).group(1)
+settings = entry(sprite_text("ToolkitSettingsResourceName"))
+assert settings["class"] == "MonoBehaviour", settings["class"]
+platforms = [(p["name"], p["scale"]) for p in settings["fields"]["platforms"]]
+expected = [(sprite_text("FirstPlatformName"), 1), (sprite_text("SecondPlatformName"), 2),
+            (sprite_text("ThirdPlatformName"), 4)]
+assert platforms == expected, (platforms, expected)
+assert isinstance(settings["fields"]["resourceIndex"], list), settings["fields"]
 checked = 0
 for description in sorted(glob.glob(os.path.join(source, "content/resources/**/*.json"), recursive=True)):
     path = os.path.splitext(os.path.relpath(description, os.path.join(source, "content/resources")))[0]
@@ -51,6 +64,14 @@ for description in sorted(glob.glob(os.path.join(source, "content/resources/**/*
     ids = {o["id"]: o for o in objects}
     root = objects[0]
     built = entry(path)
+    if root["class"] == "MonoBehaviour":
+        # A scriptable asset: its script object at the path, with the fields the description gives.
+        assert built["class"] == "MonoBehaviour", (path, built["class"])
+        for field, value in root["fields"].items():
+            if field != "m_Script":
+                assert built["fields"][field] == value, (path, field, built["fields"][field], value)
+        checked += 1
+        continue
     assert built["class"] == "GameObject" and built["fields"]["m_Name"] == root["fields"]["m_Name"], (path, built)
     root_transform = ids[root["fields"]["m_Component"][0]["component"][1:]]
     wanted = [ids[ids[t[1:]]["fields"]["m_GameObject"][1:]]["fields"]["m_Name"] for t in root_transform["fields"]["m_Children"]]
