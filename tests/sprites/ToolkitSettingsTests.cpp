@@ -342,6 +342,24 @@ TEST_F(ToolkitSettingsTest, AStubCollectionReloadsADestroyedVariantAndResolvesAg
     EXPECT_EQ(stub->get_SpriteCount(), 3);
 }
 
+TEST_F(ToolkitSettingsTest, ADestroyedStubDropsItsVariantAndLeavesItAndItsClonesAlive)
+{
+    TwoCollectionVariants();
+    highCollection->cloneMaterials = true;
+    sp2dToolkitSettings::ChangeCurrentPlatform(Text("2x"));
+    sp2dSpriteCollectionData* stub = NewStubCollection({"1x", "2x"}, {"key-low", "key-high"});
+    stub->cloneMaterials = true;
+    ASSERT_EQ(stub->get_Effective(), highCollection);
+    TavixEngine::Material* clone = (*highCollection->materialClones)[0];
+    ASSERT_TRUE(TavixEngine::Alive(clone));
+    TavixEngine::Object::DestroyImmediate(stub, false);
+    EXPECT_EQ(stub->resolvedVariant, nullptr);
+    EXPECT_TRUE(TavixEngine::Alive(highCollection));
+    // The clones are the variant's, not the stub's to destroy.
+    EXPECT_TRUE(TavixEngine::Alive(clone));
+    EXPECT_EQ((*highCollection->materialClones)[0], clone);
+}
+
 TEST_F(ToolkitSettingsTest, AStubCollectionWhoseVariantCannotBeLoadedRaisesAndTriesAgain)
 {
     sp2dFontData* font = NewFont();
