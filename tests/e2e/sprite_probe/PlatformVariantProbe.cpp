@@ -1,0 +1,55 @@
+// PlatformVariantProbe: the asset platform by the screen's height, switched by a tap.
+#include "tests/e2e/sprite_probe/PlatformVariantProbe.h"
+
+#include "game/names/SpriteNames.h"
+#include "game/sprites/sp2dBaseSprite.h"
+#include "game/sprites/sp2dSpriteCollectionData.h"
+#include "game/sprites/sp2dToolkitSettings.h"
+
+#include "scripting/script/Debug.h"
+#include "scripting/script/Input.h"
+#include "scripting/script/Renderer.h"
+
+#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/String.h"
+
+namespace e2e_scripts {
+
+void PlatformVariantProbe::Update()
+{
+    if (!m_Chosen)
+    {
+        m_Chosen = true;
+        const bool high = TavixEngine::Screen::get_height() >= m_HighFromHeight;
+        Show(ravlex::StringNew(high ? game::names::SecondPlatformName : game::names::FirstPlatformName));
+    }
+    for (int32_t i = 0; i < TavixEngine::Input::get_touchCount(); ++i)
+    {
+        if (TavixEngine::Input::GetTouch(i).m_Phase != TavixEngine::Began)
+            continue;
+        const bool wasFirst = ravlex::StringEquals(game::sp2dToolkitSettings::CurrentPlatform(),
+                                                   ravlex::StringNew(game::names::FirstPlatformName));
+        Show(ravlex::StringNew(wasFirst ? game::names::SecondPlatformName : game::names::FirstPlatformName));
+    }
+}
+
+void PlatformVariantProbe::Show(ravlex::String* platform)
+{
+    game::sp2dToolkitSettings::ChangeCurrentPlatform(platform);
+    ravlex::NullCheck(m_Stub)->ForgetVariant();
+    for (game::sp2dBaseSprite* sprite : *ravlex::NullCheck(m_Sprites))
+    {
+        ravlex::NullCheck(sprite)->RefreshActiveCollection();
+        sprite->RebuildAll();
+    }
+    TavixEngine::Debug::Log(ravlex::StringConcat(ravlex::StringNew("PlatformVariantProbe: platform "), platform));
+}
+
+} // namespace e2e_scripts
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::PlatformVariantProbe, "Assembly-CSharp.dll", "E2E", "PlatformVariantProbe")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Stub, m_Sprites, m_HighFromHeight, m_Chosen);
+    RAVLEX_METHODS(Update, Show);
+}
