@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Asset-platform variants in the player: tests/fixtures/platform_variant_level holds a stub collection whose two
 # variants (a red and a green image, one each) lie in resources.assets behind resource holders named by their keys
-# and listed in the toolkit settings' index, and two plain sprites on the stub under a camera of orthographic size
-# 160. The probe picks the first platform on a screen under 640 pixels high and the second from there: on 480x320@1
+# and listed in the toolkit settings' index, and a level of two plain sprites on the stub under a camera of
+# orthographic size 160. The first level's probe picks the first platform on a screen under 640 pixels high and the
+# second from there, then loads the sprites' level: on 480x320@1
 # every sprite's rectangle shows the low (red) image, on 480x320@2 (960 x 640 pixels) the high (green) one, each
 # where the camera puts it (pixels per unit: the screen's pixel height / 320), and a ring just outside shows the clear
 # colour. A tap makes the probe switch the platform and rebuild: the next screenshot shows the other variant.
@@ -31,6 +32,7 @@ f3 ended 0 240 160
 TOUCHES
 run_bundle "$bundle" 120 --screen "480x320@1" --frames 5 --virtual-time --frame-clock 0.05 \
     --touch-script "$bundle/tap.txt" --screenshot "$bundle/tapped1.png"
+# The sprites woke on the platform the first level chose; the tap switched it.
 expect_status "$status" 0 "tavix-player with a tap"
 expect_clean_log
 expect_line "PlatformVariantProbe: platform 1x" "the platform picked by the screen's height"
@@ -42,7 +44,7 @@ sys.path.insert(0, os.environ["E2E_DIR"])
 from png_rows import load
 
 fixture, bundle = sys.argv[1:3]
-objects = {o.get("id"): o for o in json.load(open(os.path.join(fixture, "mainData.json")))["objects"]}
+objects = {o.get("id"): o for o in json.load(open(os.path.join(fixture, "level0.json")))["objects"]}
 camera = objects["camC"]["fields"]
 background = [round(camera["m_BackGroundColor"][c] * 255) for c in "rgb"]
 half_height = camera["orthographic size"]

@@ -6,6 +6,7 @@
 #include "game/sprites/sp2dSpriteCollectionData.h"
 #include "game/sprites/sp2dToolkitSettings.h"
 
+#include "scripting/script/Application.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/Input.h"
 #include "scripting/script/Renderer.h"
@@ -17,11 +18,17 @@ namespace e2e_scripts {
 
 void PlatformVariantProbe::Update()
 {
-    if (!m_Chosen)
+    if (m_NextLevel != nullptr && m_NextLevel->Length() > 0)
     {
-        m_Chosen = true;
         const bool high = TavixEngine::Screen::get_height() >= m_HighFromHeight;
-        Show(ravlex::StringNew(high ? game::names::SecondPlatformName : game::names::FirstPlatformName));
+        ravlex::String* platform =
+            ravlex::StringNew(high ? game::names::SecondPlatformName : game::names::FirstPlatformName);
+        game::sp2dToolkitSettings::ChangeCurrentPlatform(platform);
+        TavixEngine::Debug::Log(ravlex::StringConcat(ravlex::StringNew("PlatformVariantProbe: platform "), platform));
+        ravlex::String* level = m_NextLevel;
+        m_NextLevel = nullptr;
+        TavixEngine::Application::LoadLevelByName(level);
+        return;
     }
     for (int32_t i = 0; i < TavixEngine::Input::get_touchCount(); ++i)
     {
@@ -50,6 +57,6 @@ void PlatformVariantProbe::Show(ravlex::String* platform)
 RAVLEX_DEFINE_CLASS(e2e_scripts::PlatformVariantProbe, "Assembly-CSharp.dll", "E2E", "PlatformVariantProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Stub, m_Sprites, m_HighFromHeight, m_Chosen);
+    RAVLEX_FIELDS(m_NextLevel, m_Stub, m_Sprites, m_HighFromHeight);
     RAVLEX_METHODS(Update, Show);
 }

@@ -1,6 +1,7 @@
-// PlatformVariantProbe: stands in for the display set-up: on its first frame it picks the first or the second asset
-// platform by the screen's pixel height, and on each touch that begins it switches to the other one; each time the
-// stub collection forgets its variant and the sprites show the new one.
+// PlatformVariantProbe: with a level to load it stands in for the display set-up: on its first frame it picks the
+// first or the second asset platform by the screen's pixel height and loads that level. Without one, on each touch
+// that begins it switches to the other platform: the stub collection forgets its variant and the sprites show the new
+// one.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -16,10 +17,10 @@ struct sp2dSpriteCollectionData;
 namespace e2e_scripts {
 
 struct PlatformVariantProbe : TavixEngine::MonoBehaviour {
+    ravlex::String* m_NextLevel = nullptr;
     game::sp2dSpriteCollectionData* m_Stub = nullptr;
     ravlex::ArrayOf<game::sp2dBaseSprite*>* m_Sprites = nullptr;
     int32_t m_HighFromHeight = 640; // screens at least this many pixels high take the second platform
-    bool m_Chosen = false;
 
     void Update();
     // Makes the platform current, drops the stub's variant and rebuilds every sprite on the new one.
