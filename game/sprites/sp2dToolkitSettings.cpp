@@ -81,7 +81,7 @@ sp2dToolkitSettings* sp2dToolkitSettings::Instance()
 {
     if (!TavixEngine::Alive(s_instance))
     {
-        if (InstanceIfPresent() == nullptr)
+        if (!TavixEngine::Alive(InstanceIfPresent()))
             s_instance = AsClass<sp2dToolkitSettings>(
                 TavixEngine::ScriptableObject::CreateInstanceFromType(TypeOf<sp2dToolkitSettings>()));
         TavixEngine::Object::DontDestroyOnLoad(s_instance);
@@ -105,7 +105,7 @@ void sp2dToolkitSettings::ChangeCurrentPlatform(ravlex::String* name)
 sp2dPlatformEntry* sp2dToolkitSettings::FindPlatform(ravlex::String* name)
 {
     sp2dToolkitSettings* settings = InstanceIfPresent();
-    if (settings == nullptr)
+    if (!TavixEngine::Alive(settings))
         return nullptr;
     for (sp2dPlatformEntry* entry : *ravlex::NullCheck(settings->platforms))
         if (ravlex::StringEquals(ravlex::NullCheck(entry)->name, name))
