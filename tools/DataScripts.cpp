@@ -15,6 +15,7 @@
 #include "kits/ravlex/CustomAttributes.h"
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/MetadataClasses.h"
+#include "kits/ravlex/MetadataFile.h"
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/String.h"
 #include "object/ManagerContext.h"
@@ -192,6 +193,49 @@ JSONValue DataScriptsFieldsFromBytes(TypeTree::Children::const_iterator first, T
     BlockStreamReader stream;
     stream.Init(&cacher, 0, bytes.size());
     return StoredObjectToJSON(root, stream);
+}
+
+// A record of fields (not a text, not a container, not a reference): its members are filled one by one.
+bool DataScriptsIsRecordNode(const TypeTree& node)
+{
+    return !node.m_Children.empty() && node.m_Type != "string" && node.m_Children.front().m_IsArray == 0 &&
+           std::string(node.m_Type.c_str()).rfind("PPtr<", 0) != 0;
+}
+
+// Object references are never taken from the defaults: a reference left out stays null.
+bool DataScriptsHoldsReference(const TypeTree& node)
+{
+    if (std::string(node.m_Type.c_str()).rfind("PPtr<", 0) == 0)
+        return true;
+    for (const TypeTree& child : node.m_Children)
+        if (DataScriptsHoldsReference(child))
+            return true;
+    return false;
+}
+
+// The given fields with every field they leave out taken from the defaults, member by member inside records
+// (vectors, rects, nested serializable classes); a given container or text replaces its default whole.
+JSONValue DataScriptsWithDefaults(TypeTree::Children::const_iterator first, TypeTree::Children::const_iterator end,
+                                  const JSONValue& given, const JSONValue& defaults)
+{
+    JSONValue merged = given;
+    for (auto child = first; child != end; ++child)
+    {
+        const std::string name = child->m_Name.c_str();
+        const JSONValue* value = given.Find(name);
+        const JSONValue* fallback = defaults.Find(name);
+        if (fallback == nullptr)
+            continue;
+        if (value == nullptr && !DataScriptsHoldsReference(*child))
+            merged.Set(name, *fallback);
+        else if (value == nullptr && DataScriptsIsRecordNode(*child))
+            merged.Set(name, DataScriptsWithDefaults(child->m_Children.begin(), child->m_Children.end(),
+                                                     JSONValue::MakeObject(), *fallback));
+        else if (value != nullptr && value->IsObject() && DataScriptsIsRecordNode(*child))
+            merged.Set(name, DataScriptsWithDefaults(child->m_Children.begin(), child->m_Children.end(), *value,
+                                                     *fallback));
+    }
+    return merged;
 }
 
 std::string DataScriptsText(const JSONValue& fields, const char* name)
@@ -407,6 +451,12 @@ bool DataScripts::BindBehaviour(MonoBehaviour& behaviour, ScriptingClassPtr scri
         return false;
     }
     behaviour.RebindScript(scriptClass, nullptr);
+    // The classes have no code here: the instance takes the defaults the metadata file keeps for its class.
+    if (behaviour.GetInstance() != nullptr && !ravlex::ApplyMetadataDefaults(behaviour.GetInstance()))
+    {
+        outError = "the metadata file's defaults of script class \"" + fullName + "\" are damaged";
+        return false;
+    }
     if (behaviour.GetInstance() != nullptr)
         return true;
     outError = "script class \"" + fullName + "\" could not be instantiated";
@@ -486,9 +536,12 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& givenFields,
             return false;
         }
     }
+    // Fields left out keep the class's defaults, which the bound instance holds.
+    const JSONValue defaults = DataScriptsFieldsFromBytes(first, tree.m_Children.end(), WriteScriptFields(*behaviour));
+    const JSONValue filled = DataScriptsWithDefaults(first, tree.m_Children.end(), fields, defaults);
     std::vector<uint8_t> bytes;
     DataScriptsLocalReferences localReferences(resolver, *this);
-    if (!StoredFieldsFromJSON(first, tree.m_Children.end(), fields, &localReferences, bytes, outError))
+    if (!StoredFieldsFromJSON(first, tree.m_Children.end(), filled, &localReferences, bytes, outError))
         return false;
 
     // The engine's own read pass fills the instance, as loading the component would.
@@ -512,9 +565,7 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& givenFields,
     return CheckStoredAsGiven(*behaviour, first, tree.m_Children.end(), bytes, outError);
 }
 
-bool DataScripts::CheckStoredAsGiven(MonoBehaviour& behaviour, TypeTree::Children::const_iterator first,
-                                     TypeTree::Children::const_iterator end, const std::vector<uint8_t>& given,
-                                     std::string& outError)
+std::vector<uint8_t> DataScripts::WriteScriptFields(MonoBehaviour& behaviour)
 {
     BlockMemoryCacheWriter cacher(kMemSerialization);
     ByteStreamWriter writer(0, kAssetFileTargetPlatform);
@@ -526,6 +577,14 @@ bool DataScripts::CheckStoredAsGiven(MonoBehaviour& behaviour, TypeTree::Childre
     std::vector<uint8_t> stored(cacher.GetFileLength());
     MemoryCacherReadBlocks reader(cacher.GetBlocks(), cacher.GetFileLength(), cacher.GetCacheSize());
     reader.DirectRead(stored.data(), 0, stored.size());
+    return stored;
+}
+
+bool DataScripts::CheckStoredAsGiven(MonoBehaviour& behaviour, TypeTree::Children::const_iterator first,
+                                     TypeTree::Children::const_iterator end, const std::vector<uint8_t>& given,
+                                     std::string& outError)
+{
+    const std::vector<uint8_t> stored = WriteScriptFields(behaviour);
     if (stored == given)
         return true;
     // Name the first field whose value did not survive; a reference to an object that holds no script instance

@@ -106,6 +106,8 @@ private:
                                                std::string& outError);
     // The class names of the MonoScript at the path ID of the file; false with the reason.
     bool ReadScriptNames(AssetFile& file, int64_t pathID, ScriptNames& outNames, std::string& outError);
+    // The script fields the instance holds, as the in-memory stream writer lays them out.
+    static std::vector<uint8_t> WriteScriptFields(MonoBehaviour& behaviour);
     // The script fields the instance holds after the read pass, written again, must be the bytes given; false
     // naming the first field that differs.
     bool CheckStoredAsGiven(MonoBehaviour& behaviour, TypeTree::Children::const_iterator first,

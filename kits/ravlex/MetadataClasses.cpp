@@ -5,6 +5,7 @@
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/CustomAttributes.h"
 #include "kits/ravlex/List.h"
+#include "kits/ravlex/MetadataFile.h"
 #include "kits/ravlex/MetadataRecords.h"
 #include "kits/ravlex/MethodReflection.h"
 #include "kits/ravlex/Runtime.h"
@@ -358,6 +359,7 @@ bool RegisterMetadataClasses(const std::vector<uint8_t>& bytes, MetadataClassesR
     plan.Settle();
     plan.Make(outResult.refusals);
     outResult.assemblyFiles = plan.AssemblyFiles(assemblies);
+    KeepMetadataDefaults(assemblies);
     return true;
 }
 

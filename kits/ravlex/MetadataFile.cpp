@@ -2,15 +2,22 @@
 #include "kits/ravlex/MetadataFile.h"
 #include "kits/ravlex/MetadataRecords.h"
 
+#include "kits/ravlex/Array.h"
 #include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/CustomAttributes.h"
+#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/Invoke.h"
+#include "kits/ravlex/Object.h"
 #include "kits/ravlex/Runtime.h"
+#include "kits/ravlex/String.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -20,7 +27,8 @@ namespace ravlex {
 
 namespace {
 
-constexpr uint32_t kMetadataFormatVersion = 3;
+constexpr uint32_t kMetadataFormatVersion = 4;
+constexpr uint32_t kMetadataFormatWithoutDefaults = 3;
 constexpr size_t kMetadataHeaderBytes = 16;
 // Smallest encodings, used to bound counts read from the file before they size anything.
 constexpr size_t kMinClassBytes = 2 * 3 + 4 * 3 + 2 + 4 * 4;
@@ -41,7 +49,155 @@ std::string MetadataClassName(const Class* klass)
     return klass->genericClass != nullptr ? TypeGetName(&klass->byval) : klass->FullName();
 }
 
-ClassRecord MetadataRecordOf(const Class* klass)
+enum MetadataDefaultKind : uint8_t { kDefaultNone = 0, kDefaultRaw = 1, kDefaultText = 2, kDefaultArray = 3, kDefaultRecord = 4 };
+constexpr int kMaxDefaultDepth = 8;
+
+class MetadataWriter {
+public:
+    void U8(uint8_t value) { bytes.push_back(value); }
+    void U16(uint16_t value)
+    {
+        for (int i = 0; i < 2; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    void U32(uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    void Text(const std::string& text)
+    {
+        const size_t length = std::min<size_t>(text.size(), 0xFFFF);
+        U16(static_cast<uint16_t>(length));
+        bytes.insert(bytes.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    void Block(const void* data, size_t count)
+    {
+        U32(static_cast<uint32_t>(count));
+        const auto* first = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), first, first + count);
+    }
+    std::vector<uint8_t> bytes;
+};
+
+bool MetadataIsEngineOrCoreClass(const Class* klass)
+{
+    const std::string& space = klass->nameSpace;
+    return space.rfind("TavixEngine", 0) == 0 || space.rfind("System", 0) == 0 ||
+           (klass->image != nullptr && klass->image == GetCorlibImage());
+}
+
+bool MetadataDerivesFromEngineObject(const Class* klass)
+{
+    for (const Class* current = klass; current != nullptr; current = current->parent)
+        if (current->nameSpace == "TavixEngine" && current->name == "Object")
+            return true;
+    return false;
+}
+
+// A reference class whose objects a script field stores by value: serializable, of the game's code, not an
+// engine object (those are referenced, and left null).
+bool MetadataIsRecordClass(const Class* klass)
+{
+    return klass != nullptr && !klass->valueType && klass->rank == 0 && klass->genericClass == nullptr &&
+           (klass->flags & TypeAttributes::Serializable) != 0 && !MetadataIsEngineOrCoreClass(klass) &&
+           !MetadataDerivesFromEngineObject(klass);
+}
+
+// The stored instance fields of the class and its bases of the game's code, bases first.
+std::vector<const Field*> MetadataStoredFields(const Class* klass)
+{
+    std::vector<const Class*> chain;
+    for (const Class* current = klass; current != nullptr && !MetadataIsEngineOrCoreClass(current);
+         current = current->parent)
+        chain.insert(chain.begin(), current);
+    std::vector<const Field*> fields;
+    for (const Class* current : chain)
+        for (const Field* field : current->fields)
+            if ((field->flags & (FieldAttributes::Static | FieldAttributes::Literal | FieldAttributes::NotSerialized)) ==
+                0)
+                fields.push_back(field);
+    return fields;
+}
+
+void MetadataWriteRecord(const Class* klass, const uint8_t* object, MetadataWriter& writer, int depth);
+
+// The value of the class at the address.
+void MetadataWriteValue(const Class* klass, const uint8_t* at, MetadataWriter& writer, int depth)
+{
+    if (klass == nullptr || depth > kMaxDefaultDepth) {
+        writer.U8(kDefaultNone);
+    } else if (klass->valueType) {
+        if (klass->hasReferences) {
+            writer.U8(kDefaultNone); // a struct holding references: kept as zero
+        } else {
+            writer.U8(kDefaultRaw);
+            writer.Block(at, static_cast<size_t>(klass->valueSize));
+        }
+    } else {
+        const Object* referenced = *reinterpret_cast<Object* const*>(at);
+        if (referenced == nullptr) {
+            writer.U8(kDefaultNone);
+        } else if (klass->byval.code == TypeCode::String) {
+            const std::string text = StringToUtf8(static_cast<const String*>(referenced));
+            writer.U8(kDefaultText);
+            writer.Block(text.data(), text.size());
+        } else if (klass->rank == 1 && klass->elementClass != nullptr) {
+            auto* array = const_cast<Array*>(static_cast<const Array*>(referenced));
+            writer.U8(kDefaultArray);
+            writer.U32(static_cast<uint32_t>(array->Length()));
+            for (int32_t i = 0; i < array->Length(); ++i)
+                MetadataWriteValue(klass->elementClass,
+                                   static_cast<const uint8_t*>(ArrayElementAddress(array, i, klass->elementSize)),
+                                   writer, depth + 1);
+        } else if (MetadataIsRecordClass(klass)) {
+            writer.U8(kDefaultRecord);
+            MetadataWriteRecord(referenced->GetClass(), reinterpret_cast<const uint8_t*>(referenced), writer, depth + 1);
+        } else {
+            writer.U8(kDefaultNone);
+        }
+    }
+}
+
+void MetadataWriteRecord(const Class* klass, const uint8_t* object, MetadataWriter& writer, int depth)
+{
+    const std::vector<const Field*> fields = MetadataStoredFields(klass);
+    writer.U32(static_cast<uint32_t>(fields.size()));
+    for (const Field* field : fields) {
+        writer.Text(field->name);
+        MetadataWriteValue(field->type->klass, object + field->offset, writer, depth);
+    }
+}
+
+// The defaults of a class whose instances hold stored fields: a script class or a serializable record class of
+// the game's code, made and constructed as the runtime makes one. Empty for other classes, for a class whose
+// construction raises, and for one that stores no fields of its own.
+std::vector<uint8_t> MetadataDefaultsOf(Class* klass)
+{
+    const bool scriptClass = MetadataDerivesFromEngineObject(klass);
+    if (klass->valueType || klass->interfaceType || klass->genericDefinition || klass->rank != 0 ||
+        (klass->flags & TypeAttributes::Abstract) != 0 || MetadataIsEngineOrCoreClass(klass) ||
+        (!scriptClass && !MetadataIsRecordClass(klass)) || MetadataStoredFields(klass).empty())
+        return {};
+    Object* instance = nullptr;
+    try {
+        instance = ObjectNew(klass);
+        Exception* exception = nullptr;
+        if (instance != nullptr)
+            ObjectInvokeDefaultConstructor(instance, &exception);
+        if (exception != nullptr)
+            instance = nullptr;
+    } catch (const ScriptException&) { // raised by a static constructor
+        instance = nullptr;
+    }
+    if (instance == nullptr)
+        return {};
+    MetadataWriter writer;
+    MetadataWriteRecord(klass, reinterpret_cast<const uint8_t*>(instance), writer, 0);
+    return std::move(writer.bytes);
+}
+
+ClassRecord MetadataRecordOf(Class* klass)
 {
     ClassRecord record;
     record.nameSpace = klass->nameSpace;
@@ -76,14 +232,15 @@ ClassRecord MetadataRecordOf(const Class* klass)
             methodRecord.parameterTypeNames.push_back(TypeGetName(parameter));
         record.methods.push_back(std::move(methodRecord));
     }
+    record.defaults = MetadataDefaultsOf(klass);
     return record;
 }
 
 // The generic instances a class derives from (nearest last), each once in the file: a program that reads the
 // file without code makes them as plain classes, so the fields they and their bases store are known.
-void AppendGenericParentRecords(const Class* klass, std::set<const Class*>& written, AssemblyRecord& assemblyRecord)
+void AppendGenericParentRecords(Class* klass, std::set<const Class*>& written, AssemblyRecord& assemblyRecord)
 {
-    const Class* parent = klass->parent;
+    Class* parent = klass->parent;
     if (parent == nullptr || parent->genericClass == nullptr || !written.insert(parent).second)
         return;
     AppendGenericParentRecords(parent, written, assemblyRecord);
@@ -98,7 +255,7 @@ std::vector<AssemblyRecord> MetadataRecordsFromRegistry()
     for (const Assembly* assembly : GetDomain()->assemblies) {
         AssemblyRecord assemblyRecord;
         assemblyRecord.fileName = assembly->fileName;
-        for (const Class* klass : assembly->image.classes) {
+        for (Class* klass : assembly->image.classes) {
             AppendGenericParentRecords(klass, writtenInstances, assemblyRecord);
             assemblyRecord.classes.push_back(MetadataRecordOf(klass));
         }
@@ -107,27 +264,6 @@ std::vector<AssemblyRecord> MetadataRecordsFromRegistry()
     return assemblies;
 }
 
-class MetadataWriter {
-public:
-    void U8(uint8_t value) { bytes.push_back(value); }
-    void U16(uint16_t value)
-    {
-        for (int i = 0; i < 2; ++i)
-            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-    void U32(uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-    void Text(const std::string& text)
-    {
-        const size_t length = std::min<size_t>(text.size(), 0xFFFF);
-        U16(static_cast<uint16_t>(length));
-        bytes.insert(bytes.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
-    }
-    std::vector<uint8_t> bytes;
-};
 
 // Reads with a sticky failure flag: after the first overrun every read answers zero or empty.
 class MetadataReader {
@@ -156,6 +292,17 @@ public:
         std::string text(reinterpret_cast<const char*>(data + position), length);
         position += length;
         return text;
+    }
+    std::vector<uint8_t> Block()
+    {
+        const uint32_t length = U32();
+        if (!ok || length > BytesLeft()) {
+            Fail("data runs past the end");
+            return {};
+        }
+        std::vector<uint8_t> block(data + position, data + position + length);
+        position += length;
+        return block;
     }
     uint32_t Count(size_t minEntryBytes, const char* what)
     {
@@ -233,6 +380,7 @@ std::vector<uint8_t> MetadataPayload(const std::vector<AssemblyRecord>& assembli
                 for (const std::string& name : method.parameterTypeNames)
                     writer.Text(name);
             }
+            writer.Block(record.defaults.data(), record.defaults.size());
         }
     }
     return std::move(writer.bytes);
@@ -251,7 +399,7 @@ bool ParseMetadataRecords(const std::vector<uint8_t>& bytes, std::vector<Assembl
     const uint32_t version = header.U32();
     const uint32_t payloadBytes = header.U32();
     const uint32_t hash = header.U32();
-    if (version != kMetadataFormatVersion) {
+    if (version != kMetadataFormatVersion && version != kMetadataFormatWithoutDefaults) {
         outError = "format version " + std::to_string(version) + ", expected " + std::to_string(kMetadataFormatVersion);
         return false;
     }
@@ -315,6 +463,8 @@ bool ParseMetadataRecords(const std::vector<uint8_t>& bytes, std::vector<Assembl
                     method.parameterTypeNames.push_back(reader.Text());
                 record.methods.push_back(std::move(method));
             }
+            if (version != kMetadataFormatWithoutDefaults)
+                record.defaults = reader.Block();
             assembly.classes.push_back(std::move(record));
         }
         outAssemblies.push_back(std::move(assembly));
@@ -496,6 +646,112 @@ bool CheckMetadataFile(const std::string& path, std::string& outError)
     outError = "Metadata file '" + path + "' does not match the compiled-in classes: " + difference +
                ". Rebuild the data with the same program version.";
     return false;
+}
+
+namespace {
+
+std::mutex gMetadataDefaultsLock;
+std::map<std::string, std::vector<uint8_t>> gMetadataDefaults; // by class full name
+
+bool MetadataApplyRecord(Class* klass, uint8_t* object, MetadataReader& reader, int depth);
+
+// Sets the value at the address for the class; a kept value that does not fit the class (another size, another
+// kind) is skipped, so a default never lands on a field of another layout.
+bool MetadataApplyValue(Class* klass, uint8_t* at, MetadataReader& reader, int depth)
+{
+    const uint8_t kind = reader.U8();
+    if (!reader.Ok() || depth > kMaxDefaultDepth)
+        return false;
+    switch (kind) {
+    case kDefaultNone:
+        return true;
+    case kDefaultRaw: {
+        const std::vector<uint8_t> raw = reader.Block();
+        if (klass != nullptr && klass->valueType && !klass->hasReferences &&
+            raw.size() == static_cast<size_t>(klass->valueSize))
+            std::memcpy(at, raw.data(), raw.size());
+        return reader.Ok();
+    }
+    case kDefaultText: {
+        const std::vector<uint8_t> text = reader.Block();
+        if (reader.Ok() && klass != nullptr && klass->byval.code == TypeCode::String)
+            *reinterpret_cast<Object**>(at) = StringNewWithLength(reinterpret_cast<const char*>(text.data()), text.size());
+        return reader.Ok();
+    }
+    case kDefaultArray: {
+        const uint32_t count = reader.Count(1, "array count");
+        const bool fits = klass != nullptr && klass->rank == 1 && klass->elementClass != nullptr;
+        Array* array = fits ? ArrayNew(klass->elementClass, static_cast<int32_t>(count)) : nullptr;
+        for (uint32_t i = 0; i < count && reader.Ok(); ++i) {
+            uint8_t* element = array != nullptr ? static_cast<uint8_t*>(ArrayElementAddress(array, static_cast<int32_t>(i),
+                                                                                            klass->elementSize))
+                                                : nullptr;
+            if (!MetadataApplyValue(array != nullptr ? klass->elementClass : nullptr, element, reader, depth + 1))
+                return false;
+        }
+        if (array != nullptr && reader.Ok())
+            *reinterpret_cast<Object**>(at) = array;
+        return reader.Ok();
+    }
+    case kDefaultRecord: {
+        Object* made = MetadataIsRecordClass(klass) ? ObjectNew(klass) : nullptr;
+        if (!MetadataApplyRecord(made != nullptr ? klass : nullptr, reinterpret_cast<uint8_t*>(made), reader, depth + 1))
+            return false;
+        if (made != nullptr)
+            *reinterpret_cast<Object**>(at) = made;
+        return true;
+    }
+    default:
+        reader.Fail("unknown default kind");
+        return false;
+    }
+}
+
+// The fields of a record by name onto the object (null: read past).
+bool MetadataApplyRecord(Class* klass, uint8_t* object, MetadataReader& reader, int depth)
+{
+    const std::vector<const Field*> fields = klass != nullptr ? MetadataStoredFields(klass) : std::vector<const Field*>();
+    const uint32_t count = reader.Count(3, "default field count");
+    for (uint32_t i = 0; i < count && reader.Ok(); ++i) {
+        const std::string name = reader.Text();
+        const Field* target = nullptr;
+        for (const Field* field : fields)
+            if (field->name == name)
+                target = field;
+        if (!MetadataApplyValue(target != nullptr ? target->type->klass : nullptr,
+                                target != nullptr ? object + target->offset : nullptr, reader, depth))
+            return false;
+    }
+    return reader.Ok();
+}
+
+} // namespace
+
+void KeepMetadataDefaults(const std::vector<AssemblyRecord>& assemblies)
+{
+    std::lock_guard<std::mutex> hold(gMetadataDefaultsLock);
+    gMetadataDefaults.clear();
+    for (const AssemblyRecord& assembly : assemblies)
+        for (const ClassRecord& record : assembly.classes)
+            if (!record.defaults.empty())
+                gMetadataDefaults[record.FullName()] = record.defaults;
+}
+
+bool ApplyMetadataDefaults(Object* object)
+{
+    if (object == nullptr)
+        return true;
+    Class* klass = object->GetClass();
+    std::vector<uint8_t> defaults;
+    {
+        std::lock_guard<std::mutex> hold(gMetadataDefaultsLock);
+        auto found = gMetadataDefaults.find(MetadataClassName(klass));
+        if (found == gMetadataDefaults.end())
+            return true;
+        defaults = found->second;
+    }
+    MetadataReader reader(defaults.data(), defaults.size());
+    return MetadataApplyRecord(klass, reinterpret_cast<uint8_t*>(object), reader, 0) && reader.BytesLeft() == 0;
 }
 
 } // namespace ravlex

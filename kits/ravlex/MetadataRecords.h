@@ -35,6 +35,9 @@ struct ClassRecord {
     std::vector<std::string> attributeNames; // custom attribute classes, full names
     std::vector<FieldRecord> fields;
     std::vector<MethodRecord> methods;
+    // The stored fields' values of an instance made as the runtime makes one (format 4; empty before, or for a
+    // class that stores nothing of its own): see MetadataFile.h.
+    std::vector<uint8_t> defaults;
 
     std::string FullName() const { return nameSpace.empty() ? name : nameSpace + "." + name; }
 };

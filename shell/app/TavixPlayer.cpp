@@ -81,6 +81,7 @@
 // A refused option prints its reason and the usage and exits with status 2.
 //
 // SIGUSR1 sends the application to the background or brings it back, SIGUSR2 is a memory warning.
+#include "scripting/ScriptBindings.h"
 #include "core/FormatString.h"
 #include "core/ImageBlitter.h"
 #include "core/ImagePNG.h"
@@ -1395,6 +1396,9 @@ int main(int argc, char** argv)
     if (!commandLine.scriptMetadataPath.empty())
     {
         std::string error;
+        // The file keeps each script class's defaults from an instance built by its constructor, which reaches
+        // the engine's constructor calls.
+        RegisterAllInternalCalls();
         if (ravlex::WriteMetadataFile(commandLine.scriptMetadataPath.c_str(), error))
             return 0;
         std::fprintf(stderr, "tavix-player: %s\n", error.c_str());

@@ -68,3 +68,41 @@ RAVLEX_DEFINE_CLASS(Looks, "Assembly-CSharp.dll", "Game", "Looks")
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(m_Gradient, m_Curve, m_Offset, m_Style, m_Gradients, m_Curves, m_Offsets, m_Styles, m_Skin);
 }
+
+namespace {
+Gear* MakeGear(int32_t weight, const char* label)
+{
+    Gear* gear = ravlex::New<Gear>();
+    gear->m_Weight = weight;
+    gear->m_Label = ravlex::StringNew(label);
+    return gear;
+}
+} // namespace
+
+Settled::Settled()
+    : m_Title(ravlex::StringNew("north")), m_Gear(MakeGear(9, "rope")), m_Steps(ravlex::NewArray<int32_t>(3)),
+      m_Gears(ravlex::NewArray<Gear*>(2))
+{
+    (*m_Steps)[0] = 5;
+    (*m_Steps)[1] = -1;
+    (*m_Steps)[2] = 40;
+    (*m_Gears)[0] = MakeGear(2, "hook");
+    (*m_Gears)[1] = MakeGear(-3, "net");
+}
+
+RAVLEX_DEFINE_CLASS(Settled, "Assembly-CSharp.dll", "Game", "Settled")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Awake", &Settled::m_Awake);
+    b.Field("m_Lives", &Settled::m_Lives);
+    b.Field("m_Speed", &Settled::m_Speed);
+    b.Field("m_Title", &Settled::m_Title);
+    b.Field("m_Spawn", &Settled::m_Spawn);
+    b.Field("m_Area", &Settled::m_Area);
+    b.Field("m_Mood", &Settled::m_Mood);
+    b.Field("m_Stats", &Settled::m_Stats);
+    b.Field("m_Gear", &Settled::m_Gear);
+    b.Field("m_Steps", &Settled::m_Steps);
+    b.Field("m_Gears", &Settled::m_Gears);
+    b.Field("m_Partner", &Settled::m_Partner);
+}

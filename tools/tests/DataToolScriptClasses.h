@@ -80,6 +80,25 @@ struct Looks : TavixEngine::MonoBehaviour {
     Skin* m_Skin = nullptr;
 };
 
+// Every field kind with a default that is not zero, for the fields a description leaves out; built by the
+// constructor, as the runtime makes an instance.
+struct Settled : TavixEngine::MonoBehaviour {
+    Settled();
+    RAVLEX_STAMP_CONSTRUCTOR(Settled, TavixEngine::MonoBehaviour)
+    bool m_Awake = true;
+    int32_t m_Lives = -7;
+    float m_Speed = 2.25f;
+    ravlex::String* m_Title = nullptr;
+    TavixEngine::Vector3 m_Spawn{1.0f, -2.0f, 3.5f};
+    TavixEngine::Rect m_Area{4.0f, 5.0f, 6.0f, 8.0f};
+    Mood m_Mood = Mood::Angry;
+    Stats m_Stats{11, 0.75f};
+    Gear* m_Gear = nullptr;
+    ravlex::ArrayOf<int32_t>* m_Steps = nullptr;
+    ravlex::ArrayOf<Gear*>* m_Gears = nullptr;
+    Settled* m_Partner = nullptr;
+};
+
 // Neither a script component nor a scriptable object.
 struct Helper : ravlex::Object {
     int32_t m_Value = 0;
@@ -94,5 +113,6 @@ RAVLEX_DECLARE_CLASS(tool_test::Flag)
 RAVLEX_DECLARE_CLASS(tool_test::Gear)
 RAVLEX_DECLARE_CLASS(tool_test::Pack)
 RAVLEX_DECLARE_CLASS(tool_test::Helper)
+RAVLEX_DECLARE_CLASS(tool_test::Settled)
 RAVLEX_DECLARE_CLASS(tool_test::Skin)
 RAVLEX_DECLARE_CLASS(tool_test::Looks)

@@ -4,6 +4,7 @@
 #include "tools/tests/DataToolScriptClasses.h"
 
 #include "kits/ravlex/MetadataFile.h"
+#include "scripting/ScriptBindings.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ protected:
     {
         std::filesystem::create_directories(DataFolder());
         std::string error;
+        // As the player writes it: the script classes' constructors reach the engine's calls.
+        RegisterAllInternalCalls();
         ASSERT_TRUE(ravlex::WriteMetadataFile(MetadataPath(), error)) << error;
         // The game's mainData: its script manager names the assemblies the script classes are found in.
         const std::string mainData = DataFolder() + "/mainData.json";
@@ -130,6 +133,48 @@ TEST_F(DataToolScriptTest, ScriptFieldsBuildFromJSONAndDumpByNameAfterTheHeader)
     EXPECT_NE(dump.out.find(expectedFields), std::string::npos) << dump.out;
 
     ExpectDumpRebuildsTheFile("hero", dump);
+}
+
+// The class's initialisers, as its constructor sets them, fill what the description leaves out: whole fields of
+// every kind, and the members a partly given vector or nested value leaves out; a given value wins, and an
+// object reference left out stays null.
+TEST_F(DataToolScriptTest, FieldsLeftOutKeepTheScriptClassDefaults)
+{
+    const ToolRun build = Build("settled", ScriptComponentDescription(
+        "Settled", R"("m_Lives": 12, "m_Spawn": {"y": 9}, "m_Stats": {"m_Speed": 4})"));
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+    const ToolRun dump = RunTool("dump " + AssetPath("settled"));
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    const std::pair<const char*, const char*> dumped[] = {
+        {"m_Awake", "true"},
+        {"m_Lives", "12"},
+        {"m_Speed", "2.25"},
+        {"m_Title", "\"north\""},
+        {"m_Spawn", "{\n          \"x\": 1,\n          \"y\": 9,\n          \"z\": 3.5\n        }"},
+        {"m_Area", "{\n          \"x\": 4,\n          \"y\": 5,\n          \"width\": 6,\n          \"height\": 8\n        }"},
+        {"m_Mood", "1"},
+        {"m_Stats", "{\n          \"m_Level\": 11,\n          \"m_Speed\": 4\n        }"},
+        {"m_Gear", "{\n          \"m_Weight\": 9,\n          \"m_Label\": \"rope\"\n        }"},
+        {"m_Steps", "[\n          5,\n          -1,\n          40\n        ]"},
+        {"m_Gears", "[\n          {\n            \"m_Weight\": 2,\n            \"m_Label\": \"hook\"\n          },\n"
+                    "          {\n            \"m_Weight\": -3,\n            \"m_Label\": \"net\"\n          }\n        ]"},
+        {"m_Partner", "{\n          \"file\": 0,\n          \"pathID\": 0\n        }"},
+    };
+    for (const auto& [name, value] : dumped)
+        EXPECT_NE(dump.out.find("\"" + std::string(name) + "\": " + value), std::string::npos) << name << "\n"
+                                                                                                  << dump.out;
+    ExpectDumpRebuildsTheFile("settled", dump);
+
+    // Given values replace the defaults whole: an empty array and an empty text stay empty.
+    const ToolRun emptied = Build("settled-empty", ScriptComponentDescription(
+        "Settled", R"("m_Steps": [], "m_Gears": [], "m_Title": "", "m_Awake": false)"));
+    ASSERT_EQ(emptied.exitStatus, 0) << emptied.err;
+    const ToolRun emptiedDump = RunTool("dump " + AssetPath("settled-empty"));
+    ASSERT_EQ(emptiedDump.exitStatus, 0) << emptiedDump.err;
+    for (const char* kept : {"\"m_Steps\": []", "\"m_Gears\": []", "\"m_Title\": \"\"", "\"m_Awake\": false",
+                             "\"m_Lives\": -7"})
+        EXPECT_NE(emptiedDump.out.find(kept), std::string::npos) << kept << "\n" << emptiedDump.out;
 }
 
 TEST_F(DataToolScriptTest, StoredComponentIsTheHeaderThenABoolPaddedToFourThenTheInt)

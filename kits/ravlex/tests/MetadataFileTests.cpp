@@ -1,5 +1,6 @@
 // Metadata file: written from the registered classes, checked at start-up, damaged files refused.
 #include "kits/ravlex/MetadataFile.h"
+#include "kits/ravlex/MetadataRecords.h"
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/tests/TestClasses.h"
 
@@ -51,7 +52,7 @@ TEST(MetadataFile, HeaderAndRoundTrip)
     const std::vector<uint8_t> bytes = BuildMetadataFile();
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RVMD");
-    EXPECT_EQ(bytes[4], 3); // format version
+    EXPECT_EQ(bytes[4], 4); // format version
     EXPECT_EQ(bytes[8] | bytes[9] << 8 | bytes[10] << 16 | static_cast<uint32_t>(bytes[11]) << 24, bytes.size() - 16);
     // The first assembly is the core library: count, then u16 length 12 and "mscorlib.dll".
     EXPECT_EQ(bytes[20], 12);
@@ -119,7 +120,7 @@ TEST(MetadataFile, DamagedFilesAreRefused)
                                      std::to_string(good.size() - 3) + ")"},
         {"assembly count", hugeCount, "the file is damaged (assembly count)"},
         {"trailing bytes", trailing, "the file is damaged (bytes after the last assembly)"},
-        {"version", version, "the file is damaged (format version 1, expected 3)"},
+        {"version", version, "the file is damaged (format version 1, expected 4)"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,4 +209,99 @@ TEST(MetadataFile, AReaderDuringARewriteSeesTheWholeFile)
     EXPECT_FALSE(WriteMetadataFile(blocked, error));
     EXPECT_EQ(error, "Could not write metadata file '" + blocked + "'");
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// A file of one assembly with one class of one int field and no methods, written from the format table; version 4
+// adds the class's defaults block after its methods.
+std::vector<uint8_t> HandWrittenFile(uint32_t version, const std::vector<uint8_t>* defaults)
+{
+    std::vector<uint8_t> bytes = {'R', 'V', 'M', 'D'};
+    auto u8 = [&](uint8_t value) { bytes.push_back(value); };
+    auto u16 = [&](uint16_t value) {
+        u8(static_cast<uint8_t>(value));
+        u8(static_cast<uint8_t>(value >> 8));
+    };
+    auto u32 = [&](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            u8(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    auto text = [&](const std::string& value) {
+        u16(static_cast<uint16_t>(value.size()));
+        bytes.insert(bytes.end(), value.begin(), value.end());
+    };
+    u32(version);
+    u32(0);
+    u32(0);
+    u32(1);            // assemblies
+    text("Game.dll");
+    u32(1);            // classes
+    text("Game");
+    text("Crate");
+    text("System.Object");
+    u32(0x2001);       // public, serializable
+    u32(24);           // instance size
+    u32(8);            // value size
+    u8(0x12);          // class
+    u8(0);             // kind bits
+    u32(0);            // interfaces
+    u32(0);            // attributes
+    u32(1);            // fields
+    text("m_Size");
+    text("System.Int32");
+    u8(0x08);
+    u16(0x0006);       // public
+    u32(16);           // offset
+    u32(0);            // attribute names
+    u32(0);            // attribute texts
+    u32(0);            // methods
+    if (defaults != nullptr) {
+        u32(static_cast<uint32_t>(defaults->size()));
+        bytes.insert(bytes.end(), defaults->begin(), defaults->end());
+    }
+    Reseal(bytes);
+    return bytes;
+}
+
+} // namespace
+
+// Format 3 files (before defaults) still read, with no defaults; format 4 carries each class's defaults block.
+TEST(MetadataFile, TheFormerVersionReadsWithoutDefaultsAndTheCurrentOneCarriesThem)
+{
+    // A record of one field, m_Size, raw 4 bytes: 7.
+    const std::vector<uint8_t> defaults = {1, 0, 0, 0, 6, 0, 'm', '_', 'S', 'i', 'z', 'e', 1, 4, 0, 0, 0, 7, 0, 0, 0};
+    const std::vector<uint8_t> none;
+    struct Case {
+        const char* name;
+        uint32_t version;
+        const std::vector<uint8_t>* block;
+        bool reads;
+        std::string error;
+        std::vector<uint8_t> kept;
+    } cases[] = {
+        {"version 3, no block", 3, nullptr, true, "", {}},
+        {"version 4 with defaults", 4, &defaults, true, "", defaults},
+        {"version 4 with an empty block", 4, &none, true, "", {}},
+        {"version 4 without its block", 4, nullptr, false, "data runs past the end", {}},
+        {"version 3 with a block after it", 3, &defaults, false, "bytes after the last assembly", {}},
+        {"version 5", 5, &defaults, false, "format version 5, expected 4", {}},
+    };
+    for (const Case& test : cases) {
+        std::vector<AssemblyRecord> assemblies;
+        std::string error;
+        EXPECT_EQ(ParseMetadataRecords(HandWrittenFile(test.version, test.block), assemblies, error), test.reads)
+            << test.name;
+        EXPECT_EQ(error, test.error) << test.name;
+        if (!test.reads)
+            continue;
+        ASSERT_EQ(assemblies.size(), 1u) << test.name;
+        ASSERT_EQ(assemblies[0].classes.size(), 1u) << test.name;
+        const ClassRecord& crate = assemblies[0].classes[0];
+        EXPECT_EQ(crate.FullName(), "Game.Crate") << test.name;
+        ASSERT_EQ(crate.fields.size(), 1u) << test.name;
+        EXPECT_EQ(crate.fields[0].name, "m_Size") << test.name;
+        EXPECT_EQ(crate.fields[0].offset, 16) << test.name;
+        EXPECT_EQ(crate.defaults, test.kept) << test.name;
+    }
 }
