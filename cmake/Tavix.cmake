@@ -305,7 +305,9 @@ endfunction()
 # cmake/BatchExclusions.txt (names of its own that another file of its target also defines). Generated files and files with options of their own stay out too. Edit-and-build cycles recompile a
 # whole batch for one changed file; -DTAVIX_BATCH_BUILD=OFF builds every file alone.
 option(TAVIX_BATCH_BUILD "Compile each target's files in batches" ON)
-set(TAVIX_BATCH_SIZE 8 CACHE STRING "Files per batch")
+# Sixteen files a batch: a cold default build about 4% less processor time than eight (1650 -> 1579 CPU-seconds),
+# for a few more files kept out by the exclusion list.
+set(TAVIX_BATCH_SIZE 16 CACHE STRING "Files per batch")
 
 # tavix_batch_sources()
 # Called once every folder is added: puts every target's files into batches. A batched file stays in its target as
