@@ -774,12 +774,9 @@ def campaign(arguments, tools, out, work):
         fail("no level file to mutate")
     # Only the levels some mutant reaches are played and read for their structure: with fewer mutants than files
     # that is a spread of the levels, not all of them. No mutants (or a listing) takes every level.
-    chosen = mutant_targets(arguments.count, len(every_target))
-    reached = ({every_target[position][0] for position in chosen}
-               if chosen and not arguments.list_fields else set(bundles))
+    chosen = [every_target[position] for position in mutant_targets(arguments.count, len(every_target))]
+    reached = {name for name, _ in chosen} if chosen and not arguments.list_fields else set(bundles)
     targets = [target for target in every_target if target[0] in reached]
-    positions = {target: index for index, target in enumerate(targets)}
-    chosen = [positions[every_target[position]] for position in chosen]
     print(f"levels played unmutated and mutated: {len(reached)} of {len(bundles)}")
     # Unmutated runs: each level must play cleanly, and its processor time is the mutants' baseline.
     bases = {}
@@ -818,7 +815,7 @@ def campaign(arguments, tools, out, work):
         return 0
 
     def one_mutant(index):
-        name, relative = targets[chosen[index]]
+        name, relative = chosen[index]
         rng = random.Random(f"{arguments.seed}:{index}")
         kind = kinds[rng.randrange(len(kinds))]
         if kind == "embedded" and not fields.get((name, relative)):
