@@ -76,6 +76,8 @@ sp2dTextLayoutInput* EntryTextInput(ravlex::ArrayOf<sp2dTextSettings*>* textData
 {
     sp2dTextSettings* settings = EntryTextSettings(textData, entry);
     sp2dFontData* font = ravlex::NullCheck(settings->font)->Effective();
+    // A dictionary font's table is built on first use; no text mesh may have used the font before the batch wakes.
+    font->BuildGlyphTable();
     ravlex::String* text = entry->text != nullptr ? entry->text : ravlex::StringEmpty();
     return sp2dTextGeometry::MakeInput(settings, font, text);
 }

@@ -317,7 +317,9 @@ TEST_F(StaticSpriteBatcherTest, AnEntryWithoutAMaterialAddsItsVerticesAndNoTrian
         // The bare quad's vertices are there all the same: (0, 4) is its top-left corner.
         for (size_t e = 0; e < c.sprites.size(); ++e)
             if (c.sprites[e] == 1)
+            {
                 EXPECT_FLOAT_EQ(Element<Vector3>(mesh, kShaderChannelVertex, 4 * e + 2).y, 4.0f);
+            }
     }
 }
 
@@ -494,6 +496,8 @@ TEST_F(StaticBatcherTextTest, TextEntriesDrawWithTheirFontsMaterialTintedByTheir
         {"premultiplied", {.premultiplied = true}, true},
         {"packed", {.packed = true}, true},
         {"second uvs", {.gradient = true}, true},
+        // A dictionary font whose glyph table no text mesh has built yet.
+        {"dictionary font", {.dictionary = true}, true},
     };
     const TavixEngine::Color top{1.0f, 0.5f, 0.0f, 0.5f};
     const TavixEngine::Color bottom{0.0f, 0.25f, 1.0f, 1.0f};
@@ -548,7 +552,9 @@ TEST_F(StaticBatcherTextTest, TextEntriesDrawWithTheirFontsMaterialTintedByTheir
         }
         // Packed glyph colours pick channels; the others start white, so the tint shows as given.
         if (!c.font.packed && !c.font.premultiplied)
+        {
             EXPECT_EQ(text_test::Rgba(Element<Color32>(mesh, kShaderChannelColor, 6)), text_test::Rgba(c2));
+        }
     }
 }
 
