@@ -8,13 +8,16 @@
 # image's texels times its tint, the clear colour elsewhere. The frame draws one call per material run of the entries
 # in their queue order. Taps: the ray through the panel hits the merged collider on the front of the panel's box at
 # the distance its depth and z move give; the second tap makes the probe set FlattenDepth and the same ray then hits
-# the box without its z move; the floor has no box and its tap hits nothing.
+# the box without its z move; the floor has no box and its tap hits nothing; the turned plain entry's box, its
+# record's box as the built collection stores it, is hit where the quarter turn puts it and missed where it would lie
+# unturned.
 set -uo pipefail
 player="$1"
 data="$2"
 resources="$3"
 fixture="$4"
 shaders="$5"
+tool="$6"
 source "$(dirname "$0")/lib.sh"
 
 bundle="$(make_bundle "$player" "$data")" || exit 1
@@ -38,12 +41,20 @@ f3 began 0 50 75
 f4 ended 0 50 75
 f5 began 0 30 210
 f6 ended 0 30 210
+f7 began 0 142 42
+f8 ended 0 142 42
+f9 began 0 155 50
+f10 ended 0 155 50
 TOUCHES
-run_bundle "$bundle" 120 "${frames[@]}" --frames 8 --touch-script "$bundle/taps.txt" --screenshot "$bundle/flat.png"
+run_bundle "$bundle" 120 "${frames[@]}" --frames 12 --touch-script "$bundle/taps.txt" --screenshot "$bundle/flat.png"
 expect_status "$status" 0 "tavix-player (taps)"
 expect_clean_log
 expect_line "BatchTap: flattened" "the probe's FlattenDepth"
 expect_line "BatchTap: nothing at (30, 30)" "the tap on the floor, which has no box"
+expect_line "BatchTap: nothing at (155, 190)" "the tap where the turned entry's box would lie unturned"
+# Flattening moves no pixel under an orthographic camera.
+cmp -s "$bundle/still.png" "$bundle/flat.png" || fail "the flattened batch draws other pixels"
+"$tool" dump "$bundle/Data/mainData" >"$bundle/dump.json" || fail "the level does not dump"
 hits="$(grep "^BatchTap: hit " <<<"$output")"
 
 E2E_DIR="$(dirname "$0")" python3 - "$fixture" "$bundle" "$stats" "$hits" "$shaders" <<'PY' || fail "the batch does not look or collide as described"
@@ -196,8 +207,6 @@ def check(shot):
     return sum(1 for y in range(H) for x in range(W) if picture[y][x] != background)
 
 covered = check("still.png")
-# Flattening the depth moves no pixel under an orthographic camera.
-check("flat.png")
 
 # The draw calls: drawn entries of the opaque queue first, then the others, then the empty ones; one call per run of
 # consecutive entries sharing a material.
@@ -232,16 +241,41 @@ tap = (50, 165)
 assert x0 < tap[0] < x1 and y0 < tap[1] < y1, "the tap lies on the panel"
 origin = objects["camT"]["fields"]["m_LocalPosition"]["z"] + camera["near clip plane"]
 def front(move):
-    z = [pm[2][2] * (panel["boxCentreZ"] + s * panel["boxHalfDepth"]) + move for s in (-1, 1)]
+    z = [pm[2][2] * panel["spriteScale"]["z"] * (panel["boxCentreZ"] + s * panel["boxHalfDepth"]) + move
+         for s in (-1, 1)]
     return min(z)
 expected = [front(pm[2][3]), front(0.0)]
+taps = [tap, tap]
+
+# The turned badge's box: its record's stored centre and half size, turned by its matrix; tapped after the flattening.
+dump = json.load(open(os.path.join(bundle, "dump.json")))["objects"]
+badge = next(e for e in batch["entries"] if e["name"] == "badge")
+things = next(o for o in dump if o["fields"].get("collectionName") == objects["things"]["spriteCollection"]["name"])
+record = things["fields"]["spriteRecords"][badge["spriteIndex"]]
+assert record["colliderKind"] == 2, "a box"
+centre, half = record["colliderPoints"]
+bm = matrix(badge)
+def local(wx, wy):
+    a, b, c, d = bm[0][0], bm[0][1], bm[1][0], bm[1][1]
+    u, v, det = wx - bm[0][3], wy - bm[1][3], a * d - b * c
+    return (d * u - b * v) / det, (-c * u + a * v) / det
+def in_box(p): return all(abs(p[k] - centre["xy"[k]]) < half["xy"[k]] for k in range(2))
+hit_point, miss_point = (142, 198), (155, 190)
+assert in_box(local(*hit_point)) and not in_box(local(*miss_point))
+# Unturned, the box would hold the missed point and not the hit one.
+unturned = lambda wx, wy: ((wx - bm[0][3]) / bs["x"], (wy - bm[1][3]) / bs["y"])
+assert in_box(unturned(*miss_point)) and not in_box(unturned(*hit_point))
+# The base scale's z scales the box's depth, as it does the panel's.
+expected.append(min(bm[2][2] * badge["spriteScale"]["z"] * (centre["z"] + s * half["z"]) for s in (-1, 1)))
+taps.append(hit_point)
+
 lines = hits.splitlines()
-assert len(lines) == 2, lines
-for line, z in zip(lines, expected):
+assert len(lines) == 3, lines
+for line, (tx, ty), z in zip(lines, taps, expected):
     g = re.match(r"BatchTap: hit Batch at \((\S+), (\S+)\) point \((\S+), (\S+), (\S+)\) distance (\S+)$", line)
     assert g, line
     got = [float(v) for v in g.groups()]
-    want = [tap[0], tap[1], tap[0], tap[1], z, z - origin]
+    want = [tx, ty, tx, ty, z, z - origin]
     assert all(abs(p - q) < 1e-3 for p, q in zip(got, want)), (line, want)
 assert expected[0] != expected[1]
 print(f"checked {W * H} pixels ({covered} covered by the batch), {runs} draw calls and the taps at z {expected}")
