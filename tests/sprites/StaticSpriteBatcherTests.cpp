@@ -369,6 +369,104 @@ TEST_F(StaticSpriteBatcherTest, TheColliderMergesEveryEntrysBoxOrShapeAndFlatten
     EXPECT_EQ(batcher->colliderMesh, nullptr);
 }
 
+TEST_F(StaticSpriteBatcherTest, TangentsTurnWithTheEntrysRotationAndKeepTheirSign)
+{
+    game::sp2dSpriteRecord* bent = Quad({.name = "bent", .x1 = 2, .y1 = 1});
+    bent->vertexTangents =
+        ArrayOfValues<TavixEngine::Vector4>({{1, 0, 0, -1}, {0, 1, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, -1}});
+    game::sp2dSpriteCollectionData* collection = NewCollection({bent, Quad({.name = "flat"})});
+    sp2dBatchEntry* turned = Entry(1, collection, 0);
+    turned->localRotation = Quaternion::EulerFromDegrees(0, 0, 90);
+    // The matrix scales as well; tangents follow the rotation alone.
+    turned->relativeMatrix = Matrix4x4::TRS({1, 2, 0}, turned->localRotation, {3, 3, 1});
+    sp2dStaticSpriteBatcher* batcher = NewBatcher({turned, Entry(1, collection, 1, {5, 0, 0})});
+    batcher->Build();
+    const ::Mesh& mesh = NativeMesh(batcher->renderMesh);
+    ASSERT_NE(mesh.GetChannelMask() & (1u << kShaderChannelTangent), 0u);
+    EXPECT_EQ(mesh.GetChannelMask() & (1u << kShaderChannelNormal), 0u);
+    struct Want {
+        uint32_t vertex;
+        TavixEngine::Vector4 tangent;
+    };
+    // A quarter turn takes (x, y) to (-y, x); the plain quad's tangents stay zero.
+    const Want wants[] = {{0, {0, 1, 0, -1}}, {1, {-1, 0, 0, 1}}, {2, {0, 1, 0, 1}}, {3, {0, 0, 1, -1}},
+                          {5, {0, 0, 0, 0}}};
+    for (const Want& w : wants)
+    {
+        SCOPED_TRACE(w.vertex);
+        const auto got = Element<TavixEngine::Vector4>(mesh, kShaderChannelTangent, w.vertex);
+        EXPECT_NEAR(got.x, w.tangent.x, 1e-5f);
+        EXPECT_NEAR(got.y, w.tangent.y, 1e-5f);
+        EXPECT_NEAR(got.z, w.tangent.z, 1e-5f);
+        EXPECT_FLOAT_EQ(got.w, w.tangent.w);
+    }
+}
+
+TEST_F(StaticSpriteBatcherTest, BoxFlaggedTiledAndSlicedEntriesAddTheirBoxesAndAnEmptyColliderKeepsItsComponent)
+{
+    game::sp2dSpriteRecord* cell = Quad({.name = "cell", .x1 = 4, .y1 = 2});
+    cell->pixelWorldSize = {0.5f, 0.25f};
+    game::sp2dSpriteCollectionData* collection = NewCollection({cell});
+    sp2dBatchEntry* tiled = Entry(2, collection, 0, {10, 0, 1});
+    tiled->pixelSize = {8, 4};
+    tiled->boxCentreZ = 0.5f;
+    tiled->boxHalfDepth = 2;
+    sp2dBatchEntry* sliced = Entry(3, collection, 0, {0, 20, -1});
+    sliced->pixelSize = {6, 6};
+    sliced->bottomLeftPair = {0.25f, 0.25f};
+    sliced->topRightPair = {0.25f, 0.25f};
+    sliced->boxCentreZ = -0.5f;
+    sliced->boxHalfDepth = 0.75f;
+    sliced->spriteScale = {1, 2, 1};
+    for (sp2dBatchEntry* e : {tiled, sliced})
+        e->SetEntryFlag(sp2dBatchEntry::kBoxColliderFlag, true);
+    sp2dStaticSpriteBatcher* batcher = NewBatcher({tiled, sliced, Entry(1, collection, 0)});
+    batcher->Build();
+    ASSERT_TRUE(TavixEngine::Alive(batcher->colliderMesh));
+    const ::Mesh& mesh = NativeMesh(batcher->colliderMesh);
+    ASSERT_EQ(mesh.GetVertexCount(), 16u);
+    EXPECT_EQ(Triangles(mesh).size(), 72u);
+    // The boxes span the entries' sizes in world units (pixels times the pixel's size) from their lower-left anchor:
+    // tiled 8 x 4 pixels are 4 x 1, sliced 6 x 6 are 3 x 1.5; the depths are the entries' own.
+    struct Box {
+        sp2dBatchEntry* entry;
+        uint32_t first;
+        Vector3 centre, half;
+    };
+    const Box boxes[] = {{tiled, 0, {2, 0.5f, 0.5f}, {2, 0.5f, 2}},
+                         {sliced, 8, {1.5f, 0.75f, -0.5f}, {1.5f, 0.75f, 0.75f}}};
+    for (const Box& box : boxes)
+    {
+        SCOPED_TRACE(box.first);
+        sp2dBatchEntry* e = box.entry;
+        ExpectNear(e->boxCentre, box.centre);
+        ExpectNear(e->boxHalfSize, box.half);
+        // Corner 7 (+, +, +) and corner 0 (-, -, -): the box times the base scale, moved by the entry.
+        const Vector3 s = e->spriteScale, c = box.centre, h = box.half, p = e->localPosition;
+        ExpectNear(Element<Vector3>(mesh, kShaderChannelVertex, box.first + 7),
+                   {p.x + (c.x + h.x) * s.x, p.y + (c.y + h.y) * s.y, p.z + (c.z + h.z) * s.z});
+        ExpectNear(Element<Vector3>(mesh, kShaderChannelVertex, box.first + 0),
+                   {p.x + (c.x - h.x) * s.x, p.y + (c.y - h.y) * s.y, p.z + (c.z - h.z) * s.z});
+    }
+    TavixEngine::Mesh* previous = batcher->colliderMesh;
+
+    // Nothing left to add: the collider mesh goes and the mesh collider stays.
+    for (sp2dBatchEntry* e : {tiled, sliced})
+        e->SetEntryFlag(sp2dBatchEntry::kBoxColliderFlag, false);
+    batcher->RequestRebuild();
+    RunDelayedDestroys();
+    EXPECT_FALSE(TavixEngine::Alive(previous));
+    EXPECT_EQ(batcher->colliderMesh, nullptr);
+    EXPECT_NE(NativeComponent(object, ClassIDs::MeshCollider), nullptr);
+    EXPECT_GT(NativeMesh(batcher->renderMesh).GetVertexCount(), 0u);
+
+    // Generating turned off: the mesh collider itself is destroyed.
+    batcher->SetFlag(sp2dStaticSpriteBatcher::kGenerateCollider, false);
+    RunDelayedDestroys();
+    EXPECT_EQ(NativeComponent(object, ClassIDs::MeshCollider), nullptr);
+    EXPECT_EQ(batcher->colliderMesh, nullptr);
+}
+
 TEST_F(StaticSpriteBatcherTest, EmptyBatchesAndAForeignPrimaryColliderLeaveNoColliderMesh)
 {
     game::sp2dSpriteCollectionData* collection = NewCollection({Quad({.name = "boxed", .colliderKind = 2})});
