@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Bad batches in the player: the batcher level of tests/fixtures/batcher_shapes_level is built, dumped, damaged and
-# built again, once per damage: an entry whose sprite index lies past its collection, a text entry whose text record
-# is missing, a text record without its font, the batch's object without its mesh filter, and as version-2 data a
-# parent index past the entries and two entries that are each other's parent. Each bad build raises the runtime's
-# error once at wake, logged, and leaves the batch drawing nothing; the parent cycle is no error and the batch draws.
-# Every run plays all its frames and exits 0, and no sanitizer speaks.
+# Bad batches in the player: the level of tests/fixtures/batcher_shapes_level is built, dumped, its first batch
+# damaged and the level built again, once per damage: an entry whose sprite index lies past its collection, a text
+# entry whose text record is missing, a text record without its font, the batch's object without its mesh filter, and
+# as version-2 data a parent index past the entries and two entries that are each other's parent. Each bad build
+# raises the runtime's error once at wake, logged, and leaves the batch drawing nothing while the level's other batch
+# draws on; the parent cycle is no error and the batch draws. Every run plays all its frames and exits 0, and no
+# sanitizer speaks.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -27,7 +28,9 @@ import json, sys
 path, what = sys.argv[1:3]
 document = json.load(open(path))
 objects = document["objects"]
-batch = next(o for o in objects if o["class"] == "MonoBehaviour" and "batchScale" in o["fields"])["fields"]
+owner = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Batch")
+batch = next(o for o in objects if o["class"] == "MonoBehaviour" and "batchScale" in o["fields"]
+             and o["fields"]["m_GameObject"]["pathID"] == owner["pathID"])["fields"]
 entries = batch["entries"]
 by_name = {e["name"]: e for e in entries}
 if what == "sprite index past the collection":
@@ -37,7 +40,6 @@ elif what == "text record missing":
 elif what == "font missing":
     batch["textData"][0]["font"] = {"file": 0, "pathID": 0}
 elif what == "no mesh filter":
-    owner = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Batch")
     filter_id = next(o["pathID"] for o in objects if o["class"] == "MeshFilter"
                      and o["fields"]["m_GameObject"]["pathID"] == owner["pathID"])
     owner["fields"]["m_Component"] = [c for c in owner["fields"]["m_Component"]
@@ -62,12 +64,13 @@ PY
     grep -q "^frame-stats: frame 4 " <<<"$output" || fail "the frames did not go on ($what)"
 }
 
-# expect_error TEXT WHAT: the runtime's error once, and a batch that draws nothing.
+# expect_error TEXT WHAT: the runtime's error once, and a batch that draws nothing; the level's other batch, of
+# version-2 data, still draws its three material runs.
 expect_error() {
     local text="$1" what="$2"
     [ "$(grep -c "^$text" <<<"$output")" -eq 1 ] || fail "not one \"$text\" ($what)"
     [ "$(grep -c "Exception" <<<"$output")" -eq 1 ] || fail "another script error besides the one raised ($what)"
-    grep -q "^frame-stats: frame 4 draw calls 0 " <<<"$output" || fail "the abandoned batch draws ($what)"
+    grep -q "^frame-stats: frame 4 draw calls 3 " <<<"$output" || fail "the abandoned batch draws ($what)"
 }
 
 damage "sprite index past the collection"
@@ -82,5 +85,5 @@ damage "parent past the entries"
 expect_error "IndexOutOfRangeException: Array index is out of range" "a parent index past the entries"
 damage "parent cycle"
 expect_clean_log
-grep -q "^frame-stats: frame 4 draw calls [1-9]" <<<"$output" || fail "the batch with a parent cycle draws nothing"
+grep -q "^frame-stats: frame 4 draw calls [4-9]" <<<"$output" || fail "the batch with a parent cycle draws nothing"
 echo "PASS"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A batch of current data in the player: tests/fixtures/batcher_shapes_level holds a toolkit camera of one unit a
-# pixel on a 320 x 240 screen and one batcher stored as version-3 data, so its relative matrices are used as stored:
+# Batches in the player: tests/fixtures/batcher_shapes_level holds a toolkit camera of one unit a pixel on a 320 x 240
+# screen and two batchers. The first is stored as version-3 data, so its relative matrices are used as stored:
 # plain entries of two collections (one turned a quarter, one tinted, one with a base scale), a sliced panel with a
 # box, a clipped bar with a box, a tiled floor without one, a text line of a block font and an empty entry, all
 # under a batch scale of (2, 1, 2). Every pixel of the screenshot is recomputed here: each entry's shape (its size,
@@ -11,6 +11,11 @@
 # the box without its z move; the floor has no box and its tap hits nothing; the turned plain entry's box, its
 # record's box as the built collection stores it, is hit where the quarter turn puts it and missed where it would lie
 # unturned.
+# The second batcher is stored as version-2 data: a zero batch scale (upgraded to one), a shared collection for the
+# entries without their own, an entry of the other collection, stale matrices and kinds, links chained 2 -> 1 -> 0
+# with a quarter turn in the middle, and an entry without a sprite. Its pixels come from the products of the entries'
+# local transforms computed here, its three material runs add three draw calls, and a tap on its boxed entry hits its
+# collider where the chain puts the box; where the entry would lie without its turn nothing is hit.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -45,13 +50,18 @@ f7 began 0 142 42
 f8 ended 0 142 42
 f9 began 0 155 50
 f10 ended 0 155 50
+f11 began 0 241 90
+f12 ended 0 241 90
+f13 began 0 255 101
+f14 ended 0 255 101
 TOUCHES
-run_bundle "$bundle" 120 "${frames[@]}" --frames 12 --touch-script "$bundle/taps.txt" --screenshot "$bundle/flat.png"
+run_bundle "$bundle" 120 "${frames[@]}" --frames 16 --touch-script "$bundle/taps.txt" --screenshot "$bundle/flat.png"
 expect_status "$status" 0 "tavix-player (taps)"
 expect_clean_log
 expect_line "BatchTap: flattened" "the probe's FlattenDepth"
 expect_line "BatchTap: nothing at (30, 30)" "the tap on the floor, which has no box"
 expect_line "BatchTap: nothing at (155, 190)" "the tap where the turned entry's box would lie unturned"
+expect_line "BatchTap: nothing at (255, 139)" "the tap where the old batch's arm would lie without its turn"
 # Flattening moves no pixel under an orthographic camera.
 cmp -s "$bundle/still.png" "$bundle/flat.png" || fail "the flattened batch draws other pixels"
 "$tool" dump "$bundle/Data/mainData" >"$bundle/dump.json" || fail "the level does not dump"
@@ -164,6 +174,22 @@ def matrix(e):
     d = [bs["x"], bs["y"], bs["z"], 1]
     return [[d[r] * m[r][c] for c in range(4)] for r in range(4)]
 
+def trs(e):
+    """TRS(localPosition, localRotation, localScale) as rows."""
+    x, y, z, w = (e["localRotation"][k] for k in "xyzw")
+    r = [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
+         [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
+         [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
+    s, p = e["localScale"], e["localPosition"]
+    return [[r[i][j] * s["xyz"[j]] for j in range(3)] + [p["xyz"[i]]] for i in range(3)] + [[0, 0, 0, 1]]
+
+def product(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(4)) for j in range(4)] for i in range(4)]
+
+def layer(e, m):
+    a, b, c, d = m[0][0], m[0][1], m[1][0], m[1][1]
+    return (a, b, c, d, a * d - b * c, m[0][3], m[1][3])
+
 layers = []
 for e in batch["entries"]:
     kind = e["entryType"]
@@ -174,11 +200,30 @@ for e in batch["entries"]:
         shade, tint, _ = text(e)
     else:
         shade = {1: plain, 2: tiled, 3: sliced, 4: clipped}[kind](e)
-    m = matrix(e)
-    a, b, c, d = m[0][0], m[0][1], m[1][0], m[1][1]
-    det = a * d - b * c
-    layers.append((shade, tint, (a, b, c, d, det, m[0][3], m[1][3]), e["spriteScale"]))
+    layers.append((shade, tint, layer(e, matrix(e)), e["spriteScale"]))
 assert len(layers) == 7, len(layers)
+
+# The old batch: each entry's matrix is its parents' TRS times its own, root first; every drawn entry is plain, of
+# its own collection or the shared one; the zero batch scale stands for one.
+legacy = objects["legacyS"]["fields"]
+assert legacy["version"] == 2 and legacy["legacyCollection"] == "@shapes"
+assert all(legacy["batchScale"][k] == 0 for k in "xyz")
+old = legacy["entries"]
+assert [e["parentIndex"] for e in old[:3]] == [-1, 0, 1] and old[2]["entryType"] == 3
+old_matrix = []
+for e in old:
+    m, up = trs(e), e["parentIndex"]
+    while up != -1:
+        m, up = product(trs(old[up]), m), old[up]["parentIndex"]
+    old_matrix.append(m)
+old_drawn = []
+for e, m in zip(old, old_matrix):
+    if e["spriteIndex"] == -1:
+        continue
+    e = dict(e, collection=e["collection"] or legacy["legacyCollection"])
+    old_drawn.append((e, m))
+    layers.append((plain(e), (255, 255, 255, 255), layer(e, m), e["spriteScale"]))
+assert len(old_drawn) == 3 and {e["collection"] for e, _ in old_drawn} == {"@shapes", "@things"}
 
 picture = [[list(background) for _ in range(W)] for _ in range(H)]
 for shade, tint, (a, b, c, d, det, tx, ty), scale in layers:
@@ -224,10 +269,17 @@ def material_of(e):
     return form["material"], queue_of(open(os.path.join(shaders, "..", shader)).read())
 drawn = [e for e in batch["entries"] if e["entryType"] != 0]
 ordered = [e for e in drawn if material_of(e)[1] == 2000] + [e for e in drawn if material_of(e)[1] != 2000]
-runs = sum(1 for i, e in enumerate(ordered) if i == 0 or material_of(e)[0] != material_of(ordered[i - 1])[0])
+def run_count(ordered):
+    return sum(1 for i, e in enumerate(ordered) if i == 0 or material_of(e)[0] != material_of(ordered[i - 1])[0])
+runs = run_count(ordered)
 assert runs == 5, runs
+# The old batch's entries share one queue: they keep their order, shared, other, shared.
+old_ordered = [e for e, _ in old_drawn if material_of(e)[1] == 2000] + [e for e, _ in old_drawn
+                                                                       if material_of(e)[1] != 2000]
+old_runs = run_count(old_ordered)
+assert old_runs == 3, old_runs
 m = re.match(r"frame-stats: frame 5 draw calls (\d+) ", stats)
-assert m and int(m.group(1)) == runs, (stats, runs)
+assert m and int(m.group(1)) == runs + old_runs, (stats, runs, old_runs)
 
 # The taps on the panel: its box spans its outline in x and y and boxCentreZ +- boxHalfDepth in z, through the same
 # transform; the ray runs along +z from the camera's near plane.
@@ -269,15 +321,32 @@ assert in_box(unturned(*miss_point)) and not in_box(unturned(*hit_point))
 expected.append(min(bm[2][2] * badge["spriteScale"]["z"] * (centre["z"] + s * half["z"]) for s in (-1, 1)))
 taps.append(hit_point)
 
+# The old batch's arm: the same record's box through its chained matrix, the quarter turn included.
+arm_entry, am = next((e, m) for e, m in old_drawn if e["name"] == "arm")
+assert arm_entry["collection"] == "@things" and arm_entry["spriteIndex"] == badge["spriteIndex"]
+def arm_local(wx, wy):
+    a, b, c, d = am[0][0], am[0][1], am[1][0], am[1][1]
+    u, v, det = wx - am[0][3], wy - am[1][3], a * d - b * c
+    return (d * u - b * v) / det, (-c * u + a * v) / det
+arm_hit, arm_miss = (241, 150), (255, 139)
+assert in_box(arm_local(*arm_hit)) and not in_box(arm_local(*arm_miss))
+# Without its turn the chain would put the box over the missed point.
+unturned_arm = lambda wx, wy: ((wx - am[0][3]) / 2, wy - am[1][3])
+assert in_box(unturned_arm(*arm_miss))
+expected.append(min(am[2][2] * (centre["z"] + s * half["z"]) + am[2][3] for s in (-1, 1)))
+taps.append(arm_hit)
+names = ["Batch", "Batch", "Batch", "Legacy"]
+
 lines = hits.splitlines()
-assert len(lines) == 3, lines
-for line, (tx, ty), z in zip(lines, taps, expected):
-    g = re.match(r"BatchTap: hit Batch at \((\S+), (\S+)\) point \((\S+), (\S+), (\S+)\) distance (\S+)$", line)
-    assert g, line
-    got = [float(v) for v in g.groups()]
+assert len(lines) == 4, lines
+for line, name, (tx, ty), z in zip(lines, names, taps, expected):
+    g = re.match(r"BatchTap: hit (\S+) at \((\S+), (\S+)\) point \((\S+), (\S+), (\S+)\) distance (\S+)$", line)
+    assert g and g.group(1) == name, (line, name)
+    got = [float(v) for v in g.groups()[1:]]
     want = [tx, ty, tx, ty, z, z - origin]
     assert all(abs(p - q) < 1e-3 for p, q in zip(got, want)), (line, want)
 assert expected[0] != expected[1]
-print(f"checked {W * H} pixels ({covered} covered by the batch), {runs} draw calls and the taps at z {expected}")
+print(f"checked {W * H} pixels ({covered} covered by the batches), {runs} + {old_runs} draw calls and the taps at z "
+      f"{expected}")
 PY
 echo "PASS"
