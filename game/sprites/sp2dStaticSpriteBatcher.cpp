@@ -322,15 +322,17 @@ void sp2dStaticSpriteBatcher::AssembleRenderMesh()
         }
         EntryCounts(textData, entry, (*vertexCounts)[i], (*indexCounts)[i]);
         vertexTotal += (*vertexCounts)[i];
-        // An entry without a material adds its vertices and no triangles: no sub-mesh draws with nothing.
+        // An entry without a material adds its vertices and no triangles: no sub-mesh draws with nothing. It still
+        // ends the run before it, as any other material does.
         TavixEngine::Material* material = EntryMaterial(entry);
         (*entryMaterials)[i] = material;
         if (!TavixEngine::Alive(material))
         {
             (*entryRun)[i] = -1;
+            current = nullptr;
             continue;
         }
-        if (runCount == 0 || TavixEngine::Object::InequalityOperator(material, current))
+        if (!TavixEngine::Alive(current) || TavixEngine::Object::InequalityOperator(material, current))
         {
             current = material;
             ++runCount;

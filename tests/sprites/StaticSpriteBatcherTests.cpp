@@ -294,7 +294,8 @@ TEST_F(StaticSpriteBatcherTest, AnEntryWithoutAMaterialAddsItsVerticesAndNoTrian
     };
     const Case cases[] = {
         {"first", {1, 0, 0}, {{4, 7, 5, 6, 7, 4, 8, 11, 9, 10, 11, 8}}},
-        {"middle", {0, 1, 0}, {{0, 3, 1, 2, 3, 0, 8, 11, 9, 10, 11, 8}}},
+        // The bare quad ends the first run: the same material after it opens a second.
+        {"middle", {0, 1, 0}, {{0, 3, 1, 2, 3, 0}, {8, 11, 9, 10, 11, 8}}},
         {"last", {0, 0, 1}, {{0, 3, 1, 2, 3, 0, 4, 7, 5, 6, 7, 4}}},
         {"alone", {1}, {}},
     };
