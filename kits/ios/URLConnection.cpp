@@ -959,33 +959,19 @@ size_t CollectBody(char* data, size_t size, size_t count, void* body)
     bytes.insert(bytes.end(), data, data + size * count);
     return size * count;
 }
-
-int32_t ErrorCodeOf(CURLcode code)
-{
-    switch (code)
-    {
-    case CURLE_OPERATION_TIMEDOUT:
-        return kURLErrorTimedOut;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return kURLErrorCannotFindHost;
-    case CURLE_COULDNT_CONNECT:
-        return kURLErrorCannotConnectToHost;
-    case CURLE_TOO_MANY_REDIRECTS:
-        return kURLErrorHTTPTooManyRedirects;
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return kURLErrorBadURL;
-    default:
-        return kURLErrorUnknown;
-    }
-}
 }
 
 bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLResponse& outResponse,
-                                           std::vector<uint8_t>& outData, int32_t* outErrorCode)
+                                           std::vector<uint8_t>& outData, Error* outError)
 {
     outResponse = URLResponse();
     outData.clear();
+    // On virtual time the clock stands until the answer is in, so it arrives at the reading the send began at.
+    RunLoop::Main().BeginBackgroundWork();
+    struct ClockHold
+    {
+        ~ClockHold() { RunLoop::Main().EndBackgroundWork(); }
+    } clockHold;
     // The loader initialises the transfer library once, with the allocator set before it.
     URLConnectionLoader::Instance();
     const URLLoadingSettings settings = GetURLLoadingSettings();
@@ -994,10 +980,12 @@ bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLRespons
     CURL* easy = curl_easy_init();
     if (easy == nullptr)
     {
-        if (outErrorCode != nullptr)
-            *outErrorCode = kURLErrorUnknown;
+        if (outError != nullptr)
+            *outError = MakeURLError(kURLErrorUnknown);
         return false;
     }
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -1030,8 +1018,8 @@ bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLRespons
         outResponse.statusCode = static_cast<int32_t>(status);
         outResponse.expectedContentLength = static_cast<int64_t>(outData.size());
     }
-    else if (outErrorCode != nullptr)
-        *outErrorCode = ErrorCodeOf(code);
+    else if (outError != nullptr)
+        *outError = MakeURLError(ErrorCodeForCurl(code, errorText));
     curl_slist_free_all(headers);
     curl_easy_cleanup(easy);
     return code == CURLE_OK;

@@ -76,13 +76,14 @@ public:
     URLConnection(const URLConnection&) = delete;
     URLConnection& operator=(const URLConnection&) = delete;
 
-    // Main thread. Stops the transfer; the delegate hears nothing more. Harmless when it already ended.
-    // Sends the request on the calling thread and waits for its final response (redirects followed as a
-    // connection follows them), without the run loop: nothing else runs meanwhile. The request's time-out bounds
-    // the whole exchange. False with the error's code (kURLError...) when no response came.
+    // Any thread. Sends the request on the calling thread and waits for its final response (redirects followed as a
+    // connection follows them), without the run loop: nothing else runs on the calling thread meanwhile. The
+    // request's time-out bounds the whole exchange. On virtual time the main loop's clock stands while it runs.
+    // False with the error (URLErrorDomain) when no response came.
     static bool SendSynchronousRequest(const URLRequest& request, URLResponse& outResponse,
-                                       std::vector<uint8_t>& outData, int32_t* outErrorCode = nullptr);
+                                       std::vector<uint8_t>& outData, Error* outError = nullptr);
 
+    // Main thread. Stops the transfer; the delegate hears nothing more. Harmless when it already ended.
     void Cancel();
     bool IsRunning() const;
     const URLRequest& OriginalRequest() const;

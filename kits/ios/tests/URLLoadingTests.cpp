@@ -15,7 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -352,5 +355,77 @@ TEST_F(URLConnectionTest, OnVirtualTimeTheClockStandsWhileConnectionsAreInFlight
     EXPECT_NEAR(ioskit::RunLoop::Main().Now(), 50.01, 1e-9);
     ioskit::RunLoop::Main().Reset();
     ioskit::UseRealTime();
+}
+
+// The synchronous send blocks its own thread only; on virtual time the main loop's clock stands until it is done,
+// so a timer due meanwhile fires after the answer is in, however long the send takes in real time.
+TEST_F(URLConnectionTest, ASynchronousSendOnAnotherThreadHoldsTheVirtualClock)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ioskit::UseVirtualTime(50.0);
+    std::atomic<bool> sent{false};
+    bool sentWhenTimerFired = false;
+    bool timerFired = false;
+    std::atomic<bool> sending{false};
+    ioskit::URLRequest request;
+    request.url = server.Url("/paced?pieces=2&size=10&delay=150");
+    ioskit::URLResponse response;
+    std::vector<uint8_t> body;
+    bool answered = false;
+    std::thread sender([&] {
+        sending.store(true);
+        answered = ioskit::URLConnection::SendSynchronousRequest(request, response, body);
+        sent.store(true);
+    });
+    while (!sending.load())
+        std::this_thread::yield();
+    // The send may not have begun its hold yet: a short real pause lets it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ioskit::RunLoop::Main().PerformAfterDelay(1.0, [&] {
+        timerFired = true;
+        sentWhenTimerFired = sent.load();
+    });
+    ioskit::RunLoop::Main().RunUntil(52.0, [&] { return timerFired; });
+    sender.join();
+    EXPECT_TRUE(timerFired);
+    EXPECT_TRUE(sentWhenTimerFired) << "the clock moved to the timer while 300 ms of the send ran";
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(body.size(), 20u);
+    ioskit::RunLoop::Main().Reset();
+    ioskit::UseRealTime();
+}
+
+TEST_F(URLConnectionTest, ASynchronousSendWithoutAServerGivesNoResponseAndTheRefusal)
+{
+    ioskit::URLRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/";
+    request.timeoutIntervalSeconds = 5.0;
+    ioskit::URLResponse response;
+    response.statusCode = 99;
+    std::vector<uint8_t> body = {1, 2, 3};
+    ioskit::Error error;
+    EXPECT_FALSE(ioskit::URLConnection::SendSynchronousRequest(request, response, body, &error));
+    EXPECT_EQ(response.statusCode, 0);
+    EXPECT_FALSE(response.isHTTP);
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(error.domain, ioskit::kURLErrorDomain);
+    EXPECT_EQ(error.code, ioskit::kURLErrorCannotConnectToHost);
+    EXPECT_EQ(error.localizedDescription, std::optional<std::string>("The server refused the connection."));
+}
+
+TEST_F(URLConnectionTest, ASynchronousSendOfACutAnswerIsALostConnection)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ioskit::URLRequest request;
+    request.url = server.Url("/bad/truncated");
+    ioskit::URLResponse response;
+    std::vector<uint8_t> body;
+    ioskit::Error error;
+    EXPECT_FALSE(ioskit::URLConnection::SendSynchronousRequest(request, response, body, &error));
+    EXPECT_EQ(error.code, ioskit::kURLErrorNetworkConnectionLost);
+    EXPECT_EQ(response.statusCode, 0);
 }
 }
