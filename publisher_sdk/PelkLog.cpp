@@ -5,6 +5,7 @@
 
 #include "kits/ios/Clock.h"
 #include "kits/ios/Dispatch.h"
+#include "kits/ios/OperationQueue.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
 
@@ -107,7 +108,8 @@ void WriteLine(const char* lineFormat, int level, const char* file, int line, co
                               LastPathComponent(file), line, message.c_str());
     if (ioskit::IsVirtualTime() && !ioskit::RunLoop::IsMainThread())
     {
-        Hold(ioskit::DispatchQueue::CurrentLabel(), std::move(text));
+        const char* label = ioskit::DispatchQueue::CurrentLabel();
+        Hold(label != nullptr ? label : ioskit::OperationQueue::CurrentName(), std::move(text));
         return;
     }
     Emit(text);

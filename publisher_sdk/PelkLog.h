@@ -4,8 +4,9 @@
 // 1), always written.
 //
 // On virtual time a line made off the main thread is held, and the main loop writes the held lines each time its
-// clock settles (every queue's work of that reading done): grouped by the serial queue that made them, in the
-// order of the queues' labels (a thread of no queue has the empty label), each queue's lines in their own order.
+// clock settles (every queue's work of that reading done): grouped by the serial queue (or named operation queue)
+// that made them, in the order of the queues' labels (a thread of no queue has the empty label), each queue's lines
+// in their own order.
 // So the work queue, the event queue and the main thread never interleave their lines by thread timing, and a run
 // repeats to the byte. On real time every line is written as it is made.
 #pragma once

@@ -279,6 +279,21 @@ struct JoinedText {
          Log)                                                                                                          \
     TEXT(kWaitOnWorkThreadWarning,                                                                                     \
          "WARNING: waitForCoreDataThread invoked on the work thread would wait for itself; it returns at once", Log)   \
+    /* The HTTP request queue: its name, its lines, the service answer's keys, and the hooks later services set */    \
+    TEXT(kHttpOpQueueName, "Pelk HTTP Op Queue", Text)                                                                 \
+    TEXT(kHttpOpQueueCreatedLog, "Pelk HTTP Op Queue - created", Log)                                                  \
+    TEXT(kHttpOpQueueStartLog, "Pelk HTTP Op Queue - start", Log)                                                      \
+    TEXT(kRequestingUrlLog, "Requesting url: %s", Log)                                                                 \
+    TEXT(kSubmitErrorLog, "Error submitting url request: %s", Log)                                                     \
+    TEXT(kSubmissionFailedLog, "Submission failed, status code: %ld", Log)                                             \
+    TEXT(kAnswerNotJsonLog, "The answer of status 200 is no JSON dictionary; the request failed", Log)                 \
+    TEXT(kErrorDescriptionFormat, "Error Domain=%s Code=%lld \"%s\"", Text)                                           \
+    TEXT(kAnswerSuccessKey, "success", Key)                                                                            \
+    TEXT(kAnswerErrorKey, "error", Key)                                                                                \
+    TEXT(kSessionEndedError, "session", Text)                                                                          \
+    TEXT(kRequiredHookLog, "Required engine hook '%s' is not set; the call it serves does nothing.", Log)             \
+    TEXT(kHookSetTwiceLog, "The SDK hook '%s' is set already; the second one is refused", Log)                        \
+    TEXT(kSessionEndedHookName, "session ended: invalidateActiveUser", Text)                                           \
     /* The portal's local pages: a blank one, and an offline one whose retry link is the entry route given after       \
        "dest=", when that is an https address */                                                                       \
     TEXT(kBlankPageName, "blank", Resource)                                                                            \

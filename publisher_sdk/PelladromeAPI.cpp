@@ -3,6 +3,7 @@
 #include "publisher_sdk/PelladromeAPI.h"
 
 #include "publisher_sdk/PelkApiState.h"
+#include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkSharedDataStore.h"
@@ -107,6 +108,7 @@ void StartUp()
     PelkUtils::testAndSet(s_ReadyWord);
     if (PelladromeAPI* api = PelladromeAPI::instance())
         api->broadcastApiEvent(PELK_API_EVENT_READY);
+    PelkHttpQueueManager::sharedManager().startOpQueue();
 }
 }
 
@@ -387,6 +389,7 @@ void PelladromeAPI::resetForTesting()
     s_Events = EventState{};
     s_Settings = ClassSettings{};
     s_EventQueue.reset();
+    PelkHttpQueueManager::resetForTesting();
     PelkSharedDataStore::resetForTesting();
     setDomain(std::string());
     setDebug(false);

@@ -5,11 +5,12 @@
 # the wrapper's listener, calls _Initialize with game id 4242 and the key "MiXeDKey" in its Start, logs _IsApiReady
 # every frame and each event its method receives. The publisher's application delegate launches the game; the
 # ready event reaches the probe once, in the frame from which _IsApiReady answers true; the application events of
-# --app-events and a remote notification while active give the SDK's lines in their order; the SDK sends no request
-# to the stand-in; two more runs, with every core kept busy, give the same probe lines and the same SDK lines byte
-# for byte, in the same order (the SDK's queues write theirs when the virtual clock settles). A probe that sets its
-# listener 30 frames after _Initialize receives no ready event while _IsApiReady answers true; one naming no scene
-# object makes the message queue say so once for the one event forwarded.
+# --app-events and a remote notification while active give the SDK's lines in their order; the start-up makes its
+# request queue suspended and starts it once ready, and the SDK sends no request to the stand-in; two more runs, with
+# every core kept busy, give the same probe lines and the same SDK lines byte for byte, in the same order (the SDK's
+# queues write theirs when the virtual clock settles). A probe that sets its listener 30 frames after _Initialize
+# receives no ready event while _IsApiReady answers true; one naming no scene object makes the message queue say so
+# once for the one event forwarded.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -128,6 +129,13 @@ ready="$(ready_frame)" || exit 1
 expect_ready_from "$ready" "the first run"
 first_probe="$(grep '^SDK probe: ' <<<"$output")"
 first_lines="$(sdk_lines)"
+# The request queue is made suspended on the work queue and started there once the SDK is ready; nothing is
+# sent through it (the stand-in's log stays empty, above).
+[ "$(grep -cxF "Pelk HTTP Op Queue - created" <<<"$messages")" = 1 ] || fail "the request queue was not made once"
+[ "$(grep -cxF "Pelk HTTP Op Queue - start" <<<"$messages")" = 1 ] || fail "the request queue was not started once"
+output="$messages" expect_in_order "Initializing Pelladrome API version 1.3.0.0, gameId: 4242, domain: $hostport" \
+    "Pelk HTTP Op Queue - created" "Pelk HTTP Op Queue - start"
+grep -q "^Requesting url: " <<<"$messages" && fail "the request queue sent a request: $(grep "^Requesting url: " <<<"$messages")"
 # The bundle check of the work queue's start-up and the event queue's listener line, both of frame 1, each once.
 for text in "PelladromeAPI: the bundle identifier should start with " "> set custom api event listener"; do
     [ "$(grep -c -F -- "$text" <<<"$first_lines")" = 1 ] || fail "the first run wrote \"$text\" other than once"

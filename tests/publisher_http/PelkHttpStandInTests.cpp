@@ -1,0 +1,322 @@
+// The SDK's request queue against tavix-backend: requests submitted before the SDK is ready reach the stand-in in
+// their order once the start-up starts the queue; a slow answer delays the next request; a run of failures raises
+// one service-unavailable event; no server, an ended session and bad answers (no JSON, cut, a 16 MB request the
+// stand-in refuses) reach the handlers the standard completion names. The stand-in's request log shows what it
+// received and in which order; on virtual time the SDK's lines repeat to the byte.
+#include "publisher_sdk/PelkHttpQueueManager.h"
+#include "publisher_sdk/PelkHttpUtils.h"
+#include "publisher_sdk/PelkRequest.h"
+#include "publisher_sdk/PelladromeAPI.h"
+#include "publisher_sdk/tests/SdkTestFixture.h"
+
+#include "tools/backend/tests/BackendProcess.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using pelk::PelkHttpQueueManager;
+using pelk::PelkHttpResultRef;
+using pelk::PelladromeAPI;
+using pelk::PelkUtils::Json;
+
+constexpr char kClock[] = "2030-01-01T00:00:00Z";
+constexpr char kSessionCheckPath[] = "/games_redirect/4417?path=%2Fplay_mobile.json";
+constexpr char kManifestPath[] = "/games/full_manifest.json?game_id=4417";
+
+int s_SessionsEnded = 0;
+void CountEndedSession()
+{
+    ++s_SessionsEnded;
+}
+
+// One request's end as the standard completion reported it.
+struct Outcome
+{
+    std::string which;   // "success", "failure"
+    int32_t status = 0;  // the result's status code
+    double clockSeconds = 0.0;
+};
+
+class PelkHttpStandInTest : public pelk_test::SdkTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        SdkTestFixture::SetUp();
+        pelk::setDebug(true);
+        s_SessionsEnded = 0;
+        pelk::PelkHttpUtils::setSessionEndedHandler(&CountEndedSession);
+    }
+    void TearDown() override
+    {
+        PelladromeAPI::resetForTesting();
+        pelk::PelkHttpUtils::setSessionEndedHandler(nullptr);
+        backend.reset();
+        SdkTestFixture::TearDown();
+    }
+
+    // The stand-in on the tests' seed and a fixed clock, with these fault rules.
+    void StartBackend(const std::string& faults)
+    {
+        const std::filesystem::path folder = std::filesystem::path(root) / ("backend" + std::to_string(++backends));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "faults.txt") << faults;
+        logPath = folder / "backend.log";
+        backend = std::make_unique<backend_test::RunningBackend>(
+            std::vector<std::string>{"--database", (folder / "backend.sqlite").string(), "--seed",
+                                     TAVIX_BACKEND_TEST_DATA "/seed.json", "--clock", kClock, "--log",
+                                     logPath.string(), "--faults", (folder / "faults.txt").string()},
+            folder / "backend.out");
+        ASSERT_NE(backend->Port(), 0);
+        origin = "http://127.0.0.1:" + std::to_string(backend->Port());
+    }
+
+    void StartSdk()
+    {
+        PelladromeAPI::initialize(4417, "Key");
+        ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+        loop.RunUntil(loop.Now() + 60.0, [] { return PelladromeAPI::ready(); });
+        ASSERT_TRUE(PelladromeAPI::ready());
+        // Set once the start-up has settled, the listener gets the held ready event on every run alike.
+        loop.RunUntil(loop.Now() + 1.0);
+        PelladromeAPI::instance()->setApiEventListener([this](const std::string& event) { events.push_back(event); });
+    }
+
+    // Submits the request through the standard completion; its outcome is recorded in finishing order.
+    void Submit(ioskit::URLRequest request)
+    {
+        PelkHttpQueueManager::sharedManager().submitUrlRequest(
+            request, pelk::PelkHttpUtils::errorHandlerBlock(
+                         [this](const PelkHttpResultRef& result, const Json&) { Record("success", *result); },
+                         [this](const PelkHttpResultRef& result) { Record("failure", *result); }));
+    }
+    void Get(const std::string& path)
+    {
+        Submit(pelk::PelkUtils::mutableHTTPRequest(origin + path, false));
+    }
+
+    void Record(const char* which, const pelk::PelkHttpResult& result)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        outcomes.push_back(Outcome{which, result.statusCode(), ioskit::HostSeconds()});
+    }
+
+    // Runs the main loop until every submitted request has been sent (an ended session calls no handler, so the
+    // queue itself is asked) and the events they raised have been delivered.
+    void RunUntilSent()
+    {
+        ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+        std::atomic<bool> drained{false};
+        std::thread waiter([&drained] {
+            PelkHttpQueueManager::sharedManager().waitUntilAllOperationsAreFinished();
+            drained.store(true);
+        });
+        loop.RunUntil(loop.Now() + 60.0, [&drained] { return drained.load(); });
+        waiter.join();
+        loop.RunUntil(loop.Now() + 1.0);
+    }
+
+    std::vector<std::string> Outcomes()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::string> texts;
+        for (const Outcome& outcome : outcomes)
+            texts.push_back(outcome.which + " " + std::to_string(outcome.status));
+        return texts;
+    }
+
+    // The stand-in's log: each request's path and status (null: no answer), the marker request left out.
+    std::vector<std::string> Received() const
+    {
+        std::vector<std::string> received;
+        std::ifstream log(logPath);
+        std::string line;
+        while (std::getline(log, line))
+        {
+            if (line.empty() || line[0] != '{')
+                continue;
+            const nlohmann::json entry = nlohmann::json::parse(line);
+            received.push_back(entry["method"].get<std::string>() + " " + entry["path"].get<std::string>() + " " +
+                               entry["status"].dump());
+        }
+        return received;
+    }
+
+    // The SDK's messages, the stand-in's origin named.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        for (std::string line : Log())
+        {
+            const size_t head = line.find("> ");
+            if (line.rfind("PELK ", 0) != 0 || head == std::string::npos)
+                continue;
+            line = line.substr(head + 2);
+            for (size_t at = line.find(origin); !origin.empty() && at != std::string::npos; at = line.find(origin))
+                line.replace(at, origin.size(), "ORIGIN");
+            messages.push_back(line);
+        }
+        return messages;
+    }
+
+    static size_t Count(const std::vector<std::string>& lines, const std::string& line)
+    {
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+
+    std::unique_ptr<backend_test::RunningBackend> backend;
+    std::filesystem::path logPath;
+    std::string origin;
+    int backends = 0;
+    std::mutex mutex;
+    std::vector<Outcome> outcomes;
+    std::vector<std::string> events;
+};
+
+TEST_F(PelkHttpStandInTest, RequestsSubmittedBeforeReadyReachTheStandInInOrderAfterStartOpQueue)
+{
+    StartBackend("");
+    Get(kManifestPath);
+    Get(kSessionCheckPath);
+    Get(std::string(kSessionCheckPath) + "&query=register_gameplay%3Dtrue");
+    ioskit::RunLoop::Main().RunUntil(ioskit::RunLoop::Main().Now() + 2.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Received(), std::vector<std::string>{}) << "sent before the SDK was ready";
+
+    StartSdk();
+    RunUntilSent();
+    EXPECT_EQ(Received(), (std::vector<std::string>{"GET /games/full_manifest.json 200", "GET /games_redirect/4417 200",
+                                                    "GET /games_redirect/4417 200"}));
+    EXPECT_EQ(Outcomes(), (std::vector<std::string>{"success 200", "success 200", "success 200"}));
+    const std::vector<std::string> messages = Messages();
+    const auto at = [&messages](const std::string& message) {
+        return std::find(messages.begin(), messages.end(), message) - messages.begin();
+    };
+    ASSERT_LT(at("Pelk HTTP Op Queue - start"), static_cast<long>(messages.size()));
+    // The lines of one clock reading are grouped by queue: the request queue's keep their order among themselves.
+    EXPECT_LT(at("Pelk HTTP Op Queue - created"), at("Pelk HTTP Op Queue - start"));
+    EXPECT_LT(at(std::string("Requesting url: ORIGIN") + kManifestPath),
+              at(std::string("Requesting url: ORIGIN") + kSessionCheckPath));
+    EXPECT_EQ(events, std::vector<std::string>{"PELK_API_EVENT_READY"});
+}
+
+// The stand-in answers one request at a time, so the order it logs is the order it got them: the slow answer's
+// request is logged (at its answer) before the next one was even sent. On virtual time both end at the reading
+// they were sent at.
+TEST_F(PelkHttpStandInTest, ASlowAnswerDelaysTheNextRequest)
+{
+    StartBackend("/games/full_manifest.json first 1 slow 500\n");
+    StartSdk();
+    const double sentAt = ioskit::HostSeconds();
+    const auto begin = std::chrono::steady_clock::now();
+    Get(kManifestPath);
+    Get(kSessionCheckPath);
+    RunUntilSent();
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 0.5);
+    EXPECT_EQ(Received(),
+              (std::vector<std::string>{"GET /games/full_manifest.json 200", "GET /games_redirect/4417 200"}));
+    EXPECT_EQ(Outcomes(), (std::vector<std::string>{"success 200", "success 200"}));
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].clockSeconds, sentAt);
+    EXPECT_EQ(outcomes[1].clockSeconds, sentAt);
+}
+
+// Three failures raise one event; after a status 200 the next failure raises it again. Run twice on fresh
+// stand-ins, the SDK's lines are the same.
+TEST_F(PelkHttpStandInTest, ThreeFailuresRaiseOneEventAndAfterA200TheNextRaisesItAgain)
+{
+    std::vector<std::string> firstMessages;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        StartBackend("/games/full_manifest.json first 3 status 500\n/ all status 503\n");
+        ClearLog();
+        events.clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            outcomes.clear();
+        }
+        StartSdk();
+        for (int i = 0; i < 4; ++i)
+            Get(kManifestPath);
+        Get("/");
+        RunUntilSent();
+        EXPECT_EQ(Received(), (std::vector<std::string>{"GET /games/full_manifest.json 500",
+                                                        "GET /games/full_manifest.json 500",
+                                                        "GET /games/full_manifest.json 500",
+                                                        "GET /games/full_manifest.json 200", "GET / 503"}));
+        EXPECT_EQ(Outcomes(), (std::vector<std::string>{"failure 500", "failure 500", "failure 500", "success 200",
+                                                        "failure 503"}));
+        EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_SERVICE_UNAVAILABLE",
+                                                    "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
+        const std::vector<std::string> messages = Messages();
+        EXPECT_EQ(Count(messages, "Submission failed, status code: 500"), 3u);
+        EXPECT_EQ(Count(messages, "Submission failed, status code: 503"), 1u);
+        if (run == 0)
+            firstMessages = messages;
+        else
+            EXPECT_EQ(messages, firstMessages);
+        PelladromeAPI::resetForTesting();
+        backend.reset();
+    }
+}
+
+TEST_F(PelkHttpStandInTest, WithoutAServerTheResultHasNoResponseAndReachesTheFailureHandler)
+{
+    StartBackend("");
+    const std::string gone = origin;
+    EXPECT_EQ(backend->Stop(), 0);
+    StartSdk();
+    Get(kManifestPath);
+    RunUntilSent();
+    EXPECT_EQ(Outcomes(), std::vector<std::string>{"failure 0"});
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(Count(messages, "Submission failed, status code: 0"), 1u);
+    EXPECT_EQ(Count(messages, "Error submitting url request: Error Domain=URLErrorDomain Code=-1004 \"The server "
+                              "refused the connection.\""),
+              1u);
+    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
+}
+
+// An ended session invalidates the active user and calls neither handler; an answer of status 200 that is no JSON
+// or is cut is a failure; a request body over 16 MB is refused (413).
+TEST_F(PelkHttpStandInTest, EndedSessionsAndBadAnswersReachTheirHandlers)
+{
+    StartBackend("/games_redirect/4417 first 1 ended\n/games_redirect/4417 first 2 garbage\n"
+                 "/games_redirect/4417 first 3 cut\n");
+    StartSdk();
+    Get(kSessionCheckPath);
+    Get(kSessionCheckPath);
+    Get(kSessionCheckPath);
+    ioskit::URLRequest huge = pelk::PelkUtils::mutableHTTPRequest(origin + "/statistic_records/mobile_submit.json");
+    huge.httpMethod = "POST";
+    huge.httpBody.assign(16u * 1024u * 1024u + 1u, 'a');
+    huge.SetValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
+    Submit(huge);
+    Get(kSessionCheckPath);
+    RunUntilSent();
+    EXPECT_EQ(s_SessionsEnded, 1);
+    EXPECT_EQ(Outcomes(), (std::vector<std::string>{"failure 200", "failure 200", "failure 413", "success 200"}));
+    const std::vector<std::string> received = Received();
+    ASSERT_EQ(received.size(), 5u);
+    EXPECT_EQ(received[3], "POST /statistic_records/mobile_submit.json 413");
+    EXPECT_EQ(Count(Messages(), "The answer of status 200 is no JSON dictionary; the request failed"), 2u);
+    // Status 200 answers, however bad, are no service outage; the refusal is.
+    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
+}
+}
