@@ -50,6 +50,9 @@ protected:
         // Set once the start-up has settled, the listener gets the held ready event on every run alike.
         loop.RunUntil(loop.Now() + 1.0);
         PelladromeAPI::instance()->setApiEventListener([this](const std::string& event) { events.push_back(event); });
+        // The held event is sent again behind what is queued then: the tests' events come after it.
+        loop.RunUntil(loop.Now() + 1.0, [this] { return !events.empty(); });
+        ASSERT_EQ(events, std::vector<std::string>{"PELK_API_EVENT_READY"});
     }
 
     // Submits a GET of the server's path; its result is recorded under the path.

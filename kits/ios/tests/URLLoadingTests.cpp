@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -358,41 +364,67 @@ TEST_F(URLConnectionTest, OnVirtualTimeTheClockStandsWhileConnectionsAreInFlight
 }
 
 // The synchronous send blocks its own thread only; on virtual time the main loop's clock stands until it is done,
-// so a timer due meanwhile fires after the answer is in, however long the send takes in real time.
+// so a timer due meanwhile fires after the answer is in, however long the send takes in real time. A bare
+// loopback listener answers: the connection it accepts shows the send (and so its hold) has begun.
 TEST_F(URLConnectionTest, ASynchronousSendOnAnotherThreadHoldsTheVirtualClock)
 {
-    HttpTestServer server;
-    ASSERT_TRUE(server.Running()) << server.Error();
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     ioskit::UseVirtualTime(50.0);
-    std::atomic<bool> sent{false};
-    bool sentWhenTimerFired = false;
-    bool timerFired = false;
-    std::atomic<bool> sending{false};
     ioskit::URLRequest request;
-    request.url = server.Url("/paced?pieces=2&size=10&delay=150");
+    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/held";
+    request.timeoutIntervalSeconds = 20.0;
     ioskit::URLResponse response;
     std::vector<uint8_t> body;
     bool answered = false;
-    std::thread sender([&] {
-        sending.store(true);
-        answered = ioskit::URLConnection::SendSynchronousRequest(request, response, body);
-        sent.store(true);
-    });
-    while (!sending.load())
-        std::this_thread::yield();
-    // The send may not have begun its hold yet: a short real pause lets it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::thread sender([&] { answered = ioskit::URLConnection::SendSynchronousRequest(request, response, body); });
+    const int connection = accept(listener, nullptr, nullptr);
+    if (connection < 0)
+    {
+        ADD_FAILURE() << "the send never connected";
+        close(listener);
+        sender.join();
+        return;
+    }
+    std::atomic<bool> replying{false};
+    bool timerFired = false;
+    bool replyingWhenTimerFired = false;
     ioskit::RunLoop::Main().PerformAfterDelay(1.0, [&] {
         timerFired = true;
-        sentWhenTimerFired = sent.load();
+        replyingWhenTimerFired = replying.load();
+    });
+    std::thread replier([&] {
+        char head[4096];
+        std::string received;
+        while (received.find("\r\n\r\n") == std::string::npos)
+        {
+            const ssize_t got = recv(connection, head, sizeof head, 0);
+            if (got <= 0)
+                break;
+            received.append(head, static_cast<size_t>(got));
+        }
+        // Real time passes before the answer; the virtual clock must not.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        replying.store(true);
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+        send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+        close(connection);
     });
     ioskit::RunLoop::Main().RunUntil(52.0, [&] { return timerFired; });
+    replier.join();
     sender.join();
+    close(listener);
     EXPECT_TRUE(timerFired);
-    EXPECT_TRUE(sentWhenTimerFired) << "the clock moved to the timer while 300 ms of the send ran";
+    EXPECT_TRUE(replyingWhenTimerFired) << "the clock moved to the timer while the send waited for its answer";
     EXPECT_TRUE(answered);
     EXPECT_EQ(response.statusCode, 200);
-    EXPECT_EQ(body.size(), 20u);
+    EXPECT_EQ(std::string(body.begin(), body.end()), "hello");
     ioskit::RunLoop::Main().Reset();
     ioskit::UseRealTime();
 }
