@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "kits/ios/HardwareKeys.h"
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
 #include "player/InputScriptSource.h"
@@ -31,6 +32,13 @@ public:
 };
 
 InputManagerPadInput gInputManagerPadInput;
+
+// The host's typed characters reach Input.inputString of the next frame; dropped while there is no manager.
+void InputManagerTypeText(std::string_view utf8)
+{
+    if (InputManager* input = InputManager::Instance())
+        input->AppendInputString(utf8);
+}
 
 // Key and button presets differ only in speed and snapping.
 InputAxis InputDefaultKeys(const char* name, const char* positive, const char* negative, const char* altPositive,
@@ -279,12 +287,14 @@ void InputManager::InitializeClass()
 {
     BuildKeyNameTables();
     SetPadInputTarget(&gInputManagerPadInput);
+    ioskit::SetHardwareTextSink(&InputManagerTypeText);
     SetScriptInputSource(MakePlayerScriptInputSource());
 }
 
 void InputManager::CleanupClass()
 {
     SetScriptInputSource(ScriptInputSource{});
+    ioskit::SetHardwareTextSink(nullptr);
     SetPadInputTarget(nullptr);
     FreeKeyNameTables();
 }

@@ -98,6 +98,8 @@ public:
     const std::vector<InputAxis>& GetAxes() const { return m_Axes; }
 
     const std::string& GetInputString() const { return inputString; }
+    // The host's hardware keys type here between frames; EndFrame forgets it.
+    void AppendInputString(std::string_view utf8) { inputString.append(utf8); }
     const std::string& GetCompositionString() const { return compositionString; }
     void SetCompositionString(const std::string& text) { compositionString = text; }
     const Vector2f& GetCompositionCursorPos() const { return compositionCursorPos; }
@@ -124,7 +126,7 @@ private:
     Vector2f mouseScrollDelta;
     Vector2f mousePosition;           // screen pixels, origin bottom-left
     float joystickPositions[kJoystickRowCount][kJoystickColumnCount] = {};
-    std::string inputString;          // characters typed this frame; nothing types on this platform
+    std::string inputString;          // characters typed this frame, UTF-8 as the host gave them
     std::string compositionString;
     Vector2f compositionCursorPos;
     int32_t imeCompositionMode = 0;

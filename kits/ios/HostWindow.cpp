@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace ioskit
 {
@@ -25,14 +26,13 @@ bool HostWindowEnvironmentSet(const char* name)
     return value != nullptr && value[0] != '\0';
 }
 
-void HostWindowTextInput(bool visible)
+// Text the window types while the on-screen keyboard is hidden goes to the hardware keys; spaces already went as
+// their key.
+void HostWindowTypeHardwareText(const char* utf8)
 {
-    if (s_CurrentHostWindow == nullptr)
-        return;
-    if (visible)
-        SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
+    std::string text(utf8);
+    std::erase(text, ' ');
+    TypeHardwareText(text);
 }
 }
 
@@ -62,11 +62,10 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostWindowDesc& desc)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    // Text comes only while the on-screen keyboard is up.
-    SDL_StopTextInput();
+    // Text comes all the time: into the on-screen keyboard while it is up, else as typed hardware keys.
+    SDL_StartTextInput();
     std::unique_ptr<HostWindow> made(new HostWindow(window));
     s_CurrentHostWindow = made.get();
-    SystemKeyboard::Main().SetVisibilityHook(&HostWindowTextInput);
     return made;
 }
 
@@ -80,10 +79,8 @@ HostWindow::~HostWindow()
     if (m_Loop != nullptr)
         m_Loop->InvalidateTimer(m_PumpTimer);
     if (s_CurrentHostWindow == this)
-    {
         s_CurrentHostWindow = nullptr;
-        SystemKeyboard::Main().SetVisibilityHook(nullptr);
-    }
+    SDL_StopTextInput();
     SDL_DestroyWindow(m_Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -142,13 +139,18 @@ bool HostWindow::PumpEvents()
             }
             break;
         case SDL_TEXTINPUT:
-            SystemKeyboard::Main().Type(event.text.text);
+            if (SystemKeyboard::Main().IsVisible())
+                SystemKeyboard::Main().Type(event.text.text);
+            else
+                HostWindowTypeHardwareText(event.text.text);
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
                 SystemKeyboard::Main().PressReturn();
-            else if (event.key.keysym.sym == SDLK_BACKSPACE)
+            else if (event.key.keysym.sym == SDLK_BACKSPACE && SystemKeyboard::Main().IsVisible())
                 SystemKeyboard::Main().PressBackspace();
+            else if (event.key.keysym.sym == SDLK_BACKSPACE)
+                PressHardwareKey(kHardwareKeyBackspace, 0);
             // With the on-screen keyboard hidden, Tab, Shift+Tab and Space go to the game's GUI.
             else if (!SystemKeyboard::Main().IsVisible() && event.key.keysym.sym == SDLK_TAB)
             {

@@ -43,11 +43,13 @@ bool TouchScriptPhase(const std::string& text, TouchPhase& out)
     return true;
 }
 
-// tab, backtab, space, or one UTF-8 character of the basic plane other than a control character.
+// tab, backtab, space, backspace, or one UTF-8 character of the basic plane other than a control character.
 bool TouchScriptKey(const std::string& text, uint16_t& outCharacter, int32_t& outModifiers)
 {
     outModifiers = 0;
-    if (text == "tab")
+    if (text == "backspace")
+        outCharacter = kHardwareKeyBackspace;
+    else if (text == "tab")
         outCharacter = kHardwareKeyTab;
     else if (text == "backtab")
     {
@@ -183,7 +185,9 @@ std::string FormatTouchScriptStep(const TouchScriptStep& step)
     if (step.isKey)
     {
         std::string key;
-        if (step.keyCharacter == kHardwareKeyTab)
+        if (step.keyCharacter == kHardwareKeyBackspace)
+            key = "backspace";
+        else if (step.keyCharacter == kHardwareKeyTab)
             key = "tab";
         else if (step.keyCharacter == kHardwareKeyBackTab)
             key = "backtab";
@@ -245,7 +249,7 @@ bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& out
             }
             if (!TouchScriptKey(words[2], step.keyCharacter, step.keyModifiers))
             {
-                outError = TouchScriptLineError(number, "bad key \"" + words[2] + "\" (tab, backtab, space or one character)");
+                outError = TouchScriptLineError(number, "bad key \"" + words[2] + "\" (tab, backtab, space, backspace or one character)");
                 return false;
             }
             steps.push_back(step);

@@ -3,14 +3,15 @@
 //
 // One step per line; blank lines and lines starting with '#' are skipped:
 //     <when> <phase> <finger> <x> <y>
-//     <when> key tab|backtab|space|CHAR
+//     <when> key tab|backtab|space|backspace|CHAR
 //     <when> type <text>
 //     <when> return
 // <when> is seconds after the replay starts ("0.5" or "0.5s") or a frame number ("f12" or "12f": the touch is
 // in the input of the 12th frame after the start); <phase> is began, moved, ended or cancelled; <finger> a
 // whole number 0-127; <x> <y> key-window points. Steps with the same <when> for different fingers are one event.
-// A key line presses a hardware key; a type line types <text> (the rest of the line after one space, UTF-8) and a
-// return line presses return on the on-screen keyboard, in file order with the other steps.
+// A key line presses a hardware key (backspace types the deleting character 8); a type line types <text> (the rest
+// of the line after one space, UTF-8) and a return line presses return on the on-screen keyboard, in file order with
+// the other steps.
 #pragma once
 
 #include "kits/ios/Touch.h"
@@ -44,8 +45,8 @@ bool ParseTimedLineWhen(const std::string& text, bool& outByFrame, double& outSe
 std::vector<std::string> SplitTimedFileLines(const std::string& text);
 
 // The step as one line of the file (no line end), in the form ParseTouchScript reads back to the same step:
-// numbers in their shortest exact text. Empty for a key the file cannot name (none but tab, backtab, space and
-// printable characters) and for typed text that has a line break.
+// numbers in their shortest exact text. Empty for a key the file cannot name (none but tab, backtab, space,
+// backspace and printable characters) and for typed text that has a line break.
 std::string FormatTouchScriptStep(const TouchScriptStep& step);
 
 // False with "line N: <what is wrong>" in error.

@@ -1,6 +1,7 @@
 // Tests of the InputManager: default axes, stored form, key states, and how axes follow keys, mouse and joysticks.
 #include "player/InputManager.h"
 
+#include "kits/ios/HardwareKeys.h"
 #include "player/SensorData.h"
 #include "object/tests/StoredFormSupport.h"
 #include "player/tests/TimeInputFixture.h"
@@ -518,4 +519,21 @@ TEST_F(InputManagerTest, GamePadsReachTheManagerInSlotOne)
     GetManagerContext().SetManager(kInputManagerSlot, nullptr);
     SetPadButton(kSpace, true);
     EXPECT_FALSE(input->GetKeyPressed().Test(kSpace));
+}
+
+TEST_F(InputManagerTest, TheHostsHardwareKeysTypeTheFramesInputString)
+{
+    EXPECT_EQ(input->GetInputString(), "");
+    ioskit::PressHardwareKey('a', 0);
+    ioskit::PressHardwareKey(ioskit::kHardwareKeyBackspace, 0);
+    ioskit::PressHardwareKey(ioskit::kHardwareKeyBackTab, ioskit::kHardwareKeyModifierReverse);
+    ioskit::TypeHardwareText("\xC3\xA9\xF0\x9F\x98\x80\xFF");
+    EXPECT_EQ(input->GetInputString(), "a\b\t\xC3\xA9\xF0\x9F\x98\x80\xFF") << "back-tab types a tab";
+    input->EndFrame();
+    EXPECT_EQ(input->GetInputString(), "");
+
+    // Without a manager in the slot the text goes nowhere.
+    GetManagerContext().SetManager(kInputManagerSlot, nullptr);
+    ioskit::PressHardwareKey('b', 0);
+    EXPECT_EQ(input->GetInputString(), "");
 }

@@ -298,7 +298,7 @@ TEST_F(TouchKeyboardTest, HostWindowTurnsMouseAndTextIntoTouchesAndKeys)
     RunLoop::Main().RunTurns(2);  // a pump, then the keys
     EXPECT_EQ(field->Text(), "h");
     field->ResignFirstResponder();
-    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_TRUE(SDL_IsTextInputActive()) << "with the keyboard hidden the text types hardware keys";
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -421,11 +421,11 @@ TEST_F(TouchKeyboardTest, TouchScriptKeyStepsAndTheirErrors)
     std::vector<TouchScriptStep> steps;
     std::string error;
     ASSERT_TRUE(ParseTouchScript("f2 key tab\n0.5 key backtab\nf3 key space\nf3 key q\nf4 key \xC3\xA9\n"
-                                 "f4 key \xE2\x82\xAC\n",
+                                 "f4 key \xE2\x82\xAC\nf5 key backspace\n",
                                  steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 6u);
-    const std::pair<uint16_t, int32_t> expect[] = {{9, 0}, {25, 1}, {32, 0}, {'q', 0}, {0xE9, 0}, {0x20AC, 0}};
+    ASSERT_EQ(steps.size(), 7u);
+    const std::pair<uint16_t, int32_t> expect[] = {{9, 0}, {25, 1}, {32, 0}, {'q', 0}, {0xE9, 0}, {0x20AC, 0}, {8, 0}};
     for (size_t i = 0; i < steps.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -443,12 +443,12 @@ TEST_F(TouchKeyboardTest, TouchScriptKeyStepsAndTheirErrors)
         const char* error;
     };
     const BadCase cases[] = {
-        {"f2 key enter", "line 1: bad key \"enter\" (tab, backtab, space or one character)"},
-        {"f2 key ab", "line 1: bad key \"ab\" (tab, backtab, space or one character)"},
+        {"f2 key enter", "line 1: bad key \"enter\" (tab, backtab, space, backspace or one character)"},
+        {"f2 key ab", "line 1: bad key \"ab\" (tab, backtab, space, backspace or one character)"},
         // An overlong slash, a surrogate and a four-byte character are no key.
-        {"f2 key \xC0\xAF", "line 1: bad key \"\xC0\xAF\" (tab, backtab, space or one character)"},
-        {"f2 key \xED\xA0\x80", "line 1: bad key \"\xED\xA0\x80\" (tab, backtab, space or one character)"},
-        {"f2 key \xF0\x9F\x98\x80", "line 1: bad key \"\xF0\x9F\x98\x80\" (tab, backtab, space or one character)"},
+        {"f2 key \xC0\xAF", "line 1: bad key \"\xC0\xAF\" (tab, backtab, space, backspace or one character)"},
+        {"f2 key \xED\xA0\x80", "line 1: bad key \"\xED\xA0\x80\" (tab, backtab, space, backspace or one character)"},
+        {"f2 key \xF0\x9F\x98\x80", "line 1: bad key \"\xF0\x9F\x98\x80\" (tab, backtab, space, backspace or one character)"},
         {"f0 key tab", "line 1: bad time \"f0\" (seconds, or f<frame> from 1)"},
         {"f2 key", "line 1: expected <when> <phase> <finger> <x> <y>"},
     };
@@ -518,6 +518,65 @@ TEST_F(TouchKeyboardTest, HostWindowGUIKeysGoToTheSinkWhileTheKeyboardIsHidden)
     host.reset();
     unsetenv("SDL_VIDEODRIVER");
 }
+}
+
+static std::vector<std::string> gTypedText;
+
+// With the on-screen keyboard hidden, the window's text and backspace type hardware keys: characters of the basic
+// plane as keys (recorded and queued for the GUI), the rest as it came; spaces only once, as their key.
+TEST_F(TouchKeyboardTest, HostWindowTextTypesHardwareKeysWhileTheKeyboardIsHidden)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Application application(nullptr);
+    ASSERT_TRUE(application.BecomeActive());
+    std::unique_ptr<HostWindow> host = HostWindow::Open({"kit test", 320, 480});
+    ASSERT_NE(host, nullptr);
+    gPressedKeys.clear();
+    gTypedText.clear();
+    SetHardwareKeySink([](uint16_t character, int32_t modifiers) { gPressedKeys.emplace_back(character, modifiers); });
+    SetHardwareTextSink([](std::string_view utf8) { gTypedText.emplace_back(utf8); });
+    auto text = [](const char* utf8) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof(event.text.text), "%s", utf8);
+        SDL_PushEvent(&event);
+    };
+    auto key = [](SDL_Keycode sym) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        SDL_PushEvent(&event);
+    };
+    text("a\xC3\xA9");
+    key(SDLK_SPACE);
+    text(" ");
+    text("\xF0\x9F\x98\x80" "b");
+    text("\xFF\xC3");
+    key(SDLK_BACKSPACE);
+    key(SDLK_TAB);
+    EXPECT_TRUE(host->PumpEvents());
+    EXPECT_EQ(gPressedKeys,
+              (std::vector<std::pair<uint16_t, int32_t>>{{'a', 0}, {0xE9, 0}, {32, 0}, {'b', 0}, {8, 0}, {9, 0}}));
+    EXPECT_EQ(gTypedText, (std::vector<std::string>{"a", "\xC3\xA9", " ", "\xF0\x9F\x98\x80", "b", "\xFF\xC3", "\b",
+                                                     "\t"}));
+
+    // Shown, the keyboard takes the text and the backspace.
+    auto field = std::make_shared<TextField>();
+    field->BecomeFirstResponder();
+    gPressedKeys.clear();
+    gTypedText.clear();
+    text("xy");
+    key(SDLK_BACKSPACE);
+    host->PumpOnRunLoop(RunLoop::Main());
+    RunLoop::Main().RunTurns(2);
+    EXPECT_EQ(field->Text(), "x");
+    EXPECT_TRUE(gPressedKeys.empty());
+    EXPECT_TRUE(gTypedText.empty());
+    field->ResignFirstResponder();
+    SetHardwareKeySink(nullptr);
+    SetHardwareTextSink(nullptr);
+    host.reset();
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 // Type and return lines reach the on-screen keyboard in file order with the touches; their text is the rest of

@@ -72,6 +72,7 @@ TEST(TouchScriptLine, EveryStepKindIsWrittenAsTheReaderReadsIt)
         {"tab", KeyStep(4, kHardwareKeyTab, 0), "f4 key tab"},
         {"backtab", KeyStep(5, kHardwareKeyBackTab, kHardwareKeyModifierReverse), "f5 key backtab"},
         {"space", KeyStep(6, kHardwareKeySpace, 0), "f6 key space"},
+        {"backspace", KeyStep(7, kHardwareKeyBackspace, 0), "f7 key backspace"},
         {"a letter", KeyStep(8, 'q', 0), "f8 key q"},
         {"two UTF-8 bytes", KeyStep(9, 0xE9, 0), "f9 key \xC3\xA9"},
         {"three UTF-8 bytes", KeyStep(10, 0x20AC, 0), "f10 key \xE2\x82\xAC"},
@@ -116,7 +117,7 @@ TEST(TouchScriptLine, StepsTheFileCannotHoldHaveNoLine)
     };
     const NoLineCase cases[] = {
         {"stationary finger", FingerStep(true, 0, 3, TouchPhase::Stationary, 0, 1, 1)},
-        {"control character key", KeyStep(3, 8, 0)},
+        {"control character key", KeyStep(3, 7, 0)},
         {"delete key", KeyStep(3, 0x7F, 0)},
         {"surrogate key", KeyStep(3, 0xD800, 0)},
         {"empty text", KeyboardStep(3, "", false)},
