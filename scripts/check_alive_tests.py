@@ -12,7 +12,8 @@ from a cast to one or from a function declared to return one, or a call of such 
 The few places that must see the reference itself (an argument check that tells null from dead) carry the comment
 "raw null test" on the line. The check reads declarations by pattern, not by parsing C++: a name declared with an
 engine type anywhere in a file counts as an engine reference in the whole file, and a field name declared with one
-in any header counts everywhere.
+in any header counts everywhere, except in a class's own pair of files when its header declares that name as a
+plain value (`bool selected`): there the name is the class's own flag.
 """
 
 import argparse
@@ -122,6 +123,15 @@ def declared_names(text, engine_type, functions, fields_only=False):
     names.update(match.group(1) for match in created.finditer(text))
     names.update(match.group(1) for match in called.finditer(text) if match.group(2) in functions)
     return names - KEYWORDS
+
+
+PLAIN_FIELD = re.compile(r"\b(?:bool|char16_t|int|int32_t|int64_t|uint32_t|uint64_t|float|double)\s+"
+                         r"([A-Za-z_]\w*)\s*[=;{]")
+
+
+def plain_names(text):
+    """Names the text declares as plain values."""
+    return set(match.group(1) for match in PLAIN_FIELD.finditer(text)) - KEYWORDS
 
 
 def matching_open(text, close):
@@ -249,7 +259,8 @@ def check(root, folders):
     reports = []
     for path in sorted(sources):
         text = sources[path]
-        names = fields | declared_names(text, engine_type, functions)
+        own_header = sources.get(os.path.splitext(path)[0] + ".h", "")
+        names = (fields - plain_names(own_header)) | declared_names(text, engine_type, functions)
         lines = originals[path].split("\n")
         seen = set()
         for offset, name in sorted(find_raw_null_tests(text, names, functions)):

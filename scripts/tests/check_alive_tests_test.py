@@ -88,6 +88,17 @@ class AliveCheckTest(unittest.TestCase):
                                              f"'{reported}'; a destroyed object is not null here: test it with "
                                              f"TavixEngine::Alive"])
 
+    def test_a_plain_flag_of_the_classs_own_header_is_no_engine_reference(self):
+        files = dict(API)
+        files["game/Group.h"] = "struct Group : TavixEngine::Component { TavixEngine::Component* selected = nullptr; };\n"
+        files["game/Field.h"] = "struct Field : TavixEngine::Component { bool selected = false; void Hit(); };\n"
+        files["game/Field.cpp"] = "void Field::Hit()\n{\n    if (!selected) return;\n}\n"
+        files["game/Other.cpp"] = "void Other()\n{\n    if (group->selected) return;\n}\n"
+        code, lines = run_check(files)
+        self.assertEqual(code, 1)
+        self.assertEqual(lines, ["game/Other.cpp:3: raw null test of the engine reference 'selected'; a destroyed "
+                                 "object is not null here: test it with TavixEngine::Alive"])
+
     def test_every_script_folder_is_read(self):
         bad = "void F(TavixEngine::GameObject* target) { if (target == nullptr) return; }\n"
         folders = ["game/fight", "scripting/script", "tests/e2e/scripts", "tests/e2e/changed_scripts"]
