@@ -85,7 +85,9 @@ inline game::sp2dKerningPair* Pair(int32_t first, int32_t second, float amount)
 
 } // namespace text_test
 
-class TextSceneTest : public ToolkitCameraTest
+// The text helpers over any scene fixture derived from SpriteSceneTest.
+template <class Base>
+class TextMeshScene : public Base
 {
 protected:
     static game::sp2dGlyph* Glyph(const text_test::GlyphDesc& d)
@@ -99,16 +101,16 @@ protected:
         glyph->advance = d.advance;
         glyph->channel = d.channel;
         // Gradient uvs that tell the four vertices and the glyph apart.
-        glyph->gradientUvs = ArrayOfValues<TavixEngine::Vector2>(
+        glyph->gradientUvs = Base::template ArrayOfValues<TavixEngine::Vector2>(
             {{0.01f * d.code, 0.1f}, {0.01f * d.code + 0.05f, 0.2f}, {0.01f * d.code, 0.3f}, {0.02f * d.code, 0.4f}});
         return glyph;
     }
 
     game::sp2dFontData* NewFont(const text_test::FontDesc& d = {})
     {
-        ::GameObject* holder = MakeGameObject("font");
+        ::GameObject* holder = this->MakeGameObject("font");
         auto* font = static_cast<game::sp2dFontData*>(
-            AddScript(holder, ravlex::ClassOf<game::sp2dFontData>())->GetInstance());
+            this->AddScript(holder, ravlex::ClassOf<game::sp2dFontData>())->GetInstance());
         font->lineHeight = d.lineHeight;
         font->version = d.version;
         font->snapUnit = d.snapUnit;
@@ -117,7 +119,7 @@ protected:
         font->gradientTextures = d.gradient;
         font->gradientCount = d.gradientCount;
         font->kerningPairs = ravlex::NewArray<game::sp2dKerningPair*>(0);
-        font->material = NewMaterial("font");
+        font->material = this->NewMaterial("font");
         if (d.dictionary)
         {
             font->useDictionary = true;
@@ -147,28 +149,32 @@ protected:
                                 const std::function<void(game::sp2dTextSettings*)>& configure = {},
                                 const char* name = "text")
     {
-        ::GameObject* object = MakeGameObject(name);
-        AddComponent(object, ClassIDs::MeshFilter);
-        AddComponent(object, ClassIDs::MeshRenderer);
+        ::GameObject* object = this->MakeGameObject(name);
+        this->AddComponent(object, ClassIDs::MeshFilter);
+        this->AddComponent(object, ClassIDs::MeshRenderer);
         auto* mesh = static_cast<game::sp2dTextMesh*>(
-            AddScript(object, ravlex::ClassOf<game::sp2dTextMesh>())->GetInstance());
+            this->AddScript(object, ravlex::ClassOf<game::sp2dTextMesh>())->GetInstance());
         game::sp2dTextSettings* settings = mesh->settings;
         settings->version = 1;
         settings->font = font;
-        settings->text = Text(text);
+        settings->text = Base::Text(text);
         if (configure)
             configure(settings);
         mesh->Awake();
         return mesh;
     }
 
-    static ::Mesh& Built(game::sp2dTextMesh* text) { return NativeMesh(text->mesh); }
+    static ::Mesh& Built(game::sp2dTextMesh* text) { return Base::NativeMesh(text->mesh); }
     static TavixEngine::Vector3 Position(game::sp2dTextMesh* text, uint32_t vertex)
     {
-        return Element<TavixEngine::Vector3>(Built(text), kShaderChannelVertex, vertex);
+        return Base::template Element<TavixEngine::Vector3>(Built(text), kShaderChannelVertex, vertex);
     }
     static TavixEngine::Color32 ColorAt(game::sp2dTextMesh* text, uint32_t vertex)
     {
-        return Element<TavixEngine::Color32>(Built(text), kShaderChannelColor, vertex);
+        return Base::template Element<TavixEngine::Color32>(Built(text), kShaderChannelColor, vertex);
     }
+};
+
+class TextSceneTest : public TextMeshScene<ToolkitCameraTest>
+{
 };

@@ -87,6 +87,7 @@ ScriptInputSource FakeInput()
         x = Input().mouseX;
         y = Input().mouseY;
     };
+    source.getInputString = []() -> const std::string& { return Input().inputString; };
     source.getFrameTouchCount = [] { return static_cast<uint32_t>(Input().touches.size()); };
     source.getFrameTouch = [](uint32_t index, TavixEngine::TouchPoint& out) {
         if (index >= Input().touches.size())

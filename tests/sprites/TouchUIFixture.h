@@ -29,6 +29,7 @@ struct FrameInput {
     bool mouseHeld = false, mouseDown = false, mouseUp = false;
     float mouseX = 0, mouseY = 0;
     float wheel = 0;
+    std::string inputString;  // UTF-8, typed this frame
     double realTime = 0;
     float deltaTime = 0.05f, timeScale = 1, maximumDeltaTime = 1.0f / 3.0f;
 };
