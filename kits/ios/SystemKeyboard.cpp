@@ -106,8 +106,6 @@ void SystemKeyboard::Attach(TextInput* input)
     const uint64_t generation = ++m_Generation;
     const Rect begin = OffScreenFrame();
     const Rect end = OnScreenFrame();
-    if (m_VisibilityHook != nullptr)
-        m_VisibilityHook(true);
     PostFrameChange(kKeyboardWillShowNotification, begin, end);
     RunLoop::Main().PerformAfterDelay(kSlideSeconds, [this, generation, begin, end] {
         if (generation != m_Generation)
@@ -125,8 +123,6 @@ void SystemKeyboard::Detach(TextInput* input)
     const Rect end = OffScreenFrame();
     m_Input = nullptr;
     const uint64_t generation = ++m_Generation;
-    if (m_VisibilityHook != nullptr)
-        m_VisibilityHook(false);
     PostFrameChange(kKeyboardWillHideNotification, begin, end);
     RunLoop::Main().PerformAfterDelay(kSlideSeconds, [this, generation, begin, end] {
         if (generation != m_Generation)

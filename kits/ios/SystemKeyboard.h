@@ -55,10 +55,6 @@ public:
     void PressReturn();
     void PressBackspace();
 
-    // Called when the keyboard shows (true) or hides (false), so a host window can take text input.
-    using VisibilityHook = void (*)(bool visible);
-    void SetVisibilityHook(VisibilityHook hook) { m_VisibilityHook = hook; }
-
     void Reset();
 
 private:
@@ -75,6 +71,5 @@ private:
 
     TextInput* m_Input = nullptr;  // borrowed; inputs detach before they go
     uint64_t m_Generation = 0;     // bumps on every show and hide, so a late slide-end post of an old one is dropped
-    VisibilityHook m_VisibilityHook = nullptr;
 };
 }
