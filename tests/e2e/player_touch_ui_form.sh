@@ -9,7 +9,7 @@
 # unfolds its entries and a tap on the second selects it; the name field emptied by backspaces and ended by a return
 # shows its placeholder. Every glyph block (typed text, mask, placeholder, states, cursor, entries, label) is
 # recomputed here from the description: the labels' positions, the font's glyphs and advances, and the cursor's
-# place from the label's bounds as the field puts it.
+# place from the label's bounds as the field puts it. A replay draws the same bytes.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -212,3 +212,18 @@ check("f30.png", label("menuLabel", menu_texts[1]), entries(menu_texts) + lit(0)
 check("f38.png", label("nameHint", "DAD") + idle_form, state("name", "Active") + cursor("name", "") +
       label("nameText", "ABC"))
 PY
+
+# Replayed on the same virtual time, the form draws the same bytes.
+first_output="$output"
+replay=()
+for frame in 2 12 16 22 25 30 38; do
+    replay+=(--screenshot-at "$frame:$bundle/again$frame.png")
+done
+run_bundle "$bundle" 180 --screen 320x240@1 --frames 40 --virtual-time --frame-clock 0.05 \
+    --touch-script "$bundle/form.txt" "${replay[@]}" >/dev/null
+expect_status "$status" 0 "tavix-player (replay)"
+for frame in 2 12 16 22 25 30 38; do
+    cmp -s "$bundle/f$frame.png" "$bundle/again$frame.png" || fail "frame $frame differs on the replay"
+done
+[ "$(grep -E '^UIForm: ' <<<"$output")" = "$(grep -E '^UIForm: ' <<<"$first_output")" ] ||
+    fail "the replay's probe heard otherwise"
