@@ -172,8 +172,8 @@ void sp2dUIDropDownMenu::SetEntriesActive(int32_t count, bool active)
             SetObjectActive(EntryObject(entryItems->get_Item(i)), active);
 }
 
-// Only the entries that have a text unfold: the surplus ones kept for reuse would show stale texts whose press
-// selects past the end.
+// Only the entries that have a text unfold: a surplus one kept for reuse would show a stale text, and its press,
+// clamped to the list, would select the last entry.
 void sp2dUIDropDownMenu::Expand()
 {
     expanded = true;
