@@ -4,6 +4,7 @@
 #include "game/sprites/UIClock.h"
 #include "game/sprites/sp2dUIAudioManager.h"
 #include "game/sprites/sp2dUIManager.h"
+#include "game/sprites/sp2dUIScrollbar.h"
 
 #include "scripting/script/Camera.h"
 #include "scripting/script/Debug.h"
@@ -11,6 +12,7 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
 
 #include <cmath>
@@ -76,6 +78,11 @@ void UITapProbe::Update()
         TavixEngine::Time::set_timeScale(0);
         Heard("paused");
     }
+    if (TavixEngine::Alive(m_Scrollbar))
+        TavixEngine::Debug::Log(ravlex::StringConcat(
+            {Text("UITap: "), ravlex::Int32ToString(frame), Text(" scrollbar "),
+             ravlex::SingleToString(m_Scrollbar->GetValue(), Text("R")), Text(" at "),
+             ravlex::SingleToString(TavixEngine::Time::get_realtimeSinceStartup(), Text("R"))}));
     if (m_PauseFrame > 0 && frame > m_PauseFrame)
         TavixEngine::Debug::Log(ravlex::StringConcat({Text("UITap: "), ravlex::Int32ToString(frame), Text(" clock "),
                                                       ravlex::SingleToString(game::UIClock::DeltaTime())}));
@@ -101,7 +108,7 @@ UI_TAP_PROBE_ITEM(F)
 RAVLEX_DEFINE_CLASS(e2e_scripts::UITapProbe, "Assembly-CSharp.dll", "E2E", "UITapProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Manager, m_FrameSeconds, m_MultiTouchFrame, m_PauseFrame, m_DestroyCameraFrame);
+    RAVLEX_FIELDS(m_Manager, m_FrameSeconds, m_MultiTouchFrame, m_PauseFrame, m_DestroyCameraFrame, m_Scrollbar);
     RAVLEX_METHODS(ADown, AUp, AClick, ARelease, BDown, BUp, BClick, BRelease, CDown, CUp, CClick, CRelease, PDown,
                    PUp, PClick, PRelease, MDown, MUp, MClick, MRelease, NDown, NUp, NClick, NRelease, FDown, FUp,
                    FClick, FRelease);

@@ -1,7 +1,8 @@
 // UITapProbe: receives the UI items' messages and logs each with the frame it came in; at chosen frames it switches
 // the UI manager to multi-touch and sets the time scale to 0, and from then on logs the UI clock's step. On its
 // second frame it asks for the current UI audio manager, then logs how many live and which object holds it; at a
-// chosen frame it destroys the manager's pick camera.
+// chosen frame it destroys the manager's pick camera. With a scrollbar it logs the bar's value and the real time
+// on every frame.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -12,7 +13,8 @@
 
 namespace game {
 struct sp2dUIManager;
-}
+struct sp2dUIScrollbar;
+} // namespace game
 
 namespace e2e_scripts {
 
@@ -22,6 +24,7 @@ struct UITapProbe : TavixEngine::MonoBehaviour {
     int32_t m_MultiTouchFrame = 0;     // 0: never
     int32_t m_PauseFrame = 0;          // 0: never
     int32_t m_DestroyCameraFrame = 0;  // destroys the manager's pick camera; 0: never
+    game::sp2dUIScrollbar* m_Scrollbar = nullptr;  // none: nothing logged
 
     void Update();
 
