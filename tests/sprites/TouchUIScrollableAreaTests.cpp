@@ -358,6 +358,46 @@ TEST_F(TouchUIScrollableAreaTest, ASwipeSetsTheScrollbarQuietlyAndTheScrollbarMo
     EXPECT_FLOAT_EQ(ContentAt().y, 70);
 }
 
+TEST_F(TouchUIScrollableAreaTest, TheScrollbarOrADisableEndsACoastWithItsFrameHandler)
+{
+    struct Case {
+        const char* name;
+        bool disable;  // else the scrollbar steps
+    };
+    for (const Case& c : {Case{"the scrollbar steps", false}, Case{"the area is disabled", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Build(1, 500, 300, true);
+        TouchAt(Began, 0, 0);
+        TouchAt(Moved, 0, 10);
+        TouchAt(Ended, 0, 10);
+        ASSERT_TRUE(area->swiping);
+        ASSERT_EQ(FrameSubscribers(), 1);
+        if (c.disable)
+            area->set_enabled(false);
+        else
+            bar->StepDown();
+        EXPECT_FALSE(area->swiping);
+        EXPECT_EQ(FrameSubscribers(), 0);
+        const float stopped = ContentAt().y;
+        EmptyFrame();
+        EXPECT_EQ(ContentAt().y, stopped);
+        if (c.disable)
+            area->set_enabled(true);
+
+        // The next press starts afresh with one frame handler: under the threshold nothing moves, past it the
+        // content follows the pointer at its own pace.
+        TouchAt(Began, 0, 0);
+        TouchAt(Moved, 0, 0.01f);
+        EXPECT_NEAR(ContentAt().y, stopped, kPointTolerance);
+        TouchAt(Moved, 0, 30);
+        EXPECT_EQ(FrameSubscribers(), 1);
+        EXPECT_NEAR(ContentAt().y, stopped + 30, kPointTolerance);
+        TouchAt(Ended, 0, 30);
+        ClearScene();
+    }
+}
+
 TEST_F(TouchUIScrollableAreaTest, BadLengthsAndAValueOfNaNScrollNothingAndRaiseNothing)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
