@@ -3,14 +3,17 @@
 # pixel, the origin at the bottom left), a window over world (20 .. 60, 30 .. 90) whose background item feeds a
 # vertical scrollable area (a hundred pixels to its unit: the window 0.6 long, the content of five rows 30 pixels
 # apart 1.5 long) with UI masks above and below it, a vertical scrollbar beside it (a 60 pixel track, a 20 pixel
-# thumb, an arrow above and one below) whose clipped progress bar is the fill at the bottom right, and a drag square.
+# thumb, an arrow above and one below) whose clipped progress bar is the fill at the bottom right, a drag square, and
+# at the top right three toggles in a group (with an empty member), a multi-state button whose states list has a gap
+# and a scale tween square.
 # Played on touch scripts on virtual time at a frame clock of 0.05 s: a swipe on the window held beyond the start
 # moves the rows at the rubber band's rate and, released, they spring back to the start; a short fast swipe coasts on
 # by the inertia and stops; the thumb dragged moves the rows by the value and clamps past the track's end; a held
 # arrow steps at the press and then, from 0.55 s of real time on, once a frame; the drag square follows the finger at
 # its offset. Each screenshot shows the rows, the thumb and the fill where tests/e2e/ui_scroll_model.py puts them
 # from the touches, and the probe's line of the scrollbar's value on every frame matches the same rules; the rows
-# that leave the window are hidden by the masks.
+# that leave the window are hidden by the masks. The state widgets show the group's selection at wake and after a tap
+# on the second toggle, the multi-state button's object after each tap, and the held tween square at half size.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -28,7 +31,9 @@ cat >"$work/images.json" <<'IMAGES'
 {"row0": [[30, 18], [220, 40, 40]], "row1": [[30, 18], [40, 200, 60]], "row2": [[30, 18], [40, 40, 220]],
  "row3": [[30, 18], [230, 230, 40]], "row4": [[30, 18], [220, 40, 220]], "track": [[6, 60], [120, 120, 120]],
  "thumb": [[6, 20], [250, 250, 250]], "up": [[8, 8], [40, 220, 220]], "down": [[8, 8], [40, 220, 220]],
- "fill": [[60, 6], [240, 140, 20]], "drag": [[14, 14], [140, 60, 200]]}
+ "fill": [[60, 6], [240, 140, 20]], "drag": [[14, 14], [140, 60, 200]], "on": [[10, 10], [60, 230, 90]],
+ "off": [[10, 10], [70, 70, 70]], "st0": [[10, 10], [200, 60, 120]], "st1": [[10, 10], [120, 200, 240]],
+ "st2": [[10, 10], [250, 200, 150]], "tween": [[12, 12], [180, 250, 120]]}
 IMAGES
 python3 - "$work" <<'PY' || fail "the images were not written"
 import json, os, struct, sys, zlib
@@ -230,5 +235,58 @@ f4 moved 3 130 40
 f5 moved 3 140 30
 f6 ended 3 140 30"
 check drag drag
+
+# widgets NAME FRAMES TOUCHES ON STATE HELD: a run whose screenshot shows toggle ON of the three on (its on object) and the
+# others off (their off objects), the multi-state button's state object STATE (-1: none) and the tween item at its
+# down scale when HELD is 1, else at its up scale.
+widgets() {
+    play "$1" "$2" "$3"
+    E2E_DIR="$(dirname "$0")" python3 - "$work" "$@" <<'PY' || fail "run $1 does not show the state widgets' states"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+work, name, _, _, on, state, held = sys.argv[1:8]
+on, state, held = int(on), int(state), held == "1"
+images = json.load(open(os.path.join(work, "images.json")))
+objects = {o.get("id"): o for o in json.load(open(os.path.join(work, "mainData.json")))["objects"]}
+clear = [round(objects["camC"]["fields"]["m_BackGroundColor"][c] * 255) for c in "rgb"]
+width, height, rows = load(os.path.join(work, name + ".png"))
+def pixel(x, y): return list(rows[height - 1 - y][4 * x:4 * x + 3])
+def near(a, b): return all(abs(p - q) <= 2 for p, q in zip(a, b))
+def at(oid):
+    position = objects[oid + "T"]["fields"]["m_LocalPosition"]
+    return int(position["x"]), int(position["y"])
+def shows(oid, colour, what, spots=((0, 0), (3, 3), (-4, -4), (3, -4))):
+    x, y = at(oid)
+    for dx, dy in spots:
+        assert near(pixel(x + dx, y + dy), colour), (name, what, x + dx, y + dy, pixel(x + dx, y + dy), colour)
+for k in range(3):
+    shows("tog%d" % k, images["on" if k == on else "off"][1], "toggle %d" % k)
+# The state list has no object at 1: state objects 0, 2 and 3 show images st0, st1 and st2.
+shown = {0: "st0", 2: "st1", 3: "st2"}.get(state)
+shows("multi", images[shown][1] if shown else clear, "multi-state %d" % state)
+# The tween square about its centre: 12 wide at its up scale, 6 at its down scale.
+tween = images["tween"][1]
+shows("tween", tween, "tween square", ((0, 0), (2, 2), (-3, -3)))
+shows("tween", clear if held else tween, "tween square's rim", ((4, 0), (0, -5), (-5, 4)))
+print(name, "toggle", on, "state", state, "held", held)
+PY
+}
+
+# The state widgets beside the list, untouched: the group's wake leaves its first toggle on and switches the others
+# (all on in the level) off, its empty member skipped; the multi-state button shows its first state.
+widgets widgets 5 "f2 began 9 5 115
+f3 ended 9 5 115" 0 0 0
+# A tap on the second toggle switches it on and the first off; a tap on the multi-state button moves it to the state
+# without an object, a second to the next one; held from frame 9, by frame 12 the tween square is at half size.
+taps="f3 began 0 112 12
+f4 ended 0 112 12
+f5 began 1 148 12
+f6 ended 1 148 12"
+widgets tapped 8 "$taps" 1 1 0
+widgets widgetsheld 14 "$taps
+f7 began 2 148 12
+f8 ended 2 148 12
+f9 began 3 148 80" 1 2 1
 
 echo "PASS"
