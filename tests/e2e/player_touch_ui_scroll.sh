@@ -153,7 +153,8 @@ if mode == "drag":
     expect(int(start["x"]), int(start["y"]), clear, "the square's old place")
     sys.exit(0)
 
-offset = area.offset if mode == "swipe" else f32(f32(area_fields["contentLength"] - area_fields["visibleLength"]) * f32(values[last]))
+scroll_range = f32(area_fields["contentLength"] - area_fields["visibleLength"])
+offset = area.offset if mode == "swipe" else f32(scroll_range * f32(values[last]))
 bar_value = values[last]
 # The rows down the window's middle column: a row's colour well inside it, the clear colour well between rows, and
 # only the clear colour above and below the window, where the masks are.
@@ -236,9 +237,9 @@ f5 moved 3 140 30
 f6 ended 3 140 30"
 check drag drag
 
-# widgets NAME FRAMES TOUCHES ON STATE HELD: a run whose screenshot shows toggle ON of the three on (its on object) and the
-# others off (their off objects), the multi-state button's state object STATE (-1: none) and the tween item at its
-# down scale when HELD is 1, else at its up scale.
+# widgets NAME FRAMES TOUCHES ON STATE HELD: a run whose screenshot shows toggle ON of the three on (its on object)
+# and the others off (their off objects), the multi-state button's state object STATE (1 has none) and the tween
+# item at its down scale when HELD is 1, else at its up scale.
 widgets() {
     play "$1" "$2" "$3"
     E2E_DIR="$(dirname "$0")" python3 - "$work" "$@" <<'PY' || fail "run $1 does not show the state widgets' states"

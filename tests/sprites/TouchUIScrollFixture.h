@@ -42,7 +42,10 @@ protected:
     {
         return static_cast<Transform*>(object->FindComponentDerivedFrom(ClassIDs::Transform));
     }
-    TavixEngine::Transform* ScriptTransform(::GameObject* object) { return Wrap<TavixEngine::Transform>(NativeTransform(object)); }
+    TavixEngine::Transform* ScriptTransform(::GameObject* object)
+    {
+        return Wrap<TavixEngine::Transform>(NativeTransform(object));
+    }
     TavixEngine::Transform* ScriptTransform(TavixEngine::Component* component)
     {
         return ScriptTransform(NativeObjectOf(component));
