@@ -339,6 +339,13 @@ TEST_F(TouchUIScrollableAreaTest, ASwipeSetsTheScrollbarQuietlyAndTheScrollbarMo
     int32_t heard = 0;
     int32_t* counter = &heard;
     bar->AddScrollHandlers(game::sp2dUIScrollbarHandler::Bind([counter](game::sp2dUIScrollbar*) { ++*counter; }));
+    // The area's own event can be joined, but nothing the area does fires it.
+    int32_t areaHeard = 0;
+    int32_t* areaCounter = &areaHeard;
+    auto* areaHandler =
+        game::sp2dUIScrollableAreaHandler::Bind([areaCounter](game::sp2dUIScrollableArea*) { ++*areaCounter; });
+    area->AddScrollHandlers(areaHandler);
+    EXPECT_EQ(Count(area->ScrollHandlers), 1);
     TouchAt(Began, 0, 0);
     TouchAt(Moved, 0, 50);
     EXPECT_NEAR(bar->GetValue(), 0.25f, kPointTolerance);
@@ -356,6 +363,11 @@ TEST_F(TouchUIScrollableAreaTest, ASwipeSetsTheScrollbarQuietlyAndTheScrollbarMo
     EXPECT_EQ(FrameSubscribers(), 0);
     TouchAt(Ended, 0, 50);
     EXPECT_FLOAT_EQ(ContentAt().y, 70);
+    area->SetValue(0.8f);
+    area->SetContentLength(600);
+    EXPECT_EQ(areaHeard, 0);
+    area->RemoveScrollHandlers(areaHandler);
+    EXPECT_EQ(Count(area->ScrollHandlers), 0);
 }
 
 TEST_F(TouchUIScrollableAreaTest, TheScrollbarOrADisableEndsACoastWithItsFrameHandler)
