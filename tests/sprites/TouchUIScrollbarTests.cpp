@@ -87,6 +87,30 @@ TEST_F(TouchUIScrollbarTest, ATrackPressPutsTheThumbsOriginAtThePressedPoint)
     TouchAt(Ended, 100, 50);
 }
 
+TEST_F(TouchUIScrollbarTest, AHorizontalBarReadsAPointAlongXAndAVerticalOneDownY)
+{
+    struct Case {
+        int32_t axis;
+        float value;
+        float thumbX, thumbY;  // the thumb's local position at that value: along x, or down y
+    };
+    // The point 150 right of and 40 below the track's origin, 250 of travel.
+    for (const Case& c : {Case{0, 0.6f, 150, 0}, Case{1, 0.16f, 0, -40}})
+    {
+        SCOPED_TRACE(c.axis);
+        Build(c.axis);
+        bar->SetValueFromWorldPoint({250, 110, 10});
+        EXPECT_NEAR(bar->GetValue(), c.value, 1e-6f);
+        EXPECT_NEAR(bar->thumbTransform->GetLocalPosition().x, c.thumbX, 1e-4f);
+        EXPECT_NEAR(ThumbY(), c.thumbY, 1e-4f);
+        ASSERT_EQ(Heard().size(), 1u);
+        Heard().clear();
+        for (game::sp2dUIItem* item : {track, up, down})
+            DestroyObjectWithChecks(NativeObjectOf(item), false);
+        DestroyObjectWithChecks(NativeObjectOf(bar), false);
+    }
+}
+
 TEST_F(TouchUIScrollbarTest, DraggingTheThumbPastTheTrackClampsAndAnnouncesOnEveryFrameOfTheDrag)
 {
     Build(1);
