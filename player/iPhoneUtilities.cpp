@@ -69,8 +69,7 @@ std::string LookupCachesFolder()
 
 void SetPathNoBackupAttribute(const char* path)
 {
-    const uint8_t one = 1;
-    ioskit::SetExtendedAttribute(path, "com.apple.MobileBackup", &one, sizeof(one));
+    ioskit::SetExcludedFromBackup(path);
 }
 
 const char* ReadLaunchStoryboardName()

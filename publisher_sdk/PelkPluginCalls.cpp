@@ -32,6 +32,46 @@ int32_t IsApiReady()
     return TavixWrapper::IsApiReady() ? 1 : 0;
 }
 
+char* GetUsername()
+{
+    return TavixWrapper::GetUsername();
+}
+
+int32_t IsGuest()
+{
+    return TavixWrapper::IsGuest() ? 1 : 0;
+}
+
+int32_t HasPelkPlus()
+{
+    return TavixWrapper::HasPelkPlus() ? 1 : 0;
+}
+
+int32_t GetNotificationCount()
+{
+    return TavixWrapper::GetNotificationCount();
+}
+
+int32_t HasUnreadGuildMessages()
+{
+    return TavixWrapper::HasUnreadGuildMessages() ? 1 : 0;
+}
+
+int64_t GetUserId()
+{
+    return TavixWrapper::GetUserId();
+}
+
+char* GetGameAuthToken()
+{
+    return TavixWrapper::GetGameAuthToken();
+}
+
+void SetCharacterToken(const char* token)
+{
+    TavixWrapper::SetCharacterToken(token);
+}
+
 void Initialize(int64_t gameId, const char* apiKey, const PelkTavixSettings* settings)
 {
     TavixWrapper::Initialize(gameId, apiKey, settings);

@@ -9,12 +9,23 @@
 //   CheckInternetConnection: true when the probe host answered a HEAD request of its address with status 200.
 //   SetEventListener, ConfirmMessageReceived, IsApiReady: the engine wrapper's script listener, the scripts'
 //   confirmation of a message, and whether the SDK reported itself ready.
+//   GetUsername ... SetCharacterToken: the active user's name, guest flag, paid membership, summary notification
+//   count, unread guild messages, id and game auth token, and the game's character token; texts come back as heap
+//   copies the scripts' side frees.
 //   Initialize: the wrapper's initialisation from the game id, the API key and the settings record by address.
 #define PELK_PLUGIN_CALLS(X)                                                                                          \
     X(CheckInternetConnection, "_CheckInternetConnection", bool())                                                   \
     X(SetEventListener, "_SetEventListener", void(ravlex::String*, ravlex::String*))                                   \
     X(ConfirmMessageReceived, "_ConfirmMessageReceived", void(ravlex::String*))                                        \
     X(IsApiReady, "_IsApiReady", bool())                                                                            \
+    X(GetUsername, "_GetUsername", ravlex::String*())                                                                 \
+    X(IsGuest, "_IsGuest", bool())                                                                                    \
+    X(HasPelkPlus, "_HasPelkPlus", bool())                                                                            \
+    X(GetNotificationCount, "_GetNotificationCount", int32_t())                                                       \
+    X(HasUnreadGuildMessages, "_HasUnreadGuildMessages", bool())                                                      \
+    X(GetUserId, "_GetUserId", int64_t())                                                                             \
+    X(GetGameAuthToken, "_GetGameAuthToken", ravlex::String*())                                                       \
+    X(SetCharacterToken, "_SetCharacterToken", void(ravlex::String*))                                                 \
     X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))
 
 namespace pelk

@@ -180,6 +180,81 @@ struct JoinedText {
     TEXT(kSharedUserDataSuffix, ".user_data", Text)                                                                    \
     TEXT(kSharedCookiesSuffix, ".cookies", Text)                                                                       \
     TEXT(kSessionExpiredItem, "session_expired", Text)                                                                 \
+    /* The object store: its file in the documents folder, its entities and attributes, and its lines */               \
+    TEXT(kObjectStoreFileName, "PelkDB.sqlite", Resource)                                                              \
+    TEXT(kObjectStoreWalSuffix, "-wal", Text)                                                                          \
+    TEXT(kObjectStoreShmSuffix, "-shm", Text)                                                                          \
+    TEXT(kUserEntity, "PelkUser", Text)                                                                                \
+    TEXT(kIdAttribute, "id", Key)                                                                                      \
+    TEXT(kUsernameAttribute, "username", Key)                                                                          \
+    TEXT(kGameAuthTokenAttribute, "game_auth_token", Key)                                                              \
+    TEXT(kStatisticRecordEntity, "PelkStatisticRecord", Text)                                                          \
+    TEXT(kProgressTrackerEntity, "PelkProgressTracker", Text)                                                          \
+    TEXT(kUserBadgeEntity, "PelkUserBadge", Text)                                                                      \
+    TEXT(kUserForeignKey, "user", Key)                                                                                 \
+    TEXT(kSaveObjectsErrorLog, "Error while saving managed objects: %s", Log)                                          \
+    TEXT(kFetchObjectsErrorLog, "Error fetching %s object, %s", Log)                                                   \
+    TEXT(kUnresolvedStoreErrorLog, "Unresolved error %s, %s", Log)                                                     \
+    TEXT(kFileMissingLog, "File does not exist at path: %s", Log)                                                      \
+    TEXT(kBackupExclusionErrorLog, "Error excluding %s from backup %s", Log)                                           \
+    TEXT(kContextOffWorkQueueLog, "WARNING: accessing managedObjectContext while not on core data thread", Log)        \
+    TEXT(kCallStackLog, "%s", Log)                                                                                     \
+    TEXT(kNoStoreError, "The store coordinator has no persistent store", Text)                                         \
+    TEXT(kUnknownEntityError, "The object model has no such entity", Text)                                             \
+    TEXT(kUnknownAttributeError, "The entity has no attribute of the predicate", Text)                                 \
+    /* The active user: its defaults keys, store items and texts, the guest's data, and its lines */                   \
+    TEXT(kGuestUsername, "Guest", Text)                                                                                \
+    TEXT(kGuestMarkerToken, "Nobody_Match_Sign_Tag", Text)                                                             \
+    TEXT(kCharacterTokenKey, "character_token", Key)                                                                   \
+    TEXT(kGuildNotificationsKey, "notifications.guild", Key)                                                           \
+    TEXT(kSummaryNotificationsKey, "notifications.summary", Key)                                                       \
+    TEXT(kSummaryType, "summary", Text)                                                                                \
+    TEXT(kChatType, "chat", Text)                                                                                      \
+    TEXT(kGuildCategory, "guild", Text)                                                                                \
+    TEXT(kUserInfoKey, "user_info", Key)                                                                               \
+    TEXT(kAuthTokenKey, "auth_token", Key)                                                                             \
+    TEXT(kConfigKey, "config", Key)                                                                                    \
+    TEXT(kPanelReloadDelayKey, "panel_reload_delay_minutes", Key)                                                      \
+    TEXT(kNotificationsCountKey, "notifications_count", Key)                                                           \
+    TEXT(kPremiumKey, "premium", Key)                                                                                  \
+    TEXT(kPurTierKey, "powerup_rewards_tier", Key)                                                                     \
+    TEXT(kJoinDateKey, "join_date", Key)                                                                               \
+    TEXT(kPurLinkDateKey, "pur_link_date", Key)                                                                        \
+    TEXT(kSpentOnQuorbsKey, "spent_on_quorbs", Key)                                                                    \
+    TEXT(kPointsKey, "points", Key)                                                                                    \
+    TEXT(kPointsAwayKey, "points_away", Key)                                                                           \
+    TEXT(kAvatarUrlKey, "avatar_url", Key)                                                                             \
+    TEXT(kChatAvatarUrlKey, "chat_avatar_url", Key)                                                                    \
+    TEXT(kLevelBadgeUrlKey, "levelbug_url", Key)                                                                       \
+    TEXT(kBannedKey, "banned", Key)                                                                                    \
+    TEXT(kExpiredUserIdKey, "user_id", Key)                                                                            \
+    TEXT(kExpiredKey, "expired", Key)                                                                                  \
+    TEXT(kExpiredTrue, "true", Text)                                                                                   \
+    TEXT(kLoginDataKey, "data", Key)                                                                                   \
+    TEXT(kLoginTokenKey, "token", Key)                                                                                 \
+    TEXT(kLoadUserDataExceptionLog, "Exception trying to load user data: %s", Log)                                     \
+    TEXT(kLoadUserDataGuestLog, "Problem loading userData, setting as guest", Log)                                     \
+    TEXT(kLoadUserDataKeepLog, "Problem loading userData, but let's just leave the previous user logged in.", Log)     \
+    TEXT(kActiveUserLoadedLog, "PelkActiveUser: %s, id=%s", Log)                                                       \
+    TEXT(kSetActiveUserLog, "Set active user: %s, id=%s", Log)                                                         \
+    TEXT(kActiveUserLog, "Active user: %s, svid: %s", Log)                                                             \
+    TEXT(kTooSoonLog, "Not verifying session, too soon", Log)                                                          \
+    TEXT(kVerifySessionLog, "Verify we have a session", Log)                                                           \
+    TEXT(kNoSessionSubmitterLog,                                                                                       \
+         "PelkActiveUser: no request queue is installed; the session check is not sent", Log)                          \
+    TEXT(kRetryScheduledLog, "http request failed. schedule retry in 10 secs.", Log)                                   \
+    TEXT(kRetryWaitsLog, "http request failed. no connection. will retry when host is reachable", Log)                 \
+    TEXT(kPlayRequestCompleteLog, "play request complete: %li", Log)                                                   \
+    TEXT(kRemoteSettingsLog, "Remote settings updated: %s", Log)                                                       \
+    TEXT(kClearingSessionLog, "Clearing out session cookies and active user", Log)                                     \
+    TEXT(kCharacterTokenUpdatedLog, "Character token updated", Log)                                                    \
+    TEXT(kCharacterTokenIgnoredLog, "Character token invalidated, but we already have a new one, ignoring.", Log)      \
+    TEXT(kCharacterTokenInvalidLog, "Character token is no longer valid, requesting a new one", Log)                   \
+    TEXT(kCharacterTokenInitialLog, "Requesting initial character token", Log)                                         \
+    TEXT(kGettingUsernameLog, "API: Getting username", Log)                                                            \
+    TEXT(kCheckingGuestLog, "API: checking for guest", Log)                                                            \
+    TEXT(kGettingUserIdLog, "API: getting user id", Log)                                                               \
+    TEXT(kGettingAuthTokenLog, "API: getting game auth token", Log)                                                    \
     /* The guest's default images on the publisher's content host */                                                   \
     TEXT(kGuestAvatarSetting, "sdk.guest_avatar_url", Setting)                                                         \
     TEXT(kGuestAvatarAddress, "https://content.pelladrome.invalid/images/guest_avatar.png", Address)                   \

@@ -2,9 +2,11 @@
 // event channel. The event lists and the listener are touched only by tasks of the serial event queue.
 #include "publisher_sdk/PelladromeAPI.h"
 
+#include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkServices.h"
 #include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkSharedDataStore.h"
 #include "publisher_sdk/PelkTexts.h"
@@ -101,10 +103,26 @@ void StartUp()
                 &PelladromeAPI::applicationDidBecomeActiveNotification);
     AddObserver(ioskit::kApplicationDidEnterBackgroundNotification,
                 &PelladromeAPI::applicationDidEnterBackgroundNotification);
+    AddObserver(ioskit::kApplicationWillResignActiveNotification,
+                &PelladromeAPI::applicationWillResignActiveNotification);
     AddObserver(ioskit::kApplicationDidReceiveMemoryWarningNotification,
                 &PelladromeAPI::applicationDidReceiveMemoryWarning);
     AddObserver(ioskit::kReachabilityChangedNotification, &PelladromeAPI::reachabilityChangedNotification);
     PelkSharedDataStore::init();
+    // The cookie manager's copy of the cookies from the shared store joins here with the cookies.
+    PelkUser::guestUser();
+    PelkActiveUser& activeUser = PelkActiveUser::sharedActive();
+    activeUser.loadActiveUser();
+    if (const std::optional<PelkUser> user = activeUser.getUser())
+    {
+        // The site visitor id is the cookie manager's; none until it joins.
+        const std::string username = user->username().value_or(kNullText);
+        PELK_DEBUG(kActiveUserLog, username.c_str(), kNullText);
+        PelladromeAPI::setCrashReportUserObject(username, kUsernameKey);
+    }
+    // The start-up's own events (the loaded user's) have their tasks run before the flag is set, so they wait in
+    // the pre-ready list and follow the ready event on every run instead of racing it.
+    s_EventQueue->Sync([] {});
     PelkUtils::testAndSet(s_ReadyWord);
     if (PelladromeAPI* api = PelladromeAPI::instance())
         api->broadcastApiEvent(PELK_API_EVENT_READY);
@@ -294,6 +312,14 @@ void PelladromeAPI::didReceiveRemoteNotification(const ioskit::Value* payload)
 void PelladromeAPI::applicationWillEnterForegroundNotification()
 {
     PELK_DEBUG("%s", kForegroundLog);
+    if (!ready())
+        return;
+    // The user-changed answer goes to the portal's application state, and the visit to the analytics, with them.
+    ioskit::RunLoop::Main().BeginBackgroundWork();
+    PelkUtils::runOnCoreDataThread([] {
+        PelkActiveUser::sharedActive().loadActiveUser();
+        ioskit::RunLoop::Main().EndBackgroundWork();
+    });
 }
 
 void PelladromeAPI::applicationDidBecomeActiveNotification()
@@ -305,6 +331,12 @@ void PelladromeAPI::applicationDidBecomeActiveNotification()
 void PelladromeAPI::applicationDidEnterBackgroundNotification()
 {
     PELK_DEBUG("%s", kBackgroundLog);
+}
+
+void PelladromeAPI::applicationWillResignActiveNotification()
+{
+    if (ready() && PelkActiveUser::sharedActive().isGuest())
+        PelkActiveUser::sharedActive().logoutActiveUser();
 }
 
 void PelladromeAPI::applicationDidReceiveMemoryWarning()
@@ -320,6 +352,12 @@ void PelladromeAPI::applicationDidReceiveMemoryWarning()
 void PelladromeAPI::reachabilityChangedNotification()
 {
     PELK_DEBUG("%s", ready() ? kReachabilityChangedLog : kReachabilityNotReadyLog);
+}
+
+PelkServices& PelladromeAPI::services()
+{
+    static PelkServices s_Services;
+    return s_Services;
 }
 
 void PelladromeAPI::broadcastApiEvent(const std::string& event)
@@ -391,6 +429,8 @@ void PelladromeAPI::resetForTesting()
     s_EventQueue.reset();
     PelkHttpQueueManager::resetForTesting();
     PelkSharedDataStore::resetForTesting();
+    PelkActiveUser::resetForTesting();
+    PelkUtils::resetObjectStoreForTesting();
     setDomain(std::string());
     setDebug(false);
     setWebViewDebug(false);

@@ -19,6 +19,8 @@ class Value;
 
 namespace pelk
 {
+class PelkServices;
+
 // The listener's operation; an empty one is a listener that does not answer it, which counts as none.
 using ApiEventOperation = std::function<void(const std::string& event)>;
 
@@ -60,9 +62,13 @@ public:
     static void applicationWillEnterForegroundNotification();
     static void applicationDidBecomeActiveNotification();
     static void applicationDidEnterBackgroundNotification();
+    static void applicationWillResignActiveNotification();
     static void applicationDidReceiveMemoryWarning();
     // The user refresh of a reachable network joins with the accounts.
     static void reachabilityChangedNotification();
+
+    // The user services; they read the active user at each call.
+    PelkServices& services();
 
     // Any thread; returns at once.
     void broadcastApiEvent(const std::string& event);

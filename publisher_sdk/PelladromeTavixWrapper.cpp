@@ -4,12 +4,15 @@
 
 #include "publisher_sdk/PelladromeAPI.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkServices.h"
 #include "publisher_sdk/PelkTexts.h"
 
 #include "kits/ios/ClassLookup.h"
 #include "kits/ios/Window.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -166,6 +169,73 @@ void ConfirmMessageReceived(const char* message)
 bool IsApiReady()
 {
     return s_State.apiReady;
+}
+
+namespace
+{
+char* WrapperHeapCopy(const std::optional<std::string>& text)
+{
+    return text ? strdup(text->c_str()) : nullptr;
+}
+
+PelkServices* WrapperServices()
+{
+    PelladromeAPI* api = PelladromeAPI::instance();
+    return api != nullptr ? &api->services() : nullptr;
+}
+}
+
+char* GetUsername()
+{
+    PELK_WRAPPER_DEBUG("%s", kGettingUsernameLog);
+    const PelkServices* services = WrapperServices();
+    return services != nullptr ? WrapperHeapCopy(services->getUsername()) : nullptr;
+}
+
+bool IsGuest()
+{
+    PELK_WRAPPER_DEBUG("%s", kCheckingGuestLog);
+    const PelkServices* services = WrapperServices();
+    return services != nullptr && services->isGuest();
+}
+
+bool HasPelkPlus()
+{
+    const PelkServices* services = WrapperServices();
+    return services != nullptr && services->hasPelkPlus();
+}
+
+int32_t GetNotificationCount()
+{
+    const PelkServices* services = WrapperServices();
+    return services != nullptr ? services->getNotificationCount() : 0;
+}
+
+bool HasUnreadGuildMessages()
+{
+    const PelkServices* services = WrapperServices();
+    return services != nullptr && services->hasUnreadGuildMessages();
+}
+
+int64_t GetUserId()
+{
+    PELK_WRAPPER_DEBUG("%s", kGettingUserIdLog);
+    const PelkServices* services = WrapperServices();
+    return services != nullptr ? services->getUserId() : 0;
+}
+
+char* GetGameAuthToken()
+{
+    PELK_WRAPPER_DEBUG("%s", kGettingAuthTokenLog);
+    const PelkServices* services = WrapperServices();
+    return services != nullptr ? WrapperHeapCopy(services->getGameAuthToken()) : nullptr;
+}
+
+void SetCharacterToken(const char* token)
+{
+    // A null token is the empty text, never the text "(null)".
+    if (PelkServices* services = WrapperServices())
+        services->setCharacterToken(std::string(token != nullptr ? token : ""));
 }
 
 TavixPortalFlags portalFlags()

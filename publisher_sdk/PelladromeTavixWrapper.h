@@ -48,6 +48,16 @@ void Initialize(int64_t gameId, const char* apiKey, const PelkTavixSettings* set
 void SetEventListener(const char* objectName, const char* methodName);
 void ConfirmMessageReceived(const char* message);
 bool IsApiReady();
+// The user services' answers; before initialisation none, as the core API has no instance to ask. Texts are fresh
+// heap copies (null for none) the caller frees; a null character token is the empty text.
+char* GetUsername();
+bool IsGuest();
+bool HasPelkPlus();
+int32_t GetNotificationCount();
+bool HasUnreadGuildMessages();
+int64_t GetUserId();
+char* GetGameAuthToken();
+void SetCharacterToken(const char* token);
 
 // What the tests read of the wrapper's state.
 TavixPortalFlags portalFlags();

@@ -10,6 +10,14 @@
     X(SetEventListener, "_SetEventListener", void(ravlex::String*, ravlex::String*))                                   \
     X(ConfirmMessageReceived, "_ConfirmMessageReceived", void(ravlex::String*))                                        \
     X(IsApiReady, "_IsApiReady", bool())                                                                            \
+    X(GetUsername, "_GetUsername", ravlex::String*())                                                                 \
+    X(IsGuest, "_IsGuest", bool())                                                                                    \
+    X(HasPelkPlus, "_HasPelkPlus", bool())                                                                            \
+    X(GetNotificationCount, "_GetNotificationCount", int32_t())                                                       \
+    X(HasUnreadGuildMessages, "_HasUnreadGuildMessages", bool())                                                      \
+    X(GetUserId, "_GetUserId", int64_t())                                                                             \
+    X(GetGameAuthToken, "_GetGameAuthToken", ravlex::String*())                                                       \
+    X(SetCharacterToken, "_SetCharacterToken", void(ravlex::String*))                                                 \
     X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))
 
 // The settings record _Initialize takes by address, X(kind, name) in the order the native side lays it out: kinds

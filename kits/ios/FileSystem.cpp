@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -168,5 +169,15 @@ bool GetExtendedAttribute(const std::string& path, const std::string& name, std:
         return false;
     outValue.resize(static_cast<size_t>(read));
     return true;
+}
+
+bool SetExcludedFromBackup(const std::string& path, std::string* outReason)
+{
+    const uint8_t one = 1;
+    if (SetExtendedAttribute(path, kExcludedFromBackupAttribute, &one, sizeof(one)))
+        return true;
+    if (outReason != nullptr)
+        *outReason = std::strerror(errno);
+    return false;
 }
 }

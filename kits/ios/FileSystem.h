@@ -35,4 +35,9 @@ std::string ExecutableFolder();
 bool SetExtendedAttribute(const std::string& path, const std::string& name, const void* value, size_t sizeBytes);
 // Reads it back into outValue; false when absent.
 bool GetExtendedAttribute(const std::string& path, const std::string& name, std::string& outValue);
+
+// The attribute that keeps a file out of the device's backups, and its value 1.
+inline constexpr const char* kExcludedFromBackupAttribute = "com.apple.MobileBackup";
+// Marks the file as excluded from backup; false with the system's reason when the mark cannot be set.
+bool SetExcludedFromBackup(const std::string& path, std::string* outReason = nullptr);
 }

@@ -47,6 +47,20 @@ void RouteTerminateToUncaughtExceptionHandler()
     std::set_terminate(&UncaughtTerminate);
 }
 
+std::vector<std::string> CallStackSymbols()
+{
+    std::vector<std::string> lines;
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    if (char** symbols = backtrace_symbols(frames, count))
+    {
+        for (int i = 0; i < count; ++i)
+            lines.emplace_back(symbols[i]);
+        std::free(symbols);
+    }
+    return lines;
+}
+
 bool ReportCurrentException()
 {
     const std::exception_ptr current = std::current_exception();
@@ -65,14 +79,7 @@ bool ReportCurrentException()
     catch (...)
     {
     }
-    void* frames[64];
-    const int count = backtrace(frames, 64);
-    if (char** symbols = backtrace_symbols(frames, count))
-    {
-        for (int i = 0; i < count; ++i)
-            exception.callStackSymbols.emplace_back(symbols[i]);
-        std::free(symbols);
-    }
+    exception.callStackSymbols = CallStackSymbols();
     if (const UncaughtExceptionHandler handler = GetUncaughtExceptionHandler())
         handler(exception);
     return true;

@@ -132,12 +132,15 @@ TEST_F(PelladromeAPITest, EventsRaisedBeforeReadyFollowTheReadyEventInTheirOrder
     EXPECT_TRUE(m_Received.empty());
     EXPECT_FALSE(PelladromeAPI::ready());
     Release();
-    RunUntilReceived(1 + kThreads * kEach);
-    ASSERT_EQ(m_Received.size(), static_cast<size_t>(1 + kThreads * kEach));
+    // The start-up raises one event of its own before the ready flag, after the threads' ones: the guest takes
+    // its marker token.
+    RunUntilReceived(2 + kThreads * kEach);
+    ASSERT_EQ(m_Received.size(), static_cast<size_t>(2 + kThreads * kEach));
     EXPECT_EQ(m_Received[0], pelk::PELK_API_EVENT_READY);
+    EXPECT_EQ(m_Received.back(), pelk::PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED);
     // Each thread's events arrive in the order it raised them.
     std::vector<int> next(kThreads, 0);
-    for (size_t i = 1; i < m_Received.size(); ++i)
+    for (size_t i = 1; i + 1 < m_Received.size(); ++i)
     {
         const std::string& event = m_Received[i];
         const int thread = std::stoi(event.substr(1, event.find(':') - 1));
@@ -145,8 +148,8 @@ TEST_F(PelladromeAPITest, EventsRaisedBeforeReadyFollowTheReadyEventInTheirOrder
         ASSERT_EQ(index, next[thread]) << event;
         ++next[thread];
     }
-    EXPECT_EQ(CountLines("Queuing pre-ready event "), static_cast<size_t>(kThreads * kEach));
-    EXPECT_EQ(CountLines("Broadcasting Queued Event "), static_cast<size_t>(kThreads * kEach));
+    EXPECT_EQ(CountLines("Queuing pre-ready event "), static_cast<size_t>(kThreads * kEach + 1));
+    EXPECT_EQ(CountLines("Broadcasting Queued Event "), static_cast<size_t>(kThreads * kEach + 1));
 }
 
 TEST_F(PelladromeAPITest, EventsHeldWithoutAListenerAreResentInOrderOrPolled)
@@ -154,6 +157,8 @@ TEST_F(PelladromeAPITest, EventsHeldWithoutAListenerAreResentInOrderOrPolled)
     pelk::setDebug(true);
     PelladromeAPI::initialize(7, "k", Json::object());
     RunUntilReady();
+    // The start-up's own pre-ready event is re-sent behind the ready event; it settles before the test's events.
+    DrainEvents();
     PelladromeAPI* api = PelladromeAPI::instance();
     api->broadcastApiEvent("second");
     api->broadcastApiEvent("first");
@@ -165,7 +170,9 @@ TEST_F(PelladromeAPITest, EventsHeldWithoutAListenerAreResentInOrderOrPolled)
     EXPECT_TRUE(m_Received.empty());
     ClearLog();
     api->setApiEventListener(Recorder());
-    const std::vector<std::string> expected = {pelk::PELK_API_EVENT_READY, "second", "first", "third"};
+    // The start-up's guest takes its marker token before the ready flag.
+    const std::vector<std::string> expected = {pelk::PELK_API_EVENT_READY, pelk::PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED,
+                                               "second", "first", "third"};
     RunUntilReceived(expected.size());
     EXPECT_EQ(m_Received, expected);
     std::vector<std::string> resent;
@@ -185,9 +192,11 @@ TEST_F(PelladromeAPITest, PollingFirstTakesTheHeldEventsAndLeavesNothingToResend
     PelladromeAPI::initialize(7, "k", Json::object());
     RunUntilReady();
     PelladromeAPI* api = PelladromeAPI::instance();
+    DrainEvents();
     api->broadcastApiEvent("b");
     api->broadcastApiEvent("a");
-    const std::vector<std::string> expected = {pelk::PELK_API_EVENT_READY, "b", "a"};
+    const std::vector<std::string> expected = {pelk::PELK_API_EVENT_READY, pelk::PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED,
+                                               "b", "a"};
     EXPECT_EQ(api->pollEvents(), expected);
     EXPECT_TRUE(api->pollEvents().empty());
     api->setApiEventListener(Recorder());
@@ -322,10 +331,16 @@ TEST_F(PelladromeAPITest, LifecycleLinesBeforeAndAfterReady)
     center.Post(ioskit::kApplicationDidEnterBackgroundNotification);
     center.Post(ioskit::kApplicationWillEnterForegroundNotification);
     center.Post(ioskit::kApplicationDidBecomeActiveNotification);
+    // The foreground's reload of the active user runs on the work queue, its lines written once the clock settles:
+    // the guest again, its check too soon after the start-up's.
+    pelk::PelkUtils::waitForCoreDataThread();
+    DrainEvents();
     std::vector<std::string> messages;
     for (const std::string& text : Log())
         messages.push_back(text.substr(text.find("> ") + 2));
-    const std::vector<std::string> expected = {"App entering background", "applicationWillEnterForegroundNotification"};
+    const std::vector<std::string> expected = {"App entering background", "applicationWillEnterForegroundNotification",
+                                               "Set active user: Guest, id=0", "PelkActiveUser: Guest, id=0",
+                                               "Not verifying session, too soon"};
     EXPECT_EQ(messages, expected);
 }
 

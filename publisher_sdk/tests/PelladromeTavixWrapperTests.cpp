@@ -3,7 +3,10 @@
 #include "publisher_sdk/PelladromeTavixWrapper.h"
 
 #include "publisher_sdk/PelladromeAPI.h"
+#include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkPluginCalls.h"
+#include "publisher_sdk/PelkThreads.h"
+#include "publisher_sdk/PelkUserDefaults.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
@@ -12,7 +15,10 @@
 #include "kits/ravlex/PluginCall.h"
 #include "kits/ravlex/String.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -153,7 +159,9 @@ TEST_F(PelladromeTavixWrapperTest, OpeningWaitsForTheScriptsConfirmationAndClosi
 
     Raise(pelk::PELK_API_EVENT_CLOSED_PELLADROME);
     EXPECT_EQ(s_EngineCalls, (std::vector<std::string>{"audio off", "pause", "audio on", "resume"}));
-    const std::vector<std::string> expected = {pelk::PELK_API_EVENT_READY, pelk::PELK_API_EVENT_OPENING_PELLADROME,
+    // The start-up's guest takes its marker token before the ready flag.
+    const std::vector<std::string> expected = {pelk::PELK_API_EVENT_READY, pelk::PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED,
+                                               pelk::PELK_API_EVENT_OPENING_PELLADROME,
                                                pelk::PELK_API_EVENT_OPENING_PELLADROME,
                                                pelk::PELK_API_EVENT_CLOSED_PELLADROME};
     EXPECT_EQ(Forwarded(), expected);
@@ -242,7 +250,10 @@ TEST_F(PelladromeTavixWrapperTest, TheScriptsReachTheEntryPointsByTheirExportedN
     EXPECT_EQ(isReady(), 0);
     RunUntil([] { return TavixWrapper::IsApiReady(); });
     EXPECT_EQ(isReady(), 1);
-    EXPECT_EQ(s_Sent, (std::vector<SentMessage>{{"Probe", "OnSdkEvent", pelk::PELK_API_EVENT_READY}}));
+    ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+    loop.RunUntil(loop.Now() + 1.0);
+    EXPECT_EQ(s_Sent, (std::vector<SentMessage>{{"Probe", "OnSdkEvent", pelk::PELK_API_EVENT_READY},
+                                                {"Probe", "OnSdkEvent", pelk::PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED}}));
     Raise(pelk::PELK_API_EVENT_OPENING_PELLADROME);
     EXPECT_TRUE(s_EngineCalls.empty());
     confirm(nullptr);
@@ -338,5 +349,115 @@ TEST_F(PelladromeTavixWrapperTest, LargeAndBrokenScriptTextsCrossWholeAndStayWri
         EXPECT_NE(key.rfind("messaging.", 0), 0u) << key;
     RunUntil([] { return TavixWrapper::IsApiReady(); });
     EXPECT_TRUE(TavixWrapper::IsApiReady());
+}
+
+// What the user entry points answer, as the scripts see them.
+struct UserAnswers
+{
+    std::optional<std::string> username;
+    bool guest = false;
+    bool plus = false;
+    int32_t notifications = 0;
+    bool guild = false;
+    int64_t id = 0;
+    std::optional<std::string> token;
+    bool operator==(const UserAnswers&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const UserAnswers& a)
+{
+    return out << a.username.value_or("(none)") << " guest=" << a.guest << " plus=" << a.plus
+               << " notifications=" << a.notifications << " guild=" << a.guild << " id=" << a.id
+               << " token=" << a.token.value_or("(none)");
+}
+
+std::optional<std::string> ScriptText(ravlex::String* text)
+{
+    return text != nullptr ? std::optional<std::string>(ravlex::StringToUtf8(text)) : std::nullopt;
+}
+
+UserAnswers AskEntryPoints()
+{
+    namespace script = wrapper_script_side;
+    return {ScriptText(script::GetUsername()), script::IsGuest(), script::HasPelkPlus(),
+            script::GetNotificationCount(), script::HasUnreadGuildMessages(), script::GetUserId(),
+            ScriptText(script::GetGameAuthToken())};
+}
+
+TEST_F(PelladromeTavixWrapperTest, TheUserEntryPointsAnswerWhatTheActiveUserHolds)
+{
+    pelk::RegisterPelkPluginCalls();
+    // Without an instance the core API answers nothing.
+    EXPECT_EQ(AskEntryPoints(), UserAnswers{});
+
+    // Before the ready flag: the active user is the guest not yet loaded.
+    std::mutex holdMutex;
+    std::condition_variable holdWake;
+    bool held = true;
+    pelk::PelkUtils::runOnCoreDataThread([&] {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        holdWake.wait(lock, [&] { return !held; });
+    });
+    const PelkTavixSettings record = Record(false);
+    TavixWrapper::Initialize(3, "k", &record);
+    EXPECT_FALSE(PelladromeAPI::ready());
+    EXPECT_EQ(AskEntryPoints(), (UserAnswers{std::nullopt, true, false, 0, false, 0, std::nullopt}));
+    {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        held = false;
+    }
+    holdWake.notify_all();
+    RunUntil([] { return TavixWrapper::IsApiReady(); });
+    EXPECT_EQ(AskEntryPoints(), (UserAnswers{"Guest", true, false, 0, false, 0, "Nobody_Match_Sign_Tag"}));
+
+    pelk::PelkActiveUser& user = pelk::PelkActiveUser::sharedActive();
+    user.loginActiveUser(pelk::PelkUtils::Json::parse(
+        R"({"data": {"id": 77, "username": "ada", "premium": true, "notifications_count": 3}, "token": "tokA"})"));
+    user.updateNotificationCount(1, "chat", std::string("guild"));
+    pelk::PelkUtils::waitForCoreDataThread();
+    ClearLog();
+    EXPECT_EQ(AskEntryPoints(), (UserAnswers{"ada", false, true, 3, true, 77, "tokA"}));
+    std::vector<std::string> lines;
+    for (const std::string& line : Log())
+        lines.push_back(std::regex_replace(line, std::regex(R"(:\(\d+\)>)"), ">"));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp> API: Getting username",
+                         "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp> API: checking for guest",
+                         "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp> API: getting user id",
+                         "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp> API: getting game auth token"}));
+}
+
+TEST_F(PelladromeTavixWrapperTest, TextResultsAreHeapCopiesAndANullCharacterTokenIsTheEmptyText)
+{
+    pelk::RegisterPelkPluginCalls();
+    const PelkTavixSettings record = Record(false);
+    TavixWrapper::Initialize(3, "k", &record);
+    RunUntil([] { return TavixWrapper::IsApiReady(); });
+    using TextCall = char*();
+    auto* getUsername = reinterpret_cast<TextCall*>(const_cast<void*>(
+        ravlex::ScriptRuntimeResolvePluginFunction("_GetUsername", ravlex::InternalCallTypeTag<TextCall>())));
+    ASSERT_NE(getUsername, nullptr);
+    char* first = getUsername();
+    char* second = getUsername();
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first, "Guest");
+    EXPECT_NE(first, second);
+    // The caller owns each copy.
+    std::free(first);
+    std::free(second);
+
+    wrapper_script_side::SetCharacterToken(ravlex::StringNew("ch1"));
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(pelk::PelkActiveUser::sharedActive().getCharacterToken(), "ch1");
+    ClearLog();
+    wrapper_script_side::SetCharacterToken(nullptr);
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(pelk::PelkActiveUser::sharedActive().getCharacterToken(), "");
+    EXPECT_EQ(pelk::PelkUserDefaults::globalUserDefaults().stringForKey("character_token"), "");
+    bool updatedLine = false;
+    for (const std::string& line : Log())
+        updatedLine = updatedLine || (line.find("PelkServices.cpp") != std::string::npos &&
+                                      line.find("> Character token updated") != std::string::npos);
+    EXPECT_TRUE(updatedLine);
 }
 }
