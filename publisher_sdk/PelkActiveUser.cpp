@@ -7,6 +7,7 @@
 #include "publisher_sdk/PelkDates.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkRequest.h"
+#include "publisher_sdk/PelkSessionTransport.h"
 #include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkSharedDataStore.h"
 #include "publisher_sdk/PelkTexts.h"
@@ -345,6 +346,8 @@ void PelkActiveUser::getUserAndGameInfo(bool force)
             std::lock_guard<std::mutex> lock(state.mutex);
             submit = state.submit;
         }
+        if (!submit)
+            submit = &PelkSessionTransport::submit;
         sharedActive().getUserAndGameInfo(force, submit);
     });
 }
@@ -678,6 +681,5 @@ void PelkActiveUser::resetForTesting()
     ActiveUserShared& state = ActiveUsers();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.instance.reset();
-    state.submit = nullptr;
 }
 }

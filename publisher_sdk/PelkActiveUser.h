@@ -35,7 +35,7 @@ public:
     static constexpr int32_t kDefaultPanelReloadDelayMinutes = 120;
 
     static PelkActiveUser& sharedActive();
-    // Where getUserAndGameInfo sends its checks: the HTTP queue's submit, set once by the SDK's wiring.
+    // Where getUserAndGameInfo sends its checks; none (the default) sends them through the SDK's session transport.
     static void setSessionSubmitter(SessionSubmit submit);
 
     // Work queue. Whether the active user changed.
@@ -91,7 +91,7 @@ public:
     void markExpiredSessionId();
     void clearExpiredSessionId();
 
-    // Forgets the instance and the submitter, as a new process starts.
+    // Forgets the instance, as a new process starts; the submitter stays.
     static void resetForTesting();
 
 private:

@@ -309,6 +309,9 @@ struct JoinedText {
     TEXT(kGameResourcePath, "/games_redirect/", Text)                                                                  \
     TEXT(kSessionCheckPath, "/play_mobile.json", Text)                                                                 \
     TEXT(kRegisterGameplayQuery, "register_gameplay=true", Text)                                                       \
+    TEXT(kSuccessKey, "success", Key)                                                                                  \
+    TEXT(kErrorKey, "error", Key)                                                                                      \
+    TEXT(kSessionErrorValue, "session", Text)                                                                          \
     TEXT(kStatisticSubmitPath, "/statistic_records/mobile_submit.json", Text)                                          \
     TEXT(kManifestPath, "/games/full_manifest.json", Text)                                                             \
     TEXT(kPortalEntryPath, "/mobile_api", Text)                                                                        \

@@ -7,6 +7,7 @@
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkServices.h"
+#include "publisher_sdk/PelkSessionTransport.h"
 #include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkSharedDataStore.h"
 #include "publisher_sdk/PelkTexts.h"
@@ -127,6 +128,8 @@ void StartUp()
     if (PelladromeAPI* api = PelladromeAPI::instance())
         api->broadcastApiEvent(PELK_API_EVENT_READY);
     PelkHttpQueueManager::sharedManager().startOpQueue();
+    // The session checks held since the start-up go out now, in the order they were made.
+    PelkSessionTransport::start();
 }
 }
 
@@ -352,6 +355,8 @@ void PelladromeAPI::applicationDidReceiveMemoryWarning()
 void PelladromeAPI::reachabilityChangedNotification()
 {
     PELK_DEBUG("%s", ready() ? kReachabilityChangedLog : kReachabilityNotReadyLog);
+    if (ready() && PelkUtils::connected())
+        PelkActiveUser::sharedActive().getUserAndGameInfo(false);
 }
 
 PelkServices& PelladromeAPI::services()
@@ -430,6 +435,7 @@ void PelladromeAPI::resetForTesting()
     PelkHttpQueueManager::resetForTesting();
     PelkSharedDataStore::resetForTesting();
     PelkActiveUser::resetForTesting();
+    PelkSessionTransport::resetForTesting();
     PelkUtils::resetObjectStoreForTesting();
     setDomain(std::string());
     setDebug(false);

@@ -64,7 +64,7 @@ public:
     static void applicationDidEnterBackgroundNotification();
     static void applicationWillResignActiveNotification();
     static void applicationDidReceiveMemoryWarning();
-    // The user refresh of a reachable network joins with the accounts.
+    // Once ready, a network that became reachable checks the session again.
     static void reachabilityChangedNotification();
 
     // The user services; they read the active user at each call.

@@ -418,8 +418,10 @@ TEST_F(PelladromeTavixWrapperTest, TheUserEntryPointsAnswerWhatTheActiveUserHold
     ClearLog();
     EXPECT_EQ(AskEntryPoints(), (UserAnswers{"ada", false, true, 3, true, 77, "tokA"}));
     std::vector<std::string> lines;
+    // The wrapper's own lines; the login's events may still be on their way meanwhile.
     for (const std::string& line : Log())
-        lines.push_back(std::regex_replace(line, std::regex(R"(:\(\d+\)>)"), ">"));
+        if (line.find("PELK TAVIX WRAPPER") == 0)
+            lines.push_back(std::regex_replace(line, std::regex(R"(:\(\d+\)>)"), ">"));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp> API: Getting username",
                          "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp> API: checking for guest",

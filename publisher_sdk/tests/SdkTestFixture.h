@@ -1,8 +1,9 @@
 // SdkTestFixture: a fresh bundle (with its SDK bundle folder) and home per test, a virtual clock from 100 s, an empty
-// main loop and the system log's lines captured, which may come from any thread (the SDK's lines held off the main
-// thread are written before the log is read or cleared).
+// main loop, session checks sent nowhere and the system log's lines captured, which may come from any thread (the
+// SDK's lines held off the main thread are written before the log is read or cleared).
 #pragma once
 
+#include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkLog.h"
 
 #include "kits/ios/Clock.h"
@@ -57,11 +58,15 @@ protected:
         ioskit::RunLoop::Main().Reset();
         ClearLog();
         ioskit::SetPlatformLogSink(&CaptureLogLine);
+        // Session checks go nowhere unless a test sends them somewhere itself.
+        pelk::PelkActiveUser::setSessionSubmitter(
+            [](const ioskit::URLRequest&, pelk::SessionSuccess, pelk::SessionFailure) {});
     }
 
     void TearDown() override
     {
         pelk::writeHeldLines();
+        pelk::PelkActiveUser::setSessionSubmitter(nullptr);
         ioskit::SetPlatformLogSink(nullptr);
         pelk::setDebug(false);
         ioskit::RunLoop::Main().Reset();
