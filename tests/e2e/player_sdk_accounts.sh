@@ -2,7 +2,8 @@
 # The SDK's shared data store in tavix-player on virtual time: the SDK core probe's level (E2E.SdkCoreProbe calls
 # _Initialize with game id 4242) in a bundle whose Info.plist names a keychain group and whose SDK bundle carries
 # the development settings document with the store key. The start-up names the group before the ready event, and
-# the keychain folder beside the app homes holds the group's file, private to the user, with the group's seed item.
+# the keychain folder beside the app homes holds the group's file, private to the user, with the group's seed item
+# and the guest's user data.
 # A bundle naming no group gives the warning that sessions will not be saved once, and no keychain file; a bundle
 # whose settings document has no store key gives its own warning. Two runs give the same SDK lines.
 set -uo pipefail
@@ -71,10 +72,12 @@ ready_at="$(grep -nxF "Broadcasting event PELK_API_EVENT_READY" <<<"$messages" |
 [ -n "$ready_at" ] && [ "$using_at" -lt "$ready_at" ] || fail "the group was not named before the ready event"
 [ -f "$keychain" ] || fail "no keychain file $keychain: $(find "$XDG_DATA_HOME" -name '*.keychain')"
 [ "$(stat -c %a "$keychain")" = 600 ] || fail "the keychain file has mode $(stat -c %a "$keychain"), not 600"
-python3 - "$keychain" <<'PY' || fail "the keychain file does not hold the group's seed item"
+python3 - "$keychain" "${BACKEND_URL#http://}" <<'PY' || fail "the keychain file does not hold the group's seed item and the guest"
 import json, sys
 items = json.load(open(sys.argv[1]))["items"]
-assert [(i["class"], i["account"], i["service"]) for i in items] == [("genp", "bundleSeedID", "")], items
+# The group's seed item, then the active user's data that the start-up's guest wrote under the service host.
+assert [(i["class"], i["account"], i["service"]) for i in items] == [
+    ("genp", "bundleSeedID", ""), ("genp", sys.argv[2] + ".user_data", "")], items
 PY
 # On virtual time a second run gives the SDK's lines in the same order, to the byte.
 first="$messages"

@@ -6,11 +6,11 @@
 # every frame and each event its method receives. The publisher's application delegate launches the game; the
 # ready event reaches the probe once, in the frame from which _IsApiReady answers true; the application events of
 # --app-events and a remote notification while active give the SDK's lines in their order; the start-up makes its
-# request queue suspended and starts it once ready, and the SDK sends no request to the stand-in; two more runs, with
-# every core kept busy, give the same probe lines and the same SDK lines byte for byte, in the same order (the SDK's
-# queues write theirs when the virtual clock settles). A probe that sets its listener 30 frames after _Initialize
-# receives no ready event while _IsApiReady answers true; one naming no scene object makes the message queue say so
-# once for the one event forwarded.
+# request queue suspended and starts it once ready, and the SDK sends the stand-in its session checks and no other
+# request; two more runs, with every core kept busy, give the same probe lines and the same SDK lines byte for byte,
+# in the same order (the SDK's queues write theirs when the virtual clock settles). A probe that sets its listener
+# 30 frames after _Initialize receives no ready event while _IsApiReady answers true; one naming no scene object
+# makes the message queue say so once for each of the two events forwarded.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -69,8 +69,12 @@ play() {
     expect_status "$status" 0 "tavix-player ($name)"
     grep -q "^tavix-player: $frames frames ran, " <<<"$output" || fail "$name: the run did not reach its frame $frames"
     expect_clean_log
-    # The SDK sends nothing before the accounts join it: the stand-in's log holds no request.
-    if grep -q '^{' "$BACKEND_LOG"; then fail "$name: the SDK sent requests: $(cat "$BACKEND_LOG")"; fi
+    # The SDK sends its session checks and nothing else: the stand-in's log holds only requests of the game resource.
+    if grep '^{' "$BACKEND_LOG" | grep -vq '"method":"GET","path":"/games_redirect/4242"'; then
+        fail "$name: the SDK sent other requests: $(cat "$BACKEND_LOG")"
+    fi
+    grep -q '"path":"/games_redirect/4242"' "$BACKEND_LOG" || fail "$name: the SDK sent no session check"
+
     stop_backend
 }
 
@@ -163,10 +167,11 @@ grep -q '^SDK probe: frame [0-9]* event ' <<<"$output" &&
 grep -qxF "SDK probe: frame 30 ready True" <<<"$output" || fail "the SDK was not ready when the late listener was set"
 sdk_messages | grep -qxF "API: set event listener SdkProbe OnSdkEvent" || fail "the late listener was never set"
 
-# A listener naming no scene object: each forwarded event (the ready event alone) gives the queue's not-found line.
+# A listener naming no scene object: each forwarded event (the ready event and the start-up guest's token event)
+# gives the queue's not-found line.
 play nobody "$nobody_bundle"
-[ "$(grep -cxF "SendMessage: object Nobody not found!" <<<"$output")" = 1 ] ||
-    fail "not one not-found line for the one forwarded event: $(grep -F "SendMessage: " <<<"$output")"
+[ "$(grep -cxF "SendMessage: object Nobody not found!" <<<"$output")" = 2 ] ||
+    fail "not one not-found line for each of the two forwarded events: $(grep -F "SendMessage: " <<<"$output")"
 grep -q '^SDK probe: frame [0-9]* event ' <<<"$output" && fail "an event reached the probe through another object"
 expect_ready_from "$(sed -n 's/^SDK probe: frame \([0-9]*\) ready True$/\1/p' <<<"$output" | head -n1)" "the run naming no object"
 echo "PASS"

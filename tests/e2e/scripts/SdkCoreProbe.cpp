@@ -70,6 +70,13 @@ void SdkCoreProbe::Update()
 void SdkCoreProbe::OnSdkEvent(ravlex::String* event)
 {
     Log("SDK probe: frame " + std::to_string(m_Updates) + " event " + ravlex::StringToUtf8(event));
+    if (m_ShowUser != 0)
+    {
+        ravlex::String* name = sdk_calls::GetUsername();
+        Log("SDK probe: frame " + std::to_string(m_Updates) + " user " + std::to_string(sdk_calls::GetUserId()) + " " +
+            (name != nullptr ? ravlex::StringToUtf8(name) : std::string("(none)")) + " " +
+            (sdk_calls::IsGuest() ? "True" : "False"));
+    }
     sdk_calls::ConfirmMessageReceived(event);
 }
 
@@ -81,6 +88,7 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkCoreProbe, "Assembly-CSharp.dll", "E2E", "Sd
     b.Parent<TavixEngine::MonoBehaviour>();
     b.Field("m_ListenerDelay", &Probe::m_ListenerDelay);
     b.Field("m_ListenerObject", &Probe::m_ListenerObject);
+    b.Field("m_ShowUser", &Probe::m_ShowUser);
     b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
     b.Method("Start", &Probe::Start);
     b.Method("Update", &Probe::Update);

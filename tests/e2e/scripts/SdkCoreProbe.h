@@ -3,7 +3,9 @@
 // one entry the SDK takes and one it skips), sets itself as the wrapper's listener (at once, or m_ListenerDelay
 // updates later; naming its own object, or another of m_ListenerObject) and calls _Initialize with game id 4242 and the key "MiXeDKey". Each update logs
 // "SDK probe: frame N ready True|False" (_IsApiReady), each SDK event its method receives
-// "SDK probe: frame N event NAME", and it confirms every event.
+// "SDK probe: frame N event NAME", and it confirms every event. With m_ShowUser set each event is followed by the
+// active user as the user entry points answer: "SDK probe: frame N user ID NAME True|False" (_GetUserId,
+// _GetUsername, "(none)" for no name, and _IsGuest).
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -18,6 +20,7 @@ namespace e2e_scripts {
 struct SdkCoreProbe : TavixEngine::MonoBehaviour {
     int32_t m_ListenerDelay = 0;  // updates after _Initialize before the listener is set; 0: before it
     ravlex::String* m_ListenerObject = nullptr;  // the object named as listener; null or empty: "SdkProbe", its own
+    int32_t m_ShowUser = 0;  // non-zero: the user entry points' answers after each event
     int32_t m_Updates = 0;
 
     SdkCoreProbe() = default;
