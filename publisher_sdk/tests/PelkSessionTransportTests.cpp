@@ -1,7 +1,7 @@
 // Tests of the session checks' transport against a local server that scripts each answer: checks made before the
 // start go out in their order right after it, one at a time, and each answer reaches the handler the queue's
-// standard completion gives it (a body that is no JSON dictionary and a missing server are failures, the "session"
-// error invalidates the active user and calls neither handler).
+// standard completion gives it (a body that is no JSON dictionary, cut or 16 MB of garbage, and a missing server
+// are failures, the "session" error invalidates the active user and calls neither handler).
 #include "publisher_sdk/PelkSessionTransport.h"
 
 #include "publisher_sdk/PelkActiveUser.h"
@@ -95,6 +95,10 @@ protected:
             return R"({"success": false, "error": "session"})";
         if (name == "refused")
             return R"({"success": false, "error": "form"})";
+        if (name == "cut")
+            return R"({"success": true, "user_info": {"id": 7)";
+        if (name == "huge")
+            return std::string(16u * 1024u * 1024u, '{');
         return std::string(R"({"name": ")") + name + "\"}";
     }
 
@@ -159,6 +163,8 @@ TEST_F(PelkSessionTransportTest, EachAnswerReachesTheHandlerItCallsFor)
         {"garbage", "garbage: failure"},
         {"array", "array: failure"},
         {"refused", "refused: failure"},
+        {"cut", "cut: failure"},
+        {"huge", "huge: failure"},
     };
     for (const Case& each : cases)
     {
