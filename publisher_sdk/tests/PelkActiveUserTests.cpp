@@ -19,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -642,5 +647,82 @@ TEST_F(PelkActiveUserTest, AnEmptyRecordIsNeverWrittenToTheSharedStore)
     ASSERT_TRUE(shared.has_value());
     EXPECT_EQ((*shared)["id"], 77);
     EXPECT_EQ((*shared)["username"], "ada");
+}
+
+// The same started SDK in a process of its own, whose class set-up watches a loopback host the test opens and
+// closes: the network's reachability decides whether a failed check is retried.
+class PelkSessionRetryTest : public PelkActiveUserTest
+{
+protected:
+    // Listens on 127.0.0.1 at the port (0: any); the port it took.
+    int Listen(int port)
+    {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(listener, 16), 0);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+
+    void Close()
+    {
+        close(listener);
+        listener = -1;
+    }
+
+    void TearDown() override
+    {
+        if (listener >= 0)
+            Close();
+        PelkActiveUserTest::TearDown();
+    }
+
+    int listener = -1;
+};
+
+TEST_F(PelkSessionRetryTest, AFailedCheckIsRetriedTenSecondsLaterOnlyWhileTheNetworkIsReachable)
+{
+    pelk::setDebug(true);
+    const int port = Listen(0);
+    ioskit::UserDefaults::Standard().SetString("sdk.reachability_host", "http://127.0.0.1:" + std::to_string(port));
+    ioskit::UserDefaults::Standard().SetString("sdk.reachability_interval_seconds", "4");
+    Start();
+    Advance(1.0);
+    ASSERT_TRUE(pelk::PelkUtils::connected());
+    ASSERT_EQ(SentUrls().size(), 1u);
+
+    // Reachable: the failed registering check is sent again, still registering, 10 s later and not before.
+    ClearLog();
+    Sent(0).failure();
+    Settle();
+    EXPECT_EQ(CountLines("http request failed. schedule retry in 10 secs."), 1u);
+    Advance(8.5);
+    EXPECT_EQ(SentUrls().size(), 1u);
+    Advance(1.5);
+    EXPECT_EQ(SentUrls(), (std::vector<std::string>{CheckUrl(true), CheckUrl(true)}));
+
+    // Unreachable: no retry however long it waits.
+    Close();
+    Advance(5.0);
+    ASSERT_FALSE(pelk::PelkUtils::connected());
+    ClearLog();
+    Sent(1).failure();
+    Advance(30.0);
+    EXPECT_EQ(CountLines("http request failed. no connection. will retry when host is reachable"), 1u);
+    EXPECT_EQ(SentUrls().size(), 2u);
+
+    // Reachable again: the reachability change sends the check the failure left to register.
+    Listen(port);
+    Advance(5.0);
+    ASSERT_TRUE(pelk::PelkUtils::connected());
+    EXPECT_EQ(CountLines("handle reachability changed notification"), 1u);
+    EXPECT_EQ(SentUrls(), (std::vector<std::string>{CheckUrl(true), CheckUrl(true), CheckUrl(true)}));
 }
 }
