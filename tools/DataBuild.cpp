@@ -20,6 +20,7 @@
 #include "tools/DataSpriteAnimation.h"
 #include "tools/DataSpriteCollection.h"
 #include "tools/DataTileMap.h"
+#include "tools/DataToolkitFont.h"
 #include "tools/DataSpriteMesh.h"
 #include "tools/DataTexture.h"
 #include "tools/DataTextureKinds.h"
@@ -125,6 +126,9 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     description.SetDataFileFolder(folder);
     // Sprite collections from images: their atlases, materials and records join the objects before they load.
     if (!TakeDescribedSpriteCollections(document, folder, images, error))
+        return refuse();
+    // Toolkit fonts from TrueType faces: their sheets, materials and glyph tables likewise.
+    if (!TakeDescribedToolkitFonts(document, folder, images, error))
         return refuse();
     // Animation libraries after them: their frames name the collections' sprites.
     if (!TakeDescribedSpriteAnimations(document, scripts, error))

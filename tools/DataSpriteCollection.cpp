@@ -572,12 +572,25 @@ void WriteForm(JSONValue& objects, const CollectionForm& form, std::vector<uint8
     fields.Set("buildStamp", JSONValue::MakeInteger(BuildStamp(atlas, form.sprites.size())));
     object.Set("fields", fields);
 
-    // The atlas: point-sampled and clamped, so each sprite shows its own pixels only.
+    DescribedImage image;
+    image.objectIndex = objects.Size();
+    image.generated = "sprite atlas of " + form.name;
+    image.width = form.atlasWidth;
+    image.height = form.atlasHeight;
+    image.pixels = std::move(atlas);
+    outImages.push_back(std::move(image));
+    objects.Append(PointSampledTextureObject(form.atlasID, form.name + " Atlas"));
+    objects.Append(TextureMaterialObject(form.materialID, form.name, form.shader, {{"_MainTex", form.atlasID}}));
+}
+} // namespace
+
+JSONValue PointSampledTextureObject(const std::string& id, const std::string& name)
+{
     JSONValue texture = JSONValue::MakeObject();
-    texture.Set("id", JSONValue::MakeString(form.atlasID));
+    texture.Set("id", JSONValue::MakeString(id));
     texture.Set("class", JSONValue::MakeString("Texture2D"));
     JSONValue textureFields = JSONValue::MakeObject();
-    textureFields.Set("m_Name", JSONValue::MakeString(form.name + " Atlas"));
+    textureFields.Set("m_Name", JSONValue::MakeString(name));
     textureFields.Set("m_TextureFormat", JSONValue::MakeInteger(4));
     textureFields.Set("m_MipMap", JSONValue::MakeBool(false));
     JSONValue settings = JSONValue::MakeObject();
@@ -587,39 +600,38 @@ void WriteForm(JSONValue& objects, const CollectionForm& form, std::vector<uint8
     settings.Set("m_WrapMode", JSONValue::MakeInteger(1));
     textureFields.Set("m_TextureSettings", settings);
     texture.Set("fields", textureFields);
-    DescribedImage image;
-    image.objectIndex = objects.Size();
-    image.generated = "sprite atlas of " + form.name;
-    image.width = form.atlasWidth;
-    image.height = form.atlasHeight;
-    image.pixels = std::move(atlas);
-    outImages.push_back(std::move(image));
-    objects.Append(texture);
+    return texture;
+}
 
-    JSONValue material = JSONValue::MakeObject();
-    material.Set("id", JSONValue::MakeString(form.materialID));
-    material.Set("class", JSONValue::MakeString("Material"));
-    JSONValue materialFields = JSONValue::MakeObject();
-    materialFields.Set("m_Name", JSONValue::MakeString(form.name));
-    materialFields.Set("m_Shader", form.shader);
-    JSONValue environment = JSONValue::MakeObject();
-    JSONValue property = JSONValue::MakeObject();
-    property.Set("name", JSONValue::MakeString("_MainTex"));
-    environment.Set("first", property);
-    JSONValue slot = JSONValue::MakeObject();
-    slot.Set("m_Texture", Reference(form.atlasID));
-    slot.Set("m_Scale", Vector2(1, 1));
-    slot.Set("m_Offset", Vector2(0, 0));
-    environment.Set("second", slot);
+JSONValue TextureMaterialObject(const std::string& id, const std::string& name, const JSONValue& shader,
+                                const std::vector<std::pair<std::string, std::string>>& slots)
+{
     JSONValue environments = JSONValue::MakeArray();
-    environments.Append(environment);
+    for (const auto& [property, textureID] : slots)
+    {
+        JSONValue environment = JSONValue::MakeObject();
+        JSONValue propertyName = JSONValue::MakeObject();
+        propertyName.Set("name", JSONValue::MakeString(property));
+        environment.Set("first", propertyName);
+        JSONValue slot = JSONValue::MakeObject();
+        slot.Set("m_Texture", Reference(textureID));
+        slot.Set("m_Scale", Vector2(1, 1));
+        slot.Set("m_Offset", Vector2(0, 0));
+        environment.Set("second", slot);
+        environments.Append(environment);
+    }
     JSONValue saved = JSONValue::MakeObject();
     saved.Set("m_TexEnvs", environments);
+    JSONValue materialFields = JSONValue::MakeObject();
+    materialFields.Set("m_Name", JSONValue::MakeString(name));
+    materialFields.Set("m_Shader", shader);
     materialFields.Set("m_SavedProperties", saved);
+    JSONValue material = JSONValue::MakeObject();
+    material.Set("id", JSONValue::MakeString(id));
+    material.Set("class", JSONValue::MakeString("Material"));
     material.Set("fields", materialFields);
-    objects.Append(material);
+    return material;
 }
-} // namespace
 
 bool TakeDescribedSpriteCollections(JSONValue& document, const std::string& folder,
                                     std::vector<DescribedImage>& outImages, std::string& outError)

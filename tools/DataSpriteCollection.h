@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class JSONValue;
@@ -15,3 +16,10 @@ struct DescribedImage;
 // with the object's place and, where one is at fault, the image's path.
 bool TakeDescribedSpriteCollections(JSONValue& document, const std::string& folder,
                                     std::vector<DescribedImage>& outImages, std::string& outError);
+
+// The objects a form adds for pixels it made, shared by the atlas and glyph-sheet forms: a Texture2D of RGBA32
+// pixels, point-sampled and clamped without mip levels, so each region shows its own pixels only; and a Material
+// drawing (property name, texture id) slots with the shader reference as written.
+JSONValue PointSampledTextureObject(const std::string& id, const std::string& name);
+JSONValue TextureMaterialObject(const std::string& id, const std::string& name, const JSONValue& shader,
+                                const std::vector<std::pair<std::string, std::string>>& slots);

@@ -1,6 +1,6 @@
 // Tests of tavix-data's sprite-collection form: images packed into an atlas with a material on it, and one toolkit
 // sprite record per image, every number recomputed here from the images, the anchors and the sizing.
-#include "tools/tests/DataToolRun.h"
+#include "tools/tests/collections/ToolkitFormTest.h"
 
 #include "core/ImagePNG.h"
 #include "core/PixelImage.h"
@@ -54,13 +54,8 @@ class DataToolSpriteCollectionTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        PrepareToolkitDataFolder(Folder());
         std::filesystem::create_directories(Folder() + "/images");
-        std::string error;
-        ASSERT_TRUE(ravlex::WriteMetadataFile(Folder() + "/Managed/Metadata/global-metadata.dat", error)) << error;
-        WriteWholeFile(Folder() + "/mainData.json",
-                       R"({"objects": [{"class": "MonoManager",
-                           "fields": {"m_AssemblyNames": ["TavixEngine.dll", "Assembly-CSharp.dll"]}}]})");
-        ASSERT_EQ(RunTool("build " + Folder() + "/mainData.json " + Folder() + "/mainData").exitStatus, 0);
         std::filesystem::copy_file(std::string(TAVIX_SOURCE_DIR) + "/builtin/shaders/Sprites-Default.shader",
                                    Folder() + "/sprite.shader", std::filesystem::copy_options::overwrite_existing);
         for (const TestImage* image : {&kOpaque, &kMargins, &kHalf, &kWide})
@@ -107,15 +102,7 @@ protected:
         return RunTool("build " + Folder() + "/" + name + ".json " + Folder() + "/" + name + ".assets");
     }
 
-    static JSONValue Dump(const std::string& name)
-    {
-        const ToolRun dump = RunTool("dump " + Folder() + "/" + name + ".assets");
-        EXPECT_EQ(dump.exitStatus, 0) << dump.err;
-        JSONValue document;
-        std::string error;
-        EXPECT_TRUE(ParseJSON(dump.out, document, error)) << error;
-        return document;
-    }
+    static JSONValue Dump(const std::string& name) { return DumpAssetFile(Folder() + "/" + name + ".assets"); }
 
     static const JSONValue* ObjectOfClass(const JSONValue& document, const char* className)
     {
@@ -126,20 +113,8 @@ protected:
         return nullptr;
     }
 
-    static float F(const JSONValue& value, const char* key)
-    {
-        float out = NAN;
-        const JSONValue* member = value.Find(key);
-        EXPECT_TRUE(member != nullptr && member->GetFloat(out)) << key;
-        return out;
-    }
-    static int64_t I(const JSONValue& value, const char* key)
-    {
-        int64_t out = -1;
-        const JSONValue* member = value.Find(key);
-        EXPECT_TRUE(member != nullptr && member->GetInteger(out)) << key;
-        return out;
-    }
+    static float F(const JSONValue& value, const char* key) { return FloatMember(value, key); }
+    static int64_t I(const JSONValue& value, const char* key) { return IntegerMember(value, key); }
     static void ExpectVector(const JSONValue& v, float x, float y, float z)
     {
         EXPECT_FLOAT_EQ(F(v, "x"), x);

@@ -1,7 +1,7 @@
 // Tests of tavix-data's tile-map form: rows of tile marks written into the map's blocks of sprite indices, corner
 // tints into every block sharing the corner, the collection key, and the refusals that name the map and the row;
 // the worked example of the data format page is the description, so the page and the tool cannot drift apart.
-#include "tools/tests/DataToolRun.h"
+#include "tools/tests/collections/ToolkitFormTest.h"
 
 #include "serialize/JSONValue.h"
 
@@ -21,13 +21,7 @@ class DataToolTileMapTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        std::filesystem::create_directories(Folder());
-        std::string error;
-        ASSERT_TRUE(ravlex::WriteMetadataFile(Folder() + "/Managed/Metadata/global-metadata.dat", error)) << error;
-        WriteWholeFile(Folder() + "/mainData.json",
-                       R"({"objects": [{"class": "MonoManager",
-                           "fields": {"m_AssemblyNames": ["TavixEngine.dll", "Assembly-CSharp.dll"]}}]})");
-        ASSERT_EQ(RunTool("build " + Folder() + "/mainData.json " + Folder() + "/mainData").exitStatus, 0);
+        PrepareToolkitDataFolder(Folder());
     }
 
     static std::string Folder() { return TempPath("tile_maps"); }
