@@ -27,6 +27,7 @@
 #include "tools/DataScripts.h"
 #include "tools/DataProcedural.h"
 #include "tools/DataOcclusion.h"
+#include "tools/DataPlatformVariants.h"
 #include "tools/DataTool.h"
 
 namespace
@@ -124,6 +125,11 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
                                : slash == 0                 ? std::string("/")
                                                             : descriptionPath.substr(0, slash);
     description.SetDataFileFolder(folder);
+    // A stub's variants per asset platform first: each carries a collection or font form the next steps build; and
+    // the resource map's entries for the holders another description's variants add.
+    if (!TakeDescribedPlatformVariants(document, error) ||
+        !TakeDescribedVariantHolderEntries(document, folder, error))
+        return refuse();
     // Sprite collections from images: their atlases, materials and records join the objects before they load.
     if (!TakeDescribedSpriteCollections(document, folder, images, error))
         return refuse();

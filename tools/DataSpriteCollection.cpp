@@ -65,6 +65,10 @@ struct CollectionForm
     int32_t padding = kDefaultPadding;
     int32_t maxAtlasSide = kDefaultMaxAtlasSide;
     bool premultiplied = false;
+    // A platform variant's: local units per pixel divided by scale; every image (its anchor point and outline
+    // with it) drawn replicate times larger, pixel for pixel, when the variant has no images of its own.
+    float scale = 1;
+    int32_t replicate = 1;
     std::vector<SpriteSource> sprites;
     int32_t atlasWidth = 0, atlasHeight = 0;
 };
@@ -216,6 +220,17 @@ bool ReadForm(size_t objectIndex, const JSONValue& member, CollectionForm& form,
                                 kLargestAtlasSide);
         return false;
     }
+    if (const JSONValue* scale = member.Find("scale");
+        scale != nullptr && (!scale->GetFloat(form.scale) || !(form.scale > 0) || !(form.scale <= 64)))
+    {
+        outError = form.where + ": \"scale\" must be above 0 and at most 64";
+        return false;
+    }
+    if (const JSONValue* replicate = member.Find("replicate"); replicate != nullptr && !ReadWhole(replicate, 1, 16, form.replicate))
+    {
+        outError = form.where + ": \"replicate\" must be 1 to 16";
+        return false;
+    }
     if (const JSONValue* premultiplied = member.Find("premultipliedAlpha"))
         form.premultiplied = premultiplied->IsBool() && premultiplied->GetBool();
     if (!ReadSizing(member, form, outError))
@@ -238,14 +253,37 @@ bool ReadForm(size_t objectIndex, const JSONValue& member, CollectionForm& form,
 }
 
 // Decodes the image, finds its drawn rectangle, and checks its anchor.
+// Each pixel as a replicate x replicate block, the point anchor and the outline scaled with it.
+void ReplicateImage(SpriteSource& s, int32_t replicate)
+{
+    const int32_t width = s.width * replicate, height = s.height * replicate;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            std::copy_n(&s.pixels[(size_t(y / replicate) * size_t(s.width) + size_t(x / replicate)) * 4], 4,
+                        &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]);
+    s.width = width;
+    s.height = height;
+    s.pixels = std::move(pixels);
+    s.anchorX *= float(replicate);
+    s.anchorY *= float(replicate);
+    for (auto& [px, py] : s.outline)
+    {
+        px *= float(replicate);
+        py *= float(replicate);
+    }
+}
+
 bool LoadImage(const std::string& folder, const std::string& where, SpriteSource& s, int32_t maxSide,
-               std::string& outError)
+               int32_t replicate, std::string& outError)
 {
     std::vector<uint8_t> bytes;
     const std::string image = FormatString("%s: image \"%s\"", where.c_str(), s.path.c_str());
     if (!ReadDescribedFileInsideFolder(folder, s.path, image, bytes, outError) ||
         !DecodeDescribedImage(bytes, image, s.width, s.height, s.pixels, outError))
         return false;
+    if (replicate > 1)
+        ReplicateImage(s, replicate);
     if (s.width > maxSide || s.height > maxSide)
     {
         outError = FormatString("%s is %dx%d pixels, larger than the largest atlas side %d", image.c_str(), s.width,
@@ -548,7 +586,7 @@ int32_t BuildStamp(const std::vector<uint8_t>& atlas, size_t spriteCount)
 void WriteForm(JSONValue& objects, const CollectionForm& form, std::vector<uint8_t> atlas,
                std::vector<DescribedImage>& outImages)
 {
-    const float u = form.pixelUnits ? 1.0f : 2.0f * form.orthographicSize / form.referenceHeight;
+    const float u = (form.pixelUnits ? 1.0f : 2.0f * form.orthographicSize / form.referenceHeight) / form.scale;
     JSONValue& object = objects[form.objectIndex];
     const int64_t fieldsAt = object.FindIndex("fields");
     JSONValue fields = fieldsAt >= 0 && object[size_t(fieldsAt)].IsObject() ? object[size_t(fieldsAt)]
@@ -653,7 +691,7 @@ bool TakeDescribedSpriteCollections(JSONValue& document, const std::string& fold
     {
         for (size_t i = 0; i < form.sprites.size(); ++i)
             if (!LoadImage(folder, FormatString("%s sprites[%zu]", form.where.c_str(), i), form.sprites[i],
-                           form.maxAtlasSide, outError))
+                           form.maxAtlasSide, form.replicate, outError))
                 return false;
         if (!Pack(form, outError))
             return false;
