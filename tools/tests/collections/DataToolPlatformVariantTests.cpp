@@ -53,6 +53,18 @@ protected:
 
     static std::string Folder() { return TempPath("platform_variants"); }
 
+    // The JSON block after the marker on the data format page.
+    static std::string Worked(const char* marker)
+    {
+        const std::string page = ReadWholeFile(std::string(TAVIX_SOURCE_DIR) + "/docs/data-format.md");
+        const size_t at = page.find(std::string("<!-- ") + marker + " -->");
+        const size_t start = page.find("```json\n", at);
+        const size_t end = page.find("```", start + 8);
+        EXPECT_NE(at, std::string::npos) << marker;
+        EXPECT_NE(end, std::string::npos) << marker;
+        return at == std::string::npos || end == std::string::npos ? std::string() : page.substr(start + 8, end - start - 8);
+    }
+
     template <class Pixel>
     static void WritePNG(const char* file, int32_t width, int32_t height, Pixel pixel)
     {
@@ -355,6 +367,31 @@ TEST_F(DataToolPlatformVariantTest, TwoBuildsGiveTheSameBytesAndTheDumpBuildsBac
     const ToolRun again = Build("again", dump.out);
     ASSERT_EQ(again.exitStatus, 0) << again.err;
     EXPECT_EQ(ReadWholeFile(Folder() + "/again.assets"), ReadWholeFile(Folder() + "/first.assets"));
+}
+
+TEST_F(DataToolPlatformVariantTest, ThePagesWorkedFontAndVariantsBuild)
+{
+    const ToolRun font = Build("worked-font", Worked("worked toolkit font"));
+    ASSERT_EQ(font.exitStatus, 0) << font.err;
+    const JSONValue fontDocument = DumpAssetFile(Folder() + "/worked-font.assets");
+    const JSONValue* sans = nullptr;
+    for (size_t i = 0; i < fontDocument.Find("objects")->Size(); ++i)
+        if (const JSONValue* fields = (*fontDocument.Find("objects"))[i].Find("fields"); fields->Find("glyphs") != nullptr)
+            sans = fields;
+    ASSERT_NE(sans, nullptr);
+    // "Tavix 0123456789": the largest code is 'x', so an array of 121 entries.
+    EXPECT_EQ(sans->Find("glyphs")->Size(), size_t('x') + 1);
+    EXPECT_EQ(IntegerMember(*sans, "version"), 2);
+    EXPECT_NE(ByName(fontDocument, "Texture2D", "Sans Sheet"), nullptr);
+
+    const ToolRun variants = Build("worked-variants", Worked("worked platform variants"));
+    ASSERT_EQ(variants.exitStatus, 0) << variants.err;
+    const JSONValue document = DumpAssetFile(Folder() + "/worked-variants.assets");
+    const JSONValue& stub = StubFields(document, "sp2dFontData");
+    EXPECT_EQ(Texts(*stub.Find("platformNames")), (std::vector<std::string>{"1x", "2x"}));
+    const std::vector<const JSONValue*> found = Variants(document, stub);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_FLOAT_EQ(FloatMember(*found[1]->Find("fields")->Find("snapUnit"), "x"), 0.5f);
 }
 
 TEST_F(DataToolPlatformVariantTest, BadVariantFormsAreRefusedNamingTheObject)
