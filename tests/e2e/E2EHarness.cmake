@@ -29,7 +29,7 @@ endfunction()
 # Builds a Data folder for the player at build time: first Managed/Metadata/global-metadata.dat written by the
 # player from the script classes it carries (tavix-data learns the script components from it, and the player
 # refuses a Data folder written for other scripts), then each asset file NAME ("mainData", "level0", ...) from
-# its JSON description, mainData first since its script manager names the assemblies.
+# its JSON description in the listed order, mainData first since its script manager names the assemblies.
 function(tavix_e2e_data target)
   cmake_parse_arguments(ARG "" "PLAYER;FOLDER" "FILES" ${ARGN})
   set(_metadata ${ARG_FOLDER}/Managed/Metadata/global-metadata.dat)
@@ -46,9 +46,8 @@ function(tavix_e2e_data target)
     list(POP_FRONT _files _name _description)
     tavix_data_file(${ARG_FOLDER}/${_name} ${_description} DEPENDS ${_depends})
     list(APPEND _outputs ${ARG_FOLDER}/${_name})
-    if(_name STREQUAL "mainData")
-      list(APPEND _depends ${ARG_FOLDER}/mainData)
-    endif()
+    # Each file after those before it: a level may refer to objects of mainData or of the resources listed first.
+    list(APPEND _depends ${ARG_FOLDER}/${_name})
   endwhile()
   add_custom_target(${target} ALL DEPENDS ${_outputs})
 endfunction()

@@ -3,7 +3,9 @@
 
 #include "game/names/SpriteNames.h"
 #include "game/sprites/sp2dBaseSprite.h"
+#include "game/sprites/sp2dFontData.h"
 #include "game/sprites/sp2dSpriteCollectionData.h"
+#include "game/sprites/sp2dTextMesh.h"
 #include "game/sprites/sp2dToolkitSettings.h"
 
 #include "scripting/script/Application.h"
@@ -49,6 +51,12 @@ void PlatformVariantProbe::Show(ravlex::String* platform)
         ravlex::NullCheck(sprite)->RefreshActiveCollection();
         sprite->RebuildAll();
     }
+    if (TavixEngine::Alive(m_FontStub))
+    {
+        m_FontStub->ForgetVariant();
+        for (game::sp2dTextMesh* text : *ravlex::NullCheck(m_Texts))
+            ravlex::NullCheck(text)->RebuildAll();
+    }
     TavixEngine::Debug::Log(ravlex::StringConcat(ravlex::StringNew("PlatformVariantProbe: platform "), platform));
 }
 
@@ -57,6 +65,6 @@ void PlatformVariantProbe::Show(ravlex::String* platform)
 RAVLEX_DEFINE_CLASS(e2e_scripts::PlatformVariantProbe, "Assembly-CSharp.dll", "E2E", "PlatformVariantProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_NextLevel, m_Stub, m_Sprites, m_HighFromHeight);
+    RAVLEX_FIELDS(m_NextLevel, m_Stub, m_Sprites, m_FontStub, m_Texts, m_HighFromHeight);
     RAVLEX_METHODS(Update, Show);
 }
