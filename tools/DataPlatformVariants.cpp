@@ -101,7 +101,8 @@ bool ReadForm(size_t index, const JSONValue& object, const JSONValue& member, Va
     const JSONValue* platforms = member.IsObject() ? member.Find("platforms") : nullptr;
     if (!member.IsObject() || !ReadText(object, "id", form.stubID) || !ReadText(member, "name", form.name) ||
         !ReadText(member, "settings", form.settingsID) || !ReadText(member, "holderScript", form.holderScriptID) ||
-        platforms == nullptr || !platforms->IsArray() || platforms->Size() == 0 || platforms->Size() > kMostVariantPlatforms)
+        platforms == nullptr || !platforms->IsArray() || platforms->Size() == 0 ||
+        platforms->Size() > kMostVariantPlatforms)
     {
         outError = form.where + " needs the stub's \"id\", a \"name\", the ids of the \"settings\" and the "
                                 "\"holderScript\", and 1 to 16 \"platforms\"";
@@ -280,7 +281,8 @@ bool VariantFormMember(const VariantForm& form, const Platform& platform, JSONVa
         }
         member.Set("replicate", JSONValue::MakeInteger(int64_t(platform.scale)));
     }
-    else if (const int64_t spritesAt = member.FindIndex("sprites"); spritesAt >= 0 && member[size_t(spritesAt)].IsArray())
+    else if (const int64_t spritesAt = member.FindIndex("sprites");
+             spritesAt >= 0 && member[size_t(spritesAt)].IsArray())
     {
         JSONValue& sprites = member[size_t(spritesAt)];
         for (size_t i = 0; i < sprites.Size(); ++i)

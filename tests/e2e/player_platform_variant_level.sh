@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Asset-platform variants in the player: tests/fixtures/platform_variant_level describes in resources.json a stub
 # collection (a red image, and a green one twice its size for the second platform) and a stub font (DejaVu Sans at 16
-# pixels) in tavix-data's platform-variant form: the tool builds each variant, its resource holder named by its key
-# and the toolkit settings' index entry, and mainData's resource map names the holders. The level holds two plain
-# sprites and two texts on the stubs under a camera of orthographic size 160. The first level's probe picks the
-# first platform on a screen under 640 pixels high and the second from there, then loads the level: on 480x320@1
-# every sprite's rectangle shows the low (red) image, on 480x320@2 (960 x 640 pixels) the high (green) one, each
-# where the camera puts it (pixels per unit: the screen's pixel height / 320), and a ring just outside shows the clear
-# colour; every text's ink lies inside the glyph quads worked out from the stored glyph table of the platform's
-# variant (read with tavix-data dump through the stub's key, the index and the holder) and the layout rules, every
-# quad with ink holds some, and the rest is background. A tap makes the probe switch the platform, forget both
-# stubs' variants and rebuild: the next screenshot shows the other variants.
+# pixels) in tavix-data's platform-variant form: the tool builds each variant, its resource holder named by its key and
+# the toolkit settings' index entry, and mainData's resource map names the holders. The level holds two plain sprites
+# and two texts on the stubs under the toolkit camera (a 480 x 320 design area fitted inside the screen). The first
+# level's probe picks the first platform on a screen under 640 pixels high and the second from there, then loads the
+# level: on 480x320@1 every sprite's rectangle shows the low (red) image, on 480x320@2 (960 x 640 pixels) the high
+# (green) one, each where the camera's extents put it (pixels per unit: the screen's pixel height / 320), and a ring
+# just outside shows the clear colour; every text's ink lies inside the glyph quads worked out from the stored glyph
+# table of the platform's variant (read with tavix-data dump through the stub's key, the index and the holder) and the
+# layout rules, every quad with ink holds some, and the rest is background. A tap makes the probe switch the platform,
+# forget both stubs' variants and rebuild: the next screenshot shows the other variants.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -53,7 +53,18 @@ fixture, bundle, data = sys.argv[1:4]
 objects = {o.get("id"): o for o in json.load(open(os.path.join(fixture, "level0.json")))["objects"]}
 camera = objects["camC"]["fields"]
 background = [round(camera["m_BackGroundColor"][c] * 255) for c in "rgb"]
-half_height = camera["orthographic size"]
+# The toolkit camera fits its design area inside the screen (here exactly: 480 x 320 points), one unit a point, the
+# origin at the area's lower-left corner.
+toolkit = objects["camS"]["fields"]
+rule = toolkit["resolutionRules"][0]
+assert rule["scaleMode"] == 3 and rule["placement"] == 1 and toolkit["zoomFactor"] == 1
+native_w, native_h = toolkit["nativeWidth"], toolkit["nativeHeight"]
+
+def mapping(width, height):
+    """Pixels per unit and the screen pixel of world point (wx, wy), from the top-left."""
+    ppu = min(width / native_w, height / native_h)
+    left, bottom = (width - native_w * ppu) / 2, (height - native_h * ppu) / 2
+    return ppu, lambda wx, wy: (left + wx * ppu, height - bottom - wy * ppu)
 colours = {}
 for variant in ("low", "high"):
     w, h, rows = load(os.path.join(fixture, "images", variant + ".png"))
@@ -64,9 +75,9 @@ sprites = [objects[name + "T"]["fields"]["m_LocalPosition"] for name in ("left",
 
 def check(shot, variant):
     width, height, rows = load(os.path.join(bundle, shot))
-    ppu = height / (2 * half_height)
+    ppu, px = mapping(width, height)
     def at(wx, wy):
-        x, y = int(width / 2 + wx * ppu), int(height / 2 - wy * ppu)
+        x, y = (int(v) for v in px(wx, wy))
         return list(rows[y][4 * x:4 * x + 3])
     # Both variants cover the base image's units: the high image is twice as large at half a unit a pixel.
     w, h, colour = colours["low"][0], colours["low"][1], colours[variant][2]
@@ -133,8 +144,7 @@ def check_text(shot, platform, exact):
     variant a texel a pixel, so each quad's pixels are its sheet texels' coverage of white blended, quad after quad
     (kerned quads overlap), over the background."""
     width, height, rows = load(os.path.join(bundle, shot))
-    ppu = height / (2 * half_height)
-    def px(wx, wy): return width / 2 + wx * ppu, height / 2 - wy * ppu
+    ppu, px = mapping(width, height)
     boxes = []
     font = fonts[platform]
     sheet_w, sheet_h, alpha = sheet_alpha(font)
