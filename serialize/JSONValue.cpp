@@ -433,6 +433,15 @@ bool ParseJSON(std::string_view text, JSONValue& outValue, std::string& outError
     return false;
 }
 
+bool ReadNonEmptyJSONText(const JSONValue& object, const char* key, std::string& out)
+{
+    const JSONValue* value = object.Find(key);
+    if (value == nullptr || !value->IsString() || value->GetText().empty())
+        return false;
+    out = value->GetText();
+    return true;
+}
+
 std::string JSONNumberForMessage(const JSONValue& value)
 {
     if (value.GetLine() == 0)

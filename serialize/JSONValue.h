@@ -93,6 +93,8 @@ constexpr int kJSONMaxDepth = 256;
 bool ParseJSON(std::string_view text, JSONValue& outValue, std::string& outError);
 // A number's literal for a message, with its place when it was read from text: "3000000000 (line 2, column 14)".
 std::string JSONNumberForMessage(const JSONValue& value);
+// The object's member as text, when it is a string that is not empty; out is left alone otherwise.
+bool ReadNonEmptyJSONText(const JSONValue& object, const char* key, std::string& out);
 
 // Two spaces per level; a newline at the end.
 std::string WriteJSON(const JSONValue& value);

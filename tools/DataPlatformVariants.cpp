@@ -84,14 +84,6 @@ const JSONValue* ObjectByID(const JSONValue& objects, const std::string& id, siz
     return nullptr;
 }
 
-bool ReadText(const JSONValue& object, const char* key, std::string& out)
-{
-    const JSONValue* value = object.Find(key);
-    if (value == nullptr || !value->IsString() || value->GetText().empty())
-        return false;
-    out = value->GetText();
-    return true;
-}
 
 bool ReadForm(size_t index, const JSONValue& object, const JSONValue& member, VariantForm& form,
               std::string& outError)
@@ -99,8 +91,8 @@ bool ReadForm(size_t index, const JSONValue& object, const JSONValue& member, Va
     form.objectIndex = index;
     form.where = FormatString("objects[%zu]: \"%s\"", index, kVariantsMember);
     const JSONValue* platforms = member.IsObject() ? member.Find("platforms") : nullptr;
-    if (!member.IsObject() || !ReadText(object, "id", form.stubID) || !ReadText(member, "name", form.name) ||
-        !ReadText(member, "settings", form.settingsID) || !ReadText(member, "holderScript", form.holderScriptID) ||
+    if (!member.IsObject() || !ReadNonEmptyJSONText(object, "id", form.stubID) || !ReadNonEmptyJSONText(member, "name", form.name) ||
+        !ReadNonEmptyJSONText(member, "settings", form.settingsID) || !ReadNonEmptyJSONText(member, "holderScript", form.holderScriptID) ||
         platforms == nullptr || !platforms->IsArray() || platforms->Size() == 0 ||
         platforms->Size() > kMostVariantPlatforms)
     {
@@ -204,7 +196,7 @@ bool FindPlatforms(const JSONValue& objects, const VariantForm& form, std::vecto
             std::string listed;
             float scale = 1;
             const JSONValue* scaleValue = (*platforms)[i].IsObject() ? (*platforms)[i].Find("scale") : nullptr;
-            if (!(*platforms)[i].IsObject() || !ReadText((*platforms)[i], "name", listed))
+            if (!(*platforms)[i].IsObject() || !ReadNonEmptyJSONText((*platforms)[i], "name", listed))
                 continue;
             known += (known.empty() ? "" : ", ") + listed;
             if (listed != name)
@@ -239,13 +231,13 @@ bool VariantFormMember(const VariantForm& form, const Platform& platform, JSONVa
     const std::string suffix = "@" + platform.name;
     JSONValue member = form.form;
     std::string name;
-    ReadText(member, "name", name);
+    ReadNonEmptyJSONText(member, "name", name);
     member.Set("name", Text((name.empty() ? form.name : name) + suffix));
     const bool font = std::string(form.formKey) == "toolkitFont";
     for (const char* idKey : {font ? "sheet" : "atlas", "material"})
     {
         std::string id;
-        if (ReadText(member, idKey, id))
+        if (ReadNonEmptyJSONText(member, idKey, id))
             member.Set(idKey, Text(id + suffix));
     }
     if (font)
@@ -261,7 +253,7 @@ bool VariantFormMember(const VariantForm& form, const Platform& platform, JSONVa
         {
             JSONValue copy = *gradient;
             std::string id;
-            if (ReadText(copy, "texture", id))
+            if (ReadNonEmptyJSONText(copy, "texture", id))
                 copy.Set("texture", Text(id + suffix));
             member.Set("gradient", copy);
         }
@@ -288,7 +280,7 @@ bool VariantFormMember(const VariantForm& form, const Platform& platform, JSONVa
         for (size_t i = 0; i < sprites.Size(); ++i)
         {
             std::string sprite;
-            const JSONValue* path = ReadText(sprites[i], "name", sprite) ? own->Find(sprite) : nullptr;
+            const JSONValue* path = ReadNonEmptyJSONText(sprites[i], "name", sprite) ? own->Find(sprite) : nullptr;
             if (path == nullptr || !path->IsString())
             {
                 outError = FormatString("%s.images.%s: no image for the sprite \"%s\"", form.where.c_str(),

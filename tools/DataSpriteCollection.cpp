@@ -87,14 +87,6 @@ bool ReadWhole(const JSONValue* value, int32_t low, int32_t high, int32_t& out)
     return true;
 }
 
-bool ReadText(const JSONValue& object, const char* key, std::string& out)
-{
-    const JSONValue* value = object.Find(key);
-    if (value == nullptr || !value->IsString() || value->GetText().empty())
-        return false;
-    out = value->GetText();
-    return true;
-}
 
 bool ReadSizing(const JSONValue& member, CollectionForm& form, std::string& outError)
 {
@@ -163,7 +155,7 @@ bool ReadCollider(const JSONValue& entry, const std::string& where, SpriteSource
 
 bool ReadSprite(const JSONValue& entry, const std::string& where, SpriteSource& sprite, std::string& outError)
 {
-    if (!entry.IsObject() || !ReadText(entry, "name", sprite.name) || !ReadText(entry, "image", sprite.path))
+    if (!entry.IsObject() || !ReadNonEmptyJSONText(entry, "name", sprite.name) || !ReadNonEmptyJSONText(entry, "image", sprite.path))
     {
         outError = where + " needs a \"name\" and an \"image\" path";
         return false;
@@ -199,8 +191,8 @@ bool ReadForm(size_t objectIndex, const JSONValue& member, CollectionForm& form,
     form.where = FormatString("objects[%zu]: \"%s\"", objectIndex, kMember);
     const JSONValue* shader = member.IsObject() ? member.Find("shader") : nullptr;
     const JSONValue* sprites = member.IsObject() ? member.Find("sprites") : nullptr;
-    if (!member.IsObject() || !ReadText(member, "name", form.name) || !ReadText(member, "atlas", form.atlasID) ||
-        !ReadText(member, "material", form.materialID) || shader == nullptr || sprites == nullptr ||
+    if (!member.IsObject() || !ReadNonEmptyJSONText(member, "name", form.name) || !ReadNonEmptyJSONText(member, "atlas", form.atlasID) ||
+        !ReadNonEmptyJSONText(member, "material", form.materialID) || shader == nullptr || sprites == nullptr ||
         !sprites->IsArray() || sprites->Size() == 0)
     {
         outError = form.where + " needs a \"name\", the \"atlas\" and \"material\" ids it adds, the material's "

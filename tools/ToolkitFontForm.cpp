@@ -11,14 +11,6 @@ constexpr int32_t kLargestPadding = 64;
 constexpr int32_t kLargestGradientCount = 64;
 constexpr int32_t kLargestScale = 16;
 
-bool ReadNonEmptyText(const JSONValue& object, const char* key, std::string& out)
-{
-    const JSONValue* value = object.Find(key);
-    if (value == nullptr || !value->IsString() || value->GetText().empty())
-        return false;
-    out = value->GetText();
-    return true;
-}
 
 // An optional whole number in [low, high]; false for one that is there and is not.
 bool ReadOptionalWhole(const JSONValue& object, const char* key, int32_t low, int32_t high, int32_t& out)
@@ -53,16 +45,16 @@ bool ReadCharacterSource(const JSONValue& characters, ToolkitFontForm& form)
     }
     if (!characters.IsObject() || characters.Size() != 1)
         return false;
-    return ReadNonEmptyText(characters, "textFile", form.characterFile) ||
-           ReadNonEmptyText(characters, "fontSource", form.fontSourceFile);
+    return ReadNonEmptyJSONText(characters, "textFile", form.characterFile) ||
+           ReadNonEmptyJSONText(characters, "fontSource", form.fontSourceFile);
 }
 
 bool ReadGradient(const JSONValue& gradient, ToolkitFontForm& form)
 {
     int64_t count = 0;
     const JSONValue* countValue = gradient.IsObject() ? gradient.Find("count") : nullptr;
-    if (!gradient.IsObject() || !ReadNonEmptyText(gradient, "image", form.gradientImage) ||
-        !ReadNonEmptyText(gradient, "texture", form.gradientID) || countValue == nullptr ||
+    if (!gradient.IsObject() || !ReadNonEmptyJSONText(gradient, "image", form.gradientImage) ||
+        !ReadNonEmptyJSONText(gradient, "texture", form.gradientID) || countValue == nullptr ||
         !countValue->GetInteger(count) || count < 1 || count > kLargestGradientCount)
         return false;
     form.gradientCount = int32_t(count);
@@ -76,9 +68,9 @@ bool ReadToolkitFontForm(const JSONValue& member, const std::string& where, Tool
     ToolkitFontForm form;
     form.where = where;
     const JSONValue* shader = member.IsObject() ? member.Find("shader") : nullptr;
-    if (!member.IsObject() || !ReadNonEmptyText(member, "name", form.name) ||
-        !ReadNonEmptyText(member, "sheet", form.sheetID) || !ReadNonEmptyText(member, "material", form.materialID) ||
-        shader == nullptr || !ReadNonEmptyText(member, "face", form.facePath))
+    if (!member.IsObject() || !ReadNonEmptyJSONText(member, "name", form.name) ||
+        !ReadNonEmptyJSONText(member, "sheet", form.sheetID) || !ReadNonEmptyJSONText(member, "material", form.materialID) ||
+        shader == nullptr || !ReadNonEmptyJSONText(member, "face", form.facePath))
     {
         outError = where + " needs a \"name\", the \"sheet\" and \"material\" ids it adds, the material's \"shader\" "
                            "and the \"face\" file";
