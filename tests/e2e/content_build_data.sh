@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The game's built Data folder as content/ describes it: mainData's BuildSettings levels begin with the boot scene
-# (the text of the registry's BootSceneName row, read from its header), one level per built scene; resources.assets
-# holds each prefab of content/resources (its root game object's name and its children's), each scriptable asset
-# there with its fields (the toolkit settings with the registry's three asset platforms) and each document of
-# content/config as a text asset of the source file's bytes, and the resource map in mainData names them at their
-# lower-cased paths (the documents in the configuration folder), each entry a game object or a text asset; each
-# sound recipe of content/sounds is a clip at its name's path, no two of the same bytes.
+# The game's built Data folder as content/ describes it: mainData's BuildSettings levels begin with the boot scene (the
+# text of the registry's BootSceneName row, read from its header), one level per built scene; resources.assets holds
+# each prefab of content/resources (its root game object's name and its children's), each scriptable asset there with
+# its fields (the toolkit settings with the registry's three asset platforms, and a holder in the resource map for each
+# entry of their index) and each document of content/config as a text asset of the source file's bytes, and the resource
+# map in mainData names them at their lower-cased paths (the documents in the configuration folder), each entry a game
+# object or a text asset; each sound recipe of content/sounds is a clip at its name's path, no two of the same bytes.
 set -uo pipefail
 tool="$1"
 data="$2"
@@ -57,6 +57,13 @@ expected = [(sprite_text("FirstPlatformName"), 1), (sprite_text("SecondPlatformN
             (sprite_text("ThirdPlatformName"), 4)]
 assert platforms == expected, (platforms, expected)
 assert isinstance(settings["fields"]["resourceIndex"], list), settings["fields"]
+# Every index entry the variant forms wrote finds its holder at the holders' prefix and the entry's name, holding an
+# object of the resources.
+for indexed in settings["fields"]["resourceIndex"]:
+    holder = entry(sprite_text("ResourcePathPrefix") + indexed["resourceName"])
+    assert indexed["assetKey"] == indexed["resourceName"], indexed
+    held = holder["fields"]["heldObject"]
+    assert held["file"] == 0 and held["pathID"] in by_id, (indexed, held)
 checked = 0
 for description in sorted(glob.glob(os.path.join(source, "content/resources/**/*.json"), recursive=True)):
     path = os.path.splitext(os.path.relpath(description, os.path.join(source, "content/resources")))[0]
