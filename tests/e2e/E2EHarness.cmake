@@ -40,7 +40,14 @@ function(tavix_e2e_data target)
     COMMENT "Writing the script metadata of ${ARG_PLAYER}"
     VERBATIM)
   set(_outputs ${_metadata})
+  # A description may read another one of the folder (the resource map names the holders a resources description's
+  # variant forms add), so each file is built again when any of them changes.
   set(_depends ${_metadata})
+  set(_files ${ARG_FILES})
+  while(_files)
+    list(POP_FRONT _files _name _description)
+    list(APPEND _depends ${_description})
+  endwhile()
   set(_files ${ARG_FILES})
   while(_files)
     list(POP_FRONT _files _name _description)
