@@ -441,6 +441,19 @@ TEST_F(DataToolPlatformVariantTest, BadVariantFormsAreRefusedNamingTheObject)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(Folder() + "/bad.assets"));
     }
+    // The resource map's holders: a description that is not there, and no external to find them in.
+    for (const auto& [member, message] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"description": "none.json", "file": 1})",
+              "objects[0]: \"variantHolders\".description \"none.json\" is not a file inside the description's folder"},
+             {R"({"description": "both.json", "file": 0})",
+              "objects[0]: \"variantHolders\" must be {\"description\": PATH, \"file\": N}"}})
+    {
+        SCOPED_TRACE(member);
+        const ToolRun holders = Build("bad", R"({"externals": [{"path": "resources.assets"}], "objects": [
+            {"class": "ResourceManager", "variantHolders": )" + member + R"(, "fields": {"m_Container": []}}]})");
+        EXPECT_EQ(holders.exitStatus, 1);
+        EXPECT_NE(holders.err.find(message), std::string::npos) << holders.err;
+    }
     // On an object that is no script component.
     const ToolRun run = Build("bad", Description(R"({"id": "x", "class": "GameObject", "platformVariants": {}, "fields": {}})"));
     EXPECT_EQ(run.exitStatus, 1);
