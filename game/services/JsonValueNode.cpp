@@ -8,10 +8,12 @@
 #include "game/services/JsonPendingNode.h"
 #include "game/services/JsonTextNode.h"
 
+#include "kits/ravlex/BinaryReader.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/Hashtable.h"
 #include "kits/ravlex/NumberFormat.h"
+#include "kits/ravlex/Stream.h"
 
 namespace game {
 
