@@ -19,9 +19,11 @@ ravlex::Dictionary<ravlex::String*, ravlex::MulticastDelegate*>* s_EventTable = 
 ravlex::List<ravlex::String*>* s_PermanentEvents = nullptr;
 TavixEngine::GameObject* s_EventHubKeeper = nullptr;
 
+// The type's text with its argument types, as the callback's own text shows it: the one-argument forms differ only
+// there.
 ravlex::String* HubTypeName(ravlex::MulticastDelegate* callback)
 {
-    return ravlex::StringNew(ravlex::NullCheck(callback)->GetClass()->FullName().c_str());
+    return ravlex::StringNew(ravlex::TypeGetName(&ravlex::NullCheck(callback)->GetClass()->byval).c_str());
 }
 
 template <class E>
