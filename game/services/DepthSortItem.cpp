@@ -45,7 +45,8 @@ void DepthSortItem::OnDisable()
 {
     if (!unregisterOnDisable)
         return;
-    if (DepthSorter* sorter = FindSorter(); TavixEngine::Alive(sorter))
+    DepthSorter* sorter = FindSorter();
+    if (TavixEngine::Alive(sorter))
         sorter->Remove(this);
 }
 
