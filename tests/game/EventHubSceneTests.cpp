@@ -220,6 +220,25 @@ TEST_F(EventHubTest, AfterALevelLoadOnlyPermanentNamesKeepTheirHandlers)
     EXPECT_EQ(Heard(), (std::vector<std::string>{"settings"}));
 }
 
+TEST_F(EventHubTest, AKeeperDestroyedIsMadeAgainWhenHandlersAreAdded)
+{
+    EventHub::AddHandler(S("first"), PlainHandler("first"));
+    TavixEngine::GameObject* keeper = EventHub::Keeper();
+    ASSERT_TRUE(TavixEngine::Alive(keeper));
+    const int32_t destroyed = keeper->GetInstanceIdValue();
+    TavixEngine::Object::DestroyImmediate(keeper, false);
+    EXPECT_FALSE(TavixEngine::Alive(keeper));
+
+    // Without a keeper no load would empty the table: the next addition makes one again.
+    EventHub::AddHandler(S("second"), PlainHandler("second"));
+    TavixEngine::GameObject* again = EventHub::Keeper();
+    ASSERT_TRUE(TavixEngine::Alive(again));
+    EXPECT_NE(again->GetInstanceIdValue(), destroyed);
+    MessageData loaded = MessageData::FromInt(2);
+    BroadcastMessageToActiveGameObjects(kOnLevelWasLoadedMessage, loaded);
+    EXPECT_EQ(EventHub::Table()->Count(), 0);
+}
+
 TEST_F(EventHubTest, TheListingLogsTheHeaderAnEntryALineAndTheFooter)
 {
     EventHub::AddHandler(S("b"), PlainHandler("b"));

@@ -111,6 +111,10 @@ TEST(MarkupParser, BuildsTheTreeEachRuleDescribes)
         {"an unclosed element keeps the text gathered before its last tag", "<a>one<b>two",
          "{#text='';a=[{#text='one';#name='a';b=[{#text='';#name='b'}]}]}"},
         {"a stray closing tag at the root is ignored", "x</q>y<a>z</a>", "{#text='xy';a=[{#text='z';#name='a'}]}"},
+        {"an element named as the text key hangs under no name", "<#text>lost</#text><a>kept</a>",
+         "{#text='';a=[{#text='kept';#name='a'}]}"},
+        {"a self-closing end with no element open is ignored; the lone space starts the next name", "< x/>t<a>u</a>",
+         "{#text='t';@x=true; a=[{#text='u';#name=' a'}]}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParsedShape(c.text), c.tree) << c.what << ": " << c.text;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -188,6 +189,11 @@ TEST_F(ShuffleBagTest, AddTruncatesItsAmountAndAlwaysStartsANewCycle)
         three->Add(9, amount);
         EXPECT_EQ(three->Size(), 3) << amount << " adds no copy";
         EXPECT_EQ(three->cursor, 2) << amount << " still starts the cycle again";
+    }
+    // Amounts that are no count add nothing rather than an undefined number of copies.
+    for (float amount : {std::nanf(""), 3e9f, -1e30f}) {
+        three->Add(9, amount);
+        EXPECT_EQ(three->Size(), 3) << amount;
     }
     three->Add(4, 1.999f);
     EXPECT_EQ(Contents(three), (std::vector<int32_t>{0, 2, 1, 4}));
