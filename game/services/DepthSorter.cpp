@@ -8,26 +8,19 @@
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Transform.h"
 
+#include "kits/ravlex/ArraySort.h"
 #include "kits/ravlex/Delegate.h"
 
-#include <cmath>
 
 namespace game {
 
 namespace {
 
-// Single.CompareTo: NaN below every number and equal to itself, so the order stays total.
+// Single.CompareTo, the runtime's default order of numbers: NaN below every number and equal to itself, so the
+// order stays total.
 int32_t CompareDepthKeys(float a, float b)
 {
-    if (a < b)
-        return -1;
-    if (a > b)
-        return 1;
-    if (a == b)
-        return 0;
-    if (std::isnan(a))
-        return std::isnan(b) ? 0 : -1;
-    return 1;
+    return ravlex::DefaultCompare(a, b);
 }
 
 TavixEngine::Transform* SortedTransform(DepthSortItem* item)
