@@ -6,6 +6,7 @@
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -335,6 +336,33 @@ bool StringEndsWith(const String* string, const String* value)
     const std::u16string_view units = StringViewOf(string);
     return units.size() >= static_cast<size_t>(value->Length()) &&
            units.substr(units.size() - static_cast<size_t>(value->Length())) == value->View();
+}
+
+int32_t StringCompareInvariantCulture(const String* a, const String* b)
+{
+    if (a == b)
+        return 0;
+    if (a == nullptr)
+        return -1;
+    if (b == nullptr)
+        return 1;
+    const std::u16string_view left = a->View();
+    const std::u16string_view right = b->View();
+    const size_t common = std::min(left.size(), right.size());
+    for (size_t i = 0; i < common; ++i)
+    {
+        const char16_t l = CharToLowerInvariant(left[i]);
+        const char16_t r = CharToLowerInvariant(right[i]);
+        if (l != r)
+            return l < r ? -1 : 1;
+    }
+    if (left.size() != right.size())
+        return left.size() < right.size() ? -1 : 1;
+    // Equal but for case: the first unit that differs decides, its lower-case form first.
+    for (size_t i = 0; i < common; ++i)
+        if (left[i] != right[i])
+            return left[i] == CharToLowerInvariant(left[i]) ? -1 : 1;
+    return 0;
 }
 
 String* StringToLowerInvariant(const String* string)

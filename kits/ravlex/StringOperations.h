@@ -11,6 +11,9 @@ enum class StringSplitOptions : int32_t { None = 0, RemoveEmptyEntries = 1 };
 
 // Raises IndexOutOfRangeException for an index outside the string.
 char16_t StringCharAt(const String* string, int32_t index);
+// The invariant culture's order for names: letters compare without their case first, and only a tie in that
+// order is broken by case, lower case first ("apple" < "Apple" < "banana"); null sorts before everything.
+int32_t StringCompareInvariantCulture(const String* a, const String* b);
 int32_t StringIndexOf(const String* string, const String* value, int32_t start, StringComparison comparison);
 int32_t StringIndexOfChar(const String* string, char16_t value, int32_t start = 0);
 int32_t StringIndexOfAny(const String* string, const ArrayOf<char16_t>* anyOf, int32_t start = 0);

@@ -129,6 +129,39 @@ TEST(StringOperations, CultureFreeCaseAndOrdinalIgnoreCase)
               StringHash(StringNew("\xCE\x91X"), StringComparison::OrdinalIgnoreCase));
 }
 
+TEST(StringOperations, InvariantCultureOrderComparesLettersBeforeCase)
+{
+    struct OrderCase {
+        const char* a;
+        const char* b;
+        int expectedSign;
+    };
+    const OrderCase cases[] = {
+        {"apple", "banana", -1},
+        {"banana", "apple", 1},
+        // Ordinal order puts every capital before every small letter; the culture's does not.
+        {"Banana", "apple", 1},
+        {"apple", "Banana", -1},
+        // Equal without case: lower case first, decided at the first differing letter.
+        {"apple", "Apple", -1},
+        {"Apple", "apple", 1},
+        {"aPple", "apPle", 1},
+        {"same", "same", 0},
+        // A prefix first.
+        {"app", "apple", -1},
+        {"Apple", "app", 1},
+    };
+    for (const OrderCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const int32_t result = StringCompareInvariantCulture(StringNew(c.a), StringNew(c.b));
+        EXPECT_EQ((result > 0) - (result < 0), c.expectedSign);
+    }
+    EXPECT_LT(StringCompareInvariantCulture(nullptr, StringNew("a")), 0);
+    EXPECT_GT(StringCompareInvariantCulture(StringNew("a"), nullptr), 0);
+    EXPECT_EQ(StringCompareInvariantCulture(nullptr, nullptr), 0);
+}
+
 TEST(StringOperations, CompositeFormattingWithAlignmentAndFormats)
 {
     ArrayOf<Object*>* arguments = NewArray<Object*>(5);

@@ -1,0 +1,48 @@
+// ObjectHelpers: finding every component of a type or interface, making a component's object from the resource of
+// its type's name; NameComparer: engine objects ordered by name.
+#pragma once
+
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/ClassBuilder.h"
+
+#include <cstdint>
+
+namespace TavixEngine {
+struct Component;
+struct Object;
+}
+
+namespace game {
+
+struct ObjectHelpers : ravlex::Object {
+    // Every component of every live game object that is a `klass` (a class or an interface), in the engine's
+    // order, as an array of that class; empty for none.
+    static ravlex::Array* FindAllImplementingClass(ravlex::Class* klass);
+    template <class T>
+    static ravlex::Array* FindAllImplementing()
+    {
+        return FindAllImplementingClass(ravlex::ClassOf<T>());
+    }
+    // A new copy of the resource named as the type; a missing resource raises NullReferenceException, a copy that
+    // is no game object InvalidCastException. The copy's component of the type, or null.
+    static TavixEngine::Component* InstantiateFromResourcesOfType(ravlex::Object* type);
+    template <class T>
+    static T* InstantiateFromResources()
+    {
+        return static_cast<T*>(InstantiateFromResourcesOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<T>())));
+    }
+};
+
+struct NameComparer : ravlex::Object {
+    NameComparer() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(NameComparer, ravlex::Object)
+
+    // a's name against b's, culture-aware; a null name of b sorts first. A null a or a's null name raises
+    // NullReferenceException.
+    int32_t Compare(TavixEngine::Object* a, TavixEngine::Object* b);
+};
+
+} // namespace game
+
+RAVLEX_DECLARE_CLASS(game::ObjectHelpers)
+RAVLEX_DECLARE_CLASS(game::NameComparer)
