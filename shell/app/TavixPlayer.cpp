@@ -2,6 +2,7 @@
 //
 // Host options (taken off the command line before the engine sees it; kPlayerUsage lists them):
 //   --screen WxH[@scale]   the main screen in points and its scale
+//   --device-machine MODEL the stand-in device's hardware model string (its generation follows from it)
 //   --frames N             terminate after N frames have run
 //   --quit-at SECONDS      terminate once the host clock reaches SECONDS, without resigning active first (frames
 //                          paused by a movie or a page do not count toward --frames)
@@ -637,6 +638,8 @@ struct PlayerCommandLine
 const char kPlayerUsage[] =
     "usage: tavix-player [options] [engine arguments]\n"
     "  --screen WxH[@scale]   the main screen in points and its scale (at most 8192 pixels a side)\n"
+    "  --device-machine MODEL the stand-in device's hardware model string, such as iPod4,1 (default iPhone7,2);\n"
+    "                         the device generation scripts read follows from it\n"
     "  --frames N             terminate after N frames have run\n"
     "  --quit-at SECONDS      terminate once the host clock reaches SECONDS, without resigning active first\n"
     "  --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)\n"
@@ -1157,6 +1160,19 @@ std::string ParseCamera(const char* text, PlayerCommandLine& commandLine)
     return {};
 }
 
+// A hardware model string: letters, digits and one comma between the family and its numbers, as devices report.
+std::string ParseDeviceMachine(const char* text, PlayerCommandLine& commandLine)
+{
+    const std::string model(text);
+    const bool plain = !model.empty() && model.size() <= 32 &&
+                       model.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,") ==
+                           std::string::npos;
+    if (!plain)
+        return FormatString("bad --device-machine value \"%s\" (a model string such as iPod4,1)", text);
+    commandLine.device.machine = model;
+    return std::string();
+}
+
 // One row per host option. A new option is one more row; its parser returns the reason it refuses the value.
 struct PlayerOption
 {
@@ -1167,6 +1183,7 @@ struct PlayerOption
 
 const PlayerOption kPlayerOptions[] = {
     {"--screen", true, [](const char* value, PlayerCommandLine& c) { return ParseScreen(value, c.device); }},
+    {"--device-machine", true, &ParseDeviceMachine},
     {"--frames", true, &ParseFrameCount},
     {"--quit-at", true, &ParseQuitAt},
     {"--virtual-time", false, [](const char*, PlayerCommandLine& c) { c.virtualTime = true; return std::string(); }},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Bad values of --random-seed, --screenshot-at and --record-touches: each is refused before anything runs, with
-# status 2 and a line naming the option; a --screenshot-at frame the run never reaches or a path that cannot be
+# Bad values of --random-seed, --screenshot-at, --record-touches and --device-machine: each is refused before
+# anything runs, with status 2 and a line naming the option; a --screenshot-at frame the run never reaches or a path that cannot be
 # written gives the screenshot's "no screenshot written" line and status 1. The ends of the 32-bit range are seeds.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -42,6 +42,9 @@ refused --screenshot-at "10:" "bad --screenshot-at value \"10:\": no file path a
 refused --record-touches "$bundle/no-such-folder/out.txt" \
     "bad --record-touches file \"$bundle/no-such-folder/out.txt\": cannot be written (No such file or directory)"
 refused --record-touches "" "--record-touches needs a file path"
+for value in "" "iPod4,1 " "../iPod" "$(printf 'x%.0s' {1..33})"; do
+    refused --device-machine "$value" "bad --device-machine value \"$value\" (a model string such as iPod4,1)"
+done
 
 # The range's ends are seeds.
 for seed in "$lowest" "$highest"; do
