@@ -12,10 +12,10 @@ struct Object;
 namespace game {
 
 struct ConfigStore : ravlex::Object {
-    ConfigStore() = default;
+    ConfigStore() : resourceFolder(ravlex::StringEmpty()) {}
     RAVLEX_STAMP_CONSTRUCTOR(ConfigStore, ravlex::Object)
 
-    ravlex::String* resourceFolder = nullptr;  // empty until the services set kConfigFolder
+    ravlex::String* resourceFolder = nullptr;  // empty until the services set kConfigFolder; null counts as empty
 
     ravlex::String* GetResourceFolder() { return resourceFolder; }
     void SetResourceFolder(ravlex::String* folder) { resourceFolder = folder; }

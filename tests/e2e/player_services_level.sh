@@ -173,12 +173,19 @@ collider = "collider=10/9999.9x9999.9x0.01"
 def adopted(scene, depth):
     return ("adopted %s parent=%s z=%d %s content=SceneContent anchor=MainCamera button=MainCamera ui=MainCamera "
             "discard=gone" % (scene, holder, depth, collider))
-steps = [line for line in first if line.startswith(("load ", "adopted ", "unload ", "after unload", "session "))]
+steps = [line for line in first if line.startswith(("load ", "adopted ", "unload ", "after unload", "session from"))]
 expected_steps = ["load Loadout stack=Loadout", adopted("Loadout", -20), "load Extras stack=Loadout,Extras",
                   adopted("Extras", -40), "unload stack=Loadout", "after unload Extras=<none> Loadout=SceneContent",
                   "session from the boot scene"]
 if steps != expected_steps:
     fail("the overlay steps: %r, expected %r" % (steps, expected_steps))
+# The value the boot scene left, read by each overlay's scene as it starts.
+for button in ("FightButton", "ExtrasButton"):
+    if first.count("session in %s from the boot scene" % button) != 1:
+        fail("the session value in %s's scene: %r" % (button, [l for l in first if l.startswith("session in")]))
+# A document in neither place raises and logs nothing of its own.
+if [line for line in E["FIRST"].splitlines() if "absent" in line] != ["Services: config absent raised the null reference"]:
+    fail("the missing document logged: %r" % [line for line in E["FIRST"].splitlines() if "absent" in line])
 if first.count("pressed FightButton") != 1:
     fail("the tap on the fight button reached its item %d times" % first.count("pressed FightButton"))
 pause = [line for line in first if line.startswith(("application pause", "pause menu"))]

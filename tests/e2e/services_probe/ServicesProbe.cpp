@@ -191,6 +191,13 @@ void ServicesProbe::Update()
     }
 }
 
+void ServicesTapTarget::Start()
+{
+    auto* store = game::GameServices::Instance()->GetOrCreateManager<game::SessionStore>();
+    Log("session in " + NameOf(GetGameObject()) + " " +
+        Utf8(static_cast<ravlex::String*>(store->GetValue(ravlex::StringNew(kSessionKey)))));
+}
+
 void ServicesTapTarget::OnFightDown()
 {
     Log("pressed " + NameOf(GetGameObject()));
@@ -228,7 +235,7 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::ServicesProbe, "Assembly-CSharp.dll", "E2E", "S
 RAVLEX_DEFINE_CLASS(e2e_scripts::ServicesTapTarget, "Assembly-CSharp.dll", "E2E", "ServicesTapTarget")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_METHODS(OnFightDown);
+    RAVLEX_METHODS(Start, OnFightDown);
 }
 
 RAVLEX_DEFINE_CLASS(e2e_scripts::ServicesPauseProbe, "Assembly-CSharp.dll", "E2E", "ServicesPauseProbe")

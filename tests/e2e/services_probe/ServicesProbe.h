@@ -21,6 +21,8 @@ struct ServicesProbe : TavixEngine::MonoBehaviour {
 };
 
 struct ServicesTapTarget : TavixEngine::MonoBehaviour {
+    // Reads the session value the boot scene left, from the scene that was loaded after it.
+    void Start();
     void OnFightDown();
 };
 
