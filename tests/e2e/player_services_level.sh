@@ -111,14 +111,17 @@ display=""
 for screen in 480x320@1 481x320@1 480x321@1 320x480@1 960x640@1 961x640@1 960x641@1 1024x768@1 1025x768@1 \
               1024x769@1 1136x640@1 1136x641@1 1135x640@1 2048x1536@1 2049x1536@1 2048x1537@1 2208x1242@1 default \
               960x640@1,iPod4,1 480x321@1,iPod4,1; do
-    options=(--frames 2 --virtual-time)
+    options=(--frames 8 --virtual-time)
     size="${screen%%,*}"
     [ "$size" != default ] && options+=(--screen "$size")
     [ "$size" != "$screen" ] && options+=(--device-machine "${screen#*,}")
     run_bundle "$bundle" 120 "${options[@]}" >/dev/null
     expect_status "$status" 0 "tavix-player ${options[*]}"
     expect_clean_log
-    display+="$screen $(grep -m1 '^Services: display ' <<<"$output")"$'\n'
+    # The host clock of the last line tells the frame rate: after the first two frames one refresh of the rate a
+    # frame.
+    clock="$(sed -n 's/^tavix-player: 8 frames ran, game time [0-9.]* s, host clock \([0-9.]*\) s$/\1/p' <<<"$output")"
+    display+="$screen $clock $(grep -m1 '^Services: display ' <<<"$output")"$'\n'
 done
 
 FIRST="$first" SECOND="$second" EMPTY="$empty" FOLDER="$folder" NOTUTF8="$notutf8" LARGE="$large" \
@@ -219,11 +222,14 @@ def choice(w, h, generation):
     if w > 2048 or h > 1536: return ("", 1, 1, 0)
     return (high, 4, 2, 4)
 for row in E["DISPLAY_LINES"].strip().splitlines():
-    screen, line = row.split(" ", 1)
+    screen, clock, line = row.split(" ", 2)
     size, _, machine = screen.partition(",")
     w, h = (750, 1334) if size == "default" else (int(v) for v in size.split("@")[0].split("x"))
     generation = 9 if machine == "iPod4,1" else 11  # the default model, iPhone7,2
     platform, scale, divisor, screen_class = choice(w, h, generation)
+    rate = 30 if (w <= 960 and h <= 640) else 60
+    if abs(float(clock) - 6.0 / rate) > 1e-4:
+        fail("%s: the host clock %s after 8 frames, expected six frames of %d a second" % (screen, clock, rate))
     expected = "Services: display platform=%s scale=%g divisor=%g class=%d" % (platform, scale, divisor, screen_class)
     if line != expected:
         fail("%s: %r, expected %r" % (screen, line, expected))
