@@ -21,16 +21,11 @@ source "$(dirname "$0")/lib.sh"
 
 cp "$fixture"/*.json "$work/"
 mkdir -p "$work/images"
-python3 - "$work" <<'PY' || fail "the images were not written"
-import os, struct, sys, zlib
+E2E_DIR="$(dirname "$0")" python3 - "$work" <<'PY' || fail "the images were not written"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import write_flat as png
 work = sys.argv[1]
-def png(path, size, rgba):
-    raw = b"".join(b"\0" + bytes(rgba) * size[0] for _ in range(size[1]))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", size[0], size[1], 8, 6, 0, 0, 0)
-    open(path, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
-                           chunk(b"IEND", b""))
 # Each square's size and colour; the checks below read them from here.
 squares = {"base": ((60, 60), (200, 200, 200, 255)),
            "lquad": ((20, 20), (220, 40, 40, 255)), "lfight": ((24, 24), (40, 200, 60, 255)),
@@ -39,6 +34,7 @@ squares = {"base": ((60, 60), (200, 200, 200, 255)),
            "emark": ((8, 8), (40, 220, 220, 255))}
 for name, (size, rgba) in squares.items():
     png(os.path.join(work, "images", name + ".png"), size, rgba)
+json.dump(squares, open(os.path.join(work, "squares.json"), "w"))
 PY
 bundle="$(level_bundle "$player" "$tool" "$work/mainData.json" "$resources")" || fail "no bundle"
 for level in level0 level1; do
@@ -125,10 +121,13 @@ for screen in 480x320@1 481x320@1 480x321@1 320x480@1 960x640@1 961x640@1 960x64
 done
 
 FIRST="$first" SECOND="$second" EMPTY="$empty" FOLDER="$folder" NOTUTF8="$notutf8" LARGE="$large" \
-DISPLAY_LINES="$display" python3 - "$names" "$fixture" "$work/first.plist" "$bundle" <<'PY' ||
-import json, os, plistlib, re, struct, sys, zlib
+DISPLAY_LINES="$display" E2E_DIR="$(dirname "$0")" python3 - "$names" "$fixture" "$work/first.plist" "$bundle" "$work/squares.json" <<'PY' ||
+import json, os, plistlib, re, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+import png_rows
 
-names_header, fixture, plist_path, bundle = sys.argv[1:5]
+names_header, fixture, plist_path, bundle, squares_path = sys.argv[1:6]
+squares = {name: tuple(rgba[:3]) for name, (size, rgba) in json.load(open(squares_path)).items()}
 E = os.environ
 
 def fail(message):
@@ -237,38 +236,12 @@ for row in E["DISPLAY_LINES"].strip().splitlines():
 # The screenshots: the base quad, then each overlay's quad in front of it where its anchor puts it; the
 # marker hidden once the hints are done.
 def read_png(path):
-    data = open(path, "rb").read()
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    channels = 4 if colour == 6 else 3
-    stride = width * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = prev[i], prev[i - channels] if i >= channels else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    return lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+    width, height, rows = png_rows.load(path)
+    return lambda x, y: tuple(rows[y][x * 4:x * 4 + 3])
 
-BACKGROUND, BASE = (51, 102, 153), (200, 200, 200)
-LOADOUT, EXTRAS, FIGHT, MARK = (220, 40, 40), (40, 40, 220), (40, 200, 60), (250, 250, 40)
+# The camera's clear colour (0.2, 0.4, 0.6) in bytes, and the squares' colours.
+BACKGROUND, BASE = (51, 102, 153), squares["base"]
+LOADOUT, EXTRAS, FIGHT, MARK = squares["lquad"], squares["equad"], squares["lfight"], squares["lmark"]
 def centre(anchor, offset):
     # The toolkit camera maps one unit to a pixel from the bottom left: the extents' top is the screen's height;
     # anchor 4 is the middle of the screen. A screenshot's rows count from the top.
@@ -291,7 +264,8 @@ for n in (3, 9, 17, 28):
 expect(shots[3], extras_quad, BASE, "frame 3: Extras not loaded")
 expect(shots[9], extras_quad, EXTRAS, "frame 9: Extras' quad in front of the base")
 expect(shots[17], extras_quad, BASE, "frame 17: Extras unloaded")
-expect(shots[9], pixel((30, 30)), (220, 40, 220), "frame 9: Extras' button")
+# The middle of the button is where its marker would be: not under a hint path, it is hidden.
+expect(shots[9], pixel((30, 30)), squares["efight"], "frame 9: Extras' button")
 expect(shots[17], pixel((30, 30)), BACKGROUND, "frame 17: Extras' button gone")
 expect(shots[3], fight, MARK, "frame 3: the hint marker on the fight button")
 expect(shots[17], fight, MARK, "frame 17: the hint marker on the fight button")

@@ -25,17 +25,11 @@ source "$(dirname "$0")/lib.sh"
 cp "$fixture/mainData.json" "$work/mainData.json"
 mkdir -p "$work/images"
 E2E_DIR="$(dirname "$0")" python3 - "$work" <<'PY' || fail "the images and the click were not written"
-import os, struct, sys, zlib
+import os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 import sine_wav
+from png_rows import write_flat as png
 work = sys.argv[1]
-def png(path, size, rgba):
-    raw = b"".join(b"\0" + bytes(rgba) * size[0] for _ in range(size[1]))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", size[0], size[1], 8, 6, 0, 0, 0)
-    open(path, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
-                           chunk(b"IEND", b""))
 # Each square's size and colour; the tests below read them from here.
 squares = {"a": ((20, 20), (220, 40, 40, 255)), "b": ((20, 20), (40, 40, 220, 255)),
            "c": ((12, 12), (230, 230, 40, 255)), "p": ((40, 40), (40, 200, 60, 255)),

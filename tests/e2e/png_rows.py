@@ -1,4 +1,5 @@
-"""The rows of an 8-bit RGBA PNG (as the player's screenshots are), top row first, for the e2e pixel checks."""
+"""The rows of an 8-bit RGBA PNG (as the player's screenshots are), top row first, for the e2e pixel checks; and
+flat-colour images for the fixtures' sprites."""
 import struct
 import sys
 import zlib
@@ -42,6 +43,17 @@ def load(path):
         rows.append(line)
         previous = line
     return width, height, rows
+
+
+def write_flat(path, size, rgba):
+    """An 8-bit RGBA PNG of size (width, height) in the one colour rgba."""
+    raw = b"".join(b"\0" + bytes(rgba) * size[0] for _ in range(size[1]))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", size[0], size[1], 8, 6, 0, 0, 0)
+    open(path, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
+                           chunk(b"IEND", b""))
 
 
 def differing(first, second):
