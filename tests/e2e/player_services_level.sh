@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The game's services in the player: tests/fixtures/services_level holds a boot scene (the toolkit camera on the
-# main camera with a UI manager, the probe E2E.ServicesProbe, a base quad), two overlay scenes "Loadout" and
-# "Extras" (each a SceneLoadedNotifier, a SceneContent with an anchored quad and a UI item that is also a button,
-# whose child is a tagged hint marker, and a SceneDiscard) and the configuration text assets. The probe starts the
-# services, logs the display profile's choice, reads the document "probe" (from the asset, then from a file placed in
-# the persistent data folder), sets a session value, loads Loadout on top at depth -20, then Extras at -40, and
-# unloads the last. The test computes every line from the names registry, the display table and the fixture; a
-# table of screens given with --screen runs the choice on each row and both sides of its bounds; a tap on Loadout's
-# FightButton (the last hint path) after Extras is gone stores the hint flag in the preference file.
+# main camera with a UI manager, the probe E2E.ServicesProbe, the game-flow stand-in, a base quad), two overlay
+# scenes "Loadout" and "Extras" (each a SceneLoadedNotifier, a SceneContent holding an anchored quad that is also a
+# button and a UI item whose child is a tagged hint marker, and a SceneDiscard) and the configuration text assets.
+# The probe starts the services, logs the display profile's choice, reads the document "probe" (from the asset, then
+# from a file placed in the persistent data folder: empty, a folder, not UTF-8, 16 MB), sets a session value, loads
+# Loadout on top at depth -20, then Extras at -40, and unloads the last; the application goes to the background and
+# back (timed events, then SIGUSR1 twice). The test computes every line from the names registry, the display table
+# and the fixture, and the screenshots' pixels from the depths, the camera and the anchors; a table of screens given
+# with --screen and --device-machine runs the display choice on each row and both sides of its bounds; a tap on
+# Loadout's FightButton (the last hint path) stores the hint flag in the preference file, and a second run on the
+# same home shows no marker.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -119,6 +122,37 @@ for screen in 480x320@1 481x320@1 480x321@1 320x480@1 960x640@1 961x640@1 960x64
     clock="$(sed -n 's/^tavix-player: 8 frames ran, game time [0-9.]* s, host clock \([0-9.]*\) s$/\1/p' <<<"$output")"
     display+="$screen $clock $(grep -m1 '^Services: display ' <<<"$output")"$'\n'
 done
+
+# The player sent to the background and back by SIGUSR1 twice, on real time: the root's pause handler runs with
+# true (nothing opens), then with false (the fight's pause menu opens once); SIGTERM ends the run.
+log="$work/signals.log"
+(cd "$bundle" && exec ./tavix-player --screen 160x120@1 --headless >"$log" 2>&1) &
+pid=$!
+wait_for() {
+    local count="$1" line="$2"
+    for _ in $(seq 1 600); do
+        [ "$(grep -cxF -- "$line" "$log")" -ge "$count" ] && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null
+    cat "$log"
+    fail "no \"$line\" (#$count)"
+}
+wait_for 1 "Services: session from the boot scene"
+kill -USR1 "$pid"
+wait_for 1 "-> applicationDidEnterBackground()"
+kill -USR1 "$pid"
+wait_for 2 "-> applicationDidBecomeActive()"
+wait_for 1 "Services: pause menu opened"
+kill -TERM "$pid"
+wait_exit "$pid" 60 "$log"
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
+signalled="$(grep -e "^Services: application pause" -e "^Services: pause menu" "$log")"
+pause_lines() { printf '%s\n' "Services: application pause true" "$@" "Services: application pause true"; }
+[ "$signalled" = "$(pause_lines "Services: pause menu opened" "Services: application pause false")" ] ||
+    [ "$signalled" = "$(pause_lines "Services: application pause false" "Services: pause menu opened")" ] ||
+    fail "the pause lines after SIGUSR1 twice: $signalled"
 
 FIRST="$first" SECOND="$second" EMPTY="$empty" FOLDER="$folder" NOTUTF8="$notutf8" LARGE="$large" \
 DISPLAY_LINES="$display" E2E_DIR="$(dirname "$0")" python3 - "$names" "$fixture" "$work/first.plist" "$bundle" "$work/squares.json" <<'PY' ||
