@@ -32,7 +32,7 @@ struct SceneLoader : TavixEngine::MonoBehaviour {
     void Initialize();
     // Additive and Single load at the next frame; Unload destroys the object the name finds at once; any other
     // mode stores mode and depth only. The third argument is not read.
-    void LoadScene(ravlex::String* name, int32_t mode, ravlex::Object* unused, float depth);
+    void LoadScene(ravlex::String* name, int32_t mode, ravlex::Object* unused, float depth = 0);
     // Destroys the adopted object of the top scene; an empty stack raises the stack's error.
     void UnloadLastScene();
     // Run by an overlay's SceneLoadedNotifier.
