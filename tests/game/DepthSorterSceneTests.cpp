@@ -189,7 +189,6 @@ TEST_F(UtilitySceneTest, TheMovementProbeMarksOnlyMovesAboveHalfAUnit)
     EXPECT_EQ(probe->lastPosition.x, 0);
     struct Step {
         float x, y, z;
-        bool moved;
     };
     // From the origin, in steps exact in binary: a quarter along x twice, half a unit along y (not above it), none,
     // the diagonal (0.375, 0.375, 0.25) of length 0.59, 0.625 along y, and half a unit back along z.

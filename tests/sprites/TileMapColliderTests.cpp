@@ -258,8 +258,9 @@ TEST_F(TileMapColliderTest, RebuildsReplaceTheMeshReuseTheColliderAndTouchOnlyDi
     for (TileBlock* plain : {Block(map, 1, 0, 0), Block(map, 1, 1, 1)})
     {
         EXPECT_FALSE(TavixEngine::Alive(plain->colliderMesh)) << "a layer without the collider flag gets none";
-        if (TavixEngine::Alive(plain->meshCollider))
+        if (TavixEngine::Alive(plain->meshCollider)) {
             EXPECT_FALSE(TavixEngine::Alive(plain->meshCollider->get_sharedMesh()));
+        }
     }
 
     const int32_t aMesh = a->colliderMesh->GetInstanceID();
