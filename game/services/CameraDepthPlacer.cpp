@@ -1,6 +1,9 @@
 // CameraDepthPlacer: the placement in front of the active camera.
 #include "game/services/CameraDepthPlacer.h"
 
+#include "game/services/GameServices.h"
+#include "game/services/SceneLoader.h"
+
 #include "game/sprites/ScriptClassCast.h"
 
 #include "scripting/script/Camera.h"
@@ -8,25 +11,12 @@
 
 namespace game {
 
-namespace {
-ActiveCameraFinder s_ActiveCameraFinder = nullptr;
-}
-
-void SetActiveCameraFinder(ActiveCameraFinder finder)
-{
-    s_ActiveCameraFinder = finder;
-}
-
-ActiveCameraFinder GetActiveCameraFinder()
-{
-    return s_ActiveCameraFinder;
-}
-
 void CameraDepthPlacer::Place()
 {
-    if (s_ActiveCameraFinder == nullptr)
+    // The scene loader is a plain object the services keep for good, never destroyed by a load.
+    if (GameServices::Instance()->GetSceneLoader() == nullptr)  // raw null test: a plain object
         return;
-    TavixEngine::Camera* camera = s_ActiveCameraFinder();
+    TavixEngine::Camera* camera = SceneLoader::FindActiveCamera();
     if (!TavixEngine::Alive(camera))
         return;
     auto* cameraTransform = ravlex::NullCheck(AsClass<TavixEngine::Transform>(camera->GetTransform()));

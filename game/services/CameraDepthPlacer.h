@@ -1,22 +1,12 @@
-// CameraDepthPlacer: puts its object half the active camera's depth in front of the camera's z when it starts. The
-// active camera is the scene loader's, which the services hand in through the finder below while they run.
+// CameraDepthPlacer: puts its object half the active camera's depth in front of the camera's z when it starts, once
+// the services have their scene loader.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
 
 #include "kits/ravlex/ClassBuilder.h"
 
-namespace TavixEngine {
-struct Camera;
-}
-
 namespace game {
-
-// The scene loader's active camera lookup; null while there is no scene loader. A plain function: it holds no
-// script reference.
-using ActiveCameraFinder = TavixEngine::Camera* (*)();
-void SetActiveCameraFinder(ActiveCameraFinder finder);
-ActiveCameraFinder GetActiveCameraFinder();
 
 struct CameraDepthPlacer : TavixEngine::MonoBehaviour {
     CameraDepthPlacer() = default;

@@ -4,6 +4,7 @@
 #include "tests/services/ServicesFixture.h"
 
 #include "game/names/ServiceNames.h"
+#include "game/services/CameraDepthPlacer.h"
 #include "game/services/ChildCameraBinder.h"
 #include "game/services/DisplayProfile.h"
 #include "game/services/HintMarkers.h"
@@ -404,6 +405,31 @@ TEST_F(SceneLoaderTest, HintPathsNameEveryAncestorFromTheRootAndOnlyTheLastPathE
     EXPECT_FALSE(firstRenderer->GetEnabled());
     EXPECT_FALSE(lastRenderer->GetEnabled());
     TavixEngine::PlayerPrefs::DeleteKey(ravlex::StringNew(game::names::kPrefHintsDone));
+}
+
+TEST_F(SceneLoaderTest, ThePlacerStandsHalfTheActiveCamerasDepthInFrontOfItOnceTheServicesHaveTheirSceneLoader)
+{
+    auto* placer = AddScriptOf<game::CameraDepthPlacer>(ScriptObject("placed"));
+    TavixEngine::Transform* transform = game::AsClass<TavixEngine::Transform>(placer->GetTransform());
+    transform->SetPosition(TavixEngine::Vector3{5, -7, 40});
+
+    TavixEngine::Camera* camera = CameraObject("Main", true);
+    Native(camera).SetDepth(6);
+    game::AsClass<TavixEngine::Transform>(camera->GetTransform())->SetPosition(TavixEngine::Vector3{1, 2, -10});
+    placer->Place();
+    EXPECT_EQ(transform->GetPosition().z, 40) << "no scene loader yet: nothing";
+
+    GameServices::Instance()->Initialize();
+    placer->Place();
+    const TavixEngine::Vector3 placed = transform->GetPosition();
+    EXPECT_EQ(placed.x, 5);
+    EXPECT_EQ(placed.y, -7);
+    EXPECT_EQ(placed.z, -10 - 0.5f * 6);
+
+    DestroyObjectWithChecks(static_cast<::Component*>(camera->m_CachedPtr)->GetGameObjectPtr(), false);
+    transform->SetPosition(TavixEngine::Vector3{5, -7, 40});
+    placer->Place();
+    EXPECT_EQ(transform->GetPosition().z, 40) << "no active camera: nothing";
 }
 
 } // namespace

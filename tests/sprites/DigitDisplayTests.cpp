@@ -3,17 +3,14 @@
 // camera.
 #include "tests/sprites/SpriteSceneFixture.h"
 
-#include "game/services/CameraDepthPlacer.h"
 #include "game/services/DigitDisplay.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dAnimatedSprite.h"
 #include "game/sprites/sp2dSpriteAnimation.h"
 #include "game/sprites/sp2dSpriteAnimator.h"
 
-#include "scripting/script/Camera.h"
 #include "scripting/script/Transform.h"
 
-#include "render/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -115,49 +112,6 @@ TEST_F(DigitDisplayTest, TheOnesGoToTheRightmostSpriteAndTheLowestDigitsShow)
     }
     for (sp2dAnimatedSprite* digit : digits)
         EXPECT_FALSE(digit->get_IsAnimating());
-}
-
-TavixEngine::Camera*& ActiveCamera()
-{
-    static TavixEngine::Camera* camera = nullptr;
-    return camera;
-}
-TavixEngine::Camera* FindActiveCamera()
-{
-    return ActiveCamera();
-}
-
-TEST_F(DigitDisplayTest, ThePlacerStandsHalfTheCamerasDepthInFrontOfIt)
-{
-    ::GameObject* cameraObject = MakeGameObject("camera");
-    auto* nativeCamera = static_cast<::Camera*>(AddComponent(cameraObject, ClassIDs::Camera));
-    nativeCamera->Reset();
-    nativeCamera->SetDepth(6);
-    nativeCamera->SetEnabled(true);
-    auto* camera = Wrap<TavixEngine::Camera>(nativeCamera);
-    game::AsClass<TavixEngine::Transform>(camera->GetTransform())->SetPosition(TavixEngine::Vector3{1, 2, -10});
-
-    auto* placer = static_cast<game::CameraDepthPlacer*>(
-        AddScript(MakeGameObject("placed"), ravlex::ClassOf<game::CameraDepthPlacer>())->GetInstance());
-    auto* transform = game::AsClass<TavixEngine::Transform>(placer->GetTransform());
-    transform->SetPosition(TavixEngine::Vector3{5, -7, 40});
-
-    const game::ActiveCameraFinder previous = game::GetActiveCameraFinder();
-    game::SetActiveCameraFinder(nullptr);
-    placer->Place();
-    EXPECT_EQ(transform->GetPosition().z, 40) << "no scene loader: nothing";
-    game::SetActiveCameraFinder(&FindActiveCamera);
-    ActiveCamera() = nullptr;
-    placer->Place();
-    EXPECT_EQ(transform->GetPosition().z, 40) << "no active camera: nothing";
-    ActiveCamera() = camera;
-    placer->Place();
-    const TavixEngine::Vector3 placed = transform->GetPosition();
-    EXPECT_EQ(placed.x, 5);
-    EXPECT_EQ(placed.y, -7);
-    EXPECT_EQ(placed.z, -10 - 0.5f * 6);
-    ActiveCamera() = nullptr;
-    game::SetActiveCameraFinder(previous);
 }
 
 } // namespace
