@@ -62,6 +62,8 @@ namespace game::names {
     TEXT(InvalidKeyValueInfix, "; its value: ", Log, kNoPlace)                                                         \
     TEXT(UnsupportedValueWarning, "PelladromeAnalytics: JSON cannot hold a value of the type ", Log, kNoPlace)         \
     TEXT(UnsupportedValueInfix, "; the value: ", Log, kNoPlace)                                                        \
+    TEXT(TooDeepValueWarning, "PelladromeAnalytics: the value is nested too deep for the JSON; its depth: ",           \
+         Log, kNoPlace)                                                                                                \
     /* PelladromeAnalytics: the common properties and the events it sends */                                           \
     TEXT(DefaultCommonProperties, "{}", Text, kNoPlace)                                                                \
     TEXT(CommonPropertiesProviderSetLog,                                                                               \
@@ -112,6 +114,11 @@ namespace game::names {
     TEXT(PELK_API_EVENT_MESSAGING_RESOURCES_UPDATED, "PELK_API_EVENT_MESSAGING_RESOURCES_UPDATED", Event, kNoPlace)
 
 SDK_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
+
+// The facade's JSON writer: the longest key strict mode writes, and the deepest nesting of dictionaries and arrays
+// it writes (the top dictionary is depth 1); a deeper value is left out with its warning.
+inline constexpr int kSdkJsonMaxKeyLength = 256;
+inline constexpr int kSdkJsonMaxDepth = 64;
 GAME_NAMES_TABLE(kSdkNameTable, SDK_NAMES)
 
 } // namespace game::names

@@ -47,3 +47,52 @@
     X(Text, attributionEventTokensJSON)                                                                               \
     X(Flag, persistentWebView)                                                                                        \
     X(Text, panelOrientationOverride)
+
+// ---- The script facade's other entry points (begin) ----
+// The entry points the facade's bridge calls whose native sides land with their own areas: the scripts' side only,
+// so a bridge that is enabled before an area's native side is registered raises the runtime's not-supported
+// exception naming the entry point. An entry moves up into SDK_PLUGIN_CALLS (and the SDK's table) when its native
+// side is registered. Same form as the table above.
+#define SDK_FACADE_PLUGIN_CALLS(X)                                                                                    \
+    X(GetUsername, "_GetUsername", ravlex::String*())                                                                 \
+    X(GetGameAuthToken, "_GetGameAuthToken", ravlex::String*())                                                       \
+    X(GetUserId, "_GetUserId", int64_t())                                                                             \
+    X(IsGuest, "_IsGuest", bool())                                                                                    \
+    X(HasPelkPlus, "_HasPelkPlus", bool())                                                                            \
+    X(HasUnreadGuildMessages, "_HasUnreadGuildMessages", bool())                                                      \
+    X(GetNotificationCount, "_GetNotificationCount", int32_t())                                                       \
+    X(SetCharacterToken, "_SetCharacterToken", void(ravlex::String*))                                                 \
+    X(SubmitStat, "_SubmitStat", void(ravlex::String*, int64_t))                                                      \
+    X(OpenPelladrome, "_OpenPelladrome", void(ravlex::String*))                                                       \
+    X(ClosePelladrome, "_ClosePelladrome", void())                                                                    \
+    X(ShowButton, "_ShowButton", void())                                                                              \
+    X(HideButton, "_HideButton", void())                                                                              \
+    X(SetNativeButton, "_SetNativeButton", void(bool))                                                                \
+    X(SetButtonX, "_SetButtonX", void(int32_t))                                                                       \
+    X(SetButtonY, "_SetButtonY", void(int32_t))                                                                       \
+    X(SetButtonSize, "_SetButtonSize", void(int32_t))                                                                 \
+    X(RenderButtonImage, "_RenderButtonImage", ravlex::String*())                                                     \
+    X(AddAnalyticsEvent, "_AddAnalyticsEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))              \
+    X(AddAnalyticsFilterType, "_AddAnalyticsFilterType", void(ravlex::String*))                                       \
+    X(UpdateGameUser, "_UpdateGameUser", void(ravlex::String*))                                                       \
+    X(SetCommonPropertiesJSON, "_SetCommonPropertiesJSON", void(ravlex::String*))                                     \
+    X(StartAnalytics, "_StartAnalytics", void())                                                                      \
+    X(GetAutoPropertiesJSON, "_GetAutoPropertiesJSON", ravlex::String*())                                             \
+    X(GetAutoStringProperty, "_GetAutoStringProperty", ravlex::String*(ravlex::String*))                              \
+    X(GetAutoUTCProperty, "_GetAutoUTCProperty", ravlex::String*(ravlex::String*))                                    \
+    X(GetAutoLongLongProperty, "_GetAutoLongLongProperty", int64_t(ravlex::String*))                                  \
+    X(GetAutoIntProperty, "_GetAutoIntProperty", int32_t(ravlex::String*))                                            \
+    X(GetAutoDoubleProperty, "_GetAutoDoubleProperty", double(ravlex::String*))                                       \
+    X(GetAutoBoolProperty, "_GetAutoBoolProperty", bool(ravlex::String*))                                             \
+    X(GetResourceAsString, "_GetResourceAsString",                                                                    \
+      ravlex::String*(ravlex::String*, ravlex::String*, ravlex::String*))                                             \
+    X(GetResourceAsInt, "_GetResourceAsInt", int32_t(ravlex::String*, ravlex::String*, int32_t))                      \
+    X(GetResourceAsFloat, "_GetResourceAsFloat", float(ravlex::String*, ravlex::String*, float))                      \
+    X(GetResourceAsBool, "_GetResourceAsBool", bool(ravlex::String*, ravlex::String*, bool))                          \
+    X(SetMessagingButtonCallback, "_SetMessagingButtonCallback", void(ravlex::String*, ravlex::String*))              \
+    X(StartPurchaseEvent, "_StartPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))                     \
+    X(FinishPurchaseEvent, "_FinishPurchaseEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))           \
+    X(FinishPurchaseEventWithReceipt, "_FinishPurchaseEventWithReceipt",                                              \
+      void(ravlex::String*, ravlex::String*, ravlex::String*, ravlex::String*))                                       \
+    X(TrackPurchaseEvent, "_TrackPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))
+// ---- The script facade's other entry points (end) ----
