@@ -7,18 +7,14 @@
 
 #include "scripting/script/Rect.h"
 
-#include "game/names/SdkPluginCalls.h"
+#include "game/sdk/PelladromeSettingsRecord.h"
 
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/Delegate.h"
 #include "kits/ravlex/Dictionary.h"
-#include "kits/ravlex/PluginCall.h"
 #include "kits/ravlex/String.h"
 
 #include <cstdint>
-
-// The settings record _Initialize takes by address.
-RAVLEX_PLUGIN_RECORD(PelkTavixSettingsRecord, PelkTavixSettings, SDK_TAVIX_SETTINGS_FIELDS)
 
 namespace TavixEngine {
 struct Texture2D;

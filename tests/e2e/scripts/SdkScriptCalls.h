@@ -3,12 +3,11 @@
 #pragma once
 
 #include "game/names/SdkPluginCalls.h"
+#include "game/sdk/PelladromeSettingsRecord.h"
 #include "kits/ravlex/PluginCall.h"
 #include "kits/ravlex/String.h"
 
 #include <cstdint>
-
-RAVLEX_PLUGIN_RECORD(PelkTavixSettingsRecord, PelkTavixSettings, SDK_TAVIX_SETTINGS_FIELDS)
 
 namespace e2e_scripts::sdk_calls {
 RAVLEX_PLUGIN_CALL_WRAPPERS(SDK_PLUGIN_CALLS)

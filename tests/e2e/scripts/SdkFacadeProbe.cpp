@@ -1,0 +1,143 @@
+// SdkFacadeProbe: the SDK's start and the user services from the scripts' side, through the facade alone.
+#include "tests/e2e/scripts/SdkFacadeProbe.h"
+
+#include "game/sdk/PelladromeScriptApi.h"
+
+#include "scripting/script/Debug.h"
+#include "scripting/script/PlayerPrefs.h"
+#include "scripting/script/Renderer.h"
+
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/Boxing.h"
+
+#include <string>
+
+namespace e2e_scripts {
+
+namespace {
+// The object and method the probe names as the SDK's listener: the fixture's object of this component.
+constexpr const char* kFacadeListenerObject = "SdkFacadeProbe";
+constexpr const char* kFacadeListenerMethod = "OnSdkEvent";
+// The setting --backend points at the stand-in.
+constexpr const char* kFacadeServiceAddressSetting = "sdk.production_host";
+
+void FacadeLog(const std::string& text)
+{
+    TavixEngine::Debug::Log(ravlex::StringNew(text.c_str()));
+}
+
+ravlex::String* FacadeText(const char* utf8)
+{
+    return ravlex::StringNew(utf8);
+}
+
+// "host:port" of "scheme://host:port/path".
+std::string FacadeHostAndPort(const std::string& address)
+{
+    const size_t scheme = address.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = address.find('/', start);
+    return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string Flag(bool value)
+{
+    return value ? "True" : "False";
+}
+
+// "SDK facade: WHEN user ID NAME GUEST COUNT", asked in that order; a null name is "none".
+void LogUser(const std::string& when)
+{
+    game::PelladromeUserServices* user = game::PelladromeScriptApi::GetInstance()->userServices;
+    const int64_t id = user->GetUserId();
+    ravlex::String* name = user->GetUsername();
+    const bool guest = user->IsGuest();
+    const int32_t count = user->GetNotificationCount();
+    FacadeLog("SDK facade: " + when + " user " + std::to_string(id) + " " +
+              (name != nullptr ? ravlex::StringToUtf8(name) : std::string("none")) + " " + Flag(guest) + " " +
+              std::to_string(count));
+}
+
+game::PelladromeDictionary* MarketingOptions()
+{
+    ravlex::Array* channels = ravlex::ArrayNew(ravlex::ClassOf<ravlex::String>(), 3);
+    auto* texts = static_cast<ravlex::ArrayOf<ravlex::String*>*>(channels);
+    texts->Elements()[0] = FacadeText("news");
+    texts->Elements()[1] = FacadeText("sale");
+    texts->Elements()[2] = FacadeText("news");
+    game::PelladromeDictionary* options = ravlex::New<game::PelladromeDictionary>();
+    options->Add(FacadeText("messaging.channels"), channels);
+    options->Add(FacadeText("colour"), FacadeText("blue"));
+    return options;
+}
+} // namespace
+
+void SdkFacadeProbe::Start()
+{
+    using Settings = game::PelladromeScriptSettings;
+    ravlex::String* address =
+        TavixEngine::PlayerPrefs::GetString(FacadeText(kFacadeServiceAddressSetting), FacadeText(""));
+    Settings::Load();
+    Settings::Domain = FacadeText(FacadeHostAndPort(ravlex::StringToUtf8(address)).c_str());
+    Settings::MessagingOptions = MarketingOptions();
+    Settings::Enabled = m_BridgeEnabled;
+    game::PelladromeScriptApi* api = game::PelladromeScriptApi::Initialize(4242, FacadeText("MiXeDKey"));
+    api->SetEventListener(FacadeText(kFacadeListenerObject), FacadeText(kFacadeListenerMethod));
+    LogUser("initialize");
+    FacadeLog("SDK facade: ready " + Flag(api->IsReady()));
+
+    game::PelladromePortal* portal = api->portal;
+    if (api->nativeBridge->enabled) {
+        // The native button's entry points land with the portal; until then the service's own copies are set.
+        portal->buttonX = -100;
+        portal->buttonY = -100;
+        portal->buttonSize = 48;
+    } else {
+        portal->SetButtonX(-100);
+        portal->SetButtonY(-100);
+        portal->SetButtonSize(48);
+    }
+    const TavixEngine::Rect rect = portal->GetButtonRect();
+    FacadeLog("SDK facade: screen " + std::to_string(TavixEngine::Screen::get_width()) + " " +
+              std::to_string(TavixEngine::Screen::get_height()) + " button rect " +
+              std::to_string(static_cast<int32_t>(rect.m_XMin)) + " " + std::to_string(static_cast<int32_t>(rect.m_YMin)) +
+              " " + std::to_string(static_cast<int32_t>(rect.m_Width)) + " " +
+              std::to_string(static_cast<int32_t>(rect.m_Height)));
+
+    if (!api->nativeBridge->enabled) {
+        game::PelladromeDictionary* fields = ravlex::New<game::PelladromeDictionary>();
+        fields->Add(FacadeText("score"), ravlex::BoxValue<int32_t>(120));
+        fields->Add(FacadeText("name"), FacadeText("\xC3\xA9"));
+        fields->Add(FacadeText("$bad"), ravlex::BoxValue<int32_t>(1));
+        api->analytics->AddEvent(FacadeText("fight_end"), fields);
+    }
+}
+
+void SdkFacadeProbe::Update()
+{
+    ++m_Updates;
+}
+
+void SdkFacadeProbe::OnSdkEvent(ravlex::String* event)
+{
+    game::PelladromeScriptApi* api = game::PelladromeScriptApi::GetInstance();
+    const std::string name = ravlex::StringToUtf8(event);
+    FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " event " + name + " ready " + Flag(api->IsReady()));
+    if (m_UserOnEvents)
+        LogUser("event " + name);
+    api->ConfirmMessageReceived(event);
+}
+
+} // namespace e2e_scripts
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::SdkFacadeProbe, "Assembly-CSharp.dll", "E2E", "SdkFacadeProbe")
+{
+    using Probe = e2e_scripts::SdkFacadeProbe;
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_BridgeEnabled", &Probe::m_BridgeEnabled);
+    b.Field("m_UserOnEvents", &Probe::m_UserOnEvents);
+    b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
+    b.Method("Start", &Probe::Start);
+    b.Method("Update", &Probe::Update);
+    b.Method("OnSdkEvent", &Probe::OnSdkEvent);
+}

@@ -1,0 +1,35 @@
+// SdkFacadeProbe: a test script component that starts the SDK through the game's facade only. In its Start it sets
+// PelladromeScriptSettings (the domain from the SDK service address setting, marketing options with a prefixed
+// and an unprefixed key, Enabled from m_BridgeEnabled), calls PelladromeScriptApi Initialize with game id 4242 and
+// the key "MiXeDKey" and SetEventListener naming its own object, then logs the user services' answers
+// ("SDK facade: initialize user ID NAME GUEST COUNT"), whether the SDK is ready, the screen size and the portal's
+// engine-drawn button rectangle for the position (-100, -100) and the size 48. With the bridge off it also adds the
+// event "fight_end". Each SDK event its method receives is logged ("SDK facade: frame N event NAME ready READY",
+// then the user line when m_UserOnEvents) and confirmed through the facade.
+#pragma once
+
+#include "scripting/script/MonoBehaviour.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/String.h"
+
+#include <cstdint>
+
+namespace e2e_scripts {
+
+struct SdkFacadeProbe : TavixEngine::MonoBehaviour {
+    bool m_BridgeEnabled = true;  // PelladromeScriptSettings Enabled before Initialize
+    bool m_UserOnEvents = false;  // log the user services' answers on each event too
+    int32_t m_Updates = 0;
+
+    SdkFacadeProbe() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(SdkFacadeProbe, TavixEngine::MonoBehaviour)
+
+    void Start();
+    void Update();
+    void OnSdkEvent(ravlex::String* event);
+};
+
+} // namespace e2e_scripts
+
+RAVLEX_DECLARE_CLASS(e2e_scripts::SdkFacadeProbe)
