@@ -3,6 +3,8 @@
 // listener and the user getters before the SDK is ready.
 #include "game/sdk/tests/SdkFacadeFixture.h"
 
+#include "scripting/script/Texture.h"
+
 #include <iterator>
 
 #include <functional>
@@ -260,7 +262,7 @@ std::vector<OffRow> OffRows()
          names::UnavailableAutoPropertyWarning},
         {"OpenPelladrome", none([=](B* b) { b->OpenPelladrome(name); }), "-", names::UnavailableOpenPortalWarning},
         {"ClosePelladrome", none([](B* b) { b->ClosePelladrome(); }), "-", names::UnavailableClosePortalWarning},
-        {"RenderButtonImage", [](B* b) { return b->RenderButtonImage(48) != nullptr ? World().textures.back() : ""; },
+        {"RenderButtonImage", [](B* b) { return TavixEngine::Alive(b->RenderButtonImage(48)) ? World().textures.back() : ""; },
          "create 48x48", names::UnavailableButtonImageWarning},
         {"SetEventListener", none([=](B* b) { b->SetEventListener(name, name); }), "-", ""},
         {"IsApiReady", [=](B* b) { return flag(b->IsApiReady()); }, "false", ""},
