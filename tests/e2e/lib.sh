@@ -494,3 +494,18 @@ play_screenshot() {
         { echo "$output"; fail "an error line from the render code"; }
     return 0
 }
+
+# sdk_messages: the messages of the SDK's and the wrapper's lines of $output, their heads ("PELK DEBUG
+# <file:(line)> ", "PELK TAVIX WRAPPER DEBUG <file:(line)> ") cut off.
+sdk_messages() {
+    sed -n 's/^PELK \(TAVIX WRAPPER \)\{0,1\}[A-Z]* <[^>]*> //p' <<<"$output"
+}
+
+# expect_lines_in_order TEXT...: each TEXT is a whole line of $output, each after the one before.
+expect_lines_in_order() {
+    local rest="$output" text
+    for text in "$@"; do
+        grep -qxF -- "$text" <<<"$rest" || fail "\"$text\" is missing or out of order"
+        rest="$(sed -n "$(grep -nxF -- "$text" <<<"$rest" | head -n1 | cut -d: -f1),\$p" <<<"$rest" | tail -n +2)"
+    done
+}

@@ -83,20 +83,6 @@ sdk_lines() {
     grep '^PELK ' <<<"$output" | sed "s|$hostport|BACKEND|g"
 }
 
-# The messages of the SDK's and the wrapper's lines, their heads ("PELK DEBUG <file:(line)> ") cut off.
-sdk_messages() {
-    sed -n 's/^PELK \(TAVIX WRAPPER \)\{0,1\}[A-Z]* <[^>]*> //p' <<<"$output"
-}
-
-# expect_in_order TEXT...: each TEXT is a whole line of $output, each after the one before.
-expect_in_order() {
-    local rest="$output" text
-    for text in "$@"; do
-        grep -qxF -- "$text" <<<"$rest" || fail "\"$text\" is missing or out of order"
-        rest="$(sed -n "$(grep -nxF -- "$text" <<<"$rest" | head -n1 | cut -d: -f1),\$p" <<<"$rest" | tail -n +2)"
-    done
-}
-
 # ready_frame: the one frame the ready event reached the probe in (fails on none or more).
 ready_frame() {
     local lines
@@ -119,12 +105,12 @@ expect_ready_from() {
 }
 
 play first "$bundle"
-expect_in_order "PelladromeAppController didFinishLaunchingWithOptions" "-> applicationDidFinishLaunching()" \
+expect_lines_in_order "PelladromeAppController didFinishLaunchingWithOptions" "-> applicationDidFinishLaunching()" \
     "SDK probe: frame 1 ready False"
 messages="$(sdk_messages)"
 grep -qxF "Initializing Pelladrome API version 1.3.0.0, gameId: 4242, domain: $hostport" <<<"$messages" ||
     fail "no start line with game id 4242 and the stand-in's address $hostport"
-expect_in_order 'PelladromeTavixWrapper: marketing options: {"messaging.channels":["news","sale","news"],"colour":"blue"}' \
+expect_lines_in_order 'PelladromeTavixWrapper: marketing options: {"messaging.channels":["news","sale","news"],"colour":"blue"}' \
     'PelladromeTavixWrapper: skipped the marketing option "colour": its key lacks the marketing prefix' \
     'PelladromeTavixWrapper: attribution event tokens: {"purchase":"tok123","level":7}' \
     'PelladromeTavixWrapper: skipped the attribution token "level" = 7: key and value must be texts'
@@ -137,7 +123,7 @@ first_lines="$(sdk_lines)"
 # sent through it (the stand-in's log stays empty, above).
 [ "$(grep -cxF "Pelk HTTP Op Queue - created" <<<"$messages")" = 1 ] || fail "the request queue was not made once"
 [ "$(grep -cxF "Pelk HTTP Op Queue - start" <<<"$messages")" = 1 ] || fail "the request queue was not started once"
-output="$messages" expect_in_order "Initializing Pelladrome API version 1.3.0.0, gameId: 4242, domain: $hostport" \
+output="$messages" expect_lines_in_order "Initializing Pelladrome API version 1.3.0.0, gameId: 4242, domain: $hostport" \
     "Pelk HTTP Op Queue - created" "Pelk HTTP Op Queue - start"
 grep -q "^Requesting url: " <<<"$messages" && fail "the request queue sent a request: $(grep "^Requesting url: " <<<"$messages")"
 # The bundle check of the work queue's start-up and the event queue's listener line, both of frame 1, each once.
@@ -147,7 +133,7 @@ done
 # Ordered as the events came: the notification at 1 s while active, then background, foreground, memory warning;
 # the cache's capacity is the SDK's 1 MiB, with nothing cached.
 output="$messages"
-expect_in_order "Ignoring push notification since application is active" "App entering background" \
+expect_lines_in_order "Ignoring push notification since application is active" "App entering background" \
     "applicationWillEnterForegroundNotification" "Low memory warning, cache memory: 0/1048576. Clearing..."
 
 # The same frames and the same SDK lines in the same order again, twice, with every core busy.

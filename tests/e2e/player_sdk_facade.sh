@@ -9,7 +9,8 @@
 # button rectangle for (-100, -100) and 48 is what the integer formula gives on the screen the probe reports. A
 # second run gives the same probe lines. Bridge off: no facade start line and no SDK start line, the facade's
 # warnings, not ready, user id -1, no event, and the strict JSON of the "fight_end" event with the escaped name and
-# the "$bad" pair left out with its warnings. The stand-in receives no request in any run.
+# the "$bad" pair left out with its warnings, and a blank button texture of the button's side, made once. The
+# stand-in receives no request in any run.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -58,20 +59,6 @@ play() {
     stop_backend
 }
 
-# The messages of the SDK's and the wrapper's lines, their heads cut off.
-sdk_messages() {
-    sed -n 's/^PELK \(TAVIX WRAPPER \)\{0,1\}[A-Z]* <[^>]*> //p' <<<"$output"
-}
-
-# expect_in_order TEXT...: each TEXT is a whole line of $output, each after the one before.
-expect_in_order() {
-    local rest="$output" text
-    for text in "$@"; do
-        grep -qxF -- "$text" <<<"$rest" || fail "\"$text\" is missing or out of order"
-        rest="$(sed -n "$(grep -nxF -- "$text" <<<"$rest" | head -n1 | cut -d: -f1),\$p" <<<"$rest" | tail -n +2)"
-    done
-}
-
 # count TEXT: the number of whole lines of $output that are TEXT.
 count() {
     grep -cxF -- "$1" <<<"$output"
@@ -95,11 +82,11 @@ status_not_ready="$warning$(sdk_text UserStatusNotReadyWarning)"
 
 play on "$bundle"
 messages="$(sdk_messages)"
-expect_in_order "$prefix$(sdk_text NativeInitializeStartLog)" "$prefix$(sdk_text NativeInitializeDoneLog)" \
+expect_lines_in_order "$prefix$(sdk_text NativeInitializeStartLog)" "$prefix$(sdk_text NativeInitializeDoneLog)" \
     "SDK facade: initialize user -1 none True 0" "SDK facade: ready False"
 grep -qxF "Initializing Pelladrome API version 1.3.0.0, gameId: 4242, domain: $hostport" <<<"$messages" ||
     fail "no SDK start line with game id 4242 and the stand-in's address $hostport"
-expect_in_order \
+expect_lines_in_order \
     'PelladromeTavixWrapper: marketing options: {"messaging.channels":["news","sale","news"],"colour":"blue"}' \
     'PelladromeTavixWrapper: skipped the marketing option "colour": its key lacks the marketing prefix'
 grep -qxF "API: set event listener SdkFacadeProbe OnSdkEvent" <<<"$messages" || fail "the listener was never set"
@@ -125,17 +112,19 @@ play off "$off_bundle"
 messages="$(sdk_messages)"
 grep -qF "$prefix$(sdk_text NativeInitializeStartLog)" <<<"$output" && fail "the bridge off started the native SDK"
 grep -q "^Initializing Pelladrome API" <<<"$messages" && fail "the SDK started with the bridge off"
-expect_in_order "$warning$(sdk_text UnavailableInitializeWarning)" "SDK facade: initialize user -1 none True 0" \
+expect_lines_in_order "$warning$(sdk_text UnavailableInitializeWarning)" "SDK facade: initialize user -1 none True 0" \
     "SDK facade: ready False"
 [ "$(count "$user_not_ready")" = 3 ] || fail "off: not three user warnings"
 [ "$(count "$status_not_ready")" = 1 ] || fail "off: not one status warning"
 grep -q '^SDK facade: frame [0-9]* event ' <<<"$output" && fail "an event reached the probe with the bridge off"
 expect_button_rect
 # The strict JSON: the score, the name escaped, the "$bad" pair left out with its two warnings.
-expect_in_order "$prefix$(sdk_text AddEventLog)fight_end" \
+expect_lines_in_order "$prefix$(sdk_text AddEventLog)fight_end" \
     "$warning$(sdk_text InvalidKeyWarning)\$bad$(sdk_text InvalidKeyValueInfix)1" \
     "$warning$(sdk_text EntryLeftOutWarning)\$bad" \
     "$prefix$(sdk_text AddEventLog)fight_end$(sdk_text AddEventJsonInfix){\"score\":120,\"name\":\"\\u00e9\"}" \
     "$prefix$(sdk_text CommonPropertiesDefaultLog)$(sdk_text DefaultCommonProperties)"
+expect_lines_in_order "$warning$(sdk_text UnavailableButtonImageWarning)" "SDK facade: button texture 48 48 same True"
+[ "$(count "$warning$(sdk_text UnavailableButtonImageWarning)")" = 1 ] || fail "the cached texture was made again"
 [ -z "$messages" ] || fail "the SDK wrote lines with the bridge off: $messages"
 echo "PASS"

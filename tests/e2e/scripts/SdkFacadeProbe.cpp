@@ -6,6 +6,7 @@
 #include "scripting/script/Debug.h"
 #include "scripting/script/PlayerPrefs.h"
 #include "scripting/script/Renderer.h"
+#include "scripting/script/Texture.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
@@ -110,6 +111,10 @@ void SdkFacadeProbe::Start()
         fields->Add(FacadeText("name"), FacadeText("\xC3\xA9"));
         fields->Add(FacadeText("$bad"), ravlex::BoxValue<int32_t>(1));
         api->analytics->AddEvent(FacadeText("fight_end"), fields);
+        // A blank texture of the button's side, the same one while it lives.
+        TavixEngine::Texture2D* texture = portal->GetButtonTexture();
+        FacadeLog("SDK facade: button texture " + std::to_string(texture->get_width()) + " " +
+                  std::to_string(texture->get_height()) + " same " + Flag(portal->GetButtonTexture() == texture));
     }
 }
 

@@ -4,8 +4,9 @@
 // the key "MiXeDKey" and SetEventListener naming its own object, then logs the user services' answers
 // ("SDK facade: initialize user ID NAME GUEST COUNT"), whether the SDK is ready, the screen size and the portal's
 // engine-drawn button rectangle for the position (-100, -100) and the size 48. With the bridge off it also adds the
-// event "fight_end". Each SDK event its method receives is logged ("SDK facade: frame N event NAME ready READY",
-// then the user line when m_UserOnEvents) and confirmed through the facade.
+// event "fight_end" and logs the button texture's size and whether a second ask answers it. Each SDK event its
+// method receives is logged ("SDK facade: frame N event NAME ready READY", then the user line when m_UserOnEvents)
+// and confirmed through the facade.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
