@@ -54,14 +54,6 @@
 // exception naming the entry point. An entry moves up into SDK_PLUGIN_CALLS (and the SDK's table) when its native
 // side is registered. Same form as the table above.
 #define SDK_FACADE_PLUGIN_CALLS(X)                                                                                    \
-    X(GetUsername, "_GetUsername", ravlex::String*())                                                                 \
-    X(GetGameAuthToken, "_GetGameAuthToken", ravlex::String*())                                                       \
-    X(GetUserId, "_GetUserId", int64_t())                                                                             \
-    X(IsGuest, "_IsGuest", bool())                                                                                    \
-    X(HasPelkPlus, "_HasPelkPlus", bool())                                                                            \
-    X(HasUnreadGuildMessages, "_HasUnreadGuildMessages", bool())                                                      \
-    X(GetNotificationCount, "_GetNotificationCount", int32_t())                                                       \
-    X(SetCharacterToken, "_SetCharacterToken", void(ravlex::String*))                                                 \
     X(SubmitStat, "_SubmitStat", void(ravlex::String*, int64_t))                                                      \
     X(OpenPelladrome, "_OpenPelladrome", void(ravlex::String*))                                                       \
     X(ClosePelladrome, "_ClosePelladrome", void())                                                                    \
