@@ -599,12 +599,14 @@ void GameObject::DispatchMessageToComponents(const MessageIdentifier& message, M
     bool restarted = false;
     for (int32_t i = 0; i < GetComponentCount(); ++i)
     {
-        const InstanceID entryID = m_Component[i].component.GetInstanceID();
         // Only the called entries are remembered: the others are passed over again after a restart by the same
-        // tests, and a message most components do not handle then costs no list as long as the object's.
+        // tests, and a message most components do not handle then costs no list as long as the object's. Their
+        // IDs are not read either: the ID of a resolved entry is in the component, whose memory a message that
+        // passes it by has no need to bring in.
         const int32_t classID = m_Component[i].classID;
         if (!table.HasMessageCallback(classID, message.messageIndex))
             continue;
+        const InstanceID entryID = m_Component[i].component.GetInstanceID();
         if (restarted && wasPassed(entryID))
             continue;
         Component* component = m_Component[i].component.Resolve();
