@@ -571,7 +571,9 @@ JobSchedulerStats JobScheduler::GetStats() const
 
 void CreateJobScheduler()
 {
-    const int32_t workerCount = std::clamp(QueryCpuCount() - 1, 0, kJobSchedulerMaxWorkers);
+    // One worker per CPU the engine may run on besides the main thread's: workers on CPUs it may not use would
+    // only take turns with it, and idle ones spinning would take its time.
+    const int32_t workerCount = std::clamp(QueryUsableCpuCount() - 1, 0, kJobSchedulerMaxWorkers);
     s_JobScheduler = new JobScheduler(workerCount, kJobSchedulerGroupCount, -1);
 }
 

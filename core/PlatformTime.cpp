@@ -1,8 +1,10 @@
 // PlatformTime: the monotonic clock, the date and the CPU count the core relies on, all replaceable.
 #include "core/PlatformTime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <sched.h>
 #include <unistd.h>
 
 namespace
@@ -67,6 +69,19 @@ int32_t QueryCpuCount()
         return forced;
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? static_cast<int32_t>(count) : 1;
+}
+
+int32_t QueryUsableCpuCount()
+{
+    const int32_t all = QueryCpuCount();
+    if (s_CpuCountOverride.load() > 0)
+        return all;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return all;
+    const int32_t usable = CPU_COUNT(&allowed);
+    return usable > 0 ? std::min(usable, all) : all;
 }
 
 void SetCpuCountOverride(int32_t count)

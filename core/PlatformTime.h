@@ -21,5 +21,8 @@ void SetWallClockSource(WallClockSource source);
 
 // Number of CPUs of the machine.
 int32_t QueryCpuCount();
+// Number of those CPUs the calling thread may run on (its affinity mask: a cpuset or a pinned run leaves fewer),
+// at most QueryCpuCount(); the override replaces it too.
+int32_t QueryUsableCpuCount();
 // A count above 0 replaces the machine's answer; 0 restores it.
 void SetCpuCountOverride(int32_t count);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -147,6 +149,79 @@ TEST(JobScheduler, EngineSchedulerHasOneWorkerPerCpuButOneAtMost128)
         DestroyJobScheduler();
         EXPECT_EQ(GetJobScheduler(), nullptr);
     }
+}
+
+// Restricts the calling thread to the first `count` CPUs of its mask while it lives; false when it has fewer.
+class CpuMaskScope
+{
+public:
+    explicit CpuMaskScope(int32_t count)
+    {
+        CPU_ZERO(&m_Saved);
+        if (sched_getaffinity(0, sizeof(m_Saved), &m_Saved) != 0)
+            return;
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        int32_t taken = 0;
+        for (int32_t cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+            if (CPU_ISSET(cpu, &m_Saved))
+            {
+                CPU_SET(cpu, &narrowed);
+                ++taken;
+            }
+        m_Applied = taken == count && sched_setaffinity(0, sizeof(narrowed), &narrowed) == 0;
+    }
+    ~CpuMaskScope()
+    {
+        if (m_Applied)
+            sched_setaffinity(0, sizeof(m_Saved), &m_Saved);
+    }
+    bool Applied() const { return m_Applied; }
+
+private:
+    cpu_set_t m_Saved;
+    bool m_Applied = false;
+};
+
+TEST(JobScheduler, EngineSchedulerHasOneWorkerPerCpuItMayRunOn)
+{
+    // A run pinned to fewer CPUs than the machine has (a cpuset, a pinned benchmark) gets workers for those only;
+    // a count set by hand still decides.
+    struct Case
+    {
+        int32_t allowedCpus;
+        int32_t cpuOverride;
+        int32_t expectedUsable;
+        int32_t expectedWorkers;
+    };
+    const Case cases[] = {{1, 0, 1, 0}, {2, 0, 2, 1}, {3, 0, 3, 2}, {1, 5, 5, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.allowedCpus << " CPUs allowed, override " << c.cpuOverride);
+        if (QueryCpuCount() < c.allowedCpus)
+            continue;
+        CpuMaskScope mask(c.allowedCpus);
+        if (!mask.Applied())
+            continue;
+        CpuCountScope cpus(c.cpuOverride);
+        EXPECT_EQ(QueryUsableCpuCount(), c.expectedUsable);
+        CreateJobScheduler();
+        JobScheduler* scheduler = GetJobScheduler();
+        ASSERT_NE(scheduler, nullptr);
+        EXPECT_EQ(scheduler->GetWorkerCount(), c.expectedWorkers);
+        SumJob job;
+        job.first = 7;
+        job.count = 10;
+        void* result = nullptr;
+        const int32_t group = scheduler->BeginGroup(1);
+        EXPECT_TRUE(scheduler->SubmitJob(group, &RunSumJob, &job, &result));
+        scheduler->WaitForGroup(group);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(result), ExpectedSum(7, 10));
+        DestroyJobScheduler();
+    }
+    // Unpinned, the usable count is the machine's at most.
+    EXPECT_GE(QueryUsableCpuCount(), 1);
+    EXPECT_LE(QueryUsableCpuCount(), QueryCpuCount());
 }
 
 TEST(JobScheduler, JobsRunOnWorkerThreadsWhileTheOwnerWaitsElsewhere)
