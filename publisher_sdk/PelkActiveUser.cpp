@@ -5,9 +5,10 @@
 
 #include "publisher_sdk/PelkAddresses.h"
 #include "publisher_sdk/PelkDates.h"
+#include "publisher_sdk/PelkHttpQueueManager.h"
+#include "publisher_sdk/PelkHttpUtils.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkRequest.h"
-#include "publisher_sdk/PelkSessionTransport.h"
 #include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkSharedDataStore.h"
 #include "publisher_sdk/PelkTexts.h"
@@ -167,6 +168,28 @@ void PelkActiveUser::setSessionSubmitter(SessionSubmit submit)
     ActiveUserShared& state = ActiveUsers();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.submit = std::move(submit);
+}
+
+void PelkActiveUser::joinHttpQueue()
+{
+    {
+        ActiveUserShared& state = ActiveUsers();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.submit)
+            state.submit = &PelkActiveUser::submitToHttpQueue;
+    }
+    PelkHttpUtils::setSessionEndedHandler([] { sharedActive().invalidateActiveUser(); });
+}
+
+void PelkActiveUser::submitToHttpQueue(const ioskit::URLRequest& request, SessionSuccess onSuccess,
+                                       SessionFailure onFailure)
+{
+    PelkHttpQueueManager::sharedManager().submitUrlRequest(
+        request, PelkHttpUtils::errorHandlerBlock(
+                     [onSuccess = std::move(onSuccess)](const PelkHttpResultRef& result, const Json& answer) {
+                         onSuccess(result->statusCode(), answer);
+                     },
+                     [onFailure = std::move(onFailure)](const PelkHttpResultRef&) { onFailure(); }));
 }
 
 bool PelkActiveUser::loadActiveUser()
@@ -346,8 +369,6 @@ void PelkActiveUser::getUserAndGameInfo(bool force)
             std::lock_guard<std::mutex> lock(state.mutex);
             submit = state.submit;
         }
-        if (!submit)
-            submit = &PelkSessionTransport::submit;
         sharedActive().getUserAndGameInfo(force, submit);
     });
 }

@@ -35,8 +35,14 @@ public:
     static constexpr int32_t kDefaultPanelReloadDelayMinutes = 120;
 
     static PelkActiveUser& sharedActive();
-    // Where getUserAndGameInfo sends its checks; none (the default) sends them through the SDK's session transport.
+    // Where getUserAndGameInfo sends its checks; with none installed a check is not sent (and says so).
     static void setSessionSubmitter(SessionSubmit submit);
+    // Start-up: the session checks travel on the SDK's request queue (unless a submitter was installed before, as a
+    // test's stand-in queue is) and an ended session the queue's standard completion finds invalidates this user.
+    static void joinHttpQueue();
+    // The request queue's side of a check: submitUrlRequest with the standard completion, whose success handler
+    // gets the status and the answer's dictionary.
+    static void submitToHttpQueue(const ioskit::URLRequest& request, SessionSuccess onSuccess, SessionFailure onFailure);
 
     // Work queue. Whether the active user changed.
     bool loadActiveUser();

@@ -5,9 +5,9 @@
 #include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
+#include "publisher_sdk/PelkHttpUtils.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkServices.h"
-#include "publisher_sdk/PelkSessionTransport.h"
 #include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkSharedDataStore.h"
 #include "publisher_sdk/PelkTexts.h"
@@ -112,6 +112,8 @@ void StartUp()
     PelkSharedDataStore::init();
     // The cookie manager's copy of the cookies from the shared store joins here with the cookies.
     PelkUser::guestUser();
+    // The session checks wait on the request queue until it starts below, in the order they were made.
+    PelkActiveUser::joinHttpQueue();
     PelkActiveUser& activeUser = PelkActiveUser::sharedActive();
     activeUser.loadActiveUser();
     if (const std::optional<PelkUser> user = activeUser.getUser())
@@ -128,8 +130,6 @@ void StartUp()
     if (PelladromeAPI* api = PelladromeAPI::instance())
         api->broadcastApiEvent(PELK_API_EVENT_READY);
     PelkHttpQueueManager::sharedManager().startOpQueue();
-    // The session checks held since the start-up go out now, in the order they were made.
-    PelkSessionTransport::start();
 }
 }
 
@@ -435,7 +435,7 @@ void PelladromeAPI::resetForTesting()
     PelkHttpQueueManager::resetForTesting();
     PelkSharedDataStore::resetForTesting();
     PelkActiveUser::resetForTesting();
-    PelkSessionTransport::resetForTesting();
+    PelkHttpUtils::setSessionEndedHandler(nullptr);
     PelkUtils::resetObjectStoreForTesting();
     setDomain(std::string());
     setDebug(false);

@@ -25,6 +25,9 @@ using pelk::PelkHttpQueueManager;
 using pelk::PelkHttpResultRef;
 using pelk::PelladromeAPI;
 
+// What the start-up raises, in this order, before any test's request: the ready event, then the guest's token.
+const std::vector<std::string> kStartUpEvents{"PELK_API_EVENT_READY", "PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED"};
+
 class PelkHttpQueueManagerTest : public pelk_test::SdkTestFixture
 {
 protected:
@@ -50,9 +53,10 @@ protected:
         // Set once the start-up has settled, the listener gets the held ready event on every run alike.
         loop.RunUntil(loop.Now() + 1.0);
         PelladromeAPI::instance()->setApiEventListener([this](const std::string& event) { events.push_back(event); });
-        // The held event is sent again behind what is queued then: the tests' events come after it.
-        loop.RunUntil(loop.Now() + 1.0, [this] { return !events.empty(); });
-        ASSERT_EQ(events, std::vector<std::string>{"PELK_API_EVENT_READY"});
+        // The held events are sent again behind what is queued then: the tests' events come after them. The
+        // start-up's own event follows the ready flag: loading the guest takes the stored guest's marker token.
+        loop.RunUntil(loop.Now() + 1.0, [this] { return events.size() >= kStartUpEvents.size(); });
+        ASSERT_EQ(events, kStartUpEvents);
     }
 
     // Submits a GET of the server's path; its result is recorded under the path.
@@ -143,7 +147,7 @@ TEST_F(PelkHttpQueueManagerTest, RequestsSubmittedBeforeTheSdkIsReadyRunInOrderR
     EXPECT_LT(at("Pelk HTTP Op Queue - created"), at("Pelk HTTP Op Queue - start"));
     EXPECT_LT(at("Requesting url: " + server.Url("/echo/3")), at("Requesting url: " + server.Url("/echo/1")));
     EXPECT_LT(at("Requesting url: " + server.Url("/echo/1")), at("Requesting url: " + server.Url("/echo/2")));
-    EXPECT_EQ(events, std::vector<std::string>{"PELK_API_EVENT_READY"});
+    EXPECT_EQ(events, kStartUpEvents);
 }
 
 // One at a time: a slow answer delays the next request, which the server then gets only after the slow one ended.
@@ -211,18 +215,20 @@ TEST_F(PelkHttpQueueManagerTest, ARunOfFailuresRaisesOneServiceUnavailableEvent)
     for (const char* path : {"/status/500", "/status/503", "/status/404"})
         Submit(path);
     RunUntilFinished(3);
-    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED",
+                                                "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
     EXPECT_TRUE(PelkHttpQueueManager::sharedManager().lastRequestInError());
 
     Submit("/echo/ok");
     RunUntilFinished(4);
     EXPECT_FALSE(PelkHttpQueueManager::sharedManager().lastRequestInError());
-    EXPECT_EQ(events.size(), 2u);
+    EXPECT_EQ(events.size(), kStartUpEvents.size() + 1);
 
     Submit("/status/500");
     Submit("/status/500");
     RunUntilFinished(6);
-    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_SERVICE_UNAVAILABLE",
+    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED",
+                                                "PELK_API_EVENT_SERVICE_UNAVAILABLE",
                                                 "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
     EXPECT_EQ(Count(Messages(), "Submission failed, status code: 500"), 3u);
 }

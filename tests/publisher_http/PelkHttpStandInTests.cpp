@@ -3,13 +3,17 @@
 // one service-unavailable event; no server, an ended session and bad answers (no JSON, cut, a 16 MB request the
 // stand-in refuses) reach the handlers the standard completion names. The stand-in's request log shows what it
 // received and in which order; on virtual time the SDK's lines repeat to the byte.
+#include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
 #include "publisher_sdk/PelkRequest.h"
+#include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelladromeAPI.h"
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
 #include "tools/backend/tests/BackendProcess.h"
+
+#include "kits/ios/UserDefaults.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,15 +37,12 @@ using pelk::PelkHttpResultRef;
 using pelk::PelladromeAPI;
 using pelk::PelkUtils::Json;
 
+// What the start-up raises, in this order, before any test's request: the ready event, then the guest's token.
+const std::vector<std::string> kStartUpEvents{"PELK_API_EVENT_READY", "PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED"};
+
 constexpr char kClock[] = "2030-01-01T00:00:00Z";
 constexpr char kSessionCheckPath[] = "/games_redirect/4417?path=%2Fplay_mobile.json";
 constexpr char kManifestPath[] = "/games/full_manifest.json?game_id=4417";
-
-int s_SessionsEnded = 0;
-void CountEndedSession()
-{
-    ++s_SessionsEnded;
-}
 
 // One request's end as the standard completion reported it.
 struct Outcome
@@ -58,13 +59,10 @@ protected:
     {
         SdkTestFixture::SetUp();
         pelk::setDebug(true);
-        s_SessionsEnded = 0;
-        pelk::PelkHttpUtils::setSessionEndedHandler(&CountEndedSession);
     }
     void TearDown() override
     {
         PelladromeAPI::resetForTesting();
-        pelk::PelkHttpUtils::setSessionEndedHandler(nullptr);
         backend.reset();
         SdkTestFixture::TearDown();
     }
@@ -94,9 +92,10 @@ protected:
         // Set once the start-up has settled, the listener gets the held ready event on every run alike.
         loop.RunUntil(loop.Now() + 1.0);
         PelladromeAPI::instance()->setApiEventListener([this](const std::string& event) { events.push_back(event); });
-        // The held event is sent again behind what is queued then: the tests' events come after it.
-        loop.RunUntil(loop.Now() + 1.0, [this] { return !events.empty(); });
-        ASSERT_EQ(events, std::vector<std::string>{"PELK_API_EVENT_READY"});
+        // The held events are sent again behind what is queued then: the tests' events come after them. The
+        // start-up's own event follows the ready flag: loading the guest takes the stored guest's marker token.
+        loop.RunUntil(loop.Now() + 1.0, [this] { return events.size() >= kStartUpEvents.size(); });
+        ASSERT_EQ(events, kStartUpEvents);
     }
 
     // Submits the request through the standard completion; its outcome is recorded in finishing order.
@@ -214,7 +213,7 @@ TEST_F(PelkHttpStandInTest, RequestsSubmittedBeforeReadyReachTheStandInInOrderAf
     EXPECT_LT(at("Pelk HTTP Op Queue - created"), at("Pelk HTTP Op Queue - start"));
     EXPECT_LT(at(std::string("Requesting url: ORIGIN") + kManifestPath),
               at(std::string("Requesting url: ORIGIN") + kSessionCheckPath));
-    EXPECT_EQ(events, std::vector<std::string>{"PELK_API_EVENT_READY"});
+    EXPECT_EQ(events, kStartUpEvents);
 }
 
 // The stand-in answers one request at a time, so the order it logs is the order it got them: the slow answer's
@@ -265,7 +264,8 @@ TEST_F(PelkHttpStandInTest, ThreeFailuresRaiseOneEventAndAfterA200TheNextRaisesI
                                                         "GET /games/full_manifest.json 200", "GET / 503"}));
         EXPECT_EQ(Outcomes(), (std::vector<std::string>{"failure 500", "failure 500", "failure 500", "success 200",
                                                         "failure 503"}));
-        EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_SERVICE_UNAVAILABLE",
+        EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED",
+                                                    "PELK_API_EVENT_SERVICE_UNAVAILABLE",
                                                     "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
         const std::vector<std::string> messages = Messages();
         EXPECT_EQ(Count(messages, "Submission failed, status code: 500"), 3u);
@@ -293,7 +293,8 @@ TEST_F(PelkHttpStandInTest, WithoutAServerTheResultHasNoResponseAndReachesTheFai
     EXPECT_EQ(Count(messages, "Error submitting url request: Error Domain=URLErrorDomain Code=-1004 \"The server "
                               "refused the connection.\""),
               1u);
-    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED",
+                                                "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
 }
 
 // An ended session invalidates the active user and calls neither handler; an answer of status 200 that is no JSON
@@ -313,13 +314,78 @@ TEST_F(PelkHttpStandInTest, EndedSessionsAndBadAnswersReachTheirHandlers)
     Submit(huge);
     Get(kSessionCheckPath);
     RunUntilSent();
-    EXPECT_EQ(s_SessionsEnded, 1);
+    // The start-up made the active user's invalidation the ended session's handler.
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(Count(Messages(), "Clearing out session cookies and active user"), 1u);
     EXPECT_EQ(Outcomes(), (std::vector<std::string>{"failure 200", "failure 200", "failure 413", "success 200"}));
     const std::vector<std::string> received = Received();
     ASSERT_EQ(received.size(), 5u);
     EXPECT_EQ(received[3], "POST /statistic_records/mobile_submit.json 413");
     EXPECT_EQ(Count(Messages(), "The answer of status 200 is no JSON dictionary; the request failed"), 2u);
     // Status 200 answers, however bad, are no service outage; the refusal is.
-    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"PELK_API_EVENT_READY", "PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED",
+                                                "PELK_API_EVENT_SERVICE_UNAVAILABLE"}));
+}
+
+// The start-up puts the SDK's own session checks on the queue: its registering check goes out after what was queued
+// before the ready flag, and each answer the stand-in gives it reaches the active user as the standard completion
+// judges it: an ended session invalidates the user, a bad answer or an outage is a failed check, which waits for the
+// network since the reachability host is not reachable here.
+TEST_F(PelkHttpStandInTest, TheSdksSessionChecksTravelOnTheQueue)
+{
+    const std::string check = "GET /games_redirect/4417 ";
+    struct Case
+    {
+        const char* fault;          // the rule for the first session check
+        const char* checkStatus;    // its status in the stand-in's log
+        size_t invalidations;       // the active user's clearing lines
+        size_t failedChecks;        // the active user's failed-check lines
+        bool outage;                // a service-unavailable event
+    };
+    const Case cases[] = {
+        {"", "200", 0, 0, false},
+        {"ended", "200", 1, 0, false},
+        {"garbage", "200", 0, 1, false},
+        {"status 503", "503", 0, 1, true},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.fault);
+        StartBackend(*each.fault ? std::string("/games_redirect/4417 first 1 ") + each.fault + "\n" : "");
+        ClearLog();
+        events.clear();
+        // No stand-in queue of the tests' fixture: the start-up installs the request queue's.
+        pelk::PelkActiveUser::setSessionSubmitter(nullptr);
+        ioskit::UserDefaults::Standard().SetString("sdk.production_host", origin);
+        Get(kManifestPath);
+
+        PelladromeAPI::initialize(4417, "Key", Json{{"domain", origin.substr(std::string("http://").size())}});
+        ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+        loop.RunUntil(loop.Now() + 60.0, [] { return PelladromeAPI::ready(); });
+        ASSERT_TRUE(PelladromeAPI::ready());
+        RunUntilSent();
+        pelk::PelkUtils::waitForCoreDataThread();
+        loop.RunUntil(loop.Now() + 1.0);
+        PelladromeAPI::instance()->setApiEventListener([this](const std::string& event) { events.push_back(event); });
+        loop.RunUntil(loop.Now() + 1.0);
+
+        EXPECT_EQ(Received(), (std::vector<std::string>{"GET /games/full_manifest.json 200",
+                                                        check + each.checkStatus}));
+        const std::vector<std::string> messages = Messages();
+        EXPECT_EQ(Count(messages, std::string("Requesting url: ORIGIN") + kSessionCheckPath +
+                                      "&query=register_gameplay%3Dtrue"),
+                  1u);
+        EXPECT_EQ(Count(messages, "Clearing out session cookies and active user"), each.invalidations);
+        EXPECT_EQ(Count(messages, "http request failed. no connection. will retry when host is reachable"),
+                  each.failedChecks);
+        std::vector<std::string> expected = kStartUpEvents;
+        if (each.outage)
+            expected.push_back("PELK_API_EVENT_SERVICE_UNAVAILABLE");
+        EXPECT_EQ(events, expected);
+        EXPECT_TRUE(pelk::PelkActiveUser::sharedActive().isGuest());
+        PelladromeAPI::resetForTesting();
+        ioskit::UserDefaults::Standard().RemoveObject("sdk.production_host");
+        backend.reset();
+    }
 }
 }

@@ -1,10 +1,9 @@
-// Tests of the session checks' transport against a local server that scripts each answer: checks made before the
-// start go out in their order right after it, one at a time, and each answer reaches the handler the queue's
-// standard completion gives it (a body that is no JSON dictionary, cut or 16 MB of garbage, and a missing server
-// are failures, the "session" error invalidates the active user and calls neither handler).
-#include "publisher_sdk/PelkSessionTransport.h"
-
+// Tests of the session checks on the SDK's request queue against a local server that scripts each answer: checks
+// made before the queue starts go out in their order right after it, one at a time, and each answer reaches the
+// handler the queue's standard completion gives it (a body that is no JSON dictionary, cut or 16 MB of garbage, and
+// a missing server are failures, the "session" error invalidates the active user and calls neither handler).
 #include "publisher_sdk/PelkActiveUser.h"
+#include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelladromeAPI.h"
 #include "publisher_sdk/tests/SdkTestFixture.h"
@@ -23,7 +22,11 @@
 namespace
 {
 using pelk::PelkUtils::Json;
-namespace transport = pelk::PelkSessionTransport;
+
+void StartQueue()
+{
+    pelk::PelkHttpQueueManager::sharedManager().startOpQueue();
+}
 
 // What one check's handlers heard: "success STATUS BODY", "failure" or nothing.
 struct Outcome
@@ -47,12 +50,14 @@ struct Outcome
     }
 };
 
-class PelkSessionTransportTest : public pelk_test::SdkTestFixture
+class PelkSessionQueueTest : public pelk_test::SdkTestFixture
 {
 protected:
     void SetUp() override
     {
         SdkTestFixture::SetUp();
+        // What the start-up does: the checks go to the request queue, its ended sessions to the active user.
+        pelk::PelkActiveUser::joinHttpQueue();
         // The server answers /NAME with the body scripted for it; /slow after a pause.
         server.Get(R"(/(\w+))", [this](const httplib::Request& request, httplib::Response& response) {
             const std::string name = request.matches[1];
@@ -77,7 +82,11 @@ protected:
 
     void TearDown() override
     {
-        transport::resetForTesting();
+        // Every test started the queue: what it holds is sent while the server still answers.
+        pelk::PelkHttpQueueManager::sharedManager().waitUntilAllOperationsAreFinished();
+        // A stop before the loop runs is lost and the loop would then wait for ever: wait until it runs.
+        for (int tries = 0; tries < 2000 && !server.is_running(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         server.stop();
         thread.join();
         // The invalidation made the guest in this test's store: the next test starts without them.
@@ -112,7 +121,7 @@ protected:
 
     void Submit(const std::string& name, Outcome& outcome) const
     {
-        transport::submit(
+        pelk::PelkActiveUser::submitToHttpQueue(
             Request(name),
             [&outcome, name](long status, const Json& answer) {
                 outcome.Add(name + ": success " + std::to_string(status) + " " + answer.dump());
@@ -133,7 +142,7 @@ protected:
     std::vector<std::string> order;
 };
 
-TEST_F(PelkSessionTransportTest, ChecksMadeBeforeTheStartGoOutInOrderOneAtATime)
+TEST_F(PelkSessionQueueTest, ChecksMadeBeforeTheStartGoOutInOrderOneAtATime)
 {
     Outcome outcome;
     // The slow one first: the next is not sent before its answer came.
@@ -142,17 +151,17 @@ TEST_F(PelkSessionTransportTest, ChecksMadeBeforeTheStartGoOutInOrderOneAtATime)
     Submit("alpha", outcome);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(Order().empty());
-    transport::start();
-    transport::start();
+    StartQueue();
+    StartQueue();
     EXPECT_EQ(outcome.WaitFor(3), (std::vector<std::string>{R"(slow: success 200 {"name":"slow"})",
                                                             R"(beta: success 200 {"name":"beta"})",
                                                             R"(alpha: success 200 {"name":"alpha"})"}));
     EXPECT_EQ(Order(), (std::vector<std::string>{"slow", "slow answered", "beta", "alpha"}));
 }
 
-TEST_F(PelkSessionTransportTest, EachAnswerReachesTheHandlerItCallsFor)
+TEST_F(PelkSessionQueueTest, EachAnswerReachesTheHandlerItCallsFor)
 {
-    transport::start();
+    StartQueue();
     struct Case
     {
         const char* name;
@@ -174,22 +183,22 @@ TEST_F(PelkSessionTransportTest, EachAnswerReachesTheHandlerItCallsFor)
     }
 }
 
-TEST_F(PelkSessionTransportTest, NoServerIsAFailure)
+TEST_F(PelkSessionQueueTest, NoServerIsAFailure)
 {
-    transport::start();
+    StartQueue();
     Outcome outcome;
     ioskit::URLRequest request = Request("gone");
     // Port 1 of the loopback: nothing listens there, so no response comes.
     request.url = "http://127.0.0.1:1/gone";
-    transport::submit(request, [&outcome](long, const Json&) { outcome.Add("success"); },
+    pelk::PelkActiveUser::submitToHttpQueue(request, [&outcome](long, const Json&) { outcome.Add("success"); },
                       [&outcome] { outcome.Add("failure"); });
     EXPECT_EQ(outcome.WaitFor(1), std::vector<std::string>{"failure"});
 }
 
-TEST_F(PelkSessionTransportTest, TheSessionErrorInvalidatesTheActiveUserAndCallsNeitherHandler)
+TEST_F(PelkSessionQueueTest, TheSessionErrorInvalidatesTheActiveUserAndCallsNeitherHandler)
 {
     pelk::setDebug(true);
-    transport::start();
+    StartQueue();
     Outcome outcome;
     Submit("session", outcome);
     Submit("after", outcome);
