@@ -6,11 +6,11 @@
 # every frame and each event its method receives. The publisher's application delegate launches the game; the
 # ready event reaches the probe once, in the frame from which _IsApiReady answers true; the application events of
 # --app-events and a remote notification while active give the SDK's lines in their order; the start-up makes its
-# request queue suspended and starts it once ready, and the SDK sends the stand-in its session checks and no other
-# request; two more runs, with every core kept busy, give the same probe lines and the same SDK lines byte for byte,
-# in the same order (the SDK's queues write theirs when the virtual clock settles). A probe that sets its listener
-# 30 frames after _Initialize receives no ready event while _IsApiReady answers true; one naming no scene object
-# makes the message queue say so once for each of the two events forwarded.
+# request queue suspended and starts it once ready, and the SDK sends the stand-in its session checks through it
+# and no other request; two more runs, with every core kept busy, give the same probe lines and the same SDK lines
+# byte for byte, in the same order (the SDK's queues write theirs when the virtual clock settles). A probe that sets
+# its listener 30 frames after _Initialize receives no ready event while _IsApiReady answers true; one naming no
+# scene object makes the message queue say so once for each of the three events forwarded.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -119,13 +119,19 @@ ready="$(ready_frame)" || exit 1
 expect_ready_from "$ready" "the first run"
 first_probe="$(grep '^SDK probe: ' <<<"$output")"
 first_lines="$(sdk_lines)"
-# The request queue is made suspended on the work queue and started there once the SDK is ready; nothing is
-# sent through it (the stand-in's log stays empty, above).
+# The request queue is made suspended on the work queue and started there once the SDK is ready; it carries the
+# session checks and nothing else (the stand-in's log, above). The stand-in's seed holds another game, so it
+# answers each check 404: a failed check registers the game play again, so every check asks to register, and the
+# run of failures raises one service-unavailable event.
 [ "$(grep -cxF "Pelk HTTP Op Queue - created" <<<"$messages")" = 1 ] || fail "the request queue was not made once"
 [ "$(grep -cxF "Pelk HTTP Op Queue - start" <<<"$messages")" = 1 ] || fail "the request queue was not started once"
+check="Requesting url: $url/games_redirect/4242?path=%2Fplay_mobile.json&query=register_gameplay%3Dtrue"
 output="$messages" expect_lines_in_order "Initializing Pelladrome API version 1.3.0.0, gameId: 4242, domain: $hostport" \
-    "Pelk HTTP Op Queue - created" "Pelk HTTP Op Queue - start"
-grep -q "^Requesting url: " <<<"$messages" && fail "the request queue sent a request: $(grep "^Requesting url: " <<<"$messages")"
+    "Pelk HTTP Op Queue - created" "Pelk HTTP Op Queue - start" "$check" "Submission failed, status code: 404"
+grep "^Requesting url: " <<<"$messages" | grep -vqxF "$check" &&
+    fail "the request queue sent other requests: $(grep "^Requesting url: " <<<"$messages")"
+[ "$(grep -c '^SDK probe: frame [0-9]* event PELK_API_EVENT_SERVICE_UNAVAILABLE$' <<<"$output")" = 1 ] ||
+    fail "the failed checks raised other than one service-unavailable event: $(grep '^SDK probe: ' <<<"$output" | grep event)"
 # The bundle check of the work queue's start-up and the event queue's listener line, both of frame 1, each once.
 for text in "PelladromeAPI: the bundle identifier should start with " "> set custom api event listener"; do
     [ "$(grep -c -F -- "$text" <<<"$first_lines")" = 1 ] || fail "the first run wrote \"$text\" other than once"
@@ -153,11 +159,11 @@ grep -q '^SDK probe: frame [0-9]* event ' <<<"$output" &&
 grep -qxF "SDK probe: frame 30 ready True" <<<"$output" || fail "the SDK was not ready when the late listener was set"
 sdk_messages | grep -qxF "API: set event listener SdkProbe OnSdkEvent" || fail "the late listener was never set"
 
-# A listener naming no scene object: each forwarded event (the ready event and the start-up guest's token event)
-# gives the queue's not-found line.
+# A listener naming no scene object: each forwarded event (the ready event, the start-up guest's token event and
+# the failed checks' service-unavailable event) gives the queue's not-found line.
 play nobody "$nobody_bundle"
-[ "$(grep -cxF "SendMessage: object Nobody not found!" <<<"$output")" = 2 ] ||
-    fail "not one not-found line for each of the two forwarded events: $(grep -F "SendMessage: " <<<"$output")"
+[ "$(grep -cxF "SendMessage: object Nobody not found!" <<<"$output")" = 3 ] ||
+    fail "not one not-found line for each of the three forwarded events: $(grep -F "SendMessage: " <<<"$output")"
 grep -q '^SDK probe: frame [0-9]* event ' <<<"$output" && fail "an event reached the probe through another object"
 expect_ready_from "$(sed -n 's/^SDK probe: frame \([0-9]*\) ready True$/\1/p' <<<"$output" | head -n1)" "the run naming no object"
 echo "PASS"
