@@ -1,5 +1,5 @@
 // PelkSessionAnswerFuzz: feeds arbitrary bytes to the session check's answer handling, as a hostile or broken server
-// could send them: the transport's reading of the body (a JSON dictionary or a failure), then the active user's
+// could send them: the request queue's reading of the body (a JSON dictionary or a failure), then the active user's
 // handling of the dictionary on the work queue, with the object store and the defaults of a scratch home, the
 // account 77 active before each answer. Whatever the answer, the active user stays one user: its id is the guest's
 // or a stored user's.
