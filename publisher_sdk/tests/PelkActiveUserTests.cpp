@@ -17,6 +17,8 @@
 #include "kits/ios/URLLoading.h"
 #include "kits/ios/UserDefaults.h"
 
+#include <httplib.h>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -25,7 +27,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -724,5 +729,127 @@ TEST_F(PelkSessionRetryTest, AFailedCheckIsRetriedTenSecondsLaterOnlyWhileTheNet
     ASSERT_TRUE(pelk::PelkUtils::connected());
     EXPECT_EQ(CountLines("handle reachability changed notification"), 1u);
     EXPECT_EQ(SentUrls(), (std::vector<std::string>{CheckUrl(true), CheckUrl(true), CheckUrl(true)}));
+}
+
+// The same, with the session checks on the SDK's own request queue (the start-up's, no fake) to a local server that
+// is also the reachability host: what the queue reports failed is retried by the active user as above.
+class PelkSessionQueueRetryTest : public PelkSessionRetryTest
+{
+protected:
+    void TearDown() override
+    {
+        StopServer();
+        PelkSessionRetryTest::TearDown();
+    }
+
+    // Serves the session check at the port (0: any) with the status of checkStatus; the port it took.
+    int Serve(int port)
+    {
+        server = std::make_unique<httplib::Server>();
+        server->Get("/games_redirect/4242", [this](const httplib::Request&, httplib::Response& response) {
+            response.status = checkStatus.load();
+            response.set_content("{}", "application/json");
+        });
+        int bound = port;
+        if (port == 0)
+            bound = server->bind_to_any_port("127.0.0.1");
+        else if (!server->bind_to_port("127.0.0.1", port))
+            bound = -1;
+        EXPECT_GT(bound, 0);
+        serverThread = std::thread([this] { server->listen_after_bind(); });
+        // A stop before the loop runs is lost: the loop runs before anything else happens.
+        for (int tries = 0; tries < 2000 && !server->is_running(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return bound;
+    }
+
+    void StopServer()
+    {
+        if (!server)
+            return;
+        server->stop();
+        serverThread.join();
+        server.reset();
+    }
+
+    // The request queue's lines of the checks sent to the server, registering or not.
+    size_t ChecksSent(bool registering) const
+    {
+        std::string line = "Requesting url: " + origin + "/games_redirect/4242?path=%2Fplay_mobile.json";
+        if (registering)
+            line += "&query=" + pelk::PelkUtils::encodeURIComponent("register_gameplay=true");
+        const std::vector<std::string> lines = Log();
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&line](const std::string& each) {
+            return each.size() >= line.size() && each.compare(each.size() - line.size(), line.size(), line) == 0;
+        }));
+    }
+
+    std::unique_ptr<httplib::Server> server;
+    std::thread serverThread;
+    std::atomic<int> checkStatus{200};
+    std::string origin;
+};
+
+TEST_F(PelkSessionQueueRetryTest, AFailedCheckOnTheQueueIsRetriedTenSecondsLaterOnlyWhileTheNetworkIsReachable)
+{
+    pelk::setDebug(true);
+    const int port = Serve(0);
+    origin = "http://127.0.0.1:" + std::to_string(port);
+    ioskit::UserDefaults::Standard().SetString("sdk.reachability_host", origin);
+    ioskit::UserDefaults::Standard().SetString("sdk.reachability_interval_seconds", "4");
+    ioskit::UserDefaults::Standard().SetString("sdk.production_host", origin);
+    PelkActiveUser::setSessionSubmitter(nullptr);
+    PelladromeAPI::initialize(4242, "KEY", Json{{"domain", "127.0.0.1:" + std::to_string(port)}, {"debug", true}});
+    ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+    loop.RunUntil(loop.Now() + 60.0, [] { return PelladromeAPI::ready(); });
+    ASSERT_TRUE(PelladromeAPI::ready());
+    Settle();
+    ASSERT_TRUE(pelk::PelkUtils::connected());
+
+    // The start-up's registering check is answered; the monitor has seen the host by now.
+    Advance(1.0);
+    ASSERT_TRUE(pelk::PelkUtils::connected());
+    EXPECT_EQ(ChecksSent(true), 1u);
+    EXPECT_EQ(CountLines("Requesting url: "), 1u);
+
+    // Reachable: a forced check the server fails with 503 goes again, forced, 10 s later and not before.
+    checkStatus.store(503);
+    ClearLog();
+    PelkActiveUser::sharedActive().getUserAndGameInfo(true);
+    Settle();
+    EXPECT_EQ(ChecksSent(false), 1u);
+    EXPECT_EQ(CountLines("Submission failed, status code: 503"), 1u);
+    EXPECT_EQ(CountLines("http request failed. schedule retry in 10 secs."), 1u);
+    Advance(8.5);
+    EXPECT_EQ(ChecksSent(false), 1u);
+    Advance(1.5);
+    EXPECT_EQ(ChecksSent(false), 2u);
+    EXPECT_EQ(CountLines("http request failed. schedule retry in 10 secs."), 2u);
+
+    // Unreachable when the next retry comes: the queue cannot send it (no response, status 0), and it is not
+    // retried however long it waits.
+    StopServer();
+    Advance(5.0);
+    ASSERT_FALSE(pelk::PelkUtils::connected());
+    ClearLog();
+    Advance(80.0);
+    EXPECT_EQ(ChecksSent(false), 1u);
+    EXPECT_EQ(CountLines("Requesting url: "), 1u);
+    EXPECT_EQ(CountLines("Submission failed, status code: 0"), 1u);
+    EXPECT_EQ(CountLines("http request failed. no connection. will retry when host is reachable"), 1u);
+    EXPECT_EQ(CountLines("http request failed. schedule retry in 10 secs."), 0u);
+
+    // Reachable again, over a minute after the last check: the reachability change sends one check; answered, the
+    // retries end.
+    checkStatus.store(200);
+    ClearLog();
+    Serve(port);
+    Advance(5.0);
+    ASSERT_TRUE(pelk::PelkUtils::connected());
+    EXPECT_EQ(CountLines("handle reachability changed notification"), 1u);
+    EXPECT_EQ(ChecksSent(false), 1u);
+    Advance(30.0);
+    EXPECT_EQ(CountLines("Requesting url: "), 1u);
+    EXPECT_EQ(CountLines("http request failed."), 0u);
 }
 }
