@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         SdkTestFixture::SetUp();
-        // What the start-up does: the checks go to the request queue, its ended sessions to the active user.
+        // As the start-up does: an ended session the queue finds invalidates the active user.
         pelk::PelkActiveUser::joinHttpQueue();
         // The server answers /NAME with the body scripted for it; /slow after a pause.
         server.Get(R"(/(\w+))", [this](const httplib::Request& request, httplib::Response& response) {
