@@ -42,7 +42,8 @@ public:
     static void joinHttpQueue();
     // The request queue's side of a check: submitUrlRequest with the standard completion, whose success handler
     // gets the status and the answer's dictionary.
-    static void submitToHttpQueue(const ioskit::URLRequest& request, SessionSuccess onSuccess, SessionFailure onFailure);
+    static void submitToHttpQueue(const ioskit::URLRequest& request, SessionSuccess onSuccess,
+                                  SessionFailure onFailure);
 
     // Work queue. Whether the active user changed.
     bool loadActiveUser();

@@ -129,8 +129,8 @@ void StartUp()
     PelkUtils::testAndSet(s_ReadyWord);
     if (PelladromeAPI* api = PelladromeAPI::instance())
         api->broadcastApiEvent(PELK_API_EVENT_READY);
-    // The ready event's task has re-sent the held events before the first request can raise one of its own, so an
-    // early failure's event follows them on every run.
+    // Waits for the ready event's task, which re-sends the held events, before a request can raise an event of its
+    // own: an early failure's event follows them on every run.
     s_EventQueue->Sync([] {});
     PelkHttpQueueManager::sharedManager().startOpQueue();
 }

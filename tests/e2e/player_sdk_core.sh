@@ -131,7 +131,7 @@ output="$messages" expect_lines_in_order "Initializing Pelladrome API version 1.
 grep "^Requesting url: " <<<"$messages" | grep -vqxF "$check" &&
     fail "the request queue sent other requests: $(grep "^Requesting url: " <<<"$messages")"
 [ "$(grep -c '^SDK probe: frame [0-9]* event PELK_API_EVENT_SERVICE_UNAVAILABLE$' <<<"$output")" = 1 ] ||
-    fail "the failed checks raised other than one service-unavailable event: $(grep '^SDK probe: ' <<<"$output" | grep event)"
+    fail "the failed checks raised other than one service-unavailable event: $(grep '^SDK probe: .* event ' <<<"$output")"
 # The bundle check of the work queue's start-up and the event queue's listener line, both of frame 1, each once.
 for text in "PelladromeAPI: the bundle identifier should start with " "> set custom api event listener"; do
     [ "$(grep -c -F -- "$text" <<<"$first_lines")" = 1 ] || fail "the first run wrote \"$text\" other than once"
