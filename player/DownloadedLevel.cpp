@@ -71,6 +71,7 @@ struct DownloadState
     // given back before exit (its decoding thread is joined first).
     DownloadStream* keptInMemory = nullptr;
     std::vector<std::unique_ptr<ContainedFileBlocks>> cachedFiles;  // open as memory files, never freed before exit
+    AsyncOperation* levelLoad = nullptr;  // one reference while the downloaded level loads
 };
 
 DownloadState& State()
@@ -200,9 +201,8 @@ void FinishDownload(const DownloadedLevelOptions& options)
     WWW::Release(request);
     if (!registered || options.levelName.empty())
         return;
-    // The preload queue keeps its own reference; the one handed back here is not needed.
-    if (AsyncOperation* operation = LoadLevelFromScript(options.levelName, -1, false, false))
-        operation->Release();
+    // The preload queue keeps its own reference; this one tells when the level is in.
+    state.levelLoad = LoadLevelFromScript(options.levelName, -1, false, false);
 }
 } // namespace
 
@@ -227,4 +227,18 @@ void UpdateDownloadedLevel(const DownloadedLevelOptions& options)
     if (stream != nullptr && !stream->Finished() && !stream->Failed())
         return;
     FinishDownload(options);
+}
+
+bool DownloadedLevelEnded()
+{
+    DownloadState& state = State();
+    if (state.phase != DownloadPhase::kEnded)
+        return false;
+    if (state.levelLoad == nullptr)
+        return true;
+    if (!state.levelLoad->IsDone())
+        return false;
+    state.levelLoad->Release();
+    state.levelLoad = nullptr;
+    return true;
 }

@@ -50,6 +50,8 @@
 //   --download-version N   keeps the download in the download cache as version N (in memory without it)
 //   --download-crc HEX     refuses the download unless its data has this CRC-32
 //   --download-level NAME  the level of the download to load once it is in
+//   --quit-after-download N
+//                          terminate N frames after the download ended (its level loaded, or its failure logged)
 //   --date YYYY-MM-DDTHH:MM:SSZ
 //                          on virtual time, the device's date at launch (the system's date without it)
 //   --remote-notification WHEN:FILE
@@ -694,6 +696,9 @@ const char kPlayerUsage[] =
     "  --download-version N   keep the download in the download cache as version N (in memory without it)\n"
     "  --download-crc HEX     refuse the download unless its data has this CRC-32\n"
     "  --download-level NAME  the level of the download to load once it is in\n"
+    "  --quit-after-download N\n"
+    "                         terminate N frames after the download ended (its level loaded, or its failure\n"
+    "                         logged); --frames still bounds the run\n"
     "  --date YYYY-MM-DDTHH:MM:SSZ\n"
     "                         with --virtual-time, the device's date (UTC) at launch\n"
     "  --remote-notification WHEN:FILE\n"
@@ -1135,12 +1140,44 @@ std::string ParseDownloadCRC(const char* text, PlayerCommandLine& commandLine)
     return {};
 }
 
+std::string ParseQuitAfterDownload(const char* text, PlayerCommandLine& commandLine)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long frames = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || frames < 0)
+        return FormatString("bad --quit-after-download value \"%s\" (a count of 0 or more)", text);
+    commandLine.download.quitAfterFrames = frames;
+    return {};
+}
+
 // The download options together: the others need the URL.
 std::string CheckDownloadOptions(const DownloadedLevelOptions& download)
 {
     if (download.url.empty() && (download.cacheVersion >= 0 || download.crc != 0 || !download.levelName.empty()))
         return "--download-version, --download-crc and --download-level need --download";
+    if (download.url.empty() && download.quitAfterFrames >= 0)
+        return "--quit-after-download needs --download";
     return {};
+}
+
+// A run given --quit-after-download ends that many frames after the download ended: a download arrives on the
+// network's clock, so a run that waited a fixed count of frames for it would run out first on a busy machine.
+// The frame the download ended at goes to the log.
+void QuitAfterDownloadWhenDue(int64_t frames)
+{
+    static int64_t s_EndedAtFrame = -1;
+    const uint64_t framesRun = GetPlayerRunSummary().framesRun;
+    if (s_EndedAtFrame < 0)
+    {
+        if (!DownloadedLevelEnded())
+            return;
+        s_EndedAtFrame = static_cast<int64_t>(framesRun);
+        std::fprintf(stderr, "tavix-player: the download ended after %llu frames\n",
+                     static_cast<unsigned long long>(framesRun));
+    }
+    if (static_cast<int64_t>(framesRun) - s_EndedAtFrame >= frames)
+        ioskit::RunLoop::Main().Quit();
 }
 
 std::string ParsePushRegistrationError(const char* text, PlayerCommandLine& commandLine)
@@ -1244,6 +1281,7 @@ const PlayerOption kPlayerOptions[] = {
      }},
     {"--download-version", true, &ParseDownloadVersion},
     {"--download-crc", true, &ParseDownloadCRC},
+    {"--quit-after-download", true, &ParseQuitAfterDownload},
     {"--download-level", true,
      [](const char* value, PlayerCommandLine& c) {
          c.download.levelName = value;
@@ -1536,8 +1574,11 @@ int main(int argc, char** argv)
         // again at every later one without waiting.
         const DownloadedLevelOptions download = commandLine.download;
         ioskit::RunLoop::Main().AddTurnEndObserver([download] {
-            if (GetAppControllerState().engineReady)
-                UpdateDownloadedLevel(download);
+            if (!GetAppControllerState().engineReady)
+                return;
+            UpdateDownloadedLevel(download);
+            if (download.quitAfterFrames >= 0)
+                QuitAfterDownloadWhenDue(download.quitAfterFrames);
         });
     }
     if (commandLine.touchScript != nullptr)

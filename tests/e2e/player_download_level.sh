@@ -137,11 +137,20 @@ for (x, y), want, what in checks:
         sys.exit(f"{what} centre at column {x}, row {y} is {got}, expected {want}")
 PY
 }
-# In real time: the download arrives on the network's clock, so the frame limit (4 s at 60 frames a second) leaves
-# it a wide margin; a virtual clock would run the frames out before the server answers.
+# In real time: the download arrives on the network's clock, which a busy machine slows without bound, so a run
+# ends 30 frames after the download ended (the downloaded level in and drawn, or the failure logged) and the frame
+# limit (30 s at 30 frames a second) only bounds a download that never ends; a virtual clock would run the frames
+# out before the server answers.
+download_frames=(--frames 900 --quit-after-download 30)
+# expect_download_ended: the run ended after the download, not at its frame limit.
+expect_download_ended() {
+    grep -qE "^tavix-player: the download ended after [0-9]+ frames$" <<<"$output" ||
+        fail "the download did not end within the run's frames"
+}
 download_run() {
-    run_bundle "$bundle" 120 --screen 160x120@1 --frames 240 --screenshot "$work/last.png" "$@"
+    run_bundle "$bundle" 120 --screen 160x120@1 "${download_frames[@]}" --screenshot "$work/last.png" "$@"
     expect_status "$status" 0 "tavix-player"
+    expect_download_ended
     grep -q "could not be opened" <<<"$output" && fail "a downloaded file could not be opened"
     expect_clean_log
 }
@@ -204,9 +213,10 @@ PY
 "$tool" pack "$files/extra.download" "$scene/BuildPlayer-Arena" "$scene/BuildPlayer-Arena.resS" \
     "$scene/BuildPlayer-Arena.sharedAssets" "$scene/BuildPlayer-Arena.sharedAssets.resS" "$work/notes.txt" \
     "$work/Garbled" >/dev/null || fail "tavix-data pack failed for the download with extra files"
-run_bundle "$bundle" 120 --screen 160x120@1 --frames 240 --screenshot "$work/last.png" \
+run_bundle "$bundle" 120 --screen 160x120@1 "${download_frames[@]}" --screenshot "$work/last.png" \
     --download "http://127.0.0.1:$http_server_port/files/extra.download" --download-level Arena
 expect_status "$status" 0 "tavix-player"
+expect_download_ended
 expect_clean_log
 # The text's bytes 8 to 11, read big-endian, stand where an asset file's header keeps its version.
 version=$(python3 -c 'import sys; print(int.from_bytes(open(sys.argv[1], "rb").read()[8:12], "big"))' "$work/notes.txt")
@@ -234,11 +244,13 @@ grep -qF "tavix:" <<<"$output" && fail "run 6: a log line holds the URL's user n
 
 # The other download options need the URL; a bad CRC or version is refused before the engine starts.
 for refused in "--download-level Arena" "--download-version 1" "--download $url --download-crc xyz" \
-    "--download $url --download-version -1"; do
+    "--download $url --download-version -1" "--quit-after-download 30" "--download $url --quit-after-download -1"; do
     # shellcheck disable=SC2086
     run_bundle "$bundle" 30 --frames 1 $refused
     expect_status "$status" 2 "tavix-player $refused"
 done
 grep -qF -- "--download-version, --download-crc and --download-level need --download" <<<"$(
     cd "$bundle" && ./tavix-player --headless --download-level Arena 2>&1)" || fail "no reason for the refusal"
+grep -qF -- "--quit-after-download needs --download" <<<"$(
+    cd "$bundle" && ./tavix-player --headless --quit-after-download 30 2>&1)" || fail "no reason for refusing --quit-after-download"
 echo "PASS"
