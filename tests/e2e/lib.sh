@@ -291,6 +291,26 @@ wait_for_line() {
     done
 }
 
+# wait_for_lines LOG PATTERN COUNT PID WHAT SECONDS: waits until LOG holds COUNT lines matching the extended regular
+# expression PATTERN while the player PID runs, SECONDS at most; fails (printing LOG's last lines) when the player
+# ends first or the time runs out.
+wait_for_lines() {
+    local tenths=0 have
+    while have=$(grep -cE -- "$2" "$1" 2>/dev/null); [ "${have:-0}" -lt "$3" ]; do
+        kill -0 "$4" 2>/dev/null || { tail -40 "$1"; fail "$5 ended with $have lines '$2', before $3"; }
+        [ "$tenths" -ge $(($6 * 10)) ] && { tail -40 "$1"; fail "$5 logged $have lines '$2' within $6 s, not $3"; }
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+}
+
+# stop_player PID SECONDS LOG: SIGTERM to the background player PID (it resigns active and terminates as a device's
+# would), then wait_exit for it, which sets $status.
+stop_player() {
+    kill -TERM "$1" 2>/dev/null
+    wait_exit "$1" "$2" "$3"
+}
+
 # start_http_server [--files FOLDER] [--cert FILE --key FILE]: starts the python test server of tests/support on
 # 127.0.0.1 at a port the system picks and sets $http_server_port and $http_server_pid. It stops when the script
 # exits: stop_http_server joins the EXIT trap set so far (a trap the script sets later must call it itself).

@@ -12,6 +12,10 @@
 # Then: the client's positions are the server's, in order, up to the server's last second; the players the
 # server announced minus those it saw leave is the honest one; the server's log stays under a bound; no log holds
 # the password.
+# The players run in real time, so each ends on what it waits for, with a generous frame limit behind it: the
+# server once the hostile peer is done and it has moved 900 points along its path, the client once it heard the
+# server quit. A fixed count of frames on each raced the other player's start-up and the hostile peer's steps on a
+# busy machine.
 set -uo pipefail
 player="$1"
 hostile="$2"
@@ -22,7 +26,7 @@ source "$(dirname "$0")/lib.sh"
 secret="game-$RANDOM$RANDOM"
 server_and_client_bundles "$player" "$server_data" "$client_data"
 port="$(free_udp_port)" || fail "no free port"
-(cd "$server_bundle" && exec ./tavix-player --headless --frames 900 --net-server "$port" --net-connections 4 \
+(cd "$server_bundle" && exec ./tavix-player --headless --frames 3000 --net-server "$port" --net-connections 4 \
     --net-password "$secret" >server.log 2>&1) &
 server_pid=$!
 wait_for_line "$server_bundle/server.log" "Net: OnServerInitialized 0" "$server_pid" "the server"
@@ -30,7 +34,7 @@ wait_for_line "$server_bundle/server.log" "Net: OnServerInitialized 0" "$server_
 # 1. The flood of silent connections, then the honest client behind it.
 "$hostile" "127.0.0.1:$port" "$secret" silent 11 >"$server_bundle/silent.log" 2>&1 &
 silent_pid=$!
-(cd "$client_bundle" && exec ./tavix-player --headless --frames 1400 --net-connect "127.0.0.1:$port" \
+(cd "$client_bundle" && exec ./tavix-player --headless --frames 4000 --net-connect "127.0.0.1:$port" \
     --net-password "$secret" >client.log 2>&1) &
 client_pid=$!
 wait_for_line "$client_bundle/client.log" "Net: OnConnectedToServer" "$client_pid" "the honest client"
@@ -41,10 +45,13 @@ rows="1,11,14,15,16,17,18,19,20,21,22,23,26,28,69,71,73,74,127,128,129,130,131,1
 timeout 60 "$hostile" "127.0.0.1:$port" "$secret" rows "$rows" takeover ghosts 500 >"$server_bundle/hostile.log" 2>&1 ||
     { cat "$server_bundle/hostile.log"; fail "the hostile peer failed"; }
 
-wait_exit "$server_pid" 60 "$server_bundle/server.log"
+path_points=900
+wait_for_lines "$server_bundle/server.log" "^Path: " "$path_points" "$server_pid" "the server" 120
+stop_player "$server_pid" 60 "$server_bundle/server.log"
 server_status=$status
 server_pid=""
-wait_exit "$client_pid" 60 "$client_bundle/client.log"
+wait_for_line "$client_bundle/client.log" "Net: OnDisconnectedFromServer 19" "$client_pid" "the honest client"
+stop_player "$client_pid" 60 "$client_bundle/client.log"
 client_status=$status
 client_pid=""
 server_output="$(cat "$server_bundle/server.log")"
@@ -94,7 +101,7 @@ connected=$(grep -c "^Net: OnPlayerConnected " <<<"$server_output")
 left=$(grep -c "^Net: OnPlayerDisconnected " <<<"$server_output")
 [ $((connected - left)) -eq 1 ] || fail "$connected players announced, $left left: not just the honest one"
 # In step to the end: the client's last position is one of the server's last second (30 frames a second).
-positions_follow "$server_bundle/server.log" "$client_bundle/client.log" 600 50 30 ||
+positions_follow "$server_bundle/server.log" "$client_bundle/client.log" "$path_points" 50 30 ||
     fail "the client's positions are not the server's, in order, to the end"
 
 # The log's bounds: the network layer logs without a file name, a few entries for each hostile connection at most;
@@ -104,8 +111,10 @@ network_entries=$(grep -c "(Filename:  Line: 0)" <<<"$server_output")
 network_bound=$((4 * (rows_played + 3)))
 [ "$network_entries" -le "$network_bound" ] ||
     fail "the server's network layer logged $network_entries entries, above $network_bound"
+server_frames="$(sed -n 's/^tavix-player: \([0-9]*\) frames ran, .*/\1/p' <<<"$server_output")"
+[ -n "$server_frames" ] || fail "the server printed no run summary"
 lines=$(wc -l <<<"$server_output")
-bound=$((8 * 900 + 400))
+bound=$((8 * server_frames + 400))
 [ "$lines" -le "$bound" ] || fail "the server's log has $lines lines, above $bound"
 for log in "$server_output" "$client_output" "$hostile_output"; do
     grep -qF -- "$secret" <<<"$log" && fail "a log line holds the game password"
