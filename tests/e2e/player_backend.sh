@@ -15,7 +15,8 @@ export TAVIX_BACKEND="$4"
 seed="$5"
 work="$(mktemp -d)"
 bundle=""
-trap 'rm -rf "$work" "$bundle"' EXIT
+player_pid=""
+trap '[ -n "$player_pid" ] && kill -KILL "$player_pid" 2>/dev/null; rm -rf "$work" "$bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
 clock="2027-03-01T12:00:00Z"
 # The player keeps its settings under the home: one of the test's own, so another player running meanwhile (a
@@ -156,9 +157,10 @@ for address in "http://example.invalid" "http://example.invalid:$port" "127.0.0.
 done
 
 # The second run: faults, in real time so frames pass while a request is held. Every answered call must come
-# within the probe's give-up, which is frames of real time here: the fixture's is some seconds, as a loaded disk
-# makes a stored call (a committed write) take more than a second. The held fetch takes the give-up, and the
-# rest of the flow has twice as many frames again.
+# within the probe's give-up, which is frames of real time here: the fixture's is 20 s at 30 frames a second, as a
+# loaded disk makes a stored call (a committed write) take seconds. The held fetch takes the give-up; the run ends
+# once the probe's flow is done, a frame limit of ten give-ups behind it, as a fixed count of real-time frames for
+# the whole flow ran out on a busy machine.
 mkdir -p "$work/second"
 cat >"$work/second/faults.txt" <<FAULTS
 /api/account/sign_in first 1 status 500
@@ -166,7 +168,14 @@ cat >"$work/second/faults.txt" <<FAULTS
 /api/entry/fetch first 1 hold
 FAULTS
 start_backend "$work/second" --seed "$seed" --clock "$clock" --faults "$work/second/faults.txt"
-run_bundle "$bundle" 120 --frames $((give_up * 3)) --backend "$BACKEND_URL"
+log="$work/second/player.log"
+(cd "$bundle" && exec ./tavix-player --headless --frames $((give_up * 10)) --backend "$BACKEND_URL" >"$log" 2>&1) &
+player_pid=$!
+wait_for_lines "$log" "^Backend: done$" 1 "$player_pid" "tavix-player" 150
+stop_player "$player_pid" 60 "$log"
+player_pid=""
+output="$(cat "$log")"
+echo "$output"
 expect_status "$status" 0 "tavix-player"
 grep -q '^Backend: account/sign_in error .*500' <<<"$output" || fail "the probe logged no server error on the sign-in"
 grep -q '^Backend: profile/load <html>' <<<"$output" || fail "the probe logged no garbage profile bytes"
