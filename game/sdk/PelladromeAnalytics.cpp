@@ -7,7 +7,6 @@
 namespace game {
 
 namespace {
-namespace names = game::names;
 
 ravlex::String* Text(const char* utf8)
 {

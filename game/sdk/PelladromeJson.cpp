@@ -17,7 +17,6 @@
 namespace game {
 
 namespace {
-namespace names = game::names;
 
 void AppendQuoted(std::string& out, std::u16string_view text)
 {

@@ -12,7 +12,6 @@
 namespace game {
 
 namespace {
-namespace names = game::names;
 
 namespace calls {
 RAVLEX_PLUGIN_CALL_WRAPPERS(SDK_PLUGIN_CALLS)

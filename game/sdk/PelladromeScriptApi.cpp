@@ -8,7 +8,6 @@
 
 namespace game {
 
-namespace names = game::names;
 
 bool PelladromeScriptSettings::DebugEnabled = true;
 bool PelladromeScriptSettings::Enabled = true;

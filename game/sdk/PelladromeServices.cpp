@@ -12,7 +12,6 @@
 namespace game {
 
 namespace {
-namespace names = game::names;
 
 PelladromeNativeBridge* ServiceBridge(PelladromeScriptApi* api)
 {
