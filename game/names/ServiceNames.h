@@ -36,6 +36,8 @@ namespace game::names {
     TEXT(PreloadSkippedClipA, "CrowdLoop", Sound, SoundFolder)                                                        \
     TEXT(PreloadSkippedClipB, "VictoryFanfare", Sound, SoundFolder)                                                   \
     TEXT(PooledAudioDespawnName, "Despawn", Method, "TavixGame.PooledAudio")                                          \
+    /* The object pools: a pool that is empty and may not grow (its name first) */                                  \
+    TEXT(PoolCannotGrowSuffix, " is empty and cannot grow: its spawnMore is below 1.", Log, kNoPlace)               \
     /* Analytics event kinds in value order: a member's name is the event name the SDK receives */                    \
     TEXT(AnalyticsEventTypeCommon, "Common", Member, kNoPlace)                                                        \
     TEXT(AnalyticsEventTypeFightStart, "FightStart", Member, kNoPlace)                                                \
@@ -352,6 +354,8 @@ namespace game::names {
     TEXT(kGameFlowObjectName, "GameFlow", Object, FightSceneName)                                                     \
     TEXT(kBossObjectName, "Boss", Object, FightSceneName)                                                             \
     TEXT(kPlayerObjectName, "Player", Object, FightSceneName)                                                         \
+    /* The sound player plays at the player */                                                                        \
+    SAME(SoundAnchorName, kPlayerObjectName, Object, FightSceneName)                                                  \
     TEXT(kTouchControlsObjectName, "TouchControls", Object, FightSceneName)                                           \
     TEXT(kResultsCarrierObjectName, "ResultsCarrier", Object, FightSceneName)                                         \
     TEXT(kMessageBannerObjectName, "MessageBanner", Object, FightSceneName)                                           \
@@ -659,6 +663,13 @@ namespace game::names {
     TEXT(kPrefSettingMusic, "settings.music", Key, kNoPlace)                                                          \
     TEXT(kPrefSettingSound, "settings.sound", Key, kNoPlace)                                                          \
     TEXT(kPrefSettingUnset, "<unset>", Text, kNoPlace)                                                                \
+    /* The settings' enumerations, in value order: the control scheme, then the option mode */                        \
+    TEXT(ControlSchemeDirectionPad, "DirectionPad", Member, kNoPlace)                                                 \
+    TEXT(ControlSchemeFloatingStick, "FloatingStick", Member, kNoPlace)                                               \
+    TEXT(ControlSchemeFixedStick, "FixedStick", Member, kNoPlace)                                                     \
+    TEXT(OptionModeFirst, "OptionFirst", Member, kNoPlace)                                                            \
+    TEXT(OptionModeSecond, "OptionSecond", Member, kNoPlace)                                                          \
+    TEXT(OptionModeThird, "OptionThird", Member, kNoPlace)                                                            \
     /* ItemCatalog: the items document, an item's members and its level entries' members; the rank table's stat       \
        name and the local upgrade group */                                                                            \
     TEXT(kConfigItems, "items", TextDocument, kConfigFolder)                                                          \

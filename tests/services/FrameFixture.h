@@ -1,0 +1,142 @@
+// FrameFixture: the services' objects in the real player loop on a stepped clock, with the audio manager (its mix
+// captured to a file) and the resources the scripts load, listed by path per test.
+#pragma once
+
+// The kit's headers first: its ErrorString function meets the engine's log macro of that name otherwise.
+#include "kits/audio/tests/AudioTestSupport.h"
+
+#include "tests/services/ServicesFixture.h"
+
+#include "scripting/script/Time.h"
+
+#include "audio/AudioClip.h"
+#include "audio/AudioManager.h"
+#include "audio/AudioModule.h"
+#include "audio/AudioScriptBindings.h"
+#include "core/PlatformTime.h"
+#include "object/DestroyObject.h"
+#include "object/ManagerContext.h"
+#include "object/ModuleRegistration.h"
+#include "persistence/ResourceManager.h"
+#include "player/PlayerLoop.h"
+#include "player/PlayerModuleCalls.h"
+#include "player/TimeManager.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace frame_test {
+inline double g_clockSeconds = 0;
+inline double Clock() { return g_clockSeconds; }
+inline double AudioClock(void*) { return g_clockSeconds; }
+} // namespace frame_test
+
+class FrameServicesTest : public ServicesTest
+{
+protected:
+    std::vector<int32_t> HandOverExtraClasses() override
+    {
+        std::vector<int32_t> classes = ServicesTest::HandOverExtraClasses();
+        SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
+        for (int32_t id : {ClassIDs::AudioManager, ClassIDs::AudioClip, ClassIDs::AudioBehaviour,
+                           ClassIDs::AudioSource, ClassIDs::AudioListener, ClassIDs::AudioFilter,
+                           ClassIDs::AudioLowPassFilter, ClassIDs::AudioHighPassFilter, ClassIDs::AudioEchoFilter,
+                           ClassIDs::AudioDistortionFilter, ClassIDs::AudioChorusFilter, ClassIDs::AudioReverbFilter,
+                           ClassIDs::AudioReverbZone, ClassIDs::ResourceManager})
+            classes.push_back(id);
+        return classes;
+    }
+
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        RegisterAudioScriptBindings();
+        frame_test::g_clockSeconds = 100.0;
+        SetMonotonicClockSource(&frame_test::Clock);
+        capturePath = testing::TempDir() + "services-frames-" + std::to_string(getpid()) + ".wav";
+        AudioManager::SetCaptureSettings({capturePath, &frame_test::AudioClock, nullptr});
+        audio = Create<AudioManager>(ClassIDs::AudioManager);
+        audio->Reset();
+        GetManagerContext().SetManager(kAudioManagerSlot, audio);
+        audio->OnAfterLoad(0);
+        resources = static_cast<ResourceManager*>(
+            ProduceObject<ResourceManager>(kMemManager, kCreateObjectDefault)->AssignNewInstanceID());
+        GetManagerContext().SetManager(kResourceManagerSlot, resources);
+        time = static_cast<TimeManager*>(
+            ProduceObject<TimeManager>(kMemManager, kCreateObjectDefault)->AssignNewInstanceID());
+        GetManagerContext().SetManager(kTimeManagerSlot, time);
+        TimeManager::InitializeClass();
+        time->ResetTime();
+        SetPlayerModuleCalls({});
+        for (int32_t i = 0; i < 3; ++i)
+            RunFrame(kDelta);
+    }
+
+    void TearDown() override
+    {
+        SetPlayerModuleCalls({});
+        GetManagerContext().SetManager(kTimeManagerSlot, nullptr);
+        TimeManager::CleanupClass();
+        GetManagerContext().SetManager(kResourceManagerSlot, nullptr);
+        DestroyObjectWithChecks(resources, true);
+        GetManagerContext().SetManager(kAudioManagerSlot, nullptr);
+        DestroyObjectWithChecks(audio, true);
+        AudioManager::SetCaptureSettings({});
+        ServicesTest::TearDown();
+        SetMonotonicClockSource(nullptr);
+        std::remove(capturePath.c_str());
+    }
+
+    // One player frame, the clock moved by the delta first; the frame's game time is kept in frameTimes.
+    void RunFrame(double deltaSeconds = kDelta)
+    {
+        frame_test::g_clockSeconds += deltaSeconds;
+        PlayerLoop();
+        frameTimes.push_back(TavixEngine::Time::get_time());
+    }
+    void RunFrames(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            RunFrame();
+    }
+
+    // The object listed in the resources at the path (resource paths compare without letter case).
+    void Store(const std::string& path, TavixEngine::Object* object)
+    {
+        std::string lowered = path;
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        PPtr<Object> reference;
+        reference.SetInstanceID(object->GetInstanceIdValue());
+        resources->m_Container.emplace(lowered, reference);
+    }
+
+    // A clip of a sine tone, frames long at the kit's test rate.
+    ::AudioClip* NewClip(const char* name, size_t frames, double frequency = 440.0)
+    {
+        auto* clip = Create<::AudioClip>(ClassIDs::AudioClip);
+        clip->Reset();
+        clip->SetName(name);
+        clip->SetType(20);
+        const std::string wav = audiokit_test::MonoWav16(audiokit_test::Sine(frames, frequency, 0.5));
+        clip->SetAudioData(std::vector<uint8_t>(wav.begin(), wav.end()));
+        EXPECT_TRUE(clip->CreateFMODSound());
+        return clip;
+    }
+
+    // A power of two, so frame times add up exactly.
+    static constexpr double kDelta = 1.0 / 32;
+
+    TimeManager* time = nullptr;
+    AudioManager* audio = nullptr;
+    ResourceManager* resources = nullptr;
+    std::string capturePath;
+    std::vector<float> frameTimes;
+};
