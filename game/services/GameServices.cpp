@@ -8,6 +8,8 @@
 #include "game/services/FightPause.h"
 #include "game/services/HintMarkers.h"
 #include "game/services/SceneLoader.h"
+#include "game/services/SettingsManager.h"
+#include "game/services/SoundPlayer.h"
 #include "game/sprites/PressNotice.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
@@ -59,13 +61,16 @@ void GameServices::Initialize()
     configStore = ravlex::New<ConfigStore>();
     configStore->SetResourceFolder(ravlex::StringNew(names::kConfigFolder));
 
-    // The sound player joins the root here once it exists.
+    soundPlayer = static_cast<SoundPlayer*>(
+        root->AddComponentOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<SoundPlayer>())));
+    soundPlayer->PreloadClips();
 
     sceneLoader = static_cast<SceneLoader*>(
         root->AddComponentOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<SceneLoader>())));
     sceneLoader->Initialize();
 
-    // The settings manager comes first here once it exists.
+    // The settings manager applies the stored switches to the sound player as it wakes.
+    GetOrCreateManager<SettingsManager>();
     GetOrCreateManager<HintMarkers>();
     SetPressNoticeReceiver(&HintMarkers::NoticePressed);
 

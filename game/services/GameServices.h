@@ -18,6 +18,7 @@ namespace game {
 struct ConfigStore;
 struct DisplayProfile;
 struct SceneLoader;
+struct SoundPlayer;
 
 // A plain object, made on first access and never destroyed; what it makes survives scene loads.
 struct GameServices : ravlex::Object {
@@ -29,7 +30,7 @@ struct GameServices : ravlex::Object {
     TavixEngine::GameObject* root = nullptr;        // named kServicesRootName
     ConfigStore* configStore = nullptr;
     DisplayProfile* displayProfile = nullptr;
-    TavixEngine::MonoBehaviour* soundPlayer = nullptr;  // set once the sound player exists
+    SoundPlayer* soundPlayer = nullptr;
     SceneLoader* sceneLoader = nullptr;
 
     // Static data, which the collector scans.
@@ -42,7 +43,7 @@ struct GameServices : ravlex::Object {
     TavixEngine::GameObject* GetRoot() { return root; }
     ConfigStore* GetConfigStore() { return configStore; }
     DisplayProfile* GetDisplayProfile() { return displayProfile; }
-    TavixEngine::MonoBehaviour* GetSoundPlayer() { return soundPlayer; }
+    SoundPlayer* GetSoundPlayer() { return soundPlayer; }
     SceneLoader* GetSceneLoader() { return sceneLoader; }
     int32_t GetScreenClass() { return screenClass; }
     void SetScreenClass(int32_t value) { screenClass = value; }

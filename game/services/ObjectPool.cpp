@@ -23,7 +23,7 @@ PooledObject* PooledPartOf(TavixEngine::GameObject* object)
     return AsClass<PooledObject>(object->GetComponent(TypeOf<PooledObject>()));
 }
 
-TavixEngine::GameObject* ObjectOf(TavixEngine::Component* component)
+TavixEngine::GameObject* PoolObjectOf(TavixEngine::Component* component)
 {
     return AsClass<TavixEngine::GameObject>(component->GetGameObject());
 }
@@ -42,7 +42,7 @@ ravlex::String* PrefabPool::PoolName()
 
 void PrefabPool::Initialize()
 {
-    prefab->poolName = ravlex::NullCheck(ObjectOf(prefab))->get_name();
+    prefab->poolName = ravlex::NullCheck(PoolObjectOf(prefab))->get_name();
     available = ravlex::New<ravlex::Stack<TavixEngine::GameObject*>>();
     Preload(preloadAmount);
 }
@@ -51,7 +51,7 @@ void PrefabPool::Preload(int32_t count)
 {
     if (limitInstances && available->Count() + count > limitAmount)
         count = limitAmount - available->Count();
-    TavixEngine::GameObject* original = ravlex::NullCheck(ObjectOf(ravlex::NullCheck(prefab)));
+    TavixEngine::GameObject* original = ravlex::NullCheck(PoolObjectOf(ravlex::NullCheck(prefab)));
     for (int32_t i = 0; i < count; ++i)
     {
         auto* copy = AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(original));
@@ -135,7 +135,7 @@ void ObjectPool::Awake()
 {
     if (TavixEngine::Alive(s_instance) && s_instance != this)
     {
-        TavixEngine::Object::Destroy(ObjectOf(this), 0.0f);
+        TavixEngine::Object::Destroy(PoolObjectOf(this), 0.0f);
         return;
     }
     s_instance = this;
@@ -262,7 +262,7 @@ void PooledObject::CollectParts()
     parts->Clear();
     renderers->Clear();
     // The own object always leads: a hidden copy that gathers its parts again on spawn must still find itself.
-    TavixEngine::GameObject* own = ObjectOf(this);
+    TavixEngine::GameObject* own = PoolObjectOf(this);
     parts->Add(own);
     AddActiveBelow(AsClass<TavixEngine::Transform>(GetTransform()), parts);
     for (int32_t i = 0; i < parts->Count(); ++i)
@@ -325,7 +325,7 @@ void PooledObject::OnDespawn()
 
 void PooledObject::Despawn()
 {
-    ObjectPool::Despawn(ObjectOf(this));
+    ObjectPool::Despawn(PoolObjectOf(this));
 }
 
 void PooledObject::DespawnAfter(float delay)

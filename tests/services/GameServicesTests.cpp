@@ -10,6 +10,8 @@
 #include "game/services/ObjectHelpers.h"
 #include "game/services/SceneLoader.h"
 #include "game/services/SessionStore.h"
+#include "game/services/SettingsManager.h"
+#include "game/services/SoundPlayer.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dToolkitSettings.h"
 #include "scripting/script/MonoBehaviour.h"
@@ -120,8 +122,18 @@ TEST_F(ServicesTest, InitializeTwiceMakesOneRootWithItsBehaviourHolderAndManager
     EXPECT_EQ(ravlex::StringToUtf8(services->GetConfigStore()->GetResourceFolder()), game::names::kConfigFolder);
     EXPECT_NE(services->GetDisplayProfile(), nullptr);
 
-    // One holder and one hint-marker manager, each a child of the root.
-    EXPECT_EQ(TransformOf(root)->get_childCount(), 2);
+    // The sound player on the root itself, its music parent the root.
+    auto* players = root->GetComponentsOfType(game::TypeOf<game::SoundPlayer>());
+    EXPECT_EQ(players->Length(), 1);
+    ASSERT_NE(services->GetSoundPlayer(), nullptr);
+    EXPECT_EQ(services->GetSoundPlayer(), (*static_cast<ravlex::ArrayOf<ravlex::Object*>*>(players))[0]);
+    EXPECT_EQ(services->GetSoundPlayer()->musicParent, root);
+
+    // One holder, the settings manager and the hint-marker manager, each a child of the root.
+    EXPECT_EQ(TransformOf(root)->get_childCount(), 3);
+    TavixEngine::GameObject* settings = Find(Path(kManagerPathPrefix, "SettingsManager"));
+    ASSERT_TRUE(TavixEngine::Alive(settings));
+    EXPECT_EQ(settings->GetComponentsOfType(game::TypeOf<game::SettingsManager>())->Length(), 1);
     TavixEngine::GameObject* holder = Find(Path(kManagerPathPrefix, game::names::kSceneHolderName));
     ASSERT_TRUE(TavixEngine::Alive(holder));
     EXPECT_EQ(services->GetSceneLoader()->holder, holder);
@@ -143,13 +155,14 @@ TEST_F(ServicesTest, AManagerIsMadeOnceFoundByPathAndMadeAgainAfterItsObjectIsDe
     EXPECT_EQ(TransformOf(object)->GetParent(), TransformOf(services->GetRoot()));
     EXPECT_TRUE(Kept(object));
     EXPECT_EQ(services->GetOrCreateManager<game::SessionStore>(), first);
-    EXPECT_EQ(TransformOf(services->GetRoot())->get_childCount(), 3);
+    // The holder, the settings and hint-marker managers, and the store.
+    EXPECT_EQ(TransformOf(services->GetRoot())->get_childCount(), 4);
 
     TavixEngine::Object::DestroyImmediate(object, false);
     auto* second = services->GetOrCreateManager<game::SessionStore>();
     ASSERT_TRUE(TavixEngine::Alive(second));
     EXPECT_NE(second, first);
-    EXPECT_EQ(TransformOf(services->GetRoot())->get_childCount(), 3);
+    EXPECT_EQ(TransformOf(services->GetRoot())->get_childCount(), 4);
 }
 
 TEST_F(ServicesTest, AFoundObjectWithoutTheComponentGivesNullAndANonComponentTypeMakesNothing)
