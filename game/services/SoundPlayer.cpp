@@ -157,19 +157,21 @@ TavixEngine::AudioClip* SoundPlayer::CachedClip(ravlex::String* clipName)
 
 TavixEngine::AudioClip* SoundPlayer::FindClip(ravlex::String* clipName)
 {
-    if (TavixEngine::AudioClip* found = CachedClip(clipName))
-        return found;
+    TavixEngine::AudioClip* cached = CachedClip(clipName);
+    if (TavixEngine::Alive(cached))
+        return cached;
     TavixEngine::Debug::LogAsWarning(
         ravlex::StringConcat({SoundText(names::SoundObjectPrefix), clipName, SoundText(names::SoundMissSuffix)}));
     LoadClip(clipName);
-    if (TavixEngine::AudioClip* found = CachedClip(clipName))
-        return found;
+    cached = CachedClip(clipName);
+    if (TavixEngine::Alive(cached))
+        return cached;
     return ravlex::New<TavixEngine::AudioClip>();
 }
 
 void SoundPlayer::LoadClip(ravlex::String* clipName)
 {
-    if (clipName == nullptr || CachedClip(clipName) != nullptr)
+    if (clipName == nullptr || TavixEngine::Alive(CachedClip(clipName)))
         return;
     auto* clip = AsClass<TavixEngine::AudioClip>(
         TavixEngine::Resources::LoadAnyType(ravlex::StringConcat(SoundText(names::SoundPathPrefix), clipName)));
@@ -267,10 +269,10 @@ void PooledAudio::Despawn()
 
 void ClipPlayer::Play()
 {
-    if (!TavixEngine::Alive(clip))
+    if (!TavixEngine::Alive(soundClip))
         return;
     SoundPlayer* player = ravlex::NullCheck(GameServices::Instance()->GetSoundPlayer());
-    player->PlayClipAt(clip, AsClass<TavixEngine::Transform>(GetTransform()), false, volume, 1.0f);
+    player->PlayClipAt(soundClip, AsClass<TavixEngine::Transform>(GetTransform()), false, volume, 1.0f);
 }
 
 } // namespace game
@@ -296,6 +298,6 @@ RAVLEX_DEFINE_CLASS(game::PooledAudio, "Assembly-CSharp.dll", "TavixGame", "Pool
 RAVLEX_DEFINE_CLASS(game::ClipPlayer, "Assembly-CSharp.dll", "TavixGame", "ClipPlayer")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(clip, volume);
+    RAVLEX_FIELDS(soundClip, volume);
     RAVLEX_METHODS(Play);
 }

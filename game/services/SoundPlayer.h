@@ -71,7 +71,7 @@ struct ClipPlayer : TavixEngine::MonoBehaviour {
     ClipPlayer() = default;
     RAVLEX_STAMP_CONSTRUCTOR(ClipPlayer, TavixEngine::MonoBehaviour)
 
-    TavixEngine::AudioClip* clip = nullptr;
+    TavixEngine::AudioClip* soundClip = nullptr;  // set in the scene data
     float volume = 1.0f;
 
     void Play();

@@ -356,6 +356,26 @@ TEST_F(SoundPlayerTest, TheMusicSwitchStopsAndRestartsTheTrackAndTheSoundSwitchA
     EXPECT_EQ(services_test::g_prefs[names::kPrefSettingSound], "False");
 }
 
+TEST_F(SoundPlayerTest, AClipPlayerPlaysItsSceneClipAtItsOwnObjectAndNothingWithoutOne)
+{
+    StartServices();
+    TavixEngine::AudioClip* hit = SoundClip("hit", kHitFrames);
+    TavixEngine::GameObject* holder = ScriptObject("speaker");
+    auto* speaker = AddScriptOf<game::ClipPlayer>(holder);
+    speaker->Play();
+    EXPECT_EQ(TransformOf(holder)->get_childCount(), 0) << "no clip set";
+    speaker->soundClip = hit;
+    speaker->volume = 0.25f;
+    speaker->Play();
+    ASSERT_EQ(TransformOf(holder)->get_childCount(), 1);
+    auto* child = static_cast<TavixEngine::Transform*>(TransformOf(holder)->GetChild(0));
+    auto* object = static_cast<TavixEngine::GameObject*>(child->GetGameObject());
+    EXPECT_EQ(NameOf(object), std::string(names::SoundObjectPrefix) + "hit");
+    auto* source = game::AsClass<TavixEngine::AudioSource>(object->GetComponent(game::TypeOf<TavixEngine::AudioSource>()));
+    EXPECT_FLOAT_EQ(source->get_volume(), 0.25f);
+    EXPECT_TRUE(source->get_isPlaying());
+}
+
 // ---- The settings' record and preferences ----
 
 struct StoredSettings {
