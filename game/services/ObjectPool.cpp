@@ -43,7 +43,7 @@ ravlex::String* PrefabPool::PoolName()
 void PrefabPool::Initialize()
 {
     prefab->poolName = ravlex::NullCheck(PoolObjectOf(prefab))->get_name();
-    available = ravlex::New<ravlex::Stack<TavixEngine::GameObject*>>();
+    available = ravlex::New<ravlex::List<TavixEngine::GameObject*>>(std::max(preloadAmount, 0));
     Preload(preloadAmount);
 }
 
@@ -56,7 +56,7 @@ void PrefabPool::Preload(int32_t count)
     {
         auto* copy = AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(original));
         copy->set_name(ravlex::StringConcat(copy->get_name(), ravlex::Int32ToString(i)));
-        available->Push(copy);
+        Push(copy);
     }
 }
 
@@ -90,7 +90,14 @@ TavixEngine::GameObject* PrefabPool::Take()
         }
     }
     spawnedCount += 1;
-    return available->Pop();
+    return Pop();
+}
+
+TavixEngine::GameObject* PrefabPool::Pop()
+{
+    TavixEngine::GameObject* top = available->get_Item(available->Count() - 1);
+    available->RemoveAt(available->Count() - 1);
+    return top;
 }
 
 void PrefabPool::Despawn(TavixEngine::GameObject* object)
@@ -107,7 +114,7 @@ void PrefabPool::Return(TavixEngine::GameObject* object)
     if (limitInstances && available->Count() >= limitAmount)
         return;
     spawnedCount = std::max(spawnedCount - 1, 0);
-    available->Push(object);
+    Push(object);
 }
 
 void PrefabPool::Cull()
@@ -119,7 +126,7 @@ void PrefabPool::Cull()
         return;
     lastCullTime = now;
     for (int32_t i = cullAbove; i <= available->Count(); ++i)
-        TavixEngine::Object::Destroy(available->Pop(), 0.0f);
+        TavixEngine::Object::Destroy(Pop(), 0.0f);
 }
 
 // ---- ObjectPool ----
@@ -147,9 +154,9 @@ void ObjectPool::InitPools()
     if (pools == nullptr)
         return;
     PoolsByName()->Clear();
-    for (int32_t i = 0; i < pools->Count(); ++i)
+    for (int32_t i = 0; i < pools->Length(); ++i)
     {
-        PrefabPool* pool = pools->get_Item(i);
+        PrefabPool* pool = (*pools)[i];
         // A missing entry or one without a prefab is left out.
         if (pool == nullptr || !TavixEngine::Alive(pool->prefab))
             continue;
@@ -162,8 +169,8 @@ void ObjectPool::CullAll()
 {
     if (pools == nullptr)
         return;
-    for (int32_t i = 0; i < pools->Count(); ++i)
-        if (PrefabPool* pool = pools->get_Item(i); pool != nullptr)
+    for (int32_t i = 0; i < pools->Length(); ++i)
+        if (PrefabPool* pool = (*pools)[i]; pool != nullptr)
             pool->Cull();
 }
 

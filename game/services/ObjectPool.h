@@ -12,7 +12,6 @@
 #include "kits/ravlex/Dictionary.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/List.h"
-#include "kits/ravlex/Stack.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -43,7 +42,8 @@ struct PrefabPool : ravlex::Object {
     bool cullDespawned = false;
     int32_t cullAbove = 8;
     float cullDelay = 10.0f;
-    ravlex::Stack<TavixEngine::GameObject*>* available = nullptr;  // last in, first out
+    // Held copies, last in, first out: the top is the list's end (a list, as the data knows no stack type).
+    ravlex::List<TavixEngine::GameObject*>* available = nullptr;
     float lastCullTime = -FLT_MAX;
     int32_t spawnedCount = 0;
 
@@ -57,13 +57,17 @@ struct PrefabPool : ravlex::Object {
 
     ravlex::String* PoolName();
     int32_t HeldCount() { return available != nullptr ? available->Count() : 0; }
+    // The held copy at a depth below the top (0: the next one handed out).
+    TavixEngine::GameObject* HeldAt(int32_t depth) { return available->get_Item(available->Count() - 1 - depth); }
+    void Push(TavixEngine::GameObject* object) { available->Add(object); }
+    TavixEngine::GameObject* Pop();
 };
 
 struct ObjectPool : TavixEngine::MonoBehaviour {
     ObjectPool() = default;
     RAVLEX_STAMP_CONSTRUCTOR(ObjectPool, TavixEngine::MonoBehaviour)
 
-    ravlex::List<PrefabPool*>* pools = nullptr;
+    ravlex::ArrayOf<PrefabPool*>* pools = nullptr;  // set in the scene
 
     // Static data, which the collector scans.
     static ObjectPool* s_instance;

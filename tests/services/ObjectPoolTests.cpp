@@ -85,9 +85,7 @@ protected:
     {
         TavixEngine::GameObject* holder = ScriptObject(name, nullptr, false);
         auto* component = AddScriptOf<ObjectPool>(holder);
-        component->pools = ravlex::New<ravlex::List<PrefabPool*>>();
-        for (PrefabPool* pool : pools)
-            component->pools->Add(pool);
+        component->pools = ArrayOfValues<PrefabPool*>(pools);
         holder->SetActive(true);
         return component;
     }
@@ -109,7 +107,7 @@ protected:
     {
         std::vector<std::string> names;
         for (int32_t i = 0; i < pool->available->Count(); ++i)
-            names.push_back(NameOf(pool->available->WalkItem(i)));
+            names.push_back(NameOf(pool->HeldAt(i)));
         return names;
     }
     static ravlex::String* T(const std::string& text) { return ravlex::StringNew(text.c_str()); }
@@ -129,7 +127,7 @@ TEST_F(ObjectPoolTest, APoolStartsWithItsPreloadedHiddenCopiesNamedByIndex)
     EXPECT_EQ(HeldNames(pool), (std::vector<std::string>{cloneName + "2", cloneName + "1", cloneName + "0"}));
     for (int32_t i = 0; i < pool->available->Count(); ++i)
     {
-        TavixEngine::GameObject* copy = pool->available->WalkItem(i);
+        TavixEngine::GameObject* copy = pool->HeldAt(i);
         EXPECT_FALSE(copy->get_activeSelf()) << NameOf(copy);
         EXPECT_TRUE(ObjectPool::IsPooled(copy));
     }
@@ -199,7 +197,7 @@ TEST_F(ObjectPoolTest, SpawnAndDespawnOfACopyActOnlyOnTheFirstCall)
     TavixEngine::GameObject* prefab = NewPrefab("Flash");
     PrefabPool* pool = NewPool(prefab, {.preloadAmount = 2});
     NewObjectPool({pool});
-    TavixEngine::GameObject* copy = pool->available->Peek();
+    TavixEngine::GameObject* copy = pool->HeldAt(0);
     PooledObject* pooled = Pooled(copy);
     pooled->onSpawned = game::PooledObjectCallback::Bind([](PooledObject*) { ++g_spawnedCalls; });
     pooled->onDespawned = game::PooledObjectCallback::Bind([](PooledObject*) { ++g_despawnedCalls; });
@@ -264,7 +262,7 @@ TEST_F(ObjectPoolTest, ALaterDespawnAfterMovesTheDeadlineOfTheRunningRemoval)
     EXPECT_LT(frameTimes[removedFrame - 1], deadline);
     EXPECT_NEAR(frameTimes[removedFrame] - secondCall, 3.0f, delta);
     EXPECT_FALSE(copy->get_activeSelf());
-    EXPECT_EQ(pool->available->Peek(), copy);
+    EXPECT_EQ(pool->HeldAt(0), copy);
     EXPECT_EQ(pool->spawnedCount, 0);
 }
 
@@ -291,8 +289,7 @@ TEST_F(ObjectPoolTest, ObjectsWithoutAKnownPoolAreCopiedAndDestroyedPlainly)
     TavixEngine::GameObject* stray = NewPrefab("Stray");
     // A null prefab entry and a null pool entry are left out; the plain prefab has no pooled component either.
     PrefabPool* empty = NewPool(nullptr, {});
-    ObjectPool* component = NewObjectPool({empty, NewPool(NewPrefab("Kept"), {.preloadAmount = 1})});
-    component->pools->Add(nullptr);
+    ObjectPool* component = NewObjectPool({empty, NewPool(NewPrefab("Kept"), {.preloadAmount = 1}), nullptr});
     component->InitPools();
     EXPECT_EQ(ObjectPool::PoolsByName()->Count(), 1);
 
@@ -341,7 +338,7 @@ TEST_F(ObjectPoolTest, CullingRemovesAboutHalfTheSurplusOncePerDelay)
     const std::vector<TavixEngine::GameObject*> before = [&] {
         std::vector<TavixEngine::GameObject*> copies;
         for (int32_t i = 0; i < pool->available->Count(); ++i)
-            copies.push_back(pool->available->WalkItem(i));
+            copies.push_back(pool->HeldAt(i));
         return copies;
     }();
 

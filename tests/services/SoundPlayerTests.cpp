@@ -97,8 +97,7 @@ protected:
         pool->preloadAmount = preload;
         TavixEngine::GameObject* holder = ScriptObject("pools", nullptr, false);
         auto* pools = AddScriptOf<ObjectPool>(holder);
-        pools->pools = ravlex::New<ravlex::List<game::PrefabPool*>>();
-        pools->pools->Add(pool);
+        pools->pools = ArrayOfValues<game::PrefabPool*>({pool});
         holder->SetActive(true);
         return pool;
     }
@@ -252,7 +251,7 @@ TEST_F(SoundPlayerTest, TheAudioPoolServesOnlyTheFightScene)
     ASSERT_NE(back, 0u);
     EXPECT_TRUE(TavixEngine::Alive(object)) << "returned, not destroyed";
     EXPECT_FALSE(object->get_activeSelf());
-    EXPECT_EQ(pool->available->Peek(), object);
+    EXPECT_EQ(pool->HeldAt(0), object);
     EXPECT_NEAR(frameTimes[back] - started, hit->get_length(), static_cast<float>(kDelta));
 }
 
