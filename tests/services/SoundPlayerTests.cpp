@@ -312,6 +312,11 @@ TEST_F(SoundPlayerTest, OneMusicTrackUnderTheRootReplacedOnlyByAnotherTrack)
     RunFrame();
     EXPECT_FALSE(TavixEngine::Alive(battle)) << "the old track went before the load failed";
     EXPECT_FALSE(TavixEngine::Alive(player->GetMusicObject()));
+    for (const std::string& bad : {std::string(), std::string("Music/theme"), std::string(64 * 1024, 'm')})
+    {
+        EXPECT_EQ(RaisedKind([&] { player->PlayMusic(T(bad)); }), "null") << bad.substr(0, 20);
+        EXPECT_FALSE(TavixEngine::Alive(player->GetMusicObject()));
+    }
 }
 
 TEST_F(SoundPlayerTest, TheMusicSwitchStopsAndRestartsTheTrackAndTheSoundSwitchActsOnLaterSounds)
