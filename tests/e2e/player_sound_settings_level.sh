@@ -85,6 +85,9 @@ def line(prefix):
 assert "Sound: settings FloatingStick OptionFirst True music=True sound=True" in log, "not the defaults at first"
 assert "Sound: cached 3" in log, "preloading cached other than the three sound clips"
 assert name("SoundObjectPrefix") + "ghost" + name("SoundMissSuffix") in log, "no miss warning"
+# The clips preloaded are found in the cache, in the fight scene too: the missing one is the only miss.
+misses = [l for l in log if l.endswith(name("SoundMissSuffix"))]
+assert misses == [name("SoundObjectPrefix") + "ghost" + name("SoundMissSuffix")], misses
 def time_of(l):
     return float(re.search(r" t=([0-9.]+)$", l).group(1))
 plays = [(re.match(r"Sound: play (\w+)", l).group(1), "volume=0.0000" not in l, time_of(l))

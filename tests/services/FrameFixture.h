@@ -6,28 +6,23 @@
 #include "kits/audio/tests/AudioTestSupport.h"
 
 #include "tests/services/ServicesFixture.h"
+#include "tests/sprites/PlayerLoopRig.h"
 
 #include "scripting/script/Time.h"
 
 #include "audio/AudioClip.h"
-#include "audio/AudioManager.h"
-#include "audio/AudioModule.h"
 #include "audio/AudioScriptBindings.h"
 #include "core/PlatformTime.h"
 #include "object/DestroyObject.h"
 #include "object/ManagerContext.h"
-#include "object/ModuleRegistration.h"
 #include "persistence/ResourceManager.h"
+#include "tests/support/ResourceListing.h"
 #include "player/PlayerLoop.h"
-#include "player/PlayerModuleCalls.h"
-#include "player/TimeManager.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,13 +39,8 @@ protected:
     std::vector<int32_t> HandOverExtraClasses() override
     {
         std::vector<int32_t> classes = ServicesTest::HandOverExtraClasses();
-        SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
-        for (int32_t id : {ClassIDs::AudioManager, ClassIDs::AudioClip, ClassIDs::AudioBehaviour,
-                           ClassIDs::AudioSource, ClassIDs::AudioListener, ClassIDs::AudioFilter,
-                           ClassIDs::AudioLowPassFilter, ClassIDs::AudioHighPassFilter, ClassIDs::AudioEchoFilter,
-                           ClassIDs::AudioDistortionFilter, ClassIDs::AudioChorusFilter, ClassIDs::AudioReverbFilter,
-                           ClassIDs::AudioReverbZone, ClassIDs::ResourceManager})
-            classes.push_back(id);
+        player_loop_rig::AddAudioClasses(classes);
+        classes.push_back(ClassIDs::ResourceManager);
         return classes;
     }
 
@@ -62,33 +52,21 @@ protected:
         SetMonotonicClockSource(&frame_test::Clock);
         capturePath = testing::TempDir() + "services-frames-" + std::to_string(getpid()) + ".wav";
         AudioManager::SetCaptureSettings({capturePath, &frame_test::AudioClock, nullptr});
-        audio = Create<AudioManager>(ClassIDs::AudioManager);
-        audio->Reset();
-        GetManagerContext().SetManager(kAudioManagerSlot, audio);
-        audio->OnAfterLoad(0);
+        audio = player_loop_rig::InstallAudio(Create<AudioManager>(ClassIDs::AudioManager));
         resources = static_cast<ResourceManager*>(
             ProduceObject<ResourceManager>(kMemManager, kCreateObjectDefault)->AssignNewInstanceID());
         GetManagerContext().SetManager(kResourceManagerSlot, resources);
-        time = static_cast<TimeManager*>(
-            ProduceObject<TimeManager>(kMemManager, kCreateObjectDefault)->AssignNewInstanceID());
-        GetManagerContext().SetManager(kTimeManagerSlot, time);
-        TimeManager::InitializeClass();
-        time->ResetTime();
-        SetPlayerModuleCalls({});
+        time = player_loop_rig::InstallTime();
         for (int32_t i = 0; i < 3; ++i)
             RunFrame(kDelta);
     }
 
     void TearDown() override
     {
-        SetPlayerModuleCalls({});
-        GetManagerContext().SetManager(kTimeManagerSlot, nullptr);
-        TimeManager::CleanupClass();
+        player_loop_rig::RemoveTime();
         GetManagerContext().SetManager(kResourceManagerSlot, nullptr);
         DestroyObjectWithChecks(resources, true);
-        GetManagerContext().SetManager(kAudioManagerSlot, nullptr);
-        DestroyObjectWithChecks(audio, true);
-        AudioManager::SetCaptureSettings({});
+        player_loop_rig::RemoveAudio(audio);
         ServicesTest::TearDown();
         SetMonotonicClockSource(nullptr);
         std::remove(capturePath.c_str());
@@ -110,12 +88,7 @@ protected:
     // The object listed in the resources at the path (resource paths compare without letter case).
     void Store(const std::string& path, TavixEngine::Object* object)
     {
-        std::string lowered = path;
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        PPtr<Object> reference;
-        reference.SetInstanceID(object->GetInstanceIdValue());
-        resources->m_Container.emplace(lowered, reference);
+        ListResource(*resources, path, object->GetInstanceIdValue());
     }
 
     // A clip of a sine tone, frames long at the kit's test rate.

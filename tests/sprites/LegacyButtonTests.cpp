@@ -5,6 +5,7 @@
 #include "kits/audio/Channel.h"
 #include "kits/audio/tests/AudioTestSupport.h"
 
+#include "tests/sprites/PlayerLoopRig.h"
 #include "tests/sprites/ToolkitCameraFixture.h"
 
 #include "game/names/SpriteNames.h"
@@ -150,13 +151,7 @@ protected:
     std::vector<int32_t> HandOverExtraClasses() override
     {
         std::vector<int32_t> classes = ToolkitCameraTest::HandOverExtraClasses();
-        SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
-        for (int32_t id : {ClassIDs::AudioManager, ClassIDs::AudioClip, ClassIDs::AudioBehaviour,
-                           ClassIDs::AudioSource, ClassIDs::AudioListener, ClassIDs::AudioFilter,
-                           ClassIDs::AudioLowPassFilter, ClassIDs::AudioHighPassFilter, ClassIDs::AudioEchoFilter,
-                           ClassIDs::AudioDistortionFilter, ClassIDs::AudioChorusFilter, ClassIDs::AudioReverbFilter,
-                           ClassIDs::AudioReverbZone})
-            classes.push_back(id);
+        player_loop_rig::AddAudioClasses(classes);
         return classes;
     }
 
@@ -171,16 +166,8 @@ protected:
         SetMonotonicClockSource(&button_test::Clock);
         capturePath = testing::TempDir() + "legacy-button-" + std::to_string(getpid()) + ".wav";
         AudioManager::SetCaptureSettings({capturePath, &button_test::AudioClock, nullptr});
-        audio = Create<AudioManager>(ClassIDs::AudioManager);
-        audio->Reset();
-        GetManagerContext().SetManager(kAudioManagerSlot, audio);
-        audio->OnAfterLoad(0);
-        time = static_cast<TimeManager*>(
-            ProduceObject<TimeManager>(kMemManager, kCreateObjectDefault)->AssignNewInstanceID());
-        GetManagerContext().SetManager(kTimeManagerSlot, time);
-        TimeManager::InitializeClass();
-        time->ResetTime();
-        SetPlayerModuleCalls({});
+        audio = player_loop_rig::InstallAudio(Create<AudioManager>(ClassIDs::AudioManager));
+        time = player_loop_rig::InstallTime();
         ScriptInputSource input;
         input.getFrameTouchCount = &button_test::TouchCount;
         input.getFrameTouch = &button_test::TouchAt;
@@ -199,12 +186,8 @@ protected:
     void TearDown() override
     {
         SetScriptInputSource({});
-        SetPlayerModuleCalls({});
-        GetManagerContext().SetManager(kTimeManagerSlot, nullptr);
-        TimeManager::CleanupClass();
-        GetManagerContext().SetManager(kAudioManagerSlot, nullptr);
-        DestroyObjectWithChecks(audio, true);
-        AudioManager::SetCaptureSettings({});
+        player_loop_rig::RemoveTime();
+        player_loop_rig::RemoveAudio(audio);
         ToolkitCameraTest::TearDown();
         SetMonotonicClockSource(nullptr);
         std::remove(capturePath.c_str());

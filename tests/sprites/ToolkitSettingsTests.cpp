@@ -15,11 +15,10 @@
 #include "object/DestroyObject.h"
 #include "object/ManagerContext.h"
 #include "persistence/ResourceManager.h"
+#include "tests/support/ResourceListing.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -86,12 +85,7 @@ protected:
     // The object listed in the resources at the path.
     void Store(const std::string& path, TavixEngine::Object* object)
     {
-        std::string lowered = path;
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        PPtr<Object> reference;
-        reference.SetInstanceID(object->GetInstanceIdValue());
-        resources->m_Container.emplace(lowered, reference);
+        ListResource(*resources, path, object->GetInstanceIdValue());
     }
 
     static sp2dToolkitSettings* NewSettings()
