@@ -193,9 +193,10 @@ def config_line(text):
 
 root = N("kServicesRootName")
 holder = N("kSceneHolderName")
-# At 160 x 120 the first row of the display table.
+# At 160 x 120 the first row of the display table. Under the root: the scene holder and the settings and
+# hint-marker managers (the sound player is a component of the root itself).
 expected_first = [
-    "root %s children=2" % root,
+    "root %s children=3" % root,
     "display platform=%s scale=1 divisor=1 class=1" % N("kAssetPlatformLow"),
     config_line(resources["probe"]),
     "config top " + resources["toplevel"],
