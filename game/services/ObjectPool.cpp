@@ -342,10 +342,15 @@ void PooledObject::DespawnAfter(float delay)
     despawnDelayStart = TavixEngine::Time::get_time();
     despawnDelay = delay - TavixEngine::Time::get_deltaTime();
     if (!despawnPending)
-        StartCoroutine_Auto(DespawnWhenDue());
+        StartCoroutineByName(ravlex::StringNew(names::kDespawnCoroutineName));
 }
 
-ravlex::Iterator PooledObject::DespawnWhenDue()
+ravlex::IEnumerator* PooledObject::DespawnWhenDue()
+{
+    return DespawnWhenDueBody();
+}
+
+ravlex::Iterator PooledObject::DespawnWhenDueBody()
 {
     despawnPending = true;
     // The deadline is read again every frame, so a later DespawnAfter moves it.
@@ -401,7 +406,7 @@ RAVLEX_DEFINE_CLASS(game::PooledObject, "Assembly-CSharp.dll", "TavixGame", "Poo
     RAVLEX_FIELD(parts, ravlex::FieldAttributes::Public | ravlex::FieldAttributes::NotSerialized);
     RAVLEX_FIELD(renderers, ravlex::FieldAttributes::Public | ravlex::FieldAttributes::NotSerialized);
     RAVLEX_FIELDS(isSpawned, despawnPending, spawnTime, despawnTime, despawnDelayStart, despawnDelay);
-    RAVLEX_METHODS(Awake, CollectParts, SetPartsVisible, OnSpawn, OnDespawn, Despawn, DespawnAfter, GetIsSpawned,
-                   SetIsSpawned, GetSpawnTime, SetSpawnTime, GetDespawnTime, SetDespawnTime, TimeSinceSpawn,
-                   DespawnProgress);
+    RAVLEX_METHODS(Awake, CollectParts, SetPartsVisible, OnSpawn, OnDespawn, Despawn, DespawnAfter, DespawnWhenDue,
+                   GetIsSpawned, SetIsSpawned, GetSpawnTime, SetSpawnTime, GetDespawnTime, SetDespawnTime,
+                   TimeSinceSpawn, DespawnProgress);
 }

@@ -116,7 +116,9 @@ struct PooledObject : TavixEngine::MonoBehaviour {
     void OnDespawn();
     void Despawn();
     void DespawnAfter(float delay);
-    ravlex::Iterator DespawnWhenDue();
+    // Started by name; it reads the deadline fields every frame.
+    ravlex::IEnumerator* DespawnWhenDue();
+    ravlex::Iterator DespawnWhenDueBody();
 
     bool GetIsSpawned() { return isSpawned; }
     void SetIsSpawned(bool value) { isSpawned = value; }

@@ -15,7 +15,7 @@
 #include "object/DestroyObject.h"
 #include "object/ManagerContext.h"
 #include "persistence/ResourceManager.h"
-#include "tests/support/ResourceListing.h"
+#include "tests/sprites/ResourceListing.h"
 
 #include <gtest/gtest.h>
 
