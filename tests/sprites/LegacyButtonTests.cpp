@@ -583,7 +583,7 @@ TEST_F(LegacyButtonTest, AColliderInFrontPreventsThePressOnlyWhenItIsNearerThanT
 
 TEST_F(LegacyButtonTest, AColliderArrivingInFrontDuringAPressDoesNotStopIt)
 {
-    game::sp2dButton* button = NewButton(PixelCamera());
+    NewButton(PixelCamera());
     RunFrame({});
     RunFrame(Touches({Touch(0, Began, kButtonX, kButtonY)}));
     const int32_t pressFrame = frame;
