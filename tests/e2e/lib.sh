@@ -521,6 +521,29 @@ sdk_messages() {
     sed -n 's/^PELK \(TAVIX WRAPPER \)\{0,1\}[A-Z]* <[^>]*> //p' <<<"$output"
 }
 
+# sdk_active_user_setup FOLDER SEED SETTINGS GROUP BUNDLE...: the active user's set-up. Each BUNDLE becomes the
+# accounts' probe app (its identifier, the keychain group GROUP, the SDK's settings document SETTINGS); FOLDER gets
+# seed.json (the stand-in's seed SEED for the probe's game 4242), faults.txt (the second session check finds the
+# session ended) and events.txt (the background at 69 s, the foreground at 70 s).
+sdk_active_user_setup() {
+    local folder="$1" seed="$2" settings="$3" group="$4" app
+    shift 4
+    for app in "$@"; do
+        mkdir -p "$app/PelladromeSDK.bundle"
+        printf '<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.pelladrome.probe</string>%s</dict></plist>\n' \
+            "<key>Tavix_KeychainAccessGroup</key><string>$group</string>" >"$app/Info.plist"
+        cp "$settings" "$app/PelladromeSDK.bundle/settings.json" || fail "no SDK settings document"
+    done
+    python3 - "$seed" "$folder/seed.json" <<'PY' || fail "no seed"
+import json, sys
+seed = json.load(open(sys.argv[1]))
+seed["publisher"]["game_id"] = 4242
+json.dump(seed, open(sys.argv[2], "w"))
+PY
+    printf '# the second session check finds the session ended\n/games_redirect/4242 after 1 ended\n' >"$folder/faults.txt"
+    printf '# when event\n69 background\n70 foreground\n' >"$folder/events.txt"
+}
+
 # expect_lines_in_order TEXT...: each TEXT is a whole line of $output, each after the one before.
 expect_lines_in_order() {
     local rest="$output" text

@@ -29,20 +29,8 @@ clock="2027-03-01T12:00:00Z"
 frames=2400  # 80 s of the host clock, which moves a thirtieth of a second a frame
 
 bundle="$(level_bundle "$player" "$tool" "$description")" || fail "no bundle"
-mkdir -p "$bundle/PelladromeSDK.bundle"
-printf '<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.pelladrome.probe</string>%s</dict></plist>\n' \
-    "<key>Tavix_KeychainAccessGroup</key><string>$group</string>" >"$bundle/Info.plist"
-cp "$settings" "$bundle/PelladromeSDK.bundle/settings.json"
-# The stand-in's publisher seed for the probe's game.
+sdk_active_user_setup "$work" "$seed_source" "$settings" "$group" "$bundle"
 seed="$work/seed.json"
-python3 - "$seed_source" "$seed" <<'PY' || fail "no seed"
-import json, sys
-seed = json.load(open(sys.argv[1]))
-seed["publisher"]["game_id"] = 4242
-json.dump(seed, open(sys.argv[2], "w"))
-PY
-printf '# the second session check finds the session ended\n/games_redirect/4242 after 1 ended\n' >"$work/faults.txt"
-printf '# when event\n69 background\n70 foreground\n' >"$work/events.txt"
 
 # play NAME: a run against a fresh stand-in and data home; $probe holds the probe's lines, $messages the SDK's
 # (heads cut off, the stand-in's address as BACKEND), $requests the stand-in's request log.

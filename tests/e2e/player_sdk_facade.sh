@@ -41,23 +41,9 @@ bundle="$(level_bundle "$player" "$tool" "$description")" || fail "no bundle"
 sed 's/"m_BridgeEnabled": true/"m_BridgeEnabled": false/' "$description" >"$work/off.json"
 grep -q '"m_BridgeEnabled": false' "$work/off.json" || fail "the description of the bridge-off probe keeps it on"
 off_bundle="$(level_bundle "$player" "$tool" "$work/off.json")" || fail "no bundle with the bridge off"
-# Both bundles as the accounts' probe app: its identifier, its keychain group and the SDK's settings document.
-for folder in "$bundle" "$off_bundle"; do
-    mkdir -p "$folder/PelladromeSDK.bundle"
-    printf '<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.pelladrome.probe</string>%s</dict></plist>\n' \
-        "<key>Tavix_KeychainAccessGroup</key><string>$group</string>" >"$folder/Info.plist"
-    cp "$settings" "$folder/PelladromeSDK.bundle/settings.json"
-done
-# The stand-in's publisher seed for the probe's game.
+# Both bundles as the accounts' probe app, the stand-in's seed for the game 4242, its fault and the app's events.
+sdk_active_user_setup "$work" "$seed_source" "$settings" "$group" "$bundle" "$off_bundle"
 seed="$work/seed.json"
-python3 - "$seed_source" "$seed" <<'PY' || fail "no seed"
-import json, sys
-seed = json.load(open(sys.argv[1]))
-seed["publisher"]["game_id"] = 4242
-json.dump(seed, open(sys.argv[2], "w"))
-PY
-printf '# the second session check finds the session ended\n/games_redirect/4242 after 1 ended\n' >"$work/faults.txt"
-printf '# when event\n69 background\n70 foreground\n' >"$work/events.txt"
 
 # The facade's texts, as the names registry spells them (game/names/SdkNames.h).
 names="$(dirname "$0")/../../game/names/SdkNames.h"
