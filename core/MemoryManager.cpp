@@ -12,12 +12,29 @@
 
 #include <algorithm>
 #include <atomic>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <new>
+
+namespace
+{
+// The routing fields are written by the shutdown at process exit while threads that still run read them: those
+// reads and writes are atomic (relaxed: every allocator they hand out was built before any thread started).
+template <class T>
+T LoadRouting(const T& field)
+{
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+template <class T>
+void StoreRouting(T& field, T value)
+{
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+} // namespace
 
 namespace
 {
@@ -229,31 +246,30 @@ void AllocatorRegistry::Shutdown()
     for (int label = 0; label < kMemLabelCount; ++label)
         TavixDefaultAllocator::ServeLabel(label, nullptr);
     s_NewDeleteAllocator.store(nullptr, std::memory_order_relaxed);
-    m_Active = false;
+    StoreRouting(m_Active, false);
     // Taken out of use but never destroyed, as the label allocators below: a thread that starts or ends while the
     // process exits may have read the pointer just before and still calls into it.
-    m_TempAllocator = nullptr;
-    // The allocators leave the list but stay alive (s_RetiredAllocators): their blocks are still freed to them.
-    while (m_AllocatorCount > 0)
-    {
-        BaseAllocator* allocator = m_Allocators[--m_AllocatorCount];
-        m_Allocators[m_AllocatorCount] = nullptr;
-        s_RetiredAllocators[s_RetiredAllocatorCount++] = allocator;
-    }
-    std::fill(std::begin(m_LabelAllocators), std::end(m_LabelAllocators), m_StartupHeap);
+    StoreRouting<TLSAllocator*>(m_TempAllocator, nullptr);
+    // The allocators leave the list but stay alive (s_RetiredAllocators): their blocks are still freed to them. The
+    // entries stay as they were, so a thread that read the count just before still finds live allocators.
+    for (int index = m_AllocatorCount - 1; index >= 0; --index)
+        s_RetiredAllocators[s_RetiredAllocatorCount++] = m_Allocators[index];
+    StoreRouting(m_AllocatorCount, 0);
+    for (BaseAllocator*& routed : m_LabelAllocators)
+        StoreRouting<BaseAllocator*>(routed, m_StartupHeap);
 }
 
 BaseAllocator* AllocatorRegistry::GetAllocatorForLabel(int32_t label) const
 {
     if (label < 0 || label >= kMemLabelCount)
         return nullptr;
-    return m_LabelAllocators[label];
+    return LoadRouting(m_LabelAllocators[label]);
 }
 
 BaseAllocator* AllocatorRegistry::RoutedAllocator(int32_t label) const
 {
     BaseAllocator* allocator = GetAllocatorForLabel(label);
-    return allocator != nullptr ? allocator : m_LabelAllocators[kMemDefault];
+    return allocator != nullptr ? allocator : LoadRouting(m_LabelAllocators[kMemDefault]);
 }
 
 void* AllocatorRegistry::Allocate(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file,
@@ -261,12 +277,13 @@ void* AllocatorRegistry::Allocate(size_t size, int alignment, MemoryLabel label,
 {
     alignment = RoundAlignment(alignment);
     BaseAllocator* allocator = nullptr;
+    const bool active = LoadRouting(m_Active);
     // Most requests: routed by a label in range, to an allocator other than the temporary one.
-    if (m_Active && label != kMemTempAlloc && static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount))
+    if (active && label != kMemTempAlloc && static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount))
     {
-        allocator = m_LabelAllocators[label];
+        allocator = LoadRouting(m_LabelAllocators[label]);
     }
-    else if (!m_Active)
+    else if (!active)
     {
         return m_StartupHeap->Allocate(size, alignment);
     }
@@ -274,7 +291,7 @@ void* AllocatorRegistry::Allocate(size_t size, int alignment, MemoryLabel label,
     {
         if (label == kMemTempAlloc)
         {
-            TLSAllocator* temp = m_TempAllocator;
+            TLSAllocator* temp = LoadRouting(m_TempAllocator);
             if (void* block = temp != nullptr ? temp->Allocate(size, alignment) : nullptr)
                 return block;
             label = kMemDefault;
@@ -292,20 +309,21 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
 {
     if (pointer == nullptr)
         return;
-    if (m_Active && label != kMemTempAlloc && static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount))
+    const bool active = LoadRouting(m_Active);
+    if (active && label != kMemTempAlloc && static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount))
     {
-        if (!m_LabelAllocators[label]->DeallocateIfOwned(pointer))
+        if (!LoadRouting(m_LabelAllocators[label])->DeallocateIfOwned(pointer))
             DeallocateThroughOwner(pointer);
         return;
     }
-    if (!m_Active)
+    if (!active)
     {
         DeallocateThroughOwner(pointer);
         return;
     }
     if (label == kMemTempAlloc)
     {
-        TLSAllocator* temp = m_TempAllocator;
+        TLSAllocator* temp = LoadRouting(m_TempAllocator);
         if (temp != nullptr && temp->TryDeallocate(pointer))
             return;
         label = kMemDefault;
@@ -318,7 +336,8 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
 
 BaseAllocator* AllocatorRegistry::FindOwningAllocator(const void* pointer)
 {
-    for (int index = 0; index < m_AllocatorCount; ++index)
+    const int count = LoadRouting(m_AllocatorCount);
+    for (int index = 0; index < count; ++index)
     {
         BaseAllocator* allocator = m_Allocators[index];
         if (allocator->IsUsable() && allocator->Contains(pointer))
@@ -326,7 +345,7 @@ BaseAllocator* AllocatorRegistry::FindOwningAllocator(const void* pointer)
     }
     if (m_StartupHeap->Contains(pointer))
         return m_StartupHeap;
-    TLSAllocator* temp = m_TempAllocator;
+    TLSAllocator* temp = LoadRouting(m_TempAllocator);
     if (temp != nullptr && temp->Contains(pointer))
         return temp;
     return nullptr;
@@ -339,7 +358,7 @@ void AllocatorRegistry::DeallocateThroughOwner(void* pointer)
         owner->Deallocate(pointer);
         return;
     }
-    if (m_Active)
+    if (LoadRouting(m_Active))
     {
         ReportUnownedBlock(pointer);
         return;
@@ -369,11 +388,11 @@ void* AllocatorRegistry::Reallocate(void* pointer, size_t size, int alignment, M
     if (pointer == nullptr)
         return Allocate(size, alignment, label, options, file, line);
     alignment = RoundAlignment(alignment);
-    if (!m_Active)
+    if (!LoadRouting(m_Active))
         return m_StartupHeap->Reallocate(pointer, size, alignment);
     if (label == kMemTempAlloc)
     {
-        TLSAllocator* temp = m_TempAllocator;
+        TLSAllocator* temp = LoadRouting(m_TempAllocator);
         if (temp != nullptr && temp->Contains(pointer))
         {
             if (void* block = temp->Reallocate(pointer, size, alignment))
@@ -415,7 +434,7 @@ void AllocatorRegistry::ThreadInitialize(size_t blockSizeBytes)
         defaultBytes = kMainThreadTempBlockBytes;
     }
     // Before start-up and after shutdown there is no temporary allocator: temporary requests use label 0.
-    TLSAllocator* temp = m_TempAllocator;
+    TLSAllocator* temp = LoadRouting(m_TempAllocator);
     if (temp == nullptr)
         return;
     void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, 0, __FILE__, __LINE__);
@@ -428,9 +447,10 @@ void AllocatorRegistry::ThreadInitialize(size_t blockSizeBytes)
 
 void AllocatorRegistry::ThreadCleanup()
 {
-    for (int index = 0; index < m_AllocatorCount; ++index)
+    const int count = LoadRouting(m_AllocatorCount);
+    for (int index = 0; index < count; ++index)
         m_Allocators[index]->ThreadCleanup();
-    if (TLSAllocator* temp = m_TempAllocator)
+    if (TLSAllocator* temp = LoadRouting(m_TempAllocator))
         temp->ThreadCleanup();
     if (IsMainThread())
         Shutdown();
@@ -445,9 +465,10 @@ void AllocatorRegistry::SetThreadTempAllocatorSize(size_t bytes)
 
 void AllocatorRegistry::FrameMaintenance(bool shuttingDown)
 {
-    if (TLSAllocator* temp = m_TempAllocator)
+    if (TLSAllocator* temp = LoadRouting(m_TempAllocator))
         temp->FrameMaintenance(shuttingDown);
-    for (int index = 0; index < m_AllocatorCount; ++index)
+    const int count = LoadRouting(m_AllocatorCount);
+    for (int index = 0; index < count; ++index)
         m_Allocators[index]->FrameMaintenance(shuttingDown);
 }
 
