@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -687,6 +688,84 @@ TEST(MemoryManager, TemporaryBlockGrowsOnceIdleAfterAnOverflow)
     StackAllocator* stack = TLSAllocator::GetCurrentStackAllocator();
     ASSERT_EQ(stack, mainStack);
     CleanupThreadTempAllocator();
+}
+
+// Threads that start, allocate and free while the main thread shuts the registry down (as at process exit, where
+// workers still run): every request is served, by the label allocators before and the start-up heap after, and
+// blocks made before the shutdown are freed to their retired owners; the thread sanitizer sees no race.
+struct ShutdownRaceJob
+{
+    std::atomic<bool>* stop = nullptr;
+    int served = 0;
+    int failed = 0;
+};
+
+void* AllocateUntilStopped(void* data)
+{
+    auto* job = static_cast<ShutdownRaceJob*>(data);
+    do
+    {
+        for (MemoryLabel label : {kMemDefault, kMemTempAlloc, kMemTexture})
+        {
+            void* block = AllocWithLabelThroughRegistry(96, 16, label, 0, __FILE__, __LINE__);
+            if (block == nullptr)
+            {
+                ++job->failed;
+                continue;
+            }
+            std::memset(block, 0x3c, 96);
+            FreeWithLabelThroughRegistry(block, label);
+            ++job->served;
+        }
+    } while (!job->stop->load(std::memory_order_acquire));
+    return nullptr;
+}
+
+TEST(MemoryManager, ThreadsStartingAndAllocatingDuringTheShutdownAreServed)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    if (registry.IsCreated())
+        GTEST_SKIP() << "the label allocators were already created in this process";
+    InitializeThreadTempAllocator();
+    ASSERT_TRUE(registry.IsActive());
+    void* before = AllocWithLabelThroughRegistry(200, 16, kMemTexture, 0, __FILE__, __LINE__);
+    ASSERT_NE(before, nullptr);
+
+    std::atomic<bool> stop{false};
+    constexpr int kRunning = 3;
+    constexpr int kStarting = 4;
+    ShutdownRaceJob jobs[kRunning + kStarting];
+    Thread threads[kRunning + kStarting];
+    for (int index = 0; index < kRunning; ++index)
+    {
+        jobs[index].stop = &stop;
+        threads[index].Run(&AllocateUntilStopped, &jobs[index]);
+    }
+    // Started now, they reach their start-up while the shutdown below runs.
+    for (int index = kRunning; index < kRunning + kStarting; ++index)
+    {
+        jobs[index].stop = &stop;
+        threads[index].Run(&AllocateUntilStopped, &jobs[index]);
+    }
+    CleanupThreadTempAllocator();
+    EXPECT_FALSE(registry.IsActive());
+    EXPECT_EQ(registry.GetAllocatorCount(), 0);
+    stop.store(true, std::memory_order_release);
+    for (Thread& thread : threads)
+        thread.WaitForExit();
+    for (const ShutdownRaceJob& job : jobs)
+    {
+        EXPECT_GT(job.served, 0);
+        EXPECT_EQ(job.failed, 0);
+    }
+    // After the shutdown: served by the start-up heap, and the earlier block goes back to its retired owner.
+    void* after = AllocWithLabelThroughRegistry(64, 16, kMemTexture, 0, __FILE__, __LINE__);
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(registry.GetStartupHeap()->Contains(after));
+    FreeWithLabelThroughRegistry(after, kMemTexture);
+    LogCapture capture;
+    FreeWithLabelThroughRegistry(before, kMemTexture);
+    EXPECT_EQ(capture.Count("No allocator owns the block"), 0) << capture.All();
 }
 
 TEST(MemoryManager, LabelledNewAndDelete)
