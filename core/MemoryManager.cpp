@@ -25,14 +25,14 @@ namespace
 // The routing fields are written by the shutdown at process exit while threads that still run read them: those
 // reads and writes are atomic (relaxed: every allocator they hand out was built before any thread started).
 template <class T>
-T LoadRouting(const T& field)
+T LoadRouting(const T& field, std::memory_order order = std::memory_order_relaxed)
 {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(order);
 }
 template <class T>
-void StoreRouting(T& field, T value)
+void StoreRouting(T& field, T value, std::memory_order order = std::memory_order_relaxed)
 {
-    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+    std::atomic_ref<T>(field).store(value, order);
 }
 } // namespace
 
@@ -252,8 +252,11 @@ void AllocatorRegistry::Shutdown()
     StoreRouting<TLSAllocator*>(m_TempAllocator, nullptr);
     // The allocators leave the list but stay alive (s_RetiredAllocators): their blocks are still freed to them. The
     // entries stay as they were, so a thread that read the count just before still finds live allocators.
+    // The retired entries are written before their count is published, which readers load first.
+    int retired = s_RetiredAllocatorCount;
     for (int index = m_AllocatorCount - 1; index >= 0; --index)
-        s_RetiredAllocators[s_RetiredAllocatorCount++] = m_Allocators[index];
+        s_RetiredAllocators[retired++] = m_Allocators[index];
+    StoreRouting(s_RetiredAllocatorCount, retired, std::memory_order_release);
     StoreRouting(m_AllocatorCount, 0);
     for (BaseAllocator*& routed : m_LabelAllocators)
         StoreRouting<BaseAllocator*>(routed, m_StartupHeap);
@@ -363,7 +366,8 @@ void AllocatorRegistry::DeallocateThroughOwner(void* pointer)
         ReportUnownedBlock(pointer);
         return;
     }
-    for (int index = 0; index < s_RetiredAllocatorCount; ++index)
+    const int retired = LoadRouting(s_RetiredAllocatorCount, std::memory_order_acquire);
+    for (int index = 0; index < retired; ++index)
     {
         if (s_RetiredAllocators[index]->DeallocateIfOwned(pointer))
             return;
