@@ -1,0 +1,141 @@
+// ConfirmDialog: showing, the buttons' cameras and the three answers.
+#include "game/services/ConfirmDialog.h"
+
+#include "game/names/MenuNames.h"
+#include "game/services/GameServices.h"
+#include "game/services/SceneLoader.h"
+#include "game/services/SoundPlayer.h"
+#include "game/sprites/ScriptClassCast.h"
+#include "game/sprites/sp2dButton.h"
+#include "game/sprites/sp2dTextMesh.h"
+
+#include "scripting/script/GameObject.h"
+#include "scripting/script/Transform.h"
+
+#include "kits/ravlex/Exception.h"
+
+namespace game {
+
+namespace {
+
+void ShowText(TavixEngine::GameObject* holder, ravlex::String* text)
+{
+    auto* mesh = AsClass<sp2dTextMesh>(ravlex::NullCheck(holder)->GetComponent(TypeOf<sp2dTextMesh>()));
+    ravlex::NullCheck(mesh)->ChangeText(text);
+    mesh->RebuildMesh();
+}
+
+} // namespace
+
+void ConfirmDialog::ShowMessage(ravlex::String* title, ravlex::String* message)
+{
+    BindButtonCameras();
+    destroyOnClose = false;
+    SetTexts(title, message);
+    ShowButtons(true);
+}
+
+void ConfirmDialog::ShowMessageWithCallback(ravlex::String* title, ravlex::String* message,
+                                            DialogCallback* okHandler)
+{
+    BindButtonCameras();
+    onOk = okHandler;
+    SetTexts(title, message);
+    ShowButtons(true);
+}
+
+void ConfirmDialog::ShowTwoButtons(ravlex::String* title, ravlex::String* message, DialogCallback* confirmHandler,
+                                   DialogCallback* cancelHandler)
+{
+    BindButtonCameras();
+    onConfirm = confirmHandler;
+    onCancel = cancelHandler;
+    SetTexts(title, message);
+    ShowButtons(false);
+}
+
+void ConfirmDialog::ShowButtons(bool single)
+{
+    // The question's buttons switch cancel first, as the message's switch OK first.
+    if (single)
+    {
+        ravlex::NullCheck(okButton)->SetActive(true);
+        ravlex::NullCheck(confirmButton)->SetActive(false);
+        ravlex::NullCheck(cancelButton)->SetActive(false);
+    }
+    else
+    {
+        ravlex::NullCheck(cancelButton)->SetActive(true);
+        ravlex::NullCheck(confirmButton)->SetActive(true);
+        ravlex::NullCheck(okButton)->SetActive(false);
+    }
+}
+
+void ConfirmDialog::SetTexts(ravlex::String* title, ravlex::String* message)
+{
+    ShowText(titleText, title);
+    ShowText(messageText, message);
+}
+
+void ConfirmDialog::BindButtonCameras()
+{
+    TavixEngine::Camera* camera = SceneLoader::FindActiveCamera();
+    auto* buttons = static_cast<ravlex::ArrayOf<TavixEngine::Component*>*>(
+        GetComponentsInChildrenOfType(TypeOf<sp2dButton>()));
+    for (int32_t i = 0; i < buttons->Length(); ++i)
+        static_cast<sp2dButton*>((*buttons)[i])->viewCamera = camera;
+}
+
+void ConfirmDialog::SetDepth(float z)
+{
+    auto* transform = ravlex::NullCheck(AsClass<TavixEngine::Transform>(GetTransform()));
+    TavixEngine::Vector3 position = transform->GetPosition();
+    position.z = z;
+    transform->SetPosition(position);
+}
+
+void ConfirmDialog::Close()
+{
+    auto* object = static_cast<TavixEngine::GameObject*>(GetGameObject());
+    if (destroyOnClose)
+        TavixEngine::Object::DestroyWithoutDelay(object);
+    else
+        ravlex::NullCheck(object)->SetActive(false);
+}
+
+void ConfirmDialog::Answer(DialogCallback* callback)
+{
+    if (callback != nullptr)
+        callback->Invoke();
+    GameServices::Instance()->GetSoundPlayer()->PlaySound(ravlex::StringNew(names::ClickSoundName), false, 1.0f,
+                                                          1.0f);
+}
+
+void ConfirmDialog::OnConfirm()
+{
+    Close();
+    Answer(onConfirm);
+}
+
+void ConfirmDialog::OnCancel()
+{
+    Close();
+    Answer(onCancel);
+}
+
+void ConfirmDialog::OnOk()
+{
+    Close();
+    Answer(onOk);
+}
+
+} // namespace game
+
+RAVLEX_DEFINE_CLASS(game::ConfirmDialog, "Assembly-CSharp.dll", "TavixGame", "ConfirmDialog")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(okButton, confirmButton, cancelButton, titleText, messageText, onConfirm, onCancel, onOk,
+                  destroyOnClose);
+    RAVLEX_METHODS(Start, ShowMessage, ShowMessageWithCallback, ShowTwoButtons, SetDestroyOnClose, SetTexts,
+                   BindButtonCameras, SetDepth, OnConfirm, OnCancel, OnOk);
+}

@@ -1,0 +1,213 @@
+// The confirm dialog on code-built objects in the player loop: which buttons each show switches on, the close mode,
+// the stored callbacks and their order against the close, and the buttons' cameras.
+#include "tests/services/FrameFixture.h"
+#include "tests/sprites/TextSceneFixture.h"
+
+#include "game/services/ConfirmDialog.h"
+#include "game/services/SceneLoader.h"
+#include "game/sprites/ScriptClassCast.h"
+#include "game/sprites/sp2dButton.h"
+#include "game/sprites/sp2dTextMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::ConfirmDialog;
+using Callback = ConfirmDialog::DialogCallback;
+
+// What the callbacks saw: their name and whether the dialog's object was active then.
+std::vector<std::string> g_answers;
+
+Callback* Recording(const char* name, TavixEngine::GameObject* dialog)
+{
+    return Callback::Bind([name, dialog] {
+        g_answers.push_back(std::string(name) + (TavixEngine::Alive(dialog) && dialog->get_activeSelf()
+                                                     ? " active"
+                                                     : " inactive"));
+    });
+}
+
+class ConfirmDialogTest : public TextMeshScene<FrameServicesTest>
+{
+protected:
+    void SetUp() override
+    {
+        TextMeshScene<FrameServicesTest>::SetUp();
+        g_answers.clear();
+        font = NewFont();
+        game::GameServices::Instance()->Initialize();
+    }
+
+    // The dialog's object with its three buttons and two text objects, shown inactive and woken active.
+    ConfirmDialog* NewDialog()
+    {
+        object = ScriptObject("dialog");
+        auto* dialog = AddScriptOf<ConfirmDialog>(object);
+        dialog->okButton = ScriptObject("ok", object);
+        dialog->confirmButton = ScriptObject("confirm", object);
+        dialog->cancelButton = ScriptObject("cancel", object);
+        dialog->titleText = TextObject("title");
+        dialog->messageText = TextObject("message");
+        return dialog;
+    }
+    TavixEngine::GameObject* TextObject(const char* name)
+    {
+        game::sp2dTextMesh* mesh = NewText(font, "", {}, name);
+        auto* holder = static_cast<TavixEngine::GameObject*>(mesh->GetGameObject());
+        TransformOf(holder)->SetParent(TransformOf(object), true);
+        return holder;
+    }
+    static std::string TextOf(TavixEngine::GameObject* holder)
+    {
+        auto* mesh = game::AsClass<game::sp2dTextMesh>(holder->GetComponent(game::TypeOf<game::sp2dTextMesh>()));
+        return ravlex::StringToUtf8(mesh->settings->text);
+    }
+    static std::string Shown(ConfirmDialog* d)
+    {
+        return std::string(d->okButton->get_activeSelf() ? "ok " : "") +
+               (d->confirmButton->get_activeSelf() ? "confirm " : "") +
+               (d->cancelButton->get_activeSelf() ? "cancel" : "");
+    }
+    static ravlex::String* T(const char* text) { return ravlex::StringNew(text); }
+
+    game::sp2dFontData* font = nullptr;
+    TavixEngine::GameObject* object = nullptr;
+};
+
+TEST_F(ConfirmDialogTest, EachShowSwitchesOnItsOwnButtonsAndWritesBothTexts)
+{
+    ConfirmDialog* dialog = NewDialog();
+    dialog->ShowTwoButtons(T("ab"), T("ba"), nullptr, nullptr);
+    EXPECT_EQ(Shown(dialog), "confirm cancel");
+    EXPECT_EQ(TextOf(dialog->titleText), "ab");
+    EXPECT_EQ(TextOf(dialog->messageText), "ba");
+    dialog->ShowMessage(T("a"), T("b"));
+    EXPECT_EQ(Shown(dialog), "ok ");
+    EXPECT_EQ(TextOf(dialog->titleText), "a");
+    EXPECT_EQ(TextOf(dialog->messageText), "b");
+}
+
+struct AnswerCase {
+    const char* name;
+    void (*show)(ConfirmDialog*, TavixEngine::GameObject*);
+    void (ConfirmDialog::*press)();
+    std::vector<std::string> answers;
+    bool objectActiveAfter;
+};
+
+const AnswerCase kAnswers[] = {
+    {"a plain message after destroy-on-close hides again",
+     [](ConfirmDialog* d, TavixEngine::GameObject*) {
+         d->SetDestroyOnClose(true);
+         d->ShowMessage(ravlex::StringNew("a"), ravlex::StringNew("b"));
+     },
+     &ConfirmDialog::OnOk, {}, false},
+    {"OK calls the message's handler once, the dialog already hidden",
+     [](ConfirmDialog* d, TavixEngine::GameObject* o) {
+         d->ShowMessageWithCallback(ravlex::StringNew("a"), ravlex::StringNew("b"), Recording("ok", o));
+     },
+     &ConfirmDialog::OnOk, {"ok inactive"}, false},
+    {"a later plain message keeps the stored OK handler",
+     [](ConfirmDialog* d, TavixEngine::GameObject* o) {
+         d->ShowMessageWithCallback(ravlex::StringNew("a"), ravlex::StringNew("b"), Recording("ok", o));
+         d->ShowMessage(ravlex::StringNew("b"), ravlex::StringNew("a"));
+     },
+     &ConfirmDialog::OnOk, {"ok inactive"}, false},
+    {"cancel calls the cancel handler only",
+     [](ConfirmDialog* d, TavixEngine::GameObject* o) {
+         d->ShowTwoButtons(ravlex::StringNew("a"), ravlex::StringNew("b"), Recording("confirm", o),
+                           Recording("cancel", o));
+     },
+     &ConfirmDialog::OnCancel, {"cancel inactive"}, false},
+    {"confirm calls the confirm handler only",
+     [](ConfirmDialog* d, TavixEngine::GameObject* o) {
+         d->ShowTwoButtons(ravlex::StringNew("a"), ravlex::StringNew("b"), Recording("confirm", o),
+                           Recording("cancel", o));
+     },
+     &ConfirmDialog::OnConfirm, {"confirm inactive"}, false},
+    {"two combined handlers run in combine order",
+     [](ConfirmDialog* d, TavixEngine::GameObject* o) {
+         auto* both = static_cast<Callback*>(ravlex::DelegateCombine(Recording("second", o), Recording("first", o)));
+         d->ShowMessageWithCallback(ravlex::StringNew("a"), ravlex::StringNew("b"), both);
+     },
+     &ConfirmDialog::OnOk, {"second inactive", "first inactive"}, false},
+    {"a retry shows the dialog again from its callback",
+     [](ConfirmDialog* d, TavixEngine::GameObject*) {
+         d->ShowTwoButtons(ravlex::StringNew("a"), ravlex::StringNew("b"), Callback::Bind([d] {
+                               d->ShowTwoButtons(ravlex::StringNew("ba"), ravlex::StringNew("ab"), nullptr,
+                                                 nullptr);
+                               static_cast<TavixEngine::GameObject*>(d->GetGameObject())->SetActive(true);
+                           }),
+                           nullptr);
+     },
+     &ConfirmDialog::OnConfirm, {}, true},
+};
+
+TEST_F(ConfirmDialogTest, AnswersCloseFirstThenCallTheStoredHandler)
+{
+    for (const AnswerCase& c : kAnswers)
+    {
+        SCOPED_TRACE(c.name);
+        g_answers.clear();
+        ConfirmDialog* dialog = NewDialog();
+        c.show(dialog, object);
+        (dialog->*c.press)();
+        EXPECT_EQ(g_answers, c.answers);
+        ASSERT_TRUE(TavixEngine::Alive(object)) << "hidden, not destroyed";
+        EXPECT_EQ(object->get_activeSelf(), c.objectActiveAfter);
+        TavixEngine::Object::DestroyImmediate(object, false);
+    }
+}
+
+TEST_F(ConfirmDialogTest, TheRetryLeavesTheNewTextsAndButtons)
+{
+    ConfirmDialog* dialog = NewDialog();
+    kAnswers[6].show(dialog, object);
+    dialog->OnConfirm();
+    EXPECT_EQ(TextOf(dialog->titleText), "ba");
+    EXPECT_EQ(TextOf(dialog->messageText), "ab");
+    EXPECT_EQ(Shown(dialog), "confirm cancel");
+}
+
+TEST_F(ConfirmDialogTest, DestroyOnCloseRunsTheCallbackInThePressFrameAndTheObjectIsGoneTheNext)
+{
+    ConfirmDialog* dialog = NewDialog();
+    dialog->ShowMessageWithCallback(T("a"), T("b"), Recording("ok", object));
+    dialog->SetDestroyOnClose(true);
+    dialog->OnOk();
+    EXPECT_EQ(g_answers, (std::vector<std::string>{"ok active"})) << "destroyed at the frame's end, not hidden";
+    RunFrame();
+    EXPECT_FALSE(TavixEngine::Alive(object));
+}
+
+TEST_F(ConfirmDialogTest, EveryActiveButtonGetsTheSceneLoadersActiveCamera)
+{
+    NewToolkitCamera("ui");
+    ConfirmDialog* dialog = NewDialog();
+    auto* ok = AddScriptOf<game::sp2dButton>(dialog->okButton);
+    auto* nested = AddScriptOf<game::sp2dButton>(ScriptObject("nested", dialog->confirmButton));
+    TavixEngine::Camera* expected = game::SceneLoader::FindActiveCamera();
+    ASSERT_TRUE(TavixEngine::Alive(expected));
+    ok->viewCamera = nullptr;
+    nested->viewCamera = nullptr;
+    dialog->BindButtonCameras();
+    EXPECT_EQ(ok->viewCamera, expected);
+    EXPECT_EQ(nested->viewCamera, expected);
+}
+
+TEST_F(ConfirmDialogTest, SetDepthMovesOnlyZ)
+{
+    ConfirmDialog* dialog = NewDialog();
+    TransformOf(object)->SetPosition({3, -7, 2});
+    dialog->SetDepth(-5);
+    const TavixEngine::Vector3 p = TransformOf(object)->GetPosition();
+    EXPECT_EQ(p.x, 3);
+    EXPECT_EQ(p.y, -7);
+    EXPECT_EQ(p.z, -5);
+}
+
+} // namespace
