@@ -31,7 +31,8 @@ void LabelledBarRow::Setup(ravlex::String* label, int32_t value)
 {
     auto* sliced = AsClass<sp2dSlicedSprite>(ravlex::NullCheck(bar)->GetComponent(TypeOf<sp2dSlicedSprite>()));
     ravlex::NullCheck(sliced)->ChangeSize({kBarWidth, kBarHeight});
-    ShowText(labelText, (label != nullptr ? ravlex::StringToUtf8(label) : std::string()) + names::BarLabelSuffix);
+    // A null label writes the suffix alone.
+    ShowText(labelText, ravlex::StringToUtf8(ravlex::StringConcat(label, ravlex::StringNew(names::BarLabelSuffix))));
     ShowText(numberText, std::to_string(value));
     auto* transform = static_cast<TavixEngine::Transform*>(numberText->get_transform());
     TavixEngine::Vector3 position = transform->GetPosition();

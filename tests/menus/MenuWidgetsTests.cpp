@@ -183,17 +183,17 @@ TEST_F(MenuWidgetsTest, TheBarRowLaysOutItsFixedSizeAndXWhateverItWas)
     const Case cases[] = {
         {"ab", 12, {10, 20}, {-3, 7, 2}, "12"},
         {"ba", -305, {185, 41}, {180, -1, -4}, "-305"},
-        {"", 0, {400, 3}, {0, 0, 0}, "0"},
+        {nullptr, 0, {400, 3}, {0, 0, 0}, "0"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.number);
         sliced->ChangeSize(c.barBefore);
         TransformOf(row->numberText)->SetPosition(c.numberBefore);
-        row->Setup(ravlex::StringNew(c.label), c.value);
+        row->Setup(c.label != nullptr ? ravlex::StringNew(c.label) : nullptr, c.value);
         EXPECT_EQ(sliced->panelSize.x, 185);
         EXPECT_EQ(sliced->panelSize.y, 40);
-        EXPECT_EQ(TextOf(row->labelText), std::string(c.label) + names::BarLabelSuffix);
+        EXPECT_EQ(TextOf(row->labelText), std::string(c.label != nullptr ? c.label : "") + names::BarLabelSuffix);
         EXPECT_EQ(TextOf(row->numberText), c.number);
         const TavixEngine::Vector3 p = TransformOf(row->numberText)->GetPosition();
         EXPECT_EQ(p.x, 180);
