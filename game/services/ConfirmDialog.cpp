@@ -21,7 +21,9 @@ namespace {
 void ShowText(TavixEngine::GameObject* holder, ravlex::String* text)
 {
     auto* mesh = AsClass<sp2dTextMesh>(ravlex::NullCheck(holder)->GetComponent(TypeOf<sp2dTextMesh>()));
-    ravlex::NullCheck(mesh)->ChangeText(text);
+    // A null text shows as empty: the mesh cannot lay out a null one, and a dialog stopped there would show no
+    // button to close it by.
+    ravlex::NullCheck(mesh)->ChangeText(ravlex::StringConcat(text, nullptr));
     mesh->RebuildMesh();
 }
 

@@ -210,4 +210,23 @@ TEST_F(ConfirmDialogTest, SetDepthMovesOnlyZ)
     EXPECT_EQ(p.z, -5);
 }
 
+TEST_F(ConfirmDialogTest, AMissingPartRaisesTheNullReferenceAtItsStepAndNullTextsShowEmpty)
+{
+    ConfirmDialog* noOk = NewDialog();
+    noOk->okButton = nullptr;
+    EXPECT_EQ(RaisedKind([&] { noOk->ShowMessage(T("a"), T("b")); }), "null");
+    EXPECT_EQ(TextOf(noOk->messageText), "b") << "the texts were written before the buttons";
+
+    ConfirmDialog* noTitle = NewDialog();
+    noTitle->titleText = nullptr;
+    EXPECT_EQ(RaisedKind([&] { noTitle->ShowTwoButtons(T("a"), T("b"), nullptr, nullptr); }), "null");
+    EXPECT_EQ(TextOf(noTitle->messageText), "") << "stopped at the title, before the message";
+
+    ConfirmDialog* dialog = NewDialog();
+    EXPECT_EQ(RaisedKind([&] { dialog->ShowMessage(nullptr, nullptr); }), "none");
+    EXPECT_EQ(Shown(dialog), "ok ");
+    EXPECT_EQ(TextOf(dialog->titleText), "");
+    EXPECT_EQ(TextOf(dialog->messageText), "");
+}
+
 } // namespace
