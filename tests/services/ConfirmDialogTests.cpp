@@ -8,6 +8,7 @@
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dButton.h"
 #include "game/sprites/sp2dTextMesh.h"
+#include "scripting/script/Audio.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,28 @@ TEST_F(ConfirmDialogTest, AnswersCloseFirstThenCallTheStoredHandler)
         EXPECT_EQ(object->get_activeSelf(), c.objectActiveAfter);
         TavixEngine::Object::DestroyImmediate(object, false);
     }
+}
+
+// The click's sound object, which the sound player names after the clip.
+bool ClickPlaying()
+{
+    const std::string name = std::string(game::names::SoundObjectPrefix) + game::names::ClickSoundName;
+    return TavixEngine::Alive(TavixEngine::GameObject::Find(ravlex::StringNew(name.c_str())));
+}
+
+TEST_F(ConfirmDialogTest, TheClickPlaysAfterTheCallback)
+{
+    ::AudioClip* click = NewClip(game::names::ClickSoundName, 4096);
+    Store(std::string(game::names::SoundPathPrefix) + game::names::ClickSoundName,
+          Wrap<TavixEngine::AudioClip>(click));
+    ConfirmDialog* dialog = NewDialog();
+    static bool s_clickInCallback = true;
+    s_clickInCallback = true;
+    dialog->ShowTwoButtons(T("a"), T("b"), nullptr, Callback::Bind([] { s_clickInCallback = ClickPlaying(); }));
+    EXPECT_FALSE(ClickPlaying());
+    dialog->OnCancel();
+    EXPECT_FALSE(s_clickInCallback) << "the click comes after the callback";
+    EXPECT_TRUE(ClickPlaying());
 }
 
 TEST_F(ConfirmDialogTest, TheRetryLeavesTheNewTextsAndButtons)
