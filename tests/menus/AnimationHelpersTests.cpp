@@ -5,6 +5,7 @@
 #include "tests/sprites/TextSceneFixture.h"
 
 #include "game/menus/AnimationHelpers.h"
+#include "game/menus/MenuWidgets.h"
 #include "game/names/MenuNames.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dAnimatedSprite.h"
@@ -215,6 +216,28 @@ TEST_F(AnimationHelpersTest, TheWatcherOfAStoppedAnimationSwitchesItselfOffInIts
     RunFrame();
     EXPECT_FALSE(watcher->get_enabled());
     EXPECT_TRUE(busy->get_enabled());
+}
+
+TEST_F(AnimationHelpersTest, TheRewardIconPlaysItsPopClipForAnyKind)
+{
+    for (int32_t kind : {2, 5, -1})
+    {
+        SCOPED_TRACE(kind);
+        TavixEngine::GameObject* object = ScriptObject("icon", nullptr, false);
+        auto* icon = AddScriptOf<game::RewardIcon>(object);
+        icon->kind3Look = ScriptObject("kind3", object);
+        icon->kind0Look = ScriptObject("kind0", object);
+        icon->kind2Look = ScriptObject("kind2", object);
+        icon->kind1Look = ScriptObject("kind1", object);
+        icon->kind4Look = ScriptObject("kind4", object);
+        TavixEngine::Animation* pop =
+            AddAnimation(ScriptObject(names::RewardIconAnimChildName, object), {MakeClip("Pop", 0.5f)});
+        object->SetActive(true);
+        EXPECT_FALSE(pop->get_isPlaying());
+        icon->Show(kind);
+        EXPECT_TRUE(pop->get_isPlaying());
+        EXPECT_EQ(icon->kind2Look->get_activeSelf(), kind == 2);
+    }
 }
 
 } // namespace
