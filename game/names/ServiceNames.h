@@ -645,6 +645,7 @@ namespace game::names {
     TEXT(kSlotName2, "boost_health", DocumentMember, kConfigItems)                                                    \
     TEXT(kSlotName3, "boost_damage", DocumentMember, kConfigItems)                                                    \
     TEXT(kSlotName4, "boost_ability", DocumentMember, kConfigItems)                                                   \
+    TEXT(kLogPrefsNotAnObject, "PrefsStore: the stored progress is not a JSON object.", Log, kNoPlace)                \
     /* PrefsStore: further stored keys of the default tree the game reads and writes */                               \
     TEXT(kPrefTutorialDone, "tutorial_done", DocumentMember, kConfigDefaultPrefs)                                     \
     TEXT(kPrefBestSteps, "best_steps", DocumentMember, kConfigDefaultPrefs)                                           \
