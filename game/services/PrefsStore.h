@@ -16,54 +16,52 @@ namespace game {
 struct JsonValueNode;
 
 struct PrefsStore : TavixEngine::MonoBehaviour {
-  PrefsStore() : storeName(ravlex::StringEmpty()) {}
-  RAVLEX_STAMP_CONSTRUCTOR(PrefsStore, TavixEngine::MonoBehaviour)
+    PrefsStore() : storeName(ravlex::StringEmpty()) {}
+    RAVLEX_STAMP_CONSTRUCTOR(PrefsStore, TavixEngine::MonoBehaviour)
 
-  JsonValueNode *data = nullptr;      // an object node: one child per key
-  JsonValueNode *rankTable = nullptr; // an array node, read once
-  ravlex::String *storeName = nullptr;
-  ravlex::String *defaultsText =
-      nullptr; // the default document's text, kept for merges and resets
+    JsonValueNode* data = nullptr;       // an object node: one child per key
+    JsonValueNode* rankTable = nullptr;  // an array node, read once
+    ravlex::String* storeName = nullptr;
+    ravlex::String* defaultsText = nullptr;  // the default document's text, kept for merges and resets
 
-  // Reads the two documents through the services' configuration store and
-  // loads.
-  void Awake();
-  // The load itself, from the two documents' texts. A stored text that is not a
-  // JSON object raises the parser's (or a format) error and leaves the
-  // preference as it was.
-  void Load(ravlex::String *defaultsDocument, ravlex::String *rankDocument);
+    // Reads the two documents through the services' configuration store and
+    // loads.
+    void Awake();
+    // The load itself, from the two documents' texts. A stored text that is not a
+    // JSON object raises the parser's (or a format) error and leaves the
+    // preference as it was.
+    void Load(ravlex::String* defaultsDocument, ravlex::String* rankDocument);
 
-  int32_t GetInt(ravlex::String *key);
-  bool GetBool(ravlex::String *key);
-  float GetFloat(ravlex::String *key);
-  double GetDouble(ravlex::String *key);
-  // Null for a missing key; nothing is attached.
-  ravlex::String *GetString(ravlex::String *key);
-  // Stores the value's text and saves; the text of the entry now under the key.
-  // Null raises.
-  ravlex::String *SetValue(ravlex::String *key, ravlex::Object *value);
-  static int32_t SlotOfName(ravlex::String *name);
-  bool GetSlotFlag(ravlex::String *key, ravlex::String *name);
-  void SetSlotValue(ravlex::String *key, ravlex::String *name,
-                    ravlex::Object *value);
-  int32_t GetRankValue();
-  // Back to the defaults, keeping the account text (when present) and the two
-  // balances.
-  void ResetProgress();
-  void SaveNow() { Save(); }
-  JsonValueNode *GetData() { return data; }
+    int32_t GetInt(ravlex::String* key);
+    bool GetBool(ravlex::String* key);
+    float GetFloat(ravlex::String* key);
+    double GetDouble(ravlex::String* key);
+    // Null for a missing key; nothing is attached.
+    ravlex::String* GetString(ravlex::String* key);
+    // Stores the value's text and saves; the text of the entry now under the key.
+    // Null raises.
+    ravlex::String* SetValue(ravlex::String* key, ravlex::Object* value);
+    static int32_t SlotOfName(ravlex::String* name);
+    bool GetSlotFlag(ravlex::String* key, ravlex::String* name);
+    void SetSlotValue(ravlex::String* key, ravlex::String* name, ravlex::Object* value);
+    int32_t GetRankValue();
+    // Back to the defaults, keeping the account text (when present) and the two
+    // balances.
+    void ResetProgress();
+    void SaveNow() { Save(); }
+    JsonValueNode* GetData() { return data; }
 
-  ravlex::String *PreferenceKey();
-  void Save();
-  void LoadDefaults();
-  // Adds, by key, every default key the stored tree lacks and raises the
-  // version.
-  void MergeDefaults();
+    ravlex::String* PreferenceKey();
+    void Save();
+    void LoadDefaults();
+    // Adds, by key, every default key the stored tree lacks and raises the
+    // version.
+    void MergeDefaults();
 };
 
 // The default document parsed: a JSON object, else a format error.
-JsonValueNode *ParsePrefsObject(ravlex::String *text);
+JsonValueNode* ParsePrefsObject(ravlex::String* text);
 
-} // namespace game
+}  // namespace game
 
 RAVLEX_DECLARE_CLASS(game::PrefsStore)
