@@ -272,6 +272,27 @@ struct JoinedText {
     TEXT(kAttributionTokensParsedLog, "PelladromeTavixWrapper: attribution event tokens: %s", Log)                     \
     TEXT(kAttributionTokenSkippedLog,                                                                                  \
          "PelladromeTavixWrapper: skipped the attribution token %s = %s: key and value must be texts", Log)            \
+    /* The attribution wrapper's environments, sale fields, callback parameter and lines */                            \
+    TEXT(kAttributionSandbox, "sandbox", Text)                                                                         \
+    TEXT(kAttributionProduction, "production", Text)                                                                   \
+    TEXT(kAttributionCurrency, "USD", Text)                                                                            \
+    TEXT(usd_cost, "usd_cost", Key)                                                                                    \
+    TEXT(receipt_id, "receipt_id", Key)                                                                                \
+    TEXT(pelk_props, "pelk_props", Key)                                                                                \
+    TEXT(kAttributionInitializingLog, "PelkAttributionWrapper: initializing the attribution package", Log)             \
+    TEXT(kAttributionMissingTokenLog,                                                                                  \
+         "PelkAttributionWrapper: no event token for %s: the attribution package was not initialized", Log)            \
+    TEXT(kAttributionMissingAppTokenLog,                                                                               \
+         "PelkAttributionWrapper: the app token is missing: the attribution package was not initialized", Log)         \
+    TEXT(kAttributionBadEnvironmentLog,                                                                                \
+         "PelkAttributionWrapper: the environment %s is not sandbox or production: not initialized", Log)              \
+    TEXT(kAttributionNotInitializedLog, "PelkAttributionWrapper: not initialized: the event %s is not sent", Log)      \
+    TEXT(kAttributionNoTokenLog, "PelkAttributionWrapper: no event token for %s: the event is not sent", Log)          \
+    TEXT(kAttributionSendingLog, "PelkAttributionWrapper: sending %s with the token %s", Log)                          \
+    TEXT(kAttributionRevenueLog, "PelkAttributionWrapper: revenue %g USD", Log)                                        \
+    TEXT(kAttributionReceiptLog, "PelkAttributionWrapper: receipt with the transaction id %s", Log)                    \
+    TEXT(kAttributionTransactionLog, "PelkAttributionWrapper: transaction id %s without a receipt", Log)               \
+    TEXT(kAttributionNoReceiptLog, "PelkAttributionWrapper: no receipt and no transaction id: both skipped", Log)      \
     /* The engine wrapper's settings keys of its own record fields, its log line, its JSON reader's lines and the    \
        nesting bound of that reader */                                                                                 \
     TEXT(kDomainKey, "domain", Key)                                                                                    \
