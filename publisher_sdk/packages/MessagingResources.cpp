@@ -119,7 +119,8 @@ std::optional<MessagingResourceManager> MessagingResourceManager::fromDocument(s
             if (!entry.is_object() || !entry.contains("trigger") || !entry["trigger"].is_string() ||
                 !entry.contains("button_action") || !entry["button_action"].is_string())
                 return std::nullopt;
-            manager.m_Messages.push_back({entry["trigger"].get<std::string>(), entry["button_action"].get<std::string>()});
+            manager.m_Messages.push_back(
+                {entry["trigger"].get<std::string>(), entry["button_action"].get<std::string>()});
         }
     }
     return manager;
