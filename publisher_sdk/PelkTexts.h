@@ -293,6 +293,37 @@ struct JoinedText {
     TEXT(kAttributionReceiptLog, "PelkAttributionWrapper: receipt with the transaction id %s", Log)                    \
     TEXT(kAttributionTransactionLog, "PelkAttributionWrapper: transaction id %s without a receipt", Log)               \
     TEXT(kAttributionNoReceiptLog, "PelkAttributionWrapper: no receipt and no transaction id: both skipped", Log)      \
+    /* The marketing wrapper's event prefixes, payload keys, currency fields and lines */                              \
+    TEXT(kMessagingEventPrefix, "Pelladrome.", Text)                                                                   \
+    TEXT(kMessagingRawEventPrefix, "Pelladrome.RawData.", Text)                                                        \
+    TEXT(kMessagingUserPropertyPrefix, "pelk.", Text)                                                                  \
+    TEXT(event_name, "event_name", Key)                                                                                \
+    TEXT(kMessagingPayloadData, "data", Key)                                                                           \
+    TEXT(soft_currency_change, "soft_currency_change", Key)                                                            \
+    TEXT(hard_currency_change, "hard_currency_change", Key)                                                            \
+    TEXT(kMessagingRewardTypeKey, "type", Key)                                                                         \
+    TEXT(kMessagingMissingIdLog,                                                                                       \
+         "PelkMessagingWrapper: the app id or the API key is missing: the package is not initialized", Log)            \
+    TEXT(kMessagingInitializingLog, "PelkMessagingWrapper: initializing the marketing package", Log)                   \
+    TEXT(kMessagingResourcesUpdatedLog, "PelkMessagingWrapper: the marketing resources were updated", Log)             \
+    TEXT(kMessagingOptionLog, "PelkMessagingWrapper: option %s = %s", Log)                                             \
+    TEXT(kMessagingUnknownOptionLog, "PelkMessagingWrapper: unrecognized option %s", Log)                              \
+    TEXT(kMessagingInvalidValueLog, "PelkMessagingWrapper: invalid value for the option %s: %s", Log)                  \
+    TEXT(kMessagingEventLog, "PelkMessagingWrapper: event %s", Log)                                                    \
+    TEXT(kMessagingRawEventLog, "PelkMessagingWrapper: raw event %s", Log)                                             \
+    TEXT(kMessagingJsonErrorLog, "error creating json for event: %s: %s", Log)                                         \
+    TEXT(kMessagingRawPurchaseLog, "PelkMessagingWrapper: raw purchase of %s", Log)                                    \
+    TEXT(kMessagingNoReceiptLog,                                                                                       \
+         "Nil or empty receipt included with raw IAP Event. IAP Validation will not occur", Log)                       \
+    TEXT(kMessagingUserUpdateLog, "PelkMessagingWrapper: user update %s", Log)                                         \
+    TEXT(kMessagingGameUserUpdateLog, "PelkMessagingWrapper: game user update %s", Log)                                \
+    TEXT(kMessagingNotInitializedLog, "PelkMessagingWrapper: not initialized: %s is skipped", Log)                     \
+    TEXT(kMessagingButtonCallbackSetLog, "PelkMessagingWrapper: setting the in-app message button callback", Log)      \
+    TEXT(kMessagingForwardingPushLog, "Forwarding push notification: %s", Log)                                         \
+    TEXT(kMessagingQueuingPushLog, "Queuing push notification: %s", Log)                                               \
+    TEXT(kMessagingPendingPushLog, "Processing %d pending push notifications", Log)                                    \
+    TEXT(kMessagingUploadLog, "PelkMessagingWrapper: sending the queued events", Log)                                  \
+    TEXT(kMessagingNoResourceLog, "PelkMessagingWrapper: no resources: getResource %s skipped", Log)                   \
     /* The engine wrapper's settings keys of its own record fields, its log line, its JSON reader's lines and the    \
        nesting bound of that reader */                                                                                 \
     TEXT(kDomainKey, "domain", Key)                                                                                    \
