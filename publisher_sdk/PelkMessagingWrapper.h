@@ -36,7 +36,10 @@ public:
     std::optional<packages::MessagingResource> getMessagingResource(const std::string& resourceId) const;
 
     std::shared_ptr<packages::MessagingClient> messagingClient() const { return m_MessagingClient; }
-    void setMessagingClient(std::shared_ptr<packages::MessagingClient> client) { m_MessagingClient = std::move(client); }
+    void setMessagingClient(std::shared_ptr<packages::MessagingClient> client)
+    {
+        m_MessagingClient = std::move(client);
+    }
 
     static std::shared_ptr<packages::MessagingClient> sharedMessagingClient();
     static void setSharedMessagingClient(std::shared_ptr<packages::MessagingClient> client);

@@ -160,7 +160,8 @@ TEST_F(PelkMessagingWrapperTest, SdkEventsKeepTheirNameAndOthersGoAsRawData)
     };
     const Case cases[] = {
         {"messaging.heartbeat", Json::object(), {{"event", "Pelladrome.heartbeat"}, {"payload", Json::object()}}},
-        {"messaging.rate.messaging.x", {{"a", 1}}, {{"event", "Pelladrome.rate.Pelladrome.x"}, {"payload", {{"a", 1}}}}},
+        {"messaging.rate.messaging.x", {{"a", 1}},
+         {{"event", "Pelladrome.rate.Pelladrome.x"}, {"payload", {{"a", 1}}}}},
         {"Messaging.push_notification_permission", {{"granted", true}},
          {{"event", "Messaging.push_notification_permission"}, {"payload", {{"granted", true}}}}},
         {"fight_end", {{"score", 12}, {"won", false}},
