@@ -28,8 +28,10 @@ thread_local PostSource t_PostSource;
 
 RunLoop& RunLoop::Main()
 {
-    static RunLoop mainLoop;
-    return mainLoop;
+    // Never destroyed: queue threads that outlive main (the SDK's, at process exit) still post to it and end their
+    // background work on it.
+    static RunLoop* mainLoop = new RunLoop;
+    return *mainLoop;
 }
 
 bool RunLoop::IsMainThread()
