@@ -72,7 +72,7 @@ protected:
 
 TEST_F(UtilitySceneTest, EveryItemTakesTheZOfItsPlaceInTheWalk)
 {
-    struct ItemSpec {
+    struct ItemSetup {
         const char* name;
         float x, y;
         bool applyDepth = true;
@@ -82,7 +82,7 @@ TEST_F(UtilitySceneTest, EveryItemTakesTheZOfItsPlaceInTheWalk)
     };
     struct Case {
         const char* what;
-        std::vector<ItemSpec> items;  // in the order they register
+        std::vector<ItemSetup> items;  // in the order they register
         std::vector<float> z;         // each item's z after its registration, in the same order
     };
     const char* boss = game::names::kBossObjectName;
@@ -102,11 +102,11 @@ TEST_F(UtilitySceneTest, EveryItemTakesTheZOfItsPlaceInTheWalk)
     for (const Case& c : cases) {
         DepthSorter* sorter = NewSorter();
         std::vector<DepthSortItem*> items;
-        for (const ItemSpec& spec : c.items) {
-            DepthSortItem* item = NewItem(spec.name, spec.x, spec.y, spec.z);
-            item->SetApplyDepth(spec.applyDepth);
-            if (spec.fixed)
-                item->SetFixedKey(true, spec.key);
+        for (const ItemSetup& setup : c.items) {
+            DepthSortItem* item = NewItem(setup.name, setup.x, setup.y, setup.z);
+            item->SetApplyDepth(setup.applyDepth);
+            if (setup.fixed)
+                item->SetFixedKey(true, setup.key);
             else
                 item->Register();
             items.push_back(item);

@@ -42,23 +42,23 @@ const char* const kItems = R"({"profile_budget":{"levels":[{"value":60},{"value"
                            R"({"sword":{"level_1":{"price":40}}}]}})";
 
 using Slots = std::vector<std::pair<const char*, int64_t>>;
-struct EntrySpec {
+struct EntrySetup {
     int64_t a, b, c;
     Slots slots;
 };
 const Slots kEmptySlots = {{"empty", 0}, {"empty", 0}, {"empty", 0}, {"empty", 0}};
 
-game::PlayerProfileData* Profile(int64_t budgetLevel, const std::vector<EntrySpec>& specs)
+game::PlayerProfileData* Profile(int64_t budgetLevel, const std::vector<EntrySetup>& entries)
 {
     auto* profile = ravlex::New<game::PlayerProfileData>();
     profile->level4 = budgetLevel;
     profile->level3 = 1;
-    for (const EntrySpec& spec : specs) {
+    for (const EntrySetup& setup : entries) {
         auto* entry = ravlex::New<game::ProfileEntryData>();
-        entry->valueA = spec.a;
-        entry->valueB = spec.b;
-        entry->valueC = spec.c;
-        for (const auto& [name, level] : spec.slots) {
+        entry->valueA = setup.a;
+        entry->valueB = setup.b;
+        entry->valueC = setup.c;
+        for (const auto& [name, level] : setup.slots) {
             auto* slot = ravlex::New<game::NamedValueData>();
             slot->name = S(name);
             slot->value = level;
