@@ -88,7 +88,8 @@ function(tavix_stage_content)
 
   # resources.assets: every prefab's objects (its root game object first), then a text asset per document, then a
   # clip per generated sound, path IDs counted from 1 in that order.
-  set(_resources "{\"objects\": []}")
+  # Prefabs draw with the built-in sprite shader, so the file names the built-in resources as its first external.
+  set(_resources "{\"externals\": [{\"path\": \"Library/tavix default resources\"}], \"objects\": []}")
   set(_entries "")
   set(_path_id 0)
   file(GLOB_RECURSE _prefabs CONFIGURE_DEPENDS RELATIVE ${_source}/resources ${_source}/resources/*.json)

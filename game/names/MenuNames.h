@@ -98,7 +98,9 @@ namespace game::names {
     TEXT(LoadingOverlayResource, "Widgets/LoadingOverlay", Prefab, kNoPlace)                                           \
     /* Sounds every screen plays: a button's click, a purchase or claim, and the two effect sounds of the prize        \
        pick, which the player's attack plays too */                                                                    \
-    TEXT(ClickSoundName, "Click", Sound, kNoPlace)                                                                     \
+    /* The sound player's folder as the menus' rows name it (the services' SoundFolder is declared after this list) */ \
+    TEXT(MenuSoundFolder, "Sounds", Text, kNoPlace)                                                                    \
+    TEXT(ClickSoundName, "Click", Sound, MenuSoundFolder)                                                              \
     TEXT(PurchaseSoundName, "Purchase", Sound, kNoPlace)                                                               \
     TEXT(EffectSoundName1, "EffectA", Sound, kNoPlace)                                                                 \
     TEXT(EffectSoundName2, "EffectB", Sound, kNoPlace)                                                                 \

@@ -69,7 +69,7 @@ for i, child in enumerate(expected["children"]):
     need(f"Content: child {i} {child}")
 assert "Content: document " + expected["document"] in output, "the document's text is not the source file's bytes"
 sound = expected["sound"]
-need(f"Content: sound {sound['name']}")
+need(f"Content: sound {sound['name'].rsplit('/', 1)[-1]}")
 need("Content: playing True")
 
 # The recipe: one sine voice under a linear attack, written as round(value x 32767).
