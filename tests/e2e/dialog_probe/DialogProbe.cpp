@@ -1,0 +1,259 @@
+// DialogProbe: each step goes to the log through Debug.Log with the frame's game time.
+#include "tests/e2e/dialog_probe/DialogProbe.h"
+
+#include "game/menus/AnimationHelpers.h"
+#include "game/menus/CountdownLabel.h"
+#include "game/menus/MenuWidgets.h"
+#include "game/names/MenuNames.h"
+#include "game/services/ConfirmDialog.h"
+#include "game/services/GameServices.h"
+#include "game/sprites/ScriptClassCast.h"
+#include "game/sprites/sp2dButton.h"
+#include "game/sprites/sp2dSlicedSprite.h"
+#include "game/sprites/sp2dTextMesh.h"
+
+#include "scripting/script/Animation.h"
+#include "scripting/script/Application.h"
+#include "scripting/script/Camera.h"
+#include "scripting/script/Debug.h"
+#include "scripting/script/GameObject.h"
+#include "scripting/script/Renderer.h"
+#include "scripting/script/Resources.h"
+#include "scripting/script/Time.h"
+#include "scripting/script/Transform.h"
+
+#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/String.h"
+
+#include <cstdio>
+#include <string>
+
+namespace e2e_scripts {
+
+namespace {
+
+// The probe's frames (counted from its first Update) of the countdown's ticks, each with the count it starts from
+// (a negative start: the count goes on from where it is, the siblings' renderers turned on again first).
+struct CountdownStep {
+    int32_t frame;
+    float start;
+};
+constexpr float kAfterReset = -1;
+constexpr float kGoOn = -2;
+constexpr CountdownStep kCountdownSteps[] = {{1, kAfterReset}, {2, 90061}, {3, 60.5f}, {4, 2}, {5, kGoOn},
+                                             {6, kGoOn}, {7, kGoOn}};
+// Where the reward icon's copy stands, and the kind it shows.
+constexpr float kRewardX = 120;
+constexpr float kRewardY = 520;
+constexpr int32_t kRewardKind = 2;
+constexpr int32_t kBarValue = -25;
+constexpr const char* kBarLabel = "Power";
+constexpr const char* kTitle = "Connection lost";
+constexpr const char* kMessage = "Try again now?";
+// The frame of the pause clip's report once its event has held it a while.
+constexpr int32_t kHoldReportFrame = 30;
+// How many frames after each of its pauses the probe asks the counting pause to resume or leave.
+constexpr int32_t kResumeDelay = 5;
+
+std::string Number(float value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4f", value);
+    return buffer;
+}
+
+void Log(const std::string& line)
+{
+    TavixEngine::Debug::Log(
+        ravlex::StringNew(("Dialog: " + line + " t=" + Number(TavixEngine::Time::get_time())).c_str()));
+}
+
+const char* Flag(bool value)
+{
+    return value ? "True" : "False";
+}
+
+std::string Text(ravlex::String* text)
+{
+    return text == nullptr ? "null" : ravlex::StringToUtf8(text);
+}
+
+template <class T>
+T* ComponentOf(TavixEngine::GameObject* object)
+{
+    return game::AsClass<T>(ravlex::NullCheck(object)->GetComponent(game::TypeOf<T>()));
+}
+
+std::string MeshText(TavixEngine::GameObject* holder)
+{
+    return Text(ravlex::NullCheck(ComponentOf<game::sp2dTextMesh>(holder))->CurrentText());
+}
+
+TavixEngine::GameObject* Instantiate(const char* path)
+{
+    TavixEngine::Object* prefab =
+        TavixEngine::Resources::Load(ravlex::StringNew(path), game::TypeOf<TavixEngine::GameObject>());
+    Log(std::string("prefab ") + path + " " + Flag(TavixEngine::Alive(prefab)));
+    if (!TavixEngine::Alive(prefab))
+        return nullptr;
+    return static_cast<TavixEngine::GameObject*>(TavixEngine::Object::InstantiateClone(prefab));
+}
+
+// The countdown's four siblings' renderers, in the registry's order.
+TavixEngine::Renderer* SiblingRenderer(game::CountdownLabel* label, const char* name)
+{
+    auto* own = ravlex::NullCheck(game::AsClass<TavixEngine::Transform>(label->GetTransform()));
+    TavixEngine::Transform* parent = ravlex::NullCheck(own->GetParent());
+    TavixEngine::Transform* sibling = ravlex::NullCheck(parent->Find(ravlex::StringNew(name)));
+    return game::AsClass<TavixEngine::Renderer>(ravlex::NullCheck(sibling)->get_renderer());
+}
+
+constexpr const char* kSiblings[] = {game::names::ExpiryHiddenA, game::names::ExpiryHiddenB,
+                                     game::names::ExpiryHiddenC, game::names::ExpiryHiddenD};
+
+} // namespace
+
+void DialogProbe::Start()
+{
+    game::GameServices::Instance()->Initialize();
+    TavixEngine::Object::DontDestroyOnLoad(GetGameObject());
+
+    m_Dialog = Instantiate(game::names::MessagePopupResource);
+    if (TavixEngine::Alive(m_Dialog))
+    {
+        auto* dialog = ravlex::NullCheck(ComponentOf<game::ConfirmDialog>(m_Dialog));
+        dialog->ShowTwoButtons(ravlex::StringNew(kTitle), ravlex::StringNew(kMessage),
+                               game::ConfirmDialog::DialogCallback::Create(this, &Confirmed),
+                               game::ConfirmDialog::DialogCallback::Create(this, &Cancelled));
+        Log(std::string("shown ok ") + Flag(dialog->okButton->get_activeSelf()) + " confirm " +
+            Flag(dialog->confirmButton->get_activeSelf()) + " cancel " + Flag(dialog->cancelButton->get_activeSelf()));
+        Log("title '" + MeshText(dialog->titleText) + "' message '" + MeshText(dialog->messageText) + "'");
+        auto* button = ravlex::NullCheck(ComponentOf<game::sp2dButton>(dialog->confirmButton));
+        Log("confirm camera " +
+            (TavixEngine::Alive(button->viewCamera) ? Text(button->viewCamera->get_name()) : std::string("none")));
+    }
+
+    m_Reward = Instantiate(game::names::RewardIconPrefabPath);
+    if (TavixEngine::Alive(m_Reward))
+    {
+        auto* transform = static_cast<TavixEngine::Transform*>(m_Reward->get_transform());
+        transform->SetPosition({kRewardX, kRewardY, 0});
+        auto* icon = ravlex::NullCheck(ComponentOf<game::RewardIcon>(m_Reward));
+        icon->Show(kRewardKind);
+        std::string looks;
+        for (int32_t kind = 0; kind < 5; ++kind)
+            looks += std::string(" ") + Flag(icon->LookOf(kind)->get_activeSelf());
+        Log("reward kind " + std::to_string(kRewardKind) + " at " + Number(kRewardX) + " " + Number(kRewardY) +
+            " looks" + looks);
+    }
+
+    if (TavixEngine::Alive(m_BarRow))
+    {
+        m_BarRow->Setup(ravlex::StringNew(kBarLabel), kBarValue);
+        auto* sliced = ravlex::NullCheck(ComponentOf<game::sp2dSlicedSprite>(m_BarRow->bar));
+        TavixEngine::Vector2 size = sliced->get_PanelSize();
+        TavixEngine::Vector3 number =
+            static_cast<TavixEngine::Transform*>(m_BarRow->numberText->get_transform())->GetPosition();
+        Log("bar size " + Number(size.x) + " " + Number(size.y) + " number at " + Number(number.x) + " " +
+            Number(number.y) + " " + Number(number.z) + " label '" + MeshText(m_BarRow->labelText) + "' number '" +
+            MeshText(m_BarRow->numberText) + "'");
+    }
+}
+
+void DialogProbe::Confirmed(ravlex::Object* target)
+{
+    auto* probe = static_cast<DialogProbe*>(target);
+    Log(std::string("confirm frame ") + std::to_string(probe->m_Frame) + " dialog active " +
+        Flag(probe->m_Dialog->get_activeSelf()));
+}
+
+void DialogProbe::Cancelled(ravlex::Object* target)
+{
+    Log(std::string("cancel frame ") + std::to_string(static_cast<DialogProbe*>(target)->m_Frame));
+}
+
+void DialogProbe::TickCountdown()
+{
+    for (const CountdownStep& step : kCountdownSteps)
+    {
+        if (step.frame != m_Frame)
+            continue;
+        if (step.start == kAfterReset)
+            m_Countdown->ResetTime();
+        else if (step.start == kGoOn)
+            for (const char* name : kSiblings)
+                SiblingRenderer(m_Countdown, name)->set_enabled(true);
+        else
+            m_Countdown->SetRemaining(step.start);
+        m_Countdown->Tick();
+        std::string siblings;
+        for (const char* name : kSiblings)
+            siblings += std::string(" ") + Flag(SiblingRenderer(m_Countdown, name)->get_enabled());
+        Log("countdown frame " + std::to_string(m_Frame) + " '" +
+            MeshText(static_cast<TavixEngine::GameObject*>(m_Countdown->GetGameObject())) + "' siblings" + siblings);
+    }
+}
+
+void DialogProbe::ReportPauses()
+{
+    if (TavixEngine::Alive(m_Paused) && m_Paused->GetStateCount() > 0)
+    {
+        TavixEngine::AnimationState* state = m_Paused->GetStateAtIndex(0);
+        if (state->get_speed() != m_LastSpeed || m_Frame == kHoldReportFrame)
+            Log("pause frame " + std::to_string(m_Frame) + " speed " + Number(state->get_speed()) + " time " +
+                Number(state->get_time()));
+        m_LastSpeed = state->get_speed();
+    }
+    if (TavixEngine::Alive(m_Counted) && m_Counted->pauseCount != m_LastCount)
+    {
+        m_LastCount = m_Counted->pauseCount;
+        m_CountFrame = m_Frame;
+        TavixEngine::AnimationState* state =
+            game::AsClass<TavixEngine::Animation>(m_Counted->get_animation())->GetStateAtIndex(0);
+        Log("count " + std::to_string(m_LastCount) + " frame " + std::to_string(m_Frame) + " text '" + MeshText(m_Counted->textObject) + "' speed " +
+            Number(state->get_speed()));
+    }
+}
+
+void DialogProbe::Update()
+{
+    ++m_Frame;
+    if (TavixEngine::Alive(m_Countdown))
+        TickCountdown();
+    if (!m_EffectGone && !TavixEngine::Alive(m_Effect))
+    {
+        m_EffectGone = true;
+        Log("effect destroyed frame " + std::to_string(m_Frame));
+    }
+    if (TavixEngine::Alive(m_Counted) && m_LastCount > 0 && m_Frame == m_CountFrame + kResumeDelay)
+    {
+        m_Counted->ResumeOrLeave();
+        TavixEngine::AnimationState* state =
+            game::AsClass<TavixEngine::Animation>(m_Counted->get_animation())->GetStateAtIndex(0);
+        Log("resume count " + std::to_string(m_LastCount) + " speed " + Number(state->get_speed()));
+    }
+    ravlex::String* level = TavixEngine::Application::get_loadedLevelName();
+    if (!m_Left && Text(level) == game::names::ScoreResultsNextScene)
+    {
+        m_Left = true;
+        Log("level " + Text(level) + " frame " + std::to_string(m_Frame));
+    }
+}
+
+} // namespace e2e_scripts
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::DialogProbe, "Assembly-CSharp.dll", "E2E", "DialogProbe")
+{
+    using T = e2e_scripts::DialogProbe;
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Countdown, m_BarRow, m_Counted, m_Paused, m_Effect);
+    b.Field("m_Dialog", &T::m_Dialog, ravlex::FieldAttributes::Private);
+    b.Field("m_Reward", &T::m_Reward, ravlex::FieldAttributes::Private);
+    b.Field("m_Frame", &T::m_Frame, ravlex::FieldAttributes::Private);
+    b.Field("m_LastCount", &T::m_LastCount, ravlex::FieldAttributes::Private);
+    b.Field("m_CountFrame", &T::m_CountFrame, ravlex::FieldAttributes::Private);
+    b.Field("m_LastSpeed", &T::m_LastSpeed, ravlex::FieldAttributes::Private);
+    b.Field("m_EffectGone", &T::m_EffectGone, ravlex::FieldAttributes::Private);
+    b.Field("m_Left", &T::m_Left, ravlex::FieldAttributes::Private);
+    RAVLEX_METHODS(Start, Update, LateUpdate);
+}

@@ -1,0 +1,59 @@
+// DialogProbe: a test script component of the dialog fixture scene. At start it shows the game's confirm dialog
+// from the resources as a two-button question, shows a reward icon copied from its prefab and sets up the bar row;
+// each frame it ticks the countdown for its first frames, resumes the counting pause a while after each of its
+// pauses (as a tap would) and reports what the pauses, the counting pause and the self-destroying effect did, one "Dialog: ..." line a step with the frame's game time. It outlives the scene, so it
+// also reports the scene the counting pause leaves for.
+#pragma once
+
+#include "scripting/script/MonoBehaviour.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+
+#include <cstdint>
+
+namespace TavixEngine {
+struct Animation;
+struct GameObject;
+}
+
+namespace game {
+struct CountdownLabel;
+struct CountedAnimationPause;
+struct LabelledBarRow;
+}
+
+namespace e2e_scripts {
+
+struct DialogProbe : TavixEngine::MonoBehaviour {
+    // Set in the scene.
+    game::CountdownLabel* m_Countdown = nullptr;
+    game::LabelledBarRow* m_BarRow = nullptr;
+    game::CountedAnimationPause* m_Counted = nullptr;
+    TavixEngine::Animation* m_Paused = nullptr;   // the clip whose event calls PauseAnimation
+    TavixEngine::GameObject* m_Effect = nullptr;  // an effect with only a legacy animation
+    // The copies the probe makes; script fields, so the collector sees them.
+    TavixEngine::GameObject* m_Dialog = nullptr;
+    TavixEngine::GameObject* m_Reward = nullptr;
+    int32_t m_Frame = 0;
+    int32_t m_LastCount = 0;
+    int32_t m_CountFrame = 0;  // the frame the count last changed in
+    float m_LastSpeed = 1.0f;
+    bool m_EffectGone = false;
+    bool m_Left = false;
+
+    void Start();
+    void Update();
+    // After the frame's animation events, so the count that leaves the scene is still seen.
+    void LateUpdate() { ReportPauses(); }
+
+    static void Confirmed(ravlex::Object* target);
+    static void Cancelled(ravlex::Object* target);
+
+private:
+    void TickCountdown();
+    void ReportPauses();
+};
+
+} // namespace e2e_scripts
+
+RAVLEX_DECLARE_CLASS(e2e_scripts::DialogProbe)

@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# The confirm dialog and the menus' small widgets in the player. The game's built Data (its resources: the dialog
+# and reward icon prefabs, their art and font, the click sound) plays the fixture scene of
+# tests/fixtures/dialog_level in place of the boot scene, with a stand-in of the scene the counting pause leaves for
+# as the next level. Under the toolkit camera (one unit a pixel of the 960 x 640 screen) the probe E2E.DialogProbe
+# shows the dialog copied from MessagePopupResource as a two-button question; a tap at the confirm button's centre
+# answers it. The first screenshot shows the panel, the title and message texts and the confirm and cancel buttons
+# where the prefab's description puts them, and no OK button; the confirm callback finds the dialog inactive and the
+# click is heard in the capture from its frame on; the second screenshot shows the background there. The same run
+# shows the reward icon's look at its box, the bar row's 185 x 40 bar and its number at x 180, the countdown's texts
+# for the probe's ticks and its siblings' renderers, the pause clip held by its event, the counting pause's counts up
+# to the load of the next scene, and the legacy effect destroyed once its clip is over.
+set -uo pipefail
+player="$1"
+tool="$2"
+data="$3"
+stage="$4"
+source_dir="$5"
+script_dir="$(cd "$(dirname "$0")" && pwd)"
+source "$script_dir/lib.sh"
+fixture="$source_dir/tests/fixtures/dialog_level"
+
+bundle="$(make_bundle "$player" "$data")" || exit 1
+trap 'rm -rf "$bundle"' EXIT
+"$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" >/dev/null 2>&1 ||
+    fail "the probe player wrote no script metadata"
+
+# The fixture scene in place of the boot scene: the staged mainData's managers and resource map, the boot scene's
+# objects left out, the fixture's objects in, their "resource:ID" references made references into resources.assets.
+python3 - "$stage" "$source_dir" "$fixture" "$bundle" <<'PY' || fail "no fixture level"
+import json, os, re, sys
+stage, source, fixture, bundle = sys.argv[1:5]
+main = json.load(open(os.path.join(stage, "mainData.json")))
+boot = {o["id"] for o in json.load(open(os.path.join(source, "content/scenes/Boot.json")))["objects"]}
+resources = {o["id"]: o["pathID"] for o in json.load(open(os.path.join(stage, "resources.assets.json")))["objects"] if "id" in o}
+resources_file = [e["path"] for e in main["externals"]].index("resources.assets") + 1
+menus = open(os.path.join(source, "game/names/MenuNames.h")).read()
+next_scene = re.search(r'TEXT\(ScoreResultsNextScene, "([^"]+)"', menus).group(1)
+def resolve(value):
+    if isinstance(value, str) and value.startswith("resource:"):
+        return {"file": resources_file, "pathID": resources[value[len("resource:"):]]}
+    if isinstance(value, dict):
+        return {k: resolve(v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [resolve(v) for v in value]
+    return value
+main["objects"] = [o for o in main["objects"] if o.get("id") not in boot]
+main["objects"] += resolve(json.load(open(os.path.join(fixture, "scene.json")))["objects"])
+hint_tag = re.search(r'TEXT\(kHintTag, "([^"]+)"', open(os.path.join(source, "game/names/ServiceNames.h")).read()).group(1)
+for o in main["objects"]:
+    # The services' hint markers look their tag up at start-up; the menu scene that brings it is still to come.
+    if o["class"] == "TagManager":
+        o.setdefault("fields", {}).setdefault("tags", []).append(hint_tag)
+    if o["class"] == "BuildSettings":
+        o["fields"]["levels"] = ["Assets/Scenes/DialogFixture.scene", f"Assets/Scenes/{next_scene}.scene"]
+json.dump(main, open(os.path.join(bundle, "mainData.json"), "w"))
+PY
+"$tool" build "$bundle/mainData.json" "$bundle/Data/mainData" >/dev/null || fail "tavix-data could not build the fixture's mainData"
+"$tool" build "$fixture/loadout.json" "$bundle/Data/level0" >/dev/null || fail "tavix-data could not build the stand-in level"
+
+cat >"$bundle/touches.txt" <<'TOUCHES'
+f20 began 0 205 188
+f22 ended 0 205 188
+TOUCHES
+frame_clock=0.05
+run_bundle "$bundle" 120 --screen 480x320@2 --virtual-time --frame-clock "$frame_clock" --frames 120 \
+    --touch-script "$bundle/touches.txt" --audio-capture "$bundle/mix.wav" \
+    --screenshot-at "10:$bundle/before.png" --screenshot-at "40:$bundle/after.png"
+expect_status "$status" 0 "tavix-player on the dialog fixture"
+expect_clean_log
+grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" <<<"$output" && fail "a sanitizer report"
+grep -q "^sp2d" <<<"$output" && fail "a toolkit error line"
+grep "^Dialog: " <<<"$output" >"$bundle/probe.txt"
+
+E2E_DIR="$script_dir" python3 - "$source_dir" "$fixture" "$bundle" "$frame_clock" <<'PY' || fail "the fixture scene did not show, answer or count as described"
+import json, math, os, re, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+import sine_wav
+
+source, fixture, bundle = sys.argv[1:4]
+frame_clock = float(sys.argv[4])
+content = os.path.join(source, "content")
+lines = open(os.path.join(bundle, "probe.txt")).read().splitlines()
+names = {}
+for header in ("MenuNames.h", "ServiceNames.h"):
+    for name, text in re.findall(r'TEXT\((\w+), "([^"]*)"', open(os.path.join(source, "game/names", header)).read()):
+        names[name] = text
+
+def objects(path):
+    return {o["id"]: o for o in json.load(open(path))["objects"] if "id" in o}
+dialog = objects(os.path.join(content, "resources/Widgets/ConfirmDialog.json"))
+reward = objects(os.path.join(content, "resources/Widgets/RewardIcon.json"))
+scene = objects(os.path.join(fixture, "scene.json"))
+art = {i["name"]: i for i in json.load(open(os.path.join(content, "art/widgets.json")))["images"]}
+
+def hex8(colour):
+    return tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+def local(objs, transform):
+    p = objs[transform]["fields"]["m_LocalPosition"]
+    return p["x"], p["y"]
+
+# The screen is the toolkit camera's native size (960 x 640 pixels), so a unit is a pixel and the world's origin is
+# the screen's lower-left corner: the pixel column of x is x, its row 640 - y.
+camera = scene["camS"]["fields"]
+width, height = camera["nativeWidth"], camera["nativeHeight"]
+clear = tuple(round(scene["camC"]["fields"]["m_BackGroundColor"][c] * 255) for c in "rgb")
+
+class Shot:
+    def __init__(self, name):
+        w, h, self.rows = load(os.path.join(bundle, name + ".png"))
+        assert (w, h) == (width, height), (name, w, h)
+        self.name = name
+    def at(self, x, y):
+        """The colour of the pixel whose lower-left corner is world (x, y)."""
+        row = self.rows[height - 1 - y]
+        return tuple(row[4 * x:4 * x + 3])
+    def expect(self, what, x, y, colour):
+        got = self.at(x, y)
+        assert all(abs(a - b) <= 2 for a, b in zip(got, colour)), f"{self.name}: {what} at {x}, {y}: {got}, expected {colour}"
+    def ink(self, x0, x1, y0, y1):
+        """How many near-white pixels (text ink) lie in the box."""
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if min(self.at(x, y)) > 200)
+
+def look_colour(objs, sprite_id, collection):
+    sprite = objs[sprite_id]["fields"]
+    image = collection["spriteCollection"]["sprites"][sprite["spriteIndex"]]["name"]
+    return art[image]
+
+before, after = Shot("before"), Shot("after")
+# The dialog: its root, the panel centred on it, the two texts from their points down and right, the buttons
+# centred on theirs.
+rx, ry = local(dialog, "dialogT")
+panel = look_colour(dialog, "dialogPanelS", dialog["dialogLooks"])
+px0, py0 = int(rx - panel["width"] / 2), int(ry - panel["height"] / 2)
+px1, py1 = px0 + panel["width"], py0 + panel["height"]
+fill = hex8(panel["background"])
+edge = hex8(panel["shapes"][0]["colour"])
+band = panel["shapes"][0]["outline"]
+for shot, inside, border in ((before, fill, edge), (after, clear, clear)):
+    shot.expect("the panel's fill", px0 + band + 4, py0 + band + 4, inside)
+    shot.expect("the panel's fill", px1 - band - 5, py1 - band - 5, inside)
+    for x, y in ((px0, ry), (px1 - 1, ry), (rx, py0), (rx, py1 - 1)):
+        shot.expect("the panel's edge", int(x), int(y), border)
+    for x, y in ((px0 - 2, ry), (px1 + 1, ry), (rx, py0 - 2), (rx, py1 + 1)):
+        shot.expect("the background beside the panel", int(x), int(y), clear)
+# Where the dialog stood the second shot shows the background alone.
+assert all(after.at(x, y) == after.at(px0, py0) for y in range(py0, py1, 3) for x in range(px0, px1, 3)), "the dialog is still drawn"
+buttons = {}
+for key in ("Ok", "Confirm", "Cancel"):
+    bx, by = local(dialog, f"dialog{key}T")
+    image = look_colour(dialog, f"dialog{key}S", dialog["dialogLooks"])
+    x0, y0 = int(rx + bx - image["width"] / 2), int(ry + by - image["height"] / 2)
+    buttons[key] = (x0, y0, x0 + image["width"], y0 + image["height"], hex8(image["background"]))
+for key in ("Confirm", "Cancel"):
+    x0, y0, x1, y1, colour = buttons[key]
+    for x, y in ((x0 + 2, y0 + 2), (x1 - 3, y0 + 2), (x0 + 2, y1 - 3), (x1 - 3, y1 - 3)):
+        before.expect(f"the {key} button", x, y, colour)
+    for x, y in ((x0 - 2, (y0 + y1) // 2), (x1 + 1, (y0 + y1) // 2)):
+        before.expect(f"the panel beside the {key} button", x, y, fill)
+# No OK button: the part of its box between the two others shows the panel.
+ok_x0, ok_y0, ok_x1, ok_y1, ok_colour = buttons["Ok"]
+for x in range(buttons["Confirm"][2] + 1, buttons["Cancel"][0] - 1):
+    for y in range(ok_y0 + 1, ok_y1 - 1):
+        before.expect("the panel where OK would be", x, y, fill)
+for key in ("Title", "Message"):
+    tx, ty = local(dialog, f"dialog{key}T")
+    x, y = int(rx + tx), int(ry + ty)
+    size = dialog["dialogFontF"]["toolkitFont"]["size"]
+    assert before.ink(x, px1 - band, y - 2 * size, y) > 40, f"no {key} text from {x}, {y}"
+    assert before.ink(px0 + band, x - 1, y - 2 * size, y) == 0, f"ink left of the {key} text's start"
+    assert after.ink(px0, px1, y - 2 * size, y) == 0, f"the {key} text after the answer"
+
+def need(pattern):
+    found = [l for l in lines if re.fullmatch(pattern, l)]
+    assert len(found) == 1, f"{len(found)} lines {pattern!r}"
+    return re.fullmatch(pattern, found[0])
+T = r" t=([0-9.]+)"
+need(r"Dialog: shown ok False confirm True cancel True" + T)
+need(r"Dialog: title 'Connection lost' message 'Try again now\?'" + T)
+need(r"Dialog: confirm camera " + re.escape(scene["cam"]["fields"]["m_Name"]) + T)
+confirm = need(r"Dialog: confirm frame (\d+) dialog active False" + T)
+assert not any(l.startswith("Dialog: cancel") for l in lines), "the cancel callback ran"
+
+# The click: silent until the confirm frame began (the frame before it ended), the recipe's tone from then on, by
+# the mixer buffer after the frame's time at the latest.
+recipe = next(s for s in json.load(open(os.path.join(content, "sounds/menus.json")))["sounds"]
+              if s["name"] == names["MenuSoundFolder"] + "/" + names["ClickSoundName"])
+left, right = sine_wav.read_stereo_capture(os.path.join(bundle, "mix.wav"))
+BUFFER = 1024
+start, end = round((float(confirm.group(2)) - frame_clock) * 44100), round(float(confirm.group(2)) * 44100) + BUFFER
+assert max(abs(v) for v in left[:start]) <= 2, "sound before the answer"
+first = next(i for i, v in enumerate(left) if abs(v) > 2)
+assert first <= end, f"the click starts at sample {first}, after {end}"
+peak = recipe["voices"][0]["amplitude"] * math.sqrt(0.5) * 32767
+heard = left[first:first + round(recipe["duration"] * 44100)]
+assert max(abs(v) for v in heard) > 0.8 * peak, f"no click after the answer: {max(abs(v) for v in heard)} of {peak}"
+
+# The reward icon: the look of the shown kind, by the field table, over its whole box but the label's middle.
+shown = need(r"Dialog: reward kind (\d) at ([0-9.]+) ([0-9.]+) looks (.*)" + T)
+kind, ix, iy = int(shown.group(1)), float(shown.group(2)), float(shown.group(3))
+assert shown.group(4).split() == ["True" if k == kind else "False" for k in range(5)], shown.group(4)
+look = reward["rewardI"]["fields"][f"kind{kind}Look"][1:]
+image = look_colour(reward, look + "S", reward["rewardLooks"])
+for dx in (-image["width"] // 2 + 4, image["width"] // 2 - 5):
+    for dy in range(-10, 10, 4):
+        for shot in (before, after):
+            shot.expect(f"the reward look of kind {kind}", int(ix + dx), int(iy + dy), hex8(image["background"]))
+
+# The bar row: the bar at 185 x 40 from its lower-left point, whatever the scene gave, and the number from x 180.
+bar = need(r"Dialog: bar size 185.0000 40.0000 number at 180.0000 ([-0-9.]+) ([-0-9.]+) label '(.*)' number '(.*)'" + T)
+nx, ny = local(scene, "barNumberT")
+nz = scene["barNumberT"]["fields"]["m_LocalPosition"]["z"]
+assert (float(bar.group(1)), float(bar.group(2))) == (ny, nz), "the number's y and z changed"
+assert bar.group(3) == "Power" + names["BarLabelSuffix"] and bar.group(4) == "-25", bar.groups()
+bx, by = local(scene, "barT")
+bx, by = int(bx), int(by)
+for shot in (before, after):
+    for x, y in ((bx + 1, by + 20), (bx + 184, by + 20), (bx + 90, by + 1), (bx + 90, by + 38)):
+        shot.expect("the bar's edge", x, y, edge)
+    for x, y in ((bx - 2, by + 20), (bx + 186, by + 20), (bx + 90, by - 2), (bx + 90, by + 41)):
+        shot.expect("beside the bar", x, y, clear)
+    shot.expect("the bar's fill", bx + 20, by + 20, fill)
+    number_y = int(ny)
+    assert shot.ink(180, 230, number_y - 30, number_y) > 20, "no number at x 180"
+    assert shot.ink(bx + 4, 179, number_y - 30, number_y) == 0, "ink left of x 180"
+
+# The countdown: each tick's text by the two-unit rule (floats in their shortest text), the siblings off once the
+# count is not above 0.
+def text(v):
+    r = repr(float(v))
+    return r[:-2] if r.endswith(".0") else r
+def remaining(v):
+    s, m = math.fmod(v, 60), math.fmod(math.floor(v / 60), 60)
+    h, d = math.fmod(math.floor(v / 3600), 24), math.floor(v / 86400)
+    if d > 0: return text(d) + names["DaysSuffix"] + text(h) + names["HoursAfterDaysSuffix"]
+    if h > 0: return text(h) + names["HoursSuffix"] + text(m) + names["MinutesAfterHoursSuffix"]
+    if m > 0: return text(m) + names["MinutesSuffix"] + text(s) + names["SecondsSuffix"]
+    return text(s) + names["SecondsSuffix"]
+count = None
+for frame, start in ((1, 9999), (2, 90061), (3, 60.5), (4, 2), (5, None), (6, None), (7, None)):
+    count = (start if start is not None else count) - 1
+    hidden = "False" if not count > 0 else "True"
+    need(f"Dialog: countdown frame {frame} '{re.escape(remaining(count))}' siblings" + f" {hidden}" * 4 + T)
+
+# The pause clip: its event's time held from the event on; the counting pause: each count in its text, resumed at
+# speed 1 five times, then the next scene loaded and the clip left paused.
+hold = [e for e in scene["holdClip"]["fields"]["m_Events"] if e["functionName"] == "PauseAnimation"][0]["time"]
+pauses = [l for l in lines if l.startswith("Dialog: pause ")]
+assert len(pauses) == 2 and all(f"speed 0.0000 time {hold:.4f}" in l for l in pauses), pauses
+assert pauses[1].startswith("Dialog: pause frame 30 "), pauses
+for n in range(1, 7):
+    need(rf"Dialog: count {n} frame \d+ text '{n}{names['CountSuffixText']}' speed 0.0000" + T)
+    need(rf"Dialog: resume count {n} speed {'1' if n <= 5 else '0'}.0000" + T)
+leave = need(rf"Dialog: level {names['ScoreResultsNextScene']} frame (\d+)" + T)
+assert float(leave.group(2)) > float(need(r"Dialog: resume count 6 speed 0.0000" + T).group(1))
+
+# The legacy effect: destroyed once its clip is over, within the two frames its update and the probe's take.
+length = scene["sparkClip"]["fields"]["m_PositionCurves"][0]["curve"]["m_Curve"][-1]["time"]
+gone = float(need(r"Dialog: effect destroyed frame \d+" + T).group(1))
+assert length < gone <= length + 3 * frame_clock, f"the effect went at {gone}, its clip lasts {length}"
+PY
+echo "PASS"
