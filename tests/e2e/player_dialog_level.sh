@@ -259,5 +259,8 @@ assert float(leave.group(2)) > float(need(r"Dialog: resume count 6 speed 0.0000"
 length = scene["sparkClip"]["fields"]["m_PositionCurves"][0]["curve"]["m_Curve"][-1]["time"]
 gone = float(need(r"Dialog: effect destroyed frame \d+" + T).group(1))
 assert length < gone <= length + 3 * frame_clock, f"the effect went at {gone}, its clip lasts {length}"
+# The watcher of an animation that does not play is off after its first frame.
+assert not scene["watcherA"]["fields"]["m_PlayAutomatically"]
+need(r"Dialog: watcher frame 1 enabled False" + T)
 PY
 echo "PASS"

@@ -240,13 +240,21 @@ void DialogProbe::Update()
     }
 }
 
+void DialogProbe::LateUpdate()
+{
+    ReportPauses();
+    // After every behaviour's first update.
+    if (m_Frame == 1 && TavixEngine::Alive(m_Watcher))
+        Log(std::string("watcher frame 1 enabled ") + Flag(m_Watcher->get_enabled()));
+}
+
 } // namespace e2e_scripts
 
 RAVLEX_DEFINE_CLASS(e2e_scripts::DialogProbe, "Assembly-CSharp.dll", "E2E", "DialogProbe")
 {
     using T = e2e_scripts::DialogProbe;
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Countdown, m_BarRow, m_Counted, m_Paused, m_Effect);
+    RAVLEX_FIELDS(m_Countdown, m_BarRow, m_Counted, m_Paused, m_Effect, m_Watcher);
     b.Field("m_Dialog", &T::m_Dialog, ravlex::FieldAttributes::Private);
     b.Field("m_Reward", &T::m_Reward, ravlex::FieldAttributes::Private);
     b.Field("m_Frame", &T::m_Frame, ravlex::FieldAttributes::Private);

@@ -18,6 +18,7 @@ struct GameObject;
 
 namespace game {
 struct CountdownLabel;
+struct AnimationWatcher;
 struct CountedAnimationPause;
 struct LabelledBarRow;
 }
@@ -31,6 +32,7 @@ struct DialogProbe : TavixEngine::MonoBehaviour {
     game::CountedAnimationPause* m_Counted = nullptr;
     TavixEngine::Animation* m_Paused = nullptr;   // the clip whose event calls PauseAnimation
     TavixEngine::GameObject* m_Effect = nullptr;  // an effect with only a legacy animation
+    game::AnimationWatcher* m_Watcher = nullptr;  // on an object whose clip does not play
     // The copies the probe makes; script fields, so the collector sees them.
     TavixEngine::GameObject* m_Dialog = nullptr;
     TavixEngine::GameObject* m_Reward = nullptr;
@@ -44,7 +46,7 @@ struct DialogProbe : TavixEngine::MonoBehaviour {
     void Start();
     void Update();
     // After the frame's animation events, so the count that leaves the scene is still seen.
-    void LateUpdate() { ReportPauses(); }
+    void LateUpdate();
 
     static void Confirmed(ravlex::Object* target);
     static void Cancelled(ravlex::Object* target);
