@@ -8,8 +8,11 @@
 # where the prefab's description puts them, and no OK button; the confirm callback finds the dialog inactive and the
 # click is heard in the capture from its frame on; the second screenshot shows the background there. The same run
 # shows the reward icon's look at its box, the bar row's 185 x 40 bar and its number at x 180, the countdown's texts
-# for the probe's ticks and its siblings' renderers, the pause clip held by its event, the counting pause's counts up
-# to the load of the next scene, and the legacy effect destroyed once its clip is over.
+# for the probe's ticks and its siblings' renderers, the pause clip held by its event (an event beside it that no
+# behaviour receives changes nothing), the counting pause's counts up to the load of the next scene, a pooled
+# animated-sprite effect (its prefab in a file of its own) playing its clip and sound on each spawn and going back to
+# the pool in the frame its clip's length gives, the legacy effect destroyed once its clip is over and the watcher of
+# an animation that does not play switched off.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -32,20 +35,31 @@ import json, os, re, sys
 stage, source, fixture, bundle = sys.argv[1:5]
 main = json.load(open(os.path.join(stage, "mainData.json")))
 boot = {o["id"] for o in json.load(open(os.path.join(source, "content/scenes/Boot.json")))["objects"]}
-resources = {o["id"]: o["pathID"] for o in json.load(open(os.path.join(stage, "resources.assets.json")))["objects"] if "id" in o}
 resources_file = [e["path"] for e in main["externals"]].index("resources.assets") + 1
 menus = open(os.path.join(source, "game/names/MenuNames.h")).read()
 next_scene = re.search(r'TEXT\(ScoreResultsNextScene, "([^"]+)"', menus).group(1)
-def resolve(value):
+staged = json.load(open(os.path.join(stage, "resources.assets.json")))["objects"]
+resources = {o["id"]: o["pathID"] for o in staged if "id" in o}
+resources.update({"clip:" + o["fields"]["m_Name"]: o["pathID"] for o in staged if o["class"] == "AudioClip"})
+effects = {o["id"]: o["pathID"] for o in json.load(open(os.path.join(fixture, "effects.json")))["objects"]}
+main["externals"].append({"path": "effects.assets"})
+effects_file = len(main["externals"])
+def resolve(value, resources_file):
     if isinstance(value, str) and value.startswith("resource:"):
         return {"file": resources_file, "pathID": resources[value[len("resource:"):]]}
+    if isinstance(value, str) and value.startswith("effects:"):
+        return {"file": effects_file, "pathID": effects[value[len("effects:"):]]}
     if isinstance(value, dict):
-        return {k: resolve(v) for k, v in value.items()}
+        return {k: resolve(v, resources_file) for k, v in value.items()}
     if isinstance(value, list):
-        return [resolve(v) for v in value]
+        return [resolve(v, resources_file) for v in value]
     return value
 main["objects"] = [o for o in main["objects"] if o.get("id") not in boot]
-main["objects"] += resolve(json.load(open(os.path.join(fixture, "scene.json")))["objects"])
+main["objects"] += resolve(json.load(open(os.path.join(fixture, "scene.json")))["objects"], resources_file)
+# The pooled effect's prefab, in a file of its own that reaches the resources as its second external.
+description = json.load(open(os.path.join(fixture, "effects.json")))
+assert [e["path"] for e in description["externals"]][1] == "resources.assets"
+json.dump(dict(description, objects=resolve(description["objects"], 2)), open(os.path.join(bundle, "Data/effects.json"), "w"))
 hint_tag = re.search(r'TEXT\(kHintTag, "([^"]+)"', open(os.path.join(source, "game/names/ServiceNames.h")).read()).group(1)
 for o in main["objects"]:
     # The services' hint markers look their tag up at start-up; the menu scene that brings it is still to come.
@@ -55,6 +69,9 @@ for o in main["objects"]:
         o["fields"]["levels"] = ["Assets/Scenes/DialogFixture.scene", f"Assets/Scenes/{next_scene}.scene"]
 json.dump(main, open(os.path.join(bundle, "mainData.json"), "w"))
 PY
+"$tool" build "$bundle/Data/effects.json" "$bundle/Data/effects.assets" >/dev/null ||
+    fail "tavix-data could not build the pooled effect"
+rm -f "$bundle/Data/effects.json"
 "$tool" build "$bundle/mainData.json" "$bundle/Data/mainData" >/dev/null || fail "tavix-data could not build the fixture's mainData"
 "$tool" build "$fixture/loadout.json" "$bundle/Data/level0" >/dev/null || fail "tavix-data could not build the stand-in level"
 
@@ -259,6 +276,25 @@ assert float(leave.group(2)) > float(need(r"Dialog: resume count 6 speed 0.0000"
 length = scene["sparkClip"]["fields"]["m_PositionCurves"][0]["curve"]["m_Curve"][-1]["time"]
 gone = float(need(r"Dialog: effect destroyed frame \d+" + T).group(1))
 assert length < gone <= length + 3 * frame_clock, f"the effect went at {gone}, its clip lasts {length}"
+# The pooled sprite effect: one copy, spawned twice; each spawn plays its clip and its sound, and the copy goes back
+# to the pool in the first frame its update finds the sprite still: the animator steps the clip from the frame after
+# the spawn, ceil(frames / fps / frame clock) steps, and the effect sees the last of them in the frame after it (a
+# clip that does not start: the first frame after the spawn).
+effect = objects(os.path.join(fixture, "effects.json"))
+clip = effect["clipsL"]["spriteAnimation"]["clips"][effect["burstA"]["fields"]["legacyClipIndex"]]
+steps = math.ceil(round(len(clip["frames"]) / clip["fps"] / frame_clock, 6))
+sound = next(s for s in json.load(open(os.path.join(content, "sounds/menus.json")))["sounds"]
+             if "resource:clip:" + s["name"] == effect["burstC"]["fields"]["soundClip"])
+clone = re.search(r'#define GAME_NAMES_CLONE_SUFFIX "([^"]+)"', open(os.path.join(source, "game/names/MenuNames.h")).read()).group(1)
+copy = effect["burst"]["fields"]["m_Name"] + clone + "0"
+for frame in (30, 45):
+    spawn = need(rf"Dialog: burst spawn frame {frame} {re.escape(copy)} animating True" + T)
+    need(rf"Dialog: burst despawn frame {frame + steps + 1} {re.escape(copy)}" + T)
+    at = float(spawn.group(1))
+    a, b = round((at - frame_clock) * 44100), round(at * 44100) + BUFFER
+    assert max(abs(v) for v in left[a - 2 * BUFFER:a]) <= 2, f"sound before the spawn at {at}"
+    loud = max(abs(v) for v in left[a:b + round(sound["duration"] * 44100)])
+    assert loud > 0.25 * sound["voices"][0]["amplitude"] * 32767, f"no spawn sound at {at}: {loud}"
 # The watcher of an animation that does not play is off after its first frame.
 assert not scene["watcherA"]["fields"]["m_PlayAutomatically"]
 need(r"Dialog: watcher frame 1 enabled False" + T)

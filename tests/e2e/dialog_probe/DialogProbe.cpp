@@ -7,7 +7,9 @@
 #include "game/names/MenuNames.h"
 #include "game/services/ConfirmDialog.h"
 #include "game/services/GameServices.h"
+#include "game/services/ObjectPool.h"
 #include "game/sprites/ScriptClassCast.h"
+#include "game/sprites/sp2dAnimatedSprite.h"
 #include "game/sprites/sp2dButton.h"
 #include "game/sprites/sp2dSlicedSprite.h"
 #include "game/sprites/sp2dTextMesh.h"
@@ -52,6 +54,8 @@ constexpr const char* kTitle = "Connection lost";
 constexpr const char* kMessage = "Try again now?";
 // The frame of the pause clip's report once its event has held it a while.
 constexpr int32_t kHoldReportFrame = 30;
+// The frames the probe spawns the pooled effect in: after the dialog's click, and again once the first is back.
+constexpr int32_t kBurstFrames[] = {30, 45};
 // How many frames after each of its pauses the probe asks the counting pause to resume or leave.
 constexpr int32_t kResumeDelay = 5;
 
@@ -220,6 +224,9 @@ void DialogProbe::Update()
     ++m_Frame;
     if (TavixEngine::Alive(m_Countdown))
         TickCountdown();
+    for (int32_t frame : kBurstFrames)
+        if (frame == m_Frame && m_EffectPool != nullptr)
+            SpawnBurst();
     if (!m_EffectGone && !TavixEngine::Alive(m_Effect))
     {
         m_EffectGone = true;
@@ -240,9 +247,35 @@ void DialogProbe::Update()
     }
 }
 
+void DialogProbe::SpawnBurst()
+{
+    m_Burst = game::ObjectPool::SpawnByName(m_EffectPool);
+    if (!TavixEngine::Alive(m_Burst))
+    {
+        Log("burst spawn frame " + std::to_string(m_Frame) + " none");
+        return;
+    }
+    m_BurstOut = true;
+    auto* sprite = ravlex::NullCheck(ComponentOf<game::sp2dAnimatedSprite>(m_Burst));
+    Log("burst spawn frame " + std::to_string(m_Frame) + " " + Text(m_Burst->get_name()) + " animating " +
+        Flag(sprite->get_IsAnimating()));
+}
+
+void DialogProbe::ReportBurst()
+{
+    if (!m_BurstOut || !TavixEngine::Alive(m_Burst))
+        return;
+    if (!ravlex::NullCheck(ComponentOf<game::PooledObject>(m_Burst))->isSpawned)
+    {
+        m_BurstOut = false;
+        Log("burst despawn frame " + std::to_string(m_Frame) + " " + Text(m_Burst->get_name()));
+    }
+}
+
 void DialogProbe::LateUpdate()
 {
     ReportPauses();
+    ReportBurst();
     // After every behaviour's first update.
     if (m_Frame == 1 && TavixEngine::Alive(m_Watcher))
         Log(std::string("watcher frame 1 enabled ") + Flag(m_Watcher->get_enabled()));
@@ -254,9 +287,11 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::DialogProbe, "Assembly-CSharp.dll", "E2E", "Dia
 {
     using T = e2e_scripts::DialogProbe;
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Countdown, m_BarRow, m_Counted, m_Paused, m_Effect, m_Watcher);
+    RAVLEX_FIELDS(m_Countdown, m_BarRow, m_Counted, m_Paused, m_Effect, m_Watcher, m_EffectPool);
     b.Field("m_Dialog", &T::m_Dialog, ravlex::FieldAttributes::Private);
     b.Field("m_Reward", &T::m_Reward, ravlex::FieldAttributes::Private);
+    b.Field("m_Burst", &T::m_Burst, ravlex::FieldAttributes::Private);
+    b.Field("m_BurstOut", &T::m_BurstOut, ravlex::FieldAttributes::Private);
     b.Field("m_Frame", &T::m_Frame, ravlex::FieldAttributes::Private);
     b.Field("m_LastCount", &T::m_LastCount, ravlex::FieldAttributes::Private);
     b.Field("m_CountFrame", &T::m_CountFrame, ravlex::FieldAttributes::Private);

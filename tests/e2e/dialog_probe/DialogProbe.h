@@ -1,7 +1,8 @@
 // DialogProbe: a test script component of the dialog fixture scene. At start it shows the game's confirm dialog
 // from the resources as a two-button question, shows a reward icon copied from its prefab and sets up the bar row;
 // each frame it ticks the countdown for its first frames, resumes the counting pause a while after each of its
-// pauses (as a tap would) and reports what the pauses, the counting pause and the self-destroying effect did, one "Dialog: ..." line a step with the frame's game time. It outlives the scene, so it
+// pauses (as a tap would), spawns a pooled sprite effect twice and reports what the pauses, the counting pause, the
+// pooled effect and the self-destroying effect did, one "Dialog: ..." line a step with the frame's game time. It outlives the scene, so it
 // also reports the scene the counting pause leaves for.
 #pragma once
 
@@ -33,15 +34,18 @@ struct DialogProbe : TavixEngine::MonoBehaviour {
     TavixEngine::Animation* m_Paused = nullptr;   // the clip whose event calls PauseAnimation
     TavixEngine::GameObject* m_Effect = nullptr;  // an effect with only a legacy animation
     game::AnimationWatcher* m_Watcher = nullptr;  // on an object whose clip does not play
+    ravlex::String* m_EffectPool = nullptr;       // the pool of an animated-sprite effect
     // The copies the probe makes; script fields, so the collector sees them.
     TavixEngine::GameObject* m_Dialog = nullptr;
     TavixEngine::GameObject* m_Reward = nullptr;
+    TavixEngine::GameObject* m_Burst = nullptr;  // the pooled effect's last spawn
     int32_t m_Frame = 0;
     int32_t m_LastCount = 0;
     int32_t m_CountFrame = 0;  // the frame the count last changed in
     float m_LastSpeed = 1.0f;
     bool m_EffectGone = false;
     bool m_Left = false;
+    bool m_BurstOut = false;  // spawned and not yet seen back
 
     void Start();
     void Update();
@@ -54,6 +58,8 @@ struct DialogProbe : TavixEngine::MonoBehaviour {
 private:
     void TickCountdown();
     void ReportPauses();
+    void SpawnBurst();
+    void ReportBurst();
 };
 
 } // namespace e2e_scripts
