@@ -28,11 +28,16 @@ trap 'rm -rf "$bundle"' EXIT
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" >/dev/null 2>&1 ||
     fail "the probe player wrote no script metadata"
 
-# The fixture scene in place of the boot scene: the staged mainData's managers and resource map, the boot scene's
-# objects left out, the fixture's objects in, their "resource:ID" references made references into resources.assets.
-python3 - "$stage" "$source_dir" "$fixture" "$bundle" <<'PY' || fail "no fixture level"
+# make_level [damaged]: the fixture scene in place of the boot scene: the staged mainData's managers and resource
+# map, the boot scene's objects left out, the fixture's objects in, their "resource:ID" references made references
+# into resources.assets and "effects:ID" into the pooled effect's file. Damaged, the scene also holds two copies of
+# the dialog prefab's objects, one without its OK button and one without its title object, the legacy effect loses
+# its animation (an effect with neither) and a sprite effect without a pooled object joins; the probe feeds the bad
+# input.
+make_level() {
+python3 - "$stage" "$source_dir" "$fixture" "$bundle" "${1:-}" <<'PY' || fail "no fixture level"
 import json, os, re, sys
-stage, source, fixture, bundle = sys.argv[1:5]
+stage, source, fixture, bundle, damaged = sys.argv[1:6]
 main = json.load(open(os.path.join(stage, "mainData.json")))
 boot = {o["id"] for o in json.load(open(os.path.join(source, "content/scenes/Boot.json")))["objects"]}
 resources_file = [e["path"] for e in main["externals"]].index("resources.assets") + 1
@@ -67,6 +72,44 @@ for o in main["objects"]:
         o.setdefault("fields", {}).setdefault("tags", []).append(hint_tag)
     if o["class"] == "BuildSettings":
         o["fields"]["levels"] = ["Assets/Scenes/DialogFixture.scene", f"Assets/Scenes/{next_scene}.scene"]
+if damaged:
+    def copied(objects, prefix, keep, local):
+        """The objects whose ids keep takes, renamed with prefix; references to the others go through local."""
+        ids = {o["id"] for o in objects if keep(o["id"])}
+        def ref(value):
+            if isinstance(value, str) and value.startswith("@"):
+                return "@" + prefix + value[1:] if value[1:] in ids else local(value[1:])
+            if isinstance(value, dict):
+                return {k: ref(v) for k, v in value.items()}
+            if isinstance(value, list):
+                return [ref(v) for v in value]
+            return value
+        # Path IDs are the copies' file's to give.
+        return [dict({k: v for k, v in ref(o).items() if k != "pathID"}, id=prefix + o["id"]) for o in objects
+                if o["id"] in ids]
+    prefab = json.load(open(os.path.join(source, "content/resources/Widgets/ConfirmDialog.json")))["objects"]
+    shared = {o["id"] for o in prefab if o["class"] in ("MonoScript", "Shader") or o["id"].startswith(("dialogLooks", "dialogFont"))}
+    for prefix, missing in (("noOk", "okButton"), ("noTitle", "titleText")):
+        copy = copied(prefab, prefix, lambda i: i not in shared, lambda i: resolve("resource:" + i, resources_file))
+        for o in copy:
+            if o["id"] == prefix + "dialogD":
+                o["fields"][missing] = None
+        main["objects"] += copy
+    effect = json.load(open(os.path.join(fixture, "effects.json")))["objects"]
+    loose = resolve(copied(effect, "loose", lambda i: i.startswith("burst") and i not in ("burstP", "burstC"),
+                           lambda i: resolve("effects:" + i, resources_file)), resources_file)
+    for o in loose:
+        if o["id"] == "looseburst":
+            o["fields"]["m_Component"] = [c for c in o["fields"]["m_Component"] if c["component"] in
+                                          ["@loose" + o2["id"][len("loose"):] for o2 in loose]]
+            o["fields"]["m_Name"] = "LooseBurst"
+    main["objects"] += loose
+    for o in main["objects"]:
+        if o.get("id") == "spark":
+            o["fields"]["m_Component"] = [c for c in o["fields"]["m_Component"] if c["component"] != "@sparkA"]
+        if o.get("id") == "probeS":
+            o["fields"].update(m_BadInput=True, m_NoOk="@noOkdialogD", m_NoTitle="@noTitledialogD")
+    main["objects"] = [o for o in main["objects"] if o.get("id") != "sparkA"]
 json.dump(main, open(os.path.join(bundle, "mainData.json"), "w"))
 PY
 "$tool" build "$bundle/Data/effects.json" "$bundle/Data/effects.assets" >/dev/null ||
@@ -74,6 +117,9 @@ PY
 rm -f "$bundle/Data/effects.json"
 "$tool" build "$bundle/mainData.json" "$bundle/Data/mainData" >/dev/null || fail "tavix-data could not build the fixture's mainData"
 "$tool" build "$fixture/loadout.json" "$bundle/Data/level0" >/dev/null || fail "tavix-data could not build the stand-in level"
+}
+
+make_level
 
 cat >"$bundle/touches.txt" <<'TOUCHES'
 f20 began 0 205 188
@@ -298,5 +344,59 @@ for frame in (30, 45):
 # The watcher of an animation that does not play is off after its first frame.
 assert not scene["watcherA"]["fields"]["m_PlayAutomatically"]
 need(r"Dialog: watcher frame 1 enabled False" + T)
+PY
+
+# The damaged run: each dialog without a part raises the null reference at that step, in the frame the probe shows
+# it; the sprite effect without a pooled object raises it at start-up; the frames go on. Null texts show as empty
+# and switch OK on, a reward kind of -1 shows no look, a count of NaN, +infinity or -infinity writes the float's text
+# forms and leaves the siblings' renderers as "not above 0" gives, and an effect with neither animation stays.
+make_level damaged
+run_bundle "$bundle" 120 --screen 480x320@2 --virtual-time --frame-clock "$frame_clock" --frames 30
+expect_status "$status" 0 "tavix-player on the damaged dialog fixture"
+grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" <<<"$output" && fail "a sanitizer report (damaged)"
+grep -q "tavix-player: 30 frames ran" <<<"$output" || fail "the damaged run stopped early"
+printf '%s\n' "$output" >"$bundle/damaged.txt"
+python3 - "$source_dir" "$bundle/damaged.txt" <<'PY' || fail "the damaged fixture did not fail as described"
+import math, os, re, sys
+source, log = sys.argv[1:3]
+text = open(log).read()
+lines = [l for l in text.splitlines() if l.startswith("Dialog: ")]
+names = dict(re.findall(r'TEXT\((\w+), "([^"]*)"', open(os.path.join(source, "game/names/MenuNames.h")).read()))
+# Three null references, each between the steps that raise it: the loose effect's start-up, then each dialog's show.
+assert len(re.findall(r"NullReferenceException", text)) == 3, f"{len(re.findall('NullReferenceException', text))} null references"
+def first(step):
+    at = text.find(step)
+    assert at >= 0, f"no {step!r}"
+    return at
+no_ok, no_title = first("Dialog: show without OK"), first("Dialog: show without title")
+references = [m.start() for m in re.finditer(r"NullReferenceException", text)]
+assert references[0] < no_ok < references[1] < no_title < references[2], "the null references are not at their steps"
+assert "EffectAutoDespawn" in text[references[0]:no_ok], "the loose effect's start-up does not raise"
+assert "ConfirmDialog" in text[references[1]:no_title] and "ConfirmDialog" in text[references[2]:], "the dialogs' steps"
+def need(line):
+    assert any(l.startswith(line + " t=") for l in lines), f"no line {line!r}"
+need("Dialog: null texts title '' message '' ok True")
+need("Dialog: reward kind -1 looks" + " False" * 5)
+def fmod(a, b):
+    return math.nan if math.isinf(a) or math.isnan(a) else math.fmod(a, b)
+def floor(a):
+    return a if math.isinf(a) or math.isnan(a) else float(math.floor(a))
+def number(v):
+    if math.isnan(v): return "NaN"
+    if math.isinf(v): return "Infinity" if v > 0 else "-Infinity"
+    r = repr(float(v))
+    return r[:-2] if r.endswith(".0") else r
+def remaining(v):
+    s, m = fmod(v, 60), fmod(floor(v / 60), 60)
+    h, d = fmod(floor(v / 3600), 24), floor(v / 86400)
+    if d > 0: return number(d) + names["DaysSuffix"] + number(h) + names["HoursAfterDaysSuffix"]
+    if h > 0: return number(h) + names["HoursSuffix"] + number(m) + names["MinutesAfterHoursSuffix"]
+    if m > 0: return number(m) + names["MinutesSuffix"] + number(s) + names["SecondsSuffix"]
+    return number(s) + names["SecondsSuffix"]
+for frame, start in ((6, math.nan), (7, math.inf), (8, -math.inf)):
+    count = start - 1
+    shown = "True" if count > 0 else "False"
+    need(f"Dialog: countdown frame {frame} '{remaining(count)}' siblings" + f" {shown}" * 4)
+need("Dialog: frame 20 effect True")
 PY
 echo "PASS"

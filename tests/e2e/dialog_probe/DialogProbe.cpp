@@ -28,6 +28,7 @@
 #include "kits/ravlex/String.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace e2e_scripts {
@@ -164,6 +165,59 @@ void DialogProbe::Start()
     }
 }
 
+void DialogProbe::FeedBadInput()
+{
+    // One step a frame, so a step that raises leaves the next ones to their own frames.
+    constexpr float kBadCounts[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity()};
+    auto* dialog = TavixEngine::Alive(m_Dialog) ? ComponentOf<game::ConfirmDialog>(m_Dialog) : nullptr;
+    switch (m_Frame)
+    {
+    case 2:
+        Log("show without OK");
+        m_NoOk->ShowMessage(ravlex::StringNew(kTitle), ravlex::StringNew(kMessage));
+        break;
+    case 3:
+        Log("show without title");
+        m_NoTitle->ShowTwoButtons(ravlex::StringNew(kTitle), ravlex::StringNew(kMessage), nullptr, nullptr);
+        break;
+    case 4:
+        ravlex::NullCheck(dialog)->ShowMessage(nullptr, nullptr);
+        Log("null texts title '" + MeshText(dialog->titleText) + "' message '" + MeshText(dialog->messageText) +
+            "' ok " + Flag(dialog->okButton->get_activeSelf()));
+        break;
+    case 5:
+    {
+        auto* icon = ravlex::NullCheck(ComponentOf<game::RewardIcon>(m_Reward));
+        for (int32_t kind = 0; kind < 5; ++kind)
+            icon->LookOf(kind)->SetActive(false);
+        icon->Show(-1);
+        std::string looks;
+        for (int32_t kind = 0; kind < 5; ++kind)
+            looks += std::string(" ") + Flag(icon->LookOf(kind)->get_activeSelf());
+        Log("reward kind -1 looks" + looks);
+        break;
+    }
+    case 6:
+    case 7:
+    case 8:
+    {
+        for (const char* name : kSiblings)
+            SiblingRenderer(m_Countdown, name)->set_enabled(true);
+        m_Countdown->SetRemaining(kBadCounts[m_Frame - 6]);
+        m_Countdown->Tick();
+        std::string siblings;
+        for (const char* name : kSiblings)
+            siblings += std::string(" ") + Flag(SiblingRenderer(m_Countdown, name)->get_enabled());
+        Log("countdown frame " + std::to_string(m_Frame) + " '" +
+            MeshText(static_cast<TavixEngine::GameObject*>(m_Countdown->GetGameObject())) + "' siblings" + siblings);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void DialogProbe::Confirmed(ravlex::Object* target)
 {
     auto* probe = static_cast<DialogProbe*>(target);
@@ -222,6 +276,13 @@ void DialogProbe::ReportPauses()
 void DialogProbe::Update()
 {
     ++m_Frame;
+    if (m_BadInput)
+    {
+        FeedBadInput();
+        if (m_Frame == 20)
+            Log("frame 20 effect " + std::string(Flag(TavixEngine::Alive(m_Effect))));
+        return;
+    }
     if (TavixEngine::Alive(m_Countdown))
         TickCountdown();
     for (int32_t frame : kBurstFrames)
@@ -287,7 +348,8 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::DialogProbe, "Assembly-CSharp.dll", "E2E", "Dia
 {
     using T = e2e_scripts::DialogProbe;
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Countdown, m_BarRow, m_Counted, m_Paused, m_Effect, m_Watcher, m_EffectPool);
+    RAVLEX_FIELDS(m_Countdown, m_BarRow, m_Counted, m_Paused, m_Effect, m_Watcher, m_EffectPool, m_NoOk, m_NoTitle,
+                  m_BadInput);
     b.Field("m_Dialog", &T::m_Dialog, ravlex::FieldAttributes::Private);
     b.Field("m_Reward", &T::m_Reward, ravlex::FieldAttributes::Private);
     b.Field("m_Burst", &T::m_Burst, ravlex::FieldAttributes::Private);

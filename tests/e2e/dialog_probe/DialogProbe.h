@@ -3,7 +3,8 @@
 // each frame it ticks the countdown for its first frames, resumes the counting pause a while after each of its
 // pauses (as a tap would), spawns a pooled sprite effect twice and reports what the pauses, the counting pause, the
 // pooled effect and the self-destroying effect did, one "Dialog: ..." line a step with the frame's game time. It outlives the scene, so it
-// also reports the scene the counting pause leaves for.
+// also reports the scene the counting pause leaves for. In its damaged run it shows dialogs that lack a part and
+// gives the dialog, the reward icon and the countdown values they must survive.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -18,8 +19,9 @@ struct GameObject;
 }
 
 namespace game {
-struct CountdownLabel;
 struct AnimationWatcher;
+struct ConfirmDialog;
+struct CountdownLabel;
 struct CountedAnimationPause;
 struct LabelledBarRow;
 }
@@ -35,6 +37,10 @@ struct DialogProbe : TavixEngine::MonoBehaviour {
     TavixEngine::GameObject* m_Effect = nullptr;  // an effect with only a legacy animation
     game::AnimationWatcher* m_Watcher = nullptr;  // on an object whose clip does not play
     ravlex::String* m_EffectPool = nullptr;       // the pool of an animated-sprite effect
+    // The damaged run: dialogs lacking a part, each shown in a frame of its own, then the bad values.
+    game::ConfirmDialog* m_NoOk = nullptr;
+    game::ConfirmDialog* m_NoTitle = nullptr;
+    bool m_BadInput = false;
     // The copies the probe makes; script fields, so the collector sees them.
     TavixEngine::GameObject* m_Dialog = nullptr;
     TavixEngine::GameObject* m_Reward = nullptr;
@@ -59,6 +65,7 @@ private:
     void TickCountdown();
     void ReportPauses();
     void SpawnBurst();
+    void FeedBadInput();
     void ReportBurst();
 };
 
