@@ -116,7 +116,23 @@ TavixEngine::Renderer* SiblingRenderer(game::CountdownLabel* label, const char* 
 constexpr const char* kSiblings[] = {game::names::ExpiryHiddenA, game::names::ExpiryHiddenB,
                                      game::names::ExpiryHiddenC, game::names::ExpiryHiddenD};
 
+void ShowSiblings(game::CountdownLabel* label)
+{
+    for (const char* name : kSiblings)
+        SiblingRenderer(label, name)->set_enabled(true);
+}
+
 } // namespace
+
+void DialogProbe::TickAndReport()
+{
+    m_Countdown->Tick();
+    std::string siblings;
+    for (const char* name : kSiblings)
+        siblings += std::string(" ") + Flag(SiblingRenderer(m_Countdown, name)->get_enabled());
+    Log("countdown frame " + std::to_string(m_Frame) + " '" +
+        MeshText(static_cast<TavixEngine::GameObject*>(m_Countdown->GetGameObject())) + "' siblings" + siblings);
+}
 
 void DialogProbe::Start()
 {
@@ -202,15 +218,9 @@ void DialogProbe::FeedBadInput()
     case 7:
     case 8:
     {
-        for (const char* name : kSiblings)
-            SiblingRenderer(m_Countdown, name)->set_enabled(true);
+        ShowSiblings(m_Countdown);
         m_Countdown->SetRemaining(kBadCounts[m_Frame - 6]);
-        m_Countdown->Tick();
-        std::string siblings;
-        for (const char* name : kSiblings)
-            siblings += std::string(" ") + Flag(SiblingRenderer(m_Countdown, name)->get_enabled());
-        Log("countdown frame " + std::to_string(m_Frame) + " '" +
-            MeshText(static_cast<TavixEngine::GameObject*>(m_Countdown->GetGameObject())) + "' siblings" + siblings);
+        TickAndReport();
         break;
     }
     default:
@@ -239,16 +249,10 @@ void DialogProbe::TickCountdown()
         if (step.start == kAfterReset)
             m_Countdown->ResetTime();
         else if (step.start == kGoOn)
-            for (const char* name : kSiblings)
-                SiblingRenderer(m_Countdown, name)->set_enabled(true);
+            ShowSiblings(m_Countdown);
         else
             m_Countdown->SetRemaining(step.start);
-        m_Countdown->Tick();
-        std::string siblings;
-        for (const char* name : kSiblings)
-            siblings += std::string(" ") + Flag(SiblingRenderer(m_Countdown, name)->get_enabled());
-        Log("countdown frame " + std::to_string(m_Frame) + " '" +
-            MeshText(static_cast<TavixEngine::GameObject*>(m_Countdown->GetGameObject())) + "' siblings" + siblings);
+        TickAndReport();
     }
 }
 

@@ -63,6 +63,8 @@ struct DialogProbe : TavixEngine::MonoBehaviour {
 
 private:
     void TickCountdown();
+    // One tick, then the text and the siblings' renderers it left.
+    void TickAndReport();
     void ReportPauses();
     void SpawnBurst();
     void FeedBadInput();
