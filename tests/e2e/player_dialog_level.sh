@@ -241,6 +241,8 @@ def need(pattern):
 T = r" t=([0-9.]+)"
 need(r"Dialog: shown ok False confirm True cancel True" + T)
 need(r"Dialog: title 'Connection lost' message 'Try again now\?'" + T)
+# The scene has no main camera (its one camera is untagged): the buttons get the one the scene loader's fallback finds.
+assert "m_TagString" not in scene["cam"]["fields"]
 need(r"Dialog: confirm camera " + re.escape(scene["cam"]["fields"]["m_Name"]) + T)
 confirm = need(r"Dialog: confirm frame (\d+) dialog active False" + T)
 assert not any(l.startswith("Dialog: cancel") for l in lines), "the cancel callback ran"
