@@ -247,6 +247,20 @@ need(r"Dialog: confirm camera " + re.escape(scene["cam"]["fields"]["m_Name"]) + 
 confirm = need(r"Dialog: confirm frame (\d+) dialog active False" + T)
 assert not any(l.startswith("Dialog: cancel") for l in lines), "the cancel callback ran"
 
+# The answer cases on the prefab's copy, each shown (its object on first) and pressed as its button would: the
+# buttons each show switches on, the handlers heard with the object's state then, the state after and the title.
+one, two = "ok True confirm False cancel False", "ok False confirm True cancel True"
+for case, buttons, heard, active, title in (
+        ("reset", one, "", "False", "a"),                    # destroy-on-close reset: hidden, not destroyed
+        ("ok", one, " ok False", "False", "a"),               # once, after the dialog was hidden
+        ("kept", one, " ok False", "False", "b"),             # a plain message keeps the stored OK handler
+        ("cancel", two, " cancel False", "False", "a"),       # cancel only
+        ("combined", one, " first False second False", "False", "a"),  # in combine order
+        ("retry", two, " retry True", "True", "Retry")):      # the callback shows it again
+    need(rf"Dialog: case {case} {buttons} heard{heard} active {active} title '{title}'" + T)
+destroyed = need(r"Dialog: case destroy frame (\d+) heard confirm True alive True" + T)
+need(rf"Dialog: case destroy frame {int(destroyed.group(1)) + 1} alive False" + T)
+
 # The click: silent until the confirm frame began (the frame before it ended), the recipe's tone from then on, by
 # the mixer buffer after the frame's time at the latest.
 recipe = next(s for s in json.load(open(os.path.join(content, "sounds/menus.json")))["sounds"]

@@ -57,6 +57,10 @@ constexpr const char* kMessage = "Try again now?";
 constexpr int32_t kHoldReportFrame = 30;
 // The frames the probe spawns the pooled effect in: after the dialog's click, and again once the first is back.
 constexpr int32_t kBurstFrames[] = {30, 45};
+// The frame the answer cases run on the prefab's copy (once the tapped answer's screenshot is kept), and the one
+// that finds a copy closed with destroy-on-close gone.
+constexpr int32_t kCasesFrame = 50;
+constexpr int32_t kDestroyedFrame = kCasesFrame + 1;
 // How many frames after each of its pauses the probe asks the counting pause to resume or leave.
 constexpr int32_t kResumeDelay = 5;
 
@@ -122,7 +126,102 @@ void ShowSiblings(game::CountdownLabel* label)
         SiblingRenderer(label, name)->set_enabled(true);
 }
 
+// The answers the cases' handlers heard, each with whether the dialog's object was active then.
+std::string s_answers;
+DialogProbe* s_probe = nullptr;
+
+void Heard(const char* word)
+{
+    s_answers += std::string(" ") + word + " " + Flag(s_probe->m_Dialog->get_activeSelf());
+}
+
+template <const char* Word>
+void Record(ravlex::Object*)
+{
+    Heard(Word);
+}
+constexpr char kOk[] = "ok";
+constexpr char kConfirm[] = "confirm";
+constexpr char kCancel[] = "cancel";
+constexpr char kFirst[] = "first";
+constexpr char kSecond[] = "second";
+
+using Callback = game::ConfirmDialog::DialogCallback;
+template <const char* Word>
+Callback* Recording(DialogProbe* probe)
+{
+    return Callback::Create(probe, &Record<Word>);
+}
+
+ravlex::String* S(const char* text)
+{
+    return ravlex::StringNew(text);
+}
+
+// The retry pattern: the confirm handler shows the same dialog again, and its caller shows the object.
+void Retry(ravlex::Object*)
+{
+    auto* dialog = ComponentOf<game::ConfirmDialog>(s_probe->m_Dialog);
+    dialog->ShowTwoButtons(S("Retry"), S("Still offline?"), nullptr, nullptr);
+    s_probe->m_Dialog->SetActive(true);
+    Heard("retry");
+}
+
+struct AnswerCase {
+    const char* name;
+    void (*show)(DialogProbe*, game::ConfirmDialog*);
+    void (game::ConfirmDialog::*press)();
+};
+
+const AnswerCase kAnswerCases[] = {
+    {"reset", [](DialogProbe*, game::ConfirmDialog* d) {
+         d->SetDestroyOnClose(true);
+         d->ShowMessage(S("a"), S("b"));
+     }, &game::ConfirmDialog::OnOk},
+    {"ok", [](DialogProbe* p, game::ConfirmDialog* d) {
+         d->ShowMessageWithCallback(S("a"), S("b"), Recording<kOk>(p));
+     }, &game::ConfirmDialog::OnOk},
+    {"kept", [](DialogProbe*, game::ConfirmDialog* d) { d->ShowMessage(S("b"), S("a")); }, &game::ConfirmDialog::OnOk},
+    {"cancel", [](DialogProbe* p, game::ConfirmDialog* d) {
+         d->ShowTwoButtons(S("a"), S("b"), Recording<kConfirm>(p), Recording<kCancel>(p));
+     }, &game::ConfirmDialog::OnCancel},
+    {"combined", [](DialogProbe* p, game::ConfirmDialog* d) {
+         auto* both = static_cast<Callback*>(ravlex::DelegateCombine(Recording<kFirst>(p), Recording<kSecond>(p)));
+         d->ShowMessageWithCallback(S("a"), S("b"), both);
+     }, &game::ConfirmDialog::OnOk},
+    {"retry", [](DialogProbe* p, game::ConfirmDialog* d) {
+         d->ShowTwoButtons(S("a"), S("b"), Callback::Create(p, &Retry), nullptr);
+     }, &game::ConfirmDialog::OnConfirm},
+};
+
 } // namespace
+
+void DialogProbe::RunAnswerCases()
+{
+    s_probe = this;
+    auto* dialog = ravlex::NullCheck(ComponentOf<game::ConfirmDialog>(m_Dialog));
+    for (const AnswerCase& answer : kAnswerCases)
+    {
+        // Shown as a screen shows it: its object on, then the dialog's show.
+        m_Dialog->SetActive(true);
+        s_answers.clear();
+        answer.show(this, dialog);
+        std::string buttons = std::string(" ok ") + Flag(dialog->okButton->get_activeSelf()) + " confirm " +
+                              Flag(dialog->confirmButton->get_activeSelf()) + " cancel " +
+                              Flag(dialog->cancelButton->get_activeSelf());
+        (dialog->*answer.press)();
+        Log(std::string("case ") + answer.name + buttons + " heard" + s_answers + " active " +
+            Flag(m_Dialog->get_activeSelf()) + " title '" + MeshText(dialog->titleText) + "'");
+    }
+    // Destroy-on-close: the handler runs in the press frame, the object is gone from the next.
+    m_Dialog->SetActive(true);
+    s_answers.clear();
+    dialog->ShowTwoButtons(S("a"), S("b"), Recording<kConfirm>(this), nullptr);
+    dialog->SetDestroyOnClose(true);
+    dialog->OnConfirm();
+    Log("case destroy frame " + std::to_string(m_Frame) + " heard" + s_answers + " alive " +
+        Flag(TavixEngine::Alive(m_Dialog)));
+}
 
 void DialogProbe::TickAndReport()
 {
@@ -272,8 +371,8 @@ void DialogProbe::ReportPauses()
         m_CountFrame = m_Frame;
         TavixEngine::AnimationState* state =
             game::AsClass<TavixEngine::Animation>(m_Counted->get_animation())->GetStateAtIndex(0);
-        Log("count " + std::to_string(m_LastCount) + " frame " + std::to_string(m_Frame) + " text '" + MeshText(m_Counted->textObject) + "' speed " +
-            Number(state->get_speed()));
+        Log("count " + std::to_string(m_LastCount) + " frame " + std::to_string(m_Frame) + " text '" +
+            MeshText(m_Counted->textObject) + "' speed " + Number(state->get_speed()));
     }
 }
 
@@ -289,6 +388,10 @@ void DialogProbe::Update()
     }
     if (TavixEngine::Alive(m_Countdown))
         TickCountdown();
+    if (m_Frame == kCasesFrame && TavixEngine::Alive(m_Dialog))
+        RunAnswerCases();
+    if (m_Frame == kDestroyedFrame)
+        Log("case destroy frame " + std::to_string(m_Frame) + " alive " + Flag(TavixEngine::Alive(m_Dialog)));
     for (int32_t frame : kBurstFrames)
         if (frame == m_Frame && m_EffectPool != nullptr)
             SpawnBurst();

@@ -2,9 +2,10 @@
 // from the resources as a two-button question, shows a reward icon copied from its prefab and sets up the bar row;
 // each frame it ticks the countdown for its first frames, resumes the counting pause a while after each of its
 // pauses (as a tap would), spawns a pooled sprite effect twice and reports what the pauses, the counting pause, the
-// pooled effect and the self-destroying effect did, one "Dialog: ..." line a step with the frame's game time. It outlives the scene, so it
-// also reports the scene the counting pause leaves for. In its damaged run it shows dialogs that lack a part and
-// gives the dialog, the reward icon and the countdown values they must survive.
+// pooled effect and the self-destroying effect did, one "Dialog: ..." line a step with the frame's game time. Once
+// the tapped answer is seen it runs the dialog's answer cases on the same copy, pressing each as its button would.
+// It outlives the scene, so it also reports the scene the counting pause leaves for. In its damaged run it shows
+// dialogs that lack a part and gives the dialog, the reward icon and the countdown values they must survive.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -68,6 +69,8 @@ private:
     void ReportPauses();
     void SpawnBurst();
     void FeedBadInput();
+    // The dialog's answers on the prefab's copy, each case shown and pressed as its button would.
+    void RunAnswerCases();
     void ReportBurst();
 };
 
