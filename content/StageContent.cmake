@@ -78,7 +78,7 @@ macro(_tavix_content_entry list path path_id)
 endmacro()
 
 # tavix_stage_content(SOURCE DIR STAGE DIR SCENES NAME... CONFIG_FOLDER TEXT)
-# Sets TAVIX_STAGED_LEVELS (level1, ...), TAVIX_STAGED_SHARED (the shared files' names without ".assets") and
+# Sets TAVIX_STAGED_LEVELS (level0, ...), TAVIX_STAGED_SHARED (the shared files' names without ".assets") and
 # TAVIX_STAGED_CONFIG_FILES (the documents' copies in the stage, made at build time) in the caller's scope.
 function(tavix_stage_content)
   cmake_parse_arguments(ARG "" "SOURCE;STAGE;CONFIG_FOLDER" "SCENES" ${ARGN})
@@ -167,13 +167,14 @@ function(tavix_stage_content)
 
   set(_levels "\"Assets/Scenes/${_boot}.scene\"")
   set(_staged_levels "")
+  # The player reads the second scene of the build settings from "level0", the third from "level1", ...
   set(_level 0)
   foreach(_name IN LISTS ARG_SCENES)
-    math(EXPR _level "${_level} + 1")
     _tavix_content_read(${_source}/scenes/${_name}.json _text)
     _tavix_content_write(${_stage}/level${_level}.json "${_text}")
     list(APPEND _staged_levels level${_level})
     string(APPEND _levels ", \"Assets/Scenes/${_name}.scene\"")
+    math(EXPR _level "${_level} + 1")
   endforeach()
 
   # The build settings' levels and the resource map go into the managers mainData already holds.
