@@ -126,7 +126,8 @@ void ShowSiblings(game::CountdownLabel* label)
         SiblingRenderer(label, name)->set_enabled(true);
 }
 
-// The answers the cases' handlers heard, each with whether the dialog's object was active then.
+// The answers the cases' handlers heard, each with whether the dialog's object was active then, and the probe whose
+// cases are running (set only for the length of the run).
 std::string s_answers;
 DialogProbe* s_probe = nullptr;
 
@@ -221,6 +222,8 @@ void DialogProbe::RunAnswerCases()
     dialog->OnConfirm();
     Log("case destroy frame " + std::to_string(m_Frame) + " heard" + s_answers + " alive " +
         Flag(TavixEngine::Alive(m_Dialog)));
+    // The handlers reach the probe only while its cases run.
+    s_probe = nullptr;
 }
 
 void DialogProbe::TickAndReport()
