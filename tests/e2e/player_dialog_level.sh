@@ -140,6 +140,7 @@ import json, math, os, re, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 from png_rows import load
 import sine_wav
+from countdown_text import remaining
 
 source, fixture, bundle = sys.argv[1:4]
 frame_clock = float(sys.argv[4])
@@ -306,21 +307,11 @@ for shot in (before, after):
 
 # The countdown: each tick's text by the two-unit rule (floats in their shortest text), the siblings off once the
 # count is not above 0.
-def text(v):
-    r = repr(float(v))
-    return r[:-2] if r.endswith(".0") else r
-def remaining(v):
-    s, m = math.fmod(v, 60), math.fmod(math.floor(v / 60), 60)
-    h, d = math.fmod(math.floor(v / 3600), 24), math.floor(v / 86400)
-    if d > 0: return text(d) + names["DaysSuffix"] + text(h) + names["HoursAfterDaysSuffix"]
-    if h > 0: return text(h) + names["HoursSuffix"] + text(m) + names["MinutesAfterHoursSuffix"]
-    if m > 0: return text(m) + names["MinutesSuffix"] + text(s) + names["SecondsSuffix"]
-    return text(s) + names["SecondsSuffix"]
 count = None
 for frame, start in ((1, 9999), (2, 90061), (3, 60.5), (4, 2), (5, None), (6, None), (7, None)):
     count = (start if start is not None else count) - 1
     hidden = "False" if not count > 0 else "True"
-    need(f"Dialog: countdown frame {frame} '{re.escape(remaining(count))}' siblings" + f" {hidden}" * 4 + T)
+    need(f"Dialog: countdown frame {frame} '{re.escape(remaining(count, names))}' siblings" + f" {hidden}" * 4 + T)
 
 # The pause clip: its event's time held from the event on; the counting pause: each count in its text, resumed at
 # speed 1 five times, then the next scene loaded and the clip left paused.
@@ -372,8 +363,10 @@ expect_status "$status" 0 "tavix-player on the damaged dialog fixture"
 grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" <<<"$output" && fail "a sanitizer report (damaged)"
 grep -q "tavix-player: 30 frames ran" <<<"$output" || fail "the damaged run stopped early"
 printf '%s\n' "$output" >"$bundle/damaged.txt"
-python3 - "$source_dir" "$bundle/damaged.txt" <<'PY' || fail "the damaged fixture did not fail as described"
+E2E_DIR="$script_dir" python3 - "$source_dir" "$bundle/damaged.txt" <<'PY' || fail "the damaged fixture did not fail as described"
 import math, os, re, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from countdown_text import remaining
 source, log = sys.argv[1:3]
 text = open(log).read()
 lines = [l for l in text.splitlines() if l.startswith("Dialog: ")]
@@ -393,26 +386,10 @@ def need(line):
     assert any(l.startswith(line + " t=") for l in lines), f"no line {line!r}"
 need("Dialog: null texts title '' message '' ok True")
 need("Dialog: reward kind -1 looks" + " False" * 5)
-def fmod(a, b):
-    return math.nan if math.isinf(a) or math.isnan(a) else math.fmod(a, b)
-def floor(a):
-    return a if math.isinf(a) or math.isnan(a) else float(math.floor(a))
-def number(v):
-    if math.isnan(v): return "NaN"
-    if math.isinf(v): return "Infinity" if v > 0 else "-Infinity"
-    r = repr(float(v))
-    return r[:-2] if r.endswith(".0") else r
-def remaining(v):
-    s, m = fmod(v, 60), fmod(floor(v / 60), 60)
-    h, d = fmod(floor(v / 3600), 24), floor(v / 86400)
-    if d > 0: return number(d) + names["DaysSuffix"] + number(h) + names["HoursAfterDaysSuffix"]
-    if h > 0: return number(h) + names["HoursSuffix"] + number(m) + names["MinutesAfterHoursSuffix"]
-    if m > 0: return number(m) + names["MinutesSuffix"] + number(s) + names["SecondsSuffix"]
-    return number(s) + names["SecondsSuffix"]
 for frame, start in ((6, math.nan), (7, math.inf), (8, -math.inf)):
     count = start - 1
     shown = "True" if count > 0 else "False"
-    need(f"Dialog: countdown frame {frame} '{remaining(count)}' siblings" + f" {shown}" * 4)
+    need(f"Dialog: countdown frame {frame} '{remaining(count, names)}' siblings" + f" {shown}" * 4)
 need("Dialog: frame 20 effect True")
 PY
 echo "PASS"
