@@ -549,7 +549,11 @@ bool Transform::AnnounceChange(uint32_t mask, uint32_t& outChildMask, bool& outC
     // after every call that can run one.
     const InstanceID selfID = GetInstanceID();
     const bool registered = FindLoadedObject(selfID) == this;
-    const auto alive = [&] { return !registered || FindLoadedObject(selfID) == this; };
+    // While no object has been unregistered since, this one is still there without a lookup.
+    const uint64_t unregisteredBefore = GetObjectUnregisterCount();
+    const auto alive = [&] {
+        return !registered || GetObjectUnregisterCount() == unregisteredBefore || FindLoadedObject(selfID) == this;
+    };
     if (m_WantsTransformChanged != 0)
     {
         MessageData data = MessageData::FromInt(static_cast<int32_t>(ownMask));
