@@ -345,5 +345,14 @@ Material* SpriteRenderer::GetDefaultMaterial()
 
 Sprite* SpriteRenderer::ResolveSprite() const
 {
-    return m_Sprite.Resolve();
+    const InstanceID spriteID = m_Sprite.GetInstanceID();
+    const uint64_t unregisterCount = GetObjectUnregisterCount();
+    if (m_ResolvedSprite != nullptr && m_ResolvedSpriteID == spriteID && m_ResolvedAtUnregisterCount == unregisterCount)
+        return m_ResolvedSprite;
+    Sprite* sprite = m_Sprite.Resolve();
+    // A resolve can load, and a load can unregister: the stamp is the count after it.
+    m_ResolvedSprite = sprite;
+    m_ResolvedSpriteID = spriteID;
+    m_ResolvedAtUnregisterCount = GetObjectUnregisterCount();
+    return sprite;
 }

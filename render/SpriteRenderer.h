@@ -98,4 +98,9 @@ private:
 
     PPtr<Sprite> m_Sprite;
     ColorRGBAf m_Color{1.0f, 1.0f, 1.0f, 1.0f};
+    // The sprite as last resolved, good while no object has been unregistered since and m_Sprite still names it:
+    // a moved sprite is measured and drawn without looking it up again.
+    mutable Sprite* m_ResolvedSprite = nullptr;
+    mutable InstanceID m_ResolvedSpriteID = 0;
+    mutable uint64_t m_ResolvedAtUnregisterCount = 0;
 };

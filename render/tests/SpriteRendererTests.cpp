@@ -519,3 +519,46 @@ TEST_F(SpriteRendererTest, DrawGeometryIsTakenFromOneResolutionOfTheSpriteAndMat
     for (SpriteRenderer* renderer : {small, unresolved, empty})
         DestroyGameObjectHierarchy(*renderer->GetGameObjectPtr());
 }
+
+// The renderer keeps the sprite it resolved between frames; what it hands out must still follow a destroyed sprite,
+// a new reference and an ID whose object appears only later.
+TEST_F(SpriteRendererTest, TheKeptSpriteFollowsItsDestructionANewReferenceAndALaterLoad)
+{
+    StoredSpriteDesc firstDesc;
+    firstDesc.indices = {0, 1, 2};
+    Sprite* first = ReadStoredSprite(firstDesc);
+    StoredSpriteDesc secondDesc;
+    secondDesc.indices = {0, 1, 2, 2, 1, 3};
+    Sprite* second = ReadStoredSprite(secondDesc);
+    SpriteRenderer* renderer = NewSpriteRenderer("kept");
+    renderer->SetSprite(PPtr<Sprite>(first));
+    EXPECT_EQ(renderer->GetDrawGeometry().sprite, first);
+    EXPECT_EQ(renderer->GetDrawGeometry().indexCount, 3u);
+
+    // Another object going away does not change what the reference names.
+    DestroyObjectWithChecks(NewTexture(1, 1), true);
+    EXPECT_EQ(renderer->GetDrawGeometry().sprite, first);
+
+    renderer->SetSprite(PPtr<Sprite>(second));
+    EXPECT_EQ(renderer->GetDrawGeometry().sprite, second);
+    EXPECT_EQ(renderer->GetDrawGeometry().indexCount, 6u);
+
+    DestroyObjectWithChecks(second, true);
+    EXPECT_EQ(renderer->GetDrawGeometry().sprite, nullptr);
+    uint32_t indexCount = 1, vertexCount = 1;
+    renderer->GetGeometrySize(indexCount, vertexCount);
+    EXPECT_EQ(indexCount + vertexCount, 0u);
+
+    // An ID of no object reads null until an object takes it; nothing stale is kept for it.
+    const InstanceID laterID = 975310;
+    renderer->SetSprite(PPtr<Sprite>(laterID));
+    EXPECT_EQ(renderer->GetDrawGeometry().sprite, nullptr);
+    auto* later = static_cast<Sprite*>(
+        Object::CreateFromClassID(ClassIDs::Sprite, laterID, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(renderer->GetDrawGeometry().sprite, later);
+
+    DestroyObjectWithChecks(first, true);
+    DestroyObjectWithChecks(later, true);
+    DestroyGameObjectHierarchy(*renderer->GetGameObjectPtr());
+}
