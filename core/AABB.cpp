@@ -109,13 +109,9 @@ AABB TransformAABBByCorners(const AABB& box, const Matrix4x4f& m)
 {
     Vector3f corners[8];
     box.GetCorners(corners);
-    // A flat box (a sprite's) has its far corners on its near ones, down to the sign of a zero depth: taking them
-    // again changes no bound.
-    const bool flat = corners[0].z == corners[4].z && std::signbit(corners[0].z) == std::signbit(corners[4].z);
-    const int cornerCount = flat ? 4 : 8;
     MinMaxAABB bounds;
-    for (int i = 0; i < cornerCount; ++i)
-        bounds.Encapsulate(m.MultiplyPoint3(corners[i]));
+    for (const Vector3f& corner : corners)
+        bounds.Encapsulate(m.MultiplyPoint3(corner));
     return bounds.ToAABB();
 }
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace
@@ -85,48 +84,6 @@ TEST(AABB, Transforms)
     const AABB back = InverseTransformAABBByPositionRotation(byRotation, {10, 0, 0}, quarterZ);
     ExpectNear(back.m_Center, box.m_Center, 1e-6f);
     ExpectNear(back.m_Extent, box.m_Extent, 1e-6f);
-}
-
-// A box of no depth has its far corners on its near ones: the bounds are those of all eight corners, to the bit,
-// whatever the matrix, and a depth of -0 or a centre at -0 is no exception.
-TEST(AABB, FlatBoxesTransformByCornersAsAllEightCornersDo)
-{
-    Matrix4x4f skewed;
-    skewed.SetTRS({3, -2, 0.5f}, EulerToQuaternion({0.3f, -0.7f, 1.1f}), {2, 0.5f, -1.5f});
-    Matrix4x4f mirrored;
-    mirrored.SetTRS({-1, 4, 0}, EulerToQuaternion({0, 0, 0.4f}), {-1, 1, 1});
-    struct Case
-    {
-        AABB box;
-        const Matrix4x4f* matrix;
-    };
-    const Case cases[] = {
-        {AABB({1, 2, 0}, {8, 4, 0}), &skewed},
-        {AABB({1, 2, 0}, {8, 4, -0.0f}), &mirrored},
-        {AABB({-3, 0.25f, -0.0f}, {0.5f, 6, 0}), &skewed},
-        {AABB({0, 0, 7}, {1, 3, 0}), &mirrored},
-        {AABB({1, 2, 3}, {4, 5, 6}), &skewed},
-    };
-    const auto bits = [](float value) {
-        uint32_t word;
-        std::memcpy(&word, &value, sizeof word);
-        return word;
-    };
-    for (const Case& c : cases)
-    {
-        Vector3f corners[8];
-        c.box.GetCorners(corners);
-        MinMaxAABB all;
-        for (const Vector3f& corner : corners)
-            all.Encapsulate(c.matrix->MultiplyPoint3(corner));
-        const AABB expected = all.ToAABB();
-        const AABB got = TransformAABBByCorners(c.box, *c.matrix);
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            EXPECT_EQ(bits(got.m_Center[axis]), bits(expected.m_Center[axis])) << "centre axis " << axis;
-            EXPECT_EQ(bits(got.m_Extent[axis]), bits(expected.m_Extent[axis])) << "extent axis " << axis;
-        }
-    }
 }
 
 TEST(Intersection, TouchingBoxesAndSpheres)
