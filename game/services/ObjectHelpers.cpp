@@ -10,6 +10,7 @@
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/String.h"
+#include "kits/ravlex/StringOperations.h"
 
 namespace game {
 
