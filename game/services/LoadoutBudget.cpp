@@ -19,32 +19,32 @@ namespace game {
 
 namespace {
 
-ravlex::String* Name(const char* text)
+ravlex::String* BudgetName(const char* text)
 {
     return ravlex::StringNew(text);
 }
 
 bool Contains(ravlex::String* stat, const char* part)
 {
-    return stat != nullptr && ravlex::StringIndexOf(stat, Name(part)) >= 0;  // raw null test: a text
+    return stat != nullptr && ravlex::StringIndexOf(stat, BudgetName(part)) >= 0;  // raw null test: a text
 }
 
 bool Is(ravlex::String* stat, const char* name)
 {
-    return ravlex::StringEquals(stat, Name(name));
+    return ravlex::StringEquals(stat, BudgetName(name));
 }
 
 ravlex::String* PointsText(float points, float budget)
 {
     return ravlex::StringConcat(
-        {ravlex::SingleToString(points), Name(names::kPathSeparator), ravlex::SingleToString(budget)});
+        {ravlex::SingleToString(points), BudgetName(names::kPathSeparator), ravlex::SingleToString(budget)});
 }
 
 }  // namespace
 
 void LoadoutBudget::Init(PlayerProfileData* edited)
 {
-    InitFromDocument(edited, GameServices::Instance()->GetConfigStore()->GetText(Name(names::kConfigItems)));
+    InitFromDocument(edited, GameServices::Instance()->GetConfigStore()->GetText(BudgetName(names::kConfigItems)));
 }
 
 void LoadoutBudget::InitFromDocument(PlayerProfileData* edited, ravlex::String* itemsDocument)
@@ -55,9 +55,9 @@ void LoadoutBudget::InitFromDocument(PlayerProfileData* edited, ravlex::String* 
     ravlex::List<ProfileEntryData*>* entries = profile->entries;
     for (int32_t i = 0; i < entries->Count(); ++i) {
         ProfileEntryData* entry = entries->get_Item(i);
-        SpendStatLevel(Name(names::kItemGroupPause), static_cast<int32_t>(entry->valueA));
-        SpendStatLevel(Name(names::kItemStepCount), static_cast<int32_t>(entry->valueB));
-        SpendStatLevel(Name(names::kItemPhaseParam), static_cast<int32_t>(entry->valueC));
+        SpendStatLevel(BudgetName(names::kItemGroupPause), static_cast<int32_t>(entry->valueA));
+        SpendStatLevel(BudgetName(names::kItemStepCount), static_cast<int32_t>(entry->valueB));
+        SpendStatLevel(BudgetName(names::kItemPhaseParam), static_cast<int32_t>(entry->valueC));
         ravlex::List<NamedValueData*>* slots = entry->values;
         for (int32_t s = 0; s < slots->Count(); ++s) {
             NamedValueData* slot = slots->get_Item(s);
@@ -71,31 +71,31 @@ void LoadoutBudget::InitFromDocument(PlayerProfileData* edited, ravlex::String* 
 int32_t LoadoutBudget::StatCost(ravlex::String* stat, int32_t level)
 {
     return config->GetByKey(stat)
-        ->GetByKey(Name(names::kCfgLevels))
+        ->GetByKey(BudgetName(names::kCfgLevels))
         ->GetAt(level)
-        ->GetByKey(Name(names::kItemPrice))
+        ->GetByKey(BudgetName(names::kItemPrice))
         ->GetInt();
 }
 
 int32_t LoadoutBudget::ItemCost(ravlex::String* item, int32_t level)
 {
     ravlex::String* levelKey =
-        ravlex::StringConcat(Name(names::kItemLevelPrefix), ravlex::Int32ToString(level, nullptr));
-    return config->GetByKey(Name(names::kCfgItems))
-        ->GetByKey(Name(names::kCfgItemTiers))
+        ravlex::StringConcat(BudgetName(names::kItemLevelPrefix), ravlex::Int32ToString(level, nullptr));
+    return config->GetByKey(BudgetName(names::kCfgItems))
+        ->GetByKey(BudgetName(names::kCfgItemTiers))
         ->GetAt(static_cast<int32_t>(profile->level1))
         ->GetByKey(item)
         ->GetByKey(levelKey)
-        ->GetByKey(Name(names::kItemPrice))
+        ->GetByKey(BudgetName(names::kItemPrice))
         ->GetInt();
 }
 
 int32_t LoadoutBudget::BudgetOf(int64_t budgetLevel)
 {
-    return config->GetByKey(Name(names::kCfgBudget))
-        ->GetByKey(Name(names::kCfgLevels))
+    return config->GetByKey(BudgetName(names::kCfgBudget))
+        ->GetByKey(BudgetName(names::kCfgLevels))
         ->GetAt(static_cast<int32_t>(budgetLevel))
-        ->GetByKey(Name(names::kLevelValue))
+        ->GetByKey(BudgetName(names::kLevelValue))
         ->GetInt();
 }
 
@@ -140,7 +140,7 @@ int32_t LoadoutBudget::GetStatLevel(ravlex::String* stat)
 
 int32_t LoadoutBudget::GetStatLevelCount(ravlex::String* stat)
 {
-    return config->GetByKey(stat)->GetByKey(Name(names::kCfgLevels))->Count();
+    return config->GetByKey(stat)->GetByKey(BudgetName(names::kCfgLevels))->Count();
 }
 
 bool LoadoutBudget::CanAffordStatLevel(ravlex::String* stat, int32_t level)
@@ -167,7 +167,7 @@ bool LoadoutBudget::ShiftEntryStat(ravlex::String* stat, int64_t delta, bool toZ
 
 void LoadoutBudget::LogPoints()
 {
-    TavixEngine::Debug::Log(ravlex::StringConcat(Name(names::kLogPoints), PointsText(points, maxPoints)));
+    TavixEngine::Debug::Log(ravlex::StringConcat(BudgetName(names::kLogPoints), PointsText(points, maxPoints)));
 }
 
 void LoadoutBudget::UpgradeStat(int32_t entry, ravlex::String* stat)
@@ -181,7 +181,7 @@ void LoadoutBudget::UpgradeStat(int32_t entry, ravlex::String* stat)
         LogPoints();
         return;
     }
-    TavixEngine::Debug::Log(ravlex::StringConcat(Name(names::kLogNoUpgrade), ravlex::Int32ToString(level, nullptr)));
+    TavixEngine::Debug::Log(ravlex::StringConcat(BudgetName(names::kLogNoUpgrade), ravlex::Int32ToString(level, nullptr)));
 }
 
 void LoadoutBudget::DowngradeStat(int32_t entry, ravlex::String* stat)
@@ -196,7 +196,7 @@ void LoadoutBudget::DowngradeStat(int32_t entry, ravlex::String* stat)
         return;
     }
     TavixEngine::Debug::Log(
-        ravlex::StringConcat(Name(names::kLogNoDowngrade), ravlex::Int32ToString(level, nullptr)));
+        ravlex::StringConcat(BudgetName(names::kLogNoDowngrade), ravlex::Int32ToString(level, nullptr)));
 }
 
 void LoadoutBudget::ResetStat(int32_t entry, ravlex::String* stat)
@@ -212,7 +212,7 @@ void LoadoutBudget::ResetStat(int32_t entry, ravlex::String* stat)
 void LoadoutBudget::ClearSlot(int32_t entry, int32_t valueIndex)
 {
     NamedValueData* slot = profile->entries->get_Item(entry)->values->get_Item(valueIndex);
-    slot->name = Name(names::kEmptyItemName);
+    slot->name = BudgetName(names::kEmptyItemName);
     slot->value = 0;
 }
 
@@ -223,8 +223,8 @@ void LoadoutBudget::ClearEntry(int32_t entry)
     const char* const order[] = {names::kItemGroupPause, names::kItemStepCount, names::kItemPhaseParam};
     for (int32_t round = 0; round < 2; ++round)
         for (const char* stat : order)
-            DowngradeStat(entry, Name(stat));
-    EventHub::Raise(Name(names::kEvtEntryChanged), entry);
+            DowngradeStat(entry, BudgetName(stat));
+    EventHub::Raise(BudgetName(names::kEvtEntryChanged), entry);
 }
 
 void LoadoutBudget::ResetAll()
@@ -250,7 +250,7 @@ void LoadoutBudget::PlacePendingItem(ravlex::String* item, int32_t itemLevel, in
     NamedValueData* slot = profile->entries->get_Item(entry)->values->get_Item(pendingValueIndex);
     slot->name = item;
     slot->value = itemLevel;
-    EventHub::Raise(Name(names::kEvtEntryChanged), pendingSlotNumber);
+    EventHub::Raise(BudgetName(names::kEvtEntryChanged), pendingSlotNumber);
     AnnouncePoints();
 }
 
@@ -263,7 +263,7 @@ ravlex::ArrayOf<JsonValueNode*>* LoadoutBudget::GetStatCostNodes(ravlex::String*
         level = static_cast<int32_t>(Entry()->valueB);
     else if (Is(stat, names::kItemPhaseParam))
         level = static_cast<int32_t>(Entry()->valueC);
-    JsonValueNode* levels = config->GetByKey(stat)->GetByKey(Name(names::kCfgLevels));
+    JsonValueNode* levels = config->GetByKey(stat)->GetByKey(BudgetName(names::kCfgLevels));
     auto* nodes = ravlex::NewArray<JsonValueNode*>(3);
     for (int32_t i = 0; i < 3; ++i)
         (*nodes)[i] = levels->GetAt(level - 1 + i);
@@ -280,7 +280,7 @@ void LoadoutBudget::RefreshBudget()
 
 void LoadoutBudget::AnnouncePoints()
 {
-    EventHub::Raise(Name(names::kEvtPointsChanged), PointsText(points, maxPoints), points / maxPoints);
+    EventHub::Raise(BudgetName(names::kEvtPointsChanged), PointsText(points, maxPoints), points / maxPoints);
 }
 
 bool LoadoutBudget::IsPending(ravlex::String* item, int32_t level)

@@ -1,0 +1,28 @@
+// FrameRateButton: a button in the top-left corner labelled with the average frame rate since the component
+// started, counted at every GUI pass.
+#pragma once
+
+#include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/Rect.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+
+#include <cstdint>
+
+namespace game {
+
+struct FrameRateButton : TavixEngine::MonoBehaviour {
+    FrameRateButton() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(FrameRateButton, TavixEngine::MonoBehaviour)
+
+    float total = 0;     // sum of the passes' frame rates
+    int32_t frames = 0;  // GUI passes counted
+
+    void OnGUI();
+
+    static constexpr TavixEngine::Rect kButtonRect{10, 10, 100, 30};  // GUI points
+};
+
+} // namespace game
+
+RAVLEX_DECLARE_CLASS(game::FrameRateButton)
