@@ -29,35 +29,33 @@ void AppendPercentEscaped(std::string& out, unsigned char c)
     out += kHex[c & 15];
 }
 
-// The UTF-8 bytes as the runtime's encoder writes them (lone surrogates included), percent-encoded.
+// The UTF-8 bytes as the runtime's encoder writes them (lone surrogates included), percent-encoded; with keepSlash
+// the '/' separators stay and a "." or ".." segment is encoded whole.
 std::string EscapeUrlBytes(ravlex::String* text, bool keepSlash)
 {
     const std::string bytes = text == nullptr ? std::string() : ravlex::EncodeUtf8(text->View());
     std::string out;
     out.reserve(bytes.size());
     size_t segmentStart = 0;
-    for (size_t i = 0; i <= bytes.size(); ++i)
+    while (segmentStart <= bytes.size())
     {
-        const bool end = i == bytes.size();
-        if (keepSlash && (end || bytes[i] == '/'))
+        size_t segmentEnd = keepSlash ? bytes.find('/', segmentStart) : std::string::npos;
+        if (segmentEnd == std::string::npos)
+            segmentEnd = bytes.size();
+        const std::string_view segment(bytes.data() + segmentStart, segmentEnd - segmentStart);
+        const bool dots = keepSlash && (segment == "." || segment == "..");
+        for (const char c : segment)
         {
-            const std::string_view segment(bytes.data() + segmentStart, i - segmentStart);
-            if (segment == "." || segment == "..")
-                for (const char dot : segment)
-                    AppendPercentEscaped(out, static_cast<unsigned char>(dot));
+            const unsigned char byte = static_cast<unsigned char>(c);
+            if (IsUrlUnreserved(byte) && !dots)
+                out += c;
             else
-                for (const char c : segment)
-                    IsUrlUnreserved(static_cast<unsigned char>(c)) ? void(out += c)
-                                                                 : AppendPercentEscaped(out, static_cast<unsigned char>(c));
-            if (!end)
-                out += '/';
-            segmentStart = i + 1;
-            continue;
+                AppendPercentEscaped(out, byte);
         }
-        if (end)
+        if (segmentEnd == bytes.size())
             break;
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        IsUrlUnreserved(c) ? void(out += static_cast<char>(c)) : AppendPercentEscaped(out, c);
+        out += '/';
+        segmentStart = segmentEnd + 1;
     }
     return out;
 }

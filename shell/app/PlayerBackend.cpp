@@ -27,6 +27,7 @@ const AddressSetting kAddressSettings[] = {
     {pelk::kReachabilityHostSetting, pelk::kReachabilityHostAddress},
     {pelk::kEventsUploadSetting, pelk::kEventsUploadAddress},
     {pelk::kMessagingResourcesSetting, pelk::kMessagingResourcesAddress},
+    {game::names::PostHostSetting, game::names::PostHostDefault},
 };
 
 std::string PathOfAddress(std::string_view address)

@@ -6,7 +6,9 @@
 #include "game/services/FrameRateSampler.h"
 #include "game/services/ProfilerSample.h"
 #include "game/services/SampleProfiler.h"
+#include "game/services/WebPoster.h"
 
+#include "kits/ravlex/Encoding.h"
 #include "kits/ravlex/Exception.h"
 #include "scripting/TimeBindings.h"
 #include "tests/support/LogCapture.h"
@@ -246,6 +248,41 @@ TEST_F(DevAidsTest, TheSamplerTakesItsFirstSampleOnTheFirstFrameAndOneEveryHalfS
     EXPECT_EQ(samples, (std::vector<float>{8, 11, 3, 0}));
     EXPECT_FLOAT_EQ(sampler->GetAverage(), 22.0f / 4);
     EXPECT_EQ(sampler->GetMinimum(), 3.0f) << "the sample of 0 is not a minimum";
+}
+
+TEST(WebPosterEscaping, ThePathCannotLeaveItsPlaceInTheAddressNorClimbAboveTheHost)
+{
+    struct EscapeCase {
+        const char* path;
+        const char* escaped;
+    };
+    const EscapeCase cases[] = {
+        {"record/a b?c#d@e/../f/\xC3\xA9", "record/a%20b%3Fc%23d%40e/%2E%2E/f/%C3%A9"},
+        {"../x", "%2E%2E/x"},
+        {"a/./b/..", "a/%2E/b/%2E%2E"},
+        {"x..y/.z/", "x..y/.z/"},
+        {"/lead//twice", "/lead//twice"},
+        {"", ""},
+        {"key=1&k2=%41", "key%3D1%26k2%3D%2541"},
+    };
+    for (const EscapeCase& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ravlex::StringToUtf8(game::WebPoster::EscapePath(ravlex::StringNew(c.path))), c.escaped);
+    }
+    EXPECT_EQ(ravlex::StringToUtf8(game::WebPoster::EscapeQueryValue(ravlex::StringNew("e2e key/&=#"))),
+              "e2e%20key%2F%26%3D%23");
+    // A lone surrogate is escaped as the runtime's UTF-8 encoder writes it.
+    const char16_t lone[] = {u'a', 0xD800};
+    const std::string bytes = ravlex::EncodeUtf8(std::u16string_view(lone, 2));
+    std::string expected = "a";
+    for (size_t i = 1; i < bytes.size(); ++i)
+    {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(bytes[i]));
+        expected += hex;
+    }
+    EXPECT_EQ(ravlex::StringToUtf8(game::WebPoster::EscapePath(ravlex::StringNewUtf16(lone, 2))), expected);
 }
 
 } // namespace

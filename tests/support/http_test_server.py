@@ -18,6 +18,8 @@ Routes (every reply closes its connection):
   /auth-never              401 with a Basic challenge whatever the request carries
   /files/<name>            the file of that name from --files
   /HWStats.cgi             /echo; with --files, also appends the echo record as one line to "HWStats.log" there
+  /record...               200 "recorded"; with --files, also appends the request's record (request line, headers,
+                           body in hex) as one line to "record.log" there
   /pieces/<name>?size=S&cut=N&hold=1   that file in pieces of S bytes with its whole length as Content-Length;
                            with cut, only its first N bytes, then closed (with hold, kept open until the client goes)
   /typed/<name>            the same with the Content-Type its extension names (application/json, image/png...)
@@ -106,6 +108,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 with open(os.path.join(Handler.files_folder, "HWStats.log"), "a") as log:
                     log.write(json.dumps(record) + "\n")
             return self.echo(body)
+        if path.startswith("/record") and (len(path) == 7 or path[7] in "/?"):
+            if Handler.files_folder:
+                record = {"method": self.command, "requestLine": self.requestline,
+                          "headers": [[name, value] for name, value in self.headers.items()], "bodyHex": body.hex()}
+                with open(os.path.join(Handler.files_folder, "record.log"), "a") as log:
+                    log.write(json.dumps(record) + "\n")
+            return self.reply(200, b"recorded", content_type="text/plain")
         if path.startswith("/status/"):
             code = int(path[len("/status/"):])
             return self.reply(code, b"status body")

@@ -90,6 +90,7 @@ TEST(PlayerBackend, EveryAddressSettingTakesTheOriginWithItsDefaultsPath)
         {pelk::kReachabilityHostSetting, AtOrigin(pelk::kReachabilityHostAddress, origin)},
         {pelk::kEventsUploadSetting, AtOrigin(pelk::kEventsUploadAddress, origin)},
         {pelk::kMessagingResourcesSetting, AtOrigin(pelk::kMessagingResourcesAddress, origin)},
+        {game::names::PostHostSetting, AtOrigin(game::names::PostHostDefault, origin)},
     };
     EXPECT_EQ(PlayerBackendSettings(address), expected);
 }
