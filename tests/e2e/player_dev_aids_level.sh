@@ -26,6 +26,7 @@ start_http_server --files "$files"
 common=(--screen 640x480@1 --virtual-time --frame-clock 0.125 --frames 50 --backend "http://127.0.0.1:$http_server_port")
 run_bundle "$bundle" 180 "${common[@]}" --screenshot "$bundle/shot.png" >/dev/null
 expect_status "$status" 0 "tavix-player"
+expect_clean_log
 printf '%s\n' "$output" >"$files/player.log"
 # The posts end on the web layer's threads; the record has all three once the server wrote them.
 for _ in $(seq 1 100); do
@@ -44,28 +45,152 @@ log = open(log_path, encoding="utf-8", errors="replace").read()
 texts = dict(re.findall(r'TEXT\((\w+),\s*"((?:[^"\\]|\\.)*)"', open(names_header).read()))
 def T(name): return texts[name].encode().decode("unicode_escape")
 objects = {o.get("id"): o for o in json.load(open(os.path.join(fixture, "mainData.json")))["objects"] if o.get("id")}
-F = lambda id: objects[id]["fields"]
-f32 = lambda v: struct.unpack("f", struct.pack("f", v))[0]
+def F(id): return objects[id]["fields"]
+def f32(v): return struct.unpack("f", struct.pack("f", v))[0]
+def g7(v): return "%.7g" % f32(v)
+probe = F("probe")
+frames = probe["m_LogFrame"]
 
-# The frame clock: frame 1 at 0, frame 2 at 0.02, then 0.125 a frame; the report on the first frame past 5 s.
+# The frame clock: frame 1 keeps game time at 0 and frame 2 adds the nominal 0.02 s (each frame's delta 0.02),
+# then every frame adds 0.125 s.
 def game_time(k): return 0.0 if k == 1 else 0.02 + (k - 2) * 0.125
-k = next(k for k in range(1, 100) if game_time(k) > 5)
+deltas = [0.02, 0.02] + [0.125] * (frames - 2)
+
+# The profiler: the first report on the first frame past 5 s, its window from the component's start at 0; the
+# sections run after every Update, so the report counts those of the frames before its own; on virtual time no real
+# time passes inside a section, so every total is 0.
+k = next(k for k in range(1, frames + 1) if game_time(k) > 5)
 window = f32(f32(game_time(k)) * 1000)
 frame_time = f32(window / k)
-def fixed(v, d):
-    if math.isnan(v): return "NaN"
-    if math.isinf(v): return "Infinity" if v > 0 else "-Infinity"
-    return "%.*f" % (d, v)
+def fixed(v, d): return "NaN" if math.isnan(v) else "%.*f" % (d, v)
 def pad(t): return t.ljust(10)
-probe = F("probe")
-section = probe["m_Section"]
-# On virtual time no real time passes inside a frame: every section's total is 0.
-rows = pad(fixed(0, 2) + T("ProfilerPercentText")) + pad(fixed(0, 2) + T("ProfilerMillisUnit")) + pad(fixed(2 * k / k, 2)) + pad(fixed(0.0, 4) + T("ProfilerMillisUnit")) + section + T("ProfilerRowEnd")
-heading = (T("ProfilerHeading") + T("ProfilerLabel") + fixed(frame_time, 2) + T("ProfilerFrameTimeUnit") + fixed(f32(1000 / frame_time), 2) + T("ProfilerFrameRateUnit")
-           + pad(T("ProfilerShareHeading")) + pad(T("ProfilerPerFrameHeading")) + pad(T("ProfilerCallsHeading")) + pad(T("ProfilerPerCallHeading")) + T("ProfilerNameHeading") + T("ProfilerRowEnd"))
-report = heading + rows
+calls = 2 * (k - 1)
+report = (T("ProfilerHeading") + T("ProfilerLabel") + fixed(frame_time, 2) + T("ProfilerFrameTimeUnit")
+          + fixed(f32(1000 / frame_time), 2) + T("ProfilerFrameRateUnit")
+          + pad(T("ProfilerShareHeading")) + pad(T("ProfilerPerFrameHeading")) + pad(T("ProfilerCallsHeading"))
+          + pad(T("ProfilerPerCallHeading")) + T("ProfilerNameHeading") + T("ProfilerRowEnd")
+          + pad(fixed(0, 2) + T("ProfilerPercentText")) + pad(fixed(0, 2) + T("ProfilerMillisUnit"))
+          + pad(fixed(f32(calls / k), 2)) + pad(fixed(0.0 / calls, 4) + T("ProfilerMillisUnit"))
+          + probe["m_Section"] + T("ProfilerRowEnd"))
 assert report in log, "no report %r in the log:\n%s" % (report, log[-3000:])
-assert log.count(T("ProfilerHeading")) == 1, "one report in 50 frames"
-print(log[log.index(T("ProfilerHeading")):][:300])
+assert log.count(T("ProfilerHeading")) == 1, "one report in %d frames" % frames
+
+# The sampler: time left starts at 0, so the first frame samples; then one sample per half second of game time.
+samples, left, rate, n = [], 0.0, 0.0, 0.0
+for d in deltas:
+    left = f32(left - d); rate = f32(rate + f32(1 / f32(d))); n += 1
+    if left <= 0:
+        samples.append(f32(rate / n)); left, rate, n = 0.5, 0.0, 0.0
+average = f32(sum(samples)) / len(samples)
+minimum = min([s for s in samples if s != 0] + [99999])
+line = "DevAids: sampler %s %s %d" % (g7(average), g7(minimum), len(samples))
+assert line in log, (line, [l for l in log.splitlines() if l.startswith("DevAids")])
+
+# The mover: it faces its target and walks speed x delta a frame while farther than stopDistance.
+mover = F("mover")
+at = [F("walkerT")["m_LocalPosition"][c] for c in "xyz"]
+target = [mover["target"][c] for c in "xyz"]
+for d in deltas:
+    gap = [t - a for t, a in zip(target, at)]
+    distance = math.sqrt(sum(g * g for g in gap))
+    if distance > mover["stopDistance"]:
+        at = [a + g / distance * mover["speed"] * d for a, g in zip(at, gap)]
+moved = next(l for l in log.splitlines() if l.startswith("DevAids: mover "))
+got = [float(v) for v in moved.split()[2:5]]
+assert all(abs(g - w) < 1e-3 for g, w in zip(got, at)), (got, at)
+
+# The picture: one unit is one pixel around the screen's centre (y up), GUI rectangles from the top left.
+w, h, rows = load(shot)
+def px(x, y): return tuple(rows[y][4 * x:4 * x + 3])
+def near(a, b): return all(abs(p - q) <= 2 for p, q in zip(a, b))
+background = tuple(round(F("camC")["m_BackGroundColor"][c] * 255) for c in "rgb")
+def image_colour(name):
+    _, _, r = load(os.path.join(fixture, "images", name))
+    return tuple(r[0][0:3])
+def world_rect(x0, y0, x1, y1):  # left, top, right, bottom in pixels (exclusive), from world corners
+    return tuple(int(round(v)) for v in (w / 2 + x0, h / 2 - y1, w / 2 + x1, h / 2 - y0))
+def all_pixels(rect, colour, what, margin=1):
+    for y in range(rect[1] + margin, rect[3] - margin):
+        for x in range(rect[0] + margin, rect[2] - margin):
+            assert near(px(x, y), colour), (what, x, y, px(x, y), colour)
+def ring_is_background(rect, what, gap=2):
+    for x in range(rect[0], rect[2]):
+        for y in (rect[1] - gap, rect[3] - 1 + gap):
+            assert near(px(x, y), background), (what, "outside", x, y, px(x, y))
+    for y in range(rect[1], rect[3]):
+        for x in (rect[0] - gap, rect[2] - 1 + gap):
+            assert near(px(x, y), background), (what, "outside", x, y, px(x, y))
+# The bar: the sliced sprite from its lower left corner at half its base width, its height kept.
+bar_at = F("barT")["m_LocalPosition"]
+bar_w = F("barW")["baseWidth"] * probe["m_Fraction"]
+bar_h = F("barS")["panelSize"]["y"]
+bar = world_rect(bar_at["x"], bar_at["y"], bar_at["x"] + bar_w, bar_at["y"] + bar_h)
+all_pixels(bar, image_colour("bar.png"), "bar")
+ring_is_background(bar, "bar")
+# The marker: the owner's place plus the box's centre, the box's size (the prefab's sprite is 2 units wide).
+crate = F("crateT")["m_LocalPosition"]; box = F("crateB")
+cx, cy = crate["x"] + box["m_Center"]["x"], crate["y"] + box["m_Center"]["y"]
+sx, sy = box["m_Size"]["x"], box["m_Size"]["y"]
+marker = world_rect(cx - sx / 2, cy - sy / 2, cx + sx / 2, cy + sy / 2)
+all_pixels(marker, image_colour("marker.png"), "marker")
+ring_is_background(marker, "marker")
+# The toggle's object has no clip, so its animation never plays and its sprite is hidden.
+flash = F("flashT")["m_LocalPosition"]
+all_pixels(world_rect(flash["x"] - 8, flash["y"] - 8, flash["x"] + 8, flash["y"] + 8), background, "hidden toggle", 0)
+# The button at (10, 10, 100, 30) and the profiler's box at its rectangle: drawn where they are, nothing beside them,
+# and the box holds the report's text.
+def gui_rect(r): return (int(r[0]), int(r[1]), int(r[0] + r[2]), int(r[1] + r[3]))
+draw = F("profiler")["drawRect"]
+for what, rect in (("button", gui_rect((10, 10, 100, 30))),
+                   ("profiler box", gui_rect((draw["x"], draw["y"], draw["width"], draw["height"])))):
+    inside = [px(x, y) for y in range(rect[1] + 2, rect[3] - 2) for x in range(rect[0] + 2, rect[2] - 2)]
+    drawn = sum(not near(p, background) for p in inside)
+    assert drawn > 0.9 * len(inside), (what, drawn, len(inside))
+    text = sum(min(p) > 150 for p in inside)
+    assert text > 50, (what, "no label", text)
+    ring_is_background(rect, what, 3)
+
+# The three posts, in any order: the address the host, the escaped path and the key in the query; the content type
+# and the length header counting UTF-16 units beside the body's UTF-8 bytes.
+def escape_path(path):
+    parts = []
+    for seg in path.split("/"):
+        parts.append("".join("%%%02X" % b for b in seg.encode()) if seg in (".", "..") else urllib.parse.quote(seg, safe=""))
+    return "/".join(parts)
+key = F("posterP")["key"]
+def utf16_units(text): return len(text.encode("utf-16-le")) // 2
+expected = {
+    escape_path(probe["m_Path"]): (probe["m_Body"].encode(), utf16_units(probe["m_Body"])),
+    "record/large": (b"x" * probe["m_LargeBodyBytes"], probe["m_LargeBodyBytes"]),
+    # The runtime's encoder writes a lone surrogate as the replacement character.
+    "record/lone": (b"end" + "\ufffd".encode(), 4),
+}
+records = [json.loads(l) for l in open(record_path)]
+assert len(records) == 3, len(records)
+for r in records:
+    method, target, _ = r["requestLine"].split(" ")
+    assert method == "POST", r["requestLine"]
+    path, _, query = target.partition("?")
+    assert query == "key=" + urllib.parse.quote(key, safe=""), query
+    assert urllib.parse.parse_qs(query)["key"] == [key]
+    body, units = expected.pop(path.lstrip("/"))
+    headers = {n.lower(): v for n, v in r["headers"]}
+    assert headers["host"] == "127.0.0.1:" + port, headers
+    assert headers["content-type"] == T("PostTypeHeaderValue"), headers
+    assert headers[T("PostLengthHeaderName").lower()] == str(units), headers
+    assert bytes.fromhex(r["bodyHex"]) == body, (path, r["bodyHex"][:80])
+    assert headers["content-length"] == str(len(body)), headers
+assert not expected, expected
+assert "?key" not in log and key not in log, "the key reached the log"
+print("checked the report at frame %d, %d samples, the mover, the picture's five rectangles and 3 posts" % (k, len(samples)))
 PY
+
+# The same run again: the same picture and the same lines.
+cp "$bundle/shot.png" "$files/first.png"
+grep -E '^(DevAids: (sampler|mover)|Sample report|Share|0\.00 %)' "$files/player.log" >"$files/first.lines"
+run_bundle "$bundle" 180 "${common[@]}" --screenshot "$bundle/shot.png" >/dev/null
+expect_status "$status" 0 "tavix-player (again)"
+cmp -s "$files/first.png" "$bundle/shot.png" || fail "a second run shows another picture"
+printf '%s\n' "$output" | grep -E '^(DevAids: (sampler|mover)|Sample report|Share|0\.00 %)' | cmp -s - "$files/first.lines" ||
+    fail "a second run logs other lines"
 echo "PASS"

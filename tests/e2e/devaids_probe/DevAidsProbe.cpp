@@ -41,6 +41,18 @@ void DevAidsProbe::Update()
         // The host only: the key is a credential and never shown.
         TavixEngine::Debug::Log(ravlex::StringConcat(ProbeText("DevAids: posted 3 to "), m_Poster->host));
     }
+}
+
+void DevAidsProbe::LateUpdate()
+{
+    // The section twice a frame, after every Update: a report counts the sections of the frames before its own. On
+    // virtual time no real time passes inside it.
+    for (int i = 0; i < 2; ++i)
+    {
+        game::SampleProfiler::BeginSample(m_Section);
+        game::SampleProfiler::EndSample(m_Section);
+    }
+    // After every Update, so the sampler and the mover have seen this frame too.
     if (frameNumber == m_LogFrame)
     {
         TavixEngine::Debug::Log(ravlex::StringConcat({ProbeText("DevAids: sampler "),
@@ -54,17 +66,6 @@ void DevAidsProbe::Update()
         TavixEngine::Debug::Log(ravlex::StringConcat({ProbeText("DevAids: mover "), ravlex::SingleToString(at.x),
                                                       ProbeText(" "), ravlex::SingleToString(at.y),
                                                       ProbeText(" "), ravlex::SingleToString(at.z)}));
-    }
-}
-
-void DevAidsProbe::LateUpdate()
-{
-    // The section twice a frame, after every Update: a report counts the sections of the frames before its own. On
-    // virtual time no real time passes inside it.
-    for (int i = 0; i < 2; ++i)
-    {
-        game::SampleProfiler::BeginSample(m_Section);
-        game::SampleProfiler::EndSample(m_Section);
     }
 }
 
