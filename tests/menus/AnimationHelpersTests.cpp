@@ -2,6 +2,7 @@
 // (with the level it leaves for), the effect that ends with its legacy clip or has nothing to watch, the sprite
 // effect without a pooled object, and the watcher of a stopped animation.
 #include "tests/services/FrameFixture.h"
+#include "tests/services/LegacyClip.h"
 #include "tests/sprites/TextSceneFixture.h"
 
 #include "game/menus/AnimationHelpers.h"
@@ -68,15 +69,7 @@ protected:
     ::AnimationClip* MakeClip(const char* name, float length)
     {
         auto* clip = Create<::AnimationClip>(ClassIDs::AnimationClip);
-        clip->SetName(name);
-        clip->SetWrapMode(1);
-        clip->SetAnimationType(::AnimationClip::kLegacyType);
-        FloatCurve curve;
-        curve.attribute = "m_Value";
-        curve.curve.AddKey(Keyframe(0.0f, 0.0f));
-        curve.curve.AddKey(Keyframe(length, 1.0f));
-        clip->GetFloatCurves().push_back(curve);
-        clip->OnAfterLoad(0);
+        FillLegacyClip(clip, name, length);
         return clip;
     }
     // The object's animation with the clips, the first the default one.

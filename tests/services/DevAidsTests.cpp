@@ -6,6 +6,7 @@
 #include "game/services/FrameRateSampler.h"
 #include "game/services/ProfilerSample.h"
 #include "game/services/SampleProfiler.h"
+#include "game/services/WebPostRoutine.h"
 #include "game/services/WebPoster.h"
 
 #include "kits/ravlex/Encoding.h"
@@ -283,6 +284,31 @@ TEST(WebPosterEscaping, ThePathCannotLeaveItsPlaceInTheAddressNorClimbAboveTheHo
         expected += hex;
     }
     EXPECT_EQ(ravlex::StringToUtf8(game::WebPoster::EscapePath(ravlex::StringNewUtf16(lone, 2))), expected);
+}
+
+TEST(WebPostRoutineSteps, DisposeFinishesAndResetIsNotSupported)
+{
+    auto* routine = ravlex::New<game::WebPostRoutine>(nullptr, ravlex::StringNew("p"), ravlex::StringNew("b"));
+    EXPECT_EQ(routine->state, game::WebPostRoutine::kFresh);
+    EXPECT_EQ(ravlex::StringToUtf8(routine->capturedPath), "p");
+    EXPECT_EQ(ravlex::StringToUtf8(routine->capturedBody), "b");
+    bool notSupported = false;
+    try
+    {
+        routine->Reset();
+    }
+    catch (const ravlex::ScriptException& raised)
+    {
+        notSupported = ravlex::IsInstance(raised.Get(), ravlex::ClassOf<ravlex::NotSupportedException>()) != nullptr;
+    }
+    EXPECT_TRUE(notSupported);
+    routine->Dispose();
+    EXPECT_EQ(routine->state, game::WebPostRoutine::kFinished);
+    // A finished routine makes no request and yields nothing.
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(routine->request, nullptr);
+    EXPECT_EQ(routine->get_Current(), nullptr);
+    EXPECT_EQ(routine->GetCurrentObject(), nullptr);
 }
 
 } // namespace

@@ -229,6 +229,23 @@ TEST_F(SmallComponentsTest, TheMoverWithoutAControllerWalksTowardItsTargetAndSto
     ExpectNear(PositionOf(mover), {3, 0, 3});
 }
 
+TEST_F(SmallComponentsTest, TheMoverWithAControllerFallsUnderGravityWhenNotGrounded)
+{
+    small_components_test::g_delta = 0.5f;
+    auto* mover = AddScriptOf<game::SimpleCharacterMover>(ScriptObject("faller"));
+    Place(mover, {0, 40, 0});
+    Wrap<TavixEngine::CharacterController>(
+        AddComponent(static_cast<::GameObject*>(mover->GetGameObject()->m_CachedPtr), ClassIDs::CharacterController));
+    mover->useController = true;
+    // Nothing below: each frame the velocity loses gravity x delta and the controller moves by velocity x delta.
+    mover->Update();
+    EXPECT_FLOAT_EQ(mover->moveDirection.y, -10);
+    ExpectNear(PositionOf(mover), {0, 35, 0});
+    mover->Update();
+    EXPECT_FLOAT_EQ(mover->moveDirection.y, -20);
+    ExpectNear(PositionOf(mover), {0, 25, 0});
+}
+
 TEST_F(SmallComponentsTest, RecordsTagsAndForwardersKeepTheirDefaultsAndNeedTheirSiblings)
 {
     auto* record = ravlex::New<game::FlowResultRecord>();
