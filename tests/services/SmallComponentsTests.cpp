@@ -16,6 +16,7 @@
 #include "game/services/SlicedBarWidth.h"
 #include "game/services/TextMeshCommitter.h"
 #include "game/services/TextTag.h"
+#include "game/services/WebPoster.h"
 #include "game/sprites/sp2dSlicedSprite.h"
 #include "scripting/script/Collision.h"
 
@@ -244,6 +245,25 @@ TEST_F(SmallComponentsTest, TheMoverWithAControllerFallsUnderGravityWhenNotGroun
     mover->Update();
     EXPECT_FLOAT_EQ(mover->moveDirection.y, -20);
     ExpectNear(PositionOf(mover), {0, 25, 0});
+}
+
+TEST_F(SmallComponentsTest, ThePosterTakesItsHostAndKeyFromTheSettingsThatAreSet)
+{
+    auto* plain = AddScriptOf<game::WebPoster>(ScriptObject("plain poster"));
+    EXPECT_EQ(ravlex::StringToUtf8(plain->host), game::names::PostHostDefault);
+    EXPECT_EQ(ravlex::StringToUtf8(plain->key), "");
+    EXPECT_EQ(plain->timeout, 10.0f);
+    plain->key = Text("scene-key");
+    plain->Awake();
+    EXPECT_EQ(ravlex::StringToUtf8(plain->host), game::names::PostHostDefault) << "no setting: the field stays";
+    EXPECT_EQ(ravlex::StringToUtf8(plain->key), "scene-key");
+
+    services_test::g_prefs[game::names::PostHostSetting] = "http://127.0.0.1:4567";
+    services_test::g_prefs[game::names::PostKeySetting] = "settings-key";
+    auto* configured = AddScriptOf<game::WebPoster>(ScriptObject("configured poster"));
+    configured->Awake();
+    EXPECT_EQ(ravlex::StringToUtf8(configured->host), "http://127.0.0.1:4567");
+    EXPECT_EQ(ravlex::StringToUtf8(configured->key), "settings-key");
 }
 
 TEST_F(SmallComponentsTest, RecordsTagsAndForwardersKeepTheirDefaultsAndNeedTheirSiblings)
