@@ -8,6 +8,10 @@ namespace game {
 void FrameRateSampler::Sample()
 {
     const float delta = TavixEngine::Time::get_deltaTime();
+    // A paused frame (time scale 0) has no game time to measure a rate over: its 0 / 0 would make every later
+    // sample, and with them the fight report's average, not-a-number.
+    if (!(delta > 0))
+        return;
     timeLeft -= delta;
     accumulatedRate += TavixEngine::Time::get_timeScale() / delta;
     frames += 1;

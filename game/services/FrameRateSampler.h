@@ -21,6 +21,7 @@ struct FrameRateSampler : TavixEngine::MonoBehaviour {
 
     void Update() { Sample(); }
 
+    // A frame without game time (paused) is left out.
     void Sample();
     // The samples' mean; an empty list gives 0 / 0 as a float (not-a-number).
     float GetAverage();

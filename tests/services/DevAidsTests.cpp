@@ -251,6 +251,28 @@ TEST_F(DevAidsTest, TheSamplerTakesItsFirstSampleOnTheFirstFrameAndOneEveryHalfS
     EXPECT_EQ(sampler->GetMinimum(), 3.0f) << "the sample of 0 is not a minimum";
 }
 
+TEST_F(DevAidsTest, APausedFrameLeavesTheSamplesAsTheyWere)
+{
+    auto* sampler = AddScriptOf<game::FrameRateSampler>(ScriptObject("sampler"));
+    struct FrameCase {
+        float delta, scale;
+    };
+    // Rate 4; a paused frame (scale 0, no game time); then rates 8, 8, 8, 8 (mean 8).
+    const FrameCase frames[] = {{0.25f, 1}, {0, 0}, {0.125f, 1}, {0.125f, 1}, {0.125f, 1}, {0.125f, 1}};
+    for (const FrameCase& frame : frames)
+    {
+        g_delta = frame.delta;
+        g_scale = frame.scale;
+        sampler->Sample();
+    }
+    std::vector<float> samples;
+    for (const float sample : *sampler->samples)
+        samples.push_back(sample);
+    EXPECT_EQ(samples, (std::vector<float>{4, 8}));
+    EXPECT_FLOAT_EQ(sampler->GetAverage(), 6.0f);
+    EXPECT_EQ(sampler->GetMinimum(), 4.0f);
+}
+
 TEST(WebPosterEscaping, ThePathCannotLeaveItsPlaceInTheAddressNorClimbAboveTheHost)
 {
     struct EscapeCase {
