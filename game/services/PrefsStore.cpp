@@ -67,9 +67,14 @@ ravlex::String* PrefsStore::PreferenceKey()
     return ravlex::StringConcat(Name(names::kPrefsStoreKeyPrefix), storeName);
 }
 
+JsonValueNode* PrefsStore::Tree()
+{
+    return ravlex::NullCheck(data);
+}
+
 void PrefsStore::Save()
 {
-    TavixEngine::PlayerPrefs::SetStringOrThrow(PreferenceKey(), data->ToString());
+    TavixEngine::PlayerPrefs::SetStringOrThrow(PreferenceKey(), Tree()->ToString());
 }
 
 void PrefsStore::LoadDefaults()
@@ -81,7 +86,7 @@ void PrefsStore::MergeDefaults()
 {
     JsonValueNode* defaults = ParsePrefsObject(defaultsText);
     ravlex::String* versionKey = Name(names::kPrefVersion);
-    const float storedVersion = data->GetByKey(versionKey)->GetFloat();
+    const float storedVersion = Tree()->GetByKey(versionKey)->GetFloat();
     JsonValueNode* defaultVersion = defaults->GetByKey(versionKey);
     if (storedVersion == defaultVersion->GetFloat())
         return;
@@ -90,36 +95,36 @@ void PrefsStore::MergeDefaults()
     JsonObjectNode* defaultObject = defaults->AsObject();
     for (int32_t i = 0; i < defaultObject->Count(); ++i) {
         ravlex::String* key = defaultObject->KeyAt(i);
-        if (!JsonValueNode::Exists(data->GetByKey(key)))
+        if (!JsonValueNode::Exists(Tree()->GetByKey(key)))
             data->AddWithKey(key, defaultObject->GetAt(i));
     }
-    data->SetByKey(versionKey, JsonValueNode::FromText(JsonValueNode::ToText(defaultVersion)));
+    Tree()->SetByKey(versionKey, JsonValueNode::FromText(JsonValueNode::ToText(defaultVersion)));
     Save();
 }
 
 int32_t PrefsStore::GetInt(ravlex::String* key)
 {
-    return data->GetByKey(key)->GetInt();
+    return Tree()->GetByKey(key)->GetInt();
 }
 
 bool PrefsStore::GetBool(ravlex::String* key)
 {
-    return data->GetByKey(key)->GetBool();
+    return Tree()->GetByKey(key)->GetBool();
 }
 
 float PrefsStore::GetFloat(ravlex::String* key)
 {
-    return data->GetByKey(key)->GetFloat();
+    return Tree()->GetByKey(key)->GetFloat();
 }
 
 double PrefsStore::GetDouble(ravlex::String* key)
 {
-    return data->GetByKey(key)->GetDouble();
+    return Tree()->GetByKey(key)->GetDouble();
 }
 
 ravlex::String* PrefsStore::GetString(ravlex::String* key)
 {
-    return JsonValueNode::ToText(data->GetByKey(key));
+    return JsonValueNode::ToText(Tree()->GetByKey(key));
 }
 
 ravlex::String* PrefsStore::SetValue(ravlex::String* key, ravlex::Object* value)
@@ -131,10 +136,10 @@ ravlex::String* PrefsStore::SetValue(ravlex::String* key, ravlex::Object* value)
         store = rank < rankTable->Count();
     }
     if (store) {
-        data->SetByKey(key, JsonValueNode::FromText(text));
+        Tree()->SetByKey(key, JsonValueNode::FromText(text));
         Save();
     }
-    return data->GetByKey(key)->ToString();
+    return Tree()->GetByKey(key)->ToString();
 }
 
 int32_t PrefsStore::SlotOfName(ravlex::String* name)
@@ -149,13 +154,13 @@ int32_t PrefsStore::SlotOfName(ravlex::String* name)
 
 bool PrefsStore::GetSlotFlag(ravlex::String* key, ravlex::String* name)
 {
-    return data->GetByKey(key)->GetAt(SlotOfName(name))->GetBool();
+    return Tree()->GetByKey(key)->GetAt(SlotOfName(name))->GetBool();
 }
 
 void PrefsStore::SetSlotValue(ravlex::String* key, ravlex::String* name, ravlex::Object* value)
 {
     ravlex::String* text = ravlex::ObjectToString(ravlex::NullCheck(value));
-    data->GetByKey(key)->SetAt(SlotOfName(name), JsonValueNode::FromText(text));
+    Tree()->GetByKey(key)->SetAt(SlotOfName(name), JsonValueNode::FromText(text));
     Save();
 }
 

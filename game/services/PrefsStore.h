@@ -52,6 +52,9 @@ struct PrefsStore : TavixEngine::MonoBehaviour {
     JsonValueNode* GetData() { return data; }
 
     ravlex::String* PreferenceKey();
+    // The tree, or NullReferenceException when the stored text was refused: a
+    // store left without a tree raises on every use and never writes.
+    JsonValueNode* Tree();
     void Save();
     void LoadDefaults();
     // Adds, by key, every default key the stored tree lacks and raises the

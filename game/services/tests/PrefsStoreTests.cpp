@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace prefs_test {
 
@@ -144,6 +147,26 @@ TEST_F(PrefsStoreTest, AStoredTextThatIsNoObjectRaisesAndStaysAsItWas)
         Prefs()[Key()] = text;
         EXPECT_NE(RaisedBy([&] { Start(); }), "nothing");
         EXPECT_EQ(Prefs().at(Key()), text);
+    }
+}
+
+TEST_F(PrefsStoreTest, AStoreWhoseTreeWasRefusedRaisesOnEveryUseAndWritesNothing)
+{
+    Prefs()[Key()] = "not json";
+    auto* store = ravlex::New<game::PrefsStore>();
+    RaisedBy([&] { store->Load(S(kDefaults), S(kRanks)); });
+    const std::vector<std::pair<const char*, std::function<void()>>> uses = {
+        {"GetInt", [&] { store->GetInt(S("coins")); }},
+        {"GetString", [&] { store->GetString(S("coins")); }},
+        {"SetValue", [&] { store->SetValue(S("coins"), ravlex::BoxValue<int32_t>(5)); }},
+        {"SetSlotValue", [&] { store->SetSlotValue(S("boost_slots"), S("boost_shield"), ravlex::BoxValue(true)); }},
+        {"ResetProgress", [&] { store->ResetProgress(); }},
+        {"SaveNow", [&] { store->SaveNow(); }},
+    };
+    for (const auto& [name, use] : uses) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RaisedBy(use).rfind("System.NullReferenceException", 0), 0u);
+        EXPECT_EQ(Prefs().at(Key()), "not json");
     }
 }
 

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# The preferences store and the loadout budget in the player. tests/fixtures/prefs_level holds a probe scene (a camera
+# and the probe E2E.PrefsProbe) and a resource map naming the game's three configuration documents in the
+# configuration folder; the test copies the documents from content/config and tavix-data builds them as text assets.
+# The probe loads the progress tree through the services' store on every start and logs it; a tap on the left half
+# resets the progress, one on the right half edits a profile of three entries through the points budget. Every
+# expected text comes from the documents and the store's and budget's rules (tests/e2e/prefs_lib.py), not from a run:
+# a fresh home stores the compact text of the default document; an older tree with fewer keys, in another order,
+# keeps each stored value under its own key and gains the missing default keys and the new version; a reset keeps the
+# account text and the two balances and restores the rest; the loadout run logs each announcement (text and ratio)
+# and each budget line in order. A stored text that is no JSON is refused and left as it was.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+config="$4"
+names="$5"
+work="$(mktemp -d)"
+bundle=""
+trap 'rm -rf "$work" "$bundle"' EXIT
+source "$(dirname "$0")/lib.sh"
+export PYTHONPATH="$(dirname "$0")"
+
+cp "$fixture"/*.json "$work/"
+mkdir -p "$work/config"
+cp "$config/default_prefs.json" "$config/ranks.json" "$config/items.json" "$work/config/" || fail "no documents"
+bundle="$(level_bundle "$player" "$tool" "$work/mainData.json")" || fail "no bundle"
+build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
+    fail "tavix-data could not build the documents"
+export HOME="$bundle/home"
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+prefs_file() { find "$HOME" -name '*.plist' -path '*Library/Preferences*' | head -n 1; }
+
+# check RUN: the stored tree and the run's log against the model's expectation for that run (python below).
+check() {
+    local run="$1" prefs
+    prefs="$(prefs_file)"
+    [ -n "$prefs" ] || fail "no preferences file under $HOME"
+    python3 - "$names" "$work" "$prefs" "$run" <<'PY' || fail "run $run is not the computed one"
+import json, plistlib, sys
+import prefs_lib as m
+names, work, prefs_path, run = sys.argv[1:5]
+t = m.registry(names)
+key = t["kPrefsStoreKeyPrefix"] + t["kConfigFolder"]
+defaults = m.document(f"{work}/config/default_prefs.json")
+ranks = m.document(f"{work}/config/ranks.json")
+state = json.load(open(f"{work}/state.json")) if run != "fresh" else {}
+log = open(f"{work}/{run}.log").read().splitlines()
+stored = plistlib.load(open(prefs_path, "rb")).get(key)
+def logged(prefix):
+    found = [l[len(prefix):] for l in log if l.startswith(prefix)]
+    assert len(found) == 1, (prefix, found)
+    return found[0]
+def tree(pairs):
+    return ("object", [(k, v) for k, v in pairs])
+if run == "fresh":
+    expected = defaults
+elif run == "older":
+    older = tree(state["older"])
+    expected = m.merge(older, defaults, t["kPrefVersion"])
+elif run == "reset":
+    kept = dict(state["older"])
+    expected = m.document(f"{work}/config/default_prefs.json")
+    m.put(expected, t["kPrefAccountId"], kept[t["kPrefAccountId"]])
+    m.put(expected, t["kPrefCommonCurrency"], kept[t["kPrefCommonCurrency"]])
+    m.put(expected, t["kPrefPremiumCurrency"], kept[t["kPrefPremiumCurrency"]])
+    # The run loaded the merged tree of the run before, unchanged since its version is the defaults'.
+    loaded = m.merge(tree(state["older"]), defaults, t["kPrefVersion"])
+    assert logged("Prefs: loaded ") == m.compact(loaded), "the reset run did not load the merged tree"
+    assert logged("Prefs: reset ") == m.compact(expected), logged("Prefs: reset ")
+else:
+    raise SystemExit(f"unknown run {run}")
+text = m.compact(expected)
+assert stored == text, f"stored:\n{stored}\nexpected:\n{text}"
+if run != "reset":
+    assert logged("Prefs: loaded ") == text, "the loaded tree is not the stored one"
+    rank = m.whole(expected, t["kPrefRank"])
+    line = f"rank value {m.whole(ranks, rank, t['kRankValue'])} coins {m.whole(expected, t['kPrefCommonCurrency'])}"
+    assert logged("Prefs: rank value ") == line[len("rank value "):], logged("Prefs: rank value ")
+print(f"run {run} matches")
+PY
+}
+
+run_probe() {
+    local run="$1"
+    shift
+    run_bundle "$bundle" 120 --screen 160x120@1 --frames 10 --virtual-time --frame-clock 0.05 "$@" >"$work/$run.log"
+    expect_status "$status" 0 "tavix-player ($run run)"
+    expect_clean_log
+}
+
+# A fresh home: the default document, stored at once.
+run_probe fresh
+check fresh
+
+# An older tree: another version, fewer keys than the defaults, in another order, with a key the defaults lack and
+# values of its own, written into the preference file the way the player keeps it.
+python3 - "$names" "$work" "$(prefs_file)" <<'PY' || fail "the older tree was not written"
+import json, plistlib, sys
+import prefs_lib as m
+names, work, prefs_path = sys.argv[1:4]
+t = m.registry(names)
+older = [(t["kPrefPremiumCurrency"], "77"), (t["kPrefVersion"], "0"), (t["kPrefCommonCurrency"], "345"),
+         (t["kPrefRank"], "2"), (t["kPrefBestSteps"], "9"), ("retired_key", "kept"),
+         (t["kPrefAccountId"], "player-ab12")]
+json.dump({"older": older}, open(f"{work}/state.json", "w"))
+prefs = plistlib.load(open(prefs_path, "rb"))
+prefs[t["kPrefsStoreKeyPrefix"] + t["kConfigFolder"]] = m.compact(("object", older))
+plistlib.dump(prefs, open(prefs_path, "wb"))
+PY
+run_probe older
+check older
+
+# A tap on the left half resets the progress.
+printf 'f3 began 0 40 60\nf4 ended 0 40 60\n' >"$work/reset.txt"
+run_probe reset --touch-script "$work/reset.txt"
+check reset
+
+# A tap on the right half edits the loadout: every announcement and budget line, in order.
+printf 'f3 began 0 120 60\nf4 ended 0 120 60\n' >"$work/loadout.txt"
+run_probe loadout --touch-script "$work/loadout.txt"
+python3 - "$names" "$work" <<'PY' || fail "the loadout run is not the computed one"
+import sys
+import prefs_lib as m
+names, work = sys.argv[1:3]
+t = m.registry(names)
+items = m.document(f"{work}/config/items.json")
+log = [l for l in open(f"{work}/loadout.log").read().splitlines()
+       if l.startswith(("Prefs: points ", "Prefs: entry changed ", "Prefs: profile ", "LoadoutBudget: "))]
+pause, steps, phase = t["kItemGroupPause"], t["kItemStepCount"], t["kItemPhaseParam"]
+empty = t["kEmptyItemName"]
+# The probe's profile: item tier 1, budget level 2, three entries.
+tier, budget_level = 1, 2
+entries = [
+    {pause: 1, steps: 2, phase: 0, "slots": [[t["kAbilityThrow"], 1], [empty, 0], [empty, 0], [empty, 0]]},
+    {pause: 0, steps: 1, phase: 3, "slots": [[t["kAbilityKindSix"], 2], [t["kAbilityRenameA"], 1], [empty, 0], [empty, 0]]},
+    {pause: 4, steps: 0, phase: 1, "slots": [[t["kAbilityKindSeven"], 3], [empty, 0], [t["kAbilityRenameB"], 2], [empty, 0]]},
+]
+def describe():
+    return "Prefs: profile " + " | ".join(
+        f"{e[pause]} {e[steps]} {e[phase]} " + " ".join(f"{n}:{v}" for n, v in e["slots"]) for e in entries)
+def stat_cost(stat, level):
+    return m.whole(items, stat, t["kCfgLevels"], level, t["kItemPrice"])
+def item_cost(item, level):
+    return m.whole(items, t["kCfgItems"], t["kCfgItemTiers"], tier, item, f"{t['kItemLevelPrefix']}{level}",
+                   t["kItemPrice"])
+budget = m.whole(items, t["kCfgBudget"], t["kCfgLevels"], budget_level, t["kLevelValue"])
+points = float(budget)
+expected = [describe()]
+def number(value):
+    return m.single_text(value)
+def announce():
+    expected.append(f"Prefs: points {number(points)}/{number(budget)} {number(points / budget)}")
+def spend(stat, level):
+    global points
+    cost = stat_cost(stat, level)
+    if points >= cost:
+        points -= cost
+    announce()
+def refund(stat, entry):
+    global points
+    points = min(points + stat_cost(stat, entries[entry][stat]), budget)
+def level_count(stat):
+    node = m.get(m.get(items, stat), t["kCfgLevels"])
+    return len(node)
+def points_line():
+    expected.append(f"{t['kLogPoints']}{number(points)}/{number(budget)}")
+def upgrade(entry, stat):
+    level = entries[entry][stat]
+    if level + 1 < level_count(stat) and points + stat_cost(stat, level) >= stat_cost(stat, level + 1):
+        refund(stat, entry)
+        spend(stat, level + 1)
+        entries[entry][stat] += 1
+        points_line()
+    else:
+        expected.append(f"{t['kLogNoUpgrade']}{level}")
+def downgrade(entry, stat):
+    level = entries[entry][stat]
+    if level > 0:
+        refund(stat, entry)
+        spend(stat, level - 1)
+        entries[entry][stat] -= 1
+        points_line()
+    else:
+        expected.append(f"{t['kLogNoDowngrade']}{level}")
+# Init: each entry's three stats at their levels, then its slots (never below zero), then the announcement.
+for e in entries:
+    for stat in (pause, steps, phase):
+        spend(stat, e[stat])
+    for name, level in e["slots"]:
+        points = max(points - item_cost(name, level), 0.0)
+announce()
+upgrade(0, pause)
+upgrade(2, pause)
+downgrade(1, pause)
+downgrade(1, phase)
+# The first entry's first slot: the pending item's cost comes back, the placed one's is spent, below zero too.
+pending_cost = item_cost(t["kAbilityThrow"], 1)
+placed = t["kAbilityRenameC"]
+points = min(points + pending_cost, budget) - item_cost(placed, 3)
+entries[0]["slots"][0] = [placed, 3]
+expected.append("Prefs: entry changed 5")
+announce()
+# Clearing the third entry: its four slots, each stat down twice, then its announcement.
+entries[2]["slots"] = [[empty, 0] for _ in range(4)]
+for stat in (pause, steps, phase, pause, steps, phase):
+    downgrade(2, stat)
+expected.append("Prefs: entry changed 2")
+expected.append(describe())
+assert points < budget and any(" -" in l for l in expected if l.startswith("Prefs: points")), "no overspend shown"
+if log != expected:
+    for got, want in zip(log + [""] * len(expected), expected + [""] * len(log)):
+        print(("   " if got == want else "!! ") + f"{got!r} / {want!r}")
+    raise SystemExit("the loadout lines differ")
+print(f"loadout matches: {len(expected)} lines")
+PY
+
+# A stored text that is no JSON: the store's load raises to its caller and leaves the preference as it was.
+python3 - "$names" "$(prefs_file)" <<'PY' || fail "the broken tree was not written"
+import plistlib, sys
+import prefs_lib as m
+t = m.registry(sys.argv[1])
+prefs = plistlib.load(open(sys.argv[2], "rb"))
+prefs[t["kPrefsStoreKeyPrefix"] + t["kConfigFolder"]] = "]] not a tree"
+plistlib.dump(prefs, open(sys.argv[2], "wb"))
+PY
+run_bundle "$bundle" 120 --screen 160x120@1 --frames 10 --virtual-time --frame-clock 0.05 >"$work/broken.log"
+expect_status "$status" 0 "tavix-player (broken run)"
+python3 - "$names" "$(prefs_file)" <<'PY' || fail "the broken tree was changed"
+import plistlib, sys
+import prefs_lib as m
+t = m.registry(sys.argv[1])
+stored = plistlib.load(open(sys.argv[2], "rb"))[t["kPrefsStoreKeyPrefix"] + t["kConfigFolder"]]
+assert stored == "]] not a tree", stored
+PY
+output="$(cat "$work/broken.log")"
+expect_line "Exception: $(python3 -c 'import sys, prefs_lib as m; print(m.registry(sys.argv[1])["ParseErrorExtraClose"])' "$names")" \
+    "the parser's error"
+expect_line "Prefs: no tree" "the refused tree"
+grep -q "^Prefs: loaded" <<<"$output" && fail "a tree was loaded from a text that is no JSON"
+echo "PASS"

@@ -1,0 +1,174 @@
+// PrefsProbe: the store is reached the way the game reaches it, as a manager of the services' root; the budget is a
+// component of the probe's own object, looked up again for every edit.
+#include "tests/e2e/prefs_probe/PrefsProbe.h"
+
+#include "game/names/FightNames.h"
+#include "game/names/ServiceNames.h"
+#include "game/services/BackendRecords.h"
+#include "game/services/EventHub.h"
+#include "game/services/GameServices.h"
+#include "game/services/JsonValueNode.h"
+#include "game/services/LoadoutBudget.h"
+#include "game/services/PrefsStore.h"
+#include "game/sprites/ScriptClassCast.h"
+#include "scripting/script/Debug.h"
+#include "scripting/script/GameObject.h"
+#include "scripting/script/Input.h"
+
+#include "kits/ravlex/NumberFormat.h"
+#include "kits/ravlex/String.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e_scripts {
+
+namespace {
+
+// The screen's left half resets the progress, the right half edits the loadout (the test's screen is 160 wide).
+constexpr float kButtonSplitX = 80;
+
+void Log(const std::string& line)
+{
+    TavixEngine::Debug::Log(ravlex::StringNew(("Prefs: " + line).c_str()));
+}
+
+ravlex::String* Name(const char* text)
+{
+    return ravlex::StringNew(text);
+}
+
+game::PrefsStore* Store()
+{
+    return game::GameServices::Instance()->GetOrCreateManager<game::PrefsStore>();
+}
+
+void LogTree(const char* what)
+{
+    Log(std::string(what) + " " + ravlex::StringToUtf8(Store()->GetData()->ToString()));
+}
+
+// The profile the test computes from: three entries with stat levels and slots of both tiers' items, on the
+// second item tier and the third budget level.
+struct EntrySetup {
+    int64_t a, b, c;
+    std::vector<std::pair<const char*, int64_t>> slots;
+};
+
+game::PlayerProfileData* Profile()
+{
+    const EntrySetup entries[] = {
+        {1, 2, 0, {{game::names::kAbilityThrow, 1}, {game::names::kEmptyItemName, 0},
+                   {game::names::kEmptyItemName, 0}, {game::names::kEmptyItemName, 0}}},
+        {0, 1, 3, {{game::names::kAbilityKindSix, 2}, {game::names::kAbilityRenameA, 1},
+                   {game::names::kEmptyItemName, 0}, {game::names::kEmptyItemName, 0}}},
+        {4, 0, 1, {{game::names::kAbilityKindSeven, 3}, {game::names::kEmptyItemName, 0},
+                   {game::names::kAbilityRenameB, 2}, {game::names::kEmptyItemName, 0}}},
+    };
+    auto* profile = ravlex::New<game::PlayerProfileData>();
+    profile->level1 = 1;
+    profile->level4 = 2;
+    for (const EntrySetup& setup : entries)
+    {
+        auto* entry = ravlex::New<game::ProfileEntryData>();
+        entry->valueA = setup.a;
+        entry->valueB = setup.b;
+        entry->valueC = setup.c;
+        for (const auto& [item, level] : setup.slots)
+        {
+            auto* slot = ravlex::New<game::NamedValueData>();
+            slot->name = Name(item);
+            slot->value = level;
+            entry->values->Add(slot);
+        }
+        profile->entries->Add(entry);
+    }
+    return profile;
+}
+
+std::string Describe(game::PlayerProfileData* profile)
+{
+    std::string text;
+    for (int32_t i = 0; i < profile->entries->Count(); ++i)
+    {
+        game::ProfileEntryData* entry = profile->entries->get_Item(i);
+        text += (i > 0 ? " | " : "") + std::to_string(entry->valueA) + " " + std::to_string(entry->valueB) + " " +
+                std::to_string(entry->valueC);
+        for (int32_t s = 0; s < entry->values->Count(); ++s)
+        {
+            game::NamedValueData* slot = entry->values->get_Item(s);
+            text += " " + ravlex::StringToUtf8(slot->name) + ":" + std::to_string(slot->value);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void PrefsProbe::Start()
+{
+    game::GameServices* services = game::GameServices::Instance();
+    services->Initialize();
+    game::EventHub::AddHandler(
+        Name(game::names::kEvtPointsChanged),
+        game::EventCallbackOf<ravlex::String*, float>::Bind([](ravlex::String* text, float ratio) {
+            Log("points " + ravlex::StringToUtf8(text) + " " + ravlex::StringToUtf8(ravlex::SingleToString(ratio)));
+        }));
+    game::EventHub::AddHandler(Name(game::names::kEvtEntryChanged),
+                               game::EventCallbackOf<int32_t>::Bind(
+                                   [](int32_t number) { Log("entry changed " + std::to_string(number)); }));
+    game::PrefsStore* store = Store();
+    // A stored text the store refused leaves it without a tree: the engine logged the parser's error from Awake.
+    if (store->GetData() == nullptr)  // raw null test: a plain object
+    {
+        Log("no tree");
+        return;
+    }
+    LogTree("loaded");
+    Log("rank value " + std::to_string(store->GetRankValue()) + " coins " +
+        std::to_string(store->GetInt(Name(game::names::kPrefCommonCurrency))));
+}
+
+void PrefsProbe::Update()
+{
+    for (int32_t i = 0; i < TavixEngine::Input::get_touchCount(); ++i)
+    {
+        TavixEngine::TouchPoint touch = TavixEngine::Input::GetTouch(i);
+        if (touch.m_Phase != TavixEngine::Began)
+            continue;
+        if (touch.m_Position.x < kButtonSplitX)
+        {
+            Store()->ResetProgress();
+            LogTree("reset");
+            continue;
+        }
+        auto* object = game::AsClass<TavixEngine::GameObject>(GetGameObject());
+        auto* budget =
+            game::AsClass<game::LoadoutBudget>(object->AddComponentOfType(game::TypeOf<game::LoadoutBudget>()));
+        game::PlayerProfileData* profile = Profile();
+        Log("profile " + Describe(profile));
+        budget->Init(profile);
+        ravlex::String* pause = Name(game::names::kItemGroupPause);
+        ravlex::String* phase = Name(game::names::kItemPhaseParam);
+        budget->UpgradeStat(0, pause);
+        budget->UpgradeStat(2, pause);
+        budget->DowngradeStat(1, pause);
+        budget->DowngradeStat(1, phase);
+        // The first entry's first slot trades its item for the third level of another.
+        ravlex::String* placed = Name(game::names::kAbilityRenameC);
+        budget->SetPendingItem(Name(game::names::kAbilityThrow), 1, 5, 0);
+        budget->PlacePendingItem(placed, 3, budget->ItemCost(placed, 3), 0);
+        budget->ClearEntry(2);
+        Log("profile " + Describe(profile));
+    }
+}
+
+} // namespace e2e_scripts
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::PrefsProbe, "Assembly-CSharp.dll", "E2E", "PrefsProbe")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_METHODS(Start, Update);
+}
