@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The preferences store and the loadout budget in the player. tests/fixtures/prefs_level holds a probe scene (a camera
-# and the probe E2E.PrefsProbe) and a resource map naming the game's three configuration documents in the
-# configuration folder; the test copies the documents from content/config and tavix-data builds them as text assets.
-# The probe loads the progress tree through the services' store on every start and logs it; a tap on the left half
-# resets the progress, one on the right half edits a profile of three entries through the points budget. Every
-# expected text comes from the documents and the store's and budget's rules (tests/e2e/prefs_lib.py), not from a run:
-# a fresh home stores the compact text of the default document; an older tree with fewer keys, in another order,
-# keeps each stored value under its own key and gains the missing default keys and the new version; a reset keeps the
-# account text and the two balances and restores the rest; the loadout run logs each announcement (text and ratio)
-# and each budget line in order. A stored text that is no JSON is refused and left as it was.
+# The preferences store, the item catalogue and the loadout budget in the player. tests/fixtures/prefs_level holds a
+# probe scene (a camera and the probe E2E.PrefsProbe) and a resource map naming the game's three configuration
+# documents in the configuration folder; the test copies the documents from content/config and tavix-data builds
+# them as text assets. The probe loads the progress tree through the services' store on every start and logs it; a
+# tap on the left third resets the progress, one on the middle third buys items through the item catalogue, one on
+# the right third edits a profile of three entries through the points budget. Every expected text comes from the
+# documents and the store's, catalogue's and budget's rules (tests/e2e/prefs_lib.py), not from a run: a fresh home
+# stores the compact text of the default document; an older tree with fewer keys, in another order, keeps each stored
+# value under its own key and gains the missing default keys and the new version; a reset keeps the account text and
+# the two balances and restores the rest; the purchases leave the balance, levels, slot, count and totals the
+# catalogue's rules give and log the one the balance does not pay; the loadout run logs each announcement (text and
+# ratio) and each budget line in order. A stored text that is no JSON is refused and left as it was.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -112,13 +114,43 @@ PY
 run_probe older
 check older
 
-# A tap on the left half resets the progress.
-printf 'f3 began 0 40 60\nf4 ended 0 40 60\n' >"$work/reset.txt"
+# A tap on the left third resets the progress.
+printf 'f3 began 0 20 60\nf4 ended 0 20 60\n' >"$work/reset.txt"
 run_probe reset --touch-script "$work/reset.txt"
 check reset
 
-# A tap on the right half edits the loadout: every announcement and budget line, in order.
-printf 'f3 began 0 120 60\nf4 ended 0 120 60\n' >"$work/loadout.txt"
+# A tap on the middle third buys items through the catalogue, from the reset tree: the balance, the levels, the
+# slot, the count, the granted and spent totals, and the purchase the balance no longer pays.
+printf 'f3 began 0 80 60\nf4 ended 0 80 60\n' >"$work/shop.txt"
+run_probe shop --touch-script "$work/shop.txt"
+python3 - "$names" "$work" "$(prefs_file)" <<'PY' || fail "the shop run is not the computed one"
+import json, plistlib, sys
+import prefs_lib as m
+names, work, prefs_path = sys.argv[1:4]
+t = m.registry(names)
+items = m.document(f"{work}/config/items.json")
+log = open(f"{work}/shop.log").read().splitlines()
+# The tree the reset left: the defaults with the older tree's account text and balances.
+kept = dict(json.load(open(f"{work}/state.json"))["older"])
+tree = m.document(f"{work}/config/default_prefs.json")
+for key in ("kPrefAccountId", "kPrefCommonCurrency", "kPrefPremiumCurrency"):
+    m.put(tree, t[key], kept[t[key]])
+purchases = [t["kItemUpgradeA"], t["kItemUpgradeA"], t["kSlotName0"], t["kItemConsumable"], t["kRateRewardItem"],
+             t["kItemUpgradeA"], t["kItemUpgradeA"]]
+expected = []
+results = [m.buy(tree, items, t, name, expected) for name in purchases]
+assert True in results and False in results, f"the purchases should both succeed and fail: {results}"
+got = [l for l in log if l.startswith(("Prefs: bought ", "ItemCatalog: "))]
+assert got == expected, f"log:\n{got}\nexpected:\n{expected}"
+text = m.compact(tree)
+stored = plistlib.load(open(prefs_path, "rb"))[t["kPrefsStoreKeyPrefix"] + t["kConfigFolder"]]
+assert stored == text, f"stored:\n{stored}\nexpected:\n{text}"
+assert [l for l in log if l.startswith("Prefs: shopped ")] == ["Prefs: shopped " + text], "the logged tree"
+print("shop matches:", results)
+PY
+
+# A tap on the right third edits the loadout: every announcement and budget line, in order.
+printf 'f3 began 0 140 60\nf4 ended 0 140 60\n' >"$work/loadout.txt"
 run_probe loadout --touch-script "$work/loadout.txt"
 python3 - "$names" "$work" <<'PY' || fail "the loadout run is not the computed one"
 import sys

@@ -97,3 +97,92 @@ def single_text(value):
     value = struct.unpack("f", struct.pack("f", value))[0]
     text = "%.7g" % value
     return "0" if text in ("0", "-0") else text
+
+
+def read_int(tree, key):
+    """The store's integer read: a missing key attaches its 0 leaf at the end."""
+    if get(tree, key) is None:
+        put(tree, key, "0")
+    try:
+        return int(get(tree, key))
+    except ValueError:
+        return 0
+
+
+def buy(tree, items, t, name, log):
+    """The catalogue's purchase of an item paid in the common currency, applied to the stored tree; the result and
+    the log lines it prints appended to log."""
+    def member(*path):
+        node = items
+        for step in (name,) + path:
+            if isinstance(step, int):
+                node = node[step] if isinstance(node, list) and 0 <= step < len(node) else None
+            else:
+                node = get(node, step) if isinstance(node, tuple) else None
+        return node
+    def number(*path):
+        try:
+            return int(member(*path))
+        except (TypeError, ValueError):
+            return 0
+    currency = member(t["kItemCurrency"]) or ""
+    assert t["kPrefPremiumCurrency"] not in currency, "the model pays the common currency only"
+    key = t["kPrefCommonCurrency"]
+    balance = read_int(tree, key)
+    levelled = (member(t["kItemLevelled"]) or "").lower() == "true"
+    kind = member(t["kItemKind"]) or ""
+    effects = member(t["kItemEffects"]) or ""
+    def cap():
+        capacity = t["kItemCapacity"]
+        level = read_int(tree, capacity)
+        return int(float(whole_text(items, capacity, t["kCfgLevels"], level, t["kLevelValue"])))
+    refused = False
+    price = 0
+    levels = t["kCfgLevels"]
+    if levelled:
+        price = number(levels, read_int(tree, name), t["kLevelPrice"])
+    elif t["kFixedPriceMarker"] in name:
+        price = number(t["kItemPrice"])
+    elif name == t["kItemConsumable"]:
+        count = read_int(tree, t["kPrefPowerCharges"])
+        if kind == t["kItemConsumable"] and count < cap():
+            price = number(levels, count, t["kItemPrice"])
+        else:
+            log.append(t["kLogConsumableFull"])
+            refused = True
+    else:
+        price = number(t["kItemPrice"])
+    bought = not refused and price <= balance
+    if bought:
+        put(tree, key, str(balance - price))
+        spent = t["CommonPropCommonTotalA"]
+        put(tree, spent, str(read_int(tree, spent) + price))
+        if levelled and (t["kEffectLevelUp"] in effects or kind != t["kItemConsumable"]):
+            put(tree, name, str(read_int(tree, name) + 1))
+        if t["kEffectUnlock"] in effects:
+            slots = [t[f"kSlotName{i}"] for i in range(5)]
+            get(tree, t["kPrefBoostSlots"])[slots.index(name)] = "True"
+        if t["kEffectGrantCommon"] in effects:
+            amount = number(t["kItemGrantAmount"])
+            granted = t["CommonPropCommonTotalB"]
+            put(tree, key, str(read_int(tree, key) + amount))
+            put(tree, granted, str(read_int(tree, granted) + amount))
+        if kind == t["kItemConsumable"]:
+            count = read_int(tree, t["kPrefPowerCharges"])
+            if count < cap():
+                put(tree, t["kPrefPowerCharges"], str(count + 1))
+    else:
+        log.append(f"{t['kLogBuyFailedPrefix']}{balance}{t['kLogBuyFailedMiddle']}{single_text(price)}")
+    log.insert(len(log), f"Prefs: bought {name} {bought}")
+    return bought
+
+
+def whole_text(node, *path):
+    for step in path:
+        if isinstance(step, int):
+            node = node[step] if isinstance(node, list) and 0 <= step < len(node) else None
+        else:
+            node = get(node, step) if isinstance(node, tuple) else None
+        if node is None:
+            return "0"
+    return node

@@ -1,5 +1,5 @@
-// PrefsProbe: the store is reached the way the game reaches it, as a manager of the services' root; the budget is a
-// component of the probe's own object, looked up again for every edit.
+// PrefsProbe: the store and the catalogue are reached the way the game reaches them, as managers of the services'
+// root; the budget is a component of the probe's own object.
 #include "tests/e2e/prefs_probe/PrefsProbe.h"
 
 #include "game/names/FightNames.h"
@@ -7,6 +7,7 @@
 #include "game/services/BackendRecords.h"
 #include "game/services/EventHub.h"
 #include "game/services/GameServices.h"
+#include "game/services/ItemCatalog.h"
 #include "game/services/JsonValueNode.h"
 #include "game/services/LoadoutBudget.h"
 #include "game/services/PrefsStore.h"
@@ -27,8 +28,15 @@ namespace e2e_scripts {
 
 namespace {
 
-// The screen's left half resets the progress, the right half edits the loadout (the test's screen is 160 wide).
-constexpr float kButtonSplitX = 80;
+// Three buttons across the screen (the test's is 160 wide): the left third resets the progress, the middle one
+// buys items through the catalogue, the right one edits the loadout.
+constexpr float kResetButtonEndX = 53;
+constexpr float kShopButtonEndX = 107;
+// What the shop button buys, in order: levels, a slot boost, the consumable, the rating's grant, and levels until
+// the balance no longer pays.
+const char* const kPurchases[] = {game::names::kItemUpgradeA, game::names::kItemUpgradeA, game::names::kSlotName0,
+                                  game::names::kItemConsumable, game::names::kRateRewardItem,
+                                  game::names::kItemUpgradeA,   game::names::kItemUpgradeA};
 
 void Log(const std::string& line)
 {
@@ -138,10 +146,18 @@ void PrefsProbe::Update()
         TavixEngine::TouchPoint touch = TavixEngine::Input::GetTouch(i);
         if (touch.m_Phase != TavixEngine::Began)
             continue;
-        if (touch.m_Position.x < kButtonSplitX)
+        if (touch.m_Position.x < kResetButtonEndX)
         {
             Store()->ResetProgress();
             LogTree("reset");
+            continue;
+        }
+        if (touch.m_Position.x < kShopButtonEndX)
+        {
+            game::ItemCatalog* catalog = game::GameServices::Instance()->GetOrCreateManager<game::ItemCatalog>();
+            for (const char* item : kPurchases)
+                Log(std::string("bought ") + item + " " + (catalog->TryBuy(Name(item)) ? "True" : "False"));
+            LogTree("shopped");
             continue;
         }
         auto* object = game::AsClass<TavixEngine::GameObject>(GetGameObject());

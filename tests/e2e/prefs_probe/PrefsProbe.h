@@ -1,7 +1,8 @@
 // PrefsProbe: the preferences store and the loadout points budget in the player. It starts the services and loads the
 // progress tree (a first start, or a stored tree merged with new default keys), logging the tree; a tap on the
-// screen's left half resets the progress, one on its right half builds a profile of three entries and edits it
-// through the budget, every announcement of the hub logged as a "Prefs: ..." line.
+// screen's left third resets the progress, one on its middle third buys items through the catalogue, one on its
+// right third builds a profile of three entries and edits it through the budget, every announcement of the hub
+// logged as a "Prefs: ..." line.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
