@@ -773,8 +773,11 @@ namespace game::names {
     TEXT(kShortfallTitlePremium, "Not enough gems", Dialog, kNoPlace)                                                 \
     TEXT(kShortfallBody, "Visit the shop to get more?", Dialog, kNoPlace)                                             \
     SAME(kShopObjectName, WalletScreenName, Text, kNoPlace)                                                           \
-    /* RegeneratingValues: the saved records' player preference */                                                    \
+    /* RegeneratingValues: the saved records' player preference and a saved record's three members */                 \
     TEXT(kRegenPrefKey, "regen.records", Key, kNoPlace)                                                               \
+    TEXT(kRegenNameKey, "value_name", Key, kNoPlace)                                                                  \
+    TEXT(kRegenStampKey, "stamp_seconds", Key, kNoPlace)                                                              \
+    TEXT(kRegenAmountKey, "stored_amount", Key, kNoPlace)                                                             \
     /* GameCenterSignIn: the achievement reported at sign-in and its log lines */                                     \
     TEXT(kAchievementOnSignIn, "tavix.first_launch", Key, kNoPlace)                                                   \
     TEXT(kLogReportOk, "GameCenterSignIn: the launch achievement was reported.", Log, kNoPlace)                       \

@@ -11,6 +11,7 @@
 #include "game/services/EventHub.h"
 #include "game/services/JsonValueNode.h"
 #include "game/services/PrefsStore.h"
+#include "game/services/RegenTracker.h"
 
 #include "scripting/PlayerPrefsBindings.h"
 #include "scripting/ScriptBindings.h"
@@ -50,6 +51,7 @@ const char* const kItems =
     R"("profile_boost_attack":{"currency":"gems","price":3,"value":1.75},)"
     R"("boost_shield":{"currency":"coins","effects":"unlock","price":17,"value":2},)"
     R"("boost_health":{"currency":"coins","effects":"unlock","price":19,"value":30},)"
+    R"("boost_power_time":{"currency":"coins","price":21,"value":10},"boost_damage":{"value":3},)"
     R"("rate_reward":{"currency":"coins","effects":"grant_coins","grant_amount":40,"price":0},)"
     R"("gear_first":{"currency":"gems","levelled":"true","effects":"level_up","levels":[{"level_price":6},)"
     R"({"level_price":8}]},)"
@@ -402,6 +404,73 @@ TEST_F(ItemCatalogTest, UnknownItemsAndTheContinueBuyNothing)
     // The capacity's value is 0 now, so the consumable is at its cap.
     EXPECT_EQ(RaisedBy([&] { EXPECT_FALSE(catalog->TryBuy(S("power_charge"))); }), "nothing");
     EXPECT_EQ(Stored("coins"), 100);
+}
+
+TEST_F(ItemCatalogTest, RegeneratingValuesRefillOverTimeUpToTheCatalogueCap)
+{
+    game::ItemCatalog* catalog = Catalog();
+    const int64_t second = ravlex::TimeSpan::kTicksPerSecond;
+    const int64_t start = 1893456000;  // 2030-01-01T00:00:00Z
+    Clock() = ravlex::DateTime::kUnixEpochTicks + start * second;
+    ravlex::SetUtcNowTicksSource([] { return Clock(); });
+    auto* tracker = ravlex::New<game::RegenTracker>();
+    tracker->catalog = catalog;
+    tracker->records = ravlex::New<ravlex::List<game::RegenRecord*>>();
+    for (const char* name : {"boost_power_time", "boost_damage"}) {
+        auto* record = ravlex::New<game::RegenRecord>();
+        record->name = S(name);
+        record->stamp = Clock();
+        tracker->records->Add(record);
+    }
+    ravlex::String* timed = S("boost_power_time");  // its cap: the catalogue's value 10
+    const std::string key = game::names::kRegenPrefKey;
+
+    // The saved records: the Base64 text of the tree's binary form, each record's name, Unix seconds and amount.
+    auto saved = [&] {
+        game::JsonValueNode* tree = game::JsonValueNode::LoadFromBase64(S(Prefs().at(key).c_str()));
+        std::string text;
+        for (int32_t i = 0; i < tree->Count(); ++i) {
+            game::JsonValueNode* entry = tree->GetAt(i);
+            text += (i > 0 ? " " : "") + U8(entry->GetByKey(S(game::names::kRegenNameKey))->GetText()) + "@" +
+                    U8(entry->GetByKey(S(game::names::kRegenStampKey))->GetText()) + "=" +
+                    U8(entry->GetByKey(S(game::names::kRegenAmountKey))->GetText());
+        }
+        return text;
+    };
+    struct RefillCase {
+        const char* name;
+        float amount;
+        int64_t waited;
+        float expected;
+    };
+    const RefillCase cases[] = {
+        {"a refill under the cap", 2, 30, 2 + 30 * 0.1f},
+        {"a refill reaching the cap", 9.5f, 60, 10},
+        {"an amount above the cap falls to it", 14, 0, 10},
+    };
+    int64_t now = start;
+    for (const RefillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tracker->SetAmount(timed, c.amount);
+        const std::string written = saved();
+        EXPECT_EQ(written, "boost_power_time@" + std::to_string(now) + "=" + U8(ravlex::SingleToString(c.amount)) +
+                               " boost_damage@" + std::to_string(start) + "=0");
+        Clock() += c.waited * second;
+        now += c.waited;
+        EXPECT_FLOAT_EQ(tracker->GetAmount(timed), c.expected);
+        EXPECT_EQ(tracker->Find(timed)->stamp, Clock());
+        EXPECT_EQ(saved(), written);  // a read re-stamps without saving
+    }
+    // The other record has its own cap, 3, and refills from its own stamp.
+    tracker->SetAmount(S("boost_damage"), 1);
+    Clock() += 10 * second;
+    EXPECT_FLOAT_EQ(tracker->GetAmount(S("boost_damage")), 2);
+    EXPECT_FLOAT_EQ(tracker->GetAmount(timed), 10);
+    // A name without a record raises.
+    EXPECT_EQ(tracker->Find(S("boost_shield")), nullptr);
+    EXPECT_EQ(RaisedBy([&] { tracker->GetAmount(S("boost_shield")); }).rfind("System.NullReferenceException", 0), 0u);
+    EXPECT_EQ(RaisedBy([&] { tracker->SetAmount(S("boost_shield"), 1); }).rfind("System.NullReferenceException", 0),
+              0u);
 }
 
 }  // namespace catalog_test
