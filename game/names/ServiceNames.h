@@ -768,11 +768,14 @@ namespace game::names {
     TEXT(kLogSdkAnalyticsStart, "PelladromeBootstrap: starting the SDK's analytics.", Log, kNoPlace)                  \
     TEXT(kLogSdkUserNamePrefix, "PelladromeBootstrap: the user name: ", Log, kNoPlace)                                \
     TEXT(kLogSdkNotificationCount, "PelladromeBootstrap: the notification count changed.", Log, kNoPlace)             \
-    /* ShortfallPopup: its titles by currency and its text, the shop screen's object when it is already loaded */     \
+    /* ShortfallPopup: its titles by currency and its text, the shop screen's object when it is already loaded, the   \
+       shop scene and the popup's prefab (the menus' message dialog) */                                               \
     TEXT(kShortfallTitleCommon, "Not enough coins", Dialog, kNoPlace)                                                 \
     TEXT(kShortfallTitlePremium, "Not enough gems", Dialog, kNoPlace)                                                 \
     TEXT(kShortfallBody, "Visit the shop to get more?", Dialog, kNoPlace)                                             \
     SAME(kShopObjectName, WalletScreenName, Text, kNoPlace)                                                           \
+    SAME(kShopScene, WalletScreenName, Scene, kNoPlace)                                                               \
+    SAME(kPopupPrefabName, MessagePopupResource, Prefab, kNoPlace)                                                    \
     /* RegeneratingValues: the saved records' player preference and a saved record's three members */                 \
     TEXT(kRegenPrefKey, "regen.records", Key, kNoPlace)                                                               \
     TEXT(kRegenNameKey, "value_name", Key, kNoPlace)                                                                  \

@@ -1,7 +1,6 @@
 // The confirm dialog on code-built objects in the player loop: which buttons each show switches on, the close mode,
 // the stored callbacks and their order against the close, and the buttons' cameras.
-#include "tests/services/FrameFixture.h"
-#include "tests/sprites/TextSceneFixture.h"
+#include "tests/services/ConfirmDialogFixture.h"
 
 #include "game/services/ConfirmDialog.h"
 #include "game/services/SceneLoader.h"
@@ -32,41 +31,15 @@ Callback* Recording(const char* name, TavixEngine::GameObject* dialog)
     });
 }
 
-class ConfirmDialogTest : public TextMeshScene<FrameServicesTest>
+class ConfirmDialogTest : public ConfirmDialogScene
 {
 protected:
     void SetUp() override
     {
-        TextMeshScene<FrameServicesTest>::SetUp();
+        ConfirmDialogScene::SetUp();
         g_answers.clear();
-        font = NewFont();
-        game::GameServices::Instance()->Initialize();
     }
 
-    // The dialog's object with its three buttons and two text objects, shown inactive and woken active.
-    ConfirmDialog* NewDialog()
-    {
-        object = ScriptObject("dialog");
-        auto* dialog = AddScriptOf<ConfirmDialog>(object);
-        dialog->okButton = ScriptObject("ok", object);
-        dialog->confirmButton = ScriptObject("confirm", object);
-        dialog->cancelButton = ScriptObject("cancel", object);
-        dialog->titleText = TextObject("title");
-        dialog->messageText = TextObject("message");
-        return dialog;
-    }
-    TavixEngine::GameObject* TextObject(const char* name)
-    {
-        game::sp2dTextMesh* mesh = NewText(font, "", {}, name);
-        auto* holder = static_cast<TavixEngine::GameObject*>(mesh->GetGameObject());
-        TransformOf(holder)->SetParent(TransformOf(object), true);
-        return holder;
-    }
-    static std::string TextOf(TavixEngine::GameObject* holder)
-    {
-        auto* mesh = game::AsClass<game::sp2dTextMesh>(holder->GetComponent(game::TypeOf<game::sp2dTextMesh>()));
-        return ravlex::StringToUtf8(mesh->settings->text);
-    }
     static std::string Shown(ConfirmDialog* d)
     {
         return std::string(d->okButton->get_activeSelf() ? "ok " : "") +
@@ -74,9 +47,6 @@ protected:
                (d->cancelButton->get_activeSelf() ? "cancel" : "");
     }
     static ravlex::String* T(const char* text) { return ravlex::StringNew(text); }
-
-    game::sp2dFontData* font = nullptr;
-    TavixEngine::GameObject* object = nullptr;
 };
 
 TEST_F(ConfirmDialogTest, EachShowSwitchesOnItsOwnButtonsAndWritesBothTexts)
