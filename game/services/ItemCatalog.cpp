@@ -309,8 +309,8 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
     lastItemName = name;
     // Each read goes through the document again: a placeholder of a missing item attaches once, so a second read
     // through the same one would find it detached.
-    const bool premium =
-        TextContains(JsonValueNode::ToText(ItemMember(name, ItemText(names::kItemCurrency))), names::kPrefPremiumCurrency);
+    ravlex::String* currency = JsonValueNode::ToText(ItemMember(name, ItemText(names::kItemCurrency)));
+    const bool premium = TextContains(currency, names::kPrefPremiumCurrency);
     ravlex::String* currencyKey = ItemText(premium ? names::kPrefPremiumCurrency : names::kPrefCommonCurrency);
     const int32_t balance = prefs->GetInt(currencyKey);
     lastCurrencyKey = currencyKey;
@@ -379,7 +379,7 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
     // Only a price above the balance opens the popup, not a refusal for another reason.
     const bool shortfall = premium ? price > premiumBalanceCache : price > balance;
     if (shortfall && s_ShortfallOpener != nullptr)
-        s_ShortfallOpener(JsonValueNode::ToText(ItemMember(name, ItemText(names::kItemCurrency))));
+        s_ShortfallOpener(currency);
     return false;
 }
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# The preferences store, the item catalogue and the loadout budget in the player. tests/fixtures/prefs_level holds a
-# probe scene (a camera and the probe E2E.PrefsProbe) and a resource map naming the game's three configuration
-# documents in the configuration folder; the test copies the documents from content/config and tavix-data builds
-# them as text assets. The probe loads the progress tree through the services' store on every start and logs it; a
-# tap on the left third resets the progress, one on the middle third buys items through the item catalogue, one on
-# the right third edits a profile of three entries through the points budget. Every expected text comes from the
-# documents and the store's, catalogue's and budget's rules (tests/e2e/prefs_lib.py), not from a run: a fresh home
-# stores the compact text of the default document; an older tree with fewer keys, in another order, keeps each stored
-# value under its own key and gains the missing default keys and the new version; a reset keeps the account text and
-# the two balances and restores the rest; the purchases leave the balance, levels, slot, count and totals the
-# catalogue's rules give and log the one the balance does not pay; the loadout run logs each announcement (text and
-# ratio) and each budget line in order. A stored text that is no JSON is refused and left as it was.
+# The preferences store, the item catalogue, a regenerating value and the loadout budget in the player.
+# tests/fixtures/prefs_level holds a probe scene (a camera and the probe E2E.PrefsProbe) and a resource map naming the
+# game's three configuration documents in the configuration folder; the test copies the documents from content/config
+# and tavix-data builds them as text assets. The probe loads the progress tree through the services' store on every
+# start and logs it; a tap on the left third resets the progress, one on the middle third buys items through the item
+# catalogue and sets a regenerating value, one on the right third edits a profile of three entries through the points
+# budget. Every expected text comes from the documents and the store's, catalogue's, tracker's and budget's rules
+# (tests/e2e/prefs_lib.py), not from a run: a fresh home stores the compact text of the default document; an older
+# tree with fewer keys, in another order, keeps each stored value under its own key and gains the missing default keys
+# and the new version; a reset keeps the account text and the two balances and restores the rest; the purchases leave
+# the balance, levels, slot, count and totals the catalogue's rules give and log the one the balance does not pay; the
+# regenerating value refills over the run's dates and its saved records decode to what was set; the loadout run logs
+# each announcement (text and ratio) and each budget line in order. A stored text that is no JSON is refused and left
+# as it was.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -122,7 +124,7 @@ check reset
 # A tap on the middle third buys items through the catalogue, from the reset tree: the balance, the levels, the
 # slot, the count, the granted and spent totals, and the purchase the balance no longer pays.
 printf 'f3 began 0 80 60\nf4 ended 0 80 60\n' >"$work/shop.txt"
-run_probe shop --touch-script "$work/shop.txt"
+run_probe shop --touch-script "$work/shop.txt" --date 2030-01-01T00:00:00Z
 python3 - "$names" "$work" "$(prefs_file)" <<'PY' || fail "the shop run is not the computed one"
 import json, plistlib, sys
 import prefs_lib as m
@@ -147,6 +149,30 @@ stored = plistlib.load(open(prefs_path, "rb"))[t["kPrefsStoreKeyPrefix"] + t["kC
 assert stored == text, f"stored:\n{stored}\nexpected:\n{text}"
 assert [l for l in log if l.startswith("Prefs: shopped ")] == ["Prefs: shopped " + text], "the logged tree"
 print("shop matches:", results)
+
+# The regenerating value: set to 2 on the tap, read a few frames later refilled by 0.1 a second up to the
+# catalogue's value of the same name; the saved records, decoded by the game's reader, hold the value set and when.
+import re
+name = t["kSlotName1"]
+cap = float(m.whole_text(items, name, t["kLevelValue"]))
+# The runtime's clock in ticks of 100 ns since 0001-01-01; the Unix epoch and the run's --date in those ticks.
+set_at = [int(l.split(" at ")[1]) for l in log if l.startswith("Prefs: regen set 2 at ")]
+read = [re.match(r"Prefs: regen read (\S+) at (\d+)$", l) for l in log if l.startswith("Prefs: regen read ")]
+assert len(set_at) == 1 and len(read) == 1 and read[0], (set_at, read)
+epoch, second = 621355968000000000, 10000000
+date = epoch + 1893456000 * second  # 2030-01-01T00:00:00Z
+assert date <= set_at[0] < date + 5 * second, set_at
+elapsed = (int(read[0].group(2)) - set_at[0]) / second
+assert elapsed > 0, elapsed
+rate = m.single(0.1)
+assert read[0].group(1) == m.single_text(min(cap, m.single(2 + elapsed * rate))), (read[0].group(1), elapsed)
+saved = [l for l in log if l.startswith("Prefs: regen saved ")]
+record = m.compact(("object", [(t["kRegenNameKey"], name),
+                               (t["kRegenStampKey"], str((set_at[0] - epoch) // second)),
+                               (t["kRegenAmountKey"], "2")]))
+assert saved == ["Prefs: regen saved [ " + record + "]"], saved
+assert plistlib.load(open(prefs_path, "rb")).get(t["kRegenPrefKey"]), "no saved records"
+print("regenerating value matches:", read[0].group(1))
 PY
 
 # A tap on the right third edits the loadout: every announcement and budget line, in order.
@@ -166,8 +192,10 @@ empty = t["kEmptyItemName"]
 tier, budget_level = 1, 2
 entries = [
     {pause: 1, steps: 2, phase: 0, "slots": [[t["kAbilityThrow"], 1], [empty, 0], [empty, 0], [empty, 0]]},
-    {pause: 0, steps: 1, phase: 3, "slots": [[t["kAbilityKindSix"], 2], [t["kAbilityRenameA"], 1], [empty, 0], [empty, 0]]},
-    {pause: 4, steps: 0, phase: 1, "slots": [[t["kAbilityKindSeven"], 3], [empty, 0], [t["kAbilityRenameB"], 2], [empty, 0]]},
+    {pause: 0, steps: 1, phase: 3,
+     "slots": [[t["kAbilityKindSix"], 2], [t["kAbilityRenameA"], 1], [empty, 0], [empty, 0]]},
+    {pause: 4, steps: 0, phase: 1,
+     "slots": [[t["kAbilityKindSeven"], 3], [empty, 0], [t["kAbilityRenameB"], 2], [empty, 0]]},
 ]
 def describe():
     return "Prefs: profile " + " | ".join(
@@ -267,8 +295,8 @@ stored = plistlib.load(open(sys.argv[2], "rb"))[t["kPrefsStoreKeyPrefix"] + t["k
 assert stored == "]] not a tree", stored
 PY
 output="$(cat "$work/broken.log")"
-expect_line "Exception: $(python3 -c 'import sys, prefs_lib as m; print(m.registry(sys.argv[1])["ParseErrorExtraClose"])' "$names")" \
-    "the parser's error"
+parse_error="$(python3 -c 'import sys, prefs_lib as m; print(m.registry(sys.argv[1])["ParseErrorExtraClose"])' "$names")"
+expect_line "Exception: $parse_error" "the parser's error"
 expect_line "Prefs: no tree" "the refused tree"
 grep -q "^Prefs: loaded" <<<"$output" && fail "a tree was loaded from a text that is no JSON"
 echo "PASS"

@@ -92,6 +92,11 @@ def whole(node, *path):
         return 0
 
 
+def single(value):
+    """The value rounded to single precision."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
 def single_text(value):
     """The runtime's default text of a float: its single-precision value to 7 significant digits."""
     value = struct.unpack("f", struct.pack("f", value))[0]

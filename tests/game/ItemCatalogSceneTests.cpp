@@ -120,7 +120,8 @@ protected:
         game::EventHub::Cleanup();
         Seen() = Heard();
         for (const char* event : {game::names::kEventPurchaseApplied, game::names::kEventConsumablesChanged}) {
-            game::EventHub::AddHandler(S(event), game::EventCallback::Bind([event] { Seen().events.push_back(event); }));
+            game::EventHub::AddHandler(S(event),
+                                       game::EventCallback::Bind([event] { Seen().events.push_back(event); }));
         }
         TheProfile() = ravlex::New<game::PlayerProfileData>();
         game::ItemCatalog::SetProfileSource([] { return TheProfile(); });
@@ -128,7 +129,8 @@ protected:
             Seen().balances.push_back(balance);
             Seen().reply = reply;
         });
-        game::ItemCatalog::SetShortfallOpener([](ravlex::String* currency) { Seen().shortfalls.push_back(U8(currency)); });
+        game::ItemCatalog::SetShortfallOpener(
+            [](ravlex::String* currency) { Seen().shortfalls.push_back(U8(currency)); });
         log = std::make_unique<LogCapture>();
     }
     void TearDown() override

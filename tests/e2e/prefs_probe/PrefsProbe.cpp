@@ -11,13 +11,16 @@
 #include "game/services/JsonValueNode.h"
 #include "game/services/LoadoutBudget.h"
 #include "game/services/PrefsStore.h"
+#include "game/services/RegenTracker.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Input.h"
+#include "scripting/script/PlayerPrefs.h"
 
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
+#include "kits/ravlex/SystemMath.h"
 
 #include <cstdint>
 #include <string>
@@ -96,6 +99,22 @@ game::PlayerProfileData* Profile()
     return profile;
 }
 
+// The regenerating value the shop button sets, and how many frames later it is read again.
+const char* const kRegenValue = game::names::kSlotName1;
+constexpr int32_t kRegenReadFrames = 4;
+
+// The runtime's UTC clock in its ticks, which the tracker reads.
+std::string TicksNow()
+{
+    return std::to_string(ravlex::DateTime::UtcNow().Ticks());
+}
+
+game::RegenTracker* Tracker(TavixEngine::MonoBehaviour* probe)
+{
+    auto* object = game::AsClass<TavixEngine::GameObject>(probe->GetGameObject());
+    return game::AsClass<game::RegenTracker>(object->GetComponent(game::TypeOf<game::RegenTracker>()));
+}
+
 std::string Describe(game::PlayerProfileData* profile)
 {
     std::string text;
@@ -141,6 +160,16 @@ void PrefsProbe::Start()
 
 void PrefsProbe::Update()
 {
+    ++m_Frame;
+    if (m_Frame == m_RegenReadFrame)
+    {
+        game::RegenTracker* tracker = Tracker(this);
+        const float amount = tracker->GetAmount(Name(kRegenValue));
+        Log("regen read " + ravlex::StringToUtf8(ravlex::SingleToString(amount)) + " at " + TicksNow());
+        ravlex::String* saved = TavixEngine::PlayerPrefs::GetString(Name(game::names::kRegenPrefKey),
+                                                                    ravlex::StringEmpty());
+        Log("regen saved " + ravlex::StringToUtf8(game::JsonValueNode::LoadFromBase64(saved)->ToString()));
+    }
     for (int32_t i = 0; i < TavixEngine::Input::get_touchCount(); ++i)
     {
         TavixEngine::TouchPoint touch = TavixEngine::Input::GetTouch(i);
@@ -158,6 +187,18 @@ void PrefsProbe::Update()
             for (const char* item : kPurchases)
                 Log(std::string("bought ") + item + " " + (catalog->TryBuy(Name(item)) ? "True" : "False"));
             LogTree("shopped");
+            // A regenerating value capped by the catalogue: set now, read again a few frames later.
+            auto* object = game::AsClass<TavixEngine::GameObject>(GetGameObject());
+            auto* tracker =
+                game::AsClass<game::RegenTracker>(object->AddComponentOfType(game::TypeOf<game::RegenTracker>()));
+            tracker->catalog = catalog;
+            tracker->records = ravlex::New<ravlex::List<game::RegenRecord*>>();
+            auto* record = ravlex::New<game::RegenRecord>();
+            record->name = Name(kRegenValue);
+            tracker->records->Add(record);
+            tracker->SetAmount(Name(kRegenValue), 2.0f);
+            Log("regen set 2 at " + TicksNow());
+            m_RegenReadFrame = m_Frame + kRegenReadFrames;
             continue;
         }
         auto* object = game::AsClass<TavixEngine::GameObject>(GetGameObject());
@@ -186,5 +227,6 @@ void PrefsProbe::Update()
 RAVLEX_DEFINE_CLASS(e2e_scripts::PrefsProbe, "Assembly-CSharp.dll", "E2E", "PrefsProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Frame, m_RegenReadFrame);
     RAVLEX_METHODS(Start, Update);
 }

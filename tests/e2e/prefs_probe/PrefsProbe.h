@@ -9,9 +9,14 @@
 
 #include "kits/ravlex/ClassBuilder.h"
 
+#include <cstdint>
+
 namespace e2e_scripts {
 
 struct PrefsProbe : TavixEngine::MonoBehaviour {
+    int32_t m_Frame = 0;
+    int32_t m_RegenReadFrame = -1;  // the frame the regenerating value is read again, once set
+
     void Start();
     void Update();
 };
