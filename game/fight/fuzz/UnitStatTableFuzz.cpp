@@ -1,0 +1,55 @@
+// UnitStatTableFuzz: arbitrary bytes as a stat document, read through the XML document into a default table and
+// into a level table over it, then looked up by every kind at tiers 0 to 3 with the stat names the input carries.
+// Every failure must be a script exception.
+#include "game/fight/FightEnums.h"
+#include "game/fight/UnitStatTable.h"
+
+#include "kits/ravlex/Encoding.h"
+#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/String.h"
+#include "kits/ravlex/Xml.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void LookUpEveryKind(game::UnitStatTable* table, ravlex::XmlNode* element)
+{
+    ravlex::XmlAttributeCollection* attributes = element->Attributes();
+    if (attributes == nullptr)
+        return;
+    for (int32_t i = 0; i < attributes->Count(); ++i)
+        for (int32_t kind = 0; kind < game::kAttackKindCount; ++kind)
+            for (int32_t tier = 0; tier < 4; ++tier) {
+                try {
+                    table->Get(kind, tier, attributes->get_Item(i)->Name());
+                } catch (const ravlex::ScriptException&) {
+                }
+            }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto* document = ravlex::New<ravlex::XmlDocument>();
+    try {
+        document->LoadXml(ravlex::StringNewUtf16(ravlex::DecodeUtf8(data, size)));
+    } catch (const ravlex::ScriptException&) {
+        return 0;
+    }
+    ravlex::XmlNode* root = document->FirstChild();
+    if (root == nullptr)
+        return 0;
+    try {
+        game::UnitStatTable* base = game::UnitStatTable::FromXml(root->ChildNodes());
+        game::UnitStatTable* level = game::UnitStatTable::ParseXml(root->ChildNodes(), base);
+        for (int32_t i = 0; i < root->ChildNodes()->Count(); ++i) {
+            LookUpEveryKind(base, root->ChildNodes()->Item(i));
+            LookUpEveryKind(level, root->ChildNodes()->Item(i));
+        }
+    } catch (const ravlex::ScriptException&) {
+    }
+    return 0;
+}
