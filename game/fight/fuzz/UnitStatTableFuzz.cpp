@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const ravlex::ScriptException&) {
         return 0;
     }
-    ravlex::XmlNode* root = document->FirstChild();
-    if (root == nullptr)
+    if (!document->HasChildNodes())
         return 0;
+    ravlex::XmlNode* root = document->FirstChild();
     try {
         game::UnitStatTable* base = game::UnitStatTable::FromXml(root->ChildNodes());
         game::UnitStatTable* level = game::UnitStatTable::ParseXml(root->ChildNodes(), base);

@@ -1,0 +1,285 @@
+// FightDataSetTests: the fight's documents as the game's Data folder holds them (build/Data, dumped by tavix-data),
+// read into the positional shape their phases read, and every stat a unit kind reads resolved through the game's
+// own stat table at tiers 0 to 3, in the default table and in every level's table.
+#include "tests/names/check/ContentData.h"
+
+#include "game/fight/FightEnums.h"
+#include "game/fight/UnitStatTable.h"
+#include "game/names/FightNames.h"
+#include "game/names/ServiceNames.h"
+
+#include "kits/ravlex/Enums.h"
+#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/NumberFormat.h"
+#include "kits/ravlex/String.h"
+#include "kits/ravlex/Xml.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace names = game::names;
+using game::AttackKind;
+
+ravlex::String* S(const char* utf8)
+{
+    return ravlex::StringNew(utf8);
+}
+
+std::string U8(const ravlex::String* text)
+{
+    return ravlex::StringToUtf8(text);
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The built Data folder, dumped once for every test.
+class FightData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_data = new content_check::ContentData();
+        std::vector<std::string> errors;
+        s_loaded = s_data->Load(TAVIX_DATA_FOLDER, TAVIX_DATA_TOOL, errors) && errors.empty();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_data;
+        s_data = nullptr;
+    }
+
+    // The text of the configuration document at its resource path, "" when the resource map lacks it.
+    static std::string DocumentText(const char* document)
+    {
+        const std::string path = Lower(std::string(names::kConfigFolder) + "/" + document);
+        const auto map = s_data->ResourceMap();
+        if (!map)
+            return "";
+        for (const auto& [stored, ref] : *map) {
+            if (stored != path)
+                continue;
+            const nlohmann::json* object = s_data->Object(ref);
+            if (object == nullptr || (*object)["class"] != "TextAsset")
+                return "";
+            return (*object)["fields"]["m_Script"].get<std::string>();
+        }
+        return "";
+    }
+
+    static ravlex::XmlNode* DocumentRoot(const char* document)
+    {
+        const std::string text = DocumentText(document);
+        if (text.empty())
+            return nullptr;
+        auto* xml = ravlex::New<ravlex::XmlDocument>();
+        xml->LoadXml(S(text.c_str()));
+        return xml->FirstChild();
+    }
+
+    static content_check::ContentData* s_data;
+    static bool s_loaded;
+};
+
+content_check::ContentData* FightData::s_data = nullptr;
+bool FightData::s_loaded = false;
+
+// The stats each kind's units read through the table: every unit its hit value (damage and count); walkers their
+// speed, the returnable walkers (the runner triple) their return damage and speed, the homing walkers (the seekers)
+// their vertical speed, the bobbing walkers (hoppers and bobbers) their period and amplitude; drop attacks their
+// hold delay, drop delay and speed; the ground trap its arming delay and wait.
+std::vector<const char*> StatsOfKind(int32_t kind)
+{
+    std::vector<const char*> stats = {names::kStatDamage, names::kStatCount};
+    const auto add = [&](std::initializer_list<const char*> more) { stats.insert(stats.end(), more); };
+    const bool walker = kind <= 5 || kind >= 11;
+    if (walker)
+        add({names::kStatSpeed});
+    if (kind >= 3 && kind <= 5)
+        add({names::kStatReturnDamage, names::kStatReturnSpeed});
+    if (kind >= 14 && kind <= 16)
+        add({names::kStatVerticalSpeed});
+    if ((kind >= 11 && kind <= 13) || (kind >= 17 && kind <= 19))
+        add({names::kStatBobPeriod, names::kStatBobAmplitude});
+    if (kind == 6 || kind == 7)
+        add({names::kStatDelay, names::kStatDropDelay, names::kStatSpeed});
+    if (kind == 10)
+        add({names::kStatDelay, names::kStatDuration});
+    return stats;
+}
+
+// Every stat of every kind at tiers 0 to 3; the lookups that fail, as "kind/tier/stat".
+std::vector<std::string> MissingStats(game::UnitStatTable* table)
+{
+    std::vector<std::string> missing;
+    for (int32_t kind = 0; kind < game::kAttackKindCount; ++kind)
+        for (int32_t tier = 0; tier <= 3; ++tier)
+            for (const char* stat : StatsOfKind(kind)) {
+                try {
+                    table->Get(kind, tier, S(stat));
+                } catch (const ravlex::ScriptException&) {
+                    missing.push_back(std::to_string(kind) + "/" + std::to_string(tier) + "/" + stat);
+                }
+            }
+    return missing;
+}
+
+ravlex::String* Attribute(ravlex::XmlNode* node, int32_t position)
+{
+    return node->Attributes()->get_Item(position)->Value();
+}
+
+ravlex::String* Attribute(ravlex::XmlNode* node, const char* name)
+{
+    ravlex::XmlNode* attribute = node->Attributes()->get_Item(S(name));
+    if (attribute == nullptr)
+        ADD_FAILURE() << "no attribute " << name << " on " << U8(node->Name());
+    return attribute != nullptr ? attribute->Value() : S("");
+}
+
+struct AttackDocumentShape {
+    const char* document;
+    int32_t patterns;  // the pattern indexes the phase script of its mode names
+    bool versus;       // modes 1 and 2 take the first group of the pattern index
+};
+
+// Reads the document as the attack phase does and checks what each position must hold.
+void CheckAttackDocument(ravlex::XmlNode* root, const AttackDocumentShape& shape)
+{
+    ASSERT_NE(root, nullptr) << shape.document << " is not in the Data folder";
+    ASSERT_GE(root->ChildNodes()->Count(), 3);
+    // 1. The default stat table: every stat each kind reads, at every tier.
+    game::UnitStatTable* defaults = game::UnitStatTable::FromXml(root->ChildNodes()->Item(0)->ChildNodes());
+    EXPECT_EQ(MissingStats(defaults), std::vector<std::string>{});
+
+    // 2. One level per pattern index, in order.
+    ravlex::XmlNode* levels = root->ChildNodes()->Item(1);
+    EXPECT_TRUE(ravlex::BooleanParse(Attribute(levels, names::kAttrAttackFlag)));
+    ASSERT_EQ(levels->ChildNodes()->Count(), shape.patterns);
+    for (int32_t index = 0; index < shape.patterns; ++index) {
+        ravlex::XmlNode* level = levels->ChildNodes()->Item(index);
+        SCOPED_TRACE("level " + std::to_string(index));
+        EXPECT_EQ(ravlex::Int32Parse(Attribute(level, names::kAttrLevelId)), index);
+        for (const char* name : {names::kAttrStepPause, names::kAttrGroupPause, names::kAttrEnergy})
+            EXPECT_GT(ravlex::SingleParse(Attribute(level, name)), 0.0f) << name;
+        EXPECT_GT(ravlex::Int32Parse(Attribute(level, names::kAttrClockSeconds)), 0);
+        ravlex::BooleanParse(Attribute(level, names::kAttrGroupEndMark));
+        ASSERT_GE(level->Attributes()->Count(), 8);
+        ravlex::BooleanParse(Attribute(level, 6));  // the cue switch
+        ravlex::SingleParse(Attribute(level, 7));   // the cue value
+        ASSERT_EQ(level->ChildNodes()->Count(), 3);
+        // The follow configurations: the element names an end rule, then duration, style, speed and keep by
+        // position.
+        ravlex::XmlNodeList* follows = level->ChildNodes()->Item(0)->ChildNodes();
+        EXPECT_GT(follows->Count(), 0);
+        for (int32_t i = 0; i < follows->Count(); ++i) {
+            ravlex::XmlNode* follow = follows->Item(i);
+            ravlex::EnumParse<game::FollowEndRule>(follow->Name(), true);
+            ravlex::SingleParse(Attribute(follow, 0));
+            ravlex::EnumParse<game::FollowStyle>(Attribute(follow, 1), true);
+            ravlex::SingleParse(Attribute(follow, 2));
+            ravlex::BooleanParse(Attribute(follow, 3));
+        }
+        game::UnitStatTable* table =
+            game::UnitStatTable::ParseXml(level->ChildNodes()->Item(1)->ChildNodes(), defaults);
+        EXPECT_EQ(MissingStats(table), std::vector<std::string>{});
+        EXPECT_GT(ravlex::SingleParse(Attribute(level->ChildNodes()->Item(2), names::kAttrValue)), 0.0f);
+    }
+
+    // 3. The groups: the pattern index (or -1 for all), prompted, random order and, for those, the count; steps
+    // name a kind and a move, and a third attribute is the attack level.
+    ravlex::XmlNodeList* groups = root->ChildNodes()->Item(2)->ChildNodes();
+    std::set<int32_t> kindsSeen;
+    std::set<int32_t> movesSeen;
+    std::vector<int32_t> eligible(static_cast<size_t>(shape.patterns), 0);
+    std::vector<int32_t> exact(static_cast<size_t>(shape.patterns), 0);
+    bool promptedSeen = false;
+    bool randomSeen = false;
+    for (int32_t g = 0; g < groups->Count(); ++g) {
+        ravlex::XmlNode* group = groups->Item(g);
+        SCOPED_TRACE("group " + std::to_string(g));
+        const int32_t id = ravlex::Int32Parse(Attribute(group, 0));
+        const bool prompted = ravlex::BooleanParse(Attribute(group, 1));
+        const bool randomOrder = ravlex::BooleanParse(Attribute(group, 2));
+        promptedSeen = promptedSeen || prompted;
+        randomSeen = randomSeen || randomOrder;
+        int32_t steps = 0;
+        for (int32_t s = 0; s < group->ChildNodes()->Count(); ++s) {
+            ravlex::XmlNode* step = group->ChildNodes()->Item(s);
+            if (U8(step->Name()) == names::kCommentNodeName)
+                continue;
+            ++steps;
+            const auto kind = ravlex::EnumParse<AttackKind>(Attribute(step, 0), true);
+            EXPECT_NE(kind, AttackKind::Trap) << "the launcher refuses the trap; the spawners place it";
+            kindsSeen.insert(static_cast<int32_t>(kind));
+            movesSeen.insert(static_cast<int32_t>(ravlex::EnumParse<game::AttackMove>(Attribute(step, 1), true)));
+            if (step->Attributes()->Count() > 2) {
+                EXPECT_GE(ravlex::Int32Parse(Attribute(step, 2)), 0);
+            }
+        }
+        EXPECT_GT(steps, 0);
+        if (randomOrder) {
+            const int32_t count = ravlex::Int32Parse(Attribute(group, 3));
+            EXPECT_GE(count, 1);
+            EXPECT_LE(count, steps);
+        }
+        for (int32_t p = 0; p < shape.patterns; ++p) {
+            eligible[static_cast<size_t>(p)] += id == p || id == -1;
+            exact[static_cast<size_t>(p)] += id == p;
+        }
+    }
+    EXPECT_TRUE(promptedSeen);
+    EXPECT_TRUE(randomSeen);
+    for (int32_t p = 0; p < shape.patterns; ++p) {
+        // A pick never repeats the group before, so a pattern needs two; modes 1 and 2 take the pattern's own.
+        EXPECT_GE(eligible[static_cast<size_t>(p)], 2) << "pattern " << p;
+        if (shape.versus) {
+            EXPECT_GE(exact[static_cast<size_t>(p)], 1) << "pattern " << p;
+        }
+    }
+    EXPECT_EQ(kindsSeen.size(), static_cast<size_t>(game::kAttackKindCount - 1));  // all but the trap
+    EXPECT_EQ(movesSeen.size(), static_cast<size_t>(game::kAttackMoveCount));
+}
+
+TEST_F(FightData, TheAttackDocumentsHoldTheShapeTheAttackPhaseReads)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const AttackDocumentShape shapes[] = {
+        {names::kAttackScriptDoc, 5, false},
+        {names::kAttackScriptTutorialDoc, 5, false},
+        {names::kAttackScriptVersusDoc, 3, true},
+    };
+    for (const AttackDocumentShape& shape : shapes) {
+        SCOPED_TRACE(shape.document);
+        try {
+            CheckAttackDocument(DocumentRoot(shape.document), shape);
+        } catch (const ravlex::ScriptException& error) {
+            ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();
+        }
+    }
+}
+
+TEST_F(FightData, TheDocumentsCarryNoDeclarationOrCommentBeforeTheirRoot)
+{
+    // The phases read the document's first child as the root: a declaration or comment there would be read
+    // instead.
+    ASSERT_TRUE(s_loaded);
+    for (const char* document : {names::kAttackScriptDoc, names::kAttackScriptTutorialDoc,
+                                 names::kAttackScriptVersusDoc}) {
+        ravlex::XmlNode* root = DocumentRoot(document);
+        ASSERT_NE(root, nullptr) << document;
+        EXPECT_EQ(root->NodeType(), ravlex::XmlNodeType::Element) << document;
+        EXPECT_EQ(U8(root->Name()), document);
+    }
+}
+
+} // namespace
