@@ -1,6 +1,7 @@
-// FightDataSetTests: the fight's documents as the game's Data folder holds them (build/Data, dumped by tavix-data),
-// read into the positional shape their phases read, and every stat a unit kind reads resolved through the game's
-// own stat table at tiers 0 to 3, in the default table and in every level's table.
+// FightDataSetTests: the fight's documents as the game's Data folder holds them (build/Data, dumped by tavix-data):
+// the phase scripts, the attack and pursuit documents, each read into the positional shape its phase reads, and
+// every stat a unit kind reads resolved through the game's own stat table at tiers 0 to 3, in the default table and
+// in every level's table.
 #include "tests/names/check/ContentData.h"
 
 #include "game/fight/FightEnums.h"
@@ -86,6 +87,13 @@ protected:
         return xml->FirstChild();
     }
 
+    // The number of patterns of a phase script; 0 when the document is missing.
+    static int32_t PatternCount(const char* document)
+    {
+        ravlex::XmlNode* root = DocumentRoot(document);
+        return root != nullptr ? root->ChildNodes()->Count() : 0;
+    }
+
     static content_check::ContentData* s_data;
     static bool s_loaded;
 };
@@ -146,9 +154,25 @@ ravlex::String* Attribute(ravlex::XmlNode* node, const char* name)
     return attribute != nullptr ? attribute->Value() : S("");
 }
 
+// The follow configurations of a level: each element names an end rule, then duration, style, speed and keep by
+// position.
+void CheckFollowList(ravlex::XmlNode* list)
+{
+    ravlex::XmlNodeList* follows = list->ChildNodes();
+    EXPECT_GT(follows->Count(), 0);
+    for (int32_t i = 0; i < follows->Count(); ++i) {
+        ravlex::XmlNode* follow = follows->Item(i);
+        ravlex::EnumParse<game::FollowEndRule>(follow->Name(), true);
+        ravlex::SingleParse(Attribute(follow, 0));
+        ravlex::EnumParse<game::FollowStyle>(Attribute(follow, 1), true);
+        ravlex::SingleParse(Attribute(follow, 2));
+        ravlex::BooleanParse(Attribute(follow, 3));
+    }
+}
+
 struct AttackDocumentShape {
     const char* document;
-    int32_t patterns;  // the pattern indexes the phase script of its mode names
+    int32_t patterns;  // the patterns of the phase script of its mode
     bool versus;       // modes 1 and 2 take the first group of the pattern index
 };
 
@@ -177,18 +201,7 @@ void CheckAttackDocument(ravlex::XmlNode* root, const AttackDocumentShape& shape
         ravlex::BooleanParse(Attribute(level, 6));  // the cue switch
         ravlex::SingleParse(Attribute(level, 7));   // the cue value
         ASSERT_EQ(level->ChildNodes()->Count(), 3);
-        // The follow configurations: the element names an end rule, then duration, style, speed and keep by
-        // position.
-        ravlex::XmlNodeList* follows = level->ChildNodes()->Item(0)->ChildNodes();
-        EXPECT_GT(follows->Count(), 0);
-        for (int32_t i = 0; i < follows->Count(); ++i) {
-            ravlex::XmlNode* follow = follows->Item(i);
-            ravlex::EnumParse<game::FollowEndRule>(follow->Name(), true);
-            ravlex::SingleParse(Attribute(follow, 0));
-            ravlex::EnumParse<game::FollowStyle>(Attribute(follow, 1), true);
-            ravlex::SingleParse(Attribute(follow, 2));
-            ravlex::BooleanParse(Attribute(follow, 3));
-        }
+        CheckFollowList(level->ChildNodes()->Item(0));
         game::UnitStatTable* table =
             game::UnitStatTable::ParseXml(level->ChildNodes()->Item(1)->ChildNodes(), defaults);
         EXPECT_EQ(MissingStats(table), std::vector<std::string>{});
@@ -250,13 +263,64 @@ void CheckAttackDocument(ravlex::XmlNode* root, const AttackDocumentShape& shape
     EXPECT_EQ(movesSeen.size(), static_cast<size_t>(game::kAttackMoveCount));
 }
 
+// A phase script as the sequencer reads it: the start pattern, then per pattern its steps, each naming one of the
+// four phases and, with a second attribute, the stage dressing it shows. Answers the number of patterns.
+int32_t CheckPhaseScript(ravlex::XmlNode* root)
+{
+    const std::set<std::string> phases = {names::kPhaseNameAttack, names::kPhaseNamePursuit, names::kPhaseNameWave,
+                                          names::kPhaseNameSetPiece};
+    const std::set<std::string> dressings = {names::kDressingFirst, names::kDressingSecond, names::kDressingThird};
+    ravlex::XmlNodeList* patterns = root->ChildNodes();
+    const int32_t start = ravlex::Int32Parse(Attribute(root, 0));
+    EXPECT_GE(start, 0);
+    EXPECT_LT(start, patterns->Count());
+    std::set<std::string> used;
+    for (int32_t p = 0; p < patterns->Count(); ++p) {
+        ravlex::XmlNode* pattern = patterns->Item(p);
+        SCOPED_TRACE("pattern " + std::to_string(p));
+        EXPECT_EQ(ravlex::Int32Parse(Attribute(pattern, 0)), p);
+        EXPECT_GT(pattern->ChildNodes()->Count(), 0);
+        for (int32_t s = 0; s < pattern->ChildNodes()->Count(); ++s) {
+            ravlex::XmlNode* step = pattern->ChildNodes()->Item(s);
+            if (step->NodeType() != ravlex::XmlNodeType::Element) {
+                ADD_FAILURE() << "step " << s << " is no element";
+                continue;
+            }
+            const std::string phase = U8(Attribute(step, 0));
+            EXPECT_TRUE(phases.count(phase)) << phase;
+            used.insert(phase);
+            if (step->Attributes()->Count() > 1) {
+                EXPECT_TRUE(dressings.count(U8(Attribute(step, 1)))) << U8(Attribute(step, 1));
+            }
+        }
+    }
+    EXPECT_TRUE(used.count(names::kPhaseNameAttack));
+    return patterns->Count();
+}
+
+TEST_F(FightData, ThePhaseScriptsNameOnlyTheFourPhasesAndTheDressings)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    ravlex::XmlNode* normal = DocumentRoot(names::kPhaseScriptDoc);
+    ravlex::XmlNode* versus = DocumentRoot(names::kPhaseScriptVersusDoc);
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(versus, nullptr);
+    EXPECT_GE(CheckPhaseScript(normal), 5);
+    EXPECT_GE(CheckPhaseScript(versus), 3);
+}
+
 TEST_F(FightData, TheAttackDocumentsHoldTheShapeTheAttackPhaseReads)
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    // One level per pattern of the phase script of the document's mode; the tutorial fight runs on the first.
+    const int32_t normalPatterns = PatternCount(names::kPhaseScriptDoc);
+    const int32_t versusPatterns = PatternCount(names::kPhaseScriptVersusDoc);
+    ASSERT_GT(normalPatterns, 0);
+    ASSERT_GT(versusPatterns, 0);
     const AttackDocumentShape shapes[] = {
-        {names::kAttackScriptDoc, 5, false},
-        {names::kAttackScriptTutorialDoc, 5, false},
-        {names::kAttackScriptVersusDoc, 3, true},
+        {names::kAttackScriptDoc, normalPatterns, false},
+        {names::kAttackScriptTutorialDoc, normalPatterns, false},
+        {names::kAttackScriptVersusDoc, versusPatterns, true},
     };
     for (const AttackDocumentShape& shape : shapes) {
         SCOPED_TRACE(shape.document);
@@ -268,13 +332,47 @@ TEST_F(FightData, TheAttackDocumentsHoldTheShapeTheAttackPhaseReads)
     }
 }
 
+TEST_F(FightData, ThePursuitDocumentHoldsTheShapeThePursuitPhaseReads)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    // One document serves every mode: a level for each pattern of the longer phase script.
+    const int32_t patterns = std::max(PatternCount(names::kPhaseScriptDoc), PatternCount(names::kPhaseScriptVersusDoc));
+    ASSERT_GT(patterns, 0);
+    ravlex::XmlNode* root = DocumentRoot(names::kPursuitScriptDoc);
+    ASSERT_NE(root, nullptr);
+    try {
+        ASSERT_GE(root->ChildNodes()->Count(), 2);
+        game::UnitStatTable* defaults = game::UnitStatTable::FromXml(root->ChildNodes()->Item(0)->ChildNodes());
+        EXPECT_EQ(MissingStats(defaults), std::vector<std::string>{});
+        ravlex::XmlNodeList* levels = root->ChildNodes()->Item(1)->ChildNodes();
+        ASSERT_EQ(levels->Count(), patterns);
+        for (int32_t index = 0; index < patterns; ++index) {
+            ravlex::XmlNode* level = levels->Item(index);
+            SCOPED_TRACE("level " + std::to_string(index));
+            // Level id, recover delay, strike speed, second speed, energy and clock by position.
+            EXPECT_EQ(ravlex::Int32Parse(Attribute(level, 0)), index);
+            for (int32_t position = 1; position <= 4; ++position)
+                EXPECT_GT(ravlex::SingleParse(Attribute(level, position)), 0.0f) << position;
+            EXPECT_GT(ravlex::Int32Parse(Attribute(level, 5)), 0);
+            ravlex::SingleParse(Attribute(level, names::kAttrHitValue));
+            ravlex::SingleParse(Attribute(level, names::kAttrExtraValue));
+            ASSERT_GE(level->ChildNodes()->Count(), 2);
+            CheckFollowList(level->ChildNodes()->Item(0));
+            EXPECT_GT(ravlex::SingleParse(Attribute(level->ChildNodes()->Item(1), names::kAttrValue)), 0.0f);
+        }
+    } catch (const ravlex::ScriptException& error) {
+        ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();
+    }
+}
+
 TEST_F(FightData, TheDocumentsCarryNoDeclarationOrCommentBeforeTheirRoot)
 {
     // The phases read the document's first child as the root: a declaration or comment there would be read
     // instead.
     ASSERT_TRUE(s_loaded);
-    for (const char* document : {names::kAttackScriptDoc, names::kAttackScriptTutorialDoc,
-                                 names::kAttackScriptVersusDoc}) {
+    for (const char* document : {names::kPhaseScriptDoc, names::kPhaseScriptVersusDoc, names::kAttackScriptDoc,
+                                 names::kAttackScriptTutorialDoc, names::kAttackScriptVersusDoc,
+                                 names::kPursuitScriptDoc}) {
         ravlex::XmlNode* root = DocumentRoot(document);
         ASSERT_NE(root, nullptr) << document;
         EXPECT_EQ(root->NodeType(), ravlex::XmlNodeType::Element) << document;
