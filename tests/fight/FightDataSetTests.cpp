@@ -1,5 +1,5 @@
 // FightDataSetTests: the fight's documents as the game's Data folder holds them (build/Data, dumped by tavix-data):
-// the phase scripts, the attack and pursuit documents, each read into the positional shape its phase reads, and
+// the phase scripts, the attack and pursuit documents and the missions, each read into the positional shape its phase reads, and
 // every stat a unit kind reads resolved through the game's own stat table at tiers 0 to 3, in the default table and
 // in every level's table.
 #include "tests/names/check/ContentData.h"
@@ -365,6 +365,43 @@ TEST_F(FightData, ThePursuitDocumentHoldsTheShapeThePursuitPhaseReads)
     }
 }
 
+TEST_F(FightData, TheMissionsDocumentHoldsTwentyLevelsOfTallyMissions)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    ravlex::XmlNode* root = DocumentRoot(names::MissionsConfigName);
+    ASSERT_NE(root, nullptr);
+    // Levels 1 to 20 each once (the level after the twentieth is the final record); each mission names a tally
+    // kind, and all but kinds 16 and above 33 carry a target, a text and the per-run flag.
+    std::vector<int32_t> ids;
+    try {
+        for (int32_t l = 0; l < root->ChildNodes()->Count(); ++l) {
+            ravlex::XmlNode* level = root->ChildNodes()->Item(l);
+            ids.push_back(ravlex::Int32Parse(Attribute(level, names::LevelIdAttr)));
+            SCOPED_TRACE("level " + std::to_string(ids.back()));
+            int32_t missions = 0;
+            for (int32_t m = 0; m < level->ChildNodes()->Count(); ++m) {
+                ravlex::XmlNode* mission = level->ChildNodes()->Item(m);
+                if (U8(mission->Name()) == names::XmlCommentNodeName)
+                    continue;
+                ++missions;
+                const auto kind = static_cast<int32_t>(ravlex::EnumParse<game::StatKind>(mission->Name(), true));
+                if (kind == 16 || kind > 33)
+                    continue;
+                EXPECT_GT(ravlex::Int32Parse(Attribute(mission, names::MissionTargetAttr)), 0);
+                EXPECT_FALSE(U8(Attribute(mission, names::MissionTextAttr)).empty());
+                ravlex::BooleanParse(Attribute(mission, names::MissionRunFlagAttr));
+            }
+            EXPECT_GT(missions, 0);
+        }
+    } catch (const ravlex::ScriptException& error) {
+        ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();
+    }
+    std::vector<int32_t> expected;
+    for (int32_t n = 1; n <= 20; ++n)
+        expected.push_back(n);
+    EXPECT_EQ(ids, expected);
+}
+
 TEST_F(FightData, TheDocumentsCarryNoDeclarationOrCommentBeforeTheirRoot)
 {
     // The phases read the document's first child as the root: a declaration or comment there would be read
@@ -372,7 +409,7 @@ TEST_F(FightData, TheDocumentsCarryNoDeclarationOrCommentBeforeTheirRoot)
     ASSERT_TRUE(s_loaded);
     for (const char* document : {names::kPhaseScriptDoc, names::kPhaseScriptVersusDoc, names::kAttackScriptDoc,
                                  names::kAttackScriptTutorialDoc, names::kAttackScriptVersusDoc,
-                                 names::kPursuitScriptDoc}) {
+                                 names::kPursuitScriptDoc, names::MissionsConfigName}) {
         ravlex::XmlNode* root = DocumentRoot(document);
         ASSERT_NE(root, nullptr) << document;
         EXPECT_EQ(root->NodeType(), ravlex::XmlNodeType::Element) << document;
