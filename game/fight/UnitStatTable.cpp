@@ -2,6 +2,7 @@
 #include "game/fight/UnitStatTable.h"
 
 #include "game/fight/FightEnums.h"
+#include "game/fight/XmlLocalName.h"
 
 #include "kits/ravlex/Enums.h"
 #include "kits/ravlex/Exception.h"
@@ -11,15 +12,6 @@
 namespace game {
 
 namespace {
-
-// The element's name without its namespace prefix.
-ravlex::String* LocalName(ravlex::XmlNode* element)
-{
-    ravlex::String* name = element->Name();
-    const std::u16string_view units = name->View();
-    const size_t colon = units.find(u':');
-    return colon == std::u16string_view::npos ? name : ravlex::StringNewUtf16(units.substr(colon + 1));
-}
 
 // Every attribute of the node as a stat of (kind, tier), in document order.
 void SetAttributeStats(UnitStatTable* table, int32_t kind, int32_t tier, ravlex::XmlNode* node)
@@ -84,7 +76,7 @@ UnitStatTable* UnitStatTable::ParseXml(ravlex::XmlNodeList* elements, UnitStatTa
     ravlex::NullCheck(elements);
     for (int32_t i = 0; i < elements->Count(); ++i) {
         ravlex::XmlNode* element = elements->Item(i);
-        const int32_t kind = static_cast<int32_t>(ravlex::EnumParse<AttackKind>(LocalName(element), true));
+        const int32_t kind = static_cast<int32_t>(ravlex::EnumParse<AttackKind>(XmlLocalName(element), true));
         SetAttributeStats(table, kind, 0, element);
         if (element->HasChildNodes() && element->FirstChild()->HasChildNodes())
             SetTierStats(table, kind, element->FirstChild());

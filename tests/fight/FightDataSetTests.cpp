@@ -1,11 +1,12 @@
 // FightDataSetTests: the fight's documents as the game's Data folder holds them (build/Data, dumped by tavix-data):
-// the phase scripts, the attack and pursuit documents and the missions, each read into the positional shape its phase reads, and
-// every stat a unit kind reads resolved through the game's own stat table at tiers 0 to 3, in the default table and
-// in every level's table.
+// the phase scripts, the attack and pursuit documents and the missions, each read into the positional shape its
+// phase reads (the follow elements by the follower's own reader), and every stat a unit kind reads resolved through
+// the game's own stat table at tiers 0 to 3, in the default table and in every level's table.
 #include "tests/names/check/ContentData.h"
 
 #include "game/fight/FightEnums.h"
 #include "game/fight/UnitStatTable.h"
+#include "game/fight/VerticalFollower.h"
 #include "game/names/FightNames.h"
 #include "game/names/ServiceNames.h"
 
@@ -154,19 +155,20 @@ ravlex::String* Attribute(ravlex::XmlNode* node, const char* name)
     return attribute != nullptr ? attribute->Value() : S("");
 }
 
-// The follow configurations of a level: each element names an end rule, then duration, style, speed and keep by
-// position.
+// The follow configurations of a level, read by the follower's own reader: each names a rule and a style of the
+// enumerations, and a rule that ends does so after a positive time.
 void CheckFollowList(ravlex::XmlNode* list)
 {
     ravlex::XmlNodeList* follows = list->ChildNodes();
     EXPECT_GT(follows->Count(), 0);
     for (int32_t i = 0; i < follows->Count(); ++i) {
-        ravlex::XmlNode* follow = follows->Item(i);
-        ravlex::EnumParse<game::FollowEndRule>(follow->Name(), true);
-        ravlex::SingleParse(Attribute(follow, 0));
-        ravlex::EnumParse<game::FollowStyle>(Attribute(follow, 1), true);
-        ravlex::SingleParse(Attribute(follow, 2));
-        ravlex::BooleanParse(Attribute(follow, 3));
+        const game::FollowConfig config = game::VerticalFollower::ReadConfig(follows->Item(i));
+        EXPECT_TRUE(ravlex::EnumIsDefined(ravlex::ClassOf<game::FollowEndRule>(), config.endRule));
+        EXPECT_TRUE(ravlex::EnumIsDefined(ravlex::ClassOf<game::FollowStyle>(), config.style));
+        if (config.endRule != static_cast<int32_t>(game::FollowEndRule::Never)) {
+            EXPECT_GT(config.duration, 0.0f) << "follow " << i;
+        }
+        EXPECT_GT(config.speed, 0.0f) << "follow " << i;
     }
 }
 

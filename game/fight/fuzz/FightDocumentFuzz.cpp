@@ -1,8 +1,10 @@
-// UnitStatTableFuzz: arbitrary bytes as a stat document, read through the XML document into a default table and
-// into a level table over it, then looked up by every kind at tiers 0 to 3 with the stat names the input carries.
-// Every failure must be a script exception.
+// FightDocumentFuzz: arbitrary bytes as a fight document, read through the XML document: its root's children into a
+// default stat table and a level table over it, looked up by every kind at tiers 0 to 3 with the stat names the input
+// carries, and each of its elements at any depth as a follow configuration. Every failure must be a script
+// exception.
 #include "game/fight/FightEnums.h"
 #include "game/fight/UnitStatTable.h"
+#include "game/fight/VerticalFollower.h"
 
 #include "kits/ravlex/Encoding.h"
 #include "kits/ravlex/Exception.h"
@@ -29,6 +31,23 @@ void LookUpEveryKind(game::UnitStatTable* table, ravlex::XmlNode* element)
             }
 }
 
+// Every element below the node as a follow element.
+void ReadFollows(ravlex::XmlNode* node, int32_t depth)
+{
+    if (depth > 64)
+        return;
+    for (int32_t i = 0; i < node->ChildNodes()->Count(); ++i) {
+        ravlex::XmlNode* child = node->ChildNodes()->Item(i);
+        if (child->NodeType() != ravlex::XmlNodeType::Element)
+            continue;
+        try {
+            game::VerticalFollower::ReadConfig(child);
+        } catch (const ravlex::ScriptException&) {
+        }
+        ReadFollows(child, depth + 1);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -51,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const ravlex::ScriptException&) {
     }
+    ReadFollows(document, 0);
     return 0;
 }
