@@ -1,10 +1,11 @@
 // FightDocumentFuzz: arbitrary bytes as a fight document, read through the XML document: its root's children into a
 // default stat table and a level table over it, looked up by every kind at tiers 0 to 3 with the stat names the input
-// carries, and each of its elements at any depth as a follow configuration. Every failure must be a script
-// exception.
+// carries, and each of its elements at any depth as a follow configuration and as a chooser's weights (drawn once).
+// Every failure must be a script exception.
 #include "game/fight/FightEnums.h"
 #include "game/fight/UnitStatTable.h"
 #include "game/fight/VerticalFollower.h"
+#include "game/fight/WeightedChooser.h"
 
 #include "kits/ravlex/Encoding.h"
 #include "kits/ravlex/Exception.h"
@@ -31,7 +32,7 @@ void LookUpEveryKind(game::UnitStatTable* table, ravlex::XmlNode* element)
             }
 }
 
-// Every element below the node as a follow element.
+// Every element below the node as a follow element and as seven weights.
 void ReadFollows(ravlex::XmlNode* node, int32_t depth)
 {
     if (depth > 64)
@@ -42,6 +43,10 @@ void ReadFollows(ravlex::XmlNode* node, int32_t depth)
             continue;
         try {
             game::VerticalFollower::ReadConfig(child);
+        } catch (const ravlex::ScriptException&) {
+        }
+        try {
+            game::WeightedChooser::FromXml(child)->Next();
         } catch (const ravlex::ScriptException&) {
         }
         ReadFollows(child, depth + 1);
