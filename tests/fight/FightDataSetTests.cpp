@@ -1,10 +1,13 @@
 // FightDataSetTests: the fight's documents as the game's Data folder holds them (build/Data, dumped by tavix-data):
 // the phase scripts, the attack and pursuit documents and the missions, each read into the positional shape its
-// phase reads (the follow elements by the follower's own reader), and every stat a unit kind reads resolved through
+// phase reads (through the game's own readers), and every stat a unit kind reads resolved through
 // the game's own stat table at tiers 0 to 3, in the default table and in every level's table.
 #include "tests/names/check/ContentData.h"
 
+#include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
+#include "game/fight/PhaseScript.h"
+#include "game/fight/PursuitScript.h"
 #include "game/fight/UnitStatTable.h"
 #include "game/fight/VerticalFollower.h"
 #include "game/names/FightNames.h"
@@ -142,11 +145,6 @@ std::vector<std::string> MissingStats(game::UnitStatTable* table)
     return missing;
 }
 
-ravlex::String* Attribute(ravlex::XmlNode* node, int32_t position)
-{
-    return node->Attributes()->get_Item(position)->Value();
-}
-
 ravlex::String* Attribute(ravlex::XmlNode* node, const char* name)
 {
     ravlex::XmlNode* attribute = node->Attributes()->get_Item(S(name));
@@ -155,14 +153,13 @@ ravlex::String* Attribute(ravlex::XmlNode* node, const char* name)
     return attribute != nullptr ? attribute->Value() : S("");
 }
 
-// The follow configurations of a level, read by the follower's own reader: each names a rule and a style of the
-// enumerations, and a rule that ends does so after a positive time.
-void CheckFollowList(ravlex::XmlNode* list)
+// The follow configurations of a level: each names a rule and a style of the enumerations, and a rule that ends
+// does so after a positive time.
+void CheckFollows(ravlex::List<game::FollowConfig>* follows)
 {
-    ravlex::XmlNodeList* follows = list->ChildNodes();
     EXPECT_GT(follows->Count(), 0);
     for (int32_t i = 0; i < follows->Count(); ++i) {
-        const game::FollowConfig config = game::VerticalFollower::ReadConfig(follows->Item(i));
+        const game::FollowConfig config = follows->get_Item(i);
         EXPECT_TRUE(ravlex::EnumIsDefined(ravlex::ClassOf<game::FollowEndRule>(), config.endRule));
         EXPECT_TRUE(ravlex::EnumIsDefined(ravlex::ClassOf<game::FollowStyle>(), config.style));
         if (config.endRule != static_cast<int32_t>(game::FollowEndRule::Never)) {
@@ -178,84 +175,61 @@ struct AttackDocumentShape {
     bool versus;       // modes 1 and 2 take the first group of the pattern index
 };
 
-// Reads the document as the attack phase does and checks what each position must hold.
+// The document through the attack phase's reader, and what its levels and groups must hold.
 void CheckAttackDocument(ravlex::XmlNode* root, const AttackDocumentShape& shape)
 {
     ASSERT_NE(root, nullptr) << shape.document << " is not in the Data folder";
-    ASSERT_GE(root->ChildNodes()->Count(), 3);
-    // 1. The default stat table: every stat each kind reads, at every tier.
-    game::UnitStatTable* defaults = game::UnitStatTable::FromXml(root->ChildNodes()->Item(0)->ChildNodes());
-    EXPECT_EQ(MissingStats(defaults), std::vector<std::string>{});
+    game::AttackScript* script = game::AttackScript::Read(root);
+    EXPECT_EQ(MissingStats(script->defaultTable), std::vector<std::string>{});
 
-    // 2. One level per pattern index, in order.
-    ravlex::XmlNode* levels = root->ChildNodes()->Item(1);
-    EXPECT_TRUE(ravlex::BooleanParse(Attribute(levels, names::kAttrAttackFlag)));
-    ASSERT_EQ(levels->ChildNodes()->Count(), shape.patterns);
+    // One level per pattern index, in order.
+    ASSERT_EQ(script->levels->Count(), shape.patterns);
     for (int32_t index = 0; index < shape.patterns; ++index) {
-        ravlex::XmlNode* level = levels->ChildNodes()->Item(index);
+        const game::AttackLevel level = script->levels->get_Item(index);
         SCOPED_TRACE("level " + std::to_string(index));
-        EXPECT_EQ(ravlex::Int32Parse(Attribute(level, names::kAttrLevelId)), index);
-        for (const char* name : {names::kAttrStepPause, names::kAttrGroupPause, names::kAttrEnergy})
-            EXPECT_GT(ravlex::SingleParse(Attribute(level, name)), 0.0f) << name;
-        EXPECT_GT(ravlex::Int32Parse(Attribute(level, names::kAttrClockSeconds)), 0);
-        ravlex::BooleanParse(Attribute(level, names::kAttrGroupEndMark));
-        ASSERT_GE(level->Attributes()->Count(), 8);
-        ravlex::BooleanParse(Attribute(level, 6));  // the cue switch
-        ravlex::SingleParse(Attribute(level, 7));   // the cue value
-        ASSERT_EQ(level->ChildNodes()->Count(), 3);
-        CheckFollowList(level->ChildNodes()->Item(0));
-        game::UnitStatTable* table =
-            game::UnitStatTable::ParseXml(level->ChildNodes()->Item(1)->ChildNodes(), defaults);
-        EXPECT_EQ(MissingStats(table), std::vector<std::string>{});
-        EXPECT_GT(ravlex::SingleParse(Attribute(level->ChildNodes()->Item(2), names::kAttrValue)), 0.0f);
+        EXPECT_EQ(level.levelId, index);
+        EXPECT_GT(level.stepPause, 0.0f);
+        EXPECT_GT(level.groupPause, 0.0f);
+        EXPECT_GT(level.energy, 0.0f);
+        EXPECT_GT(level.clockSeconds, 0);
+        EXPECT_GT(level.spawnPeriod, 0.0f);
+        CheckFollows(level.follows);
+        EXPECT_EQ(MissingStats(level.valueTable), std::vector<std::string>{});
     }
 
-    // 3. The groups: the pattern index (or -1 for all), prompted, random order and, for those, the count; steps
-    // name a kind and a move, and a third attribute is the attack level.
-    ravlex::XmlNodeList* groups = root->ChildNodes()->Item(2)->ChildNodes();
+    // The groups: every kind but the trap and every move among the steps, and for each pattern two groups to pick
+    // from (a pick never repeats the group before; modes 1 and 2 take the pattern's own).
     std::set<int32_t> kindsSeen;
     std::set<int32_t> movesSeen;
     std::vector<int32_t> eligible(static_cast<size_t>(shape.patterns), 0);
     std::vector<int32_t> exact(static_cast<size_t>(shape.patterns), 0);
     bool promptedSeen = false;
     bool randomSeen = false;
-    for (int32_t g = 0; g < groups->Count(); ++g) {
-        ravlex::XmlNode* group = groups->Item(g);
+    for (int32_t g = 0; g < script->groups->Count(); ++g) {
+        const game::AttackGroup group = script->groups->get_Item(g);
         SCOPED_TRACE("group " + std::to_string(g));
-        const int32_t id = ravlex::Int32Parse(Attribute(group, 0));
-        const bool prompted = ravlex::BooleanParse(Attribute(group, 1));
-        const bool randomOrder = ravlex::BooleanParse(Attribute(group, 2));
-        promptedSeen = promptedSeen || prompted;
-        randomSeen = randomSeen || randomOrder;
-        int32_t steps = 0;
-        for (int32_t s = 0; s < group->ChildNodes()->Count(); ++s) {
-            ravlex::XmlNode* step = group->ChildNodes()->Item(s);
-            if (U8(step->Name()) == names::kCommentNodeName)
-                continue;
-            ++steps;
-            const auto kind = ravlex::EnumParse<AttackKind>(Attribute(step, 0), true);
-            EXPECT_NE(kind, AttackKind::Trap) << "the launcher refuses the trap; the spawners place it";
-            kindsSeen.insert(static_cast<int32_t>(kind));
-            movesSeen.insert(static_cast<int32_t>(ravlex::EnumParse<game::AttackMove>(Attribute(step, 1), true)));
-            if (step->Attributes()->Count() > 2) {
-                EXPECT_GE(ravlex::Int32Parse(Attribute(step, 2)), 0);
-            }
+        promptedSeen = promptedSeen || group.prompted;
+        randomSeen = randomSeen || group.randomOrder;
+        EXPECT_GT(group.steps->Count(), 0);
+        for (int32_t s = 0; s < group.steps->Count(); ++s) {
+            const game::AttackStep step = group.steps->get_Item(s);
+            EXPECT_NE(step.kind, static_cast<int32_t>(AttackKind::Trap)) << "the launcher refuses the trap";
+            kindsSeen.insert(step.kind);
+            movesSeen.insert(step.move);
+            EXPECT_GE(step.param, 0);
         }
-        EXPECT_GT(steps, 0);
-        if (randomOrder) {
-            const int32_t count = ravlex::Int32Parse(Attribute(group, 3));
-            EXPECT_GE(count, 1);
-            EXPECT_LE(count, steps);
+        if (group.randomOrder) {
+            EXPECT_GE(group.count, 1);
+            EXPECT_LE(group.count, group.steps->Count());
         }
         for (int32_t p = 0; p < shape.patterns; ++p) {
-            eligible[static_cast<size_t>(p)] += id == p || id == -1;
-            exact[static_cast<size_t>(p)] += id == p;
+            eligible[static_cast<size_t>(p)] += group.id == p || group.id == -1;
+            exact[static_cast<size_t>(p)] += group.id == p;
         }
     }
     EXPECT_TRUE(promptedSeen);
     EXPECT_TRUE(randomSeen);
     for (int32_t p = 0; p < shape.patterns; ++p) {
-        // A pick never repeats the group before, so a pattern needs two; modes 1 and 2 take the pattern's own.
         EXPECT_GE(eligible[static_cast<size_t>(p)], 2) << "pattern " << p;
         if (shape.versus) {
             EXPECT_GE(exact[static_cast<size_t>(p)], 1) << "pattern " << p;
@@ -265,39 +239,34 @@ void CheckAttackDocument(ravlex::XmlNode* root, const AttackDocumentShape& shape
     EXPECT_EQ(movesSeen.size(), static_cast<size_t>(game::kAttackMoveCount));
 }
 
-// A phase script as the sequencer reads it: the start pattern, then per pattern its steps, each naming one of the
-// four phases and, with a second attribute, the stage dressing it shows. Answers the number of patterns.
+// A phase script through the sequencer's reader: the start pattern is one of them, and every step names one of the
+// four phases and, with a parameter, one of the stage's dressings. Answers the number of patterns.
 int32_t CheckPhaseScript(ravlex::XmlNode* root)
 {
     const std::set<std::string> phases = {names::kPhaseNameAttack, names::kPhaseNamePursuit, names::kPhaseNameWave,
                                           names::kPhaseNameSetPiece};
-    const std::set<std::string> dressings = {names::kDressingFirst, names::kDressingSecond, names::kDressingThird};
-    ravlex::XmlNodeList* patterns = root->ChildNodes();
-    const int32_t start = ravlex::Int32Parse(Attribute(root, 0));
+    const std::set<std::string> dressings = {names::kDressingFirst, names::kDressingSecond, names::kDressingThird,
+                                             names::kNoPhaseParam};
+    game::PhaseScript* script = game::PhaseScript::Read(root);
+    const int32_t count = script->patterns->Count();
+    const int32_t start = ravlex::Int32Parse(script->startPattern);
     EXPECT_GE(start, 0);
-    EXPECT_LT(start, patterns->Count());
+    EXPECT_LT(start, count);
     std::set<std::string> used;
-    for (int32_t p = 0; p < patterns->Count(); ++p) {
-        ravlex::XmlNode* pattern = patterns->Item(p);
+    for (int32_t p = 0; p < count; ++p) {
+        const game::PhasePattern pattern = script->patterns->get_Item(p);
         SCOPED_TRACE("pattern " + std::to_string(p));
-        EXPECT_EQ(ravlex::Int32Parse(Attribute(pattern, 0)), p);
-        EXPECT_GT(pattern->ChildNodes()->Count(), 0);
-        for (int32_t s = 0; s < pattern->ChildNodes()->Count(); ++s) {
-            ravlex::XmlNode* step = pattern->ChildNodes()->Item(s);
-            if (step->NodeType() != ravlex::XmlNodeType::Element) {
-                ADD_FAILURE() << "step " << s << " is no element";
-                continue;
-            }
-            const std::string phase = U8(Attribute(step, 0));
+        EXPECT_EQ(pattern.id, p);
+        EXPECT_GT(pattern.phaseNames->Count(), 0);
+        for (int32_t s = 0; s < pattern.phaseNames->Count(); ++s) {
+            const std::string phase = U8(pattern.phaseNames->get_Item(s));
             EXPECT_TRUE(phases.count(phase)) << phase;
             used.insert(phase);
-            if (step->Attributes()->Count() > 1) {
-                EXPECT_TRUE(dressings.count(U8(Attribute(step, 1)))) << U8(Attribute(step, 1));
-            }
+            EXPECT_TRUE(dressings.count(U8(pattern.phaseParams->get_Item(s)))) << U8(pattern.phaseParams->get_Item(s));
         }
     }
     EXPECT_TRUE(used.count(names::kPhaseNameAttack));
-    return patterns->Count();
+    return count;
 }
 
 TEST_F(FightData, ThePhaseScriptsNameOnlyTheFourPhasesAndTheDressings)
@@ -307,8 +276,12 @@ TEST_F(FightData, ThePhaseScriptsNameOnlyTheFourPhasesAndTheDressings)
     ravlex::XmlNode* versus = DocumentRoot(names::kPhaseScriptVersusDoc);
     ASSERT_NE(normal, nullptr);
     ASSERT_NE(versus, nullptr);
-    EXPECT_GE(CheckPhaseScript(normal), 5);
-    EXPECT_GE(CheckPhaseScript(versus), 3);
+    try {
+        EXPECT_GE(CheckPhaseScript(normal), 5);
+        EXPECT_GE(CheckPhaseScript(versus), 3);
+    } catch (const ravlex::ScriptException& error) {
+        ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();
+    }
 }
 
 TEST_F(FightData, TheAttackDocumentsHoldTheShapeTheAttackPhaseReads)
@@ -343,24 +316,19 @@ TEST_F(FightData, ThePursuitDocumentHoldsTheShapeThePursuitPhaseReads)
     ravlex::XmlNode* root = DocumentRoot(names::kPursuitScriptDoc);
     ASSERT_NE(root, nullptr);
     try {
-        ASSERT_GE(root->ChildNodes()->Count(), 2);
-        game::UnitStatTable* defaults = game::UnitStatTable::FromXml(root->ChildNodes()->Item(0)->ChildNodes());
-        EXPECT_EQ(MissingStats(defaults), std::vector<std::string>{});
-        ravlex::XmlNodeList* levels = root->ChildNodes()->Item(1)->ChildNodes();
-        ASSERT_EQ(levels->Count(), patterns);
+        game::PursuitScript* script = game::PursuitScript::Read(root);
+        EXPECT_EQ(MissingStats(script->defaultTable), std::vector<std::string>{});
+        ASSERT_EQ(script->levels->Count(), patterns);
         for (int32_t index = 0; index < patterns; ++index) {
-            ravlex::XmlNode* level = levels->Item(index);
+            const game::PursuitLevel level = script->levels->get_Item(index);
             SCOPED_TRACE("level " + std::to_string(index));
-            // Level id, recover delay, strike speed, second speed, energy and clock by position.
-            EXPECT_EQ(ravlex::Int32Parse(Attribute(level, 0)), index);
-            for (int32_t position = 1; position <= 4; ++position)
-                EXPECT_GT(ravlex::SingleParse(Attribute(level, position)), 0.0f) << position;
-            EXPECT_GT(ravlex::Int32Parse(Attribute(level, 5)), 0);
-            ravlex::SingleParse(Attribute(level, names::kAttrHitValue));
-            ravlex::SingleParse(Attribute(level, names::kAttrExtraValue));
-            ASSERT_GE(level->ChildNodes()->Count(), 2);
-            CheckFollowList(level->ChildNodes()->Item(0));
-            EXPECT_GT(ravlex::SingleParse(Attribute(level->ChildNodes()->Item(1), names::kAttrValue)), 0.0f);
+            EXPECT_EQ(level.levelId, index);
+            for (const float positive : {level.recoverDelay, level.strikeSpeed, level.secondSpeed, level.energy,
+                                         level.hitValue, level.spawnPeriod})
+                EXPECT_GT(positive, 0.0f);
+            EXPECT_GE(level.extraValue, 0.0f);
+            EXPECT_GT(level.clockSeconds, 0);
+            CheckFollows(level.follows);
         }
     } catch (const ravlex::ScriptException& error) {
         ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();

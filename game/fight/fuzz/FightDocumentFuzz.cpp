@@ -1,8 +1,12 @@
 // FightDocumentFuzz: arbitrary bytes as a fight document, read through the XML document: its root's children into a
 // default stat table and a level table over it, looked up by every kind at tiers 0 to 3 with the stat names the input
-// carries, and each of its elements at any depth as a follow configuration and as a chooser's weights (drawn once).
-// Every failure must be a script exception.
+// carries; each of its elements at any depth as a follow configuration and as a chooser's weights (drawn once); and
+// the whole document as the phase script, the attack document and the pursuit document. Every failure must be a
+// script exception.
+#include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
+#include "game/fight/PhaseScript.h"
+#include "game/fight/PursuitScript.h"
 #include "game/fight/UnitStatTable.h"
 #include "game/fight/VerticalFollower.h"
 #include "game/fight/WeightedChooser.h"
@@ -76,5 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const ravlex::ScriptException&) {
     }
     ReadFollows(document, 0);
+    // The whole document as each phase's document.
+    try {
+        game::PhaseScript::Read(root);
+    } catch (const ravlex::ScriptException&) {
+    }
+    try {
+        game::AttackScript::Read(root);
+    } catch (const ravlex::ScriptException&) {
+    }
+    try {
+        game::PursuitScript::Read(root);
+    } catch (const ravlex::ScriptException&) {
+    }
     return 0;
 }

@@ -1,0 +1,28 @@
+// DocumentReading: what the fight's document readers share: an element's attribute by position or name, a child that
+// must be there, and the follow elements of a level.
+#pragma once
+
+#include "kits/ravlex/List.h"
+
+#include <cstdint>
+
+namespace ravlex {
+struct String;
+struct XmlNode;
+} // namespace ravlex
+
+namespace game {
+
+struct FollowConfig;
+
+// The value of attribute position; IndexOutOfRangeException past the last, NullReferenceException on a node that is
+// no element.
+ravlex::String* AttributeAt(ravlex::XmlNode* node, int32_t position);
+// The value of the named attribute, "" when absent (so a number or boolean read from it fails to parse).
+ravlex::String* AttributeNamed(ravlex::XmlNode* node, const char* name);
+// Child position of the node; NullReferenceException when the node has fewer children.
+ravlex::XmlNode* RequiredChild(ravlex::XmlNode* node, int32_t position);
+// Every child of the list node as a follow element.
+ravlex::List<FollowConfig>* ReadFollowList(ravlex::XmlNode* list);
+
+} // namespace game
