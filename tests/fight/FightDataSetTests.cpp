@@ -351,8 +351,8 @@ TEST_F(FightData, TheMissionsDocumentHoldsTwentyLevelsOfTallyMissions)
             int32_t missions = 0;
             for (int32_t m = 0; m < level->ChildNodes()->Count(); ++m) {
                 ravlex::XmlNode* mission = level->ChildNodes()->Item(m);
-                if (U8(mission->Name()) == names::XmlCommentNodeName)
-                    continue;
+                // The level's missions are sized by all its child nodes, so a comment would leave an empty mission.
+                EXPECT_NE(U8(mission->Name()), names::XmlCommentNodeName);
                 ++missions;
                 const auto kind = static_cast<int32_t>(ravlex::EnumParse<game::StatKind>(mission->Name(), true));
                 if (kind == 16 || kind > 33)
