@@ -6,6 +6,7 @@
 
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
+#include "game/fight/LevelRecord.h"
 #include "game/fight/PhaseScript.h"
 #include "game/fight/PursuitScript.h"
 #include "game/fight/UnitStatTable.h"
@@ -340,36 +341,40 @@ TEST_F(FightData, TheMissionsDocumentHoldsTwentyLevelsOfTallyMissions)
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
     ravlex::XmlNode* root = DocumentRoot(names::MissionsConfigName);
     ASSERT_NE(root, nullptr);
-    // Levels 1 to 20 each once (the level after the twentieth is the final record); each mission names a tally
-    // kind, and all but kinds 16 and above 33 carry a target, a text and the per-run flag.
+    // Levels 1 to 20 each once, in order, with no comment among the missions (level progress sizes a level's
+    // missions by all its child nodes).
     std::vector<int32_t> ids;
-    try {
-        for (int32_t l = 0; l < root->ChildNodes()->Count(); ++l) {
-            ravlex::XmlNode* level = root->ChildNodes()->Item(l);
-            ids.push_back(ravlex::Int32Parse(Attribute(level, names::LevelIdAttr)));
-            SCOPED_TRACE("level " + std::to_string(ids.back()));
-            int32_t missions = 0;
-            for (int32_t m = 0; m < level->ChildNodes()->Count(); ++m) {
-                ravlex::XmlNode* mission = level->ChildNodes()->Item(m);
-                // The level's missions are sized by all its child nodes, so a comment would leave an empty mission.
-                EXPECT_NE(U8(mission->Name()), names::XmlCommentNodeName);
-                ++missions;
-                const auto kind = static_cast<int32_t>(ravlex::EnumParse<game::StatKind>(mission->Name(), true));
-                if (kind == 16 || kind > 33)
-                    continue;
-                EXPECT_GT(ravlex::Int32Parse(Attribute(mission, names::MissionTargetAttr)), 0);
-                EXPECT_FALSE(U8(Attribute(mission, names::MissionTextAttr)).empty());
-                ravlex::BooleanParse(Attribute(mission, names::MissionRunFlagAttr));
-            }
-            EXPECT_GT(missions, 0);
-        }
-    } catch (const ravlex::ScriptException& error) {
-        ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();
+    for (int32_t l = 0; l < root->ChildNodes()->Count(); ++l) {
+        ravlex::XmlNode* level = root->ChildNodes()->Item(l);
+        ids.push_back(ravlex::Int32Parse(Attribute(level, names::LevelIdAttr)));
+        for (int32_t m = 0; m < level->ChildNodes()->Count(); ++m)
+            EXPECT_NE(U8(level->ChildNodes()->Item(m)->Name()), names::XmlCommentNodeName) << "level " << ids.back();
     }
     std::vector<int32_t> expected;
     for (int32_t n = 1; n <= 20; ++n)
         expected.push_back(n);
     EXPECT_EQ(ids, expected);
+    // Each level through the game's reader: missions of tally kinds, those with data a positive target and a text;
+    // past the twentieth, the final record.
+    try {
+        for (int32_t n = 1; n <= 20; ++n) {
+            SCOPED_TRACE("level " + std::to_string(n));
+            const game::LevelRecord record = game::LevelRecord::Build(root, n);
+            EXPECT_EQ(record.levelNumber, n);
+            ASSERT_GT(record.missions->Length(), 0);
+            for (int32_t m = 0; m < record.missions->Length(); ++m) {
+                const game::MissionEntry& mission = record.missions->Elements()[m];
+                EXPECT_TRUE(ravlex::EnumIsDefined(ravlex::ClassOf<game::StatKind>(), mission.statKind));
+                if (mission.statKind == 16)
+                    continue;
+                EXPECT_GT(mission.target, 0);
+                EXPECT_FALSE(U8(mission.text).empty());
+            }
+        }
+        EXPECT_EQ(game::LevelRecord::Build(root, 21).levelNumber, game::kFinalLevelNumber);
+    } catch (const ravlex::ScriptException& error) {
+        ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();
+    }
 }
 
 TEST_F(FightData, TheDocumentsCarryNoDeclarationOrCommentBeforeTheirRoot)

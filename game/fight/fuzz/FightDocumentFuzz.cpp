@@ -1,10 +1,11 @@
 // FightDocumentFuzz: arbitrary bytes as a fight document, read through the XML document: its root's children into a
 // default stat table and a level table over it, looked up by every kind at tiers 0 to 3 with the stat names the input
 // carries; each of its elements at any depth as a follow configuration and as a chooser's weights (drawn once); and
-// the whole document as the phase script, the attack document and the pursuit document. Every failure must be a
-// script exception.
+// the whole document as the phase script, the attack document, the pursuit document and the missions (levels 0 to
+// 2). Every failure must be a script exception.
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
+#include "game/fight/LevelRecord.h"
 #include "game/fight/PhaseScript.h"
 #include "game/fight/PursuitScript.h"
 #include "game/fight/UnitStatTable.h"
@@ -92,6 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         game::PursuitScript::Read(root);
     } catch (const ravlex::ScriptException&) {
+    }
+    for (int32_t level = 0; level <= 2; ++level) {
+        try {
+            game::LevelRecord::Build(root, level).IsComplete();
+        } catch (const ravlex::ScriptException&) {
+        }
     }
     return 0;
 }
