@@ -552,3 +552,15 @@ expect_lines_in_order() {
         rest="$(sed -n "$(grep -nxF -- "$text" <<<"$rest" | head -n1 | cut -d: -f1),\$p" <<<"$rest" | tail -n +2)"
     done
 }
+
+# write_downloaded_document DOCUMENTS NAME FILE: FILE becomes the configuration store's downloaded copy of document
+# NAME in the persistent data folder DOCUMENTS, which the store reads before the built asset; the file name's prefix
+# and suffix are the registry's (game/names/ServiceNames.h).
+write_downloaded_document() {
+    local documents="$1" name="$2" file="$3" names prefix suffix
+    names="$(dirname "${BASH_SOURCE[0]}")/../../game/names/ServiceNames.h"
+    prefix="$(sed -n 's/.*TEXT(kConfigFilePrefix, "\([^"]*\)".*/\1/p' "$names")"
+    suffix="$(sed -n 's/.*TEXT(kConfigFileSuffix, "\([^"]*\)".*/\1/p' "$names")"
+    [ -n "$prefix" ] && [ -n "$suffix" ] || fail "no downloaded-copy name in $names"
+    cp "$file" "$documents$prefix$name$suffix" || fail "cannot write the downloaded copy of $name"
+}
