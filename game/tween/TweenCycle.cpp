@@ -42,11 +42,11 @@ constexpr CallbackKeys kCallbackKeys[] = {
 };
 
 // The key followed by the suffix: the cached text for the three callback keys, else a new one.
-String* CallbackKey(String* key, const char* suffix, bool target)
+String* CallbackKey(String* key, const char* suffix, bool forTarget)
 {
     for (const CallbackKeys& keys : kCallbackKeys)
         if (ravlex::StringEquals(key, TweenKey(keys.key)))
-            return TweenKey(target ? keys.target : keys.argument);
+            return TweenKey(forTarget ? keys.target : keys.argument);
     return ravlex::StringConcat(key, TweenKey(suffix));
 }
 
