@@ -224,8 +224,23 @@ namespace game::names {
     TEXT(PostUrlPart3, "?key=", Text, kNoPlace)                                                                       \
     TEXT(PostTypeHeaderValue, "text/plain; charset=utf-8", Text, kNoPlace)                                            \
     TEXT(PostLengthHeaderName, "X-Text-Length", Field, kNoPlace)                                                      \
-    /* The publisher settings' key (a setting with no value here) and the collider marker's prefab and name suffix */ \
+    /* The publisher settings: the game number, the key, the texts and the map's values are settings with no          \
+       value here (the fourth and fifth texts are the web poster's host and key); the map's three keys */           \
+    TEXT(PublisherGameIdSetting, "services.publisher.game_id", Setting, kNoPlace)                                     \
     TEXT(PublisherApiKeySetting, "services.publisher.api_key", Setting, kNoPlace)                                     \
+    TEXT(PublisherTextASetting, "services.publisher.text_a", Setting, kNoPlace)                                       \
+    TEXT(PublisherTextBSetting, "services.publisher.text_b", Setting, kNoPlace)                                       \
+    TEXT(PublisherTextCSetting, "services.publisher.text_c", Setting, kNoPlace)                                       \
+    TEXT(PublisherNumberSetting, "services.publisher.number", Setting, kNoPlace)                                      \
+    TEXT(PublisherTextFSetting, "services.publisher.text_f", Setting, kNoPlace)                                       \
+    TEXT(PublisherTextGSetting, "services.publisher.text_g", Setting, kNoPlace)                                       \
+    TEXT(PublisherMapValue1Setting, "services.publisher.map_value_1", Setting, kNoPlace)                              \
+    TEXT(PublisherMapValue2Setting, "services.publisher.map_value_2", Setting, kNoPlace)                              \
+    TEXT(PublisherMapValue3Setting, "services.publisher.map_value_3", Setting, kNoPlace)                              \
+    TEXT(PublisherMapKey1, "token.purchase", Key, kNoPlace)                                                           \
+    TEXT(PublisherMapKey2, "token.level_up", Key, kNoPlace)                                                           \
+    TEXT(PublisherMapKey3, "token.session", Key, kNoPlace)                                                            \
+    /* The collider marker's prefab and name suffix */                                                                \
     TEXT(MarkerPrefabPath, "Markers/ColliderMarker", Prefab, kNoPlace)                                                \
     TEXT(MarkerNameSuffix, " Marker", Text, kNoPlace)                                                                 \
     /* JSON value trees: the bare node's text, the boolean words, the brackets and separators of the compact and      \
@@ -768,6 +783,10 @@ namespace game::names {
     TEXT(kLogSdkAnalyticsStart, "PelladromeBootstrap: starting the SDK's analytics.", Log, kNoPlace)                  \
     TEXT(kLogSdkUserNamePrefix, "PelladromeBootstrap: the user name: ", Log, kNoPlace)                                \
     TEXT(kLogSdkNotificationCount, "PelladromeBootstrap: the notification count changed.", Log, kNoPlace)             \
+    TEXT(kLogSdkEventPrefix, "PelladromeBootstrap: the event ", Log, kNoPlace)                                        \
+    TEXT(kLogSdkUserIdInfix, ", user id ", Log, kNoPlace)                                                             \
+    TEXT(kSdkConfigMissingMember, "PelladromeBootstrap: the SDK configuration lacks the member ", Log, kNoPlace)      \
+    TEXT(kSdkConfigWrongType, "PelladromeBootstrap: the SDK configuration member has the wrong type: ", Log, kNoPlace)\
     /* ShortfallPopup: its titles by currency and its text, the shop screen's object when it is already loaded, the   \
        shop scene and the popup's prefab (the menus' message dialog) */                                               \
     TEXT(kShortfallTitleCommon, "Not enough coins", Dialog, kNoPlace)                                                 \

@@ -7,6 +7,7 @@
 #include "game/services/DisplayProfile.h"
 #include "game/services/FightPause.h"
 #include "game/services/HintMarkers.h"
+#include "game/services/PelladromeBootstrap.h"
 #include "game/services/SceneLoader.h"
 #include "game/services/SettingsManager.h"
 #include "game/services/SoundPlayer.h"
@@ -74,7 +75,10 @@ void GameServices::Initialize()
     GetOrCreateManager<HintMarkers>();
     SetPressNoticeReceiver(&HintMarkers::NoticePressed);
 
-    // The SDK's bootstrap object joins here once the SDK's start-up exists.
+    // The SDK's object wakes its bootstrap as it is made; it is not under the root, so it is kept on its own.
+    TavixEngine::GameObject* sdk = TavixEngine::GameObject::New(ravlex::StringNew(names::kSdkObjectName));
+    sdk->AddComponentOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<PelladromeBootstrap>()));
+    TavixEngine::Object::DontDestroyOnLoad(sdk);
 }
 
 TavixEngine::Component* GameServices::GetOrCreateManagerOfType(ravlex::Object* type)

@@ -30,8 +30,9 @@ inline void RecordKept(Object* object)
 {
     g_kept.push_back(object->GetInstanceID());
 }
-// The text preferences the hint markers keep, in memory.
+// The text preferences the hint markers keep and the integer ones (the SDK's launch mark), in memory.
 inline std::map<std::string, std::string> g_prefs;
+inline std::map<std::string, int32_t> g_intPrefs;
 inline ScriptPreferenceStore TextPreferences()
 {
     ScriptPreferenceStore store;
@@ -43,8 +44,19 @@ inline ScriptPreferenceStore TextPreferences()
         const auto found = g_prefs.find(key);
         return found != g_prefs.end() ? found->second : fallback;
     };
-    store.hasKey = [](const std::string& key) { return g_prefs.count(key) == 1; };
-    store.deleteKey = [](const std::string& key) { g_prefs.erase(key); };
+    store.setInt = [](const std::string& key, int32_t value) {
+        g_intPrefs[key] = value;
+        return true;
+    };
+    store.getInt = [](const std::string& key, int32_t fallback) {
+        const auto found = g_intPrefs.find(key);
+        return found != g_intPrefs.end() ? found->second : fallback;
+    };
+    store.hasKey = [](const std::string& key) { return g_prefs.count(key) == 1 || g_intPrefs.count(key) == 1; };
+    store.deleteKey = [](const std::string& key) {
+        g_prefs.erase(key);
+        g_intPrefs.erase(key);
+    };
     return store;
 }
 // The device generation the display profile reads, set per test.
@@ -90,6 +102,7 @@ protected:
         services_test::g_generation = 0;
         RegisterTag(kHintTagNumber, game::names::kHintTag);
         services_test::g_prefs.clear();
+        services_test::g_intPrefs.clear();
         SetScriptPreferenceStore(services_test::TextPreferences());
     }
     void TearDown() override
