@@ -2,6 +2,9 @@
 // cameras, and the services' instance slot and press receiver emptied around each test.
 #pragma once
 
+// Before the engine's log header, whose ErrorString macro would rename the audio kit's function of that name.
+#include "kits/audio/Result.h"
+
 #include "tests/sprites/ToolkitCameraFixture.h"
 
 #include "game/names/ServiceNames.h"
