@@ -110,15 +110,16 @@ plistlib.dump(prefs, open(path, "wb"))
 PY
 }
 
-# play NAME: a run against a fresh stand-in; $output the log, $requests the stand-in's request log.
+# play NAME [SERVICES]: a run against a fresh stand-in with the game-services file SERVICES (the fixture's by
+# default); $output the log, $requests the stand-in's request log.
 play() {
-    local name="$1" hostport
+    local name="$1" services="${2:-$fixture/game_services.json}" hostport
     mkdir -p "$work/$name"
     start_backend "$work/$name" --seed "$work/seed.json" --clock "$date"
     hostport="${BACKEND_URL#http://}"
     seed_settings "$hostport"
     run_bundle "$bundle" 240 --virtual-time --frame-clock 0.05 --frames "$frames" --date "$date" \
-        --backend "$BACKEND_URL" --game-services "$fixture/game_services.json" \
+        --backend "$BACKEND_URL" --game-services "$services" \
         --script-messages "$work/events.txt" >"$work/$name/output.txt"
     [ "$status" = 0 ] || cat "$work/$name/output.txt"
     expect_status "$status" 0 "tavix-player ($name)"
@@ -245,4 +246,37 @@ for failure in failures:
     print("FAIL:", failure)
 sys.exit(1 if failures else 0)
 PY
+
+# Bad input on the same home: a notification store of 1,000 earlier entries and game services that decline the
+# sign-in, then services that are unavailable. Every earlier entry is cancelled, nothing is reported, and the run
+# ends cleanly.
+python3 - "$app_home/Library/LocalNotifications.plist" <<'PY' || fail "no crowded notification store"
+import plistlib, sys
+entries = [{"alertBody": f"earlier {i}", "applicationIconBadgeNumber": 1, "fireDate": 915500000.0 + i,
+            "hasAction": True} for i in range(1000)]
+plistlib.dump(entries, open(sys.argv[1], "wb"))
+PY
+for kind in decline unavailable; do
+    python3 - "$fixture/game_services.json" "$work/$kind.json" "$kind" <<'PY' || fail "no $kind services file"
+import json, sys
+services = json.load(open(sys.argv[1]))
+services["authentication" if sys.argv[3] == "decline" else "service"] = sys.argv[3]
+json.dump(services, open(sys.argv[2], "w"))
+PY
+    play "$kind" "$work/$kind.json"
+    expect_line "$(text kLogGcSignInFailed)" "$kind"
+    expect_line "$(text kLogCannotReportNotSignedIn)" "$kind"
+    expect_line "SDK start: loaded 0 tavix.rounds_won none launch completed false" "$kind"
+    grep -qxF "$(text kLogReportOk)" <<<"$output" && fail "$kind: the launch achievement was reported"
+    expect_line "$(text kLogSdkReturning)" "$kind"
+done
+# The decline run found the crowded store: all cancelled, the clearing one fired, one reminder left.
+grep -qxF "$(text kLogRemindersCleared)" "$work/decline/log.txt" || fail "decline: the earlier entries were not cleared"
+python3 - "$work/decline/notifications.plist" "$work/unavailable/notifications.plist" <<'PY' ||
+import plistlib, sys
+for path in sys.argv[1:]:
+    store = plistlib.load(open(path, "rb"))
+    assert len(store) == 1 and not store[0]["alertBody"].startswith("earlier"), (path, store[:3])
+PY
+    fail "an earlier entry or a second reminder is left in the store"
 echo "PASS"
