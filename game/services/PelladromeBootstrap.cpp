@@ -204,12 +204,14 @@ void PelladromeBootstrap::OnSdkEvent(ravlex::String* eventName)
             break;
         case SdkEventCase::UserChanged:
             userId = api->userServices->GetUserId();
-            BootLog(ravlex::StringConcat({eventPart, BootText(names::kLogSdkUserIdInfix), ravlex::Int64ToString(userId)}));
+            BootLog(ravlex::StringConcat(
+                {eventPart, BootText(names::kLogSdkUserIdInfix), ravlex::Int64ToString(userId)}));
             break;
         case SdkEventCase::LoginComplete:
             userId = api->userServices->GetUserId();
             userName = api->userServices->GetUsername();
-            BootLog(ravlex::StringConcat({eventPart, BootText(names::kLogSdkUserIdInfix), ravlex::Int64ToString(userId)}));
+            BootLog(ravlex::StringConcat(
+                {eventPart, BootText(names::kLogSdkUserIdInfix), ravlex::Int64ToString(userId)}));
             BootLog(ravlex::StringConcat(BootText(names::kLogSdkUserNamePrefix), userName));
             break;
         case SdkEventCase::LoggedOnly:
@@ -230,9 +232,9 @@ void PelladromeBootstrap::RefreshNotificationBadge()
     // Looked up first, so a scene without the menu asks the facade nothing.
     if (!TavixEngine::Alive(TavixEngine::GameObject::Find(BootText(names::UiCameraName))))
         return;
-    // The facade answers 0 after its not-ready warning until the SDK is ready.
+    // The facade answers 0 after its not-ready warning until the SDK is ready. Raw null test: a plain object.
     PelladromeScriptApi* api = SdkApi();
-    ShowMenuNotificationBadge(api != nullptr ? api->userServices->GetNotificationCount() : 0);  // raw null test: a plain object
+    ShowMenuNotificationBadge(api != nullptr ? api->userServices->GetNotificationCount() : 0);
 }
 
 void PelladromeBootstrap::OpenPortal()

@@ -69,7 +69,8 @@ void PublisherSettings::Load()
 
 } // namespace game
 
-// The members are fields of lower-case names behind the properties the start-up reads. No namespace, so the start-up's lookup by the bare name finds it as well as the one in the game's assembly.
+// The members are fields of lower-case names behind the properties the start-up reads. No namespace, so the
+// start-up's lookup by the bare name finds it as well as the one in the game's assembly.
 RAVLEX_DEFINE_CLASS(game::PublisherSettings, "Assembly-CSharp.dll", "", "PublisherSettings")
 {
     using S = game::PublisherSettings;

@@ -324,8 +324,9 @@ TEST_F(AchievementTest, ScoresGoToTheLeaderboardThroughOneSharedCallback)
     AchievementReporter::ReportScore(-7);
     EXPECT_EQ(AchievementReporter::s_scoreCallback, first);
     GameCenterPlatform::ScoreCallbackWrapper(false);
-    EXPECT_EQ(Platform().calls, (std::vector<std::string>{std::string("Internal_ReportScore 1234 ") + names::kLeaderboardId,
-                                                          std::string("Internal_ReportScore -7 ") + names::kLeaderboardId}));
+    const std::string board = names::kLeaderboardId;
+    EXPECT_EQ(Platform().calls, (std::vector<std::string>{"Internal_ReportScore 1234 " + board,
+                                                          "Internal_ReportScore -7 " + board}));
     EXPECT_EQ(log.Count(names::kLogScoreReported), 1);
     EXPECT_EQ(log.Count(names::kLogScoreFailed), 1);
 }

@@ -1,6 +1,7 @@
 // SdkStartProbe: the probe scene's driver of the SDK start-up: starts the game's services (whose SDK object wakes
-// the bootstrap), signs the achievement reporter beside it in once the sign-in behaviour has, and at a fixed frame sets an achievement to 40 on
-// the first run on a home and adds 10 to it on the next, logging each answer as an "SDK start: ..." line.
+// the bootstrap), signs the achievement reporter beside it in once the sign-in behaviour has, and at a fixed frame
+// sets an achievement to 40 on the first run on a home and adds 10 to it on the next, logging each answer as an
+// "SDK start: ..." line.
 // SdkBadgeProbe stands in for the menu's screen on its UI camera object and logs the badge count it is given.
 #pragma once
 
