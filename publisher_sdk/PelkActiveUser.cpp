@@ -3,6 +3,9 @@
 // on the work queue; the fields are read from any thread under the object's lock.
 #include "publisher_sdk/PelkActiveUser.h"
 
+#include "publisher_sdk/PelkAnalyticsManager.h"
+#include "publisher_sdk/PelkAnalyticsTexts.h"
+
 #include "publisher_sdk/PelkAddresses.h"
 #include "publisher_sdk/PelkDates.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
@@ -439,7 +442,8 @@ void PelkActiveUser::handleSessionResponse(long status, const Json& answer)
     const Json info = hasInfo ? infoValue : Json::object();
     const int64_t serverId = OutsideInteger(info, kIdAttribute, getId());
     const std::string token = OutsideText(answerObject != nullptr ? answer : Json(), kAuthTokenKey).value_or(std::string());
-    // The server's time and address go to the analytics manager here, with the analytics.
+    PelkAnalyticsManager::sharedManager().updateServerTime(OutsideText(answerObject != nullptr ? answer : Json(), analytics::kServerTimeKey),
+                                                           OutsideText(answerObject != nullptr ? answer : Json(), analytics::kServerIpKey));
     const Json config = PelkUtils::dictionaryValue(answerObject, kConfigKey, Json());
     if (config.is_object())
         storeRemoteConfig(config);
@@ -454,8 +458,8 @@ void PelkActiveUser::handleSessionResponse(long status, const Json& answer)
     {
         invalidateActiveUser();
     }
-    // The statistics and badges, the player-info event and the web-view manager's start and fingerprint join here
-    // with their managers.
+    PelkAnalyticsManager::sharedManager().playerInfoEvent(Json::object());
+    // The statistics and badges and the web-view manager's start and fingerprint join here with their managers.
 }
 
 void PelkActiveUser::storeRemoteConfig(const Json& config)

@@ -1,17 +1,129 @@
 // PelkPluginCalls: the SDK's exported functions under their names, in the C types their script calls marshal to.
 #include "publisher_sdk/PelkPluginCalls.h"
 
+#include "publisher_sdk/PelkAnalytics.h"
 #include "publisher_sdk/PelkConnectivity.h"
 #include "publisher_sdk/PelladromeTavixWrapper.h"
 
 #include "kits/ravlex/PluginCall.h"
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
 
 namespace pelk
 {
 namespace PluginCalls
 {
+namespace
+{
+std::optional<std::string> Text(const char* text)
+{
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
+std::string TextOrEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+char* HeapCopy(const std::optional<std::string>& text)
+{
+    return text ? strdup(text->c_str()) : nullptr;
+}
+
+PelkAnalytics& Analytics()
+{
+    return PelkAnalytics::shared();
+}
+}
+
+void AddAnalyticsEvent(const char* name, const char* eventJson, const char* commonJson)
+{
+    Analytics().addEvent(TextOrEmpty(name), Text(eventJson), Text(commonJson));
+}
+
+void AddAnalyticsFilterType(const char* name)
+{
+    Analytics().addFilterType(TextOrEmpty(name));
+}
+
+void UpdateGameUser(const char* json)
+{
+    Analytics().gameUserUpdateJSON(Text(json));
+}
+
+void SetCommonPropertiesJSON(const char* json)
+{
+    Analytics().setCommonPropertiesJSON(Text(json));
+}
+
+void StartAnalytics()
+{
+    Analytics().start();
+}
+
+char* GetAutoPropertiesJSON()
+{
+    return strdup(Analytics().getAutoPropertiesJSON().c_str());
+}
+
+char* GetAutoStringProperty(const char* name)
+{
+    return HeapCopy(Analytics().getAutoStringProperty(TextOrEmpty(name)));
+}
+
+char* GetAutoUTCProperty(const char* name)
+{
+    return HeapCopy(Analytics().getAutoUTCProperty(TextOrEmpty(name)));
+}
+
+int64_t GetAutoLongLongProperty(const char* name)
+{
+    return Analytics().getAutoLongLongProperty(TextOrEmpty(name));
+}
+
+int32_t GetAutoIntProperty(const char* name)
+{
+    return Analytics().getAutoIntProperty(TextOrEmpty(name));
+}
+
+double GetAutoDoubleProperty(const char* name)
+{
+    return Analytics().getAutoDoubleProperty(TextOrEmpty(name));
+}
+
+int32_t GetAutoBoolProperty(const char* name)
+{
+    return Analytics().getAutoBoolProperty(TextOrEmpty(name)) ? 1 : 0;
+}
+
+char* GetResourceAsString(const char* resource, const char* attribute, const char* defaultValue)
+{
+    return HeapCopy(Analytics().getResourceAsString(TextOrEmpty(resource), TextOrEmpty(attribute), Text(defaultValue)));
+}
+
+int32_t GetResourceAsInt(const char* resource, const char* attribute, int32_t defaultValue)
+{
+    return Analytics().getResourceAsInt(TextOrEmpty(resource), TextOrEmpty(attribute), defaultValue);
+}
+
+float GetResourceAsFloat(const char* resource, const char* attribute, float defaultValue)
+{
+    return Analytics().getResourceAsFloat(TextOrEmpty(resource), TextOrEmpty(attribute), defaultValue);
+}
+
+int32_t GetResourceAsBool(const char* resource, const char* attribute, int32_t defaultValue)
+{
+    return Analytics().getResourceAsBool(TextOrEmpty(resource), TextOrEmpty(attribute), defaultValue != 0) ? 1 : 0;
+}
+
+void SetMessagingButtonCallback(const char* objectName, const char* methodName)
+{
+    TavixWrapper::SetMessagingButtonCallback(objectName, methodName);
+}
+
 int32_t CheckInternetConnection()
 {
     return pelk::CheckInternetConnection() ? 1 : 0;

@@ -13,6 +13,9 @@
 //   count, unread guild messages, id and game auth token, and the game's character token; texts come back as heap
 //   copies the scripts' side frees.
 //   Initialize: the wrapper's initialisation from the game id, the API key and the settings record by address.
+//   AddAnalyticsEvent ... SetMessagingButtonCallback: the analytics facade's events, filters, game-user update,
+//   common properties, deferred start, automatic properties (texts as heap copies; the properties' JSON is the
+//   empty text, never null), marketing resources and the in-app button callback.
 #define PELK_PLUGIN_CALLS(X)                                                                                          \
     X(CheckInternetConnection, "_CheckInternetConnection", bool())                                                   \
     X(SetEventListener, "_SetEventListener", void(ravlex::String*, ravlex::String*))                                   \
@@ -26,7 +29,25 @@
     X(GetUserId, "_GetUserId", int64_t())                                                                             \
     X(GetGameAuthToken, "_GetGameAuthToken", ravlex::String*())                                                       \
     X(SetCharacterToken, "_SetCharacterToken", void(ravlex::String*))                                                 \
-    X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))
+    X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))                      \
+    X(AddAnalyticsEvent, "_AddAnalyticsEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))              \
+    X(AddAnalyticsFilterType, "_AddAnalyticsFilterType", void(ravlex::String*))                                       \
+    X(UpdateGameUser, "_UpdateGameUser", void(ravlex::String*))                                                       \
+    X(SetCommonPropertiesJSON, "_SetCommonPropertiesJSON", void(ravlex::String*))                                     \
+    X(StartAnalytics, "_StartAnalytics", void())                                                                      \
+    X(GetAutoPropertiesJSON, "_GetAutoPropertiesJSON", ravlex::String*())                                             \
+    X(GetAutoStringProperty, "_GetAutoStringProperty", ravlex::String*(ravlex::String*))                              \
+    X(GetAutoUTCProperty, "_GetAutoUTCProperty", ravlex::String*(ravlex::String*))                                    \
+    X(GetAutoLongLongProperty, "_GetAutoLongLongProperty", int64_t(ravlex::String*))                                  \
+    X(GetAutoIntProperty, "_GetAutoIntProperty", int32_t(ravlex::String*))                                            \
+    X(GetAutoDoubleProperty, "_GetAutoDoubleProperty", double(ravlex::String*))                                       \
+    X(GetAutoBoolProperty, "_GetAutoBoolProperty", bool(ravlex::String*))                                             \
+    X(GetResourceAsString, "_GetResourceAsString",                                                                    \
+      ravlex::String*(ravlex::String*, ravlex::String*, ravlex::String*))                                             \
+    X(GetResourceAsInt, "_GetResourceAsInt", int32_t(ravlex::String*, ravlex::String*, int32_t))                      \
+    X(GetResourceAsFloat, "_GetResourceAsFloat", float(ravlex::String*, ravlex::String*, float))                      \
+    X(GetResourceAsBool, "_GetResourceAsBool", bool(ravlex::String*, ravlex::String*, bool))                          \
+    X(SetMessagingButtonCallback, "_SetMessagingButtonCallback", void(ravlex::String*, ravlex::String*))
 
 namespace pelk
 {

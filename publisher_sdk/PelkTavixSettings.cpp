@@ -62,7 +62,7 @@ Json SetOf(const Json& array)
     return set;
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
+bool BeginsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
@@ -87,7 +87,7 @@ void CopyMessagingOptions(const char* text, Json& settings)
         return;
     for (const auto& [key, value] : options->items())
     {
-        if (!StartsWith(key, messaging_))
+        if (!BeginsWith(key, messaging_))
         {
             ioskit::PlatformLog(kMessagingOptionSkippedLog, LineText(Json(key)).c_str());
             continue;

@@ -3,6 +3,7 @@
 #include "publisher_sdk/PelladromeAPI.h"
 
 #include "publisher_sdk/PelkActiveUser.h"
+#include "publisher_sdk/PelkAnalyticsManager.h"
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
@@ -133,6 +134,8 @@ void StartUp()
     // own: an early failure's event follows them on every run.
     s_EventQueue->Sync([] {});
     PelkHttpQueueManager::sharedManager().startOpQueue();
+    // The statistics manager's start joins here with the statistics.
+    PelkAnalyticsManager::sharedManager().initialize(s_Settings.settings);
 }
 }
 
@@ -324,6 +327,7 @@ void PelladromeAPI::applicationWillEnterForegroundNotification()
     ioskit::RunLoop::Main().BeginBackgroundWork();
     PelkUtils::runOnCoreDataThread([] {
         PelkActiveUser::sharedActive().loadActiveUser();
+        PelkAnalyticsManager::sharedManager().trackForegroundVisit();
         ioskit::RunLoop::Main().EndBackgroundWork();
     });
 }
@@ -337,6 +341,9 @@ void PelladromeAPI::applicationDidBecomeActiveNotification()
 void PelladromeAPI::applicationDidEnterBackgroundNotification()
 {
     PELK_DEBUG("%s", kBackgroundLog);
+    // The portal's panel event and cookies join here with the portal.
+    if (ready())
+        PelkAnalyticsManager::sharedManager().trackBackgroundVisit();
 }
 
 void PelladromeAPI::applicationWillResignActiveNotification()
@@ -438,6 +445,7 @@ void PelladromeAPI::resetForTesting()
     PelkHttpQueueManager::resetForTesting();
     PelkSharedDataStore::resetForTesting();
     PelkActiveUser::resetForTesting();
+    PelkAnalyticsManager::resetForTesting();
     PelkHttpUtils::setSessionEndedHandler(nullptr);
     PelkUtils::resetObjectStoreForTesting();
     setDomain(std::string());

@@ -2,6 +2,8 @@
 // reactions to the SDK's events.
 #include "publisher_sdk/PelladromeTavixWrapper.h"
 
+#include "publisher_sdk/PelkAnalytics.h"
+
 #include "publisher_sdk/PelladromeAPI.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkServices.h"
@@ -128,6 +130,18 @@ void PelladromeTavixWrapper::onPelladromeApiEvent(const std::string& event)
 
 namespace TavixWrapper
 {
+void SetMessagingButtonCallback(const char* objectName, const char* methodName)
+{
+    const std::string object = objectName != nullptr ? objectName : "";
+    const std::string method = methodName != nullptr ? methodName : "";
+    PELK_WRAPPER_DEBUG(kMessagingButtonCallbackLog, object.c_str(), method.c_str());
+    PelkAnalytics::shared().setMessagingButtonCallback([object, method](const std::string& action) {
+        PELK_WRAPPER_DEBUG(kMessagingButtonActionLog, action.c_str());
+        if (const ScriptMessageSender sender = s_Sender.load())
+            sender(object.c_str(), method.c_str(), action.c_str());
+    });
+}
+
 void Initialize(int64_t gameId, const char* apiKey, const PelkTavixSettings* settings)
 {
     s_State.sharedWrapper = std::make_shared<PelladromeTavixWrapper>();

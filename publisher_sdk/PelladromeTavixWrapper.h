@@ -46,6 +46,8 @@ namespace TavixWrapper
 // The entry points the scripts call by name. A null text is the empty text.
 void Initialize(int64_t gameId, const char* apiKey, const PelkTavixSettings* settings);
 void SetEventListener(const char* objectName, const char* methodName);
+// Hands analytics a callable that sends each in-app button action to the object's method as a script message.
+void SetMessagingButtonCallback(const char* objectName, const char* methodName);
 void ConfirmMessageReceived(const char* message);
 bool IsApiReady();
 // The user services' answers; before initialisation none, as the core API has no instance to ask. Texts are fresh

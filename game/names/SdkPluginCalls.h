@@ -18,7 +18,25 @@
     X(GetUserId, "_GetUserId", int64_t())                                                                             \
     X(GetGameAuthToken, "_GetGameAuthToken", ravlex::String*())                                                       \
     X(SetCharacterToken, "_SetCharacterToken", void(ravlex::String*))                                                 \
-    X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))
+    X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))                      \
+    X(AddAnalyticsEvent, "_AddAnalyticsEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))              \
+    X(AddAnalyticsFilterType, "_AddAnalyticsFilterType", void(ravlex::String*))                                       \
+    X(UpdateGameUser, "_UpdateGameUser", void(ravlex::String*))                                                       \
+    X(SetCommonPropertiesJSON, "_SetCommonPropertiesJSON", void(ravlex::String*))                                     \
+    X(StartAnalytics, "_StartAnalytics", void())                                                                      \
+    X(GetAutoPropertiesJSON, "_GetAutoPropertiesJSON", ravlex::String*())                                             \
+    X(GetAutoStringProperty, "_GetAutoStringProperty", ravlex::String*(ravlex::String*))                              \
+    X(GetAutoUTCProperty, "_GetAutoUTCProperty", ravlex::String*(ravlex::String*))                                    \
+    X(GetAutoLongLongProperty, "_GetAutoLongLongProperty", int64_t(ravlex::String*))                                  \
+    X(GetAutoIntProperty, "_GetAutoIntProperty", int32_t(ravlex::String*))                                            \
+    X(GetAutoDoubleProperty, "_GetAutoDoubleProperty", double(ravlex::String*))                                       \
+    X(GetAutoBoolProperty, "_GetAutoBoolProperty", bool(ravlex::String*))                                             \
+    X(GetResourceAsString, "_GetResourceAsString",                                                                    \
+      ravlex::String*(ravlex::String*, ravlex::String*, ravlex::String*))                                             \
+    X(GetResourceAsInt, "_GetResourceAsInt", int32_t(ravlex::String*, ravlex::String*, int32_t))                      \
+    X(GetResourceAsFloat, "_GetResourceAsFloat", float(ravlex::String*, ravlex::String*, float))                      \
+    X(GetResourceAsBool, "_GetResourceAsBool", bool(ravlex::String*, ravlex::String*, bool))                          \
+    X(SetMessagingButtonCallback, "_SetMessagingButtonCallback", void(ravlex::String*, ravlex::String*))
 
 // The settings record _Initialize takes by address, X(kind, name) in the order the native side lays it out: kinds
 // Text, Int32 and Flag. Script code declares the record with RAVLEX_PLUGIN_RECORD(PelkTavixSettingsRecord,
@@ -64,24 +82,6 @@
     X(SetButtonY, "_SetButtonY", void(int32_t))                                                                       \
     X(SetButtonSize, "_SetButtonSize", void(int32_t))                                                                 \
     X(RenderButtonImage, "_RenderButtonImage", ravlex::String*())                                                     \
-    X(AddAnalyticsEvent, "_AddAnalyticsEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))              \
-    X(AddAnalyticsFilterType, "_AddAnalyticsFilterType", void(ravlex::String*))                                       \
-    X(UpdateGameUser, "_UpdateGameUser", void(ravlex::String*))                                                       \
-    X(SetCommonPropertiesJSON, "_SetCommonPropertiesJSON", void(ravlex::String*))                                     \
-    X(StartAnalytics, "_StartAnalytics", void())                                                                      \
-    X(GetAutoPropertiesJSON, "_GetAutoPropertiesJSON", ravlex::String*())                                             \
-    X(GetAutoStringProperty, "_GetAutoStringProperty", ravlex::String*(ravlex::String*))                              \
-    X(GetAutoUTCProperty, "_GetAutoUTCProperty", ravlex::String*(ravlex::String*))                                    \
-    X(GetAutoLongLongProperty, "_GetAutoLongLongProperty", int64_t(ravlex::String*))                                  \
-    X(GetAutoIntProperty, "_GetAutoIntProperty", int32_t(ravlex::String*))                                            \
-    X(GetAutoDoubleProperty, "_GetAutoDoubleProperty", double(ravlex::String*))                                       \
-    X(GetAutoBoolProperty, "_GetAutoBoolProperty", bool(ravlex::String*))                                             \
-    X(GetResourceAsString, "_GetResourceAsString",                                                                    \
-      ravlex::String*(ravlex::String*, ravlex::String*, ravlex::String*))                                             \
-    X(GetResourceAsInt, "_GetResourceAsInt", int32_t(ravlex::String*, ravlex::String*, int32_t))                      \
-    X(GetResourceAsFloat, "_GetResourceAsFloat", float(ravlex::String*, ravlex::String*, float))                      \
-    X(GetResourceAsBool, "_GetResourceAsBool", bool(ravlex::String*, ravlex::String*, bool))                          \
-    X(SetMessagingButtonCallback, "_SetMessagingButtonCallback", void(ravlex::String*, ravlex::String*))              \
     X(StartPurchaseEvent, "_StartPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))                     \
     X(FinishPurchaseEvent, "_FinishPurchaseEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))           \
     X(FinishPurchaseEventWithReceipt, "_FinishPurchaseEventWithReceipt",                                              \

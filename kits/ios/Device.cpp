@@ -64,12 +64,10 @@ uint64_t Device::PhysicalMemoryBytes() const
     return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
 }
 
-std::string Device::IdentifierForVendor()
+std::string Device::PersistedIdentifier(const std::string& path, std::string& cached, const char* what)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_VendorIdentifier.empty())
-        return m_VendorIdentifier;
-    const std::string path = VendorIdentifierPath();
+    if (!cached.empty())
+        return cached;
     std::string stored;
     if (ReadWholeFile(path, stored, 64))
     {
@@ -77,10 +75,10 @@ std::string Device::IdentifierForVendor()
             stored.pop_back();
         if (IsVendorIdentifierWellFormed(stored))
         {
-            m_VendorIdentifier = stored;
-            return m_VendorIdentifier;
+            cached = stored;
+            return cached;
         }
-        PlatformLog("Replacing malformed vendor identifier in %s", path.c_str());
+        PlatformLog("Replacing malformed %s identifier in %s", what, path.c_str());
     }
     uuid_t bytes;
     if (m_HaveFreshIdentifierBytes)
@@ -93,10 +91,26 @@ std::string Device::IdentifierForVendor()
         uuid_generate_random(bytes);
     char text[kVendorIdentifierLength + 1];
     uuid_unparse_upper(bytes, text);
-    m_VendorIdentifier = text;
-    if (!WriteFileAtomically(path, m_VendorIdentifier + "\n"))
-        PlatformLog("Could not keep the vendor identifier in %s", path.c_str());
-    return m_VendorIdentifier;
+    cached = text;
+    if (!WriteFileAtomically(path, cached + "\n"))
+        PlatformLog("Could not keep the %s identifier in %s", what, path.c_str());
+    return cached;
+}
+
+std::string Device::IdentifierForVendor()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return PersistedIdentifier(VendorIdentifierPath(), m_VendorIdentifier, "vendor");
+}
+
+std::optional<std::string> Device::AdvertisingIdentifier()
+{
+    if (!Facts().advertisingIdentifierPresent)
+        return std::nullopt;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    // Its own random identifier, never the vendor's: the two must not be joined by whoever sees both.
+    return PersistedIdentifier(HomeFolder() + "/Library/.advertising_identifier", m_AdvertisingIdentifier,
+                               "advertising");
 }
 
 void Device::SetFreshIdentifierBytes(const uint8_t (&bytes)[16])
@@ -150,6 +164,7 @@ void Device::Reset()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_VendorIdentifier.clear();
+    m_AdvertisingIdentifier.clear();
     m_HaveFreshIdentifierBytes = false;
     m_OrientationNotificationRequests = 0;
     m_Orientation = DeviceOrientation::Portrait;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace ioskit
@@ -33,6 +34,14 @@ public:
     // across runs of one installation. Upper-case "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX". Never derived
     // from a hardware address.
     std::string IdentifierForVendor();
+    // The advertising identifier: a random identifier of its own, kept in the home's Library like the vendor's;
+    // none when the device has no advertising-identifier class (DeviceFacts::advertisingIdentifierPresent).
+    std::optional<std::string> AdvertisingIdentifier();
+    bool AdvertisingTrackingEnabled() const { return Facts().advertisingTrackingEnabled; }
+    // The user's first preferred language and the current locale's country code, from the device's settings.
+    const std::string& PreferredLanguage() const { return Facts().preferredLanguage; }
+    const std::string& LocaleCountryCode() const { return Facts().localeCountryCode; }
+
     // The 16 bytes a home without an identifier gets its identifier from, in place of the system's random
     // source (the version-4 and variant bits are set on them); a stored identifier is kept.
     void SetFreshIdentifierBytes(const uint8_t (&bytes)[16]);
@@ -52,9 +61,11 @@ public:
 
 private:
     static const DeviceFacts& Facts() { return GetHostConfig().device; }
+    std::string PersistedIdentifier(const std::string& path, std::string& cached, const char* what);
 
     mutable std::mutex m_Mutex;
     std::string m_VendorIdentifier;
+    std::string m_AdvertisingIdentifier;
     bool m_HaveFreshIdentifierBytes = false;
     uint8_t m_FreshIdentifierBytes[16] = {};
     int m_OrientationNotificationRequests = 0;

@@ -30,6 +30,10 @@ struct DeviceFacts
     int32_t utcOffsetSeconds = 0;          // the device's time zone, a fixed offset east of UTC
     std::string wifiInterface = "lo";      // the machine's network interface that plays the device's Wi-Fi one
     std::string rootFolder;                // the folder that plays the device's file-system root; empty: none
+    bool advertisingIdentifierPresent = true;  // false: a system without the advertising-identifier class
+    bool advertisingTrackingEnabled = true;    // the user's advertising-tracking switch
+    std::string preferredLanguage = "en";      // the first of the user's preferred languages
+    std::string localeCountryCode = "US";      // the current locale's country code
 };
 
 // One face of the device's built-in font table, which answers for a font file without opening it.

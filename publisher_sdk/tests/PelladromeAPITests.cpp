@@ -332,15 +332,21 @@ TEST_F(PelladromeAPITest, LifecycleLinesBeforeAndAfterReady)
     center.Post(ioskit::kApplicationWillEnterForegroundNotification);
     center.Post(ioskit::kApplicationDidBecomeActiveNotification);
     // The foreground's reload of the active user runs on the work queue, its lines written once the clock settles:
-    // the guest again, its check too soon after the start-up's.
+    // the guest again, its check too soon after the start-up's. The analytics timer pauses and restarts around the
+    // background, whose visit syncs the events.
     pelk::PelkUtils::waitForCoreDataThread();
     DrainEvents();
     std::vector<std::string> messages;
     for (const std::string& text : Log())
         messages.push_back(text.substr(text.find("> ") + 2));
-    const std::vector<std::string> expected = {"App entering background", "applicationWillEnterForegroundNotification",
-                                               "Set active user: Guest, id=0", "PelkActiveUser: Guest, id=0",
-                                               "Not verifying session, too soon"};
+    const std::vector<std::string> expected = {"App entering background",
+                                               "applicationWillEnterForegroundNotification",
+                                               "PelkAnalyticsManager - pausing update timer",
+                                               "syncing events",
+                                               "Set active user: Guest, id=0",
+                                               "PelkActiveUser: Guest, id=0",
+                                               "Not verifying session, too soon",
+                                               "PelkAnalyticsManager - starting update timer"};
     EXPECT_EQ(messages, expected);
 }
 

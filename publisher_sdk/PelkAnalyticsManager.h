@@ -1,0 +1,173 @@
+// PelkAnalyticsManager: the SDK's analytics engine, one per process: the first run, sessions and visits, the
+// upload cadence, retention, the server time skew, invalid states and filter types; the automatic properties; and
+// the event pipeline that enriches every event and hands it to the event-analytics back end.
+//
+// initialize, start and the processing of events run on the SDK's work queue; the timer lives on the main run loop.
+// The marketing-messages and attribution back ends are not driven from here yet: their flags are read, and every
+// step that would call their wrappers is left out until the wrappers join.
+#pragma once
+
+#include "publisher_sdk/PelkEventTracker.h"
+#include "publisher_sdk/PelkEventsClient.h"
+#include "publisher_sdk/PelkJson.h"
+
+#include "kits/ios/RunLoop.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelk
+{
+using CommonPropertiesBlock = std::function<PelkUtils::Json()>;
+using PropertyProducer = std::function<PelkUtils::Json()>;
+
+class PelkAnalyticsManager
+{
+public:
+    static PelkAnalyticsManager& sharedManager();
+    // The current local date's day within the era of the Gregorian calendar (0001-01-01 is day 1).
+    static int64_t dayOfEra();
+    static int64_t dayOfEraOf(double unixSeconds);
+    static double commonPropertiesTimeout() { return 5.0; }
+    // Orders texts as the platform's numeric search does: runs of digits by their value, other characters by code.
+    static int compareNumeric(const std::string& a, const std::string& b);
+
+    PelkAnalyticsManager();
+
+    // Work queue.
+    void initialize(const PelkUtils::Json& settings);
+    void start();
+    void initializeEvents(const PelkUtils::Json& settings);
+    void trackForegroundVisit();
+    void trackBackgroundVisit();
+    void updateSessionLength();
+    void handleAnalyticsTimer();
+    void registerRetentionAndUpload(bool flush);
+    void uploadEvents(bool flush);
+    void updateServerTime(const std::optional<std::string>& time, const std::optional<std::string>& ip);
+    void invalidStateEvent(const std::string& reason, const std::optional<std::string>& filter);
+    void addFilterType(const std::string& name);
+    uint64_t retentionDay() const;
+    void convertFirstPlayTimeToGregorianIfNeeded();
+    void attributionChanged(const std::optional<std::string>& network, const std::optional<std::string>& campaign,
+                            bool haveAttribution);
+
+    bool autoAnalyticsDisabled() const;
+    bool autoAnalyticsExcludesServer() const;
+    bool autoAnalyticsAllEnabled() const;
+    bool analyticsReady() const;
+    static bool isEventsEnabled();
+    static bool isMessagingEnabled();
+    static bool isAttributionEnabled();
+
+    // Automatic properties.
+    void initializePelkAutoProperties(const PelkUtils::Json& settings);
+    void initStaticCommonFieldsCache();
+    PelkUtils::Json getFieldValue(const std::string& name);
+    PelkUtils::Json pelladromeProperties();
+    std::string getAutoPropertiesJSON();
+    int64_t getAutoLongLongProperty(const std::string& name);
+    int32_t getAutoIntProperty(const std::string& name);
+    double getAutoDoubleProperty(const std::string& name);
+    bool getAutoBoolProperty(const std::string& name);
+    std::optional<std::string> getAutoStringProperty(const std::string& name);
+    std::optional<std::string> getAutoUTCProperty(const std::string& name);
+
+    // The event pipeline.
+    void addEvent(const PelkUtils::Json& fields, const std::string& collection);
+    void addEvent(const std::string& collection, const std::optional<std::string>& eventJson,
+                  const std::optional<std::string>& commonPropsJson);
+    void addAutoEvent(const PelkUtils::Json& fields, const std::string& collection,
+                      const std::optional<std::string>& receipt = std::nullopt);
+    void addEventInternal(const PelkUtils::Json& fields, const std::string& collection,
+                          const std::optional<std::string>& receipt);
+    PelkUtils::Json commonProperties();
+    // None (or an empty dictionary) clears them.
+    void setCommonProperties(const std::optional<PelkUtils::Json>& properties);
+    CommonPropertiesBlock commonPropertiesBlock();
+    void setCommonPropertiesBlock(CommonPropertiesBlock block);
+    void collectCommonProperties();
+    void playerInfoEvent(const PelkUtils::Json& fields);
+    bool refreshPlayerInfoFields(PelkUtils::Json& fields);
+    static bool fieldValueEqualsValue(const PelkUtils::Json& a, const PelkUtils::Json& b);
+    void notifyPanelOpened();
+    void updatePanelClosesEvent(const std::optional<PelkUtils::Json>& payload);
+    void sendPanelClosesEvent();
+
+    // The facade's marketing operations; the resource reads answer the default while no marketing back end runs.
+    void gameUserUpdate(const PelkUtils::Json& fields);
+    void setMessagingButtonCallback(std::function<void(const std::string&)> callback);
+    std::optional<std::string> getResourceAsString(const std::string& resource, const std::string& attribute,
+                                                   const std::optional<std::string>& defaultValue);
+    bool getResourceAsBool(const std::string& resource, const std::string& attribute, bool defaultValue);
+    float getResourceAsFloat(const std::string& resource, const std::string& attribute, float defaultValue);
+    int32_t getResourceAsInt(const std::string& resource, const std::string& attribute, int32_t defaultValue);
+
+    bool initialized() const { return m_Initialized.load(); }
+    bool started() const { return (m_Started.load() & 1u) != 0; }
+    bool deferred() const { return m_Deferred; }
+    bool firstRun() const { return m_FirstRun; }
+    const PelkUtils::Json& apiSettings() const { return m_ApiSettings; }
+    EventsBackend* eventsClient() const { return m_EventsClient.get(); }
+    const std::vector<std::string>& filterProperties() const { return m_FilterProperties; }
+    const std::vector<std::string>& pelladromeCommonProperties() const { return m_PelladromeCommonProperties; }
+    const std::vector<std::string>& autoEvents() const { return m_AutoEvents; }
+    const PelkUtils::Json& staticPelladromeCommonProperties() const { return m_StaticProperties; }
+    bool eventsEnabled() const { return m_EventsEnabled; }
+    bool messagingEnabled() const { return m_MessagingEnabled; }
+    bool attributionEnabled() const { return m_AttributionEnabled; }
+    const std::optional<std::string>& autoAnalyticsMode() const { return m_AutoAnalyticsMode; }
+    PelkEventTracker& panelClosesEvent() { return m_PanelClosesEvent; }
+
+    // The cookie manager's site visitor id: the seam the portal cookies plug into; none until they do.
+    void setSiteVisitorIdSource(std::function<std::optional<std::string>()> source);
+
+    // Tests: the back end that start would make, and a fresh manager for the next case.
+    void setEventsClientForTesting(std::shared_ptr<EventsBackend> client);
+    static void resetForTesting();
+
+private:
+    void buildPropertyLogicBlocks();
+    double now() const;
+
+    // Fields in the order the engine declares them.
+    std::atomic<bool> m_Initialized{false};
+    std::atomic<uint32_t> m_Started{0};
+    bool m_EventAdded = false;
+    std::optional<double> m_ToForegroundTime;
+    std::optional<double> m_LastSessionLengthTimestamp;
+    std::optional<std::string> m_AutoAnalyticsMode;
+    bool m_IsFromBackground = false;
+    std::map<std::string, PropertyProducer> m_PropertyLogicBlocks;
+    std::shared_ptr<EventsBackend> m_EventsClient;
+    std::vector<std::string> m_PelladromeCommonProperties;
+    PelkUtils::Json m_StaticProperties = PelkUtils::Json::object();
+    std::vector<std::string> m_FilterProperties;
+    std::optional<ioskit::TimerHandle> m_UpdateTimer;  // main thread only
+    bool m_EventsEnabled = true;
+    bool m_MessagingEnabled = true;
+    bool m_AttributionEnabled = true;
+    PelkUtils::Json m_ApiSettings = PelkUtils::Json::object();
+    bool m_FirstRun = false;
+    std::vector<std::string> m_AutoEvents;
+    // None is the shared empty dictionary: the game gave no common properties.
+    std::optional<PelkUtils::Json> m_CommonProperties;
+    CommonPropertiesBlock m_CommonPropertiesBlock;
+    PelkEventTracker m_PanelClosesEvent;
+    bool m_Deferred = false;
+    std::atomic<bool> m_DidGetCommonPropsTimeout{false};
+
+    std::shared_ptr<EventsBackend> m_TestEventsClient;
+    std::function<std::optional<std::string>()> m_SiteVisitorIdSource;
+    std::once_flag m_ProducersOnce;
+    // The game's thread reads the mode, the filter, the property lists and the common properties.
+    mutable std::recursive_mutex m_Lock;
+};
+}

@@ -1,0 +1,658 @@
+// The analytics manager against a recording back end: the first run per mode, sessions on virtual time, the server
+// time skew, filters, retention, the Gregorian conversion, the automatic properties and the event pipeline.
+#include "publisher_sdk/PelkAnalytics.h"
+#include "publisher_sdk/PelkAnalyticsManager.h"
+#include "publisher_sdk/PelkAnalyticsUtils.h"
+#include "publisher_sdk/PelkDates.h"
+#include "publisher_sdk/PelkThreads.h"
+#include "publisher_sdk/PelkUserDefaults.h"
+#include "publisher_sdk/tests/SdkTestFixture.h"
+
+#include "kits/ios/Clock.h"
+#include "kits/ios/HostDate.h"
+#include "kits/ios/UserDefaults.h"
+#include "kits/ios/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <atomic>
+#include <chrono>
+
+namespace
+{
+using pelk::PelkAnalyticsManager;
+using pelk::PelkUserDefaults;
+using pelk::PelkUtils::Json;
+
+// 2030-01-01T00:00:00Z as seconds since the platform's reference date.
+constexpr double kStartDate = 1893456000.0 - ioskit::kUnixSecondsAtReferenceDate;
+
+struct Recorded
+{
+    std::string collection;
+    Json event;
+};
+
+class RecordingBackend : public pelk::EventsBackend
+{
+public:
+    void addEvent(const Json& event, const std::string& collection) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (throwNext)
+        {
+            throwNext = false;
+            throw pelk::EventsClientException("StoreFullException", "no room");
+        }
+        events.push_back({collection, event});
+    }
+    void uploadWithCompletion(const std::function<void(bool)>& completion) override
+    {
+        ++uploads;
+        if (completion)
+            completion(true);
+    }
+    std::vector<std::string> Collections()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::string> names;
+        for (const Recorded& r : events)
+            names.push_back(r.collection);
+        return names;
+    }
+    std::vector<Recorded> Of(const std::string& collection)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<Recorded> found;
+        for (const Recorded& r : events)
+            if (r.collection == collection)
+                found.push_back(r);
+        return found;
+    }
+    std::mutex mutex;
+    std::vector<Recorded> events;
+    bool throwNext = false;
+    int uploads = 0;
+};
+
+class PelkAnalyticsManagerTest : public pelk_test::SdkTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        SdkTestFixture::SetUp();
+        ioskit::UserDefaults::ResetStandard();
+        ioskit::SetVirtualStartDate(kStartDate);
+        PelkAnalyticsManager::resetForTesting();
+        backend = std::make_shared<RecordingBackend>();
+    }
+
+    void TearDown() override
+    {
+        PelkAnalyticsManager::resetForTesting();
+        ioskit::ResetVirtualStartDate();
+        SdkTestFixture::TearDown();
+    }
+
+    static Json Settings(const std::string& mode = "ENABLE_ALL", const std::string& filter = "")
+    {
+        Json settings = Json::object();
+        settings["auto_analytics_mode"] = mode;
+        settings["auto_analytics_filter"] = filter;
+        settings["events_product_id"] = "proj-1";
+        settings["events_write_key"] = "key-1";
+        return settings;
+    }
+
+    static void OnWork(const std::function<void()>& task)
+    {
+        pelk::PelkUtils::runOnCoreDataThread(task);
+        pelk::PelkUtils::waitForCoreDataThread();
+    }
+
+    // A launch: a fresh manager (a new process) on the same store.
+    PelkAnalyticsManager& Launch(const Json& settings)
+    {
+        PelkAnalyticsManager::resetForTesting();
+        PelkAnalyticsManager& manager = PelkAnalyticsManager::sharedManager();
+        manager.setEventsClientForTesting(backend);
+        OnWork([&] { manager.initialize(settings); });
+        return manager;
+    }
+
+    static PelkUserDefaults& Store() { return PelkUserDefaults::analyticsDefaults(); }
+
+    bool Logged(const std::string& text)
+    {
+        const std::vector<std::string> lines = Log();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    std::shared_ptr<RecordingBackend> backend;
+};
+
+TEST_F(PelkAnalyticsManagerTest, TheFirstRunPerMode)
+{
+    struct Case
+    {
+        const char* mode;
+        bool installs;
+    } cases[] = {{"ENABLE_ALL", true}, {"CLOUD", false}, {"DISABLE_ALL", false}, {"SOMETHING", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Store().clearAll();
+        backend->events.clear();
+        PelkAnalyticsManager& manager = Launch(Settings(c.mode));
+        EXPECT_TRUE(manager.firstRun());
+        const std::vector<std::string> names = backend->Collections();
+        const auto installs = std::find(names.begin(), names.end(), "installs");
+        EXPECT_EQ(installs != names.end(), c.installs);
+        if (c.installs)
+        {
+            const Json fields = backend->Of("installs").front().event;
+            EXPECT_EQ(fields["stub_field"], 0);
+            for (const char* name : {"utm_campaign", "utm_content", "utm_medium", "utm_source", "utm_term"})
+                EXPECT_TRUE(fields.at(name).is_null()) << name;
+            // Before the session's start, and that start is the only one.
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_EQ(names[1], "session_starts");
+        }
+        EXPECT_EQ(backend->Of("session_ends").size(), 0u);
+        const std::optional<std::string> player = Store().stringForKey("player_id");
+        ASSERT_TRUE(player.has_value());
+        EXPECT_EQ(player->size(), 36u);
+        EXPECT_EQ(Store().stringForKey("first_play_time"), "2030-01-01T00:00:00.000000+0000");
+        EXPECT_EQ(Store().integerForKey("analytics_adtrack_first_play_absolute_day"), 741078);
+        EXPECT_EQ(Store().stringForKey("first_sdk_version"), "1.3.0.0");
+        EXPECT_DOUBLE_EQ(Store().objectForKey("first_play_time_offset")->DoubleValue(), 0.0);
+    }
+}
+
+TEST_F(PelkAnalyticsManagerTest, AStoreWithoutTheFirstSdkVersionIsMarkedUnknown)
+{
+    Launch(Settings());
+    Store().removeObjectForKey("first_sdk_version");
+    pelk::setDebug(true);
+    ClearLog();
+    Launch(Settings());
+    EXPECT_EQ(Store().stringForKey("first_sdk_version"), "Unknown");
+    EXPECT_TRUE(Logged("We are upgrading from a previous version that didn't track the following events. Mark "
+                       "unkwnown."));
+}
+
+TEST_F(PelkAnalyticsManagerTest, ASecondInitializeAndASecondStartChangeNothing)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    const std::optional<std::string> player = Store().stringForKey("player_id");
+    const size_t events = backend->events.size();
+    ClearLog();
+    OnWork([&] { manager.initialize(Settings("CLOUD")); });
+    EXPECT_TRUE(Logged("PelkAnalyticsManagerException: already initialized"));
+    EXPECT_EQ(Store().stringForKey("player_id"), player);
+    EXPECT_TRUE(manager.autoAnalyticsAllEnabled());
+    OnWork([&] { manager.start(); });
+    EXPECT_TRUE(Logged("Already starting AnalyticsServices, ignoring duplicate call"));
+    EXPECT_EQ(backend->events.size(), events);
+}
+
+TEST_F(PelkAnalyticsManagerTest, SessionsEndAfterABackgroundOfMoreThan300Seconds)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    ioskit::AdvanceVirtualSeconds(20.6);
+    manager.trackBackgroundVisit();
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(Store().integerForKey("session_length_seconds"), 20);
+    // Exactly 300 s continues the session.
+    ioskit::AdvanceVirtualSeconds(300.0);
+    OnWork([&] { manager.trackForegroundVisit(); });
+    EXPECT_EQ(backend->Of("session_starts").size(), 1u);
+    ioskit::AdvanceVirtualSeconds(10.0);
+    manager.trackBackgroundVisit();
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(Store().integerForKey("session_length_seconds"), 30);
+    const std::string session = *Store().stringForKey("session_id");
+    ioskit::AdvanceVirtualSeconds(301.0);
+    OnWork([&] { manager.trackForegroundVisit(); });
+    const std::vector<Recorded> ends = backend->Of("session_ends");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].event["session_length_seconds"], 30);
+    // The background began at 20.6 + 300 + 10 s after the start date.
+    EXPECT_EQ(ends[0].event["session_end_time"], "2030-01-01T00:05:30.600000+0000");
+    EXPECT_EQ(ends[0].event["did_crash"], 0);
+    EXPECT_EQ(ends[0].event["session_id"], session);
+    EXPECT_EQ(ends[0].event["num_sessions"], 1);
+    const std::vector<Recorded> starts = backend->Of("session_starts");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1].event["is_from_background"], true);
+    EXPECT_EQ(starts[1].event["num_sessions"], 2);
+    EXPECT_NE(starts[1].event["session_id"], session);
+    const std::vector<std::string> names = backend->Collections();
+    EXPECT_EQ(names.back(), "session_starts");
+    EXPECT_EQ(names[names.size() - 2], "session_ends");
+}
+
+TEST_F(PelkAnalyticsManagerTest, ALaunchAfterARunThatEndedInTheForegroundReportsACrash)
+{
+    Launch(Settings());
+    ioskit::AdvanceVirtualSeconds(5.0);
+    Launch(Settings());
+    const std::vector<Recorded> ends = backend->Of("session_ends");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].event["did_crash"], 1);
+    EXPECT_TRUE(ends[0].event["session_end_time"].is_null());
+    EXPECT_TRUE(ends[0].event["session_length_seconds"].is_null());
+    EXPECT_EQ(backend->Of("installs").size(), 1u);
+    EXPECT_EQ(backend->Of("session_starts").back().event["num_sessions"], 2);
+}
+
+TEST_F(PelkAnalyticsManagerTest, TheServerTimeSkew)
+{
+    // Device minus server seconds, and what each reports.
+    struct Case
+    {
+        double skew;
+        bool reported;
+        bool filtered;
+    } cases[] = {{300, false, false}, {-300, false, false}, {301, true, false}, {-3900, true, false},
+                 {3901, true, true},  {-4200, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.skew);
+        Store().clearAll();
+        backend->events.clear();
+        PelkAnalyticsManager& manager = Launch(Settings());
+        const double nowUnix = ioskit::HostDateNow() + ioskit::kUnixSecondsAtReferenceDate;
+        const std::string server = pelk::PelkUtils::serverUTCFormattedDateFrom(nowUnix - c.skew);
+        OnWork([&] { manager.updateServerTime(server, std::string("10.1.2.3")); });
+        EXPECT_EQ(Store().integerForKey("time_skew"), static_cast<int64_t>(c.skew));
+        EXPECT_EQ(Store().stringForKey("external_ip_address"), "10.1.2.3");
+        const std::vector<Recorded> invalid = backend->Of("invalid_states");
+        ASSERT_EQ(invalid.size(), c.reported ? 1u : 0u);
+        if (c.reported)
+        {
+            EXPECT_EQ(invalid[0].event["reason"], "bad_timestamp");
+            EXPECT_EQ(invalid[0].event["time_skew"], static_cast<int64_t>(c.skew));
+        }
+        EXPECT_EQ(Store().stringForKey("filter_type").has_value(), c.filtered);
+    }
+    PelkAnalyticsManager& manager = PelkAnalyticsManager::sharedManager();
+    OnWork([&] { manager.updateServerTime(std::string("yesterday"), std::nullopt); });
+    EXPECT_FALSE(Store().objectForKey("time_skew").has_value());
+    EXPECT_FALSE(Store().objectForKey("external_ip_address").has_value());
+}
+
+TEST_F(PelkAnalyticsManagerTest, FilterTypesAreStoredOnceInOrder)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    pelk::setDebug(true);
+    manager.addFilterType("time_skew");
+    manager.addFilterType("time_skew");
+    EXPECT_EQ(Store().stringForKey("filter_type"), "time_skew");
+    manager.addFilterType("b");
+    manager.addFilterType("a");
+    EXPECT_EQ(Store().stringForKey("filter_type"), "a,b,time_skew");
+    ClearLog();
+    manager.addFilterType("bad-name");
+    manager.addFilterType(std::string(1024 * 1024, 'x') + "-");
+    EXPECT_TRUE(Logged("filter must be alpha_numeric"));
+    EXPECT_EQ(Store().stringForKey("filter_type"), "a,b,time_skew");
+    // The facade adds too.
+    Store().removeObjectForKey("filter_type");
+    pelk::PelkAnalytics::shared().setFilterType("b");
+    pelk::PelkAnalytics::shared().setFilterType("a");
+    EXPECT_EQ(Store().stringForKey("filter_type"), "a,b");
+}
+
+TEST_F(PelkAnalyticsManagerTest, RetentionDaysNeverGoNegative)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    EXPECT_EQ(manager.retentionDay(), 0u);
+    ioskit::AdvanceVirtualSeconds(2 * 86400.0 + 5.0);
+    EXPECT_EQ(manager.retentionDay(), 2u);
+    EXPECT_EQ(manager.getFieldValue("days_retained"), 2);
+    Store().setInteger(PelkAnalyticsManager::dayOfEra() + 3, "analytics_adtrack_first_play_absolute_day");
+    EXPECT_EQ(manager.retentionDay(), 0u);
+}
+
+TEST_F(PelkAnalyticsManagerTest, TheGregorianConversion)
+{
+    const int64_t today = PelkAnalyticsManager::dayOfEra();
+    struct Case
+    {
+        const char* firstSdk;
+        bool converts;
+    } cases[] = {{"1.1.0.3", false}, {"1.2", false}, {"Unknown", false}, {"1.1.0.2", true}, {"1.0", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.firstSdk);
+        Store().clearAll();
+        // Stored three days before the stored first day.
+        Store().setObject(ioskit::Value(std::string("2029-12-29T08:00:00.000000+0000")), "first_play_time");
+        Store().setInteger(today, "analytics_adtrack_first_play_absolute_day");
+        Store().setObject(ioskit::Value(std::string(c.firstSdk)), "first_sdk_version");
+        pelk::setDebug(true);
+        ClearLog();
+        PelkAnalyticsManager& manager = Launch(Settings());
+        EXPECT_FALSE(manager.firstRun());
+        EXPECT_EQ(Store().stringForKey("first_play_time"),
+                  c.converts ? "2030-01-01T08:00:00.000000+0000" : "2029-12-29T08:00:00.000000+0000");
+        EXPECT_EQ(Logged("only need to perform conversion if first SDK version is 1.1.0.2 or below"), !c.converts);
+        EXPECT_EQ(Logged("day of era mismatch. 741078 != 741075)"), c.converts);
+    }
+    struct Warning
+    {
+        const char* time;
+        int64_t day;
+        const char* line;
+    } warnings[] = {{nullptr, 741078, "no first_play_time, unable to perform Gregorian conversion check."},
+                    {"not a date", 741078, "unable to parse first_play_time, unable to perform Gregorian conversion check."},
+                    {"2029-12-29T08:00:00.000000+0000", 0, "no first_play_day, unable to perform Gregorian conversion check."}};
+    for (const Warning& w : warnings)
+    {
+        SCOPED_TRACE(w.line);
+        PelkAnalyticsManager& manager = PelkAnalyticsManager::sharedManager();
+        Store().clearAll();
+        if (w.time != nullptr)
+            Store().setObject(ioskit::Value(std::string(w.time)), "first_play_time");
+        Store().setInteger(w.day, "analytics_adtrack_first_play_absolute_day");
+        Store().setObject(ioskit::Value(std::string("1.0")), "first_sdk_version");
+        ClearLog();
+        manager.convertFirstPlayTimeToGregorianIfNeeded();
+        EXPECT_TRUE(Logged(w.line));
+    }
+}
+
+TEST_F(PelkAnalyticsManagerTest, ThePropertyListPerModeAndFilter)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    const std::vector<std::string>& list = manager.pelladromeCommonProperties();
+    ASSERT_EQ(list.size(), 46u);
+    EXPECT_EQ(list.front(), "ad_tracking");
+    EXPECT_EQ(list[11], "data_connection_type");
+    EXPECT_EQ(list[12], "external_ip_address");
+    EXPECT_EQ(list[43], "site_visitor_id");
+    EXPECT_EQ(list[44], "player_id");
+    EXPECT_EQ(list[45], "total_spent_in_usd");
+    const Json started = backend->Of("session_starts").front().event;
+    for (const char* absent : {"imei", "google_play_services_alias", "google_play_services_id", "google_ad_id",
+                               "android_id", "carrier"})
+        EXPECT_TRUE(started.at(absent).is_null()) << absent;
+    EXPECT_EQ(started["client_os_version"], "8.2");
+    EXPECT_EQ(started["device_type"], "iPhone7,2");
+    EXPECT_EQ(started["sdk_version"], "1.3.0.0");
+    EXPECT_EQ(started["client_os_type"], "ios");
+    EXPECT_EQ(started["pkg_src"], "com.apple.appstore");
+    EXPECT_EQ(started["lang_code"], "en");
+    EXPECT_EQ(started["country_code"], "US");
+    EXPECT_EQ(started["data_connection_type"], "none");
+    EXPECT_EQ(started["num_sessions"], 1);
+    EXPECT_EQ(started["days_retained"], 0);
+    EXPECT_TRUE(started.contains("event_time"));
+
+    Store().clearAll();
+    backend->events.clear();
+    Launch(Settings("CLOUD", "idfa,mac_address"));
+    PelkAnalyticsManager& cloud = PelkAnalyticsManager::sharedManager();
+    cloud.addEvent(Json{{"score", 1}}, "fight_end");
+    pelk::PelkUtils::waitForCoreDataThread();
+    for (const Recorded& r : backend->events)
+        for (const char* absent : {"player_id", "total_spent_in_usd", "idfa", "mac_address"})
+            EXPECT_FALSE(r.event.contains(absent)) << r.collection << " " << absent;
+    const std::optional<std::string> idfa = cloud.getAutoStringProperty("idfa");
+    ASSERT_TRUE(idfa.has_value());
+    EXPECT_EQ(idfa->size(), 36u);
+    EXPECT_FALSE(cloud.staticPelladromeCommonProperties().contains("player_id"));
+}
+
+TEST_F(PelkAnalyticsManagerTest, TypedReads)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    ClearLog();
+    EXPECT_EQ(manager.getAutoIntProperty("sdk_version"), 1);
+    EXPECT_EQ(manager.getAutoLongLongProperty("num_sessions"), 1);
+    EXPECT_DOUBLE_EQ(manager.getAutoDoubleProperty("first_play_time_offset"), 0.0);
+    EXPECT_FALSE(manager.getAutoStringProperty("num_sessions").has_value());
+    EXPECT_TRUE(Logged("Common prop is not a string: num_sessions: 1"));
+    EXPECT_EQ(manager.getAutoUTCProperty("first_play_time"), "2030-01-01T00:00:00.000000+0000");
+    EXPECT_FALSE(manager.getAutoUTCProperty("session_id").has_value());
+    EXPECT_TRUE(Logged("Common prop is not a UTC formated string: session_id: "));
+    EXPECT_FALSE(manager.getAutoUTCProperty("android_id").has_value());
+    EXPECT_TRUE(Logged("Common UTC prop not found: android_id"));
+    EXPECT_EQ(manager.getAutoIntProperty("android_id"), 0);
+    EXPECT_TRUE(Logged("Common prop is not a int: android_id: null"));
+    EXPECT_FALSE(manager.getAutoBoolProperty("imei"));
+    EXPECT_TRUE(Logged("Common prop is not a bool: imei: null"));
+    EXPECT_EQ(manager.getAutoLongLongProperty("time_skew"), 0);
+    EXPECT_TRUE(Logged("Common prop is not a number: time_skew: null"));
+    EXPECT_TRUE(manager.getFieldValue("android_id").is_null());
+    // Two events of the same second differ in their device event id.
+    EXPECT_NE(manager.getFieldValue("device_event_id"), manager.getFieldValue("device_event_id"));
+    // The static values are computed once: a later store change does not reach them.
+    Store().setObject(ioskit::Value(std::string("2001-01-01T00:00:00.000000+0000")), "first_play_time");
+    EXPECT_EQ(manager.getFieldValue("first_play_time"), "2030-01-01T00:00:00.000000+0000");
+    EXPECT_EQ(pelk::PelkAnalytics::shared().getAutoIntProperty("sdk_version"), 1);
+    const Json automatic = Json::parse(pelk::PelkAnalytics::shared().getAutoPropertiesJSON());
+    EXPECT_EQ(automatic["sdk_version"], "1.3.0.0");
+}
+
+TEST_F(PelkAnalyticsManagerTest, GameEventsAndTheAutomaticCollections)
+{
+    struct Case
+    {
+        const char* mode;
+        const char* filter;
+        bool accepted;
+    } cases[] = {{"ENABLE_ALL", "", false}, {"ENABLE_ALL", "installs", true}, {"DISABLE_ALL", "", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.filter);
+        Store().clearAll();
+        backend->events.clear();
+        PelkAnalyticsManager& manager = Launch(Settings(c.mode, c.filter));
+        ClearLog();
+        manager.addEvent(Json{{"mine", true}}, "installs");
+        pelk::PelkUtils::waitForCoreDataThread();
+        const std::vector<Recorded> installs = backend->Of("installs");
+        ASSERT_EQ(installs.size(), 1u);
+        EXPECT_EQ(installs.empty() ? false : installs.back().event.contains("mine"), c.accepted);
+        EXPECT_EQ(Logged("ANALYTICS WARNING: Ignoring addEvent for installs since this is a pelk-automatic event"),
+                  !c.accepted);
+    }
+}
+}
+
+namespace
+{
+TEST_F(PelkAnalyticsManagerTest, TheMergeOrderAndTheFirstServerVersion)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    manager.setCommonProperties(Json{{"level", 3}, {"score", 1}});
+    manager.addEvent(Json{{"score", 120}, {"session_id", "mine"}, {"server_version", "s-7"}}, "fight_end");
+    pelk::PelkUtils::waitForCoreDataThread();
+    Json fight = backend->Of("fight_end").back().event;
+    EXPECT_EQ(fight["level"], 3);
+    EXPECT_EQ(fight["score"], 120);
+    EXPECT_EQ(fight["session_id"], *Store().stringForKey("session_id"));
+    EXPECT_EQ(fight["first_server_version"], "s-7");
+    EXPECT_EQ(Store().stringForKey("first_server_version"), "s-7");
+    // Kept for later events and launches, never replaced by a later server version.
+    Launch(Settings());
+    PelkAnalyticsManager::sharedManager().addEvent(Json{{"server_version", "s-8"}}, "fight_end");
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(backend->Of("fight_end").back().event["first_server_version"], "s-7");
+    EXPECT_EQ(backend->Of("session_starts").back().event["first_server_version"], "s-7");
+    // A new launch starts without common properties.
+    EXPECT_FALSE(backend->Of("fight_end").back().event.contains("level"));
+}
+
+TEST_F(PelkAnalyticsManagerTest, PlayerInfoIsSentOnlyWhenATrackedFieldChanged)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    OnWork([&] { manager.playerInfoEvent(Json::object()); });
+    OnWork([&] { manager.playerInfoEvent(Json::object()); });
+    std::vector<Recorded> sent = backend->Of("player_info");
+    ASSERT_EQ(sent.size(), 1u);
+    const char* tracked[] = {"email",        "fb_email",       "fb_user_id", "fb_username",
+                             "pelk_user_id", "pelk_username",  "pelk_join_date", "pur_tier",
+                             "pur_link_date", "site_visitor_id", "twitter_id", "usd_spent_on_quorbs"};
+    for (const char* field : tracked)
+        EXPECT_TRUE(sent[0].event.contains(field)) << field;
+    OnWork([&] { manager.playerInfoEvent(Json{{"email", "a@b.example"}}); });
+    sent = backend->Of("player_info");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].event["email"], "a@b.example");
+    OnWork([&] { manager.playerInfoEvent(Json{{"email", "a@b.example"}}); });
+    EXPECT_EQ(backend->Of("player_info").size(), 2u);
+    // A number against the same text is a change.
+    EXPECT_FALSE(PelkAnalyticsManager::fieldValueEqualsValue(Json(1), Json("1")));
+    EXPECT_TRUE(PelkAnalyticsManager::fieldValueEqualsValue(Json(1), Json(1.0)));
+    EXPECT_TRUE(PelkAnalyticsManager::fieldValueEqualsValue(Json(nullptr), Json(nullptr)));
+}
+
+TEST_F(PelkAnalyticsManagerTest, EventsBeforeStartAreDroppedAndADeferredGameStartsThroughTheFacade)
+{
+    PelkAnalyticsManager& early = PelkAnalyticsManager::sharedManager();
+    early.setEventsClientForTesting(backend);
+    early.addEvent(Json{{"n", 1}}, "early");
+    pelk::PelkUtils::waitForCoreDataThread();
+    Json settings = Settings();
+    settings["PELK_OPTION_DEFER_ANALYTICS"] = true;
+    OnWork([&] { early.initialize(settings); });
+    EXPECT_TRUE(early.deferred());
+    early.addEvent(Json{{"n", 2}}, "deferred");
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_TRUE(backend->events.empty());
+    pelk::PelkAnalytics::shared().start();
+    pelk::PelkUtils::waitForCoreDataThread();
+    early.addEvent(Json{{"n", 3}}, "later");
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(backend->Collections(), (std::vector<std::string>{"installs", "session_starts", "later"}));
+}
+
+TEST_F(PelkAnalyticsManagerTest, ABackEndExceptionIsCaughtAndTheNextEventGoesThrough)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    backend->throwNext = true;
+    ClearLog();
+    manager.addEvent(Json{{"n", 1}}, "lost");
+    manager.addEvent(Json{{"n", 2}}, "kept");
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_TRUE(Logged("event-analytics exception: StoreFullException: no room"));
+    EXPECT_EQ(backend->Of("lost").size(), 0u);
+    EXPECT_EQ(backend->Of("kept").size(), 1u);
+}
+
+TEST_F(PelkAnalyticsManagerTest, CommonPropertiesFromJsonAndTheirCallback)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    pelk::PelkAnalytics& facade = pelk::PelkAnalytics::shared();
+    facade.setCommonPropertiesJSON(std::string(R"({"level": 3})"));
+    EXPECT_EQ(manager.commonProperties(), (Json{{"level", 3}}));
+    for (const char* bad : {"[1,2]", "garbage", "7"})
+    {
+        facade.setCommonPropertiesJSON(std::string(bad));
+        EXPECT_EQ(manager.commonProperties(), Json::object()) << bad;
+    }
+    // A callback that answers in time is called once, and its result stays.
+    int calls = 0;
+    facade.setCommonPropertiesBlock([&calls] {
+        ++calls;
+        return Json{{"from_block", true}};
+    });
+    manager.addEvent(Json::object(), "one");
+    manager.addEvent(Json::object(), "two");
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(backend->Of("two").back().event["from_block"], true);
+    EXPECT_FALSE(backend->Of("two").back().event.contains("pelk_warning"));
+}
+
+TEST_F(PelkAnalyticsManagerTest, ASlowCommonPropertiesCallbackKeepsTheOldOnesAndMarksTheNextEvent)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    manager.setCommonProperties(Json{{"level", 3}});
+    std::atomic<int> calls{0};
+    manager.setCommonPropertiesBlock([&calls] {
+        ++calls;
+        // Slower than the limit on the clock the wait reads.
+        ioskit::AdvanceVirtualSeconds(6.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return Json{{"level", 9}};
+    });
+    // From a thread that is not the main one, as a game thread would.
+    std::thread game([&] { manager.addEvent(Json::object(), "slow"); });
+    while (game.joinable())
+    {
+        ioskit::RunLoop::Main().RunTurns(1);
+        if (calls.load() > 0)
+        {
+            game.join();
+            break;
+        }
+    }
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_TRUE(Logged("Timed out while attempting to get game common properties, using stale ones"));
+    const std::vector<Recorded> slow = backend->Of("slow");
+    ASSERT_EQ(slow.size(), 1u);
+    EXPECT_EQ(slow[0].event["level"], 3);
+    EXPECT_EQ(slow[0].event["pelk_warning"], "stale_common_props");
+    EXPECT_EQ(manager.commonProperties(), (Json{{"level", 3}}));
+    // The callback stays for the next event.
+    EXPECT_TRUE(static_cast<bool>(manager.commonPropertiesBlock()));
+}
+
+TEST_F(PelkAnalyticsManagerTest, ThePanelTrackersOperators)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    manager.updatePanelClosesEvent(Json{{"event", "depth"}, {"value", 3}, {"type", "max"}});
+    manager.updatePanelClosesEvent(Json{{"event", "depth"}, {"value", 2}, {"type", "max"}});
+    manager.updatePanelClosesEvent(Json{{"event", "time"}, {"value", 1.5}, {"type", "add"}});
+    manager.updatePanelClosesEvent(Json{{"event", "time"}, {"value", 2}, {"type", "add"}});
+    // An absent field counts as 0, so "min" keeps 0 against a positive number; "replace" then sets 4.
+    manager.updatePanelClosesEvent(Json{{"event", "low"}, {"value", 4}, {"type", "min"}});
+    manager.updatePanelClosesEvent(Json{{"event", "low"}, {"value", -1}, {"type", "min"}});
+    ClearLog();
+    manager.updatePanelClosesEvent(Json{{"event", "time"}, {"value", "lots"}, {"type", "add"}});
+    EXPECT_TRUE(Logged("updatePanelClosesEvent: invalid operator (add) or value (lots)"));
+    manager.updatePanelClosesEvent(std::nullopt);
+    EXPECT_TRUE(Logged("updatePanelCloseEvent - empty payload"));
+    manager.updatePanelClosesEvent(Json{{"event", "page"}, {"value", "news"}, {"type", "replace"}});
+    EXPECT_EQ(manager.panelClosesEvent().fields(),
+              (Json{{"depth", 3}, {"time", 3.5}, {"low", -1}, {"page", "news"}}));
+    manager.sendPanelClosesEvent();
+    pelk::PelkUtils::waitForCoreDataThread();
+    ASSERT_EQ(backend->Of("panel_closes").size(), 1u);
+    EXPECT_EQ(backend->Of("panel_closes")[0].event["time"], 3.5);
+    manager.sendPanelClosesEvent();
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(backend->Of("panel_closes").size(), 1u);
+}
+
+TEST_F(PelkAnalyticsManagerTest, HostileEventTexts)
+{
+    PelkAnalyticsManager& manager = Launch(Settings());
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    const std::string longName = R"({")" + std::string(1024 * 1024 - 16, 'n') + R"(": 1})";
+    for (const std::string& text : {std::string("garbage"), std::string("[1]"), deep, longName,
+                                    std::string(16u * 1024u * 1024u, '{')})
+        manager.addEvent("hostile", text, text);
+    pelk::PelkUtils::waitForCoreDataThread();
+    const std::vector<Recorded> sent = backend->Of("hostile");
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0].event["sdk_version"], "1.3.0.0");
+    EXPECT_EQ(sent[3].event.size(), sent[0].event.size() + 1);
+    EXPECT_EQ(manager.commonProperties(), Json::object());
+    // Resource reads answer their default while no marketing back end exists.
+    ClearLog();
+    EXPECT_EQ(pelk::PelkAnalytics::shared().getResourceAsInt("r", "a", 7), 7);
+    EXPECT_EQ(pelk::PelkAnalytics::shared().getResourceAsString("r", "a", std::string("d")), "d");
+    EXPECT_TRUE(Logged("The marketing-messages back end is missing or disabled"));
+}
+}
