@@ -206,7 +206,8 @@ void PublisherCalls::FillFromSeed()
 
 bool PublisherCalls::IsUploadPath(std::string_view path)
 {
-    return path == PathOfAddress(pelk::kEventsUploadAddress);
+    const std::string base = PathOfAddress(pelk::kEventsUploadAddress);
+    return path == base || (path.size() > base.size() + 1 && path.starts_with(base + "/"));
 }
 
 bool PublisherCalls::Serves(std::string_view path) const
@@ -536,6 +537,9 @@ PublisherAnswer PublisherCalls::Upload(const PublisherRequest& request)
         return answer;
     }
     const Json batch = ParseOutsideJson(request.body);
+    const std::string base = PathOfAddress(pelk::kEventsUploadAddress);
+    if (request.path.size() > base.size())
+        return UploadCollections(std::string(request.path.substr(base.size() + 1)), batch);
     const bool formed = batch.is_object() && batch.contains("project_id") && batch["project_id"].is_string() &&
                         batch.contains("collection") && batch["collection"].is_string() &&
                         !batch["collection"].get<std::string>().empty() && batch.contains("events") &&
@@ -566,6 +570,44 @@ PublisherAnswer PublisherCalls::Upload(const PublisherRequest& request)
     Json reply = Json::object();
     reply["success"] = true;
     reply["stored"] = batch["events"].size();
+    answer.body = DumpJson(reply);
+    return answer;
+}
+
+PublisherAnswer PublisherCalls::UploadCollections(const std::string& project, const Json& batch)
+{
+    PublisherAnswer answer;
+    bool formed = batch.is_object() && !batch.empty();
+    if (formed)
+        for (const auto& [collection, list] : batch.items())
+            formed = formed && !collection.empty() && list.is_array() &&
+                     std::all_of(list.begin(), list.end(), [](const Json& event) { return event.is_object(); });
+    if (!formed)
+    {
+        answer.status = 400;
+        answer.body = Refusal("batch");
+        answer.logged["batch"] = batch.is_discarded() ? "no JSON" : "not a batch";
+        return answer;
+    }
+    const int64_t now = m_Clock.Now();
+    Json events = Json::array();
+    size_t stored = 0;
+    for (const auto& [collection, list] : batch.items())
+        for (const Json& event : list)
+        {
+            m_Store.InsertEvent(project, collection, DumpJson(event), now);
+            Json names = Json::array();
+            for (const auto& [name, value] : event.items())
+                names.push_back(name);
+            events.push_back(Json{{"collection", collection}, {"properties", std::move(names)}});
+            ++stored;
+        }
+    answer.logged["project"] = project;
+    answer.logged["write_key"] = true;
+    answer.logged["events"] = std::move(events);
+    Json reply = Json::object();
+    reply["success"] = true;
+    reply["stored"] = stored;
     answer.body = DumpJson(reply);
     return answer;
 }

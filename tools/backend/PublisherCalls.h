@@ -83,6 +83,9 @@ private:
     PublisherAnswer Login(const PublisherRequest& request);
     PublisherAnswer Logout(const PublisherRequest& request);
     PublisherAnswer Upload(const PublisherRequest& request);
+    // The SDK's batch under the project's path: a JSON object whose members are the collections, each an array of
+    // events, stored in the order the batch holds them.
+    PublisherAnswer UploadCollections(const std::string& project, const Json& batch);
     PublisherAnswer Resources();
 
     Caller Identify(const PublisherRequest& request);

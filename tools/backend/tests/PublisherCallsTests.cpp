@@ -569,6 +569,33 @@ TEST(PublisherCalls, AnalyticsUploadsAreStoredInArrivalOrder)
     EXPECT_EQ(stand.Table("analytics_events"), expected);
 }
 
+TEST(PublisherCalls, TheSdksBatchUnderTheProjectsPathStoresEveryCollectionInItsOrder)
+{
+    Stand stand;
+    const std::string upload = tavix::backend::PathOfAddress(pelk::kEventsUploadAddress) + "/project-9";
+    const std::string key = "upload-key";
+    const std::string body = R"({"session_starts":[{"n":1,"a":2},{"n":3}],"installs":[{"stub_field":0}]})";
+    const PublisherAnswer answer = stand.Ask("POST", upload, {}, {}, {}, body, &key);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, (Json{{"success", true}, {"stored", 3}}).dump());
+    const Json logged = {{"project", "project-9"},
+                         {"write_key", true},
+                         {"events", Json::array({Json{{"collection", "session_starts"}, {"properties", {"n", "a"}}},
+                                                 Json{{"collection", "session_starts"}, {"properties", {"n"}}},
+                                                 Json{{"collection", "installs"}, {"properties", {"stub_field"}}}})}};
+    EXPECT_EQ(answer.logged, logged);
+    const Json rows = stand.Table("analytics_events");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["collection"], "session_starts");
+    EXPECT_EQ(rows[1]["event"], R"({"n":3})");
+    EXPECT_EQ(rows[2]["collection"], "installs");
+    EXPECT_EQ(rows[2]["project"], "project-9");
+    for (const char* bad : {"[]", "{}", R"({"c":[1]})", R"({"c":{"n":1}})", R"({"":[{}]})", "garbage"})
+        EXPECT_EQ(stand.Ask("POST", upload, {}, {}, {}, bad, &key).status, 400) << bad;
+    EXPECT_EQ(stand.Ask("POST", upload, {}, {}, {}, body).status, 401);
+    EXPECT_EQ(stand.Table("analytics_events").size(), 3u);
+}
+
 TEST(PublisherCalls, OutsideJsonNestedDeeperThanTheBoundIsRefusedBeforeItIsRead)
 {
     Stand stand;
