@@ -16,6 +16,8 @@ constexpr const char* kListenerObject = "SdkProbe";
 constexpr const char* kListenerMethod = "OnSdkEvent";
 // The setting --backend points at the stand-in; its default the SDK's own production address.
 constexpr const char* kServiceAddressSetting = "sdk.production_host";
+// 5 s of a 0.05 s frame clock.
+constexpr int32_t kAnalyticsDelayUpdates = 100;
 
 void Log(const std::string& text)
 {
@@ -46,6 +48,11 @@ void SdkCoreProbe::Start()
     record.messagingOptionsJSON =
         ravlex::StringNew(R"({"messaging.channels": ["news", "sale", "news"], "colour": "blue"})");
     record.attributionEventTokensJSON = ravlex::StringNew(R"({"purchase": "tok123", "level": 7})");
+    if (m_Analytics != 0)
+    {
+        record.eventsProductId = ravlex::StringNew("tavix-probe");
+        record.eventsWriteKey = ravlex::StringNew("probe-write-key");
+    }
     if (m_ListenerDelay == 0)
         SetListener();
     sdk_calls::Initialize(4242, ravlex::StringNew("MiXeDKey"), &record);
@@ -65,11 +72,22 @@ void SdkCoreProbe::Update()
         SetListener();
     Log("SDK probe: frame " + std::to_string(m_Updates) + " ready " +
         (sdk_calls::IsApiReady() ? "True" : "False"));
+    if (m_Analytics != 0 && m_ReadyUpdate > 0 && m_Updates == m_ReadyUpdate + kAnalyticsDelayUpdates)
+    {
+        sdk_calls::SetCommonPropertiesJSON(ravlex::StringNew(R"({"level": 3})"));
+        sdk_calls::AddAnalyticsEvent(ravlex::StringNew("fight_end"), ravlex::StringNew(R"({"score": 120})"),
+                                     ravlex::StringNew(R"({"level": 3})"));
+        Log("SDK probe: frame " + std::to_string(m_Updates) + " sdk_version " +
+            std::to_string(sdk_calls::GetAutoIntProperty(ravlex::StringNew("sdk_version"))));
+    }
 }
 
 void SdkCoreProbe::OnSdkEvent(ravlex::String* event)
 {
-    Log("SDK probe: frame " + std::to_string(m_Updates) + " event " + ravlex::StringToUtf8(event));
+    const std::string name = ravlex::StringToUtf8(event);
+    Log("SDK probe: frame " + std::to_string(m_Updates) + " event " + name);
+    if (name == "PELK_API_EVENT_READY" && m_ReadyUpdate == 0)
+        m_ReadyUpdate = m_Updates;
     if (m_ShowUser != 0)
     {
         ravlex::String* name = sdk_calls::GetUsername();
@@ -89,7 +107,9 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkCoreProbe, "Assembly-CSharp.dll", "E2E", "Sd
     b.Field("m_ListenerDelay", &Probe::m_ListenerDelay);
     b.Field("m_ListenerObject", &Probe::m_ListenerObject);
     b.Field("m_ShowUser", &Probe::m_ShowUser);
+    b.Field("m_Analytics", &Probe::m_Analytics);
     b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
+    b.Field("m_ReadyUpdate", &Probe::m_ReadyUpdate, ravlex::FieldAttributes::Private);
     b.Method("Start", &Probe::Start);
     b.Method("Update", &Probe::Update);
     b.Method("OnSdkEvent", &Probe::OnSdkEvent);

@@ -5,7 +5,10 @@
 // "SDK probe: frame N ready True|False" (_IsApiReady), each SDK event its method receives
 // "SDK probe: frame N event NAME", and it confirms every event. With m_ShowUser set each event is followed by the
 // active user as the user entry points answer: "SDK probe: frame N user ID NAME True|False" (_GetUserId,
-// _GetUsername, "(none)" for no name, and _IsGuest).
+// _GetUsername, "(none)" for no name, and _IsGuest). With m_Analytics set the record carries the event-analytics
+// project "tavix-probe" and its write key, and 100 updates (5 s of a 0.05 s frame clock) after the ready event the
+// probe sets the common properties {"level": 3}, adds the game's event "fight_end" {"score": 120} and logs
+// "SDK probe: frame N sdk_version I" (_GetAutoIntProperty).
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -21,7 +24,9 @@ struct SdkCoreProbe : TavixEngine::MonoBehaviour {
     int32_t m_ListenerDelay = 0;  // updates after _Initialize before the listener is set; 0: before it
     ravlex::String* m_ListenerObject = nullptr;  // the object named as listener; null or empty: "SdkProbe", its own
     int32_t m_ShowUser = 0;  // non-zero: the user entry points' answers after each event
+    int32_t m_Analytics = 0;  // non-zero: the analytics project, and the game's event after the ready one
     int32_t m_Updates = 0;
+    int32_t m_ReadyUpdate = 0;  // the update the ready event arrived in
 
     SdkCoreProbe() = default;
     RAVLEX_STAMP_CONSTRUCTOR(SdkCoreProbe, TavixEngine::MonoBehaviour)
