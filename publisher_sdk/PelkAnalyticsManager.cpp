@@ -36,6 +36,8 @@ constexpr double kSkewFilterSeconds = 3900.0;
 constexpr int64_t kDayOfEraAtUnixEpoch = 719163;
 
 std::unique_ptr<PelkAnalyticsManager> s_Shared;
+// Managers a test replaced: main-queue calls they posted may still run, so they live until the process ends.
+std::vector<std::unique_ptr<PelkAnalyticsManager>> s_Retired;
 std::once_flag s_SharedOnce;
 
 PelkUserDefaults& ManagerStore()
@@ -95,8 +97,10 @@ PelkAnalyticsManager& PelkAnalyticsManager::sharedManager()
 void PelkAnalyticsManager::resetForTesting()
 {
     PelkUtils::waitForCoreDataThread();
-    if (s_Shared && s_Shared->m_UpdateTimer)
+    sharedManager();
+    if (s_Shared->m_UpdateTimer)
         ioskit::RunLoop::Main().InvalidateTimer(*s_Shared->m_UpdateTimer);
+    s_Retired.push_back(std::move(s_Shared));
     s_Shared = std::make_unique<PelkAnalyticsManager>();
 }
 
@@ -320,7 +324,7 @@ void PelkAnalyticsManager::trackForegroundVisit()
     OnWorkQueue([this] {
         if (!m_Initialized.load() || m_ToForegroundTime)
             return;
-        m_IsFromBackground = m_EventAdded;
+        m_IsFromBackground.store(m_EventAdded);
         const double visitStart = now();
         m_ToForegroundTime = visitStart;
         m_LastSessionLengthTimestamp = visitStart;
@@ -348,7 +352,7 @@ void PelkAnalyticsManager::trackForegroundVisit()
             store.incrementIntegerForKey(kNumSessions);
             store.synchronize();
             Json starts = Json::object();
-            starts[kIsFromBackground] = m_IsFromBackground;
+            starts[kIsFromBackground] = m_IsFromBackground.load();
             addAutoEvent(starts, kSessionStarts);
         }
         // The marketing wrapper's user update joins here with the wrapper.

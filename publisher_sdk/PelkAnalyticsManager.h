@@ -144,7 +144,7 @@ private:
     std::optional<double> m_ToForegroundTime;
     std::optional<double> m_LastSessionLengthTimestamp;
     std::optional<std::string> m_AutoAnalyticsMode;
-    bool m_IsFromBackground = false;
+    std::atomic<bool> m_IsFromBackground{false};
     std::map<std::string, PropertyProducer> m_PropertyLogicBlocks;
     std::shared_ptr<EventsBackend> m_EventsClient;
     std::vector<std::string> m_PelladromeCommonProperties;

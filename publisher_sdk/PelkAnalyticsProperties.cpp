@@ -150,7 +150,7 @@ void PelkAnalyticsManager::buildPropertyLogicBlocks()
     p["idfa"] = [] { return OptionalText(ioskit::Device::Current().AdvertisingIdentifier()); };
     p["idfv"] = [] { return Json(ioskit::Device::Current().IdentifierForVendor()); };
     p["ip_address"] = [] { return Json(PelkUtils::ipAddress()); };
-    p["is_from_background"] = [this] { return Json(m_IsFromBackground); };
+    p["is_from_background"] = [this] { return Json(m_IsFromBackground.load()); };
     p["pelk_plus"] = [] { return Json(PelkActiveUser::sharedActive().hasPelkPlus()); };
     p["pelk_username"] = [] { return OptionalText(PelkActiveUser::sharedActive().getUsername()); };
     p["pelk_user_id"] = [] { return Json(PelkActiveUser::sharedActive().getId()); };

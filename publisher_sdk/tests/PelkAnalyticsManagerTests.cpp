@@ -1,5 +1,6 @@
 // The analytics manager against a recording back end: the first run per mode, sessions on virtual time, the server
 // time skew, filters, retention, the Gregorian conversion, the automatic properties and the event pipeline.
+#include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkAnalytics.h"
 #include "publisher_sdk/PelkAnalyticsManager.h"
 #include "publisher_sdk/PelkAnalyticsUtils.h"
@@ -510,6 +511,12 @@ TEST_F(PelkAnalyticsManagerTest, PlayerInfoIsSentOnlyWhenATrackedFieldChanged)
     EXPECT_EQ(sent[1].event["email"], "a@b.example");
     OnWork([&] { manager.playerInfoEvent(Json{{"email", "a@b.example"}}); });
     EXPECT_EQ(backend->Of("player_info").size(), 2u);
+    // The user's join date alone changes the stored one, but sends nothing.
+    OnWork([] { pelk::PelkActiveUser::sharedActive().updateUserData(Json{{"join_date", "2026/05/04 10:00:00 +0000"}}); });
+    OnWork([&] { manager.playerInfoEvent(Json::object()); });
+    EXPECT_EQ(backend->Of("player_info").size(), 2u);
+    const Json stored = Json::parse(*Store().stringForKey("player_info"));
+    EXPECT_EQ(stored["pelk_join_date"], "2026-05-04T10:00:00.000000+0000");
     // A number against the same text is a change.
     EXPECT_FALSE(PelkAnalyticsManager::fieldValueEqualsValue(Json(1), Json("1")));
     EXPECT_TRUE(PelkAnalyticsManager::fieldValueEqualsValue(Json(1), Json(1.0)));

@@ -55,11 +55,13 @@ stop_load() {
     load_pids=()
 }
 
-# play NAME BUNDLE: a run against a fresh stand-in in a folder of its own; $url is its address, $hostport its
-# host and port.
+# play NAME BUNDLE: a run against a fresh stand-in in a folder of its own, on a fresh data home (the analytics keep
+# the first launch's bookkeeping there, so each run is a first launch); $url is its address, $hostport its host and
+# port.
 play() {
     local name="$1" which="$2"
     mkdir -p "$work/$name"
+    export XDG_DATA_HOME="$work/$name/data"
     start_backend "$work/$name" --seed "$seed"
     url="$BACKEND_URL"
     hostport="${url#http://}"

@@ -9,6 +9,7 @@
 #include "publisher_sdk/PelkRequest.h"
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelladromeAPI.h"
+#include "publisher_sdk/PelkUserDefaults.h"
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
 #include "tools/backend/tests/BackendProcess.h"
@@ -275,6 +276,9 @@ TEST_F(PelkHttpStandInTest, ThreeFailuresRaiseOneEventAndAfterA200TheNextRaisesI
         else
             EXPECT_EQ(messages, firstMessages);
         PelladromeAPI::resetForTesting();
+        // The analytics keep the first run's bookkeeping in the defaults: without it the second start is a first
+        // launch again.
+        pelk::PelkUserDefaults::analyticsDefaults().clearAll();
         backend.reset();
     }
 }
