@@ -64,7 +64,7 @@ uint64_t Device::PhysicalMemoryBytes() const
     return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
 }
 
-std::string Device::PersistedIdentifier(const std::string& path, std::string& cached, const char* what)
+std::string Device::PersistedIdentifier(const std::string& path, std::string& cached, const char* what, uint8_t mask)
 {
     if (!cached.empty())
         return cached;
@@ -83,7 +83,8 @@ std::string Device::PersistedIdentifier(const std::string& path, std::string& ca
     uuid_t bytes;
     if (m_HaveFreshIdentifierBytes)
     {
-        std::copy(std::begin(m_FreshIdentifierBytes), std::end(m_FreshIdentifierBytes), bytes);
+        for (size_t i = 0; i < sizeof(bytes); ++i)
+            bytes[i] = static_cast<uint8_t>(m_FreshIdentifierBytes[i] ^ mask);
         bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
         bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // variant 10
     }
@@ -100,7 +101,7 @@ std::string Device::PersistedIdentifier(const std::string& path, std::string& ca
 std::string Device::IdentifierForVendor()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return PersistedIdentifier(VendorIdentifierPath(), m_VendorIdentifier, "vendor");
+    return PersistedIdentifier(VendorIdentifierPath(), m_VendorIdentifier, "vendor", 0);
 }
 
 std::optional<std::string> Device::AdvertisingIdentifier()
@@ -110,7 +111,7 @@ std::optional<std::string> Device::AdvertisingIdentifier()
     std::lock_guard<std::mutex> lock(m_Mutex);
     // Its own random identifier, never the vendor's: the two must not be joined by whoever sees both.
     return PersistedIdentifier(HomeFolder() + "/Library/.advertising_identifier", m_AdvertisingIdentifier,
-                               "advertising");
+                               "advertising", 0x5A);
 }
 
 void Device::SetFreshIdentifierBytes(const uint8_t (&bytes)[16])

@@ -34,7 +34,7 @@ public:
     // across runs of one installation. Upper-case "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX". Never derived
     // from a hardware address.
     std::string IdentifierForVendor();
-    // The advertising identifier: a random identifier of its own, kept in the home's Library like the vendor's;
+    // The advertising identifier: a random identifier of its own (from the fresh bytes too, changed so it differs), kept in the home's Library like the vendor's;
     // none when the device has no advertising-identifier class (DeviceFacts::advertisingIdentifierPresent).
     std::optional<std::string> AdvertisingIdentifier();
     bool AdvertisingTrackingEnabled() const { return Facts().advertisingTrackingEnabled; }
@@ -61,7 +61,9 @@ public:
 
 private:
     static const DeviceFacts& Facts() { return GetHostConfig().device; }
-    std::string PersistedIdentifier(const std::string& path, std::string& cached, const char* what);
+    // Made from the fresh bytes (each combined with the mask by exclusive-or, so two identifiers of one home differ)
+    // or the system's random source.
+    std::string PersistedIdentifier(const std::string& path, std::string& cached, const char* what, uint8_t mask);
 
     mutable std::mutex m_Mutex;
     std::string m_VendorIdentifier;

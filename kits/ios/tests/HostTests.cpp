@@ -136,6 +136,29 @@ std::string IdentifierText(const uint8_t (&bytes)[16])
     return text;
 }
 
+TEST_F(HostTest, TheAdvertisingIdentifierIsPersistedApartFromTheVendorsAndAbsentWithoutItsClass)
+{
+    ioskit::Device& device = ioskit::Device::Current();
+    const uint8_t given[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x3C, 0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC};
+    device.SetFreshIdentifierBytes(given);
+    const std::optional<std::string> advertising = device.AdvertisingIdentifier();
+    ASSERT_TRUE(advertising.has_value());
+    EXPECT_NE(*advertising, device.IdentifierForVendor());
+    EXPECT_EQ(ioskit_test::ReadTextFile(homePath + "/Library/.advertising_identifier"), *advertising + "\n");
+    device.Reset();
+    EXPECT_EQ(device.AdvertisingIdentifier(), advertising);
+    EXPECT_TRUE(device.AdvertisingTrackingEnabled());
+    EXPECT_EQ(device.PreferredLanguage(), "en");
+    EXPECT_EQ(device.LocaleCountryCode(), "US");
+    config.device.advertisingIdentifierPresent = false;
+    config.device.advertisingTrackingEnabled = false;
+    config.device.preferredLanguage = "fr";
+    Reconfigure();
+    EXPECT_FALSE(device.AdvertisingIdentifier().has_value());
+    EXPECT_FALSE(device.AdvertisingTrackingEnabled());
+    EXPECT_EQ(device.PreferredLanguage(), "fr");
+}
+
 TEST_F(HostTest, FreshVendorIdentifierComesFromTheGivenBytesAndAStoredOneIsKept)
 {
     ioskit::Device& device = ioskit::Device::Current();
