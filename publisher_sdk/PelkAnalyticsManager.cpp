@@ -210,15 +210,15 @@ void PelkAnalyticsManager::setEventsClientForTesting(std::shared_ptr<EventsBacke
 
 void PelkAnalyticsManager::initialize(const Json& settings)
 {
-    m_ApiSettings = settings.is_object() ? settings : Json::object();
     if (!PelkUtils::verifyWorkThread())
         return;
     if (m_Initialized.load())
     {
-        // A programming error of the caller; reported, and nothing changes.
+        // A programming error of the caller; reported, and nothing changes, not even the settings kept.
         PELK_WARN(kRaisedExceptionLog, kAnalyticsException, kAlreadyInitializedReason);
         return;
     }
+    m_ApiSettings = settings.is_object() ? settings : Json::object();
     PelkUserDefaults& store = ManagerStore();
     m_FirstRun = !store.stringForKey(kFirstPlayTime).has_value();
     if (m_FirstRun)

@@ -198,6 +198,7 @@ TEST_F(PelkAnalyticsManagerTest, ASecondInitializeAndASecondStartChangeNothing)
     EXPECT_TRUE(Logged("PelkAnalyticsManagerException: already initialized"));
     EXPECT_EQ(Store().stringForKey("player_id"), player);
     EXPECT_TRUE(manager.autoAnalyticsAllEnabled());
+    EXPECT_EQ(manager.apiSettings()["auto_analytics_mode"], "ENABLE_ALL");
     OnWork([&] { manager.start(); });
     EXPECT_TRUE(Logged("Already starting AnalyticsServices, ignoring duplicate call"));
     EXPECT_EQ(backend->events.size(), events);
