@@ -154,8 +154,9 @@ def count(lines, text):
 def index(lines, text):
     return lines.index(text) if text in lines else -1
 
-confirm = "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp:(160)> API: confirm message recieved for "
-forward = "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp:(124)> forwarding API event to Tavix "
+# The SDK's debug lines name their source line, which moves with every edit of the wrapper: it is left out.
+confirm = "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp> API: confirm message recieved for "
+forward = "PELK TAVIX WRAPPER DEBUG <PelladromeTavixWrapper.cpp> forwarding API event to Tavix "
 sent = {t["kSdkEventUserChanged"]: 2, t["kSdkEventLoginComplete"]: 2, t["kSdkEventNotificationCount"]: 2,
         "PELK_API_EVENT_NOT_IN_THE_TABLE": 1, "": 1, long_event: 1}
 reminder_line = re.compile(re.escape(t["kLogReminderScheduledPrefix"]) + r"(\d\d)/(\d\d)/(\d{4}) (\d\d):(\d\d):(\d\d)"
@@ -165,7 +166,7 @@ reference = datetime.datetime(2001, 1, 1, tzinfo=datetime.timezone.utc)
 zone = datetime.timezone(datetime.timedelta(hours=3))
 
 for number, run in enumerate(["first", "second"], 1):
-    lines = lines_of(run)
+    lines = [re.sub(r"\.cpp:\(\d+\)>", ".cpp>", line) for line in lines_of(run)]
     prefs = plistlib.load(open(f"{work}/{run}/prefs.plist", "rb"))
     check(prefs.get(t["kPrefSdkLaunched"]) == 1, f"{run}: the launch preference is not the integer 1")
     check(count(lines, f"SDK start: run {number}") == 1, f"{run}: the probe did not count run {number}")
