@@ -472,9 +472,12 @@ namespace game::names {
     TEXT(kMsgCannotConvertPrefix, "RecordMapper: cannot convert a JSON ", Log, kNoPlace)                              \
     TEXT(kMsgCannotConvertSuffix, " into the field's type.", Log, kNoPlace)                                           \
     TEXT(kMsgNotAListPrefix, "RecordMapper: the reply's data is no list of ", Log, kNoPlace)                          \
-    /* BackendWebTransport: the base address is a setting with a default on a reserved name */                        \
+    /* BackendWebTransport: the base address is a setting with a default on a reserved name, and the error of one     \
+       without a scheme, and the error of an overlay or popup that fails before a report */                           \
     TEXT(kBackendBaseUrl, "backend.base_url", Setting, kNoPlace)                                                      \
     TEXT(kBackendBaseUrlDefault, "https://backend.tavix.invalid/api/", Address, kNoPlace)                             \
+    TEXT(kMsgBackendUrlNoScheme, "BackendWebTransport: the backend address has no scheme: ", Log, kNoPlace)           \
+    TEXT(kMsgBusyOverlayFailed, "BackendWebTransport: the busy overlay or the popup failed: ", Log, kNoPlace)         \
     /* BusyOverlay: the overlay prefab the online manager keeps hidden, and its two icons */                          \
     TEXT(kBusyOverlayPrefabName, "Services/BusyOverlay", Prefab, kNoPlace)                                            \
     TEXT(kBusyIconFirstName, "BusyIconWait", Object, kBusyOverlayPrefabName)                                          \
@@ -529,6 +532,10 @@ namespace game::names {
          "The game could not reach its server. Check the connection and try again.", Dialog, kNoPlace)                \
     TEXT(kAbandonResultFirst, "abandoned", Text, kNoPlace)                                                            \
     TEXT(kAbandonResultOther, "none", Text, kNoPlace)                                                                 \
+    TEXT(kMsgCachedEntryUnreadable, "OnlineManager: the cached entry is unreadable and counts as none: ", Log,        \
+         kNoPlace)                                                                                                    \
+    TEXT(kMsgReportedAccountUnreadable, "OnlineManager: the abandoned entry's report carries no account: ", Log,      \
+         kNoPlace)                                                                                                    \
     /* AchievementReporter: the leaderboard and the log lines */                                                      \
     TEXT(kLeaderboardId, "tavix.total_score", Key, kNoPlace)                                                          \
     TEXT(kLogProgressReported, "AchievementReporter: the achievement progress was reported.", Log, kNoPlace)          \
