@@ -284,6 +284,46 @@ void File::Delete(const String* path)
         FileRaise(errno, StringToUtf8(path));
 }
 
+void File::Move(const String* source, const String* destination)
+{
+    const std::filesystem::path from = FileResolve(source, true);
+    const std::filesystem::path to = FileResolve(destination, true);
+    if (::access(from.c_str(), F_OK) != 0)
+        FileRaise(ENOENT, StringToUtf8(source));
+    if (::access(to.c_str(), F_OK) == 0)
+        Raise<IOException>("Cannot create a file when that file already exists.");
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        FileRaise(errno, StringToUtf8(destination));
+}
+
+void File::Replace(const String* source, const String* destination, const String* backup)
+{
+    const std::filesystem::path from = FileResolve(source, true);
+    const std::filesystem::path to = FileResolve(destination, true);
+    if (::access(from.c_str(), F_OK) != 0)
+        FileRaise(ENOENT, StringToUtf8(source));
+    if (::access(to.c_str(), F_OK) != 0)
+        FileRaise(ENOENT, StringToUtf8(destination));
+    if (backup) {
+        const std::filesystem::path kept = FileResolve(backup, true);
+        if (::unlink(kept.c_str()) != 0 && errno != ENOENT)
+            FileRaise(errno, StringToUtf8(backup));
+        if (::link(to.c_str(), kept.c_str()) != 0)
+            FileRaise(errno, StringToUtf8(backup));
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        FileRaise(errno, StringToUtf8(destination));
+}
+
+void Directory::CreateDirectory(const String* path)
+{
+    const std::filesystem::path resolved = FileResolve(path, true);
+    std::error_code error;
+    std::filesystem::create_directories(resolved, error);
+    if (error)
+        FileRaise(error.value(), StringToUtf8(path));
+}
+
 } // namespace ravlex
 
 using ravlex::kCorlibAssembly;
@@ -323,4 +363,11 @@ RAVLEX_DEFINE_CLASS(ravlex::File, kCorlibAssembly, "System.IO", "File")
     b.Method("WriteAllBytes", &File::WriteAllBytes);
     b.Method("WriteAllText", &File::WriteAllText);
     b.Method("Delete", &File::Delete);
+    b.Method("Move", &File::Move);
+    b.Method("Replace", &File::Replace);
+}
+RAVLEX_DEFINE_CLASS(ravlex::Directory, kCorlibAssembly, "System.IO", "Directory")
+{
+    b.Flags(ravlex::TypeAttributes::Sealed | ravlex::TypeAttributes::Abstract);
+    b.Method("CreateDirectory", &ravlex::Directory::CreateDirectory);
 }

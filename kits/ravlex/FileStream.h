@@ -48,6 +48,16 @@ struct File : Object {
     static void WriteAllBytes(const String* path, const ArrayOf<uint8_t>* bytes);
     static void WriteAllText(const String* path, const String* text); // UTF-8 without byte-order mark
     static void Delete(const String* path);                    // a missing file is no error
+    // Renames within the allowed folders; the destination must not exist.
+    static void Move(const String* source, const String* destination);
+    // Renames the source over an existing destination in one step, so readers see the old file or the new one;
+    // the old one becomes the backup unless that is null.
+    static void Replace(const String* source, const String* destination, const String* backup);
+};
+
+struct Directory : Object {
+    // Creates the folder and any missing parents inside the allowed folders; an existing one is no error.
+    static void CreateDirectory(const String* path);
 };
 
 } // namespace ravlex
@@ -56,3 +66,4 @@ RAVLEX_DECLARE_CLASS(ravlex::FileMode)
 RAVLEX_DECLARE_CLASS(ravlex::FileAccess)
 RAVLEX_DECLARE_CLASS(ravlex::FileStream)
 RAVLEX_DECLARE_CLASS(ravlex::File)
+RAVLEX_DECLARE_CLASS(ravlex::Directory)

@@ -236,3 +236,37 @@ TEST_F(FileRootFixture, FilesOpenOnlyInsideTheAllowedFolders)
     SetFileRoots({});
     EXPECT_EQ(RaisedBy([] { File::ReadAllBytes(StringNew("log.bin")); }), "UnauthorizedAccessException: Access to the path 'log.bin' is denied.");
 }
+
+TEST_F(FileRootFixture, MoveReplaceAndCreateDirectoryStayInsideTheAllowedFolders)
+{
+    Directory::CreateDirectory(PathOf("Documents/Content/deep"));
+    Directory::CreateDirectory(PathOf("Documents/Content/deep"));  // an existing folder is no error
+    EXPECT_TRUE(std::filesystem::is_directory(root / "Documents" / "Content" / "deep"));
+    EXPECT_EQ(RaisedBy([&] { Directory::CreateDirectory(PathOf("Elsewhere")); }),
+              "UnauthorizedAccessException: Access to the path '" + (root / "Elsewhere").string() + "' is denied.");
+
+    File::WriteAllText(PathOf("Data/new.txt"), StringNew("new"));
+    File::WriteAllText(PathOf("Data/old.txt"), StringNew("old"));
+    EXPECT_EQ(RaisedBy([&] { File::Move(PathOf("Data/new.txt"), PathOf("Data/old.txt")); }),
+              "IOException: Cannot create a file when that file already exists.");
+    File::Move(PathOf("Data/new.txt"), PathOf("Documents/moved.txt"));
+    EXPECT_FALSE(File::Exists(PathOf("Data/new.txt")));
+    EXPECT_EQ(StringToUtf8(File::ReadAllText(PathOf("Documents/moved.txt"))), "new");
+
+    File::Replace(PathOf("Documents/moved.txt"), PathOf("Data/old.txt"), PathOf("Data/old.bak"));
+    EXPECT_EQ(StringToUtf8(File::ReadAllText(PathOf("Data/old.txt"))), "new");
+    EXPECT_EQ(StringToUtf8(File::ReadAllText(PathOf("Data/old.bak"))), "old");
+    EXPECT_FALSE(File::Exists(PathOf("Documents/moved.txt")));
+    File::WriteAllText(PathOf("Data/third.txt"), StringNew("third"));
+    File::Replace(PathOf("Data/third.txt"), PathOf("Data/old.txt"), nullptr);
+    EXPECT_EQ(StringToUtf8(File::ReadAllText(PathOf("Data/old.txt"))), "third");
+    EXPECT_EQ(StringToUtf8(File::ReadAllText(PathOf("Data/old.bak"))), "old") << "no backup asked";
+
+    EXPECT_EQ(RaisedBy([&] { File::Replace(PathOf("Data/old.txt"), PathOf("Data/none.txt"), nullptr); }),
+              "FileNotFoundException: Could not find file '" + (root / "Data/none.txt").string() + "'.");
+    EXPECT_EQ(RaisedBy([&] { File::Move(PathOf("Data/none.txt"), PathOf("Data/x.txt")); }),
+              "FileNotFoundException: Could not find file '" + (root / "Data/none.txt").string() + "'.");
+    EXPECT_EQ(RaisedBy([&] { File::Move(PathOf("Data/old.txt"), PathOf("secret.txt")); }),
+              "UnauthorizedAccessException: Access to the path '" + (root / "secret.txt").string() + "' is denied.");
+    EXPECT_TRUE(File::Exists(PathOf("Data/old.txt")));
+}
