@@ -619,12 +619,14 @@ namespace game::names {
     TEXT(kContentName, "update", Text, kNoPlace)                                                                      \
     TEXT(kContentFileName, "update", Text, kNoPlace)                                                                  \
     TEXT(kRetryFileName, "update_retry", Text, kNoPlace)                                                              \
+    TEXT(kDownloadPartialSuffix, ".part", Text, kNoPlace)                                                             \
     TEXT(kAppUpdateScreen, "AppUpdate", Scene, kNoPlace)                                                              \
     TEXT(kDownloadScreen, "ContentDownload", Scene, kNoPlace)                                                         \
     TEXT(kHourlyCheckName, "CheckOnce", Method, "TavixGame.ContentUpdater")                                           \
     TEXT(kDownloadFailedTitle, "Download failed", Dialog, kNoPlace)                                                   \
     TEXT(kDownloadFailedText, "The new game content could not be downloaded. Try again?", Dialog, kNoPlace)           \
     TEXT(kLogDownloadFailed, "ContentUpdater: the download failed: ", Log, kNoPlace)                                  \
+    TEXT(kLogContentCheckFailed, "ContentUpdater: the check could not start: ", Log, kNoPlace)                        \
     TEXT(kStoreUrl, "backend.store_url", Setting, kNoPlace)                                                           \
     TEXT(kStoreUrlDefault, "https://store.tavix.invalid/app", Address, kNoPlace)                                      \
     /* HintMarkers: the hint objects' tag, the two hint paths (the last one ends the hints), the marker child, the    \

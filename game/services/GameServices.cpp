@@ -4,6 +4,7 @@
 
 #include "game/names/ServiceNames.h"
 #include "game/services/ConfigStore.h"
+#include "game/services/ContentUpdater.h"
 #include "game/services/DisplayProfile.h"
 #include "game/services/FightPause.h"
 #include "game/services/HintMarkers.h"
@@ -105,7 +106,16 @@ void ServicesRootBehaviour::OnApplicationPause(bool paused)
 {
     if (paused)
         return;
-    // The content updater's check comes first here once the updater exists.
+    // A check that cannot start (no backend here) must not keep the fight's pause menu shut.
+    try
+    {
+        GameServices::Instance()->GetOrCreateManager<ContentUpdater>()->CheckForUpdate();
+    }
+    catch (const ravlex::ScriptException& error)
+    {
+        TavixEngine::Debug::Log(
+            ravlex::StringConcat(ravlex::StringNew(names::kLogContentCheckFailed), error.Get()->m_message));
+    }
     OpenFightPauseMenu();
 }
 

@@ -66,7 +66,8 @@ protected:
         game::GameServices::Instance()->Initialize();
         ListText(std::string(game::names::kConfigFolder) + "/" + game::names::kConfigDefaultPrefs,
                  std::string("{\"") + game::names::kItemUpgradeA + "\":3,\"" + game::names::kPrefPremiumCurrency +
-                     "\":7}");
+                     "\":7,\"" + game::names::kPrefAppVersion + "\":2.0,\"" + game::names::kPrefContentVersion +
+                     "\":1.5}");
         ListText(std::string(game::names::kConfigFolder) + "/" + game::names::kConfigRankTable, "[]");
         OverlayPrefab();
         PopupPrefab();
