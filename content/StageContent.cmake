@@ -86,9 +86,9 @@ function(tavix_stage_content)
   set(_stage ${ARG_STAGE})
   file(MAKE_DIRECTORY ${_stage})
 
-  # resources.assets: every prefab's objects (its root game object first), then a text asset per document, then a
-  # clip per generated sound, path IDs counted from 1 in that order.
-  # Prefabs draw with the built-in sprite shader, so the file names the built-in resources as its first external.
+  # resources.assets: every prefab's objects (its root game object first, its art's textures and sprites beside
+  # it), then a text asset per document, then a clip per generated sound, path IDs counted from 1 in that order.
+  # Prefabs reach the built-in resources (the sprites' default material) as file 1.
   set(_resources "{\"externals\": [{\"path\": \"Library/tavix default resources\"}], \"objects\": []}")
   set(_entries "")
   set(_path_id 0)

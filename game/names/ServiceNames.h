@@ -536,6 +536,7 @@ namespace game::names {
          kNoPlace)                                                                                                    \
     TEXT(kMsgReportedAccountUnreadable, "OnlineManager: the abandoned entry's report carries no account: ", Log,      \
          kNoPlace)                                                                                                    \
+    TEXT(kMsgOnlinePrefabMissing, "OnlineManager: the resource is missing, so it is not shown: ", Log, kNoPlace)      \
     /* AchievementReporter: the leaderboard and the log lines */                                                      \
     TEXT(kLeaderboardId, "tavix.total_score", Key, kNoPlace)                                                          \
     TEXT(kLogProgressReported, "AchievementReporter: the achievement progress was reported.", Log, kNoPlace)          \

@@ -114,7 +114,8 @@ void BackendRequestRoutine::Reset()
 
 void BackendRequestRoutine::Report(ravlex::String* refusal)
 {
-    const bool succeeded = refusal == nullptr && request->get_isDone() && ravlex::StringIsNullOrEmpty(request->get_error());
+    const bool succeeded =
+        refusal == nullptr && request->get_isDone() && ravlex::StringIsNullOrEmpty(request->get_error());
     ravlex::String* error = refusal != nullptr ? refusal : succeeded ? nullptr : request->get_error();
     // The overlay and the popup are the screen's; a fault there is logged so the caller still hears its answer.
     try

@@ -187,7 +187,8 @@ void ContentUpdater::StoreDownload(ravlex::String* fileName)
         else
             ravlex::File::Move(partial, path);
         TavixEngine::iPhone::SetNoBackupFlag(path);
-        Prefs()->SetValue(Text(names::kPrefContentVersion), VersionText(ravlex::NullCheck(versionInfo)->numberB / 10.0f));
+        Prefs()->SetValue(Text(names::kPrefContentVersion),
+                          VersionText(ravlex::NullCheck(versionInfo)->numberB / 10.0f));
         Finish();
         return;
     }

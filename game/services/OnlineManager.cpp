@@ -40,12 +40,16 @@ ravlex::String* Text(const char* text)
     return ravlex::StringNew(text);
 }
 
-// A copy of the resource prefab, which must be a game object, hidden under the parent.
+// A copy of the resource prefab, which must be a game object, hidden under the parent. A Data folder without the
+// prefab (a test level, a build that lacks it) gives null after a log line: the calls still run, unseen.
 TavixEngine::GameObject* HiddenCopy(const char* resource, TavixEngine::Component* parent)
 {
     TavixEngine::Object* source = TavixEngine::Resources::LoadAnyType(Text(resource));
     if (!TavixEngine::Alive(source))
-        ravlex::NullCheck<ravlex::Object>(nullptr);
+    {
+        TavixEngine::Debug::Log(ravlex::StringConcat(Text(names::kMsgOnlinePrefabMissing), Text(resource)));
+        return nullptr;
+    }
     auto* copy = static_cast<TavixEngine::GameObject*>(ravlex::IsInstance(
         TavixEngine::Object::InstantiateClone(source), ravlex::ClassOf<TavixEngine::GameObject>()));
     if (copy == nullptr) // raw null test: the cast's answer for a copy of another kind
@@ -94,6 +98,8 @@ void OnlineManager::Start()
         ->AddComponentOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<BackendWebTransport>())));
     BackendApi::InstallTransport(transport);
     TavixEngine::GameObject* popupObject = HiddenCopy(names::MessagePopupResource, this);
+    if (!TavixEngine::Alive(popupObject))
+        return;
     popup = static_cast<ConfirmDialog*>(
         popupObject->GetComponent(ravlex::ClassGetTypeObject(ravlex::ClassOf<ConfirmDialog>())));
     if (!TavixEngine::Alive(popup))
@@ -103,7 +109,8 @@ void OnlineManager::Start()
 
 void OnlineManager::HideBusy()
 {
-    ravlex::NullCheck(busyOverlay);
+    if (!TavixEngine::Alive(busyOverlay))
+        return;
     auto* overlay = static_cast<BusyOverlay*>(
         busyOverlay->GetComponent(ravlex::ClassGetTypeObject(ravlex::ClassOf<BusyOverlay>())));
     if (!TavixEngine::Alive(overlay))
@@ -114,9 +121,8 @@ void OnlineManager::HideBusy()
 
 void OnlineManager::ShowBusy()
 {
-    if (!TavixEngine::Alive(busyOverlay))
-        ravlex::NullCheck<ravlex::Object>(nullptr);
-    busyOverlay->SetActive(true);
+    if (TavixEngine::Alive(busyOverlay))
+        busyOverlay->SetActive(true);
 }
 
 void OnlineManager::ShowConnectionError()
@@ -127,16 +133,15 @@ void OnlineManager::ShowConnectionError()
 void OnlineManager::ShowMessage(String* title, String* message)
 {
     if (!TavixEngine::Alive(popup))
-        ravlex::NullCheck<ravlex::Object>(nullptr);
+        return;
     static_cast<TavixEngine::GameObject*>(popup->GetGameObject())->SetActive(true);
     popup->ShowMessage(title, message);
 }
 
 void OnlineManager::HidePopup()
 {
-    if (!TavixEngine::Alive(popup))
-        ravlex::NullCheck<ravlex::Object>(nullptr);
-    static_cast<TavixEngine::GameObject*>(popup->GetGameObject())->SetActive(false);
+    if (TavixEngine::Alive(popup))
+        static_cast<TavixEngine::GameObject*>(popup->GetGameObject())->SetActive(false);
 }
 
 bool OnlineManager::IsBackendReady()
@@ -191,7 +196,8 @@ void OnlineManager::SaveProfile(PlayerProfileData* profile, Callback* callback)
     if (!Ready(callback))
         return;
     ShowBusy();
-    BusyOverlay::ShowFirstIcon();
+    if (TavixEngine::Alive(busyOverlay))
+        BusyOverlay::ShowFirstIcon();
     BackendApi::SaveProfile(profile, callback);
 }
 
@@ -306,7 +312,8 @@ void OnlineManager::RequestEntry(Callback* callback)
 
 void OnlineManager::RequestRematch(Callback* callback)
 {
-    ravlex::String* cached = TavixEngine::PlayerPrefs::GetString(Text(names::kEntryCachePrefKey), ravlex::StringEmpty());
+    ravlex::String* cached =
+        TavixEngine::PlayerPrefs::GetString(Text(names::kEntryCachePrefKey), ravlex::StringEmpty());
     if (LoadCachedEntry() == nullptr)
     {
         RequestEntry(callback);

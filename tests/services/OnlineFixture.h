@@ -101,8 +101,8 @@ protected:
         for (const char* name : {game::names::kBusyIconFirstName, game::names::kBusyIconSecondName})
         {
             TavixEngine::GameObject* icon = ScriptObject(name, overlayPrefab);
-            auto* renderer =
-                static_cast<::Renderer*>(AddComponent(static_cast<::GameObject*>(icon->m_CachedPtr), ClassIDs::MeshRenderer));
+            auto* native = static_cast<::GameObject*>(icon->m_CachedPtr);
+            auto* renderer = static_cast<::Renderer*>(AddComponent(native, ClassIDs::MeshRenderer));
             renderer->SetEnabled(std::string(name) == game::names::kBusyIconSecondName);
         }
         Store(game::names::kBusyOverlayPrefabName, overlayPrefab);

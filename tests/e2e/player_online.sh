@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# The online manager in tavix-player against tavix-backend: tests/fixtures/online holds a probe scene (the test
+# script component E2E.OnlineProbe), the two overlay scenes the content updater opens (AppUpdate, ContentDownload)
+# and, in the resources this script puts together, the game's busy overlay prefab (content/resources, its art from
+# the build's stage), a stand-in of the message popup and the two preference documents. The probe signs in, loads
+# and saves the profile, fetches an entry and reports its result, changes the balance, reads the statistics and
+# runs a content update, each call from the frame after the one before answered, no earlier than its frame.
+# The test checks the stand-in's request log (each path with its field names in the call table's order, secrets as
+# marks), the probe's lines, the overlay's first icon on the screen while a save is slowed and gone after, the
+# downloaded document's bytes and the stored preference file. A second scenario ends after the entry fetch and
+# starts again: the next entry request shows in the stand-in's log as the abandoned report, then the fetch. A third
+# runs with a faults file (status 500 on the sign-in, quiet, and on the profile load, whose popup shows the
+# registry's two texts; garbage on the statistics; a balance change cut short) on frames of 1 s.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+export TAVIX_BACKEND="$4"
+seed="$5"
+resources="$6"
+content="$7"
+art="$8"
+names="$9"
+work="$(mktemp -d)"
+bundle=""
+trap 'rm -rf "$work" "$bundle"' EXIT
+source "$(dirname "$0")/lib.sh"
+
+# The resources: the game's overlay prefab, the popup stand-in, the two documents; the container in mainData.
+mkdir -p "$work/art"
+cp "$art/busy_wait.png" "$art/busy_save.png" "$work/art/" || fail "no busy overlay art in $art"
+variant() {
+    python3 - "$fixture" "$content" "$work" "$1" "$2" <<'PY' || fail "the descriptions were not written"
+import json, sys
+fixture, content, work, out, edit = sys.argv[1:6]
+main = json.load(open(fixture + "/mainData.json"))
+probe = next(o for o in main["objects"] if o.get("id") == "probe")["fields"]
+exec(edit)
+objects, container = [], []
+def add(path, prefab):
+    container.append({"first": path.lower(), "second": {"file": 2, "pathID": len(objects) + 1}})
+    for o in prefab:
+        o = dict(o)
+        o["pathID"] = len(objects) + 1
+        objects.append(o)
+add("Services/BusyOverlay", json.load(open(content + "/resources/Services/BusyOverlay.json"))["objects"])
+add("Widgets/ConfirmDialog", json.load(open(fixture + "/popup_stand_in.json"))["objects"])
+prefs = {"upgrade_damage": 2, "gems": 0, "app_version": 1.2, "content_version": 3.0}
+add("Config/default_prefs", [{"class": "TextAsset", "fields": {"m_Name": "default_prefs", "m_Script": json.dumps(prefs)}}])
+add("Config/ranks", [{"class": "TextAsset", "fields": {"m_Name": "ranks", "m_Script": "[]"}}])
+next(o for o in main["objects"] if o.get("class") == "ResourceManager")["fields"]["m_Container"] = container
+json.dump(main, open(out, "w"), indent=1)
+json.dump({"externals": [{"path": "Library/tavix default resources"}], "objects": objects},
+          open(work + "/resources.assets.json", "w"), indent=1)
+PY
+}
+
+# make_bundle_of EDIT: a bundle of the fixture with the probe's fields edited.
+make_bundle_of() {
+    rm -rf "$bundle"
+    variant "$work/mainData.json" "$1"
+    bundle="$(level_bundle "$player" "$tool" "$work/mainData.json" "$resources")" || fail "no bundle"
+    for level in level0 level1; do
+        build_level "$tool" "$fixture/$level.json" "$bundle/Data/$level" >&2 || fail "tavix-data could not build $level"
+    done
+    build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
+        fail "tavix-data could not build the resources"
+}
+
+# fresh_home: a new home (preferences and persistent data) for the next run.
+fresh_home() {
+    export HOME="$work/home-$1"
+    unset XDG_DATA_HOME
+    mkdir -p "$HOME"
+}
+
+# check SCENARIO LOG: the probe's lines of the run and the stand-in's log against what the scenario must show.
+check() {
+    printf '%s\n' "$output" >"$work/$1.out"
+    python3 - "$1" "$names" "$work/$1.out" "$2" "$seed" "$HOME" "$work" <<'PY' || fail "scenario $1"
+import json, os, plistlib, re, sys
+sys.path.insert(0, os.path.join(os.environ["E2E_DIR"]))
+from png_rows import load, check_pixels
+scenario, names_header, out, log, seed_path, home, work = sys.argv[1:8]
+names = {n: json.loads('"' + t + '"') for n, t in
+         re.findall(r'TEXT\((\w+),[\s\\]*"((?:[^"\\]|\\.)*)"', open(names_header).read())}
+lines = [l[len("Online: "):] for l in open(out).read().splitlines() if l.startswith("Online: ")]
+requests = [json.loads(l) for l in open(log) if l.strip()]
+calls = [r for r in requests if r["path"].startswith("/api/")]
+seed = json.load(open(seed_path))
+errors = []
+# The files under the home, hidden folders too (the persistent data and the preferences are below .local).
+def found(suffix):
+    return [os.path.join(d, f) for d, _, files in os.walk(home) for f in files
+            if os.path.join(d, f).endswith(suffix)]
+def want(line):
+    if line not in lines:
+        errors.append("no probe line %r" % line)
+def prefix(start):
+    found = [l for l in lines if l.startswith(start)]
+    if not found:
+        errors.append("no probe line starting %r" % start)
+    return found[0] if found else ""
+session = names["kFieldSession"]
+secrets = {session, names["kFieldSignIn1"], names["kFieldSignIn2"], names["kFieldSignIn3"], names["kFieldSignIn4"]}
+# Each call's path with its field names in the call table's order.
+table = {
+    "kPathSignIn": ["kFieldSession", "kFieldSignIn1", "kFieldSignIn2", "kFieldSignIn3", "kFieldSignIn4"],
+    "kPathLoadProfile": ["kFieldSession"],
+    "kPathSaveProfile": ["kFieldSession", "kFieldProfileValue2", "kStatLevel3", "kStatLevel4", "kFieldTimedItems",
+                         "kFieldProfileEntries"],
+    "kPathFetchUserEntry": ["kFieldSession", "kFieldEntryNumber"],
+    "kPathReportEntry": ["kFieldSession", "kFieldEntryId", "kFieldResults", "kFieldReportNumber"],
+    "kPathChangeBalance": ["kFieldSession", "kFieldAmount"],
+    "kPathFetchD": ["kFieldSession"],
+    "kPathFetchC": ["kFieldSession"],
+}
+def sent(path_name):
+    return [r for r in calls if r["path"] == "/api/" + names[path_name]]
+def check_fields(path_name):
+    for r in sent(path_name):
+        if r["fields"] != [names[f] for f in table[path_name]]:
+            errors.append("%s fields %r" % (path_name, r["fields"]))
+        for field, value in r["values"].items():
+            if field in secrets and not re.fullmatch(r"<[^>]*>", str(value)):
+                errors.append("%s: the secret %s is logged as %r" % (path_name, field, value))
+done = "done" in lines
+if not done:
+    errors.append("the probe did not end")
+if scenario == "flow":
+    order = ["kPathSignIn", "kPathLoadProfile", "kPathSaveProfile", "kPathFetchUserEntry", "kPathReportEntry",
+             "kPathChangeBalance", "kPathFetchD", "kPathFetchC"]
+    got = [r["path"] for r in calls]
+    if got != ["/api/" + names[p] for p in order]:
+        errors.append("the calls in order: %r" % got)
+    for p in order:
+        check_fields(p)
+    # The sign-in's session is sent by every later call (the stand-in shows it as a mark of its length).
+    marks = {json.dumps(r["values"].get(session)) for r in calls[1:]}
+    if len(marks) != 1 or marks == {json.dumps("<empty>")}:
+        errors.append("the session of the calls after the sign-in: %r" % marks)
+    for step in ["sign-in", "profile-load", "profile-save", "entry", "report", "balance", "stats"]:
+        want("reply %s status 1 overlay hidden popup hidden" % step)
+    want("send sign-in frame 40 overlay shown icon second")
+    want("send profile-save frame 120 overlay shown icon first")
+    want("send balance frame 240 overlay shown icon second")  # shown after sending
+    want("send stats frame 280 overlay shown icon second")
+    if not prefix("account Probe Player balance %d session " % seed["starting_balance"]).endswith(" units"):
+        errors.append("the sign-in's account line")
+    entry = prefix("entry ")
+    if not entry.endswith(" cached the reply"):
+        errors.append("the fetched entry was not cached before the callback: %r" % entry)
+    if not re.fullmatch(r"balance -?\d+", prefix("balance ")):
+        errors.append("the balance line")
+    stats = json.loads(prefix("stats ")[len("stats "):] or "{}")
+    if sorted(stats) != sorted(["stat%d" % i for i in range(1, 10)] + ["flag"]):
+        errors.append("the statistics' members %r" % sorted(stats))
+    want("content check registered true")
+    document = found("/Documents" + names["kConfigFilePrefix"] + names["kContentFileName"] +
+                     names["kConfigFileSuffix"])
+    if len(document) != 1:
+        errors.append("the downloaded document: %r" % document)
+    else:
+        text = open(document[0], "rb").read()
+        if json.loads(text) != seed["content"]:
+            errors.append("the downloaded document's text %r" % text[:200])
+        want("content finished version 3.5 document %d bytes" % len(text.decode("utf-8")))
+    # The save, slowed at the stand-in, is on screen with the overlay's first icon over the scene; the end is not.
+    _, _, rows = load(work + "/save.png")
+    check_pixels(rows, [((70, 50), (0x2a, 0x6f, 0xdb)), ((90, 70), (0x2a, 0x6f, 0xdb)), ((10, 10), (51, 51, 51))])
+    _, _, rows = load(work + "/last.png")
+    check_pixels(rows, [((70, 50), (51, 51, 51)), ((10, 10), (51, 51, 51))])
+elif scenario == "cached":
+    if [r["path"] for r in calls][-1:] != ["/api/" + names["kPathFetchUserEntry"]]:
+        errors.append("the first run's last call: %r" % [r["path"] for r in calls][-1:])
+    plist = [f for f in found(".plist") if "/Library/Preferences/" in f]
+    prefs = plistlib.load(open(plist[0], "rb")) if plist else {}
+    cached = prefs.get(names["kEntryCachePrefKey"], "")
+    if json.loads(cached or "{}").get("data", {}).get("id") is None:
+        errors.append("the entry cache in the preference file: %r" % cached[:200])
+elif scenario == "resumed":
+    tail = calls[-3:]
+    report, fetch = sent("kPathReportEntry"), sent("kPathFetchUserEntry")
+    if [r["path"] for r in tail] != ["/api/" + names[p] for p in ("kPathSignIn", "kPathReportEntry",
+                                                                   "kPathFetchUserEntry")]:
+        errors.append("the second run's calls: %r" % [r["path"] for r in tail])
+    check_fields("kPathReportEntry")
+    results = json.dumps([names["kAbandonResultFirst"], names["kAbandonResultOther"], names["kAbandonResultOther"]],
+                         separators=(",", ":"))
+    if report and (report[-1]["values"].get(names["kFieldResults"]) != results or
+                   report[-1]["values"].get(names["kFieldReportNumber"]) != "0"):
+        errors.append("the abandoned report's values %r" % report[-1]["values"])
+    want("reply entry status 1 overlay hidden popup hidden")
+elif scenario == "faults":
+    want("reply sign-in status 0 overlay hidden popup hidden")
+    want("reply profile-load status 0 overlay hidden popup shown")
+    want("popup %s | %s" % (names["kConnectionErrorTitle"], names["kPopupDefaultText"]))
+    want("reply stats status 0 overlay hidden popup hidden")
+    # A body cut short arrives as a reply the client cannot read: status 0, no popup.
+    want("reply balance status 0 overlay hidden popup hidden")
+if errors:
+    print("\n".join(errors))
+    print("--- probe lines\n" + "\n".join(lines))
+    sys.exit(1)
+PY
+}
+export E2E_DIR="$(cd "$(dirname "$0")" && pwd)"
+
+# The flow, the save slowed at the stand-in (on virtual time its answer still comes in the next frame). The probe
+# counts its first update as frame 1, the player counts from 0: the save's frame 120 is the player's 119.
+fresh_home flow
+mkdir -p "$work/backend-flow"
+printf '/api/%s all slow 400\n' "$(sed -n 's/.*TEXT(kPathSaveProfile, "\([^"]*\)".*/\1/p' "$names")" >"$work/slow.txt"
+start_backend "$work/backend-flow" --seed "$seed" --clock "2027-03-01T12:00:00Z" --faults "$work/slow.txt"
+make_bundle_of ''
+run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --frames 900 --backend "$BACKEND_URL" \
+    --screenshot-at "119:$work/save.png" --screenshot "$work/last.png"
+expect_status "$status" 0 "tavix-player, the flow"
+expect_clean_log
+check flow "$BACKEND_LOG"
+stop_backend
+
+# An entry left cached by a run that ends after the fetch is reported as abandoned by the next request.
+fresh_home cached
+mkdir -p "$work/backend-cached"
+start_backend "$work/backend-cached" --seed "$seed" --clock "2027-03-01T12:00:00Z"
+make_bundle_of 'probe["m_Steps"] = 4'
+run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --frames 600 --backend "$BACKEND_URL"
+expect_status "$status" 0 "tavix-player, the run that leaves the entry"
+expect_clean_log
+check cached "$BACKEND_LOG"
+# A new account on the same device: the name of the first is taken at the stand-in.
+make_bundle_of 'probe["m_ResumeEntry"] = True; probe["m_PlayerName"] = "Probe Second"'
+run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --frames 600 --backend "$BACKEND_URL"
+expect_status "$status" 0 "tavix-player, the run that reports it"
+expect_clean_log
+check resumed "$BACKEND_LOG"
+stop_backend
+
+# The faults: a quiet and a loud HTTP error, a body that is no JSON and one cut short, on frames of 1 s. (A held
+# connection holds the virtual clock until it ends, so the transport's time limit is shown by services_tests.)
+fresh_home faults
+mkdir -p "$work/backend-faults"
+path_of() { sed -n "s/.*TEXT($1, \"\\([^\"]*\\)\".*/\\1/p" "$names"; }
+cat >"$work/faults.txt" <<FAULTS
+/api/$(path_of kPathSignIn) all status 500
+/api/$(path_of kPathLoadProfile) all status 500
+/api/$(path_of kPathFetchD) all garbage
+/api/$(path_of kPathChangeBalance) all cut
+FAULTS
+start_backend "$work/backend-faults" --seed "$seed" --clock "2027-03-01T12:00:00Z" --faults "$work/faults.txt"
+make_bundle_of 'probe["m_StepFrames"] = 3'
+run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 1 --frames 200 --backend "$BACKEND_URL"
+expect_status "$status" 0 "tavix-player, the faults"
+expect_clean_log
+check faults "$BACKEND_LOG"
+stop_backend
+grep -q "Probe Player" "$work/backend-flow/backend.log" && fail "the stand-in's log holds the sign-in text"
+echo "PASS"
