@@ -220,7 +220,46 @@ expect_clean_log
 check flow "$BACKEND_LOG"
 stop_backend
 
-# An entry left cached by a run that ends after the fetch is reported as abandoned by the next request.
+# The same flow again on a fresh stand-in and home: the probe's lines repeat to the byte.
+grep '^Online: ' "$work/flow.out" >"$work/flow.lines"
+fresh_home again
+mkdir -p "$work/backend-again"
+start_backend "$work/backend-again" --seed "$seed" --clock "2027-03-01T12:00:00Z" --faults "$work/slow.txt"
+run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --frames 900 --backend "$BACKEND_URL" \
+    >/dev/null
+expect_status "$status" 0 "tavix-player, the flow again"
+[ "$(grep '^Online: ' <<<"$output")" = "$(cat "$work/flow.lines")" ] || fail "the second flow logged other lines"
+stop_backend
+
+# Back from the background (SIGUSR1 twice, on real time) the services run a content check: its version call
+# reaches the stand-in.
+fresh_home pause
+mkdir -p "$work/backend-pause"
+start_backend "$work/backend-pause" --seed "$seed" --clock "2027-03-01T12:00:00Z"
+make_bundle_of 'probe["m_Steps"] = 0'
+log="$work/pause.log"
+(cd "$bundle" && exec ./tavix-player --screen 160x120@1 --headless --backend "$BACKEND_URL" >"$log" 2>&1) &
+pid=$!
+wait_for_line "$log" "Online: done" "$pid" "tavix-player"
+grep -q "/api/$(sed -n 's/.*TEXT(kPathFetchC, "\([^"]*\)".*/\1/p' "$names")" "$BACKEND_LOG" &&
+    fail "a version call before the background"
+kill -USR1 "$pid"
+wait_for_line "$log" "-> applicationDidEnterBackground()" "$pid" "tavix-player"
+kill -USR1 "$pid"
+wait_for_line "$log" "-> applicationDidBecomeActive()" "$pid" "tavix-player"
+version_path="/api/$(sed -n 's/.*TEXT(kPathFetchC, "\([^"]*\)".*/\1/p' "$names")"
+for _ in $(seq 1 300); do
+    grep -q "\"path\":\"$version_path\"" "$BACKEND_LOG" && break
+    sleep 0.1
+done
+kill -TERM "$pid"
+wait_exit "$pid" 60 "$log"
+grep -q "\"path\":\"$version_path\"" "$BACKEND_LOG" || { cat "$log"; fail "no version call after the foreground"; }
+output="$(cat "$log")"
+expect_clean_log
+stop_backend
+
+ is reported as abandoned by the next request.
 fresh_home cached
 mkdir -p "$work/backend-cached"
 start_backend "$work/backend-cached" --seed "$seed" --clock "2027-03-01T12:00:00Z"

@@ -1,7 +1,8 @@
 // The backend's web transport in the player loop over recorded connections: the form it posts, the one report of
 // every outcome (a reply, an HTTP error on a quiet path and on a loud one, a failure, the time limit, also while
 // the game's time scale is 0), the overlay hidden before each report, two requests reporting in the order they
-// finish, and the address without a scheme reported in the step that met it.
+// finish, the address without a scheme reported in the step that met it, and bodies of 16 MB or of bytes that are
+// no UTF-8.
 #include "tests/services/OnlineFixture.h"
 
 #include "game/services/BackendWebTransport.h"
@@ -188,6 +189,34 @@ TEST_F(BackendWebTransportTest, ARoutineCannotBeReset)
     routine->Dispose();
     EXPECT_EQ(routine->state, -1);
     EXPECT_FALSE(routine->MoveNext()) << "a disposed routine ends without a report";
+}
+
+TEST_F(BackendWebTransportTest, LargeAndMalformedBodiesReachTheCallerAsText)
+{
+    struct BodyCase {
+        const char* name;
+        std::string body;
+        std::string heardText;  // after "call 1 "
+    };
+    const std::string large(16u * 1024u * 1024u, 'z');
+    const BodyCase cases[] = {
+        {"16 MB", large, large},
+        {"bytes that are no UTF-8 decode as replacement characters", "{\"a\":\"\xff\xfe\"}",
+         "{\"a\":\"\xef\xbf\xbd\xef\xbf\xbd\"}"},
+        {"a body cut inside a character", "{\"a\":\"\xc3", "{\"a\":\"\xef\xbf\xbd"},
+    };
+    for (const BodyCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        online_test::g_heard.clear();
+        ForgetRecordedConnections();
+        Send(names::kPathLoadProfile);
+        ASSERT_EQ(gConnections.size(), 1u);
+        Answer(*gConnections[0], c.body);
+        RunFrames(2);
+        ASSERT_EQ(online_test::g_heard.size(), 1u);
+        EXPECT_TRUE(online_test::g_heard[0] == "call 1 " + c.heardText) << online_test::g_heard[0].substr(0, 80);
+    }
 }
 
 } // namespace
