@@ -156,6 +156,7 @@ if scenario == "flow":
     if sorted(stats) != sorted(["stat%d" % i for i in range(1, 10)] + ["flag"]):
         errors.append("the statistics' members %r" % sorted(stats))
     want("content check registered true")
+    want("network available true")
     document = found("/Documents" + names["kConfigFilePrefix"] + names["kContentFileName"] +
                      names["kConfigFileSuffix"])
     if len(document) != 1:

@@ -254,6 +254,7 @@ void OnlineProbe::OnContentFinished(ravlex::Object* target)
 void OnlineProbe::Finish()
 {
     done = true;
+    OnlineLog(std::string("network available ") + (game::OnlineManager::IsNetworkAvailable() ? "true" : "false"));
     OnlineLog("done");
 }
 

@@ -5,7 +5,7 @@
 // is logged ("Online: send NAME frame F"), with the overlay's state and icon, and every answer ("Online: reply NAME
 // status S", the overlay and popup then, the records read); sessions and sign-in texts only by their length. With
 // m_Steps the flow ends after that many calls; m_ResumeEntry starts with the entry request, so an entry a run left
-// cached is reported first. Ends with "Online: done".
+// cached is reported first. Ends with the connectivity probe's answer and "Online: done".
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
