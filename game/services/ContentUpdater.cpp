@@ -100,8 +100,16 @@ void ContentUpdater::OnVersionReply(ravlex::Object* target, int32_t status, Back
         self->idle = true;
         return;
     }
-    self->versionInfo = reply->GetData<NumberPairData*>();
-    ravlex::NullCheck(self->versionInfo);
+    try
+    {
+        self->versionInfo = ravlex::NullCheck(reply->GetData<NumberPairData*>());
+    }
+    catch (const ravlex::ScriptException&)
+    {
+        // Data that is no version pair must not leave the updater waiting for ever.
+        self->idle = true;
+        throw;
+    }
     const char* next = nullptr;
     if (Prefs()->GetFloat(Text(names::kPrefAppVersion)) < self->versionInfo->numberA / 10.0)
         next = names::kAppUpdateScreen;

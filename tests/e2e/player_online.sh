@@ -166,6 +166,15 @@ if scenario == "flow":
         if json.loads(text) != seed["content"]:
             errors.append("the downloaded document's text %r" % text[:200])
         want("content finished version 3.5 document %d bytes" % len(text.decode("utf-8")))
+    # The stored preferences: the progress tree holds the new content version, written with a point, and no
+    # entry is cached once its result was reported.
+    plist = [f for f in found(".plist") if "/Library/Preferences/" in f]
+    prefs = plistlib.load(open(plist[0], "rb")) if plist else {}
+    tree = json.loads(prefs.get(names["kPrefsStoreKeyPrefix"] + names["kConfigFolder"], "{}"))
+    if str(tree.get(names["kPrefContentVersion"])) != "3.5":
+        errors.append("the stored content version %r" % tree.get(names["kPrefContentVersion"]))
+    if names["kEntryCachePrefKey"] in prefs:
+        errors.append("an entry is still cached after its report")
     # The save, slowed at the stand-in, is on screen with the overlay's first icon over the scene; the end is not.
     _, _, rows = load(work + "/save.png")
     check_pixels(rows, [((70, 50), (0x2a, 0x6f, 0xdb)), ((90, 70), (0x2a, 0x6f, 0xdb)), ((10, 10), (51, 51, 51))])

@@ -192,6 +192,19 @@ TEST_F(ContentUpdaterTest, AFailedVersionCallOnlyMakesTheUpdaterIdle)
     EXPECT_EQ(ravlex::StringToUtf8(Prefs()->GetString(T(names::kPrefContentVersion))), "1.5");
 }
 
+TEST_F(ContentUpdaterTest, AReplyWithoutVersionNumbersLeavesTheUpdaterIdle)
+{
+    LogCapture log;  // the conversion's error ends the reply's step
+    updater->CheckForUpdate();
+    Answer(*gConnections[0], "{\"error\":false,\"data\":null}");
+    RunFrames(2);
+    EXPECT_TRUE(updater->idle);
+    EXPECT_TRUE(Scenes().empty());
+    EXPECT_EQ(gConnections.size(), 1u);
+    updater->CheckForUpdate();
+    EXPECT_EQ(gConnections.size(), 2u) << "a later check runs";
+}
+
 struct BadDownloadCase {
     const char* name;
     std::function<void(RecordedConnection&)> outcome;
