@@ -2,13 +2,15 @@
 # The online manager in tavix-player against tavix-backend: tests/fixtures/online holds a probe scene (the test
 # script component E2E.OnlineProbe), the two overlay scenes the content updater opens (AppUpdate, ContentDownload)
 # and, in the resources this script puts together, the game's busy overlay prefab (content/resources, its art from
-# the build's stage), a stand-in of the message popup and the two preference documents. The probe signs in, loads
+# the build's stage), a stand-in of the message popup (the dialog with its buttons, two text meshes whose renderers
+# are off and a flat panel) and the two preference documents. The probe signs in, loads
 # and saves the profile, fetches an entry and reports its result, changes the balance, reads the statistics and
 # runs a content update, each call from the frame after the one before answered, no earlier than its frame.
 # The test checks the stand-in's request log (each path with its field names in the call table's order, secrets as
 # marks), the probe's lines, the overlay's first icon on the screen while a save is slowed and gone after, the
 # downloaded document's bytes and the stored preference file. A second scenario ends after the entry fetch and
-# starts again: the next entry request shows in the stand-in's log as the abandoned report, then the fetch. A third
+# starts again: the next entry request shows in the stand-in's log as the abandoned report, then the fetch. A failed
+# profile load leaves the popup (the stand-in's flat panel; its texts in the log) on the screen. Another
 # runs with a faults file (status 500 on the sign-in, quiet, and on the profile load, whose popup shows the
 # registry's two texts; garbage on the statistics; a balance change cut short) on frames of 1 s.
 set -uo pipefail
@@ -25,10 +27,18 @@ work="$(mktemp -d)"
 bundle=""
 trap 'rm -rf "$work" "$bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
+export E2E_DIR="$(cd "$(dirname "$0")" && pwd)"
 
 # The resources: the game's overlay prefab, the popup stand-in, the two documents; the container in mainData.
 mkdir -p "$work/art"
 cp "$art/busy_wait.png" "$art/busy_save.png" "$work/art/" || fail "no busy overlay art in $art"
+# The popup stand-in's panel, one flat colour.
+PANEL="214,64,48" python3 - "$work/art/popup_panel.png" <<'PY' || fail "no panel art"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import write_flat
+write_flat(sys.argv[1], (64, 48), tuple(int(c) for c in os.environ["PANEL"].split(",")) + (255,))
+PY
 variant() {
     python3 - "$fixture" "$content" "$work" "$1" "$2" <<'PY' || fail "the descriptions were not written"
 import json, sys
@@ -201,6 +211,14 @@ elif scenario == "resumed":
                    report[-1]["values"].get(names["kFieldReportNumber"]) != "0"):
         errors.append("the abandoned report's values %r" % report[-1]["values"])
     want("reply entry status 1 overlay hidden popup hidden")
+elif scenario == "popup":
+    want("reply profile-load status 0 overlay hidden popup shown")
+    want("popup %s | %s" % (names["kConnectionErrorTitle"], names["kPopupDefaultText"]))
+    # The popup's panel (64 x 48 pixels at 16 a unit: 48 x 36 on the screen) over the scene's centre, the overlay
+    # gone.
+    _, _, rows = load(work + "/popup.png")
+    check_pixels(rows, [((57, 43), (214, 64, 48)), ((102, 77), (214, 64, 48)), ((80, 60), (214, 64, 48)),
+                        ((55, 41), (51, 51, 51)), ((10, 10), (51, 51, 51))])
 elif scenario == "faults":
     want("reply sign-in status 0 overlay hidden popup hidden")
     want("reply profile-load status 0 overlay hidden popup shown")
@@ -214,8 +232,6 @@ if errors:
     sys.exit(1)
 PY
 }
-export E2E_DIR="$(cd "$(dirname "$0")" && pwd)"
-
 # The flow, the save slowed at the stand-in (on virtual time its answer still comes in the next frame). The probe
 # counts its first update as frame 1, the player counts from 0: the save's frame 120 is the player's 119.
 fresh_home flow
@@ -284,6 +300,19 @@ run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --
 expect_status "$status" 0 "tavix-player, the run that reports it"
 expect_clean_log
 check resumed "$BACKEND_LOG"
+stop_backend
+
+# A failed profile load leaves the connection popup on the screen (the probe keeps it up).
+fresh_home popup
+mkdir -p "$work/backend-popup"
+printf '/api/%s all status 500\n' "$(sed -n 's/.*TEXT(kPathLoadProfile, "\([^"]*\)".*/\1/p' "$names")" >"$work/load.txt"
+start_backend "$work/backend-popup" --seed "$seed" --clock "2027-03-01T12:00:00Z" --faults "$work/load.txt"
+make_bundle_of 'probe["m_Steps"] = 2; probe["m_KeepPopup"] = True'
+run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --frames 200 --backend "$BACKEND_URL" \
+    --screenshot "$work/popup.png"
+expect_status "$status" 0 "tavix-player, the failed load"
+expect_clean_log
+check popup "$BACKEND_LOG"
 stop_backend
 
 # The faults: a quiet and a loud HTTP error, a body that is no JSON and one cut short, on frames of 1 s. (A held

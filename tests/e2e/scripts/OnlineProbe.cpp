@@ -186,7 +186,8 @@ void OnlineProbe::OnReply(ravlex::Object* target, int32_t status, game::BackendR
     if (popupShown)
     {
         OnlineLog("popup " + PopupTextOf(manager->popup->titleText) + " | " + PopupTextOf(manager->popup->messageText));
-        manager->HidePopup();
+        if (!self->m_KeepPopup)
+            manager->HidePopup();
     }
     if (status == 1)
     {
@@ -264,8 +265,8 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::OnlineProbe, "Assembly-CSharp.dll", "E2E", "Onl
 {
     using Probe = e2e_scripts::OnlineProbe;
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Steps, m_StepFrames, m_ResumeEntry, m_PlayerName, entryId, step, waiting, done, readyFrame,
-                  frame);
+    RAVLEX_FIELDS(m_Steps, m_StepFrames, m_ResumeEntry, m_KeepPopup, m_PlayerName, entryId, step, waiting, done,
+                  readyFrame, frame);
     b.Method("Awake", &Probe::Awake);
     b.Method("Update", &Probe::Update);
     b.Method("OnReply", &Probe::OnReply);

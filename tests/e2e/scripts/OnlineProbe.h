@@ -5,7 +5,7 @@
 // is logged ("Online: send NAME frame F"), with the overlay's state and icon, and every answer ("Online: reply NAME
 // status S", the overlay and popup then, the records read); sessions and sign-in texts only by their length. With
 // m_Steps the flow ends after that many calls; m_ResumeEntry starts with the entry request, so an entry a run left
-// cached is reported first. Ends with the connectivity probe's answer and "Online: done".
+// cached is reported first; m_KeepPopup leaves a popup on screen. Ends with the connectivity probe's answer and "Online: done".
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -25,6 +25,7 @@ struct OnlineProbe : TavixEngine::MonoBehaviour {
     int32_t m_Steps = 99;          // calls made before "done"
     int32_t m_StepFrames = 0;      // a call is sent no earlier than frame (its number + 1) times this
     bool m_ResumeEntry = false;    // sign in, then only the entry request
+    bool m_KeepPopup = false;      // leave a shown popup up (else it is hidden once logged)
     ravlex::String* m_PlayerName = nullptr;
     ravlex::String* entryId = nullptr;
     int32_t step = 0;
