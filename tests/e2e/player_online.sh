@@ -12,7 +12,8 @@
 # starts again: the next entry request shows in the stand-in's log as the abandoned report, then the fetch. A failed
 # profile load leaves the popup (the stand-in's flat panel; its texts in the log) on the screen. Another
 # runs with a faults file (status 500 on the sign-in, quiet, and on the profile load, whose popup shows the
-# registry's two texts; garbage on the statistics; a balance change cut short) on frames of 1 s.
+# registry's two texts; garbage on the statistics; a balance change cut short) on frames of 1 s, and a held profile
+# load on real time ends after the transport's limit.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -219,6 +220,12 @@ elif scenario == "popup":
     _, _, rows = load(work + "/popup.png")
     check_pixels(rows, [((57, 43), (214, 64, 48)), ((102, 77), (214, 64, 48)), ((80, 60), (214, 64, 48)),
                         ((55, 41), (51, 51, 51)), ((10, 10), (51, 51, 51))])
+elif scenario == "held":
+    # Given up after the transport's 10 s: code 2 without data, so status 0 and no popup.
+    want("reply profile-load status 0 overlay hidden popup hidden")
+    held = sent("kPathLoadProfile")
+    if len(held) != 1 or held[0]["status"] is not None:
+        errors.append("the held load as the stand-in logged it: %r" % held)
 elif scenario == "faults":
     want("reply sign-in status 0 overlay hidden popup hidden")
     want("reply profile-load status 0 overlay hidden popup shown")
@@ -313,6 +320,19 @@ run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --
 expect_status "$status" 0 "tavix-player, the failed load"
 expect_clean_log
 check popup "$BACKEND_LOG"
+stop_backend
+
+# A held connection on real time (a request holds the virtual clock, so it would never run out there): the
+# transport gives up after its 10 s, in a run of 900 frames at the display's 60 a second.
+fresh_home held
+mkdir -p "$work/backend-held"
+printf '/api/%s all hold\n' "$(sed -n 's/.*TEXT(kPathLoadProfile, "\([^"]*\)".*/\1/p' "$names")" >"$work/hold.txt"
+start_backend "$work/backend-held" --seed "$seed" --clock "2027-03-01T12:00:00Z" --faults "$work/hold.txt"
+make_bundle_of 'probe["m_Steps"] = 2'
+run_bundle "$bundle" 240 --screen 160x120@1 --frames 900 --backend "$BACKEND_URL" >/dev/null
+expect_status "$status" 0 "tavix-player, the held load"
+expect_clean_log
+check held "$BACKEND_LOG"
 stop_backend
 
 # The faults: a quiet and a loud HTTP error, a body that is no JSON and one cut short, on frames of 1 s. (A held
