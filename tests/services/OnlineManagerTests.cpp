@@ -2,7 +2,7 @@
 // overlay's timing around each call wrapper and the icon a profile save shows; the not-ready answer; the entry
 // protocol over the preferences (the fetch cached before the screen hears it, the abandoned entry reported first,
 // a failed report still fetching, a reported result leaving no cache, empty and unreadable caches, the rematch);
-// and the statistics reader.
+// the statistics reader; and a caller's answer when the overlay and the popup are gone.
 #include "tests/services/OnlineFixture.h"
 
 #include "game/services/BackendRecords.h"
@@ -344,6 +344,28 @@ TEST_F(OnlineManagerTest, TheStatisticsReaderFillsTheTenFieldsAndRaisesForAMissi
         EXPECT_EQ(read[i], expected[i]) << "stat" << i + 1;
     EXPECT_TRUE(stats->flag);
     EXPECT_THROW(OnlineManager::ParseStats(T("{\"error\":false,\"data\":{\"stat1\":1}}")), ravlex::ScriptException);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OnlineManagerTest, ACallerHearsItsAnswerWhenTheOverlayAndPopupAreGone)
+{
+    services_test::g_prefs[game::names::kBackendBaseUrl] = "http://127.0.0.1:9/api/";
+    OnlineManager* manager = StartedManager();
+    TavixEngine::Object::DestroyImmediate(manager->busyOverlay, false);
+    TavixEngine::Object::DestroyImmediate(manager->popup->GetGameObject(), false);
+    online_test::g_overlay = nullptr;
+    manager->LoadProfile(Recorder("load"));
+    manager->ChangeBalance(5, Recorder("balance"));
+    ASSERT_EQ(gConnections.size(), 2u);
+    Fail(*gConnections[0], 500, "Internal Server Error");  // a loud path: its popup is gone
+    Answer(*gConnections[1], "{\"error\":false,\"data\":12}");
+    RunFrames(2);
+    EXPECT_EQ(online_test::g_heard,
+              (std::vector<std::string>{"load 0 {\"error\":true,\"data\":\"500: Internal Server Error\"}",
+                                        "balance 1 {\"error\":false,\"data\":12}"}));
 }
 
 } // namespace
