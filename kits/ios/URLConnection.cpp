@@ -4,6 +4,7 @@
 // curl callbacks; the connection.
 #include "kits/ios/URLConnection.h"
 
+#include "kits/ios/HTTPCookieStorage.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URL.h"
 
@@ -48,6 +49,31 @@ void SetMethodAndBody(CURL* easy, const URLRequest& request)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
                          request.httpBody.empty() ? "" : reinterpret_cast<const char*>(request.httpBody.data()));
     }
+}
+
+// The shared storage's Cookie field for a request to the URL, unless the request brings its own.
+std::optional<std::string> CookieFieldFor(const URLRequest& request, const std::string& url)
+{
+    for (const auto& field : request.headerFields)
+        if (EqualsIgnoringCase(field.first, "Cookie"))
+            return std::nullopt;
+    const std::string header = HTTPCookieStorage::Shared().CookieHeaderForURL(url);
+    if (header.empty())
+        return std::nullopt;
+    return "Cookie: " + header;
+}
+
+// A response header line that sets a cookie goes to the shared storage, for the URL that answered it (each
+// redirect's own).
+void KeepCookieOfHeaderLine(CURL* easy, std::string_view line)
+{
+    const std::optional<std::string_view> value = SetCookieLineValue(line);
+    if (!value)
+        return;
+    char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    if (effective != nullptr)
+        HTTPCookieStorage::Shared().SetCookiesFromSetCookieLines({std::string(*value)}, effective);
 }
 
 double SteadySeconds()
@@ -285,6 +311,8 @@ size_t HeaderCallback(char* text, size_t size, size_t count, void* data)
     auto& state = *static_cast<URLConnection::State*>(data);
     const size_t length = size * count;
     state.lastActivitySeconds = SteadySeconds();
+    if (state.scheme != "file")
+        KeepCookieOfHeaderLine(state.easy, std::string_view(text, length));
     if (state.scheme == "file" || state.block.Add(std::string_view(text, length)) != HTTPHeaderBlock::Line::End)
         return length;
 
@@ -665,6 +693,8 @@ bool URLConnectionLoader::SetUpTransfer(URLConnection::State& state, const std::
     }
     if (!expectGiven)
         state.headerList = curl_slist_append(state.headerList, "Expect:");
+    if (const std::optional<std::string> cookieField = CookieFieldFor(request, url))
+        state.headerList = curl_slist_append(state.headerList, cookieField->c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state.headerList);
 
     SetMethodAndBody(easy, request);
@@ -959,6 +989,12 @@ size_t CollectBody(char* data, size_t size, size_t count, void* body)
     bytes.insert(bytes.end(), data, data + size * count);
     return size * count;
 }
+
+size_t KeepSynchronousCookies(char* text, size_t size, size_t count, void* easy)
+{
+    KeepCookieOfHeaderLine(static_cast<CURL*>(easy), std::string_view(text, size * count));
+    return size * count;
+}
 }
 
 bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLResponse& outResponse,
@@ -1004,7 +1040,11 @@ bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLRespons
             headers = curl_slist_append(headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
     }
     headers = curl_slist_append(headers, "Expect:");
+    if (const std::optional<std::string> cookieField = CookieFieldFor(request, request.url))
+        headers = curl_slist_append(headers, cookieField->c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &KeepSynchronousCookies);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, easy);
     SetMethodAndBody(easy, request);
     const CURLcode code = curl_easy_perform(easy);
     if (code == CURLE_OK)

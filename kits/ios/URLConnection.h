@@ -10,7 +10,9 @@
 //   - an https connection raises a server-trust challenge once its handshake is done. The handshake has already
 //     checked the chain against the system store and the extra CA file, so any answer can cancel the connection,
 //     none can loosen the check;
-//   - "Expect: 100-continue" is never sent, cookies are not kept, certificate checks are always on;
+//   - "Expect: 100-continue" is never sent, certificate checks are always on;
+//   - every response's cookies (the redirects' too) go into the shared HTTPCookieStorage, and a request that sets
+//     no Cookie field of its own sends the storage's cookies for its URL;
 //   - a transfer that neither sends nor receives for idleTimeoutSeconds fails with kURLErrorTimedOut, as does a
 //     connection not made within that time.
 // Response header fields keep their arrival order; a name that arrives again has its value joined to the first

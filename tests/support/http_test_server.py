@@ -164,6 +164,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             rest = ",".join(chain[1:])
             location = "/redirect?" + urllib.parse.urlencode({"chain": rest, "to": target})
             return self.reply(int(chain[0]), b"moved", [("Location", location), ("X-Hop", chain[0])])
+        if path == "/set-cookie":
+            # Each "c" of the query is one Set-Cookie line; with "to" the answer is a redirect there.
+            lines = [("Set-Cookie", c) for c in urllib.parse.parse_qs(url.query).get("c", [])]
+            if "to" in query:
+                return self.reply(302, b"", lines + [("Location", query["to"])])
+            return self.reply(200, b"set", lines)
         if path == "/redirect-to":
             return self.reply(302, b"", [("Location", query["url"])])
         if path == "/auth" or path == "/auth-never":

@@ -2,6 +2,7 @@
 // answers to challenges against the python test server on 127.0.0.1.
 #include "kits/ios/ClassLookup.h"
 #include "kits/ios/Clock.h"
+#include "kits/ios/HTTPCookieStorage.h"
 #include "kits/ios/HTTPHeaderBlock.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URL.h"
@@ -10,6 +11,7 @@
 #include "tests/support/HttpTestServer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -459,5 +461,64 @@ TEST_F(URLConnectionTest, ASynchronousSendOfACutAnswerIsALostConnection)
     EXPECT_FALSE(ioskit::URLConnection::SendSynchronousRequest(request, response, body, &error));
     EXPECT_EQ(error.code, ioskit::kURLErrorNetworkConnectionLost);
     EXPECT_EQ(response.statusCode, 0);
+}
+
+// The body of a GET made by a connection.
+std::string LoadBody(const ioskit::URLRequest& request)
+{
+    Recorder recorder;
+    std::shared_ptr<ioskit::URLConnection> connection = ioskit::URLConnection::WithRequest(request, &recorder);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 20.0));
+    return recorder.body;
+}
+
+// The Cookie field the echo route received; empty when none came.
+std::string EchoedCookie(const std::string& body)
+{
+    const nlohmann::json echo = nlohmann::json::parse(body, nullptr, false);
+    if (!echo.is_object())
+        return "no echo";
+    for (const auto& field : echo["headers"])
+        if (field[0] == "Cookie")
+            return field[1].get<std::string>();
+    return "";
+}
+
+TEST_F(URLConnectionTest, AConnectionKeepsARedirectsCookiesAndSendsThemNextTime)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ioskit::HTTPCookieStorage::Shared().RemoveAllCookies();
+    ioskit::URLRequest request;
+    request.url = server.Url("/set-cookie?c=first%3D1%3B%20Path%3D%2F&c=second%3Dtwo%3B%20Path%3D%2Fecho&to=%2Fecho");
+    // Nothing stored yet when the redirect's target is asked.
+    EXPECT_EQ(EchoedCookie(LoadBody(request)), "");
+    const std::vector<ioskit::HTTPCookie> cookies = ioskit::HTTPCookieStorage::Shared().Cookies();
+    ASSERT_EQ(cookies.size(), 2u);
+    EXPECT_EQ(cookies[0].domain, "127.0.0.1");
+    request.url = server.Url("/echo/x");
+    EXPECT_EQ(EchoedCookie(LoadBody(request)), "second=two; first=1");
+    // A request that brings its own Cookie field sends only that.
+    request.SetValueForHTTPHeaderField("mine=1", "Cookie");
+    EXPECT_EQ(EchoedCookie(LoadBody(request)), "mine=1");
+    ioskit::HTTPCookieStorage::Shared().RemoveAllCookies();
+}
+
+TEST_F(URLConnectionTest, ASynchronousSendSharesTheStorage)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ioskit::HTTPCookieStorage::Shared().RemoveAllCookies();
+    ioskit::URLRequest request;
+    request.url = server.Url("/set-cookie?c=sync%3D1&to=%2Fecho");
+    ioskit::URLResponse response;
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(ioskit::URLConnection::SendSynchronousRequest(request, response, body));
+    request.url = server.Url("/echo");
+    ASSERT_TRUE(ioskit::URLConnection::SendSynchronousRequest(request, response, body));
+    EXPECT_EQ(EchoedCookie(std::string(body.begin(), body.end())), "sync=1");
+    // The asynchronous connection sees what the synchronous send kept.
+    EXPECT_EQ(EchoedCookie(LoadBody(request)), "sync=1");
+    ioskit::HTTPCookieStorage::Shared().RemoveAllCookies();
 }
 }
