@@ -375,6 +375,18 @@ struct JoinedText {
     TEXT(kApiCookie, "pelladromeMobileApi", Key)                                                                       \
     TEXT(kApiCookiePlatform, "ios", Text)                                                                              \
     TEXT(kPersistentWebViewMark, "pw", Text)                                                                           \
+    TEXT(kSiteVisitorCookie, "pelk_svid", Key)                                                                         \
+    TEXT(kRememberMeOwnerKey, "m_pass_user", Key)                                                                      \
+    TEXT(kIgnoredCookiePrefix, "__utm", Text)                                                                          \
+    TEXT(kDeletingCookieLog, "Deleting cookie: %s:%s", Log)                                                            \
+    TEXT(kStoringRememberMeLog, "storing remember me id in prefs: %lld", Log)                                          \
+    TEXT(kWritingCookiesProblemLog, "Problem writing cookies to keystore: %s", Log)                                    \
+    TEXT(kReadingCookiesProblemLog, "Problem reading cookies from key store: %s", Log)                                 \
+    TEXT(kInvalidCookieAttributeLog, "Invalid cookie attribute: %s", Log)                                              \
+    TEXT(kIgnoringCookieLog, "Ignoring cookie: %s", Log)                                                               \
+    TEXT(kApiCookieSetLog, "Pelladrome API Cookie (re)set to: %s", Log)                                                \
+    TEXT(kRememberMeDiffersLog,                                                                                        \
+         "Active user differs from remember me. Clear remember me cookie so we get a new one.", Log)                   \
     TEXT(kEventsUploadSetting, "sdk.events_upload_url", Setting)                                                       \
     TEXT(kEventsUploadAddress, "https://events.pelladrome.invalid/events/upload", Address)                             \
     TEXT(kEventsWriteKeyHeader, "Events-Write-Key", Text)                                                              \
