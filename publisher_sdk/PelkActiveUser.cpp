@@ -7,6 +7,7 @@
 #include "publisher_sdk/PelkAnalyticsTexts.h"
 
 #include "publisher_sdk/PelkAddresses.h"
+#include "publisher_sdk/PelkCookieManager.h"
 #include "publisher_sdk/PelkDates.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
@@ -197,7 +198,7 @@ void PelkActiveUser::submitToHttpQueue(const ioskit::URLRequest& request, Sessio
 
 bool PelkActiveUser::loadActiveUser()
 {
-    // The request queue's cookie reload joins here with the cookies.
+    PelkHttpQueueManager::sharedManager().reloadCookies();
     bool readFailed = false;
     Json userData = sharedUserData(&readFailed);
     bool forceCheck = false;
@@ -225,7 +226,7 @@ void PelkActiveUser::loginActiveUser(const Json& message)
     ActiveUserTask([message] {
         PelkActiveUser& self = sharedActive();
         self.clearExpiredSessionId();
-        // The cookie manager's copy of its cookies to the shared store joins here with the cookies.
+        PelkCookieManager::copyCookiesToKeyStore();
         const Json data = PelkUtils::dictionaryValue(&message, kLoginDataKey, Json());
         const Json token = PelkUtils::stringValue(&message, kLoginTokenKey, Json());
         self.setActiveUser(data.is_object() ? std::optional<Json>(data) : std::nullopt,
@@ -250,7 +251,8 @@ void PelkActiveUser::clearActiveUser(bool expire)
     ActiveUserTask([expire] {
         PelkActiveUser& self = sharedActive();
         PELK_DEBUG("%s", kClearingSessionLog);
-        // Clearing the session cookies and copying the rest to the shared store join here with the cookies.
+        PelkCookieManager::clearSessionCookies();
+        PelkCookieManager::copyCookiesToKeyStore();
         if (expire)
             self.markExpiredSessionId();
         else
@@ -295,7 +297,7 @@ bool PelkActiveUser::setActiveUser(const std::optional<Json>& userData, const st
     // the statistics.
     if (changed)
         RaiseUserEvent(PELK_API_EVENT_USER_CHANGED);
-    // The cookie manager's remember-me check joins here with the cookies.
+    PelkCookieManager::validateRememberMe();
     const std::optional<std::string> storedToken = user ? user->gameAuthToken() : std::nullopt;
     bool tokenChanged = false;
     if (storedToken)
@@ -471,6 +473,7 @@ void PelkActiveUser::storeRemoteConfig(const Json& config)
     // The delay reaches the web-view manager with it.
     remote.setInteger(OutsideInt32(config, kPanelReloadDelayKey, kDefaultPanelReloadDelayMinutes), kPanelReloadDelayKey);
     remote.synchronize();
+    PelkCookieManager::setApiCookie();
 }
 
 std::optional<PelkUser> PelkActiveUser::getUser()

@@ -1,6 +1,7 @@
 // PelkHttpQueueManager: the SDK's request queue and the send of one request.
 #include "publisher_sdk/PelkHttpQueueManager.h"
 
+#include "publisher_sdk/PelkCookieManager.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelladromeAPI.h"
@@ -52,6 +53,11 @@ void PelkHttpQueueManager::submitUrlRequest(const ioskit::URLRequest& request, P
     opQueue->AddOperation([this, request, completion = std::move(completion)] { Send(request, completion); });
 }
 
+void PelkHttpQueueManager::reloadCookies()
+{
+    opQueue->AddOperation([] { PelkCookieManager::copyCookiesFromKeyStore(); });
+}
+
 bool PelkHttpQueueManager::lastRequestInError() const
 {
     return requestInError.load();
@@ -59,6 +65,7 @@ bool PelkHttpQueueManager::lastRequestInError() const
 
 void PelkHttpQueueManager::Send(const ioskit::URLRequest& request, const PelkHttpCompletion& completion)
 {
+    PelkCookieManager::setApiCookie();
     PELK_DEBUG(kRequestingUrlLog, request.url.c_str());
     ioskit::URLResponse response;
     std::vector<uint8_t> body;

@@ -31,6 +31,8 @@ public:
     // Queues one send of the request: the request's own time-out applies; the completion gets its result on the
     // queue's thread. Requests submitted before startOpQueue wait, in order.
     void submitUrlRequest(const ioskit::URLRequest& request, PelkHttpCompletion completion);
+    // Queues a restore of the cookies from the shared store, in turn with the requests.
+    void reloadCookies();
     // The last finished request did not answer with status 200 (false until one has finished).
     bool lastRequestInError() const;
 

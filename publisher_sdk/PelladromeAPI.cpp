@@ -5,6 +5,7 @@
 #include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkAnalyticsManager.h"
 #include "publisher_sdk/PelkApiState.h"
+#include "publisher_sdk/PelkCookieManager.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
 #include "publisher_sdk/PelkLog.h"
@@ -111,7 +112,7 @@ void StartUp()
                 &PelladromeAPI::applicationDidReceiveMemoryWarning);
     AddObserver(ioskit::kReachabilityChangedNotification, &PelladromeAPI::reachabilityChangedNotification);
     PelkSharedDataStore::init();
-    // The cookie manager's copy of the cookies from the shared store joins here with the cookies.
+    PelkCookieManager::copyCookiesFromKeyStore();
     PelkUser::guestUser();
     // The session checks wait on the request queue until it starts below, in the order they were made.
     PelkActiveUser::joinHttpQueue();
@@ -119,9 +120,8 @@ void StartUp()
     activeUser.loadActiveUser();
     if (const std::optional<PelkUser> user = activeUser.getUser())
     {
-        // The site visitor id is the cookie manager's; none until it joins.
         const std::string username = user->username().value_or(kNullText);
-        PELK_DEBUG(kActiveUserLog, username.c_str(), kNullText);
+        PELK_DEBUG(kActiveUserLog, username.c_str(), PelkCookieManager::siteVisitorUid().value_or(kNullText).c_str());
         PelladromeAPI::setCrashReportUserObject(username, kUsernameKey);
     }
     // The start-up's own events (the loaded user's) have their tasks run before the flag is set, so they wait in
@@ -171,6 +171,7 @@ void PelladromeAPI::initialize(int64_t gameId, const std::string& apiKey, const 
         // The release store is the barrier: every setting above is seen by whoever sees the instance.
         s_Instance.store(&s_Api, std::memory_order_seq_cst);
         setCrashReportUserObject(kSdkVersion, kSdkVersionKey);
+        PelkCookieManager::setApiCookie();
         configureSharedCache();
         ioskit::RunLoop::Main().BeginBackgroundWork();
         PelkUtils::runOnCoreDataThread([] {
@@ -321,6 +322,7 @@ void PelladromeAPI::didReceiveRemoteNotification(const ioskit::Value* payload)
 void PelladromeAPI::applicationWillEnterForegroundNotification()
 {
     PELK_DEBUG("%s", kForegroundLog);
+    PelkCookieManager::setApiCookie();
     if (!ready())
         return;
     // The user-changed answer goes to the portal's application state, and the visit to the analytics, with them.
@@ -341,9 +343,12 @@ void PelladromeAPI::applicationDidBecomeActiveNotification()
 void PelladromeAPI::applicationDidEnterBackgroundNotification()
 {
     PELK_DEBUG("%s", kBackgroundLog);
-    // The portal's panel event and cookies join here with the portal.
+    // The portal's panel event joins here with the portal.
     if (ready())
+    {
         PelkAnalyticsManager::sharedManager().trackBackgroundVisit();
+        PelkCookieManager::copyCookiesToKeyStore();
+    }
 }
 
 void PelladromeAPI::applicationWillResignActiveNotification()

@@ -224,7 +224,9 @@ TEST_F(PelkCookieManagerTest, TheApiCookieNamesTheSdkGameAndSystemAndIsSetOnce)
     ASSERT_TRUE(pelk::PelladromeAPI::ready());
     EXPECT_EQ(cookies::cookieDomain(), kPortal);
     EXPECT_EQ(cookies::apiCookieValue(), "api:1.3.0.0:4242:ios:8.2:");
+    EXPECT_EQ(CountLines("Pelladrome API Cookie (re)set to: api:1.3.0.0:4242:ios:8.2:"), 1u);
     Storage().RemoveAllCookies();
+    ClearLog();
     cookies::setApiCookie();
     ioskit::AdvanceVirtualSeconds(10.0);
     const double secondSet = ioskit::HostDateNow();

@@ -333,7 +333,7 @@ TEST_F(PelladromeAPITest, LifecycleLinesBeforeAndAfterReady)
     center.Post(ioskit::kApplicationDidBecomeActiveNotification);
     // The foreground's reload of the active user runs on the work queue, its lines written once the clock settles:
     // the guest again, its check too soon after the start-up's. The analytics timer pauses and restarts around the
-    // background, whose visit syncs the events.
+    // background, whose visit syncs the events; the foreground sets the API cookie at once.
     pelk::PelkUtils::waitForCoreDataThread();
     DrainEvents();
     std::vector<std::string> messages;
@@ -341,6 +341,7 @@ TEST_F(PelladromeAPITest, LifecycleLinesBeforeAndAfterReady)
         messages.push_back(text.substr(text.find("> ") + 2));
     const std::vector<std::string> expected = {"App entering background",
                                                "applicationWillEnterForegroundNotification",
+                                               "Pelladrome API Cookie (re)set to: api:1.3.0.0:1:ios:8.2:pw",
                                                "PelkAnalyticsManager - pausing update timer",
                                                "syncing events",
                                                "Set active user: Guest, id=0",
