@@ -353,8 +353,13 @@ void PelladromeAPI::applicationDidEnterBackgroundNotification()
 
 void PelladromeAPI::applicationWillResignActiveNotification()
 {
-    if (ready() && PelkActiveUser::sharedActive().isGuest())
-        PelkActiveUser::sharedActive().logoutActiveUser();
+    PelkActiveUser& activeUser = PelkActiveUser::sharedActive();
+    // A guest whose data a session check already replaced by an account's (a login made on the portal or in another
+    // app of the group, loaded at the next foreground) is no guest to log out: that would end the account's login.
+    const PelkUtils::Json accountId = activeUser.getUserDataProperty(kIdAttribute);
+    const bool holdsAccount = accountId.is_number() && accountId != 0;
+    if (ready() && activeUser.isGuest() && !holdsAccount)
+        activeUser.logoutActiveUser();
 }
 
 void PelladromeAPI::applicationDidReceiveMemoryWarning()

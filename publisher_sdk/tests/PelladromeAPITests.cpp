@@ -318,6 +318,29 @@ TEST_F(PelladromeAPITest, CrashReportKeysReachTheReporterOnlyWithTheOption)
     EXPECT_EQ(CountLines("setting the crash report value of the key pelk_sdk_version"), 1u);
 }
 
+TEST_F(PelladromeAPITest, ResigningActiveLogsOutAGuestButNotOneASessionCheckNamedAnAccount)
+{
+    pelk::setDebug(true);
+    PelladromeAPI::initialize(1, "k", Json::object());
+    RunUntilReady();
+    DrainEvents();
+    const auto resign = [this] {
+        ClearLog();
+        ioskit::NotificationCenter::Default().Post(ioskit::kApplicationWillResignActiveNotification);
+        pelk::PelkUtils::waitForCoreDataThread();
+        return CountLines("Clearing out session cookies and active user");
+    };
+    EXPECT_EQ(resign(), 1u);
+    // The check's answer gives the guest an account's data; the account becomes active at the next load.
+    Json account = Json::object();
+    account["id"] = 77;
+    account["username"] = "ada";
+    pelk::PelkActiveUser::sharedActive().updateUserData(account);
+    pelk::PelkUtils::waitForCoreDataThread();
+    ASSERT_TRUE(pelk::PelkActiveUser::sharedActive().isGuest());
+    EXPECT_EQ(resign(), 0u);
+}
+
 TEST_F(PelladromeAPITest, LifecycleLinesBeforeAndAfterReady)
 {
     pelk::setDebug(true);

@@ -7,6 +7,8 @@
 #include "scripting/script/PlayerPrefs.h"
 #include "scripting/script/Renderer.h"
 #include "scripting/script/Texture.h"
+#include "scripting/script/WWW.h"
+#include "scripting/script/WebForm.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
@@ -75,6 +77,21 @@ game::PelladromeDictionary* MarketingOptions()
 
 void SdkFacadeProbe::Start()
 {
+    if (m_LoginUser == nullptr || ravlex::StringToUtf8(m_LoginUser).empty()) {
+        StartSdk();
+        return;
+    }
+    const std::string address = ravlex::StringToUtf8(
+        TavixEngine::PlayerPrefs::GetString(FacadeText(kFacadeServiceAddressSetting), FacadeText("")));
+    auto* form = ravlex::New<TavixEngine::WebForm>();
+    form->AddField(FacadeText("username"), m_LoginUser);
+    form->AddField(FacadeText("password"), m_LoginPassword != nullptr ? m_LoginPassword : FacadeText(""));
+    const std::string portal = "http://" + FacadeHostAndPort(address) + "/mobile_api/login";
+    m_Login = ravlex::New<TavixEngine::WWW>(FacadeText(portal.c_str()), form);
+}
+
+void SdkFacadeProbe::StartSdk()
+{
     using Settings = game::PelladromeScriptSettings;
     ravlex::String* address =
         TavixEngine::PlayerPrefs::GetString(FacadeText(kFacadeServiceAddressSetting), FacadeText(""));
@@ -121,6 +138,14 @@ void SdkFacadeProbe::Start()
 void SdkFacadeProbe::Update()
 {
     ++m_Updates;
+    if (m_Login == nullptr || !m_Login->get_isDone())
+        return;
+    TavixEngine::WWW* login = m_Login;
+    m_Login = nullptr;
+    ravlex::String* error = login->get_error();
+    // The answer names the user and its token, never a cookie: those stay in the storage.
+    FacadeLog("SDK facade: login " + (error != nullptr ? "error " + ravlex::StringToUtf8(error) : std::string("done")));
+    StartSdk();
 }
 
 void SdkFacadeProbe::OnSdkEvent(ravlex::String* event)
@@ -141,6 +166,9 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkFacadeProbe, "Assembly-CSharp.dll", "E2E", "
     b.Parent<TavixEngine::MonoBehaviour>();
     b.Field("m_BridgeEnabled", &Probe::m_BridgeEnabled);
     b.Field("m_UserOnEvents", &Probe::m_UserOnEvents);
+    b.Field("m_LoginUser", &Probe::m_LoginUser);
+    b.Field("m_LoginPassword", &Probe::m_LoginPassword);
+    b.Field("m_Login", &Probe::m_Login, ravlex::FieldAttributes::Private);
     b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
     b.Method("Start", &Probe::Start);
     b.Method("Update", &Probe::Update);

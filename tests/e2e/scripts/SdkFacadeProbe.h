@@ -7,6 +7,9 @@
 // event "fight_end" and logs the button texture's size and whether a second ask answers it. Each SDK event its
 // method receives is logged ("SDK facade: frame N event NAME ready READY", then the user line when m_UserOnEvents)
 // and confirmed through the facade.
+// With m_LoginUser set, Start first posts the portal login form (m_LoginUser, m_LoginPassword) with WWW to the
+// service address's "/mobile_api/login", and the SDK starts in the frame its answer is in ("SDK facade: login
+// STATUS-TEXT-OR-ERROR"), so its first requests find the portal's cookies in the shared storage.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -16,12 +19,19 @@
 
 #include <cstdint>
 
+namespace TavixEngine {
+class WWW;
+}
+
 namespace e2e_scripts {
 
 struct SdkFacadeProbe : TavixEngine::MonoBehaviour {
     bool m_BridgeEnabled = true;  // PelladromeScriptSettings Enabled before Initialize
     bool m_UserOnEvents = false;  // log the user services' answers on each event too
+    ravlex::String* m_LoginUser = nullptr;      // none or empty: no login before the SDK starts
+    ravlex::String* m_LoginPassword = nullptr;
     int32_t m_Updates = 0;
+    TavixEngine::WWW* m_Login = nullptr;  // the login in flight
 
     SdkFacadeProbe() = default;
     RAVLEX_STAMP_CONSTRUCTOR(SdkFacadeProbe, TavixEngine::MonoBehaviour)
@@ -29,6 +39,7 @@ struct SdkFacadeProbe : TavixEngine::MonoBehaviour {
     void Start();
     void Update();
     void OnSdkEvent(ravlex::String* event);
+    void StartSdk();
 };
 
 } // namespace e2e_scripts
