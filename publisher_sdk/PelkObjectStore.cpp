@@ -34,8 +34,32 @@ constexpr PelkRelationDescription kUserRelations[] = {
     {"progressTrackers", kProgressTrackerEntity, kUserForeignKey},
     {"badges", kUserBadgeEntity, kUserForeignKey},
 };
+constexpr PelkAttributeDescription kStatisticAttributes[] = {
+    {kIdAttribute, PelkAttributeType::Integer64},
+    {kStatisticNameAttribute, PelkAttributeType::Text},
+    {kStatisticDescAttribute, PelkAttributeType::Text},
+    {kStatTypeAttribute, PelkAttributeType::Text},
+    {kDisplayInTableAttribute, PelkAttributeType::Integer64},
+    {kDisplayNameAttribute, PelkAttributeType::Text},
+};
+// The owner is the record's user id; sent_at is whole seconds since 1970 UTC.
+constexpr PelkAttributeDescription kStatisticRecordAttributes[] = {
+    {kRecordUserIdAttribute, PelkAttributeType::Integer64},
+    {kRecordStatisticIdAttribute, PelkAttributeType::Integer64},
+    {kRecordStatisticNameAttribute, PelkAttributeType::Text},
+    {kRecordValueAttribute, PelkAttributeType::Integer64},
+    {kRecordServerValueAttribute, PelkAttributeType::Integer64},
+    {kRecordPendingValueAttribute, PelkAttributeType::Integer64},
+    {kRecordSentAtAttribute, PelkAttributeType::Integer64},
+    {kRecordAddValueAttribute, PelkAttributeType::Integer64},
+    {kRecordMaxValueAttribute, PelkAttributeType::Integer64},
+    {kRecordMinValueAttribute, PelkAttributeType::Integer64},
+    {kRecordReplaceValueAttribute, PelkAttributeType::Integer64},
+};
 const PelkEntityDescription kModelEntities[] = {
     {kUserEntity, kUserAttributes, kUserRelations},
+    {kStatisticEntity, kStatisticAttributes, {}},
+    {kStatisticRecordEntity, kStatisticRecordAttributes, {}},
 };
 
 // A name of the model (never outside text) quoted as an SQL identifier.
@@ -451,7 +475,7 @@ std::optional<std::vector<PelkObjectRef>> PelkManagedObjectContext::executeFetch
     std::vector<PelkObjectRef> unsaved;
     for (const PelkObjectRef& object : objects)
     {
-        if (&object->entity() != description || !object->changed || !object->matches(test))
+        if (&object->entity() != description || !object->changed || object->deleted || !object->matches(test))
             continue;
         (object->isInserted() ? unsaved : stored).push_back(object);
     }
@@ -465,6 +489,18 @@ bool PelkManagedObjectContext::hasChanges() const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     return std::any_of(objects.begin(), objects.end(), [](const PelkObjectRef& object) { return object->changed; });
+}
+
+void PelkManagedObjectContext::deleteObject(const PelkObjectRef& object)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (object == nullptr)
+        return;
+    object->deleted = true;
+    object->changed = true;
+    // One never stored has no row to remove.
+    if (object->isInserted())
+        std::erase(objects, object);
 }
 
 bool PelkManagedObjectContext::save(std::string& outError)
@@ -492,6 +528,19 @@ bool PelkManagedObjectContext::save(std::string& outError)
     {
         const PelkEntityDescription& entity = object->entity();
         std::string sql;
+        if (object->deleted)
+        {
+            SqlStatement statement(database, "DELETE FROM " + SqlIdentifier(entity.name) + " WHERE " + kRowKeyColumn + " = ?");
+            statement.bind(1, object->rowKey);
+            statement.step();
+            if (!statement.ok())
+            {
+                outError = statement.error();
+                SqlExecute(database, "ROLLBACK");
+                return false;
+            }
+            continue;
+        }
         if (object->isInserted())
         {
             std::string names;
@@ -537,7 +586,14 @@ bool PelkManagedObjectContext::save(std::string& outError)
         storedObjects[{&object->entity(), rowKey}] = object;
     }
     for (const PelkObjectRef& object : changed)
+    {
         object->changed = false;
+        if (object->deleted)
+        {
+            storedObjects.erase({&object->entity(), object->rowKey});
+            std::erase(objects, object);
+        }
+    }
     return true;
 }
 
@@ -595,6 +651,11 @@ bool saveManagedObjects()
 PelkObjectRef createObject(const std::string& entity)
 {
     return managedObjectContext().insertNewObject(entity);
+}
+
+void deleteObject(const PelkObjectRef& object)
+{
+    managedObjectContext().deleteObject(object);
 }
 
 std::optional<std::vector<PelkObjectRef>> fetchObjects(const std::string& entity,

@@ -92,6 +92,8 @@ public:
     // Not yet in the store.
     bool isInserted() const { return rowKey == 0; }
     bool hasChanges() const { return changed; }
+    // Deleted from the context: no fetch finds it, and the next save removes its row.
+    bool isDeleted() const { return deleted; }
 
 private:
     friend class PelkManagedObjectContext;
@@ -101,6 +103,7 @@ private:
     std::vector<PelkAttributeValue> values;  // in the entity's attribute order
     int64_t rowKey = 0;                      // the table's primary key; 0 until the first save
     bool changed = true;
+    bool deleted = false;
 };
 
 using PelkObjectRef = std::shared_ptr<PelkManagedObject>;
@@ -140,7 +143,10 @@ public:
     std::optional<std::vector<PelkObjectRef>> executeFetch(std::string_view entity, const PelkPredicate* predicate,
                                                            std::string& outError);
     bool hasChanges() const;
-    // Writes every changed object in one transaction; on failure none of them is written and all stay changed.
+    // The object leaves the context's fetches at once and its row the store at the next save.
+    void deleteObject(const PelkObjectRef& object);
+    // Writes every changed object (and removes every deleted one) in one transaction; on failure none of them is
+    // written and all stay changed.
     bool save(std::string& outError);
 
 private:
@@ -162,6 +168,7 @@ PelkPersistentStoreCoordinator& persistentStoreCoordinator();
 PelkManagedObjectContext& managedObjectContext();
 bool saveManagedObjects();
 PelkObjectRef createObject(const std::string& entity);
+void deleteObject(const PelkObjectRef& object);
 std::optional<std::vector<PelkObjectRef>> fetchObjects(const std::string& entity,
                                                        const std::optional<PelkPredicate>& predicate);
 // The last object whose "id" is the id; a new one with that id when there is none; none when the fetch failed.

@@ -192,6 +192,34 @@ struct JoinedText {
     TEXT(kProgressTrackerEntity, "PelkProgressTracker", Text)                                                          \
     TEXT(kUserBadgeEntity, "PelkUserBadge", Text)                                                                      \
     TEXT(kUserForeignKey, "user", Key)                                                                                 \
+    TEXT(kStatisticEntity, "PelkStatistic", Text)                                                                      \
+    TEXT(kStatisticNameAttribute, "name", Key)                                                                         \
+    TEXT(kStatisticDescAttribute, "desc", Key)                                                                         \
+    TEXT(kStatisticDescriptionKey, "description", Key)                                                                 \
+    TEXT(kStatTypeAttribute, "stat_type", Key)                                                                         \
+    TEXT(kDisplayInTableAttribute, "display_in_table", Key)                                                            \
+    TEXT(kDisplayNameAttribute, "display_name", Key)                                                                   \
+    TEXT(kRecordUserIdAttribute, "user_id", Key)                                                                       \
+    TEXT(kRecordStatisticIdAttribute, "statistic_id", Key)                                                             \
+    TEXT(kRecordStatisticNameAttribute, "statistic_name", Key)                                                         \
+    TEXT(kRecordValueAttribute, "value", Key)                                                                          \
+    TEXT(kRecordServerValueAttribute, "server_value", Key)                                                             \
+    TEXT(kRecordPendingValueAttribute, "pending_value", Key)                                                           \
+    TEXT(kRecordSentAtAttribute, "sent_at", Key)                                                                       \
+    TEXT(kRecordAddValueAttribute, "add_value", Key)                                                                   \
+    TEXT(kRecordMaxValueAttribute, "max_value", Key)                                                                   \
+    TEXT(kRecordMinValueAttribute, "min_value", Key)                                                                   \
+    TEXT(kRecordReplaceValueAttribute, "replace_value", Key)                                                           \
+    TEXT(kStatAddType, "Add", Text)                                                                                    \
+    TEXT(kStatMaxType, "Max", Text)                                                                                    \
+    TEXT(kStatMinType, "Min", Text)                                                                                    \
+    TEXT(kStatReplaceType, "Replace", Text)                                                                            \
+    TEXT(kStatUserMissingLog, "Couldn't find user %lld", Log)                                                          \
+    TEXT(kStatRecordMissingLog, "Couldn't fetch statistic record: %s, userId: %lld", Log)                              \
+    TEXT(kStatUpdatedLog, "%s updated to %s, dirty=%i", Log)                                                           \
+    TEXT(kUndefinedStatUpdatedLog, "Undefined stat %s updated with value %s", Log)                                     \
+    TEXT(kStatRecordUpdatedLog, "Record updated: %s=%s", Log)                                                          \
+    TEXT(kRemovingUndefinedStatLog, "Removing undefined statistic record: %s", Log)                                    \
     TEXT(kSaveObjectsErrorLog, "Error while saving managed objects: %s", Log)                                          \
     TEXT(kFetchObjectsErrorLog, "Error fetching %s object, %s", Log)                                                   \
     TEXT(kUnresolvedStoreErrorLog, "Unresolved error %s, %s", Log)                                                     \

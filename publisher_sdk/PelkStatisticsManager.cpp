@@ -1,0 +1,284 @@
+// PelkStatisticsManager: the statistic definitions and records, a submit, and the server's definitions.
+#include "publisher_sdk/PelkStatisticsManager.h"
+
+#include "publisher_sdk/PelkDates.h"
+#include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkTexts.h"
+#include "publisher_sdk/PelkUser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace pelk
+{
+namespace
+{
+using PelkUtils::Json;
+
+PelkStatisticsManager* s_StatisticsManager = nullptr;
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+PelkAttributeValue OptionalInteger(std::optional<int64_t> value)
+{
+    return value ? PelkAttributeValue(*value) : PelkAttributeValue();
+}
+
+PelkAttributeValue OptionalText(std::optional<std::string> text)
+{
+    return text ? PelkAttributeValue(std::move(*text)) : PelkAttributeValue();
+}
+
+// A definition's number as a signed 64-bit integer: none when absent or no number; a real is cut toward zero and
+// held within the 64-bit range.
+std::optional<int64_t> DefinitionInteger(const Json& entry, const char* key)
+{
+    const auto found = entry.find(key);
+    if (found == entry.end() || !found->is_number() || found->is_boolean())
+        return std::nullopt;
+    if (found->is_number_integer())
+        return found->get<int64_t>();
+    if (found->is_number_unsigned())
+        return static_cast<int64_t>(std::min<uint64_t>(found->get<uint64_t>(), std::numeric_limits<int64_t>::max()));
+    const double real = found->get<double>();
+    if (!std::isfinite(real))
+        return std::nullopt;
+    if (real >= 9223372036854775807.0)
+        return std::numeric_limits<int64_t>::max();
+    if (real <= -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(real);
+}
+
+std::optional<std::string> DefinitionText(const Json& entry, const char* key)
+{
+    const auto found = entry.find(key);
+    if (found == entry.end() || !found->is_string())
+        return std::nullopt;
+    return found->get<std::string>();
+}
+
+std::string ValueText(std::optional<int64_t> value)
+{
+    return value ? std::to_string(*value) : std::string(kNullText);
+}
+
+// The gathered column of a rule, or null for a type of no rule.
+const char* GatheredColumn(const std::optional<std::string>& type)
+{
+    if (PelkStatistic::isType(type, kStatAddType))
+        return kRecordAddValueAttribute;
+    if (PelkStatistic::isType(type, kStatMaxType))
+        return kRecordMaxValueAttribute;
+    if (PelkStatistic::isType(type, kStatMinType))
+        return kRecordMinValueAttribute;
+    if (PelkStatistic::isType(type, kStatReplaceType))
+        return kRecordReplaceValueAttribute;
+    return nullptr;
+}
+}
+
+PelkStatisticsManager& PelkStatisticsManager::sharedManager()
+{
+    static const bool s_Made = [] {
+        s_StatisticsManager = new PelkStatisticsManager();
+        return true;
+    }();
+    (void)s_Made;
+    return *s_StatisticsManager;
+}
+
+const std::vector<PelkObjectRef>& PelkStatisticsManager::allStatistics()
+{
+    if (!loadedStatistics)
+        reloadStatistics();
+    return *loadedStatistics;
+}
+
+void PelkStatisticsManager::reloadStatistics()
+{
+    std::optional<std::vector<PelkObjectRef>> found = PelkUtils::fetchObjects(kStatisticEntity, std::nullopt);
+    loadedStatistics = found ? std::move(*found) : std::vector<PelkObjectRef>();
+}
+
+PelkObjectRef PelkStatisticsManager::statisticForName(const std::optional<std::string>& name)
+{
+    if (!name)
+        return nullptr;
+    for (const PelkObjectRef& statistic : allStatistics())
+    {
+        const std::optional<std::string> statisticName = statistic->textValue(kStatisticNameAttribute);
+        if (statisticName && SameNameIgnoringCase(*statisticName, *name))
+            return statistic;
+    }
+    return nullptr;
+}
+
+PelkObjectRef PelkStatisticsManager::statistic(int64_t id) const
+{
+    if (!loadedStatistics)
+        return nullptr;
+    for (const PelkObjectRef& statistic : *loadedStatistics)
+        if (statistic->integerValue(kIdAttribute) == id)
+            return statistic;
+    return nullptr;
+}
+
+PelkObjectRef PelkStatisticsManager::fetchStatisticRecord(int64_t userId, const std::string& name, bool save)
+{
+    PelkPredicate predicate = PelkPredicate::equals(kRecordUserIdAttribute, userId);
+    predicate.conditions.push_back({kRecordStatisticNameAttribute, name});
+    const std::optional<std::vector<PelkObjectRef>> found = PelkUtils::fetchObjects(kStatisticRecordEntity, predicate);
+    if (found && !found->empty())
+        return found->back();
+    if (!PelkUser::fetchUser(userId))
+    {
+        PELK_DEBUG(kStatUserMissingLog, static_cast<long long>(userId));
+        return nullptr;
+    }
+    PelkObjectRef record = PelkUtils::createObject(kStatisticRecordEntity);
+    if (record == nullptr)
+        return nullptr;
+    record->setValue(kRecordUserIdAttribute, userId);
+    record->setValue(kRecordStatisticNameAttribute, name);
+    if (const PelkObjectRef definition = statisticForName(name))
+        record->setValue(kRecordStatisticIdAttribute, OptionalInteger(definition->integerValue(kIdAttribute)));
+    if (save)
+        PelkUtils::saveManagedObjects();
+    return record;
+}
+
+std::vector<PelkObjectRef> PelkStatisticsManager::statisticRecords(int64_t userId)
+{
+    std::optional<std::vector<PelkObjectRef>> found =
+        PelkUtils::fetchObjects(kStatisticRecordEntity, PelkPredicate::equals(kRecordUserIdAttribute, userId));
+    return found ? std::move(*found) : std::vector<PelkObjectRef>();
+}
+
+std::vector<PelkObjectRef> PelkStatisticsManager::unknownStatisticsRecords()
+{
+    std::optional<std::vector<PelkObjectRef>> found = PelkUtils::fetchObjects(
+        kStatisticRecordEntity, PelkPredicate::equals(kRecordStatisticIdAttribute, PelkAttributeValue()));
+    return found ? std::move(*found) : std::vector<PelkObjectRef>();
+}
+
+PelkStatisticRecordState PelkStatisticsManager::recordState(const PelkObjectRef& record) const
+{
+    PelkStatisticRecordState state;
+    state.statisticId = record->integerValue(kRecordStatisticIdAttribute);
+    state.value = record->integerValue(kRecordValueAttribute);
+    state.serverValue = record->integerValue(kRecordServerValueAttribute);
+    if (state.statisticId)
+    {
+        if (const PelkObjectRef definition = statistic(*state.statisticId))
+        {
+            state.definitionFound = true;
+            state.statType = definition->textValue(kStatTypeAttribute);
+        }
+    }
+    return state;
+}
+
+bool PelkStatisticsManager::isDirty(const PelkObjectRef& record) const
+{
+    return PelkStatistic::isDirty(recordState(record));
+}
+
+void PelkStatisticsManager::submit(int64_t value, const std::string& name, int64_t userId, bool save,
+                                   double nowUnixSeconds)
+{
+    const PelkObjectRef definition = statisticForName(name);
+    const PelkObjectRef record = fetchStatisticRecord(userId, name, save);
+    if (record == nullptr)
+    {
+        PELK_DEBUG(kStatRecordMissingLog, name.c_str(), static_cast<long long>(userId));
+        return;
+    }
+    if (definition == nullptr)
+    {
+        for (const char* rule : {kStatAddType, kStatMaxType, kStatMinType, kStatReplaceType})
+        {
+            const char* column = GatheredColumn(std::string(rule));
+            record->setValue(column, OptionalInteger(PelkStatistic::update(record->integerValue(column), value,
+                                                                           std::string(rule))));
+        }
+        if (save)
+            PelkUtils::saveManagedObjects();
+        PELK_DEBUG(kUndefinedStatUpdatedLog, name.c_str(), std::to_string(value).c_str());
+        return;
+    }
+    const std::optional<std::string> type = definition->textValue(kStatTypeAttribute);
+    // The daily restart of an account's records; an "Add" amount the server has not accepted yet stays, so the
+    // increments made before midnight are still sent.
+    const std::optional<int64_t> sentAt = record->integerValue(kRecordSentAtAttribute);
+    if (userId != 0 && (!sentAt || !PelkUtils::sameDayPST(static_cast<double>(*sentAt), nowUnixSeconds)))
+    {
+        if (!PelkStatistic::isType(type, kStatAddType))
+            record->setValue(kRecordValueAttribute, PelkAttributeValue());
+        record->setValue(kRecordServerValueAttribute, PelkAttributeValue());
+        record->setValue(kRecordSentAtAttribute, static_cast<int64_t>(std::floor(nowUnixSeconds)));
+    }
+    const std::optional<int64_t> current = record->integerValue(kRecordValueAttribute);
+    const std::optional<int64_t> result = PelkStatistic::update(current, value, type);
+    if (current && result == current)
+        return;
+    record->setValue(kRecordValueAttribute, OptionalInteger(result));
+    if (save)
+        PelkUtils::saveManagedObjects();
+    PELK_DEBUG(kStatUpdatedLog, name.c_str(), ValueText(result).c_str(), isDirty(record) ? 1 : 0);
+}
+
+void PelkStatisticsManager::update(const Json& definitions)
+{
+    if (definitions.is_array())
+    {
+        for (const Json& entry : definitions)
+        {
+            if (!entry.is_object())
+                continue;
+            const PelkObjectRef statistic =
+                PelkUtils::fetchObject(kStatisticEntity, DefinitionInteger(entry, kIdAttribute).value_or(0));
+            if (statistic == nullptr)
+                continue;
+            statistic->setValue(kStatisticNameAttribute, OptionalText(DefinitionText(entry, kStatisticNameAttribute)));
+            statistic->setValue(kStatisticDescAttribute, OptionalText(DefinitionText(entry, kStatisticDescriptionKey)));
+            statistic->setValue(kStatTypeAttribute, OptionalText(DefinitionText(entry, kStatTypeAttribute)));
+            statistic->setValue(kDisplayInTableAttribute,
+                                OptionalInteger(DefinitionInteger(entry, kDisplayInTableAttribute)));
+            statistic->setValue(kDisplayNameAttribute, OptionalText(DefinitionText(entry, kDisplayNameAttribute)));
+        }
+    }
+    reloadStatistics();
+    for (const PelkObjectRef& record : unknownStatisticsRecords())
+    {
+        const std::optional<std::string> name = record->textValue(kRecordStatisticNameAttribute);
+        const PelkObjectRef definition = statisticForName(name);
+        if (definition == nullptr)
+        {
+            PELK_DEBUG(kRemovingUndefinedStatLog, name.value_or(kNullText).c_str());
+            PelkUtils::deleteObject(record);
+            continue;
+        }
+        record->setValue(kRecordStatisticIdAttribute, OptionalInteger(definition->integerValue(kIdAttribute)));
+        if (const char* column = GatheredColumn(definition->textValue(kStatTypeAttribute)))
+            record->setValue(kRecordValueAttribute, OptionalInteger(record->integerValue(column)));
+        for (const char* rule : {kStatAddType, kStatMaxType, kStatMinType, kStatReplaceType})
+            record->setValue(GatheredColumn(std::string(rule)), PelkAttributeValue());
+        PELK_DEBUG(kStatRecordUpdatedLog, definition->textValue(kStatisticNameAttribute).value_or(kNullText).c_str(),
+                   ValueText(record->integerValue(kRecordValueAttribute)).c_str());
+    }
+    PelkUtils::saveManagedObjects();
+}
+
+void PelkStatisticsManager::resetForTesting()
+{
+    sharedManager().loadedStatistics.reset();
+}
+}

@@ -1,0 +1,56 @@
+// PelkStatisticsManager: the statistic definitions ("PelkStatistic", one per server id) and each user's records
+// ("PelkStatisticRecord", one per user and statistic name) in the SDK's object store: a submitted value folded into
+// its record by the statistic's rule (with the daily restart of an account's records), values of statistics not
+// yet defined gathered under every rule, and the server's definitions that make such records known. Work queue
+// only, as the object store is.
+//
+// The sync timer, the signed submission, the server's answer and the game manifest build on these records.
+#pragma once
+
+#include "publisher_sdk/PelkJson.h"
+#include "publisher_sdk/PelkObjectStore.h"
+#include "publisher_sdk/PelkStatistic.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelk
+{
+class PelkStatisticsManager
+{
+public:
+    static PelkStatisticsManager& sharedManager();
+
+    // Every stored definition, loaded on first use and kept.
+    const std::vector<PelkObjectRef>& allStatistics();
+    // The first definition whose name matches without regard to case; none for none.
+    PelkObjectRef statisticForName(const std::optional<std::string>& name);
+    // The first loaded definition of the id, without loading.
+    PelkObjectRef statistic(int64_t id) const;
+    // The user's record of the name (the last stored), made for a stored user when there is none; null when the
+    // user is not stored ("Couldn't find user N").
+    PelkObjectRef fetchStatisticRecord(int64_t userId, const std::string& name, bool save);
+    std::vector<PelkObjectRef> statisticRecords(int64_t userId);
+    std::vector<PelkObjectRef> unknownStatisticsRecords();
+    // What the value rules read of the record and its definition.
+    PelkStatisticRecordState recordState(const PelkObjectRef& record) const;
+    bool isDirty(const PelkObjectRef& record) const;
+
+    // Folds the value into the user's record of the name; nowUnixSeconds is the submit's date.
+    void submit(int64_t value, const std::string& name, int64_t userId, bool save, double nowUnixSeconds);
+    // The server's definitions (dictionaries with "id", "name", "description", "stat_type", "display_in_table",
+    // "display_name"; other entries skipped): stored, then every unknown record made known or deleted.
+    void update(const PelkUtils::Json& definitions);
+
+    // Forgets the loaded definitions, as a new process starts.
+    static void resetForTesting();
+
+private:
+    PelkStatisticsManager() = default;
+    void reloadStatistics();
+
+    std::optional<std::vector<PelkObjectRef>> loadedStatistics;
+};
+}

@@ -1,0 +1,191 @@
+// Tests of the statistics manager's records in the object store: submits folded by the definition's rule, the
+// daily restart, values of unknown statistics gathered under every rule, and the server's definitions.
+#include "publisher_sdk/PelkStatisticsManager.h"
+
+#include "publisher_sdk/tests/SdkTestFixture.h"
+
+#include "publisher_sdk/PelkObjectStore.h"
+#include "publisher_sdk/PelkTexts.h"
+#include "publisher_sdk/PelkThreads.h"
+#include "publisher_sdk/PelkUser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+using pelk::PelkStatisticsManager;
+using pelk::PelkUtils::Json;
+
+// 2027-03-01 20:00:00 UTC is 12:00 Pacific (PST, UTC-8) on March 1st; 08:30 UTC the next day is still March 1st
+// there, 09:00 UTC is March 2nd.
+constexpr double kMarchFirstNoonPacific = 20878.0 * 86400 + 20 * 3600;
+constexpr double kLateMarchFirstPacific = 20879.0 * 86400 + 7 * 3600 + 30 * 60;
+constexpr double kMarchSecondPacific = 20879.0 * 86400 + 9 * 3600;
+
+class PelkStatisticsManagerTest : public pelk_test::SdkTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        SdkTestFixture::SetUp();
+        pelk::PelkUtils::resetObjectStoreForTesting();
+        PelkStatisticsManager::resetForTesting();
+        pelk::setDebug(true);
+        OnWorkQueue([] {
+            for (int64_t id : {0, 77})
+            {
+                std::optional<pelk::PelkUser> user = pelk::PelkUser::create();
+                user->setId(id);
+                user->setUsername(id == 0 ? "Guest" : "ada");
+            }
+            pelk::PelkUtils::saveManagedObjects();
+            Json definitions = Json::array();
+            definitions.push_back({{"id", 12}, {"name", "score"}, {"stat_type", "Max"}});
+            definitions.push_back({{"id", 13}, {"name", "coins"}, {"stat_type", "add"}});
+            definitions.push_back({{"id", 14}, {"name", "fewest"}, {"stat_type", "Min"}});
+            definitions.push_back({{"id", 15}, {"name", "rank"}, {"stat_type", "Replace"}});
+            Manager().update(definitions);
+        });
+        ClearLog();
+    }
+    void TearDown() override
+    {
+        PelkStatisticsManager::resetForTesting();
+        pelk::PelkUtils::resetObjectStoreForTesting();
+        SdkTestFixture::TearDown();
+    }
+
+    static PelkStatisticsManager& Manager() { return PelkStatisticsManager::sharedManager(); }
+    static void OnWorkQueue(const std::function<void()>& task)
+    {
+        pelk::PelkUtils::runOnCoreDataThread(task);
+        pelk::PelkUtils::waitForCoreDataThread();
+    }
+    static void Submit(const std::string& name, int64_t value, int64_t user = 77,
+                       double now = kMarchFirstNoonPacific)
+    {
+        OnWorkQueue([&] { Manager().submit(value, name, user, true, now); });
+    }
+    // The record's value, server value and statistic id, "-" for none.
+    static std::string RecordOf(const std::string& name, int64_t user = 77)
+    {
+        std::string shown = "no record";
+        OnWorkQueue([&] {
+            for (const pelk::PelkObjectRef& record : Manager().statisticRecords(user))
+            {
+                if (record->textValue(pelk::kRecordStatisticNameAttribute) != name)
+                    continue;
+                const auto text = [&](const char* attribute) {
+                    const std::optional<int64_t> value = record->integerValue(attribute);
+                    return value ? std::to_string(*value) : std::string("-");
+                };
+                shown = text(pelk::kRecordValueAttribute) + " " + text(pelk::kRecordServerValueAttribute) + " " +
+                        text(pelk::kRecordStatisticIdAttribute) + (Manager().isDirty(record) ? " dirty" : "");
+            }
+        });
+        return shown;
+    }
+    static void SetServerValue(const std::string& name, int64_t value, int64_t user = 77)
+    {
+        OnWorkQueue([&] {
+            Manager().fetchStatisticRecord(user, name, false)->setValue(pelk::kRecordServerValueAttribute, value);
+            pelk::PelkUtils::saveManagedObjects();
+        });
+    }
+    static size_t CountLines(const std::string& text)
+    {
+        const std::vector<std::string> lines = Log();
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+};
+
+TEST_F(PelkStatisticsManagerTest, SubmitsFoldIntoTheRecordByTheDefinitionsRule)
+{
+    for (int64_t value : {10, 7, 12})
+        Submit("score", value);
+    EXPECT_EQ(RecordOf("score"), "12 - 12 dirty");
+    // The 7 changed nothing: two updated lines, not three.
+    EXPECT_EQ(CountLines("score updated to "), 2u);
+    EXPECT_EQ(CountLines("score updated to 12, dirty=1"), 1u);
+    for (int64_t value : {5, 8, 3})
+        Submit("fewest", value);
+    EXPECT_EQ(RecordOf("fewest"), "3 - 14 dirty");
+    Submit("coins", 3);
+    Submit("COINS", 4);  // names match without regard to case, but a record is per name as submitted
+    Submit("coins", 4);
+    EXPECT_EQ(RecordOf("coins"), "7 - 13 dirty");
+    EXPECT_EQ(RecordOf("COINS"), "4 - 13 dirty");
+    for (int64_t value : {5, 5, 3})
+        Submit("rank", value);
+    EXPECT_EQ(RecordOf("rank"), "3 - 15 dirty");
+    // The server holding the best value settles the record.
+    SetServerValue("score", 12);
+    EXPECT_EQ(RecordOf("score"), "12 12 12");
+    SetServerValue("fewest", 2);
+    EXPECT_EQ(RecordOf("fewest"), "3 2 14");
+    // A user the store does not hold gets no record.
+    Submit("score", 1, 5);
+    EXPECT_EQ(CountLines("Couldn't find user 5"), 1u);
+    EXPECT_EQ(CountLines("Couldn't fetch statistic record: score, userId: 5"), 1u);
+}
+
+TEST_F(PelkStatisticsManagerTest, AnAccountsRecordsRestartEachPacificDayButAnAddAmountStays)
+{
+    Submit("score", 50);
+    Submit("coins", 5);
+    SetServerValue("score", 50);
+    SetServerValue("coins", 100);
+    // Later the same Pacific day a lower best changes nothing.
+    Submit("score", 30, 77, kLateMarchFirstPacific);
+    EXPECT_EQ(RecordOf("score"), "50 50 12");
+    // After midnight Pacific the lower value is the day's best and is sent; the "Add" amount is kept.
+    Submit("score", 30, 77, kMarchSecondPacific);
+    EXPECT_EQ(RecordOf("score"), "30 - 12 dirty");
+    Submit("coins", 2, 77, kMarchSecondPacific);
+    EXPECT_EQ(RecordOf("coins"), "7 - 13 dirty");
+    // The guest's records never restart.
+    Submit("score", 40, 0);
+    SetServerValue("score", 40, 0);
+    Submit("score", 20, 0, kMarchSecondPacific);
+    EXPECT_EQ(RecordOf("score", 0), "40 40 12");
+}
+
+TEST_F(PelkStatisticsManagerTest, UnknownStatisticsGatherEveryRuleUntilADefinitionNamesThem)
+{
+    for (int64_t value : {4, 9, 2})
+        Submit("mystery", value);
+    Submit("nobody", 1);
+    EXPECT_EQ(RecordOf("mystery"), "- - -");
+    EXPECT_EQ(CountLines("Undefined stat mystery updated with value 2"), 1u);
+    OnWorkQueue([] { EXPECT_EQ(Manager().unknownStatisticsRecords().size(), 2u); });
+    // A definitions update names "mystery" a "Min" statistic: its value is the gathered minimum; "nobody" goes.
+    ClearLog();
+    OnWorkQueue([] {
+        Json definitions = Json::array({Json{{"id", 21}, {"name", "Mystery"}, {"stat_type", "Min"}}, 7, "text",
+                                        Json{{"name", "no id"}}});
+        Manager().update(definitions);
+    });
+    EXPECT_EQ(RecordOf("mystery"), "2 - 21 dirty");
+    EXPECT_EQ(RecordOf("nobody"), "no record");
+    EXPECT_EQ(CountLines("Record updated: Mystery=2"), 1u);
+    EXPECT_EQ(CountLines("Removing undefined statistic record: nobody"), 1u);
+    OnWorkQueue([] {
+        EXPECT_TRUE(Manager().unknownStatisticsRecords().empty());
+        // Definitions the list no longer holds stay; an entry without an id is the definition 0.
+        EXPECT_EQ(Manager().allStatistics().size(), 6u);
+        EXPECT_NE(Manager().statistic(12), nullptr);
+        EXPECT_NE(Manager().statistic(0), nullptr);
+    });
+    // After a restart the store holds the same; the record is dirty again once the definitions are loaded.
+    pelk::PelkUtils::resetObjectStoreForTesting();
+    PelkStatisticsManager::resetForTesting();
+    EXPECT_EQ(RecordOf("mystery"), "2 - 21");
+    OnWorkQueue([] { EXPECT_EQ(Manager().allStatistics().size(), 6u); });
+    EXPECT_EQ(RecordOf("mystery"), "2 - 21 dirty");
+}
+}
