@@ -277,8 +277,110 @@ void PelkStatisticsManager::update(const Json& definitions)
     PelkUtils::saveManagedObjects();
 }
 
+std::vector<PelkObjectRef> PelkStatisticsManager::dirtyStatisticRecords(int64_t userId, double nowUnixSeconds)
+{
+    std::vector<PelkObjectRef> dirty;
+    if (!PelkUser::fetchUser(userId))
+    {
+        PELK_DEBUG("%s", kDirtyUserMissingLog);
+        return dirty;
+    }
+    for (const PelkObjectRef& record : statisticRecords(userId))
+    {
+        if (!isDirty(record))
+            continue;
+        record->setValue(kRecordPendingValueAttribute, OptionalInteger(record->integerValue(kRecordValueAttribute)));
+        record->setValue(kRecordSentAtAttribute, static_cast<int64_t>(std::floor(nowUnixSeconds)));
+        dirty.push_back(record);
+    }
+    if (!dirty.empty())
+        PelkUtils::saveManagedObjects();
+    return dirty;
+}
+
+std::string PelkStatisticsManager::statsJSON(const std::vector<PelkObjectRef>& records) const
+{
+    Json stats = Json::object();
+    for (const PelkObjectRef& record : records)
+    {
+        const std::optional<int64_t> id = record->integerValue(kRecordStatisticIdAttribute);
+        if (!id)
+            continue;
+        const std::optional<int64_t> value = record->integerValue(kRecordValueAttribute);
+        stats[std::to_string(*id)] = value ? Json(*value) : Json();
+    }
+    return stats.dump();
+}
+
+void PelkStatisticsManager::processServerResponse(const std::optional<Json>& answer, int64_t userId)
+{
+    if (!answer || !answer->is_object())
+    {
+        PELK_DEBUG("%s", kStatNoResponseLog);
+        return;
+    }
+    const auto stats = answer->find(kStatsAnswerKey);
+    if (stats == answer->end() || !stats->is_object())
+    {
+        PELK_DEBUG("%s", kStatNoStatsLog);
+        return;
+    }
+    PELK_DEBUG("%s", kStatProcessLog);
+    for (const PelkObjectRef& record : statisticRecords(userId))
+    {
+        const std::optional<int64_t> id = record->integerValue(kRecordStatisticIdAttribute);
+        if (!id)
+            continue;
+        const std::optional<int64_t> server = DefinitionInteger(*stats, std::to_string(*id).c_str());
+        if (!server)
+            continue;
+        const PelkStatisticRecordState state = recordState(record);
+        std::optional<int64_t> value = state.value;
+        if (PelkStatistic::isType(state.statType, kStatAddType))
+        {
+            int64_t left = 0;
+            if (value && !__builtin_sub_overflow(*value, *server, &left))
+                value = left;
+            else if (value)
+                value = *server > 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+        }
+        else if (PelkStatistic::betterThan(value, server, state.statType))
+            value = server;
+        record->setValue(kRecordValueAttribute, OptionalInteger(value));
+        record->setValue(kRecordServerValueAttribute, *server);
+        record->setValue(kRecordPendingValueAttribute, PelkAttributeValue());
+        PELK_DEBUG(kStatServerValueLog, record->textValue(kRecordStatisticNameAttribute).value_or(kNullText).c_str(),
+                   std::to_string(*server).c_str(), ValueText(value).c_str());
+    }
+    // The progress of "stats.prgs" (one member name with a dot, not a path) reaches the badges here, with them.
+    PelkUtils::saveManagedObjects();
+}
+
+bool PelkStatisticsManager::checkForUnknownRecords(double nowSeconds)
+{
+    if (unknownStatisticsRecords().empty())
+    {
+        lastUnknownRecordRequest.reset();
+        return false;
+    }
+    const double elapsed = lastUnknownRecordRequest ? nowSeconds - *lastUnknownRecordRequest : 0.0;
+    const double cooldown = unknownRecordRequestCounter * kUnknownRecordCooldownSeconds;
+    if (unknownRecordRequestCounter < kMaxUnknownRecordRequests && (!lastUnknownRecordRequest || elapsed >= cooldown))
+    {
+        lastUnknownRecordRequest = nowSeconds;
+        ++unknownRecordRequestCounter;
+        PELK_DEBUG(kUnknownStatsRequestLog, unknownRecordRequestCounter);
+        return true;
+    }
+    PELK_DEBUG(kUnknownStatsTooSoonLog, cooldown, elapsed, unknownRecordRequestCounter);
+    return false;
+}
+
 void PelkStatisticsManager::resetForTesting()
 {
-    sharedManager().loadedStatistics.reset();
+    PelkStatisticsManager& manager = sharedManager();
+    manager.loadedStatistics.reset();
+    manager.lastUnknownRecordRequest.reset();
+    manager.unknownRecordRequestCounter = 0;
 }
 }

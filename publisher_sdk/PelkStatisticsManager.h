@@ -44,6 +44,21 @@ public:
     // "display_name"; other entries skipped): stored, then every unknown record made known or deleted.
     void update(const PelkUtils::Json& definitions);
 
+    // The user's dirty records, each marked as put into a submit (pending_value, sent_at), the store saved when any
+    // was; none when the user is not stored ("User not found while looking for dirty statistics").
+    std::vector<PelkObjectRef> dirtyStatisticRecords(int64_t userId, double nowUnixSeconds);
+    // One member per record of a known statistic: the id as decimal text, the value as a number.
+    std::string statsJSON(const std::vector<PelkObjectRef>& records) const;
+    // The server's answer to a submission for the user: each record named in "stats" settled ("Add" loses the
+    // server's amount, the others take a better server value). The progress in "stats.prgs" goes to the badges'
+    // progress update, which joins here with the badge manager.
+    void processServerResponse(const std::optional<PelkUtils::Json>& answer, int64_t userId);
+    // Whether the definitions are to be asked for now because unknown records remain: at most ten times a process,
+    // the n-th repeat no sooner than n times 120 s after the one before; logs either way.
+    bool checkForUnknownRecords(double nowSeconds);
+    static constexpr double kUnknownRecordCooldownSeconds = 120.0;
+    static constexpr int32_t kMaxUnknownRecordRequests = 10;
+
     // Forgets the loaded definitions, as a new process starts.
     static void resetForTesting();
 
@@ -52,5 +67,7 @@ private:
     void reloadStatistics();
 
     std::optional<std::vector<PelkObjectRef>> loadedStatistics;
+    std::optional<double> lastUnknownRecordRequest;  // seconds on the caller's clock
+    int32_t unknownRecordRequestCounter = 0;
 };
 }

@@ -220,6 +220,18 @@ struct JoinedText {
     TEXT(kUndefinedStatUpdatedLog, "Undefined stat %s updated with value %s", Log)                                     \
     TEXT(kStatRecordUpdatedLog, "Record updated: %s=%s", Log)                                                          \
     TEXT(kRemovingUndefinedStatLog, "Removing undefined statistic record: %s", Log)                                    \
+    TEXT(kStatsAnswerKey, "stats", Key)                                                                                \
+    TEXT(kStatsProgressKey, "stats.prgs", Key)                                                                         \
+    TEXT(kStatNoResponseLog, "Statistic submission failed: no response", Log)                                          \
+    TEXT(kStatNoStatsLog, "Statistic submission failed, no stats", Log)                                                \
+    TEXT(kStatProcessLog, "Process statistics server response", Log)                                                   \
+    TEXT(kStatServerValueLog, "%s: server_value=%s, value=%s", Log)                                                    \
+    TEXT(kDirtyUserMissingLog, "User not found while looking for dirty statistics", Log)                               \
+    TEXT(kUnknownStatsRequestLog,                                                                                      \
+         "Found unknown statistic records, hitting server for definitions, counter=%d", Log)                           \
+    TEXT(kUnknownStatsTooSoonLog,                                                                                      \
+         "Not requesting statistic definitions, too soon since last request. "                                         \
+         "cooldownPeriod=%2.2f, timePassed=%2.2f, counter=%d", Log)                                                    \
     TEXT(kSaveObjectsErrorLog, "Error while saving managed objects: %s", Log)                                          \
     TEXT(kFetchObjectsErrorLog, "Error fetching %s object, %s", Log)                                                   \
     TEXT(kUnresolvedStoreErrorLog, "Unresolved error %s, %s", Log)                                                     \

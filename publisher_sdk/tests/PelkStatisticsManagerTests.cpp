@@ -188,4 +188,84 @@ TEST_F(PelkStatisticsManagerTest, UnknownStatisticsGatherEveryRuleUntilADefiniti
     OnWorkQueue([] { EXPECT_EQ(Manager().allStatistics().size(), 6u); });
     EXPECT_EQ(RecordOf("mystery"), "2 - 21 dirty");
 }
+
+TEST_F(PelkStatisticsManagerTest, TheServersAnswerSettlesTheRecordsItNames)
+{
+    Submit("coins", 3);
+    Submit("coins", 4);
+    Submit("score", 30);
+    Submit("fewest", 5);
+    Submit("mystery", 1);
+    std::string sent;
+    OnWorkQueue([&] { sent = Manager().statsJSON(Manager().dirtyStatisticRecords(77, kMarchFirstNoonPacific)); });
+    // The known dirty records by id, in the order stored; the unknown one is left out.
+    EXPECT_EQ(sent, R"({"13":7,"12":30,"14":5})");
+    // A submit lands between the send and the answer.
+    Submit("coins", 2);
+    ClearLog();
+    OnWorkQueue([] {
+        Manager().processServerResponse(Json::parse(R"({"stats": {"13": 7, "12": 45}, "stats.prgs": {}})"), 77);
+    });
+    EXPECT_EQ(RecordOf("coins"), "2 7 13 dirty");
+    EXPECT_EQ(RecordOf("score"), "45 45 12");
+    EXPECT_EQ(RecordOf("fewest"), "5 - 14 dirty");  // not named in "stats": still dirty
+    EXPECT_EQ(CountLines("coins: server_value=7, value=2"), 1u);
+    EXPECT_EQ(CountLines("Process statistics server response"), 1u);
+
+    struct Case
+    {
+        const char* answer;
+        const char* score;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"stats": {"12": "99"}})", "45 45 12", "Process statistics server response"},
+        {R"({"stats": {"12": null}})", "45 45 12", "Process statistics server response"},
+        {R"({"stats": {"12": 60.75}})", "60 60 12", "score: server_value=60, value=60"},
+        {R"({"stats": {"12": 1180591620717411303424}})", "9223372036854775807 9223372036854775807 12",
+         "score: server_value=9223372036854775807"},
+        {R"({"stats.prgs": {"31": 1}})", "9223372036854775807 9223372036854775807 12",
+         "Statistic submission failed, no stats"},
+        {R"([1, 2])", "9223372036854775807 9223372036854775807 12", "Statistic submission failed: no response"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        ClearLog();
+        OnWorkQueue([&] { Manager().processServerResponse(Json::parse(c.answer), 77); });
+        EXPECT_EQ(RecordOf("score"), c.score);
+        EXPECT_EQ(CountLines(c.line), 1u);
+    }
+    OnWorkQueue([] { Manager().processServerResponse(std::nullopt, 77); });
+    EXPECT_EQ(CountLines("Statistic submission failed: no response"), 2u);
+    // No stored user: nothing collected.
+    OnWorkQueue([] { EXPECT_TRUE(Manager().dirtyStatisticRecords(5, kMarchFirstNoonPacific).empty()); });
+    EXPECT_EQ(CountLines("User not found while looking for dirty statistics"), 1u);
+}
+
+TEST_F(PelkStatisticsManagerTest, UnknownRecordsAskForDefinitionsTenTimesWithAGrowingCooldown)
+{
+    OnWorkQueue([] { EXPECT_FALSE(Manager().checkForUnknownRecords(0.0)); });
+    Submit("mystery", 1);
+    std::vector<double> asked;
+    OnWorkQueue([&] {
+        // A sync every 15 s for three hours.
+        for (double now = 0.0; now <= 3 * 3600.0; now += 15.0)
+            if (Manager().checkForUnknownRecords(now))
+                asked.push_back(now);
+    });
+    // The n-th repeat no sooner than n times 120 s after the one before.
+    std::vector<double> expected;
+    double at = 0.0;
+    for (int n = 0; n < PelkStatisticsManager::kMaxUnknownRecordRequests; ++n)
+    {
+        at += n * PelkStatisticsManager::kUnknownRecordCooldownSeconds;
+        expected.push_back(at);
+    }
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(CountLines("Found unknown statistic records, hitting server for definitions, counter=10"), 1u);
+    EXPECT_EQ(CountLines("Not requesting statistic definitions, too soon since last request. cooldownPeriod=120.00, "
+                         "timePassed=15.00, counter=1"),
+              1u);
+}
 }
