@@ -1,8 +1,11 @@
 // PelkStatisticsManager: the statistic definitions and records, a submit, and the server's definitions.
 #include "publisher_sdk/PelkStatisticsManager.h"
 
+#include "publisher_sdk/PelkAddresses.h"
+#include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkDates.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkRequest.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkUser.h"
 
@@ -310,6 +313,24 @@ std::string PelkStatisticsManager::statsJSON(const std::vector<PelkObjectRef>& r
         stats[std::to_string(*id)] = value ? Json(*value) : Json();
     }
     return stats.dump();
+}
+
+std::optional<ioskit::URLRequest> PelkStatisticsManager::statisticsRequest(const std::vector<PelkObjectRef>& records,
+                                                                          int64_t userId, int64_t gameId) const
+{
+    Json params = Json::object();
+    params["user_id"] = std::to_string(userId);
+    params["game_id"] = std::to_string(gameId);
+    params["stats"] = statsJSON(records);
+    const std::optional<std::string> signature = PelkUtils::statisticSignature(params);
+    if (!signature)
+        return std::nullopt;
+    params["s"] = *signature;
+    ioskit::URLRequest request = PelkUtils::mutableHTTPRequest(pelkURL() + kStatisticSubmitPath, false);
+    request.httpMethod = "POST";
+    request.SetValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
+    request.httpBody = PelkUtils::httpBodyFromParams(params);
+    return request;
 }
 
 void PelkStatisticsManager::processServerResponse(const std::optional<Json>& answer, int64_t userId)

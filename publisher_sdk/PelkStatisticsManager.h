@@ -11,6 +11,8 @@
 #include "publisher_sdk/PelkObjectStore.h"
 #include "publisher_sdk/PelkStatistic.h"
 
+#include "kits/ios/URLLoading.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +51,11 @@ public:
     std::vector<PelkObjectRef> dirtyStatisticRecords(int64_t userId, double nowUnixSeconds);
     // One member per record of a known statistic: the id as decimal text, the value as a number.
     std::string statsJSON(const std::vector<PelkObjectRef>& records) const;
+    // The signed submission of the records: a POST of the form "user_id", "game_id", "stats", "s" (the statistics
+    // signature over the first three) to the statistics path at the portal's scheme and host (https but for the
+    // loopback stand-in: it carries the user, the signature and the portal's cookies); none without a signature.
+    std::optional<ioskit::URLRequest> statisticsRequest(const std::vector<PelkObjectRef>& records, int64_t userId,
+                                                        int64_t gameId) const;
     // The server's answer to a submission for the user: each record named in "stats" settled ("Add" loses the
     // server's amount, the others take a better server value). The progress in "stats.prgs" goes to the badges'
     // progress update, which joins here with the badge manager.

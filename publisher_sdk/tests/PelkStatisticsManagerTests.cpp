@@ -4,6 +4,9 @@
 
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
+#include "publisher_sdk/PelkAddresses.h"
+#include "publisher_sdk/PelkApiState.h"
+#include "publisher_sdk/PelkEncoding.h"
 #include "publisher_sdk/PelkObjectStore.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkThreads.h"
@@ -267,5 +270,38 @@ TEST_F(PelkStatisticsManagerTest, UnknownRecordsAskForDefinitionsTenTimesWithAGr
     EXPECT_EQ(CountLines("Not requesting statistic definitions, too soon since last request. cooldownPeriod=120.00, "
                          "timePassed=15.00, counter=1"),
               1u);
+}
+
+TEST_F(PelkStatisticsManagerTest, TheSubmissionIsASignedFormPostToThePortalsSchemeAndHost)
+{
+    Json settings = Json::object();
+    settings["sdk.statistic_signature_key"] = "-9223372036854775800";
+    settings["sdk.statistic_signature_mask"] = "0x5a";
+    WriteSdkFile("settings.json", settings.dump());
+    pelk::setDomain("portal.example.com");
+    Submit("score", 45);
+    Submit("coins", 5000000000);
+    std::optional<ioskit::URLRequest> request;
+    OnWorkQueue([&] {
+        request = Manager().statisticsRequest(Manager().dirtyStatisticRecords(77, kMarchFirstNoonPacific), 77, 4242);
+    });
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->url, "https://portal.example.com/statistic_records/mobile_submit.json");
+    EXPECT_EQ(request->httpMethod, "POST");
+    EXPECT_EQ(request->cachePolicy, ioskit::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+    const auto type = std::find_if(request->headerFields.begin(), request->headerFields.end(),
+                                   [](const auto& field) { return field.first == "Content-Type"; });
+    ASSERT_NE(type, request->headerFields.end());
+    EXPECT_EQ(type->second, "application/x-www-form-urlencoded");
+    const std::string stats = R"({"12":45,"13":5000000000})";
+    const std::string signature =
+        pelk::PelkUtils::mobileSignature("774242" + stats, INT64_C(-9223372036854775800), 0x5a);
+    EXPECT_EQ(std::string(request->httpBody.begin(), request->httpBody.end()),
+              "user_id=77&game_id=4242&stats=" + pelk::PelkUtils::encodeURIComponent(stats) +
+                  "&s=" + pelk::PelkUtils::encodeURIComponent(signature));
+    // Without the signature's settings there is nothing to send.
+    std::filesystem::remove(sdkBundlePath + "/settings.json");
+    OnWorkQueue([&] { request = Manager().statisticsRequest({}, 77, 4242); });
+    EXPECT_FALSE(request.has_value());
 }
 }
