@@ -8,6 +8,7 @@
 
 #include "publisher_sdk/PelkAddresses.h"
 #include "publisher_sdk/PelkCookieManager.h"
+#include "publisher_sdk/PelkStatisticsManager.h"
 #include "publisher_sdk/PelkDates.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
@@ -460,8 +461,13 @@ void PelkActiveUser::handleSessionResponse(long status, const Json& answer)
     {
         invalidateActiveUser();
     }
+    const Json statistics = PelkUtils::arrayValue(answerObject, kManifestStatisticsKey, Json());
+    const Json badges = PelkUtils::arrayValue(answerObject, kManifestBadgesKey, Json());
+    PelkStatisticsManager::sharedManager().updateStatistics(
+        statistics.is_array() ? std::optional<Json>(statistics) : std::nullopt,
+        badges.is_array() ? std::optional<Json>(badges) : std::nullopt);
     PelkAnalyticsManager::sharedManager().playerInfoEvent(Json::object());
-    // The statistics and badges and the web-view manager's start and fingerprint join here with their managers.
+    // The web-view manager's start and fingerprint join here with their manager.
 }
 
 void PelkActiveUser::storeRemoteConfig(const Json& config)

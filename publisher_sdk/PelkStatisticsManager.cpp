@@ -3,11 +3,21 @@
 
 #include "publisher_sdk/PelkAddresses.h"
 #include "publisher_sdk/PelkApiState.h"
+#include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkDates.h"
+#include "publisher_sdk/PelkHttpQueueManager.h"
+#include "publisher_sdk/PelkHttpUtils.h"
+#include "publisher_sdk/PelkThreads.h"
+#include "publisher_sdk/PelladromeAPI.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkRequest.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkUser.h"
+
+#include "kits/ios/Clock.h"
+#include "kits/ios/Dispatch.h"
+#include "kits/ios/HostDate.h"
+#include "kits/ios/RunLoop.h"
 
 #include <algorithm>
 #include <cctype>
@@ -85,6 +95,26 @@ const char* GatheredColumn(const std::optional<std::string>& type)
     if (PelkStatistic::isType(type, kStatReplaceType))
         return kRecordReplaceValueAttribute;
     return nullptr;
+}
+
+// A work-queue task; on virtual time the main loop's clock waits while one is in flight.
+void StatisticsTask(std::function<void()> task)
+{
+    if (PelkUtils::isOnCoreDataThread())
+    {
+        task();
+        return;
+    }
+    ioskit::RunLoop::Main().BeginBackgroundWork();
+    PelkUtils::runOnCoreDataThread([task = std::move(task)] {
+        task();
+        ioskit::RunLoop::Main().EndBackgroundWork();
+    });
+}
+
+double NowUnixSeconds()
+{
+    return ioskit::HostDateNow() + ioskit::kUnixSecondsAtReferenceDate;
 }
 }
 
@@ -395,6 +425,141 @@ bool PelkStatisticsManager::checkForUnknownRecords(double nowSeconds)
     }
     PELK_DEBUG(kUnknownStatsTooSoonLog, cooldown, elapsed, unknownRecordRequestCounter);
     return false;
+}
+
+void PelkStatisticsManager::startup()
+{
+    static ioskit::DispatchOnceFlag s_Once;
+    s_Once.Run([this] {
+        PELK_DEBUG("%s", kStatsStartupLog);
+        serverSyncQueue = std::make_unique<ioskit::DispatchQueue>(kStatsQueueLabel);
+        serverSyncTimer = std::make_unique<ioskit::DispatchTimer>(serverSyncQueue.get());
+        serverSyncTimer->SetEventHandler([this] { sendDirtyStatsToServer(); });
+        serverSyncTimer->SetTimer(kSyncIntervalSeconds, kSyncIntervalSeconds, kSyncIntervalSeconds);
+        serverSyncTimer->Resume();
+    });
+}
+
+void PelkStatisticsManager::shutdown()
+{
+    PELK_DEBUG("%s", kStatsShutdownLog);
+    if (serverSyncTimer)
+        serverSyncTimer->Cancel();
+}
+
+void PelkStatisticsManager::pauseScheduledTasks()
+{
+    if (!serverSyncQueue)
+        return;
+    serverSyncQueue->Async([this] {
+        if (!serverSyncTimer || serverSyncSuspended || serverSyncTimer->IsCancelled())
+            return;
+        serverSyncTimer->Suspend();
+        serverSyncSuspended = true;
+        PELK_DEBUG("%s", kStatsPauseLog);
+    });
+}
+
+void PelkStatisticsManager::resumeScheduledTasks()
+{
+    if (!serverSyncQueue)
+        return;
+    serverSyncQueue->Async([this] {
+        if (!serverSyncTimer || !serverSyncSuspended || serverSyncTimer->IsCancelled())
+            return;
+        serverSyncTimer->Resume();
+        serverSyncSuspended = false;
+        PELK_DEBUG("%s", kStatsResumeLog);
+    });
+}
+
+void PelkStatisticsManager::scheduleImmediateFlush()
+{
+    if (!serverSyncQueue)
+        return;
+    PELK_DEBUG("%s", kStatsFlushLog);
+    serverSyncQueue->Async([this] { sendDirtyStatsToServer(); });
+}
+
+void PelkStatisticsManager::sendDirtyStatsToServer()
+{
+    if (!PelkUtils::connected())
+        return;
+    StatisticsTask([this] {
+        if (checkForUnknownRecords(ioskit::HostSeconds()))
+            downloadAndParseGameManifest();
+        PelkActiveUser& activeUser = PelkActiveUser::sharedActive();
+        // The guest's statistics stay here until the guest logs in.
+        if (activeUser.isGuest())
+            return;
+        const int64_t userId = activeUser.getId();
+        const std::vector<PelkObjectRef> records = dirtyStatisticRecords(userId, NowUnixSeconds());
+        if (records.empty())
+            return;
+        if (!PelkUtils::testAndSet(submitting))
+        {
+            PELK_DEBUG("%s", kStatsAlreadySubmittingLog);
+            return;
+        }
+        PELK_DEBUG("%s", kStatsFlushingLog);
+        const std::optional<ioskit::URLRequest> request = statisticsRequest(records, userId, PelladromeAPI::gameId());
+        if (!request)
+        {
+            PelkUtils::testAndClear(submitting);
+            return;
+        }
+        const PelkHttpCompletion standard = PelkHttpUtils::errorHandlerBlock(
+            [this, userId](const PelkHttpResultRef& result, const Json& answer) {
+                PELK_DEBUG(kStatSubmitCompleteLog, static_cast<long>(result->statusCode()));
+                StatisticsTask([this, answer, userId] { processServerResponse(answer, userId); });
+            },
+            [](const PelkHttpResultRef& result) {
+                PELK_DEBUG(kStatSubmitFailedLog, static_cast<long>(result->statusCode()));
+            });
+        // Cleared after every outcome, the ended session's too (which calls neither handler).
+        PelkHttpQueueManager::sharedManager().submitUrlRequest(
+            *request, [this, standard](const PelkHttpResultRef& result) {
+                standard(result);
+                PelkUtils::testAndClear(submitting);
+            });
+    });
+}
+
+void PelkStatisticsManager::downloadAndParseGameManifest()
+{
+    const std::string url = pelkURL() + kManifestPath + "?game_id=" + std::to_string(PelladromeAPI::gameId());
+    PelkHttpQueueManager::sharedManager().submitUrlRequest(
+        PelkUtils::mutableHTTPRequest(url, false), [this](const PelkHttpResultRef& result) {
+            if (!result->succeeded() || result->error())
+            {
+                PELK_DEBUG("%s", kManifestFailedLog);
+                return;
+            }
+            const std::optional<Json> body = result->bodyAsJson();
+            if (!PelkUtils::boolValue(body ? &*body : nullptr, kSuccessKey, false))
+            {
+                PELK_DEBUG(kManifestJsonErrorLog, result->bodyAsString().value_or(kNullText).c_str());
+                return;
+            }
+            PELK_DEBUG("%s", kManifestRetrievedLog);
+            const Json manifest = PelkUtils::dictionaryValue(&*body, kManifestKey, Json());
+            if (!manifest.is_object())
+                return;
+            const Json statistics = PelkUtils::arrayValue(&manifest, kManifestStatisticsKey, Json());
+            const Json badges = PelkUtils::arrayValue(&manifest, kManifestBadgesKey, Json());
+            StatisticsTask([this, statistics, badges] {
+                updateStatistics(statistics.is_array() ? std::optional<Json>(statistics) : std::nullopt,
+                                 badges.is_array() ? std::optional<Json>(badges) : std::nullopt);
+            });
+        });
+}
+
+void PelkStatisticsManager::updateStatistics(const std::optional<Json>& statistics, const std::optional<Json>& badges)
+{
+    if (statistics)
+        update(*statistics);
+    // The badge definitions reach the badge manager here, with it.
+    (void)badges;
 }
 
 void PelkStatisticsManager::resetForTesting()

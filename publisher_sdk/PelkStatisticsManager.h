@@ -13,10 +13,18 @@
 
 #include "kits/ios/URLLoading.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace ioskit
+{
+class DispatchQueue;
+class DispatchTimer;
+}
 
 namespace pelk
 {
@@ -24,6 +32,25 @@ class PelkStatisticsManager
 {
 public:
     static PelkStatisticsManager& sharedManager();
+
+    // The sync timer on the queue "PelkStatisticManager Queue": first 15 s after startup, then every 15 s, each
+    // firing a sendDirtyStatsToServer. Set up once per process; the other four do nothing before it.
+    void startup();
+    void shutdown();
+    // Suspend and resume the timer (asynchronously on its queue).
+    void pauseScheduledTasks();
+    void resumeScheduledTasks();
+    void scheduleImmediateFlush();
+    static constexpr double kSyncIntervalSeconds = 15.0;
+
+    // When the network is reachable, on the work queue: the definitions asked for when unknown records call for
+    // them; then, for an account, its dirty records in one signed submission, one at a time.
+    void sendDirtyStatsToServer();
+    // The game manifest's definitions (and badges, which join with the badge manager).
+    void downloadAndParseGameManifest();
+    // The session answer's or the manifest's lists; none leaves its part as it is. Work queue.
+    void updateStatistics(const std::optional<PelkUtils::Json>& statistics,
+                          const std::optional<PelkUtils::Json>& badges);
 
     // Every stored definition, loaded on first use and kept.
     const std::vector<PelkObjectRef>& allStatistics();
@@ -74,6 +101,10 @@ private:
     void reloadStatistics();
 
     std::optional<std::vector<PelkObjectRef>> loadedStatistics;
+    std::unique_ptr<ioskit::DispatchQueue> serverSyncQueue;
+    std::unique_ptr<ioskit::DispatchTimer> serverSyncTimer;  // made on the queue, lives with it
+    std::atomic<uint32_t> submitting{0};  // a submission in flight (testAndSet)
+    bool serverSyncSuspended = false;     // on the queue only
     std::optional<double> lastUnknownRecordRequest;  // seconds on the caller's clock
     int32_t unknownRecordRequestCounter = 0;
 };

@@ -227,6 +227,22 @@ struct JoinedText {
     TEXT(kStatProcessLog, "Process statistics server response", Log)                                                   \
     TEXT(kStatServerValueLog, "%s: server_value=%s, value=%s", Log)                                                    \
     TEXT(kDirtyUserMissingLog, "User not found while looking for dirty statistics", Log)                               \
+    TEXT(kStatsQueueLabel, "PelkStatisticManager Queue", Text)                                                         \
+    TEXT(kStatsStartupLog, "Initializing statistics manager", Log)                                                     \
+    TEXT(kStatsShutdownLog, "PelkStatisticsManager shutting down", Log)                                                \
+    TEXT(kStatsPauseLog, "pause stats sync timer", Log)                                                                \
+    TEXT(kStatsResumeLog, "resume stats sync timer", Log)                                                              \
+    TEXT(kStatsFlushLog, "scheduleImmediateFlush", Log)                                                                \
+    TEXT(kStatsAlreadySubmittingLog, "Already submitting stats, will retry later", Log)                                \
+    TEXT(kStatsFlushingLog, "Flushing dirty statistics", Log)                                                          \
+    TEXT(kStatSubmitCompleteLog, "stat submit complete: %ld", Log)                                                     \
+    TEXT(kStatSubmitFailedLog, "stat submit failed: %ld", Log)                                                         \
+    TEXT(kManifestFailedLog, "Error failed to retrieve manifest", Log)                                                 \
+    TEXT(kManifestRetrievedLog, "Retrieved game manifest", Log)                                                        \
+    TEXT(kManifestJsonErrorLog, "Error with manifest JSON: %s", Log)                                                   \
+    TEXT(kManifestKey, "manifest", Key)                                                                                \
+    TEXT(kManifestStatisticsKey, "statistics", Key)                                                                    \
+    TEXT(kManifestBadgesKey, "badges", Key)                                                                            \
     TEXT(kUnknownStatsRequestLog,                                                                                      \
          "Found unknown statistic records, hitting server for definitions, counter=%d", Log)                           \
     TEXT(kUnknownStatsTooSoonLog,                                                                                      \

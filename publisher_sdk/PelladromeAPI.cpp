@@ -6,6 +6,7 @@
 #include "publisher_sdk/PelkAnalyticsManager.h"
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkCookieManager.h"
+#include "publisher_sdk/PelkStatisticsManager.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
 #include "publisher_sdk/PelkLog.h"
@@ -134,7 +135,7 @@ void StartUp()
     // own: an early failure's event follows them on every run.
     s_EventQueue->Sync([] {});
     PelkHttpQueueManager::sharedManager().startOpQueue();
-    // The statistics manager's start joins here with the statistics.
+    PelkStatisticsManager::sharedManager().startup();
     PelkAnalyticsManager::sharedManager().initialize(s_Settings.settings);
 }
 }
@@ -332,6 +333,7 @@ void PelladromeAPI::applicationWillEnterForegroundNotification()
         PelkAnalyticsManager::sharedManager().trackForegroundVisit();
         ioskit::RunLoop::Main().EndBackgroundWork();
     });
+    PelkStatisticsManager::sharedManager().resumeScheduledTasks();
 }
 
 void PelladromeAPI::applicationDidBecomeActiveNotification()
@@ -343,12 +345,12 @@ void PelladromeAPI::applicationDidBecomeActiveNotification()
 void PelladromeAPI::applicationDidEnterBackgroundNotification()
 {
     PELK_DEBUG("%s", kBackgroundLog);
+    if (!ready())
+        return;
     // The portal's panel event joins here with the portal.
-    if (ready())
-    {
-        PelkAnalyticsManager::sharedManager().trackBackgroundVisit();
-        PelkCookieManager::copyCookiesToKeyStore();
-    }
+    PelkAnalyticsManager::sharedManager().trackBackgroundVisit();
+    PelkCookieManager::copyCookiesToKeyStore();
+    PelkStatisticsManager::sharedManager().pauseScheduledTasks();
 }
 
 void PelladromeAPI::applicationWillResignActiveNotification()

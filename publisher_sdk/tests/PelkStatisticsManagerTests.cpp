@@ -4,6 +4,7 @@
 
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
+#include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkAddresses.h"
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkEncoding.h"
@@ -303,5 +304,21 @@ TEST_F(PelkStatisticsManagerTest, TheSubmissionIsASignedFormPostToThePortalsSche
     std::filesystem::remove(sdkBundlePath + "/settings.json");
     OnWorkQueue([&] { request = Manager().statisticsRequest({}, 77, 4242); });
     EXPECT_FALSE(request.has_value());
+}
+
+TEST_F(PelkStatisticsManagerTest, TheSessionAnswersStatisticsBecomeTheDefinitions)
+{
+    Submit("streak", 4);
+    OnWorkQueue([] {
+        pelk::PelkActiveUser::sharedActive().handleSessionResponse(
+            200, Json::parse(R"({"success": true, "statistics": [{"id": 16, "name": "streak", "stat_type": "max"}],
+                                 "badges": []})"));
+    });
+    EXPECT_EQ(RecordOf("streak"), "4 - 16 dirty");
+    // An answer without "statistics" leaves the definitions as they are.
+    OnWorkQueue([] {
+        pelk::PelkActiveUser::sharedActive().handleSessionResponse(200, Json::parse(R"({"success": true})"));
+    });
+    OnWorkQueue([] { EXPECT_EQ(Manager().allStatistics().size(), 5u); });
 }
 }
