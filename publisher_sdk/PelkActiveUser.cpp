@@ -50,20 +50,9 @@ ActiveUserShared& ActiveUsers()
     return *state;
 }
 
-// On the work queue at once when already there; else posted, with the main loop's virtual clock held until it ran,
-// so what it raises arrives at the same moment on every run.
 void ActiveUserTask(std::function<void()> task)
 {
-    if (PelkUtils::isOnCoreDataThread())
-    {
-        task();
-        return;
-    }
-    ioskit::RunLoop::Main().BeginBackgroundWork();
-    PelkUtils::runOnCoreDataThread([task = std::move(task)] {
-        task();
-        ioskit::RunLoop::Main().EndBackgroundWork();
-    });
+    PelkUtils::runOnCoreDataThreadHoldingClock(std::move(task));
 }
 
 void RaiseUserEvent(const char* event)

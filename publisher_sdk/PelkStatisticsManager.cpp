@@ -17,7 +17,6 @@
 #include "kits/ios/Clock.h"
 #include "kits/ios/Dispatch.h"
 #include "kits/ios/HostDate.h"
-#include "kits/ios/RunLoop.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,21 +94,6 @@ const char* GatheredColumn(const std::optional<std::string>& type)
     if (PelkStatistic::isType(type, kStatReplaceType))
         return kRecordReplaceValueAttribute;
     return nullptr;
-}
-
-// A work-queue task; on virtual time the main loop's clock waits while one is in flight.
-void StatisticsTask(std::function<void()> task)
-{
-    if (PelkUtils::isOnCoreDataThread())
-    {
-        task();
-        return;
-    }
-    ioskit::RunLoop::Main().BeginBackgroundWork();
-    PelkUtils::runOnCoreDataThread([task = std::move(task)] {
-        task();
-        ioskit::RunLoop::Main().EndBackgroundWork();
-    });
 }
 
 double NowUnixSeconds()
@@ -485,7 +469,7 @@ void PelkStatisticsManager::sendDirtyStatsToServer()
 {
     if (!PelkUtils::connected())
         return;
-    StatisticsTask([this] {
+    PelkUtils::runOnCoreDataThreadHoldingClock([this] {
         if (checkForUnknownRecords(ioskit::HostSeconds()))
             downloadAndParseGameManifest();
         PelkActiveUser& activeUser = PelkActiveUser::sharedActive();
@@ -511,7 +495,7 @@ void PelkStatisticsManager::sendDirtyStatsToServer()
         const PelkHttpCompletion standard = PelkHttpUtils::errorHandlerBlock(
             [this, userId](const PelkHttpResultRef& result, const Json& answer) {
                 PELK_DEBUG(kStatSubmitCompleteLog, static_cast<long>(result->statusCode()));
-                StatisticsTask([this, answer, userId] { processServerResponse(answer, userId); });
+                PelkUtils::runOnCoreDataThreadHoldingClock([this, answer, userId] { processServerResponse(answer, userId); });
             },
             [](const PelkHttpResultRef& result) {
                 PELK_DEBUG(kStatSubmitFailedLog, static_cast<long>(result->statusCode()));
@@ -547,7 +531,7 @@ void PelkStatisticsManager::downloadAndParseGameManifest()
                 return;
             const Json statistics = PelkUtils::arrayValue(&manifest, kManifestStatisticsKey, Json());
             const Json badges = PelkUtils::arrayValue(&manifest, kManifestBadgesKey, Json());
-            StatisticsTask([this, statistics, badges] {
+            PelkUtils::runOnCoreDataThreadHoldingClock([this, statistics, badges] {
                 updateStatistics(statistics.is_array() ? std::optional<Json>(statistics) : std::nullopt,
                                  badges.is_array() ? std::optional<Json>(badges) : std::nullopt);
             });

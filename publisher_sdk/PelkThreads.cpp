@@ -101,6 +101,20 @@ void runOnCoreDataThread(Task task)
     workQueue().Async(std::move(task));
 }
 
+void runOnCoreDataThreadHoldingClock(Task task)
+{
+    if (isOnCoreDataThread())
+    {
+        task();
+        return;
+    }
+    ioskit::RunLoop::Main().BeginBackgroundWork();
+    runOnCoreDataThread([task = std::move(task)] {
+        task();
+        ioskit::RunLoop::Main().EndBackgroundWork();
+    });
+}
+
 void waitForCoreDataThread()
 {
     if (isOnCoreDataThread())

@@ -35,6 +35,9 @@ bool isOnCoreDataThread();
 bool verifyWorkThread();
 // On the work queue the task runs before this returns; elsewhere it is posted and this returns first.
 void runOnCoreDataThread(Task task);
+// On the work queue the task runs at once; elsewhere it is posted, and the main loop's virtual clock waits until it
+// ran, so what it raises arrives at the same moment on every run.
+void runOnCoreDataThreadHoldingClock(Task task);
 // Posts an empty marker to the work queue and runs the calling thread's run loop in slices of 0.01 s until the
 // marker has run, so every task posted before it has run too. On the work queue it would wait for itself: it
 // warns and returns at once.
