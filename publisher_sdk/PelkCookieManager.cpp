@@ -14,7 +14,9 @@
 #include "kits/ios/HostDate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace pelk::PelkCookieManager

@@ -100,6 +100,7 @@ gameplays="$("$TAVIX_BACKEND" dump "$database" gameplays)" || fail "no gameplays
 python3 - "$item" "$a_probe" "$work/a-requests.log" "$BACKEND_LOG" "$gameplays" <<'PY' || fail "A's and B's cookies, events and checks are not the expected ones"
 import json, re, sys
 item, probe, a_log, all_log, gameplays = sys.argv[1:6]
+import hashlib
 
 # The saved form: one string, the session cookies in order with their GMT date, no remember-me, no analytics.
 saved = json.loads(item)
@@ -110,8 +111,13 @@ names = [t.split("=", 1)[0] for t in texts]
 assert "_pelladrome_session" in names and "pelk_sec" in names, names
 assert "m_pass" not in names and not any(n.startswith("__utm") for n in names), names
 for text in texts:
-    if text.startswith(("_pelladrome_session=", "pelk_sec=")):
-        assert re.fullmatch(r"[^=;]+=[^;]+; path=/; " + date, text), text
+    assert re.fullmatch(r"[^=;]+=[^;]+; path=/; " + date, text), text
+# The stand-in's login made the session's and the secure cookie as its first two tokens, from its fixed clock
+# (2027-03-01 12:00:00 UTC), living a day.
+token = lambda kind, count: hashlib.sha256(("tavix-backend portal %s 77 %d" % (kind, count)).encode()).digest()[:16].hex()
+expires = "expires=Tue, 02-Mar-2027 12:00:00 GMT"
+assert texts[:2] == ["_pelladrome_session=%s; path=/; %s" % (token("_pelladrome_session", 1), expires),
+                     "pelk_sec=%s; path=/; %s" % (token("pelk_sec", 2), expires)], texts
 
 # A's first check carries the API cookie and ada's session; it is the registering one.
 requests = [json.loads(l) for l in open(a_log) if l.strip()]
