@@ -184,6 +184,11 @@ void SetCharacterToken(const char* token)
     TavixWrapper::SetCharacterToken(token);
 }
 
+void SubmitStat(const char* name, int64_t value)
+{
+    TavixWrapper::SubmitStat(name, value);
+}
+
 void Initialize(int64_t gameId, const char* apiKey, const PelkTavixSettings* settings)
 {
     TavixWrapper::Initialize(gameId, apiKey, settings);

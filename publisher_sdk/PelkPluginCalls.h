@@ -12,6 +12,7 @@
 //   GetUsername ... SetCharacterToken: the active user's name, guest flag, paid membership, summary notification
 //   count, unread guild messages, id and game auth token, and the game's character token; texts come back as heap
 //   copies the scripts' side frees.
+//   SubmitStat: a statistic's name and its whole signed 64-bit value for the active user.
 //   Initialize: the wrapper's initialisation from the game id, the API key and the settings record by address.
 //   AddAnalyticsEvent ... SetMessagingButtonCallback: the analytics facade's events, filters, game-user update,
 //   common properties, deferred start, automatic properties (texts as heap copies; the properties' JSON is the
@@ -29,6 +30,7 @@
     X(GetUserId, "_GetUserId", int64_t())                                                                             \
     X(GetGameAuthToken, "_GetGameAuthToken", ravlex::String*())                                                       \
     X(SetCharacterToken, "_SetCharacterToken", void(ravlex::String*))                                                 \
+    X(SubmitStat, "_SubmitStat", void(ravlex::String*, int64_t))                                                      \
     X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))                      \
     X(AddAnalyticsEvent, "_AddAnalyticsEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))              \
     X(AddAnalyticsFilterType, "_AddAnalyticsFilterType", void(ravlex::String*))                                       \

@@ -102,6 +102,15 @@ double NowUnixSeconds()
 }
 }
 
+void PelkStatServices::submit(const std::string& name, int64_t value)
+{
+    PELK_DEBUG(kStatSubmitLog, name.c_str(), static_cast<long long>(value));
+    PelkUtils::runOnCoreDataThreadHoldingClock([name, value] {
+        PelkStatisticsManager::sharedManager().submit(value, name, PelkActiveUser::sharedActive().getId(), true,
+                                                      NowUnixSeconds());
+    });
+}
+
 PelkStatisticsManager& PelkStatisticsManager::sharedManager()
 {
     static const bool s_Made = [] {

@@ -28,6 +28,15 @@ class DispatchTimer;
 
 namespace pelk
 {
+// The statistics facade the engine wrapper calls.
+class PelkStatServices
+{
+public:
+    // "Statistic submit: NAME=VALUE", then the whole 64-bit value submitted for the active user on the work queue,
+    // the store saved.
+    void submit(const std::string& name, int64_t value);
+};
+
 class PelkStatisticsManager
 {
 public:

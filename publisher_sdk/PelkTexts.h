@@ -227,6 +227,8 @@ struct JoinedText {
     TEXT(kStatProcessLog, "Process statistics server response", Log)                                                   \
     TEXT(kStatServerValueLog, "%s: server_value=%s, value=%s", Log)                                                    \
     TEXT(kDirtyUserMissingLog, "User not found while looking for dirty statistics", Log)                               \
+    TEXT(kStatSubmitLog, "Statistic submit: %s=%lld", Log)                                                             \
+    TEXT(kStatFromTavixLog, "recieved stat from tavix: %s %lld", Log)                                                  \
     TEXT(kStatsQueueLabel, "PelkStatisticManager Queue", Text)                                                         \
     TEXT(kStatsStartupLog, "Initializing statistics manager", Log)                                                     \
     TEXT(kStatsShutdownLog, "PelkStatisticsManager shutting down", Log)                                                \

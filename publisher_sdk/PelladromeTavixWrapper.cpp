@@ -7,6 +7,7 @@
 #include "publisher_sdk/PelladromeAPI.h"
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkServices.h"
+#include "publisher_sdk/PelkStatisticsManager.h"
 #include "publisher_sdk/PelkTexts.h"
 
 #include "kits/ios/ClassLookup.h"
@@ -250,6 +251,14 @@ void SetCharacterToken(const char* token)
     // A null token is the empty text, never the text "(null)".
     if (PelkServices* services = WrapperServices())
         services->setCharacterToken(std::string(token != nullptr ? token : ""));
+}
+
+void SubmitStat(const char* name, int64_t value)
+{
+    const std::string text = name != nullptr ? name : "";
+    PELK_WRAPPER_DEBUG(kStatFromTavixLog, text.c_str(), static_cast<long long>(value));
+    if (PelladromeAPI::instance() != nullptr)
+        PelkStatServices().submit(text, value);
 }
 
 TavixPortalFlags portalFlags()

@@ -60,6 +60,8 @@ bool HasUnreadGuildMessages();
 int64_t GetUserId();
 char* GetGameAuthToken();
 void SetCharacterToken(const char* token);
+// The statistic's whole value goes to the statistics service; a null name is the empty text.
+void SubmitStat(const char* name, int64_t value);
 
 // What the tests read of the wrapper's state.
 TavixPortalFlags portalFlags();

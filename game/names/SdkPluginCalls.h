@@ -18,6 +18,7 @@
     X(GetUserId, "_GetUserId", int64_t())                                                                             \
     X(GetGameAuthToken, "_GetGameAuthToken", ravlex::String*())                                                       \
     X(SetCharacterToken, "_SetCharacterToken", void(ravlex::String*))                                                 \
+    X(SubmitStat, "_SubmitStat", void(ravlex::String*, int64_t))                                                      \
     X(Initialize, "_Initialize", void(int64_t, ravlex::String*, PelkTavixSettingsRecord*))                      \
     X(AddAnalyticsEvent, "_AddAnalyticsEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))              \
     X(AddAnalyticsFilterType, "_AddAnalyticsFilterType", void(ravlex::String*))                                       \
@@ -72,7 +73,6 @@
 // exception naming the entry point. An entry moves up into SDK_PLUGIN_CALLS (and the SDK's table) when its native
 // side is registered. Same form as the table above.
 #define SDK_FACADE_PLUGIN_CALLS(X)                                                                                    \
-    X(SubmitStat, "_SubmitStat", void(ravlex::String*, int64_t))                                                      \
     X(OpenPelladrome, "_OpenPelladrome", void(ravlex::String*))                                                       \
     X(ClosePelladrome, "_ClosePelladrome", void())                                                                    \
     X(ShowButton, "_ShowButton", void())                                                                              \

@@ -321,4 +321,13 @@ TEST_F(PelkStatisticsManagerTest, TheSessionAnswersStatisticsBecomeTheDefinition
     });
     OnWorkQueue([] { EXPECT_EQ(Manager().allStatistics().size(), 5u); });
 }
+
+TEST_F(PelkStatisticsManagerTest, TheStatisticsServiceSubmitsTheWhole64BitValueForTheActiveUser)
+{
+    pelk::PelkStatServices().submit("coins", 5000000000);
+    pelk::PelkUtils::waitForCoreDataThread();
+    // The active user is the guest here.
+    EXPECT_EQ(RecordOf("coins", 0), "5000000000 - 13 dirty");
+    EXPECT_EQ(CountLines("Statistic submit: coins=5000000000"), 1u);
+}
 }
