@@ -355,9 +355,9 @@ TEST_F(PelladromeAPITest, LifecycleLinesBeforeAndAfterReady)
     center.Post(ioskit::kApplicationWillEnterForegroundNotification);
     center.Post(ioskit::kApplicationDidBecomeActiveNotification);
     // The foreground's reload of the active user runs on the work queue, its lines written once the clock settles:
-    // the guest again, its check too soon after the start-up's. The analytics timer pauses and restarts around the
-    // background, whose visit syncs the events; the foreground sets the API cookie at once; the statistics timer's
-    // queue pauses and resumes it.
+    // the guest again, its check too soon after the start-up's. The foreground sets the API cookie at once; the
+    // analytics timer pauses and restarts around the background and the statistics timer's queue pauses and resumes
+    // it, while the background visit's sync of the events runs on the work queue after them.
     pelk::PelkUtils::waitForCoreDataThread();
     DrainEvents();
     std::vector<std::string> messages;
@@ -367,9 +367,9 @@ TEST_F(PelladromeAPITest, LifecycleLinesBeforeAndAfterReady)
                                                "applicationWillEnterForegroundNotification",
                                                "Pelladrome API Cookie (re)set to: api:1.3.0.0:1:ios:8.2:pw",
                                                "PelkAnalyticsManager - pausing update timer",
-                                               "syncing events",
                                                "pause stats sync timer",
                                                "resume stats sync timer",
+                                               "syncing events",
                                                "Set active user: Guest, id=0",
                                                "PelkActiveUser: Guest, id=0",
                                                "Not verifying session, too soon",
