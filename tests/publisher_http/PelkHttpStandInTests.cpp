@@ -271,10 +271,17 @@ TEST_F(PelkHttpStandInTest, ThreeFailuresRaiseOneEventAndAfterA200TheNextRaisesI
         const std::vector<std::string> messages = Messages();
         EXPECT_EQ(Count(messages, "Submission failed, status code: 500"), 3u);
         EXPECT_EQ(Count(messages, "Submission failed, status code: 503"), 1u);
+        // What the process does once (the shared cache's bump, the statistics manager's start) and the analytics'
+        // event sync, which its own timer and the upload queue time, are no part of the failure flow's lines.
+        std::vector<std::string> flow;
+        for (const std::string& message : messages)
+            if (message.rfind("Bumping NSURLCache", 0) != 0 && message != "Initializing statistics manager" &&
+                message != "syncing events")
+                flow.push_back(message);
         if (run == 0)
-            firstMessages = messages;
+            firstMessages = flow;
         else
-            EXPECT_EQ(messages, firstMessages);
+            EXPECT_EQ(flow, firstMessages);
         PelladromeAPI::resetForTesting();
         // The analytics keep the first run's bookkeeping in the defaults: without it the second start is a first
         // launch again.
