@@ -8,9 +8,24 @@ namespace game {
 
 void FrameRateButton::OnGUI()
 {
-    total += TavixEngine::Time::get_timeScale() / TavixEngine::Time::get_deltaTime();
+    CountPass();
+    TavixEngine::GUI::ButtonText(kButtonRect, AverageText());
+}
+
+void FrameRateButton::CountPass()
+{
+    const float delta = TavixEngine::Time::get_deltaTime();
+    // A paused pass (time scale 0) has no game time to measure a rate over: its 0 / 0 would turn the total, and the
+    // label with it, not-a-number for the rest of the run.
+    if (!(delta > 0))
+        return;
+    total += TavixEngine::Time::get_timeScale() / delta;
     frames += 1;
-    TavixEngine::GUI::ButtonText(kButtonRect, ravlex::SingleToString(total / static_cast<float>(frames)));
+}
+
+ravlex::String* FrameRateButton::AverageText()
+{
+    return ravlex::SingleToString(total / static_cast<float>(frames));
 }
 
 } // namespace game
@@ -19,5 +34,5 @@ RAVLEX_DEFINE_CLASS(game::FrameRateButton, "Assembly-CSharp.dll", "TavixGame", "
 {
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(total, frames);
-    RAVLEX_METHODS(OnGUI);
+    RAVLEX_METHODS(OnGUI, CountPass, AverageText);
 }

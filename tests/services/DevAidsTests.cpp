@@ -3,6 +3,7 @@
 #include "tests/services/ServicesFixture.h"
 
 #include "game/names/ServiceNames.h"
+#include "game/services/FrameRateButton.h"
 #include "game/services/FrameRateSampler.h"
 #include "game/services/ProfilerSample.h"
 #include "game/services/SampleProfiler.h"
@@ -271,6 +272,29 @@ TEST_F(DevAidsTest, APausedFrameLeavesTheSamplesAsTheyWere)
     EXPECT_EQ(samples, (std::vector<float>{4, 8}));
     EXPECT_FLOAT_EQ(sampler->GetAverage(), 6.0f);
     EXPECT_EQ(sampler->GetMinimum(), 4.0f);
+}
+
+TEST_F(DevAidsTest, APausedPassLeavesTheButtonsAverageAsItWas)
+{
+    auto* button = AddScriptOf<game::FrameRateButton>(ScriptObject("button"));
+    EXPECT_EQ(ravlex::StringToUtf8(button->AverageText()), ravlex::StringToUtf8(ravlex::SingleToString(NAN)))
+        << "no pass counted yet: 0 / 0";
+    struct PassCase {
+        float delta, scale;
+    };
+    // Rates 4 (0.25 s at scale 1), a paused pass, 16 (0.125 s at scale 2), a paused pass with a delta of 0 at scale
+    // 1, and 10 (0.1 s at scale 1): the average of 4, 16 and 10 is 10.
+    const PassCase passes[] = {{0.25f, 1}, {0, 0}, {0.125f, 2}, {0, 1}, {0.1f, 1}};
+    for (const PassCase& pass : passes)
+    {
+        g_delta = pass.delta;
+        g_scale = pass.scale;
+        button->CountPass();
+    }
+    EXPECT_EQ(button->frames, 3);
+    EXPECT_FLOAT_EQ(button->total, 4.0f + 16.0f + 1 / 0.1f);
+    EXPECT_EQ(ravlex::StringToUtf8(button->AverageText()),
+              ravlex::StringToUtf8(ravlex::SingleToString((4.0f + 16.0f + 1 / 0.1f) / 3)));
 }
 
 TEST(WebPosterEscaping, ThePathCannotLeaveItsPlaceInTheAddressNorClimbAboveTheHost)
