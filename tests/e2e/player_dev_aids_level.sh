@@ -8,6 +8,11 @@
 # description and the frame clock: the profiler's report after 5 s of game time with its columns, the sampler's
 # average and minimum, the mover's place, the screenshot's button, profiler box, half bar, marker over the box and
 # hidden toggle, and the recorded requests' addresses (the path escaped, the key in the query), headers and bodies.
+# Two more posters: one of a short timeout whose post the server's hold route keeps open, one aimed at a name under
+# .invalid (the request fails); after the log frame the probe pauses the clock (time scale 0) and posts to both
+# again. On virtual time the clock stands while a request is in flight, so each routine polls, hands its request
+# over once it is done and ends, nothing elapsing after the pause. A third run off virtual time, where the clock runs
+# on, shows the held post handed over after its timeout and still waiting, and the paused one polling on.
 # A second run gives the same picture and the same log lines.
 set -uo pipefail
 player="$1"
@@ -23,7 +28,7 @@ trap 'rm -rf "$bundle" "$files"' EXIT
 copy_builtin_resources "$bundle" "$resources"
 start_http_server --files "$files"
 
-common=(--screen 640x480@1 --virtual-time --frame-clock 0.125 --frames 50 --backend "http://127.0.0.1:$http_server_port")
+common=(--screen 640x480@1 --virtual-time --frame-clock 0.125 --frames 70 --backend "http://127.0.0.1:$http_server_port")
 run_bundle "$bundle" 180 "${common[@]}" --screenshot "$bundle/shot.png" >/dev/null
 expect_status "$status" 0 "tavix-player"
 expect_clean_log
@@ -33,14 +38,18 @@ for _ in $(seq 1 100); do
     [ "$(wc -l <"$files/record.log" 2>/dev/null || echo 0)" -ge 3 ] && break
     sleep 0.1
 done
+for _ in $(seq 1 100); do
+    [ "$(wc -l <"$files/held.log" 2>/dev/null || echo 0)" -ge 2 ] && break
+    sleep 0.1
+done
 
 E2E_DIR="$(dirname "$0")" python3 - "$fixture" "$bundle/shot.png" "$names" "$files/record.log" "$files/player.log" \
-    "$http_server_port" <<'PY' || fail "the developer aids differ from their description"
+    "$http_server_port" "$files/held.log" <<'PY' || fail "the developer aids differ from their description"
 import json, math, os, re, struct, sys, urllib.parse
 sys.path.insert(0, os.environ["E2E_DIR"])
 from png_rows import load
 
-fixture, shot, names_header, record_path, log_path, port = sys.argv[1:7]
+fixture, shot, names_header, record_path, log_path, port, held_path = sys.argv[1:8]
 log = open(log_path, encoding="utf-8", errors="replace").read()
 texts = dict(re.findall(r'TEXT\((\w+),\s*"((?:[^"\\]|\\.)*)"', open(names_header).read()))
 def T(name): return texts[name].encode().decode("unicode_escape")
@@ -182,15 +191,71 @@ for r in records:
     assert headers["content-length"] == str(len(body)), headers
 assert not expected, expected
 assert "?key" not in log and key not in log, "the key reached the log"
-print("checked the report at frame %d, %d samples, the mover, the picture's five rectangles and 3 posts" % (k, len(samples)))
+
+# The two more posters' steps, each logged as it changes: "state elapsed done failed". On virtual time the clock
+# stands while a request is in flight, so each answer is in by the third step (frame 3): the first two steps poll
+# and add frames 1 and 2's deltas; the third finds the request done and hands it over (state 2), and the engine
+# ends the routine (-1). The held post ends once the server's hold is over; the one to the name under .invalid
+# fails. After the pause no game time passes: the same steps with nothing elapsed.
+short, nowhere = F("posterShortP"), F("posterNowhereP")
+lines = [l for l in log.splitlines() if l.startswith("DevAids: ") and re.search(r" (state|paused$)", l)]
+def steps(what, failed, deltas):
+    first, second = f32(deltas[0]), f32(f32(deltas[0]) + f32(deltas[1]))
+    return ["DevAids: %s state %d elapsed %s done %d failed %d" % (what, s, g7(e), d, f)
+            for s, e, d, f in ((1, first, 0, 0), (2, second, 1, failed), (-1, second, 1, failed))]
+def interleaved(a, b): return [x for pair in zip(a, b) for x in pair]
+want = (interleaved(steps("held", 0, deltas), steps("lost", 1, deltas)) + ["DevAids: paused"]
+        + interleaved(steps("paused held", 0, [0, 0]), steps("paused lost", 1, [0, 0])))
+assert lines == want, "\n".join(["got:"] + lines + ["wanted:"] + want)
+# The server saw both held posts at the hold path, the short poster's key in the query.
+assert probe["m_HoldPath"].startswith("hold/")
+held = sorted(json.loads(l)["bodyHex"] for l in open(held_path))
+assert held == sorted(b.encode().hex() for b in ("held", "paused held")), held
+for l in open(held_path):
+    assert json.loads(l)["requestLine"] == "POST /%s?key=%s HTTP/1.1" % (
+        probe["m_HoldPath"], urllib.parse.quote(short["key"], safe="")), l
+for secret in (short["key"], nowhere["key"], urllib.parse.quote(nowhere["key"], safe="")):
+    assert secret not in log, "a key reached the log"
+print("checked the report at frame %d, %d samples, the mover, the picture's five rectangles, 3 posts, the held and"
+      " failed posts and the paused ones" % (k, len(samples)))
 PY
 
 # The same run again: the same picture and the same lines.
 cp "$bundle/shot.png" "$files/first.png"
-grep -E '^(DevAids: (sampler|mover)|Sample report|Share|0\.00 %)' "$files/player.log" >"$files/first.lines"
+grep -E '^(DevAids: (sampler|mover|held|paused held)|Sample report|Share|0\.00 %)' "$files/player.log" >"$files/first.lines"
 run_bundle "$bundle" 180 "${common[@]}" --screenshot "$bundle/shot.png" >/dev/null
 expect_status "$status" 0 "tavix-player (again)"
 cmp -s "$files/first.png" "$bundle/shot.png" || fail "a second run shows another picture"
-printf '%s\n' "$output" | grep -E '^(DevAids: (sampler|mover)|Sample report|Share|0\.00 %)' | cmp -s - "$files/first.lines" ||
+printf '%s\n' "$output" | grep -E '^(DevAids: (sampler|mover|held|paused held)|Sample report|Share|0\.00 %)' | cmp -s - "$files/first.lines" ||
     fail "a second run logs other lines"
+
+# Off virtual time the clock runs on while a request is in flight (the frame clock still sets each frame's delta):
+# the held post is polled until the short timeout's game time has elapsed, then handed over and still waiting, the
+# hold outlasting the run's real time; after the pause the second held post polls on with nothing elapsed.
+run_bundle "$bundle" 180 --screen 640x480@1 --frame-clock 0.125 --frames 70 \
+    --backend "http://127.0.0.1:$http_server_port" >/dev/null
+expect_status "$status" 0 "tavix-player (real time)"
+printf '%s\n' "$output" >"$files/real-time.log"
+python3 - "$fixture" "$files/real-time.log" <<'PY' || fail "the held posts off virtual time differ from their description"
+import json, os, struct, sys
+fixture, log_path = sys.argv[1:3]
+objects = {o.get("id"): o for o in json.load(open(os.path.join(fixture, "mainData.json")))["objects"] if o.get("id")}
+def f32(v): return struct.unpack("f", struct.pack("f", v))[0]
+def g7(v): return "%.7g" % f32(v)
+timeout = objects["posterShortP"]["fields"]["timeout"]
+lines = [l for l in open(log_path, encoding="utf-8", errors="replace").read().splitlines()
+         if l.startswith("DevAids: ") and "held state" in l]
+elapsed, deltas = 0.0, [0.02, 0.02] + [0.125] * 68
+for k, d in enumerate(deltas):
+    elapsed = f32(elapsed + f32(d))
+    if k == 0:
+        first = elapsed
+    if elapsed >= timeout:
+        break
+want = ["DevAids: held state 1 elapsed %s done 0 failed 0" % g7(first),
+        "DevAids: held state 2 elapsed %s done 0 failed 0" % g7(elapsed),
+        "DevAids: paused held state 1 elapsed 0 done 0 failed 0"]
+assert lines == want, (lines, want)
+print("checked the held posts off virtual time: handed over at %s s of polling" % g7(elapsed))
+PY
 echo "PASS"

@@ -11,6 +11,8 @@ Routes (every reply closes its connection):
   /bytes?count=N           N bytes of the same pattern at once
   /headers                 repeated and ordered header fields (see below)
   /stall                   reads the request, then answers nothing until the client goes
+  /hold/<seconds>          reads the request (with --files, appends its record as one line to "held.log" there),
+                           then holds it open until the client goes or the seconds pass, then 200 "held"
   /watch?name=N            like /stall; when the client goes, writes the file N (text "closed") into --files
   /redirect?chain=302,301&to=PATH   the first code of the chain to the rest of it, then to PATH
   /redirect-to?url=URL     302 to any URL
@@ -94,6 +96,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except OSError:
             pass
 
+    def hold_open(self, seconds):
+        """Keeps the request open until the client goes (true) or the seconds pass (false)."""
+        deadline = time.monotonic() + seconds
+        try:
+            while True:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                self.connection.settimeout(left)
+                if not self.connection.recv(1024):
+                    return True
+        except socket.timeout:
+            return False
+        except OSError:
+            return True
+
+    def record_line(self, body):
+        return json.dumps({"method": self.command, "requestLine": self.requestline,
+                           "headers": [[name, value] for name, value in self.headers.items()],
+                           "bodyHex": body.hex()}) + "\n"
+
     def handle_any(self):
         url = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(url.query))
@@ -103,17 +126,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.echo(body)
         if path == "/HWStats.cgi":
             if Handler.files_folder:
-                record = {"method": self.command, "requestLine": self.requestline,
-                          "headers": [[name, value] for name, value in self.headers.items()], "bodyHex": body.hex()}
                 with open(os.path.join(Handler.files_folder, "HWStats.log"), "a") as log:
-                    log.write(json.dumps(record) + "\n")
+                    log.write(self.record_line(body))
             return self.echo(body)
         if path.startswith("/record") and (len(path) == 7 or path[7] in "/?"):
             if Handler.files_folder:
-                record = {"method": self.command, "requestLine": self.requestline,
-                          "headers": [[name, value] for name, value in self.headers.items()], "bodyHex": body.hex()}
                 with open(os.path.join(Handler.files_folder, "record.log"), "a") as log:
-                    log.write(json.dumps(record) + "\n")
+                    log.write(self.record_line(body))
             return self.reply(200, b"recorded", content_type="text/plain")
         if path.startswith("/status/"):
             code = int(path[len("/status/"):])
@@ -145,6 +164,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"ok")
             self.close_connection = True
             return
+        if path.startswith("/hold/"):
+            if Handler.files_folder:
+                with open(os.path.join(Handler.files_folder, "held.log"), "a") as log:
+                    log.write(self.record_line(body))
+            if self.hold_open(min(float(path[len("/hold/"):]), 120.0)):
+                self.close_connection = True
+                return
+            self.connection.settimeout(None)
+            return self.reply(200, b"held", content_type="text/plain")
         if path == "/stall":
             self.wait_until_client_goes()
             self.close_connection = True
