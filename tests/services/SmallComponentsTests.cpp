@@ -20,14 +20,21 @@
 #include "game/sprites/sp2dSlicedSprite.h"
 #include "scripting/script/Collision.h"
 
+#include "scripting/InputBindings.h"
 #include "scripting/TimeBindings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace small_components_test {
 inline float g_delta = 0.5f;
+// The input the mover reads: axes and buttons by name, mouse button 1.
+inline std::map<std::string, float, std::less<>> g_axes;
+inline bool g_jump = false;
+inline bool g_mouseButton1 = false;
 } // namespace small_components_test
 
 namespace {
@@ -245,6 +252,52 @@ TEST_F(SmallComponentsTest, TheMoverWithAControllerFallsUnderGravityWhenNotGroun
     mover->Update();
     EXPECT_FLOAT_EQ(mover->moveDirection.y, -20);
     ExpectNear(PositionOf(mover), {0, 25, 0});
+}
+
+TEST_F(SmallComponentsTest, TheGroundedMoverTakesItsVelocityFromTheTurnedAxesAndJumps)
+{
+    using namespace small_components_test;
+    g_delta = 0.5f;
+    g_axes = {{game::names::kAxisHorizontal, 0.5f}, {game::names::kAxisVertical, 1}, {game::names::kAxisMouseX, 3}};
+    g_jump = false;
+    g_mouseButton1 = false;
+    ScriptInputSource input;
+    input.getAxis = [](std::string_view name) {
+        const auto found = g_axes.find(name);
+        return found == g_axes.end() ? 0.0f : found->second;
+    };
+    input.getButton = [](std::string_view name) { return g_jump && name == game::names::kButtonJump; };
+    input.isKeyPressed = [](int32_t code) { return g_mouseButton1 && code == kScriptMouseButton0KeyCode + 1; };
+    SetScriptInputSource(input);
+
+    AddBox(TransformOf(ScriptObject("ground")), {0, -0.5f, 0}, {100, 1, 100});
+    auto* mover = AddScriptOf<game::SimpleCharacterMover>(ScriptObject("runner"));
+    Place(mover, {0, 1.5f, 0});
+    // Turned a quarter about y: local x is world -z, local z world x.
+    game::AsClass<TavixEngine::Transform>(mover->GetTransform())->RotateByEulerLocal(Vector3{0, 90, 0});
+    auto* controller = Wrap<TavixEngine::CharacterController>(
+        AddComponent(static_cast<::GameObject*>(mover->GetGameObject()->m_CachedPtr), ClassIDs::CharacterController));
+    mover->useController = true;
+
+    // Not grounded yet: the axes are not read, gravity pulls it onto the ground.
+    mover->Update();
+    ExpectNear(mover->moveDirection, {0, -10, 0});
+    ASSERT_TRUE(controller->get_isGrounded());
+    // Grounded: (0.5, 0, 1) turned to (1, 0, -0.5), times speed 6, then gravity x delta off y.
+    mover->Update();
+    ExpectNear(mover->moveDirection, {6, -10, -3});
+    EXPECT_NEAR(PositionOf(mover).x, 3, 1e-4);
+    EXPECT_NEAR(PositionOf(mover).z, -1.5f, 1e-4);
+    // The jump sets y to the jump speed before gravity; mouse button 1 turns it by 5 x the mouse's x axis.
+    g_jump = true;
+    g_mouseButton1 = true;
+    mover->Update();
+    ExpectNear(mover->moveDirection, {6, 8 - 10, -3});
+    const Vector3 forward =
+        game::AsClass<TavixEngine::Transform>(mover->GetTransform())->TransformDirection(Vector3{0, 0, 1});
+    const float degrees = (90 + 15) * static_cast<float>(M_PI) / 180;
+    ExpectNear(forward, {std::sin(degrees), 0, std::cos(degrees)});
+    SetScriptInputSource({});
 }
 
 TEST_F(SmallComponentsTest, ThePosterTakesItsHostAndKeyFromTheSettingsThatAreSet)
