@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The services' developer aids in the player: tests/fixtures/dev_aids_level holds the sample profiler (its box moved
 # off the button), the frame-rate sampler and button, a sliced bar, a box collider with a marker made from the
-# resources' prefab, an animated renderer toggle whose object has no clip, a mover walking toward a target and a web
-# poster, all under an orthographic camera that maps one unit to one pixel; E2E.DevAidsProbe begins and ends a
-# section twice a frame, sets the bar to half its width, plays the toggle and posts three bodies at once to the test
-# server's recording route, whose address --backend gives the poster's host setting. Checked here, each from the
+# resources' prefab, an animated renderer toggle whose object has no clip, a mover walking toward a target, one in
+# controller mode falling with nothing below it and a web poster, all under an orthographic camera that maps one
+# unit to one pixel; E2E.DevAidsProbe begins and ends a section twice a frame, sets the bar to half its width, plays
+# the toggle and posts three bodies at once to the test server's recording route, whose address --backend gives the
+# poster's host setting. Checked here, each from the
 # description and the frame clock: the profiler's report after 5 s of game time with its columns, the sampler's
-# average and minimum, the mover's place, the screenshot's button, profiler box, half bar, marker over the box and
+# average and minimum, the movers' places, the screenshot's button, profiler box, half bar, marker over the box and
 # hidden toggle, and the recorded requests' addresses (the path escaped, the key in the query), headers and bodies.
 # Two more posters: one of a short timeout whose post the server's hold route keeps open, one aimed at a name under
 # .invalid (the request fails); after the log frame the probe pauses the clock (time scale 0) and posts to both
@@ -107,6 +108,17 @@ for d in deltas:
 moved = next(l for l in log.splitlines() if l.startswith("DevAids: mover "))
 got = [float(v) for v in moved.split()[2:5]]
 assert all(abs(g - w) < 1e-3 for g, w in zip(got, at)), (got, at)
+# The mover in controller mode with nothing below: never grounded, so no axis is read; each frame its velocity loses
+# gravity x delta and the controller moves it by velocity x delta.
+faller = F("fallerM")
+at = [F("fallerT")["m_LocalPosition"][c] for c in "xyz"]
+velocity = 0.0
+for d in deltas:
+    velocity -= faller["gravity"] * d
+    at[1] += velocity * d
+fell = next(l for l in log.splitlines() if l.startswith("DevAids: faller "))
+got = [float(v) for v in fell.split()[2:5]]
+assert all(abs(g - w) < 1e-2 for g, w in zip(got, at)), (got, at)
 
 # The picture: one unit is one pixel around the screen's centre (y up), GUI rectangles from the top left.
 w, h, rows = load(shot)
@@ -222,11 +234,11 @@ PY
 
 # The same run again: the same picture and the same lines.
 cp "$bundle/shot.png" "$files/first.png"
-grep -E '^(DevAids: (sampler|mover|held|paused held)|Sample report|Share|0\.00 %)' "$files/player.log" >"$files/first.lines"
+grep -E '^(DevAids: (sampler|mover|faller|held|paused held)|Sample report|Share|0\.00 %)' "$files/player.log" >"$files/first.lines"
 run_bundle "$bundle" 180 "${common[@]}" --screenshot "$bundle/shot.png" >/dev/null
 expect_status "$status" 0 "tavix-player (again)"
 cmp -s "$files/first.png" "$bundle/shot.png" || fail "a second run shows another picture"
-printf '%s\n' "$output" | grep -E '^(DevAids: (sampler|mover|held|paused held)|Sample report|Share|0\.00 %)' | cmp -s - "$files/first.lines" ||
+printf '%s\n' "$output" | grep -E '^(DevAids: (sampler|mover|faller|held|paused held)|Sample report|Share|0\.00 %)' | cmp -s - "$files/first.lines" ||
     fail "a second run logs other lines"
 
 # Off virtual time the clock runs on while a request is in flight (the frame clock still sets each frame's delta):

@@ -51,6 +51,14 @@ void DevAidsProbe::LogWhenChanged(const char* what, game::WebPostRoutine* routin
          ProbeText(failed ? " failed 1" : " failed 0")}));
 }
 
+void DevAidsProbe::LogPlace(const char* what, TavixEngine::Component* component)
+{
+    const TavixEngine::Vector3 at = game::AsClass<TavixEngine::Transform>(component->GetTransform())->GetPosition();
+    TavixEngine::Debug::Log(ravlex::StringConcat({ProbeText(what), ravlex::SingleToString(at.x), ProbeText(" "),
+                                                  ravlex::SingleToString(at.y), ProbeText(" "),
+                                                  ravlex::SingleToString(at.z)}));
+}
+
 void DevAidsProbe::Update()
 {
     ++frameNumber;
@@ -100,11 +108,8 @@ void DevAidsProbe::LateUpdate()
                                                       ravlex::SingleToString(m_Sampler->GetMinimum()),
                                                       ProbeText(" "),
                                                       ravlex::Int32ToString(m_Sampler->samples->Count())}));
-        auto* moved = game::AsClass<TavixEngine::Transform>(m_Mover->GetTransform());
-        const TavixEngine::Vector3 at = moved->GetPosition();
-        TavixEngine::Debug::Log(ravlex::StringConcat({ProbeText("DevAids: mover "), ravlex::SingleToString(at.x),
-                                                      ProbeText(" "), ravlex::SingleToString(at.y),
-                                                      ProbeText(" "), ravlex::SingleToString(at.z)}));
+        LogPlace("DevAids: mover ", m_Mover);
+        LogPlace("DevAids: faller ", m_Faller);
     }
     // After the frame's coroutine steps: each post's step as it changes.
     LogWhenChanged("held", held, heldLogged);
@@ -118,7 +123,7 @@ void DevAidsProbe::LateUpdate()
 RAVLEX_DEFINE_CLASS(e2e_scripts::DevAidsProbe, "Assembly-CSharp.dll", "E2E", "DevAidsProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Poster, m_Bar, m_Fraction, m_Toggle, m_Sampler, m_Mover, m_Section, m_Path, m_Body,
+    RAVLEX_FIELDS(m_Poster, m_Bar, m_Fraction, m_Toggle, m_Sampler, m_Mover, m_Faller, m_Section, m_Path, m_Body,
                   m_LargeBodyBytes, m_LogFrame, m_ShortPoster, m_NowherePoster, m_NowhereHost, m_HoldPath, m_PauseFrame);
     RAVLEX_FIELD(frameNumber, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(held, ravlex::FieldAttributes::Private);

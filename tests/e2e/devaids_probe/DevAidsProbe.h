@@ -1,7 +1,7 @@
 // DevAidsProbe: drives the services' developer aids in a level: a profiled section begun and ended twice a frame
 // after every Update, the bar set to half its width, the toggle played once, three posts at once (one body beyond
 // ASCII, one of 1 MB, one ending in a lone surrogate), and at its log frame the sampler's average and minimum and the
-// mover's place; beside them a post held open past a short poster's timeout, one to a host that does not resolve,
+// two movers' places; beside them a post held open past a short poster's timeout, one to a host that does not resolve,
 // and, after the log frame, the clock paused and two more of those posts, each routine's steps logged as they change.
 #pragma once
 
@@ -33,6 +33,7 @@ struct DevAidsProbe : TavixEngine::MonoBehaviour {
     game::AnimatedRendererToggle* m_Toggle = nullptr;
     game::FrameRateSampler* m_Sampler = nullptr;
     game::SimpleCharacterMover* m_Mover = nullptr;
+    game::SimpleCharacterMover* m_Faller = nullptr;  // in controller mode, nothing below it
     ravlex::String* m_Section = nullptr;  // the profiled section's name
     ravlex::String* m_Path = nullptr;     // the first post's path, escaped by the poster
     ravlex::String* m_Body = nullptr;     // the first post's body
@@ -61,6 +62,8 @@ private:
     static game::WebPostRoutine* Watch(game::WebPoster* poster, ravlex::String* path, ravlex::String* body);
     // "DevAids: <what> state <s> elapsed <e> done <d> failed <f>" when the state differs from the one logged last
     // (the error's presence only: it may name the URL).
+    // "<what><x> <y> <z>" of the component's object.
+    static void LogPlace(const char* what, TavixEngine::Component* component);
     static void LogWhenChanged(const char* what, game::WebPostRoutine* routine, int32_t& logged);
 };
 
