@@ -243,7 +243,11 @@ printf '%s\n' "$output" | grep -E '^(DevAids: (sampler|mover|faller|held|paused 
 
 # Off virtual time the clock runs on while a request is in flight (the frame clock still sets each frame's delta):
 # the held post is polled until the short timeout's game time has elapsed, then handed over and still waiting, the
-# hold outlasting the run's real time; after the pause the second held post polls on with nothing elapsed.
+# hold outlasting the run's real time; after the pause the second held post polls on with nothing elapsed. The
+# server here holds every request for at least two minutes or until the player goes, so a slow machine's frames cannot
+# outlast the hold.
+stop_http_server
+start_http_server --files "$files" --min-hold 120
 run_bundle "$bundle" 180 --screen 640x480@1 --frame-clock 0.125 --frames 70 \
     --backend "http://127.0.0.1:$http_server_port" >/dev/null
 expect_status "$status" 0 "tavix-player (real time)"

@@ -13,6 +13,7 @@ Routes (every reply closes its connection):
   /stall                   reads the request, then answers nothing until the client goes
   /hold/<seconds>          reads the request (with --files, appends its record as one line to "held.log" there),
                            then holds it open until the client goes or the seconds pass, then 200 "held"
+                           (with --min-hold S, at least S seconds: a real-time run's hold outlasts a slow machine)
   /watch?name=N            like /stall; when the client goes, writes the file N (text "closed") into --files
   /redirect?chain=302,301&to=PATH   the first code of the chain to the rest of it, then to PATH
   /redirect-to?url=URL     302 to any URL
@@ -57,6 +58,7 @@ def pattern(count, start=0):
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     files_folder = None
+    min_hold_seconds = 0.0
 
     def log_message(self, format, *args):
         pass
@@ -168,7 +170,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if Handler.files_folder:
                 with open(os.path.join(Handler.files_folder, "held.log"), "a") as log:
                     log.write(self.record_line(body))
-            if self.hold_open(min(float(path[len("/hold/"):]), 120.0)):
+            seconds = max(float(path[len("/hold/"):]), Handler.min_hold_seconds)
+            if self.hold_open(min(seconds, 120.0)):
                 self.close_connection = True
                 return
             self.connection.settimeout(None)
@@ -281,10 +284,12 @@ class Server(http.server.ThreadingHTTPServer):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--files")
+    parser.add_argument("--min-hold", type=float, default=0.0)
     parser.add_argument("--cert")
     parser.add_argument("--key")
     args = parser.parse_args()
     Handler.files_folder = args.files
+    Handler.min_hold_seconds = args.min_hold
     server = Server(("127.0.0.1", 0), Handler)
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
