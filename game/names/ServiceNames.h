@@ -325,6 +325,21 @@ namespace game::names {
     TEXT(ErrorCodeKey, "code", Field, kNoPlace)                                                                       \
     TEXT(ErrorDetailsKey, "details", Field, kNoPlace)                                                                 \
     TEXT(ErrorNotObjectMessage, "SocialRestClient: the error answer is JSON but no object.", Log, kNoPlace)           \
+    /* The social kit: the prefixes that make a path a full address, the verbs' names, the mask written for a         \
+       credential's value, and its log lines */                                                                       \
+    TEXT(SocialHttpPrefix, "http://", Text, kNoPlace)                                                                 \
+    TEXT(SocialHttpsPrefix, "https://", Text, kNoPlace)                                                               \
+    TEXT(SocialVerbGet, "GET", Text, kNoPlace)                                                                        \
+    TEXT(SocialVerbPost, "POST", Text, kNoPlace)                                                                      \
+    TEXT(SocialVerbPut, "PUT", Text, kNoPlace)                                                                        \
+    TEXT(SocialVerbDelete, "DELETE", Text, kNoPlace)                                                                  \
+    TEXT(SocialKitObjectName, "SocialRestKit", Text, kNoPlace)                                                        \
+    TEXT(SocialMaskText, "***", Text, kNoPlace)                                                                       \
+    TEXT(SocialRequestLogPrefix, "SocialRestClient: request ", Log, kNoPlace)                                         \
+    TEXT(SocialDeferredFailedMessage, "SocialRestClient: the session class cannot take the request.", Log, kNoPlace)  \
+    TEXT(SocialBatchFailedMessage, "SocialRestClient: the batch cannot be written as JSON.", Log, kNoPlace)           \
+    TEXT(SocialBootstrapErrorPrefix, "SocialRestKit: the manager object cannot be made: ", Log, kNoPlace)             \
+    TEXT(SocialSkippedSubscriberPrefix, "SocialRestKit: a destroyed subscriber is skipped: ", Log, kNoPlace)          \
     /* The social managers: their type names (which name their objects), the callbacks the native side calls by       \
        name, and the loggers' lines (a payload follows the text; event 1 is not logged) */                            \
     TEXT(SessionManagerTypeName, "SocialSessionManager", Text, kNoPlace)                                              \
