@@ -43,10 +43,11 @@ void SocialEventKit::EnsureManager(ravlex::Class* managerClass, const char* type
 
 bool SocialEventKit::IsDestroyedTarget(ravlex::MulticastDelegate* single)
 {
+    // Only a subscriber of an engine object can have been destroyed; closures and plain objects always run.
     ravlex::Object* target = single->m_target;
-    auto* engineObject = static_cast<TavixEngine::Object*>(
-        ravlex::IsInstance(target, ravlex::ClassOf<TavixEngine::Object>()));
-    if (engineObject == nullptr || TavixEngine::Alive(engineObject))
+    if (!ravlex::IsInstance(target, ravlex::ClassOf<TavixEngine::Object>()))
+        return false;
+    if (TavixEngine::Alive(static_cast<TavixEngine::Object*>(target)))
         return false;
     const auto* method = static_cast<const ravlex::Method*>(single->method_info);
     const std::string name = method == nullptr ? std::string("<closure>")

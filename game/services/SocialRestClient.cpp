@@ -31,7 +31,7 @@ namespace game {
 
 namespace {
 
-SocialRestClient* s_instance = nullptr;
+SocialRestClient* s_client = nullptr;
 
 ravlex::String* ClientText(const char* utf8)
 {
@@ -120,14 +120,14 @@ SocialRestClient::SocialRestClient()
 
 SocialRestClient* SocialRestClient::Instance()
 {
-    if (s_instance == nullptr)
-        s_instance = ravlex::New<SocialRestClient>();
-    return s_instance;
+    if (s_client == nullptr)
+        s_client = ravlex::New<SocialRestClient>();
+    return s_client;
 }
 
 void SocialRestClient::ResetInstance()
 {
-    s_instance = nullptr;
+    s_client = nullptr;
 }
 
 bool SocialRestClient::IsApiAddress(ravlex::String* path)
@@ -461,5 +461,5 @@ RAVLEX_DEFINE_CLASS(game::SocialRestClient, "Assembly-CSharp.dll", "TavixGame", 
 {
     b.Parent<game::SocialRestBase>();
     RAVLEX_FIELDS(accessToken, appAccessToken, checkSessionBeforeRequests, sessionClassName);
-    b.StaticField("instance", &game::s_instance);
+    b.StaticField("instance", &game::s_client);
 }

@@ -28,6 +28,8 @@ const AddressSetting kAddressSettings[] = {
     {pelk::kEventsUploadSetting, pelk::kEventsUploadAddress},
     {pelk::kMessagingResourcesSetting, pelk::kMessagingResourcesAddress},
     {game::names::PostHostSetting, game::names::PostHostDefault},
+    {game::names::SocialBaseAddressSetting, game::names::ApiBaseAddress},
+    {game::names::SocialImageAddressSetting, game::names::ImageAddressPrefix},
 };
 
 std::string PathOfAddress(std::string_view address)

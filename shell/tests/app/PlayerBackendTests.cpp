@@ -91,6 +91,8 @@ TEST(PlayerBackend, EveryAddressSettingTakesTheOriginWithItsDefaultsPath)
         {pelk::kEventsUploadSetting, AtOrigin(pelk::kEventsUploadAddress, origin)},
         {pelk::kMessagingResourcesSetting, AtOrigin(pelk::kMessagingResourcesAddress, origin)},
         {game::names::PostHostSetting, AtOrigin(game::names::PostHostDefault, origin)},
+        {game::names::SocialBaseAddressSetting, AtOrigin(game::names::ApiBaseAddress, origin)},
+        {game::names::SocialImageAddressSetting, AtOrigin(game::names::ImageAddressPrefix, origin)},
     };
     EXPECT_EQ(PlayerBackendSettings(address), expected);
 }
