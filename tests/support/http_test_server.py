@@ -29,6 +29,11 @@ Routes (every reply closes its connection):
   /bad/long-header         a 1 MB header line      /bad/status      a garbage status line
   /bad/truncated           Content-Length 1000, 10 bytes, closed   /bad/chunk   a chunk size that is no number
   /bad/huge-length         Content-Length of 2^62 bytes, 10 of them sent, closed
+With --social FOLDER, any other path is the social network's: the request's method, path, query pairs and form
+pairs (in order) go as one JSON line to "social.log" in --files, and the answer is a file of FOLDER: /auth/token
+token_app.txt for grant_type=client_credentials and token_exchange.txt otherwise (text), /me and /me/summary
+me.json, /me/circle circle.json, /me/grants grants.json (JSON), /me/scores score.txt (text), a path ending in
+/avatar avatar.png (or 404 when its first segment is "missing"), every other path posted.json.
 With --cert and --key it serves https.
 """
 
@@ -59,6 +64,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     files_folder = None
     min_hold_seconds = 0.0
+    social_folder = None
 
     def log_message(self, format, *args):
         pass
@@ -266,7 +272,38 @@ class Handler(http.server.BaseHTTPRequestHandler):
                              b"4\r\nabcd\r\nzz\r\nefgh\r\n0\r\n\r\n")
             self.close_connection = True
             return
+        if Handler.social_folder:
+            return self.social(url, body)
         return self.reply(404, b"no route")
+
+    def social(self, url, body):
+        path = urllib.parse.unquote(url.path)
+        query = urllib.parse.parse_qsl(url.query, keep_blank_values=True)
+        form = urllib.parse.parse_qsl(body.decode("utf-8", "replace"), keep_blank_values=True)
+        if Handler.files_folder:
+            record = {"method": self.command, "path": url.path, "query": query, "form": form}
+            with open(os.path.join(Handler.files_folder, "social.log"), "a") as log:
+                log.write(json.dumps(record) + "\n")
+        pairs = dict(query + form)
+        if url.path == "/auth/token":
+            name = "token_app.txt" if pairs.get("grant_type") == "client_credentials" else "token_exchange.txt"
+        elif url.path in ("/me", "/me/summary"):
+            name = "me.json"
+        elif url.path == "/me/circle":
+            name = "circle.json"
+        elif url.path == "/me/grants":
+            name = "grants.json"
+        elif url.path == "/me/scores":
+            name = "score.txt"
+        elif url.path.endswith("/avatar"):
+            if url.path.startswith("/missing"):
+                return self.reply(404, b"no such image", content_type="text/plain")
+            name = "avatar.png"
+        else:
+            name = "posted.json"
+        kinds = {".txt": "text/plain", ".json": "application/json", ".png": "image/png"}
+        with open(os.path.join(Handler.social_folder, name), "rb") as answer:
+            return self.reply(200, answer.read(), content_type=kinds[os.path.splitext(name)[1]])
 
     do_GET = handle_any
     do_POST = handle_any
@@ -285,11 +322,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--files")
     parser.add_argument("--min-hold", type=float, default=0.0)
+    parser.add_argument("--social")
     parser.add_argument("--cert")
     parser.add_argument("--key")
     args = parser.parse_args()
     Handler.files_folder = args.files
     Handler.min_hold_seconds = args.min_hold
+    Handler.social_folder = args.social
     server = Server(("127.0.0.1", 0), Handler)
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
