@@ -289,7 +289,8 @@ ravlex::Object* SocialRestClient::TakeTokenAnswer(ravlex::String* error, ravlex:
             return ravlex::BoxValue(ravlex::DateTime::Now().AddSeconds(seconds));
         }
     }
-    ravlex::String* shown = text != nullptr ? text : error;
+    // An empty answer says nothing: the error says why.
+    ravlex::String* shown = !ravlex::StringIsNullOrEmpty(text) ? text : error;
     TavixEngine::Debug::LogAsError(
         ravlex::StringConcat(ClientText(names::TokenAnswerErrorPrefix), SocialRestKit::MaskSecrets(shown)));
     return nullptr;

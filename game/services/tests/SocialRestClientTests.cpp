@@ -278,6 +278,7 @@ TEST_F(SocialRestClientTest, OtherTokenAnswersLogTheirTextMaskedAndAnswerNothing
         {"no expiry", nullptr, "access_token=abc", "access_token=***"},
         {"a non-number expiry", nullptr, "access_token=abc&expires_in=soon", "access_token=***&expires_in=soon"},
         {"no text: the error", "HTTP 500", nullptr, "HTTP 500"},
+        {"an empty text: the error", "414: URI too long", "", "414: URI too long"},
     };
     for (const Case& c : cases)
     {

@@ -169,6 +169,8 @@ void SocialProbe::StartStep()
         second->AddParameter(S("link"), S("y&z"));
         items->Add(first);
         items->Add(second);
+        for (int32_t i = 0; i < m_BatchSize; ++i)
+            items->Add(ravlex::New<game::SocialBatchItem>(S("me"), S("get")));
         client->SendBatch(items, Completion(this, "SendBatch"));
         break;
     }
@@ -200,6 +202,6 @@ void SocialProbe::StartStep()
 RAVLEX_DEFINE_CLASS(e2e_scripts::SocialProbe, "Assembly-CSharp.dll", "E2E", "SocialProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_StartFrame, m_ClientId, m_ClientSecret, step, waiting, frameNumber);
+    RAVLEX_FIELDS(m_StartFrame, m_ClientId, m_ClientSecret, m_BatchSize, step, waiting, frameNumber);
     RAVLEX_METHODS(Update);
 }

@@ -18,6 +18,7 @@ struct SocialProbe : TavixEngine::MonoBehaviour {
     int32_t m_StartFrame = 0;
     ravlex::String* m_ClientId = nullptr;
     ravlex::String* m_ClientSecret = nullptr;  // a test value; the product reads its own from the settings
+    int32_t m_BatchSize = 0;                   // items of the batch beyond the two fixed ones
     int32_t step = 0;                          // the next call
     bool waiting = false;                      // a call has not called back yet
     int32_t frameNumber = 0;
