@@ -337,7 +337,6 @@ namespace game::names {
     TEXT(SocialMaskText, "***", Text, kNoPlace)                                                                       \
     TEXT(SocialRequestLogPrefix, "SocialRestClient: request ", Log, kNoPlace)                                         \
     TEXT(SocialDeferredFailedMessage, "SocialRestClient: the session class cannot take the request.", Log, kNoPlace)  \
-    TEXT(SocialBatchFailedMessage, "SocialRestClient: the batch cannot be written as JSON.", Log, kNoPlace)           \
     TEXT(SocialBootstrapErrorPrefix, "SocialRestKit: the manager object cannot be made: ", Log, kNoPlace)             \
     TEXT(SocialSkippedSubscriberPrefix, "SocialRestKit: a destroyed subscriber is skipped: ", Log, kNoPlace)          \
     /* The social managers: their type names (which name their objects), the callbacks the native side calls by       \

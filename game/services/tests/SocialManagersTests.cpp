@@ -187,6 +187,22 @@ TEST_F(SocialManagersTest, AuxCallbacksWithoutSubscribersDecodeNothingAndAnExcep
     EXPECT_EQ(Heard(), (std::vector<std::string>{"first x"}));
 }
 
+TEST_F(SocialManagersTest, CallbackTextsOfAMegabyteArriveWholeOrDecodeToNothing)
+{
+    const std::string text(1 << 20, 'x');
+    const std::string deep(1 << 20, '[');
+    SocialSessionManager::add_SessionEvent3(game::SocialTextPayload::Create(S("three"), &HearText));
+    SocialSessionManager::add_SessionEvent10(game::SocialObjectPayload::Create(nullptr, &HearObject));
+    SocialSessionManager::add_SessionEvent2(game::SocialErrorPayload::Create(nullptr, &HearError));
+    session->OnEvent3(S(text.c_str()));
+    session->OnEvent10(S(deep.c_str()));
+    session->OnEvent2(S(("{" + deep).c_str()));
+    ASSERT_EQ(Heard().size(), 3u);
+    EXPECT_EQ(Heard()[0], "three " + text);
+    EXPECT_EQ(Heard()[1], "object null");
+    EXPECT_EQ(Heard()[2], std::string("error ") + names::ErrorNotObjectMessage);
+}
+
 TEST_F(SocialManagersTest, TheLoggersWriteOneLinePerEventAndNoneForEventOne)
 {
     auto* sessionLogger = ravlex::New<game::SocialSessionEventLogger>();
