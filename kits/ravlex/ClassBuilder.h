@@ -71,6 +71,12 @@ Object* Box(Class* klass, const void* value);
 // like a message but spelt otherwise are reported.
 void CheckClassLayout(Class* klass);
 void CheckMessageMethods(Class* klass, std::span<const char* const> messageNames);
+// A description that uses another class describes it inside its own, and a class of such a nested description
+// may derive from one still being described (a base that refers to a class holding its subclass): its layout is
+// checked once the outermost description has finished, when every base holds all its fields.
+void BeginClassDescription();
+void QueueClassLayoutCheck(Class* klass);
+void EndClassDescription();
 
 // Registers the class once the program starts, so lookups by name find it without a C++ reference.
 struct ClassAutoRegister {
@@ -527,7 +533,7 @@ void DescribeClass(Class* klass, void (*describe)(ClassBuilder<T>&))
     ImplicitMethods<T>::Register(builder);
     FinishClass(klass);
     if constexpr (!std::is_enum_v<T> && !detail::kIsInterface<T>)
-        CheckClassLayout(klass);
+        QueueClassLayoutCheck(klass);
     if constexpr (std::is_base_of_v<Object, T>)
         CheckMessageMethods(klass, ImplicitMethods<T>::Names());
 }
@@ -553,7 +559,9 @@ Class* BuildClassOnce(std::atomic<Class*>& built, MakeShell makeShell, void (*de
     static bool describing = false; // guarded by the registry lock
     if (!describing) {
         describing = true;
+        BeginClassDescription();
         DescribeClass<T>(klass, describe);
+        EndClassDescription();
         built.store(klass, std::memory_order_release);
     }
     UnlockClassRegistry();

@@ -218,6 +218,41 @@ void CheckClassLayout(Class* klass)
     }
 }
 
+namespace {
+
+// Guarded by the class registry's lock, which every description runs under.
+int32_t gDescriptionDepth = 0;
+std::vector<Class*>& PendingLayoutChecks()
+{
+    static std::vector<Class*> pending;
+    return pending;
+}
+
+} // namespace
+
+void BeginClassDescription()
+{
+    ++gDescriptionDepth;
+}
+
+void QueueClassLayoutCheck(Class* klass)
+{
+    if (gDescriptionDepth > 0)
+        PendingLayoutChecks().push_back(klass);
+    else
+        CheckClassLayout(klass);
+}
+
+void EndClassDescription()
+{
+    if (--gDescriptionDepth > 0)
+        return;
+    std::vector<Class*> pending;
+    pending.swap(PendingLayoutChecks());
+    for (Class* klass : pending)
+        CheckClassLayout(klass);
+}
+
 void CheckMessageMethods(Class* klass, std::span<const char* const> messageNames)
 {
     if (messageNames.empty())

@@ -114,6 +114,19 @@ struct Misspelt : MessageBase {
     void onapplicationpause(bool) {}
     void Updater() {}  // a name of its own, not a misspelling
 };
+// A base whose field's class holds the base's subclass: describing the base describes the subclass inside it.
+struct CycleChild;
+struct CycleHolder : ravlex::Object {
+    CycleChild* child = nullptr;
+};
+struct CycleBase : ravlex::Object {
+    int32_t m_Level = 0;
+    CycleHolder* holder = nullptr;
+    double m_Weight = 0;
+};
+struct CycleChild : CycleBase {
+    int32_t m_Extra = 0;
+};
 struct WithInterface : ravlex::Object, ravlex_test::IHittable {
     int32_t m_Health = 0;
     int32_t Hit(int32_t damage) override { return m_Health -= damage; }
@@ -125,6 +138,13 @@ CHECK_TEST_LAZY_CLASS(check_test::TailReuse, TailReuse) { RAVLEX_FIELDS(m_Level)
 CHECK_TEST_LAZY_CLASS(check_test::TailReuseChild, TailReuseChild)
 {
     b.Parent<check_test::TailReuse>();
+    RAVLEX_FIELDS(m_Extra);
+}
+CHECK_TEST_LAZY_CLASS(check_test::CycleBase, CycleBase) { RAVLEX_FIELDS(m_Level, holder, m_Weight); }
+CHECK_TEST_LAZY_CLASS(check_test::CycleHolder, CycleHolder) { RAVLEX_FIELDS(child); }
+CHECK_TEST_LAZY_CLASS(check_test::CycleChild, CycleChild)
+{
+    b.Parent<check_test::CycleBase>();
     RAVLEX_FIELDS(m_Extra);
 }
 CHECK_TEST_LAZY_CLASS(check_test::HoldsVector, HoldsVector) { RAVLEX_FIELDS(m_Level, m_Speed); }
@@ -341,6 +361,21 @@ TEST_F(ClassCheckTest, LayoutCheckAcceptsPaddingAndFindsUncoveredBytes)
                         "serializer and the liveness walk do not see a member there; register it as a field, or keep "
                         "script references only in fields, script arrays and script collections."),
               gReports.end());
+}
+
+TEST_F(ClassCheckTest, ASubclassDescribedInsideItsBasesDescriptionIsCheckedAgainstTheWholeBase)
+{
+    // The child is described while its base has registered only m_Level and is still adding holder; checked
+    // then, the base's later fields would count as the child's uncovered bytes.
+    Class* base = ClassOf<CycleBase>();
+    Class* child = ClassOf<CycleChild>();
+    EXPECT_EQ(child->parent, base);
+    EXPECT_EQ(Ranges(child), "");
+    if (!IsRuntimeStarted()) {
+        EXPECT_TRUE(TakeProblems());
+    }
+    for (const std::string& report : gReports)
+        EXPECT_EQ(report.find("CheckTest.Cycle"), std::string::npos) << report;
 }
 
 TEST(ClassCheck, UnregisteredMemberStopsTheRuntimeStart)
