@@ -13,7 +13,9 @@ The few places that must see the reference itself (an argument check that tells 
 "raw null test" on the line. The check reads declarations by pattern, not by parsing C++: a name declared with an
 engine type anywhere in a file counts as an engine reference in the whole file, and a field name declared with one
 in any header counts everywhere, except in a class's own pair of files when its header declares that name as a
-plain value (`bool selected`): there the name is the class's own flag.
+plain value (`bool selected`): there the name is the class's own flag, and except in a file that declares that
+name as a pointer to a type that is no engine class (`ravlex::String* text`). A name that one header declares as
+an engine field and another as a plain pointer field counts only in the files of the classes with the engine one.
 """
 
 import argparse
@@ -132,6 +134,16 @@ PLAIN_FIELD = re.compile(r"\b(?:bool|char16_t|int|int32_t|int64_t|uint32_t|uint6
 def plain_names(text):
     """Names the text declares as plain values."""
     return set(match.group(1) for match in PLAIN_FIELD.finditer(text)) - KEYWORDS
+
+
+def other_pointer_names(text, engine, fields_only=False):
+    """Names the text declares as pointers to a type that is no engine class (a parameter, local or, fields only,
+    a member such as `ravlex::String* text;`)."""
+    names = set()
+    for match in re.finditer(r"([\w:]+)\s*\*\s*(\w+)\s*(?=" + (r"[=;{]" if fields_only else r"[=;,){]") + ")", text):
+        if match.group(1).split("::")[-1] not in engine:
+            names.add(match.group(2))
+    return names - KEYWORDS
 
 
 def matching_open(text, close):
@@ -253,14 +265,21 @@ def check(root, folders):
     engine_type = type_pattern(engine)
     functions = engine_functions({p: t for p, t in sources.items() if p.endswith(".h")}, engine_type)
     fields = set()
+    other_fields = set()
     for path, text in sources.items():
         if path.endswith(".h"):
             fields |= declared_names(text, engine_type, functions, fields_only=True)
+            other_fields |= other_pointer_names(text, engine, fields_only=True)
+    # A name that is an engine field of one class and a plain pointer field of another tells nothing by itself:
+    # it counts only in the files of the classes that declare it with an engine type.
+    shared = fields & other_fields
     reports = []
     for path in sorted(sources):
         text = sources[path]
         own_header = sources.get(os.path.splitext(path)[0] + ".h", "")
-        names = (fields - plain_names(own_header)) | declared_names(text, engine_type, functions)
+        names = ((fields - shared - plain_names(own_header) - other_pointer_names(text, engine)) |
+                 declared_names(own_header, engine_type, functions, fields_only=True) |
+                 declared_names(text, engine_type, functions))
         lines = originals[path].split("\n")
         seen = set()
         for offset, name in sorted(find_raw_null_tests(text, names, functions)):

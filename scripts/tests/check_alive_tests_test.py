@@ -99,6 +99,19 @@ class AliveCheckTest(unittest.TestCase):
         self.assertEqual(lines, ["game/Other.cpp:3: raw null test of the engine reference 'selected'; a destroyed "
                                  "object is not null here: test it with TavixEngine::Alive"])
 
+    def test_a_field_name_shared_with_a_plain_pointer_field_counts_only_with_its_engine_class(self):
+        files = dict(API)
+        files["game/Label.h"] = ("struct Label : TavixEngine::Component { TavixEngine::Component* text = nullptr; "
+                                 "void Hit(); };\n")
+        files["game/Label.cpp"] = "void Label::Hit()\n{\n    if (text == nullptr) return;\n}\n"
+        files["game/Entry.h"] = "struct Entry { ravlex::String* text = nullptr; };\n"
+        files["game/Entry.cpp"] = "void Say(Entry entry)\n{\n    Say(entry.text ? entry.text : nullptr);\n}\n"
+        files["game/Param.cpp"] = "void Say(ravlex::String* text)\n{\n    if (text == nullptr) return;\n}\n"
+        code, lines = run_check(files)
+        self.assertEqual(code, 1)
+        self.assertEqual(lines, ["game/Label.cpp:3: raw null test of the engine reference 'text'; a destroyed "
+                                 "object is not null here: test it with TavixEngine::Alive"])
+
     def test_every_script_folder_is_read(self):
         bad = "void F(TavixEngine::GameObject* target) { if (target == nullptr) return; }\n"
         folders = ["game/fight", "scripting/script", "tests/e2e/scripts", "tests/e2e/changed_scripts"]

@@ -1,0 +1,170 @@
+// BossPhases: the four phases a boss step can name (attack, pursuit, minion wave, set piece), their shared base
+// and the phase sequencer that reads the phase script, owns the phases and moves from step to step. Declared with
+// their stored fields; the behaviour is still to come.
+#pragma once
+
+#include "game/fight/AttackScript.h"
+#include "game/fight/PhaseScript.h"
+#include "game/fight/PursuitScript.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/List.h"
+
+#include <cstdint>
+
+namespace ravlex {
+struct String;
+} // namespace ravlex
+
+namespace TavixEngine {
+struct GameObject;
+} // namespace TavixEngine
+
+namespace game {
+
+struct FightClockLabel;
+struct FightController;
+struct GameFlowManager;
+struct PeriodicSpawner;
+struct StageDressingSelector;
+struct UnitStatTable;
+struct WeightedChooser;
+
+struct BossPhase : ravlex::Object {
+    BossPhase() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(BossPhase, ravlex::Object)
+
+    ravlex::String* name = nullptr;  // kPhaseNameDefault until Setup
+    FightController* fightController = nullptr;
+    GameFlowManager* gameFlow = nullptr;
+    PeriodicSpawner* spawner = nullptr;
+    bool busy = false;  // the transition waits while set
+
+    void Init();
+    bool IsBusy();
+    ravlex::String* GetName();
+    // In slot order.
+    virtual void Setup();
+    virtual void LoadConfig();
+    virtual void Begin();
+    virtual void End();
+    virtual void OnEngage();
+    virtual void ReleaseBusy();
+    virtual void OnCue();
+    virtual void OnNextAction();
+    virtual float GetTableValue(int32_t kind, int32_t level, ravlex::String* statName);
+    virtual int32_t GetGroupSize();
+    virtual bool IsGroupMarked();
+    virtual bool IsEnergyDepleted();
+    virtual float GetEnergy();
+    virtual bool CanBeStunned();
+    virtual void OnStunned();
+    virtual void OnRecovered();
+    virtual void OnSequenceReset();
+};
+
+struct BossAttackPhase : BossPhase {
+    BossAttackPhase() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(BossAttackPhase, BossPhase)
+
+    ravlex::List<AttackGroup>* groups = nullptr;
+    ravlex::List<AttackLevel>* levels = nullptr;
+    int32_t groupIndex = 0;
+    int32_t stepCounter = 0;
+    int32_t groupsStarted = 0;
+    AttackStep currentKindAndParam{};
+    int32_t currentMove = 0;
+    int32_t lastGroupIndex = -1;
+    bool stunnable = false;
+};
+
+struct BossPursuitPhase : BossPhase {
+    BossPursuitPhase() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(BossPursuitPhase, BossPhase)
+
+    ravlex::List<PursuitLevel>* levels = nullptr;
+    UnitStatTable* defaultTable = nullptr;
+    bool extraAllowed = true;
+
+    float GetRecoverDelay();
+    void SetExtraAllowed(bool allowed);
+};
+
+// One wave level per pattern index.
+struct WaveLevel {
+    int32_t levelId = 0;
+    float duration = 0;  // seconds
+    UnitStatTable* valueTable = nullptr;
+    float spawnPeriod = 0;
+    int32_t reservedNumber = 0;
+};
+
+// A wave template: its child transforms describe the group.
+struct WaveGroup {
+    int32_t index = 0;  // its position in the document
+    int32_t reservedNumber = 0;
+    TavixEngine::GameObject* prefab = nullptr;
+    int32_t levelId = 0;
+};
+
+struct MinionWavePhase : BossPhase {
+    MinionWavePhase() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(MinionWavePhase, BossPhase)
+
+    ravlex::List<WaveLevel>* levels = nullptr;
+    ravlex::List<WaveGroup>* groups = nullptr;
+    FightClockLabel* countdownDisplay = nullptr;
+};
+
+struct SetPieceLevel {
+    int32_t levelId = 0;
+    float duration = 0;  // seconds
+    TavixEngine::GameObject* prefab = nullptr;
+    WeightedChooser* spawnConfig = nullptr;  // threshold mode
+};
+
+struct SetPiecePhase : BossPhase {
+    SetPiecePhase() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(SetPiecePhase, BossPhase)
+
+    ravlex::List<SetPieceLevel>* levels = nullptr;
+    FightClockLabel* countdownDisplay = nullptr;
+};
+
+struct BossPhaseSequencer : ravlex::Object {
+    // The empty pattern list and the four phases, in the order attack, pursuit, wave, set piece.
+    BossPhaseSequencer();
+    RAVLEX_STAMP_CONSTRUCTOR(BossPhaseSequencer, ravlex::Object)
+
+    ravlex::List<PhasePattern>* patterns = nullptr;
+    int32_t stepIndex = 0;
+    int32_t patternCount = 0;
+    BossPhase* currentPhase = nullptr;
+    BossPhase* previousPhase = nullptr;
+    BossAttackPhase* attackPhase = nullptr;
+    BossPursuitPhase* pursuitPhase = nullptr;
+    MinionWavePhase* wavePhase = nullptr;
+    SetPiecePhase* setPiecePhase = nullptr;
+    GameFlowManager* gameFlow = nullptr;
+    FightController* fightController = nullptr;
+    StageDressingSelector* stageSelector = nullptr;
+
+    void Init(GameFlowManager* flow, FightController* controller, StageDressingSelector* selector);
+    void StartCurrentPhase();
+    void AdvanceStep();
+    BossPhase* FindPhase(ravlex::String* phaseName);
+    void SetFirstStepParams(ravlex::List<ravlex::String*>* values);
+    void LoadPatterns();
+};
+
+} // namespace game
+
+RAVLEX_DECLARE_CLASS(game::BossPhase)
+RAVLEX_DECLARE_CLASS(game::BossAttackPhase)
+RAVLEX_DECLARE_CLASS(game::BossPursuitPhase)
+RAVLEX_DECLARE_CLASS(game::WaveLevel)
+RAVLEX_DECLARE_CLASS(game::WaveGroup)
+RAVLEX_DECLARE_CLASS(game::MinionWavePhase)
+RAVLEX_DECLARE_CLASS(game::SetPieceLevel)
+RAVLEX_DECLARE_CLASS(game::SetPiecePhase)
+RAVLEX_DECLARE_CLASS(game::BossPhaseSequencer)

@@ -1,0 +1,59 @@
+// WalkingAttack: the base walker's fields, then each of the three kinds' own after them, with the kinds' defaults
+// of the plain (non-engine) values; a waiting operation changes nothing.
+#include "game/fight/WalkingAttack.h"
+
+#include "kits/ravlex/Metadata.h"
+#include "kits/ravlex/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> WalkerFieldNames(const ravlex::Class* klass)
+{
+    std::vector<std::string> names;
+    for (const ravlex::Field* field : klass->fields)
+        names.push_back(field->name);
+    return names;
+}
+
+TEST(WalkingAttack, EachKindAddsItsFieldsAfterTheWalker)
+{
+    const ravlex::Class* base = ravlex::ClassOf<game::WalkingAttack>();
+    EXPECT_EQ(base->parent, ravlex::ClassOf<TavixEngine::MonoBehaviour>());
+    EXPECT_EQ(WalkerFieldNames(base),
+              (std::vector<std::string>{"speed", "savedSpeed", "walked", "unit", "boss", "sprite", "shadow"}));
+    struct KindCase {
+        const ravlex::Class* klass;
+        std::vector<std::string> fields;
+    };
+    const KindCase cases[] = {
+        {ravlex::ClassOf<game::ReturnableWalker>(),
+         {"soundPlayer", "returned", "returnEffectPrefab", "returnSpeed", "returnDamage"}},
+        {ravlex::ClassOf<game::HomingWalker>(), {"target", "verticalSpeed"}},
+        {ravlex::ClassOf<game::BobbingWalker>(), {"bobStart", "bobPeriod", "bobAmplitude", "box", "spriteHome"}},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.klass->name);
+        EXPECT_EQ(c.klass->parent, base);
+        EXPECT_EQ(WalkerFieldNames(c.klass), c.fields);
+    }
+}
+
+TEST(WalkingAttack, AWaitingPauseKeepsTheSpeed)
+{
+    // Built without its constructor, which binds a behaviour to an engine object.
+    auto* walker =
+        static_cast<game::ReturnableWalker*>(ravlex::ObjectNew(ravlex::ClassOf<game::ReturnableWalker>()));
+    walker->speed = 12.5f;
+    walker->Pause();
+    EXPECT_EQ(walker->speed, 12.5f);
+    EXPECT_EQ(walker->savedSpeed, 0.0f);
+    walker->SendBack();
+    EXPECT_FALSE(walker->returned);
+}
+
+} // namespace
