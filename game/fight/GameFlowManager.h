@@ -1,6 +1,6 @@
 // GameFlowManager: the fight's flow on the game-flow object: scoring, pauses, the player's powers and the fight's end.
-// Registered so the fight's classes and the scene can refer to it; its stored fields and operations come with its
-// behaviour.
+// Registered so the fight's classes and the scene can refer to it, with the operations other objects reach by name
+// declared and waiting; its stored fields come with its behaviour.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -12,6 +12,15 @@ namespace game {
 struct GameFlowManager : TavixEngine::MonoBehaviour {
     GameFlowManager() = default;
     RAVLEX_STAMP_CONSTRUCTOR(GameFlowManager, TavixEngine::MonoBehaviour)
+
+    // The operations other objects reach by name: timers, buttons and tween callbacks.
+    void FinishFight();
+    void OfferContinue();
+    void QuitFight();
+    void RevivePlayer();
+    void ClosePauseMenu();
+    void CloseControlPopup();
+    void ResetCameraPosition();
 };
 
 } // namespace game
