@@ -19,6 +19,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -103,32 +104,76 @@ def supplied(missing):
 
 
 def write_metadata(tools, into):
-    """Each player's script metadata file, written once: every level built for that player gets a copy."""
+    """Each player's script metadata file, written once (every level built for that player gets a link to it), the
+    script classes tavix-data lists from it, and one copy of the built-in resources the levels' bundles link to."""
     tools.metadata = {}
+    tools.script_classes = {}
     for index, player in enumerate(tools.players):
         path = os.path.join(into, f"metadata.{index}", METADATA)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         subprocess.run([player, "--write-script-metadata", path], check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         tools.metadata[player] = path
+        listed = subprocess.run([tools.data, "classes", "--metadata", path], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, errors="replace")
+        tools.script_classes[player] = listed_script_classes(listed.stdout) if listed.returncode == 0 else None
+    # The campaign's own copy: a run that wrote into its bundle could not reach the build's Data folder.
+    tools.level_resources = os.path.join(into, "resources", RESOURCES)
+    os.makedirs(os.path.dirname(tools.level_resources), exist_ok=True)
+    for suffix in ("", ".resS"):
+        if os.path.isfile(tools.resources + suffix):
+            shutil.copyfile(tools.resources + suffix, tools.level_resources + suffix)
+
+
+def listed_script_classes(text):
+    """The script classes `tavix-data classes` lists (the lines under its script classes' heading), or None."""
+    lines = text.splitlines()
+    heading = next((at for at, line in enumerate(lines) if line.startswith("Script classes")), None)
+    if heading is None:
+        return None
+    return {line.strip() for line in lines[heading + 1:] if line.startswith("  ")}
+
+
+MISSING_CLASS = re.compile(r'script class "([^"]+)" is not in the metadata')
+
+
+def lacks(tools, player, needed):
+    """Whether the player's metadata surely lacks a script class a level names: one of them is a component class
+    another player lists and this one does not. Such a player's build would only fail on it."""
+    listed = tools.script_classes.get(player)
+    if listed is None:
+        return False
+    return any(name not in listed and any(name in (other or ()) for other in tools.script_classes.values())
+               for name in needed)
+
+
+def link_or_copy(source, target):
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copyfile(source, target)
 
 
 def build_level(tools, name, files, into):
     """(bundle folder, player) for the level, built for the first player whose script classes it finds; the line
-    that says why, when tavix-data refuses it for every player. A file the description names but does
-    not hold is copied in from the project or the system when one of that name exists there; a missing sound is
-    generated."""
+    that says why, when tavix-data refuses it for every player. A player whose metadata lacks a script class an
+    earlier try was refused for is passed over untried, as its build could only be refused too. A file the
+    description names but does not hold is copied in from the project or the system when one of that name exists
+    there; a missing sound is generated."""
     reasons = []
+    needed = set()
     source = os.path.dirname(files[0][1])
     for index, player in enumerate(tools.players):
+        if lacks(tools, player, needed):
+            continue
         bundle = os.path.join(into, f"{name}.{index}")
         data = os.path.join(bundle, "Data")
         os.makedirs(os.path.dirname(os.path.join(data, METADATA)), exist_ok=True)
-        shutil.copyfile(tools.metadata[player], os.path.join(data, METADATA))
+        link_or_copy(tools.metadata[player], os.path.join(data, METADATA))
         # The built-in resources and their resource file, as the build's Data folder holds them.
         for suffix in ("", ".resS"):
-            if os.path.isfile(tools.resources + suffix):
-                shutil.copyfile(tools.resources + suffix, os.path.join(data, RESOURCES + suffix))
+            if os.path.isfile(tools.level_resources + suffix):
+                link_or_copy(tools.level_resources + suffix, os.path.join(data, RESOURCES + suffix))
         built = None
         for out, description in files:
             while True:
@@ -155,6 +200,7 @@ def build_level(tools, name, files, into):
         # Only a script class the player lacks makes another player worth a try.
         if "is not in the metadata" not in reasons[-1]:
             break
+        needed.update(MISSING_CLASS.findall(reasons[-1]))
     return f"  {name}: left out, tavix-data did not build it: {reasons[-1]}"
 
 
@@ -563,17 +609,29 @@ def run_program(command, limit, home):
         started = time.monotonic()
         process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, env=environment,
                                    start_new_session=True)
-        timed_out = False
-        while True:
-            pid, wait_status, usage = os.wait4(process.pid, os.WNOHANG)
-            if pid != 0:
-                break
-            if time.monotonic() - started > limit:
-                timed_out = True
-                os.killpg(process.pid, signal.SIGKILL)
-                pid, wait_status, usage = os.wait4(process.pid, 0)
-                break
-            time.sleep(0.01)
+        # A blocking wait, and a timer that kills the run's group at the limit: no polling while it runs.
+        killed = threading.Event()
+        lock = threading.Lock()
+        reaped = False
+
+        def kill():
+            with lock:
+                if not reaped:
+                    killed.set()
+                    try:
+                        os.killpg(process.pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+
+        timer = threading.Timer(limit, kill)
+        timer.start()
+        try:
+            _, wait_status, usage = os.wait4(process.pid, 0)
+        finally:
+            with lock:
+                reaped = True
+            timer.cancel()
+        timed_out = killed.is_set()
         process.returncode = 0  # reaped here; keeps Popen from waiting again
         seconds = time.monotonic() - started
         status = -os.WTERMSIG(wait_status) if os.WIFSIGNALED(wait_status) else os.WEXITSTATUS(wait_status)

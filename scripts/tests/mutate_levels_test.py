@@ -345,5 +345,108 @@ class ThroughTheToolTest(unittest.TestCase):
         self.assertIn("AudioClip", classes)
 
 
+# A stand-in for tavix-data build: the description lists the script classes it names ("needs"); the build is refused
+# for the first one the output's metadata file does not hold, as the tool refuses it. Each call is logged.
+FAKE_TOOL = r"""#!/usr/bin/env python3
+import json, os, sys
+_, command, description, out = sys.argv
+metadata = os.path.join(os.path.dirname(out), "Managed", "Metadata", "global-metadata.dat")
+held = open(metadata).read()
+with open(os.environ["FAKE_TOOL_LOG"], "a") as log:
+    log.write(held + "\n")
+held = held.split()
+for name in json.load(open(description))["needs"]:
+    if name not in held:
+        print(f'tavix-data: {description}: script class "{name}" is not in the metadata')
+        sys.exit(1)
+open(out, "w").write("built")
+"""
+
+
+class PlayerChoiceTest(unittest.TestCase):
+    """Each level is built for the first player whose metadata holds its script classes; players whose class
+    listing surely lacks one an earlier try was refused for are passed over without a build."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.tool = os.path.join(self.folder, "tool")
+        with open(self.tool, "w") as file:
+            file.write(FAKE_TOOL)
+        os.chmod(self.tool, 0o755)
+        self.log = os.path.join(self.folder, "calls")
+        os.environ["FAKE_TOOL_LOG"] = self.log
+        # Held is what each metadata file has; listed what `tavix-data classes` shows of it (D is no component).
+        held = {"p0": "A", "p1": "A D", "p2": "C", "p3": "A B"}
+        listed = {"p0": {"A"}, "p1": {"A"}, "p2": {"C"}, "p3": {"A", "B"}}
+        self.tools = types.SimpleNamespace(players=list(held), data=self.tool, metadata={}, script_classes=listed,
+                                           level_resources=os.path.join(self.folder, "no resources"))
+        for player, classes in held.items():
+            path = os.path.join(self.folder, f"metadata-{player}")
+            with open(path, "w") as file:
+                file.write(classes)
+            self.tools.metadata[player] = path
+        self.players_by_metadata = {classes: player for player, classes in held.items()}
+
+    def tearDown(self):
+        import shutil
+        shutil.rmtree(self.folder, ignore_errors=True)
+        del os.environ["FAKE_TOOL_LOG"]
+
+    def build(self, name, needs):
+        description = os.path.join(self.folder, f"{name}.json")
+        with open(description, "w") as file:
+            file.write('{"needs": %s}' % str(needs).replace("'", '"'))
+        open(self.log, "w").close()
+        built = mutate_levels.build_level(self.tools, name, [("mainData", description)],
+                                          os.path.join(self.folder, "levels"))
+        with open(self.log) as file:
+            tried = [self.players_by_metadata[line.strip()] for line in file]
+        return built, tried
+
+    def test_players_that_surely_lack_a_refused_class_are_not_tried(self):
+        (bundle, player), tried = self.build("needs_b", ["A", "B"])
+        self.assertEqual(player, "p3")
+        self.assertEqual(tried, ["p0", "p3"])
+        self.assertTrue(bundle.endswith("needs_b.3"))
+        with open(os.path.join(bundle, "Data", "mainData")) as file:
+            self.assertEqual(file.read(), "built")
+
+    def test_a_class_no_listing_shows_leaves_every_player_to_try(self):
+        # No player lists D, so none is passed over for it: the first whose metadata holds it is found.
+        (bundle, player), tried = self.build("needs_d", ["D"])
+        self.assertEqual(player, "p1")
+        self.assertEqual(tried, ["p0", "p1"])
+
+    def test_refused_by_every_player_says_why(self):
+        built, tried = self.build("needs_e", ["B", "E"])
+        self.assertIn('script class "E" is not in the metadata', built)
+        self.assertTrue(built.startswith("  needs_e: left out"))
+        # p0, p1 and p2 are refused B (listed by p3 only), p3 then E: p1 and p2 are never built.
+        self.assertEqual(tried, ["p0", "p3"])
+
+    def test_listed_script_classes_reads_the_lines_under_the_heading(self):
+        text = ("Engine classes (\"class\" of an object; its class ID):\n  GameObject (1)\n"
+                "Script classes (a MonoBehaviour whose m_Script names one):\n  Game.Spinner\n  TavixGame.Row\n")
+        self.assertEqual(mutate_levels.listed_script_classes(text), {"Game.Spinner", "TavixGame.Row"})
+        self.assertIsNone(mutate_levels.listed_script_classes("Engine classes:\n  GameObject (1)\n"))
+
+
+class RunLimitTest(unittest.TestCase):
+    """A run is killed at its wall limit, and one that ends first keeps its own status, without waiting out the
+    limit."""
+
+    def test_a_run_past_the_limit_is_killed_and_one_within_it_keeps_its_status(self):
+        home = tempfile.mkdtemp()
+        killed = mutate_levels.run_program(["sleep", "30"], 0.3, home)
+        self.assertTrue(killed.timed_out)
+        self.assertEqual(killed.status, -9)
+        self.assertLess(killed.seconds, 10)
+        ended = mutate_levels.run_program(["sh", "-c", "echo out; exit 3"], 30, home)
+        self.assertFalse(ended.timed_out)
+        self.assertEqual(ended.status, 3)
+        self.assertEqual(ended.log, "out\n")
+        self.assertLess(ended.seconds, 10)
+
+
 if __name__ == "__main__":
     unittest.main()
