@@ -138,7 +138,8 @@ grep "^Dialog: " <<<"$output" >"$bundle/probe.txt"
 E2E_DIR="$script_dir" python3 - "$source_dir" "$fixture" "$bundle" "$frame_clock" <<'PY' || fail "the fixture scene did not show, answer or count as described"
 import json, math, os, re, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import load
+import dialog_pixels
+from dialog_pixels import hex8, local, objects
 import sine_wav
 from countdown_text import remaining
 
@@ -151,18 +152,10 @@ for header in ("MenuNames.h", "ServiceNames.h"):
     for name, text in re.findall(r'TEXT\((\w+), "([^"]*)"', open(os.path.join(source, "game/names", header)).read()):
         names[name] = text
 
-def objects(path):
-    return {o["id"]: o for o in json.load(open(path))["objects"] if "id" in o}
 dialog = objects(os.path.join(content, "resources/Widgets/ConfirmDialog.json"))
 reward = objects(os.path.join(content, "resources/Widgets/RewardIcon.json"))
 scene = objects(os.path.join(fixture, "scene.json"))
 art = {i["name"]: i for i in json.load(open(os.path.join(content, "art/widgets.json")))["images"]}
-
-def hex8(colour):
-    return tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
-def local(objs, transform):
-    p = objs[transform]["fields"]["m_LocalPosition"]
-    return p["x"], p["y"]
 
 # The screen is the toolkit camera's native size (960 x 640 pixels), so a unit is a pixel and the world's origin is
 # the screen's lower-left corner: the pixel column of x is x, its row 640 - y.
@@ -170,21 +163,8 @@ camera = scene["camS"]["fields"]
 width, height = camera["nativeWidth"], camera["nativeHeight"]
 clear = tuple(round(scene["camC"]["fields"]["m_BackGroundColor"][c] * 255) for c in "rgb")
 
-class Shot:
-    def __init__(self, name):
-        w, h, self.rows = load(os.path.join(bundle, name + ".png"))
-        assert (w, h) == (width, height), (name, w, h)
-        self.name = name
-    def at(self, x, y):
-        """The colour of the pixel whose lower-left corner is world (x, y)."""
-        row = self.rows[height - 1 - y]
-        return tuple(row[4 * x:4 * x + 3])
-    def expect(self, what, x, y, colour):
-        got = self.at(x, y)
-        assert all(abs(a - b) <= 2 for a, b in zip(got, colour)), f"{self.name}: {what} at {x}, {y}: {got}, expected {colour}"
-    def ink(self, x0, x1, y0, y1):
-        """How many near-white pixels (text ink) lie in the box."""
-        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if min(self.at(x, y)) > 200)
+def Shot(name):
+    return dialog_pixels.Shot(os.path.join(bundle, name + ".png"), width, height)
 
 def look_colour(objs, sprite_id, collection):
     sprite = objs[sprite_id]["fields"]
@@ -194,28 +174,13 @@ def look_colour(objs, sprite_id, collection):
 before, after = Shot("before"), Shot("after")
 # The dialog: its root, the panel centred on it, the two texts from their points down and right, the buttons
 # centred on theirs.
-rx, ry = local(dialog, "dialogT")
-panel = look_colour(dialog, "dialogPanelS", dialog["dialogLooks"])
-px0, py0 = int(rx - panel["width"] / 2), int(ry - panel["height"] / 2)
-px1, py1 = px0 + panel["width"], py0 + panel["height"]
-fill = hex8(panel["background"])
-edge = hex8(panel["shapes"][0]["colour"])
-band = panel["shapes"][0]["outline"]
+layout = dialog_pixels.Dialog(content)
+px0, py0, px1, py1, fill, edge = layout.px0, layout.py0, layout.px1, layout.py1, layout.fill, layout.edge
 for shot, inside, border in ((before, fill, edge), (after, clear, clear)):
-    shot.expect("the panel's fill", px0 + band + 4, py0 + band + 4, inside)
-    shot.expect("the panel's fill", px1 - band - 5, py1 - band - 5, inside)
-    for x, y in ((px0, ry), (px1 - 1, ry), (rx, py0), (rx, py1 - 1)):
-        shot.expect("the panel's edge", int(x), int(y), border)
-    for x, y in ((px0 - 2, ry), (px1 + 1, ry), (rx, py0 - 2), (rx, py1 + 1)):
-        shot.expect("the background beside the panel", int(x), int(y), clear)
+    layout.expect_panel(shot, inside, border, clear)
 # Where the dialog stood the second shot shows the background alone.
 assert all(after.at(x, y) == after.at(px0, py0) for y in range(py0, py1, 3) for x in range(px0, px1, 3)), "the dialog is still drawn"
-buttons = {}
-for key in ("Ok", "Confirm", "Cancel"):
-    bx, by = local(dialog, f"dialog{key}T")
-    image = look_colour(dialog, f"dialog{key}S", dialog["dialogLooks"])
-    x0, y0 = int(rx + bx - image["width"] / 2), int(ry + by - image["height"] / 2)
-    buttons[key] = (x0, y0, x0 + image["width"], y0 + image["height"], hex8(image["background"]))
+buttons = {key: layout.button(key) for key in ("Ok", "Confirm", "Cancel")}
 for key in ("Confirm", "Cancel"):
     x0, y0, x1, y1, colour = buttons[key]
     for x, y in ((x0 + 2, y0 + 2), (x1 - 3, y0 + 2), (x0 + 2, y1 - 3), (x1 - 3, y1 - 3)):
@@ -228,11 +193,8 @@ for x in range(buttons["Confirm"][2] + 1, buttons["Cancel"][0] - 1):
     for y in range(ok_y0 + 1, ok_y1 - 1):
         before.expect("the panel where OK would be", x, y, fill)
 for key in ("Title", "Message"):
-    tx, ty = local(dialog, f"dialog{key}T")
-    x, y = int(rx + tx), int(ry + ty)
-    size = dialog["dialogFontF"]["toolkitFont"]["size"]
-    assert before.ink(x, px1 - band, y - 2 * size, y) > 40, f"no {key} text from {x}, {y}"
-    assert before.ink(px0 + band, x - 1, y - 2 * size, y) == 0, f"ink left of the {key} text's start"
+    layout.expect_text(before, key)
+    y, size = layout.text_origin(key)[1], layout.font_size
     assert after.ink(px0, px1, y - 2 * size, y) == 0, f"the {key} text after the answer"
 
 def need(pattern):

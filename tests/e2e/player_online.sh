@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The online manager in tavix-player against tavix-backend: tests/fixtures/online holds a probe scene (the test
 # script component E2E.OnlineProbe), the two overlay scenes the content updater opens (AppUpdate, ContentDownload)
-# and, in the resources this script puts together, the game's busy overlay prefab (content/resources, its art from
-# the build's stage), a stand-in of the message popup (the dialog with its buttons, two text meshes whose renderers
-# are off and a flat panel) and the two preference documents. The probe signs in, loads
+# and, in the resources this script puts together, the game's busy overlay prefab and its confirm dialog as the
+# message popup (content/resources, their art, font face and font shader from the build's stage) and the two
+# preference documents. The probe signs in, loads
 # and saves the profile, fetches an entry and reports its result, changes the balance, reads the statistics and
 # runs a content update, each call from the frame after the one before answered, no earlier than its frame.
 # The test checks the stand-in's request log (each path with its field names in the call table's order, secrets as
 # marks), the probe's lines, the overlay's first icon on the screen while a save is slowed and gone after, the
 # downloaded document's bytes and the stored preference file. A second scenario ends after the entry fetch and
 # starts again: the next entry request shows in the stand-in's log as the abandoned report, then the fetch. A failed
-# profile load leaves the popup (the stand-in's flat panel; its texts in the log) on the screen. Another
+# profile load leaves the popup on the screen under the game's toolkit camera: the dialog's panel, its title and
+# message ink where the prefab puts them and its OK button alone, the registry's two texts in the log. Another
 # runs with a faults file (status 500 on the sign-in, quiet, and on the profile load, whose popup shows the
 # registry's two texts; garbage on the statistics; a balance change cut short) on frames of 1 s, and a held profile
 # load on real time ends after the transport's limit.
@@ -22,7 +23,7 @@ export TAVIX_BACKEND="$4"
 seed="$5"
 resources="$6"
 content="$7"
-art="$8"
+stage="$8"
 names="$9"
 work="$(mktemp -d)"
 bundle=""
@@ -30,22 +31,37 @@ trap 'rm -rf "$work" "$bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
 export E2E_DIR="$(cd "$(dirname "$0")" && pwd)"
 
-# The resources: the game's overlay prefab, the popup stand-in, the two documents; the container in mainData.
-mkdir -p "$work/art"
-cp "$art/busy_wait.png" "$art/busy_save.png" "$work/art/" || fail "no busy overlay art in $art"
-# The popup stand-in's panel, one flat colour.
-PANEL="214,64,48" python3 - "$work/art/popup_panel.png" <<'PY' || fail "no panel art"
-import os, sys
-sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import write_flat
-write_flat(sys.argv[1], (64, 48), tuple(int(c) for c in os.environ["PANEL"].split(",")) + (255,))
-PY
+# The resources: the game's overlay and dialog prefabs, the two documents; the container in mainData. The paths
+# their descriptions name are the stage's, so its art, font face and font shader come beside them.
+mkdir -p "$work/art" "$work/fonts" "$work/shaders"
+cp "$stage"/art/busy_{wait,save}.png "$stage"/art/dialog_{panel,ok,confirm,cancel}.png "$work/art/" ||
+    fail "no overlay or dialog art in $stage/art"
+cp "$stage/fonts/DejaVuSans.ttf" "$work/fonts/" && cp "$stage/shaders/Sprites2D-Font.shader" "$work/shaders/" ||
+    fail "no dialog font in $stage"
 variant() {
     python3 - "$fixture" "$content" "$work" "$1" "$2" <<'PY' || fail "the descriptions were not written"
 import json, sys
 fixture, content, work, out, edit = sys.argv[1:6]
 main = json.load(open(fixture + "/mainData.json"))
 probe = next(o for o in main["objects"] if o.get("id") == "probe")["fields"]
+def toolkit_camera():
+    """The scene's camera as the game's screens have it: the toolkit camera, a unit a pixel of 960 x 640, the
+    world's origin at the lower-left corner."""
+    by_id = {o.get("id"): o for o in main["objects"]}
+    by_id["camC"]["fields"]["orthographic size"] = 320
+    by_id["cam"]["fields"]["m_Component"].append({"component": "@camS"})
+    main["objects"].append({"id": "camScript", "class": "MonoScript", "fields": {
+        "m_Name": "sp2dCamera", "m_ClassName": "sp2dCamera", "m_Namespace": "Game",
+        "m_AssemblyName": "Assembly-CSharp.dll"}})
+    main["objects"].append({"id": "camS", "class": "MonoBehaviour", "fields": {
+        "m_GameObject": "@cam", "m_Enabled": True, "m_Script": "@camScript",
+        "resolutionRules": [{"ruleName": "any screen", "matchWidth": -1, "matchHeight": -1, "fixedScale": 1,
+                             "fixedOffset": {"x": 0, "y": 0}, "scaleMode": 3, "placement": 1}],
+        "nativeWidth": 960, "nativeHeight": 640, "rulesEnabled": True, "zoomFactor": 1.0, "orthoHalfHeight": 1.0,
+        "viewportClipping": False, "viewportRegion": {"x": 0, "y": 0, "z": 100, "w": 100},
+        "screenPixels": {"x": 0, "y": 0}, "visibleSize": {"x": 0, "y": 0}, "screenOffset": {"x": 0, "y": 0},
+        "previewResolution": {"x": 960, "y": 640}, "screenExtents": {"x": 0, "y": 0, "width": 0, "height": 0},
+        "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1}, "forcePreviewResolution": False}})
 exec(edit)
 objects, container = [], []
 def add(path, prefab):
@@ -55,7 +71,7 @@ def add(path, prefab):
         o["pathID"] = len(objects) + 1
         objects.append(o)
 add("Services/BusyOverlay", json.load(open(content + "/resources/Services/BusyOverlay.json"))["objects"])
-add("Widgets/ConfirmDialog", json.load(open(fixture + "/popup_stand_in.json"))["objects"])
+add("Widgets/ConfirmDialog", json.load(open(content + "/resources/Widgets/ConfirmDialog.json"))["objects"])
 prefs = {"upgrade_damage": 2, "gems": 0, "app_version": 1.2, "content_version": 3.0}
 add("Config/default_prefs", [{"class": "TextAsset", "fields": {"m_Name": "default_prefs", "m_Script": json.dumps(prefs)}}])
 add("Config/ranks", [{"class": "TextAsset", "fields": {"m_Name": "ranks", "m_Script": "[]"}}])
@@ -88,11 +104,12 @@ fresh_home() {
 # check SCENARIO LOG: the probe's lines of the run and the stand-in's log against what the scenario must show.
 check() {
     printf '%s\n' "$output" >"$work/$1.out"
-    python3 - "$1" "$names" "$work/$1.out" "$2" "$seed" "$HOME" "$work" <<'PY' || fail "scenario $1"
+    python3 - "$1" "$names" "$work/$1.out" "$2" "$seed" "$HOME" "$work" "$content" <<'PY' || fail "scenario $1"
 import json, os, plistlib, re, sys
 sys.path.insert(0, os.path.join(os.environ["E2E_DIR"]))
 from png_rows import load, check_pixels
-scenario, names_header, out, log, seed_path, home, work = sys.argv[1:8]
+from dialog_pixels import Dialog, Shot
+scenario, names_header, out, log, seed_path, home, work, content = sys.argv[1:9]
 names = {n: json.loads('"' + t + '"') for n, t in
          re.findall(r'TEXT\((\w+),[\s\\]*"((?:[^"\\]|\\.)*)"', open(names_header).read())}
 lines = [l[len("Online: "):] for l in open(out).read().splitlines() if l.startswith("Online: ")]
@@ -215,11 +232,24 @@ elif scenario == "resumed":
 elif scenario == "popup":
     want("reply profile-load status 0 overlay hidden popup shown")
     want("popup %s | %s" % (names["kConnectionErrorTitle"], names["kPopupDefaultText"]))
-    # The popup's panel (64 x 48 pixels at 16 a unit: 48 x 36 on the screen) over the scene's centre, the overlay
-    # gone.
-    _, _, rows = load(work + "/popup.png")
-    check_pixels(rows, [((57, 43), (214, 64, 48)), ((102, 77), (214, 64, 48)), ((80, 60), (214, 64, 48)),
-                        ((55, 41), (51, 51, 51)), ((10, 10), (51, 51, 51))])
+    # The dialog under the toolkit camera: its panel where the prefab puts it, the title and the message from their
+    # points, the message's OK button and neither of the question's two; the overlay gone.
+    dialog, shot, clear = Dialog(content), Shot(work + "/popup.png", 960, 640), (51, 51, 51)
+    try:
+        dialog.expect_panel(shot, dialog.fill, dialog.edge, clear)
+        for key in ("Title", "Message"):
+            dialog.expect_text(shot, key)
+        x0, y0, x1, y1, colour = dialog.button("Ok")
+        for x, y in ((x0 + 2, y0 + 2), (x1 - 3, y1 - 3)):
+            shot.expect("the OK button", x, y, colour)
+        # The two overlap the OK button's box; their outer ends show the panel.
+        x0, y0, _, y1, _ = dialog.button("Confirm")
+        shot.expect("the panel where Confirm would be", x0 + 2, (y0 + y1) // 2, dialog.fill)
+        _, y0, x1, y1, _ = dialog.button("Cancel")
+        shot.expect("the panel where Cancel would be", x1 - 3, (y0 + y1) // 2, dialog.fill)
+        shot.expect("the background", 10, 10, clear)
+    except AssertionError as e:
+        errors.append(str(e))
 elif scenario == "held":
     # Given up after the transport's 10 s: code 2 without data, so status 0 and no popup.
     want("reply profile-load status 0 overlay hidden popup hidden")
@@ -314,8 +344,8 @@ fresh_home popup
 mkdir -p "$work/backend-popup"
 printf '/api/%s all status 500\n' "$(sed -n 's/.*TEXT(kPathLoadProfile, "\([^"]*\)".*/\1/p' "$names")" >"$work/load.txt"
 start_backend "$work/backend-popup" --seed "$seed" --clock "2027-03-01T12:00:00Z" --faults "$work/load.txt"
-make_bundle_of 'probe["m_Steps"] = 2; probe["m_KeepPopup"] = True'
-run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --frames 200 --backend "$BACKEND_URL" \
+make_bundle_of 'probe["m_Steps"] = 2; probe["m_KeepPopup"] = True; toolkit_camera()'
+run_bundle "$bundle" 240 --screen 960x640@1 --virtual-time --frame-clock 0.05 --frames 200 --backend "$BACKEND_URL" \
     --screenshot "$work/popup.png"
 expect_status "$status" 0 "tavix-player, the failed load"
 expect_clean_log
