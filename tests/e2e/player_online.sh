@@ -248,6 +248,11 @@ elif scenario == "popup":
         _, y0, x1, y1, _ = dialog.button("Cancel")
         shot.expect("the panel where Cancel would be", x1 - 3, (y0 + y1) // 2, dialog.fill)
         shot.expect("the background", 10, 10, clear)
+        # The registry's message is longer than a line: it wraps inside the panel, no ink beside it.
+        outside = sum(shot.ink(x0, x1, y0, y1) for x0, x1, y0, y1 in (
+            (0, 960, 0, dialog.py0), (0, 960, dialog.py1, 640), (0, dialog.px0, 0, 640), (dialog.px1, 960, 0, 640)))
+        if outside:
+            errors.append("%d pixels of text ink outside the popup's panel" % outside)
     except AssertionError as e:
         errors.append(str(e))
 elif scenario == "held":
