@@ -56,10 +56,43 @@ constexpr PelkAttributeDescription kStatisticRecordAttributes[] = {
     {kRecordMinValueAttribute, PelkAttributeType::Integer64},
     {kRecordReplaceValueAttribute, PelkAttributeType::Integer64},
 };
+// The badge entities join by their ids: a badge's tasks carry its id, a statistic's tasks the statistic's, a
+// user's trackers and earned badges the user's.
+constexpr PelkAttributeDescription kBadgeAttributes[] = {
+    {kIdAttribute, PelkAttributeType::Integer64},
+    {kStatisticDescAttribute, PelkAttributeType::Text},
+    {kBadgeLevelAttribute, PelkAttributeType::Text},
+    {kStatisticNameAttribute, PelkAttributeType::Text},
+    {kBadgeUsersCountAttribute, PelkAttributeType::Integer64},
+    {kBadgeImageUrlAttribute, PelkAttributeType::Text},
+    {kBadgeCreatedAtAttribute, PelkAttributeType::Integer64},
+};
+constexpr PelkAttributeDescription kAccomplishmentTaskAttributes[] = {
+    {kIdAttribute, PelkAttributeType::Integer64},
+    {kBadgeIdAttribute, PelkAttributeType::Integer64},
+    {kStatisticDescAttribute, PelkAttributeType::Text},
+    {kStatisticNameAttribute, PelkAttributeType::Text},
+    {kTaskOperatorAttribute, PelkAttributeType::Text},
+    {kTaskQuotaAttribute, PelkAttributeType::Integer64},
+    {kRecordStatisticIdAttribute, PelkAttributeType::Integer64},
+};
+constexpr PelkAttributeDescription kProgressTrackerAttributes[] = {
+    {kRecordUserIdAttribute, PelkAttributeType::Integer64},
+    {kTrackerTaskIdAttribute, PelkAttributeType::Integer64},
+    {kRecordValueAttribute, PelkAttributeType::Integer64},
+};
+constexpr PelkAttributeDescription kUserBadgeAttributes[] = {
+    {kRecordUserIdAttribute, PelkAttributeType::Integer64},
+    {kBadgeIdAttribute, PelkAttributeType::Integer64},
+};
 const PelkEntityDescription kModelEntities[] = {
     {kUserEntity, kUserAttributes, kUserRelations},
     {kStatisticEntity, kStatisticAttributes, {}},
     {kStatisticRecordEntity, kStatisticRecordAttributes, {}},
+    {kBadgeEntity, kBadgeAttributes, {}},
+    {kAccomplishmentTaskEntity, kAccomplishmentTaskAttributes, {}},
+    {kProgressTrackerEntity, kProgressTrackerAttributes, {}},
+    {kUserBadgeEntity, kUserBadgeAttributes, {}},
 };
 
 // A name of the model (never outside text) quoted as an SQL identifier.

@@ -3,6 +3,7 @@
 
 #include "publisher_sdk/PelkAddresses.h"
 #include "publisher_sdk/PelkApiState.h"
+#include "publisher_sdk/PelkBadgeManager.h"
 #include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkDates.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
@@ -48,27 +49,6 @@ PelkAttributeValue OptionalText(std::optional<std::string> text)
     return text ? PelkAttributeValue(std::move(*text)) : PelkAttributeValue();
 }
 
-// A definition's number as a signed 64-bit integer: none when absent or no number; a real is cut toward zero and
-// held within the 64-bit range.
-std::optional<int64_t> DefinitionInteger(const Json& entry, const char* key)
-{
-    const auto found = entry.find(key);
-    if (found == entry.end() || !found->is_number() || found->is_boolean())
-        return std::nullopt;
-    if (found->is_number_integer())
-        return found->get<int64_t>();
-    if (found->is_number_unsigned())
-        return static_cast<int64_t>(std::min<uint64_t>(found->get<uint64_t>(), std::numeric_limits<int64_t>::max()));
-    const double real = found->get<double>();
-    if (!std::isfinite(real))
-        return std::nullopt;
-    if (real >= 9223372036854775807.0)
-        return std::numeric_limits<int64_t>::max();
-    if (real <= -9223372036854775808.0)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(real);
-}
-
 std::optional<std::string> DefinitionText(const Json& entry, const char* key)
 {
     const auto found = entry.find(key);
@@ -100,6 +80,32 @@ double NowUnixSeconds()
 {
     return ioskit::HostDateNow() + ioskit::kUnixSecondsAtReferenceDate;
 }
+}
+
+std::optional<int64_t> StatisticJsonValue(const Json& number)
+{
+    if (!number.is_number() || number.is_boolean())
+        return std::nullopt;
+    if (number.is_number_integer())
+        return number.get<int64_t>();
+    if (number.is_number_unsigned())
+        return static_cast<int64_t>(std::min<uint64_t>(number.get<uint64_t>(), std::numeric_limits<int64_t>::max()));
+    const double real = number.get<double>();
+    if (!std::isfinite(real))
+        return std::nullopt;
+    if (real >= 9223372036854775807.0)
+        return std::numeric_limits<int64_t>::max();
+    if (real <= -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(real);
+}
+
+std::optional<int64_t> StatisticJsonInteger(const Json& entry, const char* key)
+{
+    if (!entry.is_object())
+        return std::nullopt;
+    const auto found = entry.find(key);
+    return found == entry.end() ? std::nullopt : StatisticJsonValue(*found);
 }
 
 void PelkStatServices::submit(const std::string& name, int64_t value)
@@ -270,14 +276,14 @@ void PelkStatisticsManager::update(const Json& definitions)
             if (!entry.is_object())
                 continue;
             const PelkObjectRef statistic =
-                PelkUtils::fetchObject(kStatisticEntity, DefinitionInteger(entry, kIdAttribute).value_or(0));
+                PelkUtils::fetchObject(kStatisticEntity, StatisticJsonInteger(entry, kIdAttribute).value_or(0));
             if (statistic == nullptr)
                 continue;
             statistic->setValue(kStatisticNameAttribute, OptionalText(DefinitionText(entry, kStatisticNameAttribute)));
             statistic->setValue(kStatisticDescAttribute, OptionalText(DefinitionText(entry, kStatisticDescriptionKey)));
             statistic->setValue(kStatTypeAttribute, OptionalText(DefinitionText(entry, kStatTypeAttribute)));
             statistic->setValue(kDisplayInTableAttribute,
-                                OptionalInteger(DefinitionInteger(entry, kDisplayInTableAttribute)));
+                                OptionalInteger(StatisticJsonInteger(entry, kDisplayInTableAttribute)));
             statistic->setValue(kDisplayNameAttribute, OptionalText(DefinitionText(entry, kDisplayNameAttribute)));
         }
     }
@@ -375,7 +381,7 @@ void PelkStatisticsManager::processServerResponse(const std::optional<Json>& ans
         const std::optional<int64_t> id = record->integerValue(kRecordStatisticIdAttribute);
         if (!id)
             continue;
-        const std::optional<int64_t> server = DefinitionInteger(*stats, std::to_string(*id).c_str());
+        const std::optional<int64_t> server = StatisticJsonInteger(*stats, std::to_string(*id).c_str());
         if (!server)
             continue;
         const PelkStatisticRecordState state = recordState(record);
@@ -396,8 +402,34 @@ void PelkStatisticsManager::processServerResponse(const std::optional<Json>& ans
         PELK_DEBUG(kStatServerValueLog, record->textValue(kRecordStatisticNameAttribute).value_or(kNullText).c_str(),
                    std::to_string(*server).c_str(), ValueText(value).c_str());
     }
-    // The progress of "stats.prgs" (one member name with a dot, not a path) reaches the badges here, with them.
+    // "stats.prgs" is one member whose name holds a dot, not a path into "stats".
+    const auto progress = answer->find(kStatsProgressKey);
+    const bool touched =
+        progress != answer->end() && PelkBadgeManager::updateProgress(*progress, userId, *this);
     PelkUtils::saveManagedObjects();
+    if (touched)
+        PelkUtils::createNotification(kStatsSyncEvent, nullptr);
+}
+
+PelkObjectRef PelkStatisticsManager::fetchProgressTracker(int64_t userId, const PelkObjectRef& task)
+{
+    const std::optional<int64_t> taskId = task->integerValue(kIdAttribute);
+    PelkPredicate predicate = PelkPredicate::equals(kRecordUserIdAttribute, userId);
+    predicate.conditions.push_back({kTrackerTaskIdAttribute, OptionalInteger(taskId)});
+    const std::optional<std::vector<PelkObjectRef>> found = PelkUtils::fetchObjects(kProgressTrackerEntity, predicate);
+    if (found && !found->empty())
+        return found->back();
+    if (!PelkUser::fetchUser(userId))
+    {
+        PELK_DEBUG(kStatUserMissingLog, static_cast<long long>(userId));
+        return nullptr;
+    }
+    PelkObjectRef tracker = PelkUtils::createObject(kProgressTrackerEntity);
+    if (tracker == nullptr)
+        return nullptr;
+    tracker->setValue(kRecordUserIdAttribute, userId);
+    tracker->setValue(kTrackerTaskIdAttribute, OptionalInteger(taskId));
+    return tracker;
 }
 
 bool PelkStatisticsManager::checkForUnknownRecords(double nowSeconds)
@@ -551,8 +583,9 @@ void PelkStatisticsManager::updateStatistics(const std::optional<Json>& statisti
 {
     if (statistics)
         update(*statistics);
-    // The badge definitions reach the badge manager here, with it.
-    (void)badges;
+    // After the statistics, so the tasks bind to the statistics of the same answer.
+    if (badges)
+        PelkBadgeManager::update(*badges, *this);
 }
 
 void PelkStatisticsManager::resetForTesting()

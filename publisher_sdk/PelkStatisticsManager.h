@@ -28,6 +28,11 @@ class DispatchTimer;
 
 namespace pelk
 {
+// A JSON number as a signed 64-bit integer: none for no number; a real is cut toward zero and held within the
+// 64-bit range, as are integers beyond it. The second reads an object's member.
+std::optional<int64_t> StatisticJsonValue(const PelkUtils::Json& number);
+std::optional<int64_t> StatisticJsonInteger(const PelkUtils::Json& entry, const char* key);
+
 // The statistics facade the engine wrapper calls.
 class PelkStatServices
 {
@@ -55,7 +60,7 @@ public:
     // When the network is reachable, on the work queue: the definitions asked for when unknown records call for
     // them; then, for an account, its dirty records in one signed submission, one at a time.
     void sendDirtyStatsToServer();
-    // The game manifest's definitions (and badges, which join with the badge manager).
+    // The game manifest's statistic and badge definitions.
     void downloadAndParseGameManifest();
     // The session answer's or the manifest's lists; none leaves its part as it is. Work queue.
     void updateStatistics(const std::optional<PelkUtils::Json>& statistics,
@@ -71,6 +76,9 @@ public:
     // user is not stored ("Couldn't find user N").
     PelkObjectRef fetchStatisticRecord(int64_t userId, const std::string& name, bool save);
     std::vector<PelkObjectRef> statisticRecords(int64_t userId);
+    // The user's tracker of the task (the last stored), made for a stored user when there is none; null when the
+    // user is not stored ("Couldn't find user N").
+    PelkObjectRef fetchProgressTracker(int64_t userId, const PelkObjectRef& task);
     std::vector<PelkObjectRef> unknownStatisticsRecords();
     // What the value rules read of the record and its definition.
     PelkStatisticRecordState recordState(const PelkObjectRef& record) const;
@@ -94,7 +102,7 @@ public:
                                                         int64_t gameId) const;
     // The server's answer to a submission for the user: each record named in "stats" settled ("Add" loses the
     // server's amount, the others take a better server value). The progress in "stats.prgs" goes to the badges'
-    // progress update, which joins here with the badge manager.
+    // progress update; "PelkEventStatsSync" is posted when it touched a task.
     void processServerResponse(const std::optional<PelkUtils::Json>& answer, int64_t userId);
     // Whether the definitions are to be asked for now because unknown records remain: at most ten times a process,
     // the n-th repeat no sooner than n times 120 s after the one before; logs either way.

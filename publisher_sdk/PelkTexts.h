@@ -245,6 +245,26 @@ struct JoinedText {
     TEXT(kManifestKey, "manifest", Key)                                                                                \
     TEXT(kManifestStatisticsKey, "statistics", Key)                                                                    \
     TEXT(kManifestBadgesKey, "badges", Key)                                                                            \
+    TEXT(kBadgeEntity, "PelkBadge", Text)                                                                              \
+    TEXT(kAccomplishmentTaskEntity, "PelkAccomplishmentTask", Text)                                                    \
+    TEXT(kBadgeLevelAttribute, "level", Key)                                                                           \
+    TEXT(kBadgeUsersCountAttribute, "users_count", Key)                                                                \
+    TEXT(kBadgeImageUrlAttribute, "image_url", Key)                                                                    \
+    TEXT(kBadgeCreatedAtAttribute, "created_at", Key)                                                                  \
+    TEXT(kBadgeIdAttribute, "badge_id", Key)                                                                           \
+    TEXT(kTaskOperatorAttribute, "operator", Key)                                                                      \
+    TEXT(kTaskQuotaAttribute, "quota", Key)                                                                            \
+    TEXT(kTrackerTaskIdAttribute, "accomplishment_task_id", Key)                                                       \
+    TEXT(kBadgeTasksKey, "accomplishment_tasks", Key)                                                                  \
+    TEXT(kTaskOperatorAnd, "AND", Text)                                                                                \
+    TEXT(kStatsSyncEvent, "PelkEventStatsSync", Event)                                                                 \
+    TEXT(kBadgeEntryNotDictionaryLog, "PelkBadgeManager: expected entry not a dictionary: %s", Log)                    \
+    TEXT(kBadgeIdMissingLog, "PelkBadgeManager: unable to find badge id: %s", Log)                                     \
+    TEXT(kRemovingOldTaskLog, "Removing old task: %s", Log)                                                            \
+    TEXT(kTaskEntryNotDictionaryLog, "PelkBadgeManager: dictionary expected for task entry: %s", Log)                  \
+    TEXT(kBadgeUpdatedLog, "Added/Updated badge: %s", Log)                                                             \
+    TEXT(kTaskProgressLog, "Task %s value updated: %s, completed: %d, wasCompleted: %d", Log)                          \
+    TEXT(kBadgeCompletedLog, "Badge %s completed!", Log)                                                               \
     TEXT(kUnknownStatsRequestLog,                                                                                      \
          "Found unknown statistic records, hitting server for definitions, counter=%d", Log)                           \
     TEXT(kUnknownStatsTooSoonLog,                                                                                      \
