@@ -1,6 +1,7 @@
 // SdkFacadeProbe: the SDK's start and the user services from the scripts' side, through the facade alone.
 #include "tests/e2e/scripts/SdkFacadeProbe.h"
 
+#include "game/names/SdkNames.h"
 #include "game/sdk/PelladromeScriptApi.h"
 
 #include "scripting/script/Debug.h"
@@ -14,6 +15,7 @@
 #include "kits/ravlex/Boxing.h"
 
 #include <string>
+#include <utility>
 
 namespace e2e_scripts {
 
@@ -138,6 +140,10 @@ void SdkFacadeProbe::StartSdk()
 void SdkFacadeProbe::Update()
 {
     ++m_Updates;
+    if (m_SubmitStats && m_Updates == m_LateSubmitFrame) {
+        game::PelladromeScriptApi::GetInstance()->stats->Submit(FacadeText("coins"), 5000000000LL);
+        FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " submitted coins 5000000000");
+    }
     if (m_Login == nullptr || !m_Login->get_isDone())
         return;
     TavixEngine::WWW* login = m_Login;
@@ -155,6 +161,13 @@ void SdkFacadeProbe::OnSdkEvent(ravlex::String* event)
     FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " event " + name + " ready " + Flag(api->IsReady()));
     if (m_UserOnEvents)
         LogUser("event " + name);
+    if (m_SubmitStats && name == game::names::PELK_API_EVENT_READY) {
+        const std::pair<const char*, int64_t> submits[] = {{"score", 30}, {"score", 12}, {"score", 45},
+                                                           {"coins", 5},  {"coins", 7},  {"mystery", 3}};
+        for (const auto& [stat, value] : submits)
+            api->stats->Submit(FacadeText(stat), value);
+        FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " submitted the statistics");
+    }
     api->ConfirmMessageReceived(event);
 }
 
@@ -168,6 +181,8 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkFacadeProbe, "Assembly-CSharp.dll", "E2E", "
     b.Field("m_UserOnEvents", &Probe::m_UserOnEvents);
     b.Field("m_LoginUser", &Probe::m_LoginUser);
     b.Field("m_LoginPassword", &Probe::m_LoginPassword);
+    b.Field("m_SubmitStats", &Probe::m_SubmitStats);
+    b.Field("m_LateSubmitFrame", &Probe::m_LateSubmitFrame);
     b.Field("m_Login", &Probe::m_Login, ravlex::FieldAttributes::Private);
     b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
     b.Method("Start", &Probe::Start);

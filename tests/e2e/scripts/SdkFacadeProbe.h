@@ -10,6 +10,8 @@
 // With m_LoginUser set, Start first posts the portal login form (m_LoginUser, m_LoginPassword) with WWW to the
 // service address's "/mobile_api/login", and the SDK starts in the frame its answer is in ("SDK facade: login
 // STATUS-TEXT-OR-ERROR"), so its first requests find the portal's cookies in the shared storage.
+// With m_SubmitStats, the ready event submits through the facade's stats "score" 30, 12, 45, "coins" 5, 7 and
+// "mystery" 3, and the frame m_LateSubmitFrame (when positive) "coins" 5000000000.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -30,6 +32,8 @@ struct SdkFacadeProbe : TavixEngine::MonoBehaviour {
     bool m_UserOnEvents = false;  // log the user services' answers on each event too
     ravlex::String* m_LoginUser = nullptr;      // none or empty: no login before the SDK starts
     ravlex::String* m_LoginPassword = nullptr;
+    bool m_SubmitStats = false;
+    int32_t m_LateSubmitFrame = 0;
     int32_t m_Updates = 0;
     TavixEngine::WWW* m_Login = nullptr;  // the login in flight
 
