@@ -393,7 +393,9 @@ PublisherAnswer PublisherCalls::SubmitStatistics(const PublisherRequest& request
     {
         const int64_t folded = FoldStatistic(m_Store.StatisticValue(*user, id), value, seed.statisticTypes.at(id));
         m_Store.SetStatisticValue(*user, id, folded);
-        server[std::to_string(id)] = folded;
+        // An "Add" answer is the amount accepted, which the SDK takes off its pending sum; answering the total
+        // would leave the SDK a negative remainder to send back. The progress is the total either way.
+        server[std::to_string(id)] = Lower(seed.statisticTypes.at(id)) == "add" ? value : folded;
         if (seed.badgeStatistics.count(id) != 0)
             progress[std::to_string(id)] = folded;
     }

@@ -331,7 +331,9 @@ TEST(PublisherCalls, StatisticsFoldByTheirRuleAndAnswerTheServersValuesAndBadgeP
             const std::string id = std::to_string(c.statistic);
             Json expected = Json::object();
             expected["success"] = true;
-            expected["stats"] = Json{{id, *server}};
+            // "Add" answers the amount it accepted, the others the server's value.
+            const bool add = types.at(c.statistic) == "Add";
+            expected["stats"] = Json{{id, add ? value : *server}};
             expected["stats.prgs"] = measured.count(c.statistic) ? Json{{id, *server}} : Json::object();
             // An unknown statistic and an id that is no number are left out.
             const std::string stats = "{\"" + id + "\":" + std::to_string(value) + ",\"999\":4,\"best\":2}";
