@@ -23,6 +23,7 @@
 
 #include "kits/ios/Clock.h"
 #include "kits/ios/Dispatch.h"
+#include "kits/ios/HostDate.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URLLoading.h"
 
@@ -272,8 +273,10 @@ bool PelkActiveUser::setActiveUser(const std::optional<Json>& userData, const st
             user->setGameAuthToken(*authToken);
     }
     bool changed = false;
+    int64_t previous = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        previous = activeUserId;
         if (id != activeUserId)
         {
             registerGamePlay = registerGamePlay || id != 0;
@@ -283,8 +286,12 @@ bool PelkActiveUser::setActiveUser(const std::optional<Json>& userData, const st
     }
     updateUserData(data);
     PelkUtils::saveManagedObjects();
-    // A guest's move to an account (the id before was 0) hands the guest's statistics to the account here, with
-    // the statistics.
+    // A guest who became an account keeps what the guest played, sent at once.
+    if (previous == 0 && id != 0)
+    {
+        convertGuestStatisticsToUser(id);
+        PelkStatisticsManager::sharedManager().scheduleImmediateFlush();
+    }
     if (changed)
         RaiseUserEvent(PELK_API_EVENT_USER_CHANGED);
     PelkCookieManager::validateRememberMe();
@@ -303,6 +310,24 @@ bool PelkActiveUser::setActiveUser(const std::optional<Json>& userData, const st
         RaiseUserEvent(PELK_API_EVENT_GAME_AUTH_TOKEN_CHANGED);
     PelladromeAPI::setCrashReportUserObject(username, kUsernameKey);
     return changed;
+}
+
+void PelkActiveUser::convertGuestStatisticsToUser(int64_t userId)
+{
+    PelkStatisticsManager& statistics = PelkStatisticsManager::sharedManager();
+    const std::vector<PelkObjectRef> records = statistics.statisticRecords(0);
+    if (records.empty())
+        return;
+    PELK_DEBUG(kConvertGuestStatsLog, static_cast<long long>(userId));
+    for (const PelkObjectRef& record : records)
+    {
+        const std::optional<int64_t> value = record->integerValue(kRecordValueAttribute);
+        const std::optional<std::string> name = record->textValue(kRecordStatisticNameAttribute);
+        if (value && name)
+            statistics.submit(*value, *name, userId, false, ioskit::HostDateNow() + ioskit::kUnixSecondsAtReferenceDate);
+        PelkUtils::deleteObject(record);
+    }
+    PelkUtils::saveManagedObjects();
 }
 
 void PelkActiveUser::updateUserData(const std::optional<Json>& userData)

@@ -55,6 +55,9 @@ public:
     // Work queue. A dictionary without "id", or none, makes the guest active. Whether the active user changed.
     bool setActiveUser(const std::optional<PelkUtils::Json>& userData, const std::optional<std::string>& authToken);
     void updateUserData(const std::optional<PelkUtils::Json>& userData);
+    // The guest's statistic records with a value submitted for the account, then removed from the guest; the store
+    // saved. Work queue.
+    void convertGuestStatisticsToUser(int64_t userId);
     // The shared store's user data, else the guest's; outReadFailed is set when the keychain failed the read.
     PelkUtils::Json sharedUserData(bool* outReadFailed = nullptr) const;
     // A record without a user id is never written: in the shared store it would log every app out.

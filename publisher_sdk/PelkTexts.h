@@ -245,6 +245,7 @@ struct JoinedText {
     TEXT(kManifestKey, "manifest", Key)                                                                                \
     TEXT(kManifestStatisticsKey, "statistics", Key)                                                                    \
     TEXT(kManifestBadgesKey, "badges", Key)                                                                            \
+    TEXT(kConvertGuestStatsLog, "Converting guest statistics to user %lli", Log)                                       \
     TEXT(kBadgeEntity, "PelkBadge", Text)                                                                              \
     TEXT(kAccomplishmentTaskEntity, "PelkAccomplishmentTask", Text)                                                    \
     TEXT(kBadgeLevelAttribute, "level", Key)                                                                           \

@@ -331,3 +331,25 @@ TEST_F(PelkStatisticsManagerTest, TheStatisticsServiceSubmitsTheWhole64BitValueF
     EXPECT_EQ(CountLines("Statistic submit: coins=5000000000"), 1u);
 }
 }
+
+namespace
+{
+TEST_F(PelkStatisticsManagerTest, AGuestsRecordsWithAValueAreSubmittedForTheNewAccountAndLeaveTheGuest)
+{
+    Submit("score", 30, 0);
+    Submit("coins", 4, 0);
+    Submit("mystery", 2, 0);  // unknown: no value of its own
+    Submit("coins", 3);       // the account's sum, not yet sent, grows by the guest's
+    ClearLog();
+    OnWorkQueue([] { pelk::PelkActiveUser::sharedActive().convertGuestStatisticsToUser(77); });
+    EXPECT_EQ(CountLines("Converting guest statistics to user 77"), 1u);
+    EXPECT_EQ(RecordOf("score"), "30 - 12 dirty");
+    EXPECT_EQ(RecordOf("coins"), "7 - 13 dirty");
+    EXPECT_EQ(RecordOf("score", 0), "no record");
+    EXPECT_EQ(RecordOf("mystery", 0), "no record");
+    OnWorkQueue([] { EXPECT_TRUE(Manager().statisticRecords(0).empty()); });
+    // Nothing left: no second line.
+    OnWorkQueue([] { pelk::PelkActiveUser::sharedActive().convertGuestStatisticsToUser(77); });
+    EXPECT_EQ(CountLines("Converting guest statistics to user 77"), 1u);
+}
+}
