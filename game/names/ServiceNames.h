@@ -757,6 +757,8 @@ namespace game::names {
     TEXT(kProfileItemMarker, "profile_", Text, kNoPlace)                                                              \
     TEXT(kFixedPriceMarker, "boost_", Text, kNoPlace)                                                                 \
     TEXT(kStatLevel2, "defence", Text, kNoPlace)                                                                      \
+    /* ItemCatalog: the profile holder, the menus' root object */                                                     \
+    SAME(kMenuRootObjectName, UiCameraName, Object, kNoPlace)                                                         \
     /* ItemCatalog: the stored totals, which are also the common properties read from the same keys, and the          \
        balances' common properties */                                                                                 \
     SAME(kStatSpentCommon, CommonPropCommonTotalA, Key, kNoPlace)                                                     \

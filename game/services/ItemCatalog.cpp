@@ -11,8 +11,10 @@
 #include "game/services/GameServices.h"
 #include "game/services/JsonObjectNode.h"
 #include "game/services/JsonValueNode.h"
+#include "game/services/OnlineManager.h"
 #include "game/services/PrefsStore.h"
 #include "scripting/script/Debug.h"
+#include "scripting/script/GameObject.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
@@ -83,6 +85,20 @@ JsonValueNode* MemberOf(JsonValueNode* node, ravlex::String* key)
     return member != nullptr ? member : ravlex::New<JsonObjectNode>();  // raw null test: a plain object
 }
 
+// The profile holder stands for the signed-in account: with the menus' root in the scene, the profile is the one
+// the online manager keeps and sends on a save; without it there is none.
+PlayerProfileData* AccountProfile()
+{
+    if (!TavixEngine::Alive(TavixEngine::GameObject::Find(ItemText(names::kMenuRootObjectName))))
+        return nullptr;
+    return OnlineManager::GetAccountProfile();
+}
+
+void ChangeAccountBalance(int32_t balance, BackendCallback* reply)
+{
+    GameServices::Instance()->GetOrCreateManager<OnlineManager>()->ChangeBalance(balance, reply);
+}
+
 int64_t& ProfileLevel(PlayerProfileData* profile, int32_t index)
 {
     switch (index) {
@@ -117,6 +133,8 @@ void ItemCatalog::SetShortfallOpener(ShortfallOpener opener)
 
 void ItemCatalog::Awake()
 {
+    SetProfileSource(&AccountProfile);
+    SetBalanceChanger(&ChangeAccountBalance);
     ConfigStore* config = GameServices::Instance()->GetConfigStore();
     Load(config->GetText(ItemText(names::kConfigItems)), config->GetText(ItemText(names::kConfigRankTable)),
          GameServices::Instance()->GetOrCreateManager<PrefsStore>());
