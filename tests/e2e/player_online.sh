@@ -9,7 +9,9 @@
 # The test checks the stand-in's request log (each path with its field names in the call table's order, secrets as
 # marks), the probe's lines, the overlay's first icon on the screen while a save is slowed and gone after, the
 # downloaded document's bytes and the stored preference file. A second scenario ends after the entry fetch and
-# starts again: the next entry request shows in the stand-in's log as the abandoned report, then the fetch. A failed
+# starts again: the next entry request shows in the stand-in's log as the abandoned report, then the fetch. In a
+# third the balance step is the item catalogue's premium purchase of an ordinary item (a small items document in the
+# resources): the stand-in's balance change, the balances stored once it confirms and the grant applied. A failed
 # profile load leaves the popup on the screen under the game's toolkit camera: the dialog's panel, its title and
 # message ink where the prefab puts them and its OK button alone, the registry's two texts in the log. Another
 # runs with a faults file (status 500 on the sign-in, quiet, and on the profile load, whose popup shows the
@@ -62,6 +64,7 @@ def toolkit_camera():
         "screenPixels": {"x": 0, "y": 0}, "visibleSize": {"x": 0, "y": 0}, "screenOffset": {"x": 0, "y": 0},
         "previewResolution": {"x": 960, "y": 640}, "screenExtents": {"x": 0, "y": 0, "width": 0, "height": 0},
         "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1}, "forcePreviewResolution": False}})
+extra_prefs, items = {}, None
 exec(edit)
 objects, container = [], []
 def add(path, prefab):
@@ -73,6 +76,9 @@ def add(path, prefab):
 add("Services/BusyOverlay", json.load(open(content + "/resources/Services/BusyOverlay.json"))["objects"])
 add("Widgets/ConfirmDialog", json.load(open(content + "/resources/Widgets/ConfirmDialog.json"))["objects"])
 prefs = {"upgrade_damage": 2, "gems": 0, "app_version": 1.2, "content_version": 3.0}
+prefs.update(extra_prefs)
+if items is not None:
+    add("Config/items", [{"class": "TextAsset", "fields": {"m_Name": "items", "m_Script": json.dumps(items)}}])
 add("Config/default_prefs", [{"class": "TextAsset", "fields": {"m_Name": "default_prefs", "m_Script": json.dumps(prefs)}}])
 add("Config/ranks", [{"class": "TextAsset", "fields": {"m_Name": "ranks", "m_Script": "[]"}}])
 next(o for o in main["objects"] if o.get("class") == "ResourceManager")["fields"]["m_Container"] = container
@@ -208,6 +214,32 @@ if scenario == "flow":
     check_pixels(rows, [((70, 50), (0x2a, 0x6f, 0xdb)), ((90, 70), (0x2a, 0x6f, 0xdb)), ((10, 10), (51, 51, 51))])
     _, _, rows = load(work + "/last.png")
     check_pixels(rows, [((70, 50), (51, 51, 51)), ((10, 10), (51, 51, 51))])
+elif scenario == "premium":
+    # The catalogue's premium purchase: the balance change asks the stand-in for the signed-in balance less the
+    # item's price; the stored balance is the one the reply confirms, then the grant is applied and counted.
+    items = json.load(open(work + "/premium_items.json"))
+    item = items["boost_gem_crate"]
+    price, grant = item["price"], item["grant_amount"]
+    balance = seed["starting_balance"] - price
+    want("premium try boost_gem_crate true")
+    changes = sent("kPathChangeBalance")
+    check_fields("kPathChangeBalance")
+    if [r["values"].get(names["kFieldAmount"]) for r in changes] != [str(balance)]:
+        errors.append("the balance changes sent: %r" % [r["values"] for r in changes])
+    bought = prefix("premium bought frame ")
+    coins = 7 + grant
+    if not bought.endswith(" %s %d %s %d spent %d granted %d" % (names["kPrefPremiumCurrency"], balance,
+                                                                   names["kPrefCommonCurrency"], coins, price, grant)):
+        errors.append("the purchase's line %r" % bought)
+    # Applied in a frame after the one that sent the change, once the reply came.
+    if bought and int(bought.split()[3]) <= 6 * 40:
+        errors.append("the purchase applied before its reply: %r" % bought)
+    plist = [f for f in found(".plist") if "/Library/Preferences/" in f]
+    prefs = plistlib.load(open(plist[0], "rb")) if plist else {}
+    tree = json.loads(prefs.get(names["kPrefsStoreKeyPrefix"] + names["kConfigFolder"], "{}"))
+    if (tree.get(names["kPrefPremiumCurrency"]), tree.get(names["kPrefCommonCurrency"])) != (balance, coins):
+        errors.append("the stored balances %r %r" % (tree.get(names["kPrefPremiumCurrency"]),
+                                                     tree.get(names["kPrefCommonCurrency"])))
 elif scenario == "cached":
     if [r["path"] for r in calls][-1:] != ["/api/" + names["kPathFetchUserEntry"]]:
         errors.append("the first run's last call: %r" % [r["path"] for r in calls][-1:])
@@ -297,6 +329,22 @@ run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --
     >/dev/null
 expect_status "$status" 0 "tavix-player, the flow again"
 [ "$(grep '^Online: ' <<<"$output")" = "$(cat "$work/flow.lines")" ] || fail "the second flow logged other lines"
+stop_backend
+
+# A premium purchase of an ordinary item through the catalogue, its balance change against the stand-in.
+fresh_home premium
+mkdir -p "$work/backend-premium"
+cat >"$work/premium_items.json" <<'JSON'
+{"boost_gem_crate": {"currency": "gems", "levelled": false, "price": 30, "effects": "grant_coins",
+                     "grant_amount": 45, "kind": "reward", "required_rank": 0}}
+JSON
+start_backend "$work/backend-premium" --seed "$seed" --clock "2027-03-01T12:00:00Z"
+make_bundle_of 'probe["m_Steps"] = 6; probe["m_PremiumItem"] = "boost_gem_crate"; extra_prefs = {"coins": 7}
+items = json.load(open(work + "/premium_items.json"))'
+run_bundle "$bundle" 240 --screen 160x120@1 --virtual-time --frame-clock 0.05 --frames 600 --backend "$BACKEND_URL"
+expect_status "$status" 0 "tavix-player, the premium purchase"
+expect_clean_log
+check premium "$BACKEND_LOG"
 stop_backend
 
 # Back from the background (SIGUSR1 twice, on real time) the services run a content check: its version call

@@ -10,6 +10,7 @@
 #include "game/services/ConfirmDialog.h"
 #include "game/services/ContentUpdater.h"
 #include "game/services/GameServices.h"
+#include "game/services/ItemCatalog.h"
 #include "game/services/JsonWriter.h"
 #include "game/services/OnlineManager.h"
 #include "game/services/PrefsStore.h"
@@ -21,6 +22,7 @@
 #include "scripting/script/PlayerPrefs.h"
 #include "scripting/script/Renderer.h"
 
+#include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
 
 #include <string>
@@ -34,6 +36,10 @@ namespace online_probe {
 const char* const kStepNames[] = {"sign-in", "profile-load", "profile-save", "entry", "report", "balance",
                                   "stats", "content"};
 constexpr int32_t kContentStep = 7;
+constexpr int32_t kBalanceStep = 5;
+
+// The catalogue's purchase callbacks, heard by the probe's next update: 1 bought, -1 failed, 0 none yet.
+int32_t s_PremiumOutcome = 0;
 
 void OnlineLog(const std::string& line)
 {
@@ -118,6 +124,8 @@ void OnlineProbe::Update()
         }
         return;
     }
+    if (waiting && step == kBalanceStep && !ravlex::StringIsNullOrEmpty(m_PremiumItem) && s_PremiumOutcome != 0)
+        OnPremiumOutcome();
     if (waiting || frame < readyFrame || !game::OnlineManager::IsBackendReady())
         return;
     if (step >= m_Steps || step > kContentStep)
@@ -156,7 +164,12 @@ void OnlineProbe::Send()
         manager->ReportEntryResult(entryId != nullptr ? entryId : ravlex::StringEmpty(), results, 1, callback);
         break;
     }
-    case 5: manager->ChangeBalance(275, callback); break;
+    case 5:
+        if (!ravlex::StringIsNullOrEmpty(m_PremiumItem))
+            BuyPremium();
+        else
+            manager->ChangeBalance(275, callback);
+        break;
     case 6: manager->FetchD(callback); break;
     default:
     {
@@ -240,6 +253,38 @@ void OnlineProbe::OnReply(ravlex::Object* target, int32_t status, game::BackendR
     self->readyFrame = self->step <= kContentStep ? (self->step + 1) * self->m_StepFrames : 0;
 }
 
+// The catalogue's premium purchase of an ordinary item: its balance change goes to the backend, and the purchase
+// is applied when the reply confirms it.
+void OnlineProbe::BuyPremium()
+{
+    s_PremiumOutcome = 0;
+    // The signed-in account's balance in the store, as the menus' sign-in leaves it.
+    game::GameServices::Instance()->GetOrCreateManager<game::PrefsStore>()->SetValue(
+        ravlex::StringNew(names::kPrefPremiumCurrency),
+        ravlex::BoxValue(ravlex::NullCheck(game::OnlineManager::GetAccount())->balance));
+    auto* catalog = game::GameServices::Instance()->GetOrCreateManager<game::ItemCatalog>();
+    const bool sent =
+        catalog->TryBuyWithCallbacks(m_PremiumItem, game::CatalogCallback::Bind([] { s_PremiumOutcome = 1; }),
+                                     game::CatalogCallback::Bind([] { s_PremiumOutcome = -1; }));
+    OnlineLog("premium try " + OnlineUtf8(m_PremiumItem) + " " + (sent ? "true" : "false"));
+    if (!sent)
+        s_PremiumOutcome = -1;
+}
+
+void OnlineProbe::OnPremiumOutcome()
+{
+    game::PrefsStore* prefs = game::GameServices::Instance()->GetOrCreateManager<game::PrefsStore>();
+    auto stored = [prefs](const char* key) { return std::to_string(prefs->GetInt(ravlex::StringNew(key))); };
+    OnlineLog(std::string("premium ") + (s_PremiumOutcome > 0 ? "bought" : "failed") + " frame " +
+              std::to_string(frame) + " " + names::kPrefPremiumCurrency + " " + stored(names::kPrefPremiumCurrency) +
+              " " + names::kPrefCommonCurrency + " " + stored(names::kPrefCommonCurrency) + " spent " +
+              stored(names::kStatSpentPremium) + " granted " + stored(names::kStatGrantedCommon));
+    s_PremiumOutcome = 0;
+    waiting = false;
+    step = kBalanceStep + 1;
+    readyFrame = (step + 1) * m_StepFrames;
+}
+
 void OnlineProbe::OnContentFinished(ravlex::Object* target)
 {
     auto* self = static_cast<OnlineProbe*>(target);
@@ -265,8 +310,8 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::OnlineProbe, "Assembly-CSharp.dll", "E2E", "Onl
 {
     using Probe = e2e_scripts::OnlineProbe;
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(m_Steps, m_StepFrames, m_ResumeEntry, m_KeepPopup, m_PlayerName, entryId, step, waiting, done,
-                  readyFrame, frame);
+    RAVLEX_FIELDS(m_Steps, m_StepFrames, m_ResumeEntry, m_KeepPopup, m_PlayerName, m_PremiumItem, entryId, step,
+                  waiting, done, readyFrame, frame);
     b.Method("Awake", &Probe::Awake);
     b.Method("Update", &Probe::Update);
     b.Method("OnReply", &Probe::OnReply);

@@ -5,7 +5,9 @@
 // is logged ("Online: send NAME frame F"), with the overlay's state and icon, and every answer ("Online: reply NAME
 // status S", the overlay and popup then, the records read); sessions and sign-in texts only by their length. With
 // m_Steps the flow ends after that many calls; m_ResumeEntry starts with the entry request, so an entry a run left
-// cached is reported first; m_KeepPopup leaves a popup on screen. Ends with the connectivity probe's answer and "Online: done".
+// cached is reported first; m_KeepPopup leaves a popup on screen; m_PremiumItem makes the balance step a premium
+// purchase through the item catalogue ("Online: premium ..."). Ends with the connectivity probe's answer and
+// "Online: done".
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -27,6 +29,7 @@ struct OnlineProbe : TavixEngine::MonoBehaviour {
     bool m_ResumeEntry = false;    // sign in, then only the entry request
     bool m_KeepPopup = false;      // leave a shown popup up (else it is hidden once logged)
     ravlex::String* m_PlayerName = nullptr;
+    ravlex::String* m_PremiumItem = nullptr;  // not empty: the balance step buys this item through the catalogue instead
     ravlex::String* entryId = nullptr;
     int32_t step = 0;
     bool waiting = false;          // a call is out
@@ -46,6 +49,8 @@ struct OnlineProbe : TavixEngine::MonoBehaviour {
 private:
     void Send();
     void Finish();
+    void BuyPremium();
+    void OnPremiumOutcome();
 };
 
 } // namespace e2e_scripts
