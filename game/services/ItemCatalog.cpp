@@ -13,6 +13,7 @@
 #include "game/services/JsonValueNode.h"
 #include "game/services/OnlineManager.h"
 #include "game/services/PrefsStore.h"
+#include "game/services/ShortfallPopup.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
 
@@ -135,6 +136,7 @@ void ItemCatalog::Awake()
 {
     SetProfileSource(&AccountProfile);
     SetBalanceChanger(&ChangeAccountBalance);
+    SetShortfallOpener(&ShortfallPopup::Open);
     ConfigStore* config = GameServices::Instance()->GetConfigStore();
     Load(config->GetText(ItemText(names::kConfigItems)), config->GetText(ItemText(names::kConfigRankTable)),
          GameServices::Instance()->GetOrCreateManager<PrefsStore>());

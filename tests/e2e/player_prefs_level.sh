@@ -28,6 +28,33 @@ export PYTHONPATH="$(dirname "$0")"
 cp "$fixture"/*.json "$work/"
 mkdir -p "$work/config"
 cp "$config/default_prefs.json" "$config/ranks.json" "$config/items.json" "$work/config/" || fail "no documents"
+# The shortfall popup's prefab: the online test's stand-in of the message dialog (its texts' renderers off, no
+# panel) with the popup's behaviour, in the resources beside the documents.
+python3 - "$fixture/../online/popup_stand_in.json" "$work" <<'PY' || fail "no popup prefab"
+import json, sys
+stand_in, work = sys.argv[1:3]
+prefab = [o for o in json.load(open(stand_in))["objects"] if not o["id"].startswith("popupPanel")]
+for o in prefab:
+    if o["id"] == "popup":
+        o["fields"]["m_Component"].append({"component": "@popupShortfall"})
+    if o["id"] == "popupT":
+        o["fields"]["m_Children"] = [c for c in o["fields"]["m_Children"] if c != "@popupPanelT"]
+prefab += [{"id": "popupShortfall", "class": "MonoBehaviour",
+            "fields": {"m_GameObject": "@popup", "m_Enabled": True, "m_Script": "@popupShortfallScript"}},
+           {"id": "popupShortfallScript", "class": "MonoScript",
+            "fields": {"m_Name": "ShortfallPopup", "m_ClassName": "ShortfallPopup", "m_Namespace": "TavixGame",
+                       "m_AssemblyName": "Assembly-CSharp.dll"}}]
+resources = json.load(open(work + "/resources.assets.json"))
+first = max(o["pathID"] for o in resources["objects"]) + 1
+for i, o in enumerate(prefab):
+    o["pathID"] = first + i
+resources["objects"] += prefab
+json.dump(resources, open(work + "/resources.assets.json", "w"), indent=1)
+main = json.load(open(work + "/mainData.json"))
+manager = next(o for o in main["objects"] if o.get("class") == "ResourceManager")["fields"]
+manager["m_Container"].append({"first": "widgets/confirmdialog", "second": {"file": 1, "pathID": first}})
+json.dump(main, open(work + "/mainData.json", "w"), indent=1)
+PY
 bundle="$(level_bundle "$player" "$tool" "$work/mainData.json")" || fail "no bundle"
 build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
     fail "tavix-data could not build the documents"
@@ -148,6 +175,9 @@ text = m.compact(tree)
 stored = plistlib.load(open(prefs_path, "rb"))[t["kPrefsStoreKeyPrefix"] + t["kConfigFolder"]]
 assert stored == text, f"stored:\n{stored}\nexpected:\n{text}"
 assert [l for l in log if l.startswith("Prefs: shopped ")] == ["Prefs: shopped " + text], "the logged tree"
+# The purchase the balance refused opened one shortfall popup, titled by the common currency.
+popups = [l for l in log if l.startswith("Prefs: shortfall popup ")]
+assert popups == ["Prefs: shortfall popup " + t["kShortfallTitleCommon"]] * results.count(False), popups
 print("shop matches:", results)
 
 # The regenerating value: set to 2 on the tap, read a few frames later refilled by 0.1 a second up to the

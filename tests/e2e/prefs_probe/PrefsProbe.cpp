@@ -5,6 +5,7 @@
 #include "game/names/FightNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/BackendRecords.h"
+#include "game/services/ConfirmDialog.h"
 #include "game/services/EventHub.h"
 #include "game/services/GameServices.h"
 #include "game/services/ItemCatalog.h"
@@ -12,7 +13,9 @@
 #include "game/services/LoadoutBudget.h"
 #include "game/services/PrefsStore.h"
 #include "game/services/RegenTracker.h"
+#include "game/services/ShortfallPopup.h"
 #include "game/sprites/ScriptClassCast.h"
+#include "game/sprites/sp2dTextMesh.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Input.h"
@@ -187,6 +190,18 @@ void PrefsProbe::Update()
             for (const char* item : kPurchases)
                 Log(std::string("bought ") + item + " " + (catalog->TryBuy(Name(item)) ? "True" : "False"));
             LogTree("shopped");
+            // The purchase the balance did not pay opened the shortfall popup: each one's dialog title.
+            auto* popups = static_cast<ravlex::ArrayOf<ravlex::Object*>*>(
+                TavixEngine::Object::FindObjectsOfType(game::TypeOf<game::ShortfallPopup>()));
+            for (ravlex::Object* found : *popups)
+            {
+                auto* popup = static_cast<game::ShortfallPopup*>(found);
+                auto* dialog = game::AsClass<game::ConfirmDialog>(
+                    popup->root->GetComponent(game::TypeOf<game::ConfirmDialog>()));
+                auto* title = game::AsClass<game::sp2dTextMesh>(
+                    dialog->titleText->GetComponent(game::TypeOf<game::sp2dTextMesh>()));
+                Log("shortfall popup " + ravlex::StringToUtf8(title->settings->text));
+            }
             // A regenerating value capped by the catalogue: set now, read again a few frames later.
             auto* object = game::AsClass<TavixEngine::GameObject>(GetGameObject());
             auto* tracker =
