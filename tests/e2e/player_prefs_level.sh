@@ -9,7 +9,8 @@
 # (tests/e2e/prefs_lib.py), not from a run: a fresh home stores the compact text of the default document; an older
 # tree with fewer keys, in another order, keeps each stored value under its own key and gains the missing default keys
 # and the new version; a reset keeps the account text and the two balances and restores the rest; the purchases leave
-# the balance, levels, slot, count and totals the catalogue's rules give and log the one the balance does not pay; the
+# the balance, levels, slot, count and totals the catalogue's rules give and log the one the balance does not pay,
+# which opens the shortfall popup (a stand-in of the message dialog in the resources); the
 # regenerating value refills over the run's dates and its saved records decode to what was set; the loadout run logs
 # each announcement (text and ratio) and each budget line in order. A stored text that is no JSON is refused and left
 # as it was.
