@@ -758,7 +758,7 @@ namespace game::names {
     TEXT(kFixedPriceMarker, "boost_", Text, kNoPlace)                                                                 \
     TEXT(kStatLevel2, "defence", Text, kNoPlace)                                                                      \
     /* ItemCatalog: the profile holder, the menus' root object */                                                     \
-    SAME(kMenuRootObjectName, UiCameraName, Object, kNoPlace)                                                         \
+    SAME(kMenuRootObjectName, UiCameraName, Object, MenuSceneName)                                                    \
     /* ItemCatalog: the stored totals, which are also the common properties read from the same keys, and the          \
        balances' common properties */                                                                                 \
     SAME(kStatSpentCommon, CommonPropCommonTotalA, Key, kNoPlace)                                                     \
