@@ -29,9 +29,9 @@ export PYTHONPATH="$(dirname "$0")"
 cp "$fixture"/*.json "$work/"
 mkdir -p "$work/config"
 cp "$config/default_prefs.json" "$config/ranks.json" "$config/items.json" "$work/config/" || fail "no documents"
-# The shortfall popup's prefab: the online test's stand-in of the message dialog (its texts' renderers off, no
+# The shortfall popup's prefab: a stand-in of the message dialog (its texts' renderers off, no
 # panel) with the popup's behaviour, in the resources beside the documents.
-python3 - "$fixture/../online/popup_stand_in.json" "$work" <<'PY' || fail "no popup prefab"
+python3 - "$fixture/popup_stand_in.json" "$work" <<'PY' || fail "no popup prefab"
 import json, sys
 stand_in, work = sys.argv[1:3]
 prefab = [o for o in json.load(open(stand_in))["objects"] if not o["id"].startswith("popupPanel")]
