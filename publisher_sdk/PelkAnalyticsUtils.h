@@ -17,6 +17,4 @@ inline constexpr int kMaxAnalyticsJsonDepth = 64;
 // The JSON object the text holds; an empty dictionary when the text is missing, empty, invalid, not an object,
 // too long or too deep.
 PelkUtils::Json parseAnalyticsMapFromJSON(const std::optional<std::string>& text);
-// The deepest nesting of arrays and objects in the text, counted outside strings, stopping past the limit.
-int jsonNestingDepth(const std::string& text, int limit);
 }

@@ -3,6 +3,7 @@
 
 #include "publisher_sdk/PelkLog.h"
 #include "publisher_sdk/PelkTexts.h"
+#include "publisher_sdk/packages/JsonNesting.h"
 
 #include "kits/ios/PlatformLog.h"
 
@@ -20,32 +21,6 @@ std::string LineText(const Json& value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The deepest nesting of arrays and dictionaries, counted outside texts, stopping once it passes the bound.
-bool NestsWithin(const char* text, size_t bound)
-{
-    size_t depth = 0;
-    bool inText = false;
-    for (const char* c = text; *c != '\0'; ++c)
-    {
-        if (inText)
-        {
-            if (*c == '\\' && c[1] != '\0')
-                ++c;
-            else if (*c == '"')
-                inText = false;
-        }
-        else if (*c == '"')
-            inText = true;
-        else if (*c == '[' || *c == '{')
-        {
-            if (++depth > bound)
-                return false;
-        }
-        else if ((*c == ']' || *c == '}') && depth > 0)
-            --depth;
-    }
-    return true;
-}
 
 // The elements of an array once each, first occurrences in order: the platform's set of them.
 Json SetOf(const Json& array)
@@ -160,7 +135,7 @@ std::optional<Json> parseJSON(const char* text)
 {
     if (text == nullptr || *text == '\0')
         return std::nullopt;
-    if (!NestsWithin(text, kMaxDepth))
+    if (!packages::JsonNestsWithin(text, static_cast<int>(kMaxDepth)))
     {
         PELK_WRAPPER_DEBUG(kWrapperParseErrorLog, kWrapperNestingError);
         return std::nullopt;

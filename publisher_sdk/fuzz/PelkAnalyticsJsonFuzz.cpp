@@ -3,6 +3,7 @@
 // and an answer is accepted only with status 200 and a JSON object whose "success" is true.
 #include "publisher_sdk/PelkAnalyticsUtils.h"
 #include "publisher_sdk/PelkEventsClient.h"
+#include "publisher_sdk/packages/JsonNesting.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const pelk::PelkUtils::Json fields = pelk::PelkAnalyticsUtils::parseAnalyticsMapFromJSON(text);
     if (!fields.is_object())
         std::abort();
-    if (!fields.empty() && pelk::PelkAnalyticsUtils::jsonNestingDepth(text, 1000) >
-                               pelk::PelkAnalyticsUtils::kMaxAnalyticsJsonDepth)
+    if (!fields.empty() &&
+        !pelk::packages::JsonNestsWithin(text, pelk::PelkAnalyticsUtils::kMaxAnalyticsJsonDepth))
         std::abort();
     const long status = size > 0 && data[0] % 4 == 0 ? 500 : 200;
     const std::vector<uint8_t> body(data + (size > 0 ? 1 : 0), data + size);

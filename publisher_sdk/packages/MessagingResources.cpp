@@ -1,45 +1,13 @@
 // MessagingResources: the resources document's bounded reader and the typed attribute reads.
 #include "publisher_sdk/packages/MessagingResources.h"
 
+#include "publisher_sdk/packages/JsonNesting.h"
+
 #include <cmath>
 #include <limits>
 
 namespace pelk::packages
 {
-namespace
-{
-// Counts brackets outside strings; a text deeper than the bound is never handed to the recursive parser.
-bool NestsWithin(std::string_view text, int maxNesting)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text)
-    {
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxNesting)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
-}
-
 MessagingResource::MessagingResource(std::string id, nlohmann::ordered_json attributes)
     : m_Id(std::move(id)), m_Attributes(std::move(attributes))
 {
@@ -87,7 +55,7 @@ int64_t MessagingResource::attributeAsInteger(const std::string& name, int64_t d
 
 std::optional<MessagingResourceManager> MessagingResourceManager::fromDocument(std::string_view text)
 {
-    if (!NestsWithin(text, kMaxNesting))
+    if (!JsonNestsWithin(text, kMaxNesting))
         return std::nullopt;
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!document.is_object())
