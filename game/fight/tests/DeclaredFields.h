@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/InternalCall.h"
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/Object.h"
 
@@ -21,6 +22,20 @@ inline std::vector<std::string> InstanceFieldNames(const ravlex::Class* klass)
         if ((field->flags & ravlex::FieldAttributes::Static) == 0)
             names.push_back(field->name);
     return names;
+}
+
+// A behaviour made by its own constructor, its field initialisers applied, with no engine object behind it (the
+// tests run without the engine, whose constructor call would bind one).
+template <class T>
+T* NewBehaviour()
+{
+    static const bool unbound = [] {
+        ravlex::RegisterInternalCall<void(ravlex::Object*)>("TavixEngine.MonoBehaviour::.ctor()",
+                                                            [](ravlex::Object*) {});
+        return true;
+    }();
+    (void)unbound;
+    return ravlex::New<T>();
 }
 
 // The value of the named instance field of object's class or a parent; a missing field or one of another type
