@@ -33,24 +33,15 @@ trap 'rm -rf "$bundle" "$work"' EXIT
 python3 - "$stage" "$source_dir" "$fixture" "$bundle" "$work" <<'PY' || fail "no fixture levels"
 import json, os, re, sys
 stage, source, fixture, bundle, work = sys.argv[1:6]
-main = json.load(open(os.path.join(stage, "mainData.json")))
-boot = {o["id"] for o in json.load(open(os.path.join(source, "content/scenes/Boot.json")))["objects"]}
-resources_file = [e["path"] for e in main["externals"]].index("resources.assets") + 1
-staged = json.load(open(os.path.join(stage, "resources.assets.json")))["objects"]
-resources = {o["id"]: o["pathID"] for o in staged if "id" in o}
-def resolve(value, file):
-    if isinstance(value, str) and value.startswith("resource:"):
-        return {"file": file, "pathID": resources[value[len("resource:"):]]}
-    if isinstance(value, dict):
-        return {k: resolve(v, file) for k, v in value.items()}
-    if isinstance(value, list):
-        return [resolve(v, file) for v in value]
-    return value
+sys.path.insert(0, os.path.join(source, "tests/e2e"))
+from fixture_scene import resolver, staged_main
+main, resources_file, resources, _ = staged_main(stage, source)
+resolve = resolver({"resource:": (resources_file, resources)})
 names = {}
 for header in ("MenuNames.h", "ServiceNames.h"):
     names.update(re.findall(r'TEXT\((\w+),[\s\\]*"([^"]*)"', open(os.path.join(source, "game/names", header)).read()))
 menu = json.load(open(os.path.join(fixture, "menu.json")))["objects"]
-main["objects"] = [o for o in main["objects"] if o.get("id") not in boot] + resolve(menu, resources_file)
+main["objects"] += resolve(menu, resources_file)
 for o in main["objects"]:
     # The services' hint markers look their tag up at start-up; the menu scene that brings it is still to come.
     if o["class"] == "TagManager":
@@ -62,7 +53,6 @@ shop = json.load(open(os.path.join(fixture, "shop.json")))
 assert [e["path"] for e in shop["externals"]][1] == "resources.assets"
 json.dump(dict(shop, objects=resolve(shop["objects"], 2)), open(os.path.join(bundle, "shop.json"), "w"))
 
-sys.path.insert(0, os.path.join(source, "tests/e2e"))
 from dialog_pixels import Dialog
 by_id = {o["id"]: o for o in menu}
 def button(message):
