@@ -190,7 +190,8 @@ float ItemCatalog::GetStatValue(ravlex::String* name)
 {
     ravlex::String* rankKey = ItemText(names::kPrefRank);
     if (TextIs(name, names::kStatRankValue)) {
-        JsonValueNode* rank = rankTable != nullptr ? rankTable->GetAt(LoadedPrefs()->GetInt(rankKey)) : nullptr;  // raw
+        const int32_t stored = LoadedPrefs()->GetInt(rankKey);
+        JsonValueNode* rank = rankTable != nullptr ? rankTable->GetAt(stored) : nullptr;  // raw
         return rank != nullptr ? MemberOf(rank, ItemText(names::kRankValue))->GetFloat() : 0.0f;  // null tests: plain
     }
     if (TextIs(name, names::kPrefRank))
@@ -235,7 +236,8 @@ int32_t ItemCatalog::GetMaxLevelForCurrentRank(ravlex::String* item)
 
 bool ItemCatalog::IsLockedByRank(ravlex::String* item)
 {
-    return LoadedPrefs()->GetInt(ItemText(names::kPrefRank)) < ItemMember(item, ItemText(names::kRequiredRank))->GetInt();
+    return LoadedPrefs()->GetInt(ItemText(names::kPrefRank)) <
+           ItemMember(item, ItemText(names::kRequiredRank))->GetInt();
 }
 
 bool ItemCatalog::IsAtLevelCap(ravlex::String* item, ravlex::String* group)
