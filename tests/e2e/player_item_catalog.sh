@@ -10,7 +10,8 @@
 # buy: an ordinary premium item (the balance change at the stand-in, applied when the reply confirms it), a timed
 # boost twice, the rating prompt's rate answer (its reward, the flags and the rating page, recorded by
 # scripts/record-url.sh), and the upgrade until the balance refuses its next level: the shortfall popup, whose
-# confirm opens the shop scene. Each outcome is computed from the documents, the seed, --date and the frame clock.
+# confirm opens the shop scene. Each outcome is computed from the documents, the seed, --date and the host clock;
+# a second run on a fresh stand-in and home logs the same lines.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -284,4 +285,21 @@ if errors:
     print("--- probe lines\n" + "\n".join(lines))
     sys.exit(1)
 PY
+
+# The same taps again on a fresh stand-in and home: the probe's lines repeat to the byte.
+grep '^Menu: ' "$work/run.txt" | grep -v '^Menu: documents ' >"$work/first.lines"
+first_home="$HOME"
+export HOME="$work/home-again"
+mkdir -p "${documents/#$first_home/$HOME}"
+write_downloaded_document "${documents/#$first_home/$HOME}" items "$work/items.json"
+rm -f "$TAVIX_OPENED_URLS"
+mkdir -p "$work/backend-again"
+start_backend "$work/backend-again" --seed "$work/seed.json" --clock "2030-01-01T00:00:00Z"
+run_bundle "$bundle" 240 --screen 480x320@2 --virtual-time --frame-clock 0.05 --date 2030-01-01T00:00:00Z \
+    --backend "$BACKEND_URL" --url-opener "$source_dir/scripts/record-url.sh" --touch-script "$work/touches.txt" \
+    --frames 310 >/dev/null
+expect_status "$status" 0 "tavix-player on the menu fixture again"
+stop_backend
+[ "$(grep '^Menu: ' <<<"$output" | grep -v '^Menu: documents ')" = "$(cat "$work/first.lines")" ] ||
+    fail "the second run logged other lines"
 echo "PASS"
