@@ -27,8 +27,9 @@ source "$(dirname "$0")/lib.sh"
 export PYTHONPATH="$(dirname "$0")"
 unset XDG_DATA_HOME
 
-# The scene list, in build order: the harness boot scene first, then the fight scene, the results scene and the
-# stand-ins; each a registry constant naming the scene and its description.
+# The scene list, in build order: the harness boot scene first (mainData's own scene), then the fight scene, the
+# results scene and the stand-ins; each a registry constant naming the scene (or the scene's name) and its
+# description, a file of the fixture's folder or an absolute path.
 scenes=("HarnessBoot boot.json" "FightSceneName fight.json" "kResultsScene results.json"
         "WalletScreenName stand_in.json")
 printf '%s\n' "${scenes[@]}" >"$work/scenes.txt"
@@ -72,10 +73,12 @@ PY
     # The resources before the levels: the fight scene's pool names a prefab of them.
     build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
         fail "tavix-data could not build the resources"
-    local index=0 line
+    local index=0 line description
     while read -r line; do
-        build_level "$tool" "$work/${line#* }" "$bundle/Data/level$index" >&2 ||
-            fail "tavix-data could not build ${line#* }"
+        # A description named by an absolute path is built from where it lies, so the files it names are found.
+        description="${line#* }"
+        case "$description" in /*) ;; *) description="$work/$description" ;; esac
+        build_level "$tool" "$description" "$bundle/Data/level$index" >&2 || fail "tavix-data could not build $description"
         index=$((index + 1))
     done < <(tail -n +2 "$work/scenes.txt")
 }
@@ -301,7 +304,7 @@ assert p[0] == expected_names, f"names line:\n{p[0]}\nexpected:\n{expected_names
 def at(frame, step, value):
     # A reading's line names it without the plan's "read"; a step's line names it whole.
     got = frames_of("a1", step[len("read "):] if step.startswith("read ") else step).get(frame)
-    assert got == value, (frame, reading, got, value)
+    assert got == value, (frame, step, got, value)
 at(1, "read position Boss", vec(world("Boss")))
 at(1, "read local SpawnZoneA", vec(local(t["kSpawnZoneAName"])))
 at(1, "read position SpawnZoneA", vec(world(t["kSpawnZoneAName"])))

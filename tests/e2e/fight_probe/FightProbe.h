@@ -1,6 +1,7 @@
 // FightProbe: the fight harness's probe, a test script component the harness boot scene makes and keeps across the
 // load of the fight scene. It reads a plan from the persistent data folder (kPlanFileName, one step a line) and,
-// counting the frames from the first one that finds the fight scene loaded, acts and logs:
+// counting the frames from the first one that finds the fight scene loaded, acts and logs (words are separated by
+// white space, so names and arguments are single words; a line starting with '#' is a comment):
 //
 //   at F invoke OBJECT CLASS METHOD [ARG...]   a registered operation of the object's component by name; the
 //                                              arguments' texts read as the parameters' types (bool, int, float,
