@@ -1,5 +1,8 @@
-// MessagingPackage: the marketing client's queue, journal, in-app controller and resources.
+// MessagingPackage: the marketing client's queue, journal, in-app controller, resources and its thread.
 #include "publisher_sdk/packages/MessagingPackage.h"
+
+#include "kits/ios/RunLoop.h"
+#include "kits/ios/URLConnection.h"
 
 #include <fstream>
 
@@ -16,9 +19,77 @@ nlohmann::ordered_json MessagingRewards::toJson() const
     return rewards;
 }
 
+namespace
+{
+constexpr double kFetchTimeoutSeconds = 30.0;
+}
+
 MessagingClient::MessagingClient(int64_t appId, std::string apiKey, std::string userId, MessagingConfig config)
     : m_AppId(appId), m_ApiKey(std::move(apiKey)), m_UserId(std::move(userId)), m_Config(std::move(config))
 {
+    m_Worker = std::thread([this] { workLoop(); });
+    if (!m_Config.resourcesAddress.empty())
+        post([this] { fetchResources(); });
+}
+
+MessagingClient::~MessagingClient()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_WorkMutex);
+        m_Stopping = true;
+    }
+    m_WorkChanged.notify_all();
+    m_Worker.join();
+}
+
+void MessagingClient::post(std::function<void()> work)
+{
+    // The clock stands until the work has run, so what it sends arrives at the same moment on every run.
+    ioskit::RunLoop::Main().BeginBackgroundWork();
+    {
+        std::lock_guard<std::mutex> lock(m_WorkMutex);
+        m_Work.push_back(std::move(work));
+    }
+    m_WorkChanged.notify_all();
+}
+
+void MessagingClient::workLoop()
+{
+    std::unique_lock<std::mutex> lock(m_WorkMutex);
+    for (;;)
+    {
+        m_WorkChanged.wait(lock, [this] { return m_Stopping || !m_Work.empty(); });
+        if (m_Work.empty())
+            return;
+        std::function<void()> work = std::move(m_Work.front());
+        m_Work.pop_front();
+        m_WorkRunning = true;
+        lock.unlock();
+        work();
+        ioskit::RunLoop::Main().EndBackgroundWork();
+        lock.lock();
+        m_WorkRunning = false;
+        m_WorkChanged.notify_all();
+    }
+}
+
+void MessagingClient::waitUntilIdle()
+{
+    std::unique_lock<std::mutex> lock(m_WorkMutex);
+    m_WorkChanged.wait(lock, [this] { return m_Work.empty() && !m_WorkRunning; });
+}
+
+void MessagingClient::fetchResources()
+{
+    ioskit::URLRequest request;
+    request.url = m_Config.resourcesAddress;
+    request.timeoutIntervalSeconds = kFetchTimeoutSeconds;
+    ioskit::URLResponse response;
+    std::vector<uint8_t> body;
+    if (!ioskit::URLConnection::SendSynchronousRequest(request, response, body) || response.statusCode != 200 ||
+        body.size() > kMaxDocumentBytes)
+        return;
+    loadResources(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
 }
 
 void MessagingClient::enqueue(nlohmann::ordered_json entry)
@@ -38,10 +109,10 @@ void MessagingClient::sendEvent(const std::string& name, const nlohmann::ordered
             actions = m_Resources->buttonActionsFor(name);
         callback = m_ButtonCallback;
     }
-    // Called outside the lock: the callback may send events of its own.
+    // On the client's thread, outside every lock: the callback may send events of its own.
     if (callback)
-        for (const std::string& action : actions)
-            callback(action);
+        for (std::string& action : actions)
+            post([callback, action = std::move(action)] { callback(action); });
 }
 
 void MessagingClient::recordUnvalidatedPurchase(const MessagingRewards& rewards, double localCost,
@@ -88,6 +159,8 @@ void MessagingClient::handlePushNotification(const nlohmann::ordered_json& paylo
 
 bool MessagingClient::loadResources(std::string_view document)
 {
+    if (document.size() > kMaxDocumentBytes)
+        return false;
     std::optional<MessagingResourceManager> manager = MessagingResourceManager::fromDocument(document);
     if (!manager)
         return false;

@@ -1,19 +1,24 @@
 // MessagingPackage: the marketing-messages client: a configuration, one shared client made from app id, key, user
 // and configuration, a queue of events, purchases and user updates that it writes to its journal when it sends the
 // queue, an in-app controller that journals the push notifications it receives and calls the custom button
-// callback for each message shown on its trigger event, and the resources of its document.
+// callback for each message shown on its trigger event, and the resources of its document, fetched from the
+// configuration's address when the client is made. The fetch and the button callbacks run on the client's own
+// thread; on virtual time the main loop's clock stands while either is in flight.
 #pragma once
 
 #include "publisher_sdk/packages/MessagingResources.h"
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,7 +33,10 @@ struct MessagingConfig
     int64_t maxConcurrentDownloads = 2;
     std::string appVersion;
     std::string language;
+    // Called on the thread that read a document: the client's own for its fetch.
     std::function<void()> resourcesUpdated;
+    // The resources document's address; empty fetches nothing.
+    std::string resourcesAddress;
 };
 
 struct MessagingRewards
@@ -47,12 +55,17 @@ class MessagingClient
 {
 public:
     MessagingClient(int64_t appId, std::string apiKey, std::string userId, MessagingConfig config);
+    // Waits for the work its thread holds, then stops it.
+    ~MessagingClient();
+    MessagingClient(const MessagingClient&) = delete;
+    MessagingClient& operator=(const MessagingClient&) = delete;
 
     int64_t appId() const { return m_AppId; }
     const std::string& userId() const { return m_UserId; }
     const MessagingConfig& config() const { return m_Config; }
 
-    // Queued; an event that triggers in-app messages calls the button callback with each message's action.
+    // Queued; an event that triggers in-app messages calls the button callback with each message's action, on the
+    // client's thread, in the document's order.
     void sendEvent(const std::string& name, const nlohmann::ordered_json& payload);
     void recordUnvalidatedPurchase(const MessagingRewards& rewards, double localCost, const std::string& currency,
                                    const std::string& productId, int64_t quantity);
@@ -72,9 +85,18 @@ public:
     // Every entry sent so far, in order, and the ones still queued.
     std::vector<nlohmann::ordered_json> journal() const;
     std::vector<nlohmann::ordered_json> queue() const;
+    // Returns once the client's thread has run everything handed to it so far (tests).
+    void waitUntilIdle();
+
+    // A document above this size is refused unread.
+    static constexpr size_t kMaxDocumentBytes = 16u << 20;
 
 private:
     void enqueue(nlohmann::ordered_json entry);
+    void fetchResources();
+    // Runs on the client's thread, in the order handed over.
+    void post(std::function<void()> work);
+    void workLoop();
 
     const int64_t m_AppId;
     const std::string m_ApiKey;
@@ -86,5 +108,13 @@ private:
     std::string m_JournalPath;
     MessagingButtonCallback m_ButtonCallback;
     std::shared_ptr<const MessagingResourceManager> m_Resources;
+
+    // The client's thread and its work, under m_WorkMutex.
+    std::mutex m_WorkMutex;
+    std::condition_variable m_WorkChanged;
+    std::deque<std::function<void()>> m_Work;
+    bool m_WorkRunning = false;
+    bool m_Stopping = false;
+    std::thread m_Worker;
 };
 }

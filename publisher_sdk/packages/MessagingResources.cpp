@@ -8,6 +8,38 @@
 
 namespace pelk::packages
 {
+namespace
+{
+// The value's kind answers its entry's type: "bool", "integer", "number" or "text".
+bool OfType(const nlohmann::ordered_json& value, const std::string& type)
+{
+    if (type == "bool")
+        return value.is_boolean();
+    if (type == "integer")
+        return value.is_number_integer() || value.is_number_unsigned();
+    if (type == "number")
+        return value.is_number();
+    if (type == "text")
+        return value.is_string();
+    return false;
+}
+
+// The typed entries as an object of values; none when an entry is not {"name", "type", "value"} of texts.
+std::optional<nlohmann::ordered_json> AttributesOfEntries(const nlohmann::ordered_json& entries)
+{
+    nlohmann::ordered_json attributes = nlohmann::ordered_json::object();
+    for (const auto& entry : entries)
+    {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("type") ||
+            !entry["type"].is_string() || !entry.contains("value"))
+            return std::nullopt;
+        if (OfType(entry["value"], entry["type"].get<std::string>()))
+            attributes[entry["name"].get<std::string>()] = entry["value"];
+    }
+    return attributes;
+}
+}
+
 MessagingResource::MessagingResource(std::string id, nlohmann::ordered_json attributes)
     : m_Id(std::move(id)), m_Attributes(std::move(attributes))
 {
@@ -60,6 +92,9 @@ std::optional<MessagingResourceManager> MessagingResourceManager::fromDocument(s
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!document.is_object())
         return std::nullopt;
+    const auto success = document.find("success");
+    if (success != document.end() && !(success->is_boolean() && success->get<bool>()))
+        return std::nullopt;
     MessagingResourceManager manager;
     const auto resources = document.find("resources");
     if (resources != document.end())
@@ -71,6 +106,13 @@ std::optional<MessagingResourceManager> MessagingResourceManager::fromDocument(s
             if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string())
                 return std::nullopt;
             nlohmann::ordered_json attributes = entry.value("attributes", nlohmann::ordered_json::object());
+            if (attributes.is_array())
+            {
+                std::optional<nlohmann::ordered_json> typed = AttributesOfEntries(attributes);
+                if (!typed)
+                    return std::nullopt;
+                attributes = std::move(*typed);
+            }
             if (!attributes.is_object())
                 return std::nullopt;
             const std::string id = entry["id"].get<std::string>();

@@ -1,9 +1,12 @@
 // MessagingResources: the marketing package's remote resources, read from its JSON document: named resources with
 // typed attributes (a read of a missing or mistyped attribute answers its default) and the in-app messages shown on
-// a trigger event with their button action. A document that is not JSON, nests too deep or has the wrong shape is
-// refused whole.
-//     {"resources": [{"id": "auto_account", "attributes": {"enabled": true}}],
-//      "in_app_messages": [{"trigger": "fight_end", "button_action": "open_shop"}]}
+// a trigger event with their button action. A document that is not JSON, nests too deep, has the wrong shape or
+// says it failed is refused whole. Attributes come as an object of values or, as the service answers them, as a
+// list of typed entries; an entry whose value is not of its type is left out, so its reads answer the default.
+//     {"success": true,
+//      "resources": [{"id": "auto_account", "attributes": {"enabled": true}},
+//                    {"id": "offer", "attributes": [{"name": "discount", "type": "integer", "value": 20}]}],
+//      "in_app_messages": [{"trigger": "Pelladrome.RawData.fight_end", "button_action": "open_shop"}]}
 #pragma once
 
 #include <nlohmann/json.hpp>

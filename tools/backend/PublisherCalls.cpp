@@ -620,6 +620,7 @@ PublisherAnswer PublisherCalls::Resources()
     Json reply = Json::object();
     reply["success"] = true;
     reply["resources"] = m_Seed.publisher.resources;
+    reply["in_app_messages"] = m_Seed.publisher.inAppMessages;
     answer.body = DumpJson(reply);
     return answer;
 }

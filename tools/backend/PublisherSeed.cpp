@@ -240,6 +240,22 @@ bool ReadPublisherSeed(const Json& document, PublisherSeed& outSeed, std::string
         }
     }
     seed.resources = resources;
+
+    // The one optional member: the in-app messages the resources document carries.
+    seed.inAppMessages = Json::array();
+    if (const auto messagesFound = part.find("in_app_messages"); messagesFound != part.end())
+    {
+        if (!messagesFound->is_array())
+        {
+            outError = "publisher.in_app_messages is not a list";
+            return false;
+        }
+        for (size_t i = 0; i < messagesFound->size(); ++i)
+            if (!Check((*messagesFound)[i], Item("in_app_messages", i),
+                       {{"trigger", Kind::Text}, {"button_action", Kind::Text}}, outError))
+                return false;
+        seed.inAppMessages = *messagesFound;
+    }
     outSeed = std::move(seed);
     return true;
 }

@@ -47,6 +47,7 @@ struct PublisherSeed {
     Json badges;                   // the manifest's badges, as answered
     Json bridgeMessages;           // [{"name", "value"}] the portal's page sends once loaded
     Json resources;                // the marketing package's resources document, as answered
+    Json inAppMessages;            // [{"trigger", "button_action"}] of the same document; optional in the seed
     std::map<int64_t, std::string> statisticTypes;  // statistic id to its value rule, as the seed writes it
     std::set<int64_t> badgeStatistics;              // the statistics some badge task measures
 };

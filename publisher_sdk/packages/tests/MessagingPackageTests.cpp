@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -70,6 +74,7 @@ TEST(MessagingPackage, MessagesOnTheirTriggerCallTheButtonCallback)
     std::vector<std::string> actions;
     client.setCustomButtonCallback([&actions](const std::string& action) { actions.push_back(action); });
     client.sendEvent("fight_end", Json::object());
+    client.waitUntilIdle();
     EXPECT_TRUE(actions.empty());
     EXPECT_EQ(client.resourceManager(), nullptr);
 
@@ -80,10 +85,66 @@ TEST(MessagingPackage, MessagesOnTheirTriggerCallTheButtonCallback)
     EXPECT_EQ(updates, 1);
     client.sendEvent("Pelladrome.RawData.level_up", Json::object());
     client.sendEvent("Pelladrome.RawData.fight_end", Json::object());
+    client.waitUntilIdle();
     EXPECT_EQ(actions, std::vector<std::string>{"open_shop"});
     // A refused document keeps the resources there were.
     EXPECT_FALSE(client.loadResources("[]"));
     EXPECT_NE(client.resourceManager(), nullptr);
     EXPECT_EQ(updates, 1);
+}
+}
+
+namespace
+{
+using pelk::packages::MessagingClient;
+using pelk::packages::MessagingConfig;
+using Json = nlohmann::ordered_json;
+
+TEST(MessagingPackage, ButtonActionsOfAMegabyteFromEightThreadsArriveWholeOnTheClientsThread)
+{
+    const std::string action(1024 * 1024, 'a');
+    MessagingClient client(7, "key", "player-1", MessagingConfig{});
+    ASSERT_TRUE(client.loadResources(
+        Json{{"in_app_messages", {{{"trigger", "fight_end"}, {"button_action", action}},
+                                  {{"trigger", "fight_end"}, {"button_action", "b" + action}}}}}
+            .dump()));
+    std::mutex mutex;
+    std::vector<std::string> received;
+    std::set<std::thread::id> threads;
+    client.setCustomButtonCallback([&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        received.push_back(text);
+        threads.insert(std::this_thread::get_id());
+    });
+    std::vector<std::thread> senders;
+    std::set<std::thread::id> senderIds;
+    for (int i = 0; i < 8; ++i)
+        senders.emplace_back([&client] { client.sendEvent("fight_end", Json{{"n", 1}}); });
+    for (std::thread& sender : senders)
+    {
+        senderIds.insert(sender.get_id());
+        sender.join();
+    }
+    client.waitUntilIdle();
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(received.size(), 16u);
+    // Each event's two actions in the document's order; every one on the client's single thread.
+    size_t plain = 0;
+    for (const std::string& text : received)
+        plain += text == action ? 1 : 0;
+    EXPECT_EQ(plain, 8u);
+    EXPECT_EQ(std::count(received.begin(), received.end(), "b" + action), 8);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(senderIds.count(*threads.begin()), 0u);
+    EXPECT_EQ(client.queue().size(), 8u);
+}
+
+TEST(MessagingPackage, ADocumentOverTheLimitIsRefusedUnread)
+{
+    MessagingClient client(7, "key", "player-1", MessagingConfig{});
+    const std::string padded =
+        R"({"resources": [], "pad": ")" + std::string(MessagingClient::kMaxDocumentBytes, ' ') + R"("})";
+    EXPECT_FALSE(client.loadResources(padded));
+    EXPECT_EQ(client.resourceManager(), nullptr);
 }
 }

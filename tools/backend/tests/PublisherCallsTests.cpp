@@ -636,7 +636,10 @@ TEST(PublisherCalls, TheResourcesDocumentIsTheSeeds)
     Stand stand;
     const PublisherAnswer answer =
         stand.Ask("GET", tavix::backend::PathOfAddress(pelk::kMessagingResourcesAddress), {});
-    EXPECT_EQ(answer.body, (Json{{"success", true}, {"resources", PublisherSeedJson()["resources"]}}).dump());
+    EXPECT_EQ(answer.body, (Json{{"success", true},
+                                 {"resources", PublisherSeedJson()["resources"]},
+                                 {"in_app_messages", Json::array()}})
+                               .dump());
     // The fixture's and the development seed's resources hold the automatic-account flag the account screen reads.
     const std::string development =
         std::string(TAVIX_BACKEND_TEST_DATA) + "/../../../../content/settings/backend_seed.json";
@@ -647,6 +650,37 @@ TEST(PublisherCalls, TheResourcesDocumentIsTheSeeds)
                                {"attributes", Json::array({Json{{"name", game::names::AutoAccountFlagName},
                                                                 {"type", "bool"}, {"value", true}}})}};
         EXPECT_NE(std::find(resources.begin(), resources.end(), flag), resources.end()) << resources.dump();
+    }
+}
+
+TEST(PublisherCalls, TheSeedsInAppMessagesAreOptionalAndChecked)
+{
+    const Json message = {{"trigger", "Pelladrome.RawData.fight_end"}, {"button_action", "open_shop"}};
+    struct Case {
+        const char* name;
+        Json messages;  // null: the member is left out
+        const char* error;  // empty: read
+    };
+    const Case cases[] = {
+        {"absent", nullptr, ""},
+        {"two", Json::array({message, {{"trigger", "Pelladrome.heartbeat"}, {"button_action", "rate"}}}), ""},
+        {"not a list", Json::object(), "publisher.in_app_messages is not a list"},
+        {"no action", Json::array({{{"trigger", "x"}}}), "publisher.in_app_messages[0].button_action is missing"},
+        {"numeric trigger", Json::array({message, {{"trigger", 4}, {"button_action", "y"}}}),
+         "publisher.in_app_messages[1].trigger is not a text"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Json document = SeedJson();
+        if (!c.messages.is_null())
+            document["publisher"]["in_app_messages"] = c.messages;
+        tavix::backend::PublisherSeed read;
+        std::string error;
+        EXPECT_EQ(tavix::backend::ReadPublisherSeed(document, read, error), std::string(c.error).empty());
+        EXPECT_EQ(error, c.error);
+        if (error.empty())
+            EXPECT_EQ(read.inAppMessages, c.messages.is_null() ? Json::array() : c.messages);
     }
 }
 
