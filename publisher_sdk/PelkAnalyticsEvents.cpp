@@ -5,8 +5,11 @@
 #include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkAnalyticsTexts.h"
 #include "publisher_sdk/PelkAnalyticsUtils.h"
+#include "publisher_sdk/PelkAttributionWrapper.h"
 #include "publisher_sdk/PelkDates.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkMessagingWrapper.h"
+#include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelkUserDefaults.h"
 
@@ -15,6 +18,8 @@
 #include "kits/ios/Value.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <memory>
 
 namespace pelk
@@ -41,6 +46,15 @@ bool Listed(const std::vector<std::string>& names, const std::string& name)
 bool MessagingOnly(const std::string& collection)
 {
     return collection.rfind(kMessagingPrefix, 0) == 0 || collection == kPushPermissionEvent;
+}
+
+// The SDK's collections the attribution service hears of, under its own event names.
+std::optional<std::string> AttributionEventName(const std::string& collection)
+{
+    static const std::map<std::string, std::string> names = {
+        {kInstalls, kInstallTokenName}, {"iap_transactions", kSaleTokenName}, {kSessionStarts, kSessionTokenName}};
+    const auto found = names.find(collection);
+    return found != names.end() ? std::optional<std::string>(found->second) : std::nullopt;
 }
 
 Json DateOrNull(const std::optional<double>& date)
@@ -89,9 +103,11 @@ void PelkAnalyticsManager::addEventInternal(const Json& fields, const std::strin
     const Json own = fields.is_object() ? fields : Json::object();
     // Work-queue state only: the event's processing reads the fields the queue owns.
     auto process = [this, own, collection, receipt] {
-        (void)receipt;  // the attribution wrapper's sale joins here with the wrapper
-        if (m_MessagingEnabled && MessagingOnly(collection))
-            return;  // the marketing wrapper takes these once it is driven from here
+        if (m_MessagingEnabled.load() && MessagingOnly(collection))
+        {
+            m_MessagingWrapper->addEvent(collection, own);
+            return;
+        }
         if (!analyticsReady())
             return;
         PELK_DEBUG(kAddingEventLog, collection.c_str());
@@ -132,6 +148,17 @@ void PelkAnalyticsManager::addEventInternal(const Json& fields, const std::strin
             PELK_DEBUG("%s", kPlayerInfoUnchangedLog);
             return;
         }
+        if (m_AttributionEnabled)
+        {
+            if (const std::optional<std::string> event = AttributionEventName(collection))
+            {
+                // The receipt's bytes as the purchase brought them.
+                const std::optional<PelkUtils::Bytes> receiptData =
+                    receipt ? std::optional<PelkUtils::Bytes>(PelkUtils::Bytes(receipt->begin(), receipt->end()))
+                            : std::nullopt;
+                m_AttributionWrapper->sendEvent(*event, outgoing, receiptData);
+            }
+        }
         if (m_EventsEnabled && m_EventsClient)
         {
             try
@@ -147,6 +174,8 @@ void PelkAnalyticsManager::addEventInternal(const Json& fields, const std::strin
                 PELK_WARN(kEventsExceptionLog, "NSException", failure.what());
             }
         }
+        if (m_MessagingEnabled.load())
+            m_MessagingWrapper->addEvent(collection, outgoing);
     };
     if (PelkUtils::isOnCoreDataThread())
     {
@@ -316,39 +345,62 @@ void PelkAnalyticsManager::sendPanelClosesEvent()
 
 void PelkAnalyticsManager::gameUserUpdate(const Json& fields)
 {
-    (void)fields;
-    PelkUtils::runOnCoreDataThread([] { PELK_WARN("%s", kNoMessagingLog); });
+    PelkUtils::runOnCoreDataThreadHoldingClock([this, fields] { m_MessagingWrapper->gameUserUpdate(fields); });
 }
 
 void PelkAnalyticsManager::setMessagingButtonCallback(std::function<void(const std::string&)> callback)
 {
-    (void)callback;
-    PelkUtils::runOnCoreDataThread([] { PELK_WARN("%s", kNoMessagingLog); });
+    PelkUtils::runOnCoreDataThreadHoldingClock(
+        [this, callback = std::move(callback)] { m_MessagingWrapper->setMessagingButtonCallback(callback); });
 }
 
-// No marketing-messages back end runs yet, so every resource read answers its default.
-std::optional<std::string> PelkAnalyticsManager::getResourceAsString(const std::string&, const std::string&,
+std::optional<packages::MessagingResource> PelkAnalyticsManager::messagingResource(const std::string& resource)
+{
+    if (!m_MessagingWrapper || !m_MessagingEnabled.load())
+    {
+        PELK_WARN("%s", kNoMessagingLog);
+        return std::nullopt;
+    }
+    std::optional<packages::MessagingResource> found = m_MessagingWrapper->getMessagingResource(resource);
+    if (!found)
+        PELK_WARN(kResourceNotFoundLog, resource.c_str());
+    return found;
+}
+
+std::optional<std::string> PelkAnalyticsManager::getResourceAsString(const std::string& resource,
+                                                                     const std::string& attribute,
                                                                      const std::optional<std::string>& defaultValue)
 {
-    PELK_WARN("%s", kNoMessagingLog);
-    return defaultValue;
+    const std::optional<packages::MessagingResource> found = messagingResource(resource);
+    if (!found)
+        return defaultValue;
+    // A missing attribute with no default stays none, as the package's read answers its default.
+    const std::string text = found->attributeAsString(attribute, defaultValue.value_or(std::string()));
+    return !defaultValue && text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
-bool PelkAnalyticsManager::getResourceAsBool(const std::string&, const std::string&, bool defaultValue)
+bool PelkAnalyticsManager::getResourceAsBool(const std::string& resource, const std::string& attribute,
+                                             bool defaultValue)
 {
-    PELK_WARN("%s", kNoMessagingLog);
-    return defaultValue;
+    const std::optional<packages::MessagingResource> found = messagingResource(resource);
+    return found ? found->attributeAsBool(attribute, defaultValue) : defaultValue;
 }
 
-float PelkAnalyticsManager::getResourceAsFloat(const std::string&, const std::string&, float defaultValue)
+float PelkAnalyticsManager::getResourceAsFloat(const std::string& resource, const std::string& attribute,
+                                               float defaultValue)
 {
-    PELK_WARN("%s", kNoMessagingLog);
-    return defaultValue;
+    const std::optional<packages::MessagingResource> found = messagingResource(resource);
+    return found ? static_cast<float>(found->attributeAsFloat(attribute, defaultValue)) : defaultValue;
 }
 
-int32_t PelkAnalyticsManager::getResourceAsInt(const std::string&, const std::string&, int32_t defaultValue)
+int32_t PelkAnalyticsManager::getResourceAsInt(const std::string& resource, const std::string& attribute,
+                                               int32_t defaultValue)
 {
-    PELK_WARN("%s", kNoMessagingLog);
-    return defaultValue;
+    const std::optional<packages::MessagingResource> found = messagingResource(resource);
+    if (!found)
+        return defaultValue;
+    const int64_t number = found->attributeAsInteger(attribute, defaultValue);
+    // A number the game's integer cannot hold answers the default rather than a wrapped one.
+    return number < INT32_MIN || number > INT32_MAX ? defaultValue : static_cast<int32_t>(number);
 }
 }

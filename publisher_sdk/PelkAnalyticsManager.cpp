@@ -4,9 +4,11 @@
 
 #include "publisher_sdk/PelkAnalyticsTexts.h"
 #include "publisher_sdk/PelkApiState.h"
+#include "publisher_sdk/PelkAttributionWrapper.h"
 #include "publisher_sdk/PelkDates.h"
 #include "publisher_sdk/PelkDevice.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkMessagingWrapper.h"
 #include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkThreads.h"
@@ -101,6 +103,8 @@ void PelkAnalyticsManager::resetForTesting()
     if (s_Shared->m_UpdateTimer)
         ioskit::RunLoop::Main().InvalidateTimer(*s_Shared->m_UpdateTimer);
     s_Retired.push_back(std::move(s_Shared));
+    PelkMessagingWrapper::resetClassState();
+    packages::AttributionPackage::shared().reset();
     s_Shared = std::make_unique<PelkAnalyticsManager>();
 }
 
@@ -151,13 +155,17 @@ int PelkAnalyticsManager::compareNumeric(const std::string& a, const std::string
 }
 
 PelkAnalyticsManager::PelkAnalyticsManager()
-    : m_EventsEnabled(RemoteFlag(events)), m_MessagingEnabled(RemoteFlag(messaging)),
+    : m_MessagingWrapper(std::make_unique<PelkMessagingWrapper>()),
+      m_AttributionWrapper(std::make_unique<PelkAttributionWrapper>()), m_EventsEnabled(RemoteFlag(events)),
+      m_MessagingEnabled(RemoteFlag(messaging)),
       m_AttributionEnabled(RemoteFlag(attribution)),
       m_AutoEvents{"iap_attempts", "iap_fails", "iap_transactions", kInstalls, kInvalidStates, kSessionEnds,
                    kSessionStarts},
       m_PanelClosesEvent(kPanelCloses)
 {
 }
+
+PelkAnalyticsManager::~PelkAnalyticsManager() = default;
 
 double PelkAnalyticsManager::now() const
 {
@@ -259,8 +267,14 @@ void PelkAnalyticsManager::start()
     }
     PELK_DEBUG("%s", kStartingLog);
     initializeEvents(m_ApiSettings);
-    // The marketing-messages and attribution wrappers start here once they are driven from the manager.
-    if (!m_AttributionEnabled)
+    if (m_MessagingEnabled.load())
+    {
+        const std::string playerId = ManagerStore().stringForKey(kPlayerId).value_or(std::string());
+        m_MessagingEnabled.store(m_MessagingWrapper->initializeWithSettings(m_ApiSettings, playerId));
+    }
+    if (m_AttributionEnabled)
+        m_AttributionWrapper->initializeWithSettings(m_ApiSettings, &m_AttributionListener);
+    else
         PELK_DEBUG("%s", kAttributionRemoteOffLog);
     m_Initialized.store(true);
     if (m_FirstRun && autoAnalyticsAllEnabled())
@@ -355,7 +369,8 @@ void PelkAnalyticsManager::trackForegroundVisit()
             starts[kIsFromBackground] = m_IsFromBackground.load();
             addAutoEvent(starts, kSessionStarts);
         }
-        // The marketing wrapper's user update joins here with the wrapper.
+        if (m_MessagingEnabled.load())
+            m_MessagingWrapper->pelkUserUpdate(pelladromeProperties());
     });
 }
 
@@ -384,6 +399,8 @@ void PelkAnalyticsManager::trackBackgroundVisit()
         m_LastSessionLengthTimestamp.reset();
         ManagerStore().setObject(ioskit::Value::Date(now() - ioskit::kUnixSecondsAtReferenceDate), kBackgroundTime);
         ManagerStore().synchronize();
+        if (m_MessagingEnabled.load())
+            m_MessagingWrapper->pelkUserUpdate(pelladromeProperties());
         registerRetentionAndUpload(true);
     });
 }
@@ -405,7 +422,8 @@ void PelkAnalyticsManager::updateSessionLength()
 
 void PelkAnalyticsManager::handleAnalyticsTimer()
 {
-    // The marketing wrapper's heartbeat joins here with the wrapper.
+    if (m_MessagingEnabled.load())
+        m_MessagingWrapper->addEvent(messaging_heartbeat, Json::object());
     registerRetentionAndUpload(false);
     updateSessionLength();
 }
@@ -417,8 +435,9 @@ void PelkAnalyticsManager::registerRetentionAndUpload(bool flush)
 
 void PelkAnalyticsManager::uploadEvents(bool flush)
 {
-    (void)flush;  // the marketing wrapper's flush joins here with the wrapper
     PELK_DEBUG("%s", kSyncingLog);
+    if (flush && m_MessagingEnabled.load())
+        m_MessagingWrapper->uploadToServer();
     OnWorkQueue([this] {
         if (!m_EventsEnabled || !analyticsReady() || !m_EventsClient)
             return;
@@ -528,6 +547,18 @@ void PelkAnalyticsManager::addFilterType(const std::string& name)
     }
     store.setObject(ioskit::Value(Joined(filters)), kFilterType);
     store.synchronize();
+}
+
+void PelkAnalyticsManager::AttributionListener::attributionChanged(const packages::PackageJson& attribution)
+{
+    const auto part = [&attribution](const char* key) -> std::optional<std::string> {
+        const auto found = attribution.find(key);
+        if (found == attribution.end() || !found->is_string())
+            return std::nullopt;
+        return found->get<std::string>();
+    };
+    const bool have = attribution.is_object();
+    manager.attributionChanged(have ? part("network") : std::nullopt, have ? part("campaign") : std::nullopt, have);
 }
 
 void PelkAnalyticsManager::attributionChanged(const std::optional<std::string>& network,

@@ -1,15 +1,16 @@
 // PelkAnalyticsManager: the SDK's analytics engine, one per process: the first run, sessions and visits, the
 // upload cadence, retention, the server time skew, invalid states and filter types; the automatic properties; and
-// the event pipeline that enriches every event and hands it to the event-analytics back end.
+// the event pipeline that enriches every event and hands it to the back ends: the event-analytics client, the
+// marketing-messages wrapper and the attribution wrapper.
 //
 // initialize, start and the processing of events run on the SDK's work queue; the timer lives on the main run loop.
-// The marketing-messages and attribution back ends are not driven from here yet: their flags are read, and every
-// step that would call their wrappers is left out until the wrappers join.
 #pragma once
 
 #include "publisher_sdk/PelkEventTracker.h"
 #include "publisher_sdk/PelkEventsClient.h"
 #include "publisher_sdk/PelkJson.h"
+#include "publisher_sdk/packages/AttributionPackage.h"
+#include "publisher_sdk/packages/MessagingResources.h"
 
 #include "kits/ios/RunLoop.h"
 
@@ -28,6 +29,9 @@ namespace pelk
 using CommonPropertiesBlock = std::function<PelkUtils::Json()>;
 using PropertyProducer = std::function<PelkUtils::Json()>;
 
+class PelkAttributionWrapper;
+class PelkMessagingWrapper;
+
 class PelkAnalyticsManager
 {
 public:
@@ -40,6 +44,9 @@ public:
     static int compareNumeric(const std::string& a, const std::string& b);
 
     PelkAnalyticsManager();
+    ~PelkAnalyticsManager();
+    PelkAnalyticsManager(const PelkAnalyticsManager&) = delete;
+    PelkAnalyticsManager& operator=(const PelkAnalyticsManager&) = delete;
 
     // Work queue.
     void initialize(const PelkUtils::Json& settings);
@@ -101,7 +108,8 @@ public:
     void updatePanelClosesEvent(const std::optional<PelkUtils::Json>& payload);
     void sendPanelClosesEvent();
 
-    // The facade's marketing operations; the resource reads answer the default while no marketing back end runs.
+    // The facade's marketing operations; the resource reads answer the default while the marketing back end is off
+    // or has no such resource.
     void gameUserUpdate(const PelkUtils::Json& fields);
     void setMessagingButtonCallback(std::function<void(const std::string&)> callback);
     std::optional<std::string> getResourceAsString(const std::string& resource, const std::string& attribute,
@@ -121,21 +129,34 @@ public:
     const std::vector<std::string>& autoEvents() const { return m_AutoEvents; }
     const PelkUtils::Json& staticPelladromeCommonProperties() const { return m_StaticProperties; }
     bool eventsEnabled() const { return m_EventsEnabled; }
-    bool messagingEnabled() const { return m_MessagingEnabled; }
+    bool messagingEnabled() const { return m_MessagingEnabled.load(); }
     bool attributionEnabled() const { return m_AttributionEnabled; }
     const std::optional<std::string>& autoAnalyticsMode() const { return m_AutoAnalyticsMode; }
     PelkEventTracker& panelClosesEvent() { return m_PanelClosesEvent; }
+    PelkMessagingWrapper& messagingWrapper() { return *m_MessagingWrapper; }
+    PelkAttributionWrapper& attributionWrapper() { return *m_AttributionWrapper; }
 
     // The cookie manager's site visitor id: the seam the portal cookies plug into; none until they do.
     void setSiteVisitorIdSource(std::function<std::optional<std::string>()> source);
 
-    // Tests: the back end that start would make, and a fresh manager for the next case.
+    // Tests: the back end that start would make, and a fresh manager (with the marketing wrapper's class state and
+    // the attribution package as before their first start) for the next case.
     void setEventsClientForTesting(std::shared_ptr<EventsBackend> client);
     static void resetForTesting();
 
 private:
+    // The attribution package's delegate: its changes reach attributionChanged.
+    struct AttributionListener final : packages::AttributionDelegate
+    {
+        explicit AttributionListener(PelkAnalyticsManager& manager) : manager(manager) {}
+        void attributionChanged(const packages::PackageJson& attribution) override;
+        PelkAnalyticsManager& manager;
+    };
+
     void buildPropertyLogicBlocks();
     double now() const;
+    // The marketing back end's resource, or none with the warning line that says why.
+    std::optional<packages::MessagingResource> messagingResource(const std::string& resource);
 
     // Fields in the order the engine declares them.
     std::atomic<bool> m_Initialized{false};
@@ -151,8 +172,11 @@ private:
     PelkUtils::Json m_StaticProperties = PelkUtils::Json::object();
     std::vector<std::string> m_FilterProperties;
     std::optional<ioskit::TimerHandle> m_UpdateTimer;  // main thread only
+    std::unique_ptr<PelkMessagingWrapper> m_MessagingWrapper;
+    std::unique_ptr<PelkAttributionWrapper> m_AttributionWrapper;
     bool m_EventsEnabled = true;
-    bool m_MessagingEnabled = true;
+    // Written by start on the work queue, read by the game's resource reads on the main thread.
+    std::atomic<bool> m_MessagingEnabled{true};
     bool m_AttributionEnabled = true;
     PelkUtils::Json m_ApiSettings = PelkUtils::Json::object();
     bool m_FirstRun = false;
@@ -164,6 +188,7 @@ private:
     bool m_Deferred = false;
     std::atomic<bool> m_DidGetCommonPropsTimeout{false};
 
+    AttributionListener m_AttributionListener{*this};
     std::shared_ptr<EventsBackend> m_TestEventsClient;
     std::function<std::optional<std::string>()> m_SiteVisitorIdSource;
     std::once_flag m_ProducersOnce;

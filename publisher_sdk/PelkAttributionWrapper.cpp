@@ -2,6 +2,7 @@
 #include "publisher_sdk/PelkAttributionWrapper.h"
 
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/packages/AttributionPackage.h"
 
@@ -55,6 +56,7 @@ void PelkAttributionWrapper::initializeWithSettings(const PelkUtils::Json& setti
         config.logLevel = packages::kAttributionLogVerbose;
     if (delegate != nullptr)
         config.delegate = delegate;
+    packages::AttributionPackage::shared().setJournalPath(libraryFilePath(kAttributionJournalName));
     packages::AttributionPackage::shared().start(config);
 }
 

@@ -2,6 +2,7 @@
 #include "publisher_sdk/PelkEventsClient.h"
 
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkTexts.h"
 
 #include "kits/ios/Folders.h"
@@ -94,9 +95,7 @@ PelkEventsClient::~PelkEventsClient()
 
 std::string PelkEventsClient::defaultDatabasePath()
 {
-    const std::vector<std::string> folders =
-        ioskit::SearchPathForDirectories(ioskit::SearchPathDirectory::Library, true);
-    return (folders.empty() ? ioskit::HomeFolder() + "/Library" : folders.front()) + "/" + kDatabaseFileName;
+    return libraryFilePath(kDatabaseFileName);
 }
 
 bool PelkEventsClient::Open()

@@ -4,9 +4,13 @@
 
 #include "publisher_sdk/PelkEncoding.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelladromeAPI.h"
+
+#include "kits/ios/BackgroundTasks.h"
+#include "kits/ios/RunLoop.h"
 
 #include <mutex>
 
@@ -14,6 +18,9 @@ namespace pelk
 {
 namespace
 {
+// How long the flush's background task keeps the application running for the package's sending.
+constexpr double kUploadTaskSeconds = 40.0;
+
 // Recursive: processing the pending list hands each entry on under the same lock.
 std::recursive_mutex& ClassLock()
 {
@@ -90,15 +97,21 @@ bool PelkMessagingWrapper::initializeWithSettings(const PelkUtils::Json& setting
     }
     PELK_DEBUG("%s", kMessagingInitializingLog);
     packages::MessagingConfig config = messagingConfigFromSettings(settings);
+    config.resourcesAddress = settingText(kMessagingResourcesSetting);
     config.resourcesUpdated = [] {
+        // The clock stands until the event is on its way to the main queue.
+        ioskit::RunLoop::Main().BeginBackgroundWork();
         PelkUtils::runOnCoreDataThread([] {
             PELK_DEBUG("%s", kMessagingResourcesUpdatedLog);
             if (PelladromeAPI* api = PelladromeAPI::instance())
                 api->broadcastApiEvent(PELK_API_EVENT_MESSAGING_RESOURCES_UPDATED);
+            ioskit::RunLoop::Main().EndBackgroundWork();
         });
     };
+    const std::string journal = libraryFilePath(kMessagingJournalName);
     PelkUtils::runSyncOnMainThread([&] {
         auto client = std::make_shared<packages::MessagingClient>(appId, apiKey, userId, std::move(config));
+        client->setJournalPath(journal);
         m_MessagingClient = client;
         setSharedMessagingClient(client);
         processPendingPushNotifications();
@@ -303,7 +316,19 @@ void PelkMessagingWrapper::uploadToServer()
         return;
     PELK_DEBUG("%s", kMessagingUploadLog);
     std::shared_ptr<packages::MessagingClient> client = m_MessagingClient;
-    PelkUtils::runOnMainThread([client] { client->sendQueuedEvents(); });
+    PelkUtils::runOnMainThread([client] {
+        client->sendQueuedEvents();
+        // The task is the main thread's, as are its expiry and its end.
+        auto task = std::make_shared<ioskit::BackgroundTaskId>(0);
+        *task = ioskit::BeginBackgroundTask([task] {
+            PELK_DEBUG("%s", kMessagingUploadExpiredLog);
+            ioskit::EndBackgroundTask(*task);
+        });
+        ioskit::RunLoop::Main().PerformAfterDelay(kUploadTaskSeconds, [task] {
+            PELK_DEBUG("%s", kMessagingUploadDoneLog);
+            ioskit::EndBackgroundTask(*task);
+        });
+    });
 }
 
 std::optional<packages::MessagingResource> PelkMessagingWrapper::getMessagingResource(

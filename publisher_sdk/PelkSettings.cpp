@@ -4,11 +4,13 @@
 #include "publisher_sdk/PelkTexts.h"
 
 #include "kits/ios/Bundle.h"
+#include "kits/ios/Folders.h"
 #include "kits/ios/UserDefaults.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -51,6 +53,16 @@ std::string DocumentText(const char* setting)
 std::string frameworkBundlePath()
 {
     return ioskit::Bundle::Main().BundlePath() + "/" + kFrameworkBundleName;
+}
+
+std::string libraryFilePath(const char* name)
+{
+    const std::vector<std::string> folders =
+        ioskit::SearchPathForDirectories(ioskit::SearchPathDirectory::Library, true);
+    const std::string folder = folders.empty() ? ioskit::HomeFolder() + "/Library" : folders.front();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder + "/" + name;
 }
 
 std::string settingText(const char* setting)

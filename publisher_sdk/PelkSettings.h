@@ -10,6 +10,8 @@ namespace pelk
 {
 // The host's bundle path and "PelladromeSDK.bundle": the SDK's resource bundle, beside the Data folder.
 std::string frameworkBundlePath();
+// The file of that name in the home's Library folder, which is made when it is missing.
+std::string libraryFilePath(const char* name);
 // Empty when the setting has no value anywhere.
 std::string settingText(const char* setting);
 }

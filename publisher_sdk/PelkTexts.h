@@ -403,6 +403,11 @@ struct JoinedText {
     TEXT(kMessagingPendingPushLog, "Processing %d pending push notifications", Log)                                    \
     TEXT(kMessagingUploadLog, "PelkMessagingWrapper: sending the queued events", Log)                                  \
     TEXT(kMessagingNoResourceLog, "PelkMessagingWrapper: no resources: getResource %s skipped", Log)                   \
+    TEXT(kMessagingUploadExpiredLog, "PelkMessagingWrapper: the marketing upload task expired", Log)                  \
+    TEXT(kMessagingUploadDoneLog, "PelkMessagingWrapper: the marketing update should be done", Log)                   \
+    /* The packages' journals in the home's Library */                                                                 \
+    TEXT(kMessagingJournalName, "PelkMessaging.journal", Resource)                                                     \
+    TEXT(kAttributionJournalName, "PelkAttribution.journal", Resource)                                                 \
     /* The engine wrapper's settings keys of its own record fields, its log line, its JSON reader's lines and the    \
        nesting bound of that reader */                                                                                 \
     TEXT(kDomainKey, "domain", Key)                                                                                    \

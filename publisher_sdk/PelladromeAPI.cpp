@@ -10,6 +10,7 @@
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkMessagingWrapper.h"
 #include "publisher_sdk/PelkServices.h"
 #include "publisher_sdk/PelkSettings.h"
 #include "publisher_sdk/PelkSharedDataStore.h"
@@ -37,6 +38,47 @@ namespace pelk
 namespace
 {
 using PelkUtils::Json;
+
+// Payloads nest no deeper than the platform lets a notification; deeper parts become null.
+constexpr int kMaxPayloadDepth = 64;
+
+// A notification's payload as JSON: data and dates, which JSON has no form of, become null and seconds.
+Json PayloadJson(const ioskit::Value& value, int depth = 0)
+{
+    if (depth > kMaxPayloadDepth)
+        return nullptr;
+    switch (value.GetKind())
+    {
+    case ioskit::Value::Kind::Number:
+        if (value.IsBoolean())
+            return value.BoolValue();
+        if (value.IsRealNumber())
+            return value.DoubleValue();
+        if (value.IsUnsignedNumber())
+            return value.UnsignedLongLongValue();
+        return value.LongLongValue();
+    case ioskit::Value::Kind::String:
+        return value.StringValue();
+    case ioskit::Value::Kind::Date:
+        return value.DateValue();
+    case ioskit::Value::Kind::Array:
+    {
+        Json items = Json::array();
+        for (const ioskit::Value& item : value.ArrayValue())
+            items.push_back(PayloadJson(item, depth + 1));
+        return items;
+    }
+    case ioskit::Value::Kind::Dictionary:
+    {
+        Json entries = Json::object();
+        for (const auto& [key, item] : value.DictionaryValue())
+            entries[key] = PayloadJson(item, depth + 1);
+        return entries;
+    }
+    default:
+        return nullptr;
+    }
+}
 
 // What initialisation writes once before the instance becomes visible, and only reads afterwards.
 struct ClassSettings
@@ -305,7 +347,12 @@ void PelladromeAPI::didFinishLaunchingWithOptions(const ioskit::Value* options)
 {
     // A launch with options hands their remote notification, when there is one, to the marketing messages.
     if (options == nullptr || options->IsNull())
+    {
         PELK_DEBUG("%s", kNoPushPayloadLog);
+        return;
+    }
+    if (const ioskit::Value* payload = options->Find(ioskit::kApplicationLaunchOptionsRemoteNotificationKey))
+        PelkMessagingWrapper::processPushNotification(PayloadJson(*payload));
 }
 
 void PelladromeAPI::didReceiveRemoteNotification(const ioskit::Value* payload)
@@ -317,7 +364,11 @@ void PelladromeAPI::didReceiveRemoteNotification(const ioskit::Value* payload)
     }
     const ioskit::Application* application = ioskit::Application::Shared();
     if (application != nullptr && application->State() == ioskit::ApplicationState::Active)
+    {
         PELK_DEBUG("%s", kPushWhileActiveLog);
+        return;
+    }
+    PelkMessagingWrapper::processPushNotification(PayloadJson(*payload));
 }
 
 void PelladromeAPI::applicationWillEnterForegroundNotification()

@@ -664,3 +664,198 @@ TEST_F(PelkAnalyticsManagerTest, HostileEventTexts)
     EXPECT_TRUE(Logged("The marketing-messages back end is missing or disabled"));
 }
 }
+
+#include "publisher_sdk/PelkAttributionWrapper.h"
+#include "publisher_sdk/PelkMessagingWrapper.h"
+#include "publisher_sdk/packages/AttributionPackage.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+using pelk::PelkMessagingWrapper;
+
+class PelkAnalyticsBackEndsTest : public PelkAnalyticsManagerTest
+{
+protected:
+    static Json BackEndSettings()
+    {
+        Json settings = Settings();
+        settings["messaging_app_id"] = 7;
+        settings["messaging_api_key"] = "mkey";
+        settings["attribution.app_token"] = "app-7";
+        settings["attribution.environment"] = "sandbox";
+        settings["attribution.install"] = "tok-install";
+        settings["attribution.session"] = "tok-session";
+        settings["attribution.sale"] = "tok-sale";
+        return settings;
+    }
+
+    // Each queued or sent entry of the marketing client by its kind: the event's name, "push" or "user_update".
+    static std::vector<std::string> Kinds(const std::vector<Json>& entries)
+    {
+        std::vector<std::string> kinds;
+        for (const Json& entry : entries)
+            kinds.push_back(entry.contains("event") ? entry["event"].get<std::string>() : entry.begin().key());
+        return kinds;
+    }
+
+    static std::shared_ptr<pelk::packages::MessagingClient> Client(PelkAnalyticsManager& manager)
+    {
+        return manager.messagingWrapper().messagingClient();
+    }
+};
+
+TEST_F(PelkAnalyticsBackEndsTest, StartHandsEveryEventToBothWrappersAndTheBackgroundFlushes)
+{
+    pelk::setDebug(true);
+    // A push of the launch, before analytics starts.
+    PelkAnalyticsManager::resetForTesting();
+    PelkMessagingWrapper::processPushNotification({{"id", "launch"}});
+    PelkAnalyticsManager& manager = PelkAnalyticsManager::sharedManager();
+    manager.setEventsClientForTesting(backend);
+    OnWork([&] { manager.initialize(BackEndSettings()); });
+    ASSERT_TRUE(manager.messagingEnabled());
+    ASSERT_NE(Client(manager), nullptr);
+    EXPECT_EQ(Client(manager)->userId(), *Store().stringForKey("player_id"));
+    EXPECT_TRUE(manager.attributionWrapper().initialized());
+    // The push waited for the client; the first run's events follow, then the visit's user properties.
+    EXPECT_EQ(Kinds(Client(manager)->queue()),
+              (std::vector<std::string>{"push", "Pelladrome.RawData.installs", "Pelladrome.RawData.session_starts",
+                                        "user_update"}));
+    const Json visit = Client(manager)->queue()[3]["user_update"];
+    EXPECT_EQ(visit["pelk.session_id"], *Store().stringForKey("session_id"));
+    EXPECT_EQ(visit["pelk.num_sessions"], 1);
+    EXPECT_FALSE(visit.contains("pelk.player_id"));
+    EXPECT_FALSE(visit.contains("pelk.sdk_version"));
+
+    manager.addEvent(Json{{"score", 12}}, "fight_end");
+    manager.addEvent(Json{{"stars", 5}}, "messaging.rate");
+    manager.addEvent(Json{{"granted", true}}, "Messaging.push_notification_permission");
+    pelk::PelkUtils::waitForCoreDataThread();
+    std::vector<Json> queue = Client(manager)->queue();
+    ASSERT_EQ(queue.size(), 7u);
+    const Json fight = Json::parse(queue[4]["payload"]["data"].get<std::string>());
+    EXPECT_EQ(queue[4]["event"], "Pelladrome.RawData.fight_end");
+    EXPECT_EQ(fight["score"], 12);
+    EXPECT_EQ(fight["event_name"], "fight_end");
+    EXPECT_EQ(fight["session_id"], visit["pelk.session_id"]);
+    // The marketing-only names keep the game's own fields and reach neither the event store nor attribution.
+    EXPECT_EQ(queue[5], (Json{{"event", "Pelladrome.rate"}, {"payload", {{"stars", 5}}}}));
+    EXPECT_EQ(queue[6],
+              (Json{{"event", "Messaging.push_notification_permission"}, {"payload", {{"granted", true}}}}));
+    EXPECT_EQ(backend->Collections(), (std::vector<std::string>{"installs", "session_starts", "fight_end"}));
+
+    const std::vector<pelk::packages::PackageJson> attribution =
+        pelk::packages::AttributionPackage::shared().journal();
+    ASSERT_EQ(attribution.size(), 2u);
+    EXPECT_EQ(attribution[0]["token"], "tok-install");
+    EXPECT_EQ(attribution[1]["token"], "tok-session");
+    const Json props = Json::parse(attribution[1]["callback_parameters"]["pelk_props"].get<std::string>());
+    const Json starts = backend->Of("session_starts")[0].event;
+    for (const auto& [name, value] : starts.items())
+        EXPECT_EQ(props.contains(name), pelk::PelkAttributionWrapper::customParamKeys().count(name) == 1) << name;
+    EXPECT_EQ(props["session_id"], starts["session_id"]);
+
+    // The timer's heartbeat goes to the marketing package alone.
+    manager.handleAnalyticsTimer();
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(Client(manager)->queue().back(), (Json{{"event", "Pelladrome.heartbeat"}, {"payload", Json::object()}}));
+    EXPECT_EQ(backend->Collections().size(), 3u);
+
+    // The background: the user properties, then the flush writes the queue to the journal in the Library.
+    ioskit::AdvanceVirtualSeconds(12.0);
+    ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+    const double background = loop.Now();
+    manager.trackBackgroundVisit();
+    pelk::PelkUtils::waitForCoreDataThread();
+    loop.RunUntil(loop.Now() + 1.0);
+    EXPECT_TRUE(Client(manager)->queue().empty());
+    const std::vector<Json> journal = Client(manager)->journal();
+    ASSERT_EQ(journal.size(), 9u);
+    EXPECT_EQ(Kinds(journal).back(), "user_update");
+    EXPECT_EQ(journal.back()["user_update"]["pelk.session_id"], visit["pelk.session_id"]);
+    std::ifstream file(root + "/Home/Library/PelkMessaging.journal");
+    size_t lines = 0;
+    for (std::string line; std::getline(file, line);)
+        EXPECT_EQ(Json::parse(line), journal[lines++]);
+    EXPECT_EQ(lines, journal.size());
+    // The flush's background task ends 40 s later.
+    loop.RunUntil(background + 39.0);
+    EXPECT_FALSE(Logged("the marketing update should be done"));
+    loop.RunUntil(background + 41.0);
+    EXPECT_TRUE(Logged("the marketing update should be done"));
+}
+
+TEST_F(PelkAnalyticsBackEndsTest, AMarketingBackEndWithoutAppIdIsOffForTheRun)
+{
+    Json settings = BackEndSettings();
+    settings["messaging_app_id"] = 0;
+    PelkAnalyticsManager& manager = Launch(settings);
+    EXPECT_FALSE(manager.messagingEnabled());
+    EXPECT_EQ(Client(manager), nullptr);
+    EXPECT_EQ(PelkMessagingWrapper::sharedMessagingClient(), nullptr);
+    // Attribution runs on its own.
+    EXPECT_EQ(pelk::packages::AttributionPackage::shared().journal().size(), 2u);
+    ClearLog();
+    EXPECT_FALSE(pelk::PelkAnalytics::shared().getResourceAsBool("auto_account", "auto_account", false));
+    EXPECT_TRUE(Logged("The marketing-messages back end is missing or disabled"));
+}
+
+TEST_F(PelkAnalyticsBackEndsTest, ResourceReadsGameUserUpdatesAndTheButtonReachThePackage)
+{
+    pelk::setDebug(true);
+    PelkAnalyticsManager& manager = Launch(BackEndSettings());
+    pelk::PelkAnalytics& facade = pelk::PelkAnalytics::shared();
+    ClearLog();
+    EXPECT_TRUE(facade.getResourceAsBool("auto_account", "auto_account", true));
+    EXPECT_TRUE(Logged("getResource: resource not found: auto_account"));
+
+    // The service's form: typed entries; one whose value is not of its type answers the default.
+    ASSERT_TRUE(Client(manager)->loadResources(
+        R"({"success": true, "resources": [{"id": "offer", "attributes": [
+              {"name": "title", "type": "text", "value": "Welcome"},
+              {"name": "enabled", "type": "bool", "value": true},
+              {"name": "rate", "type": "number", "value": 0.25},
+              {"name": "discount", "type": "integer", "value": 20},
+              {"name": "wrong", "type": "integer", "value": "20"},
+              {"name": "huge", "type": "integer", "value": 5000000000}]}],
+            "in_app_messages": [{"trigger": "Pelladrome.RawData.fight_end", "button_action": "open_shop"}]})"));
+    Client(manager)->waitUntilIdle();
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_TRUE(Logged("the marketing resources were updated"));
+    EXPECT_EQ(facade.getResourceAsString("offer", "title", std::string("none")), "Welcome");
+    EXPECT_TRUE(facade.getResourceAsBool("offer", "enabled", false));
+    EXPECT_FLOAT_EQ(facade.getResourceAsFloat("offer", "rate", 1.0f), 0.25f);
+    EXPECT_EQ(facade.getResourceAsInt("offer", "discount", 3), 20);
+    EXPECT_EQ(facade.getResourceAsInt("offer", "wrong", 3), 3);
+    EXPECT_EQ(facade.getResourceAsInt("offer", "huge", 3), 3);
+    EXPECT_EQ(facade.getResourceAsString("offer", "missing", std::string("d")), "d");
+    EXPECT_EQ(facade.getResourceAsString("offer", "missing", std::nullopt), std::nullopt);
+    EXPECT_FALSE(facade.getResourceAsBool("offer", "title", false));
+    EXPECT_FLOAT_EQ(facade.getResourceAsFloat("other", "rate", 1.5f), 1.5f);
+
+    facade.gameUserUpdateJSON(std::string(R"({"session_id": "mine", "guild": "owls"})"));
+    pelk::PelkUtils::waitForCoreDataThread();
+    ioskit::RunLoop::Main().RunTurns(5);
+    // Only the game's own field: the SDK's user-property names are not the game's to set.
+    const std::vector<Json> queued = Client(manager)->queue();
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), Json{{"user_update", {{"guild", "owls"}}}}), 1);
+
+    // The action comes on the package's own thread.
+    std::mutex mutex;
+    std::vector<std::pair<std::string, bool>> actions;
+    const std::thread::id main = std::this_thread::get_id();
+    facade.setMessagingButtonCallback([&](const std::string& action) {
+        std::lock_guard<std::mutex> lock(mutex);
+        actions.emplace_back(action, std::this_thread::get_id() != main);
+    });
+    pelk::PelkUtils::waitForCoreDataThread();
+    manager.addEvent(Json::object(), "fight_end");
+    pelk::PelkUtils::waitForCoreDataThread();
+    Client(manager)->waitUntilIdle();
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(actions, (std::vector<std::pair<std::string, bool>>{{"open_shop", true}}));
+}
+}

@@ -269,6 +269,7 @@ TEST_F(PelkMessagingWrapperTest, TheButtonCallbackReachesTheInAppMessages)
     ASSERT_TRUE(wrapper.messagingClient()->loadResources(
         R"({"in_app_messages": [{"trigger": "Pelladrome.RawData.fight_end", "button_action": "open_shop"}]})"));
     wrapper.addEvent("fight_end", Json::object());
+    wrapper.messagingClient()->waitUntilIdle();
     EXPECT_EQ(actions, std::vector<std::string>{"open_shop"});
     wrapper.uploadToServer();
     ioskit::RunLoop::Main().RunTurns(10);

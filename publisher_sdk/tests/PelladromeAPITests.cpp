@@ -2,6 +2,7 @@
 // lines, and the event channel driven from several threads.
 #include "publisher_sdk/PelladromeAPI.h"
 
+#include "publisher_sdk/PelkMessagingWrapper.h"
 #include "publisher_sdk/PelkTexts.h"
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelkUserDefaults.h"
@@ -480,6 +481,38 @@ TEST_F(PelladromeAPITest, PushesWithoutPayloadOrWhileActiveAreNotHandedOn)
 
 namespace
 {
+TEST_F(PelladromeAPITest, PushesOfTheLaunchAndWhileNotActiveGoToTheMarketingPackage)
+{
+    pelk::PelkMessagingWrapper::resetClassState();
+    ioskit::Value aps = ioskit::Value::Dictionary();
+    aps.MutableDictionary().emplace("badge", ioskit::Value::Integer(3));
+    aps.MutableDictionary().emplace("sound", ioskit::Value::Boolean(true));
+    ioskit::Value launchPayload = ioskit::Value::Dictionary();
+    launchPayload.MutableDictionary().emplace("aps", aps);
+    launchPayload.MutableDictionary().emplace("campaign", ioskit::Value(std::string("spring")));
+    ioskit::Value options = ioskit::Value::Dictionary();
+    options.MutableDictionary().emplace(ioskit::kApplicationLaunchOptionsRemoteNotificationKey, launchPayload);
+    PelladromeAPI::didFinishLaunchingWithOptions(&options);
+
+    ioskit::Value later = ioskit::Value::Dictionary();
+    later.MutableDictionary().emplace("n", ioskit::Value::Double(1.5));
+    ioskit::Application application(std::make_unique<ioskit::ApplicationDelegate>());
+    ASSERT_TRUE(application.FinishLaunching(ioskit::Value::Dictionary()));
+    PelladromeAPI::didReceiveRemoteNotification(&later);
+    ASSERT_TRUE(application.BecomeActive());
+    PelladromeAPI::didReceiveRemoteNotification(&later);
+    ASSERT_TRUE(application.ResignActive());
+    ASSERT_TRUE(application.EnterBackground());
+    later.MutableDictionary()["n"] = ioskit::Value::Integer(2);
+    PelladromeAPI::didReceiveRemoteNotification(&later);
+    // No client yet: queued in arrival order, the active one left out.
+    const std::vector<Json> pending = pelk::PelkMessagingWrapper::pendingPushNotifications();
+    EXPECT_EQ(pending, (std::vector<Json>{{{"aps", {{"badge", 3}, {"sound", true}}}, {"campaign", "spring"}},
+                                          {{"n", 1.5}},
+                                          {{"n", 2}}}));
+    pelk::PelkMessagingWrapper::resetClassState();
+}
+
 TEST_F(PelladromeAPITest, AReachabilityChangeIsIgnoredUntilReadyAndHandledFromThen)
 {
     pelk::setDebug(true);

@@ -463,3 +463,55 @@ TEST_F(PelladromeTavixWrapperTest, TextResultsAreHeapCopiesAndANullCharacterToke
     EXPECT_TRUE(updatedLine);
 }
 }
+
+#include "publisher_sdk/PelkAnalyticsManager.h"
+#include "publisher_sdk/PelkMessagingWrapper.h"
+
+#include <thread>
+
+namespace
+{
+std::mutex s_ThreadedMutex;
+std::vector<SentMessage> s_ThreadedSent;
+std::vector<std::thread::id> s_ThreadedSenders;
+
+void RecordFromAnyThread(const char* object, const char* method, const char* text)
+{
+    std::lock_guard<std::mutex> lock(s_ThreadedMutex);
+    s_ThreadedSent.push_back({object, method, text});
+    s_ThreadedSenders.push_back(std::this_thread::get_id());
+}
+
+TEST_F(PelladromeTavixWrapperTest, AButtonActionReachesTheNamedObjectFromThePackagesThread)
+{
+    pelk::setDebug(true);
+    pelk::setScriptMessageSender(&RecordFromAnyThread);
+    pelk::PelkAnalyticsManager::resetForTesting();
+    pelk::PelkAnalyticsManager& manager = pelk::PelkAnalyticsManager::sharedManager();
+    const pelk::PelkUtils::Json settings = {{"messaging_app_id", 7}, {"messaging_api_key", "mkey"}};
+    pelk::PelkUtils::runOnCoreDataThread([&] { manager.initialize(settings); });
+    pelk::PelkUtils::waitForCoreDataThread();
+    const std::shared_ptr<pelk::packages::MessagingClient> client = manager.messagingWrapper().messagingClient();
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->loadResources(
+        R"({"in_app_messages": [{"trigger": "Pelladrome.RawData.fight_end", "button_action": "open_shop"}]})"));
+    TavixWrapper::SetMessagingButtonCallback("Shop", "OnAction");
+    pelk::PelkUtils::waitForCoreDataThread();
+    manager.addEvent(pelk::PelkUtils::Json::object(), "fight_end");
+    pelk::PelkUtils::waitForCoreDataThread();
+    client->waitUntilIdle();
+    {
+        std::lock_guard<std::mutex> lock(s_ThreadedMutex);
+        EXPECT_EQ(s_ThreadedSent, (std::vector<SentMessage>{{"Shop", "OnAction", "open_shop"}}));
+        ASSERT_EQ(s_ThreadedSenders.size(), 1u);
+        EXPECT_NE(s_ThreadedSenders[0], std::this_thread::get_id());
+        s_ThreadedSent.clear();
+        s_ThreadedSenders.clear();
+    }
+    bool logged = false;
+    for (const std::string& line : Log())
+        logged = logged || line.find("forwarding messaging button action to Tavix open_shop") != std::string::npos;
+    EXPECT_TRUE(logged);
+    pelk::PelkAnalyticsManager::resetForTesting();
+}
+}

@@ -16,6 +16,8 @@ constexpr const char* kListenerObject = "SdkProbe";
 constexpr const char* kListenerMethod = "OnSdkEvent";
 // The setting --backend points at the stand-in; its default the SDK's own production address.
 constexpr const char* kServiceAddressSetting = "sdk.production_host";
+constexpr const char* kButtonMethod = "OnButtonAction";
+constexpr const char* kResourceName = "auto_account";
 // 5 s of a 0.05 s frame clock.
 constexpr int32_t kAnalyticsDelayUpdates = 100;
 
@@ -53,8 +55,22 @@ void SdkCoreProbe::Start()
         record.eventsProductId = ravlex::StringNew("tavix-probe");
         record.eventsWriteKey = ravlex::StringNew("probe-write-key");
     }
+    if (m_Messaging != 0)
+    {
+        record.messagingAppId = 7;
+        record.messagingApiKey = ravlex::StringNew("probe-messaging-key");
+        record.messagingOptionsJSON =
+            ravlex::StringNew(R"({"messaging.push_events": ["fight_end"], "messaging.language": "fr"})");
+        record.attributionAppToken = ravlex::StringNew("probe-app-token");
+        record.attributionEnvironment = ravlex::StringNew("sandbox");
+        record.attributionEventTokensJSON =
+            ravlex::StringNew(R"({"install": "tok-install", "session": "tok-session", "sale": "tok-sale"})");
+    }
     if (m_ListenerDelay == 0)
         SetListener();
+    // Before the SDK starts: no marketing package, so the read answers its default.
+    if (m_Messaging != 0)
+        LogResource();
     sdk_calls::Initialize(4242, ravlex::StringNew("MiXeDKey"), &record);
 }
 
@@ -87,7 +103,13 @@ void SdkCoreProbe::OnSdkEvent(ravlex::String* event)
     const std::string name = ravlex::StringToUtf8(event);
     Log("SDK probe: frame " + std::to_string(m_Updates) + " event " + name);
     if (name == "PELK_API_EVENT_READY" && m_ReadyUpdate == 0)
+    {
         m_ReadyUpdate = m_Updates;
+        if (m_Messaging != 0)
+            sdk_calls::SetMessagingButtonCallback(ravlex::StringNew(kListenerObject), ravlex::StringNew(kButtonMethod));
+    }
+    if (name == "PELK_API_EVENT_MESSAGING_RESOURCES_UPDATED" && m_Messaging != 0)
+        LogResource();
     if (m_ShowUser != 0)
     {
         ravlex::String* name = sdk_calls::GetUsername();
@@ -96,6 +118,19 @@ void SdkCoreProbe::OnSdkEvent(ravlex::String* event)
             (sdk_calls::IsGuest() ? "True" : "False"));
     }
     sdk_calls::ConfirmMessageReceived(event);
+}
+
+void SdkCoreProbe::OnButtonAction(ravlex::String* action)
+{
+    Log("SDK probe: frame " + std::to_string(m_Updates) + " button " + ravlex::StringToUtf8(action));
+}
+
+void SdkCoreProbe::LogResource()
+{
+    const bool value =
+        sdk_calls::GetResourceAsBool(ravlex::StringNew(kResourceName), ravlex::StringNew(kResourceName), false);
+    Log("SDK probe: frame " + std::to_string(m_Updates) + " resource " + kResourceName + " " +
+        (value ? "True" : "False"));
 }
 
 } // namespace e2e_scripts
@@ -108,9 +143,11 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkCoreProbe, "Assembly-CSharp.dll", "E2E", "Sd
     b.Field("m_ListenerObject", &Probe::m_ListenerObject);
     b.Field("m_ShowUser", &Probe::m_ShowUser);
     b.Field("m_Analytics", &Probe::m_Analytics);
+    b.Field("m_Messaging", &Probe::m_Messaging);
     b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
     b.Field("m_ReadyUpdate", &Probe::m_ReadyUpdate, ravlex::FieldAttributes::Private);
     b.Method("Start", &Probe::Start);
     b.Method("Update", &Probe::Update);
     b.Method("OnSdkEvent", &Probe::OnSdkEvent);
+    b.Method("OnButtonAction", &Probe::OnButtonAction);
 }

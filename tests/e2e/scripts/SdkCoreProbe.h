@@ -8,7 +8,12 @@
 // _GetUsername, "(none)" for no name, and _IsGuest). With m_Analytics set the record carries the event-analytics
 // project "tavix-probe" and its write key, and 100 updates (5 s of a 0.05 s frame clock) after the ready event the
 // probe sets the common properties {"level": 3}, adds the game's event "fight_end" {"score": 120} and logs
-// "SDK probe: frame N sdk_version I" (_GetAutoIntProperty).
+// "SDK probe: frame N sdk_version I" (_GetAutoIntProperty). With m_Messaging set the record carries the marketing
+// app id 7, its key, the options (push events ["fight_end"], the language "fr") and the attribution app token, the
+// environment "sandbox" and the three event tokens; after the ready event the probe names its own object and
+// OnButtonAction for _SetMessagingButtonCallback, each action it receives logs "SDK probe: frame N button ACTION",
+// and before _Initialize and after the resources-updated event it logs "SDK probe: frame N resource auto_account
+// True|False" (_GetResourceAsBool with the default false).
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -25,6 +30,7 @@ struct SdkCoreProbe : TavixEngine::MonoBehaviour {
     ravlex::String* m_ListenerObject = nullptr;  // the object named as listener; null or empty: "SdkProbe", its own
     int32_t m_ShowUser = 0;  // non-zero: the user entry points' answers after each event
     int32_t m_Analytics = 0;  // non-zero: the analytics project, and the game's event after the ready one
+    int32_t m_Messaging = 0;  // non-zero: the marketing and attribution back ends, their resource and button
     int32_t m_Updates = 0;
     int32_t m_ReadyUpdate = 0;  // the update the ready event arrived in
 
@@ -34,6 +40,8 @@ struct SdkCoreProbe : TavixEngine::MonoBehaviour {
     void Start();
     void Update();
     void OnSdkEvent(ravlex::String* event);
+    void OnButtonAction(ravlex::String* action);
+    void LogResource();
     void SetListener();
 };
 
