@@ -513,6 +513,44 @@ TEST_F(PelladromeAPITest, PushesOfTheLaunchAndWhileNotActiveGoToTheMarketingPack
     pelk::PelkMessagingWrapper::resetClassState();
 }
 
+TEST_F(PelladromeAPITest, APushOfTheLargestPayloadNestedDeepCrossesWhole)
+{
+    pelk::PelkMessagingWrapper::resetClassState();
+    // 32 levels, as deep as the platform delivers, padded to its 2,048 bytes; and one far deeper than any payload.
+    const auto nested = [](int depth, const std::string& leaf) {
+        ioskit::Value value(leaf);
+        for (int i = 0; i < depth; ++i)
+        {
+            ioskit::Value outer = ioskit::Value::Dictionary();
+            outer.MutableDictionary().emplace("a", std::move(value));
+            value = std::move(outer);
+        }
+        return value;
+    };
+    const std::string pad(2048 - 32 * 6, 'p');
+    ioskit::Value deep = nested(32, pad);
+    ioskit::Value deeper = nested(500, "x");
+    PelladromeAPI::didReceiveRemoteNotification(&deep);
+    PelladromeAPI::didReceiveRemoteNotification(&deeper);
+    const std::vector<Json> pending = pelk::PelkMessagingWrapper::pendingPushNotifications();
+    ASSERT_EQ(pending.size(), 2u);
+    const Json* node = &pending[0];
+    for (int i = 0; i < 32; ++i)
+        node = &(*node)["a"];
+    EXPECT_EQ(*node, pad);
+    // Below the SDK's bound the rest is null, and nothing recursed without limit.
+    node = &pending[1];
+    int depth = 0;
+    while (node->is_object())
+    {
+        node = &(*node)["a"];
+        ++depth;
+    }
+    EXPECT_TRUE(node->is_null());
+    EXPECT_EQ(depth, 65);
+    pelk::PelkMessagingWrapper::resetClassState();
+}
+
 TEST_F(PelladromeAPITest, AReachabilityChangeIsIgnoredUntilReadyAndHandledFromThen)
 {
     pelk::setDebug(true);
