@@ -114,7 +114,8 @@ expected = {
              '"><meta name="panel-api" content="1.3.0.0"><meta name="panel-debug" content="true"></head><body>' +
              '<script type="application/json" id="bridge-messages">' + dumps(publisher["bridge_messages"]) +
              '</script></body></html>',
-    "resources": dumps({"success": True, "resources": publisher["resources"]}),
+    "resources": dumps({"success": True, "resources": publisher["resources"],
+                        "in_app_messages": publisher.get("in_app_messages", [])}),
     "analytics": dumps({"success": True, "stored": len(json.loads(fields["m_Batch"])["events"])}),
 }
 for step, text in expected.items():
