@@ -11,7 +11,8 @@
 # analytics start in the second run only, each event's line and its one forward, the badge lines, the sign-in
 # behaviour's and the reporter's lines, the reminder in the home's notification store (and in the second run the
 # badge-clearing entry first), the game-services store (the launch achievement complete, the other at 40 and then
-# 50), the stand-in's session checks under the settings' game id, and that no line holds the API key.
+# 50), the stand-in's session checks under the settings' game id with the first run's marketing resources fetch, and
+# that no line holds the API key.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -235,9 +236,13 @@ for number, run in enumerate(["first", "second"], 1):
                   store[0].get("fireDate") == (fire - reference).total_seconds(),
                   f"{run}: the stored reminder is not the logged one: {store[0]}")
     requests = [json.loads(l) for l in open(f"{work}/{run}/requests.txt") if l.strip()]
+    # The settings' marketing app id and key start the marketing package, which fetches its resources once; the
+    # seed's remote configuration turns the marketing back end off from the next launch on.
+    marketing = [("GET", "/messaging/resources.json", None)] if run == "first" else []
     check([(r["method"], r["path"], r["values"].get("query")) for r in requests] ==
-          [("GET", f"/games_redirect/{game_id}", "register_gameplay=true")],
-          f"{run}: the stand-in's requests are not the registering check under the game id: {requests}")
+          [("GET", f"/games_redirect/{game_id}", "register_gameplay=true")] + marketing,
+          f"{run}: the stand-in's requests are not the registering check under the game id and the marketing "
+          f"package's resources fetch: {requests}")
     check(not any(api_key in l for l in lines), f"{run}: a line holds the API key")
 
 rows = sqlite3.connect(f"{app_home}/Library/GameKit/achievements.sqlite").execute(
