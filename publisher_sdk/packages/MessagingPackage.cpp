@@ -59,8 +59,15 @@ void MessagingClient::workLoop()
     for (;;)
     {
         m_WorkChanged.wait(lock, [this] { return m_Stopping || !m_Work.empty(); });
-        if (m_Work.empty())
+        if (m_Stopping)
+        {
+            // A client going away starts nothing more; what waited for it no longer holds the clock.
+            for (size_t i = 0; i < m_Work.size(); ++i)
+                ioskit::RunLoop::Main().EndBackgroundWork();
+            m_Work.clear();
+            m_WorkChanged.notify_all();
             return;
+        }
         std::function<void()> work = std::move(m_Work.front());
         m_Work.pop_front();
         m_WorkRunning = true;

@@ -55,7 +55,7 @@ class MessagingClient
 {
 public:
     MessagingClient(int64_t appId, std::string apiKey, std::string userId, MessagingConfig config);
-    // Waits for the work its thread holds, then stops it.
+    // Waits for the work its thread is running, drops what has not begun, then stops the thread.
     ~MessagingClient();
     MessagingClient(const MessagingClient&) = delete;
     MessagingClient& operator=(const MessagingClient&) = delete;
