@@ -399,9 +399,12 @@ void PelkAnalyticsManager::trackBackgroundVisit()
         m_LastSessionLengthTimestamp.reset();
         ManagerStore().setObject(ioskit::Value::Date(now() - ioskit::kUnixSecondsAtReferenceDate), kBackgroundTime);
         ManagerStore().synchronize();
+        // The hand-over to the back ends may outlast the move to the background.
+        const PelkUtils::MainBackgroundTask task = PelkUtils::beginMainBackgroundTask(kTaskExpiredLog);
         if (m_MessagingEnabled.load())
             m_MessagingWrapper->pelkUserUpdate(pelladromeProperties());
         registerRetentionAndUpload(true);
+        PelkUtils::endMainBackgroundTask(task);
     });
 }
 
@@ -442,7 +445,11 @@ void PelkAnalyticsManager::uploadEvents(bool flush)
         if (!m_EventsEnabled || !analyticsReady() || !m_EventsClient)
             return;
         // The upload runs as the application's background work, so it may finish after the move to the background.
-        m_EventsClient->uploadWithCompletion([](bool) { PELK_DEBUG("%s", kEventsTaskDoneLog); });
+        const PelkUtils::MainBackgroundTask task = PelkUtils::beginMainBackgroundTask(kEventsTaskExpiredLog);
+        m_EventsClient->uploadWithCompletion([task](bool) {
+            PELK_DEBUG("%s", kEventsTaskDoneLog);
+            PelkUtils::endMainBackgroundTask(task);
+        });
     });
 }
 

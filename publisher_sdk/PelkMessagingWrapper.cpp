@@ -9,7 +9,6 @@
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelladromeAPI.h"
 
-#include "kits/ios/BackgroundTasks.h"
 #include "kits/ios/RunLoop.h"
 
 #include <mutex>
@@ -318,15 +317,10 @@ void PelkMessagingWrapper::uploadToServer()
     std::shared_ptr<packages::MessagingClient> client = m_MessagingClient;
     PelkUtils::runOnMainThread([client] {
         client->sendQueuedEvents();
-        // The task is the main thread's, as are its expiry and its end.
-        auto task = std::make_shared<ioskit::BackgroundTaskId>(0);
-        *task = ioskit::BeginBackgroundTask([task] {
-            PELK_DEBUG("%s", kMessagingUploadExpiredLog);
-            ioskit::EndBackgroundTask(*task);
-        });
+        const PelkUtils::MainBackgroundTask task = PelkUtils::beginMainBackgroundTask(kMessagingUploadExpiredLog);
         ioskit::RunLoop::Main().PerformAfterDelay(kUploadTaskSeconds, [task] {
             PELK_DEBUG("%s", kMessagingUploadDoneLog);
-            ioskit::EndBackgroundTask(*task);
+            PelkUtils::endMainBackgroundTask(task);
         });
     });
 }

@@ -6,6 +6,7 @@
 
 #include "publisher_sdk/PelkSettings.h"
 
+#include "kits/ios/BackgroundTasks.h"
 #include "kits/ios/Dispatch.h"
 #include "kits/ios/ReachabilityMonitor.h"
 #include "kits/ios/RunLoop.h"
@@ -143,6 +144,23 @@ void runOnMainThread(Task task)
         return;
     }
     ioskit::DispatchMainAsync(std::move(task));
+}
+
+MainBackgroundTask beginMainBackgroundTask(const char* expiredLog)
+{
+    auto task = std::make_shared<uint64_t>(0);
+    runOnMainThread([task, expiredLog] {
+        *task = ioskit::BeginBackgroundTask([task, expiredLog] {
+            PELK_DEBUG("%s", expiredLog);
+            ioskit::EndBackgroundTask(*task);
+        });
+    });
+    return task;
+}
+
+void endMainBackgroundTask(const MainBackgroundTask& task)
+{
+    ioskit::DispatchMainAsync([task] { ioskit::EndBackgroundTask(*task); });
 }
 
 void runSyncOnMainThread(Task task)

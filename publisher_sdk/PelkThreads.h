@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ioskit
@@ -52,6 +53,12 @@ void runSyncOnMainThread(Task task);
 // As runSyncOnMainThread with a limit: true when the task ran within it (at once on the main queue); a task that
 // missed the limit still runs once, later.
 bool runSyncOnMainThreadWithTimeout(double seconds, Task task);
+// A background task of the application's, begun and ended on the main queue whichever thread asks (the platform's
+// tasks are the main thread's): its expiry writes the debug line and ends it. The end is always posted, after
+// the begin, so it finds its task.
+using MainBackgroundTask = std::shared_ptr<uint64_t>;
+MainBackgroundTask beginMainBackgroundTask(const char* expiredLog);
+void endMainBackgroundTask(const MainBackgroundTask& task);
 // Posts the notification on the default centre from the main queue, later.
 void createNotification(const std::string& name, const void* object);
 // The observer's callback for notifications of that name from any sender.

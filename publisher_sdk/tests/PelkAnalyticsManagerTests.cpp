@@ -9,6 +9,7 @@
 #include "publisher_sdk/PelkUserDefaults.h"
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
+#include "kits/ios/BackgroundTasks.h"
 #include "kits/ios/Clock.h"
 #include "kits/ios/HostDate.h"
 #include "kits/ios/UserDefaults.h"
@@ -55,7 +56,9 @@ public:
     void uploadWithCompletion(const std::function<void(bool)>& completion) override
     {
         ++uploads;
-        if (completion)
+        if (holdUploads)
+            held.push_back(completion);
+        else if (completion)
             completion(true);
     }
     std::vector<std::string> Collections()
@@ -79,6 +82,9 @@ public:
     std::vector<Recorded> events;
     bool throwNext = false;
     int uploads = 0;
+    // Uploads that never finish: their completions wait here.
+    bool holdUploads = false;
+    std::vector<std::function<void(bool)>> held;
 };
 
 class PelkAnalyticsManagerTest : public pelk_test::SdkTestFixture
@@ -238,6 +244,45 @@ TEST_F(PelkAnalyticsManagerTest, SessionsEndAfterABackgroundOfMoreThan300Seconds
     const std::vector<std::string> names = backend->Collections();
     EXPECT_EQ(names.back(), "session_starts");
     EXPECT_EQ(names[names.size() - 2], "session_ends");
+}
+
+TEST_F(PelkAnalyticsManagerTest, TheBackgroundVisitAndEachUploadRunAsBackgroundTasksThatExpireAfter180Seconds)
+{
+    pelk::setDebug(true);
+    PelkAnalyticsManager& manager = Launch(Settings());
+    ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+    loop.RunUntil(loop.Now() + 0.5);
+    const size_t before = ioskit::OpenBackgroundTaskCount();
+
+    // An upload that never finishes keeps its task open until the platform's limit; the visit's own task ended
+    // with its work.
+    backend->holdUploads = true;
+    const int uploads = backend->uploads;
+    const double background = loop.Now();
+    manager.trackBackgroundVisit();
+    pelk::PelkUtils::waitForCoreDataThread();
+    loop.RunUntil(background + 1.0);
+    ASSERT_EQ(backend->uploads, uploads + 1);
+    EXPECT_EQ(ioskit::OpenBackgroundTaskCount(), before + 1);
+    loop.RunUntil(background + 179.0);
+    EXPECT_FALSE(Logged("event-analytics upload task expired"));
+    loop.RunUntil(background + 181.0);
+    EXPECT_TRUE(Logged("event-analytics upload task expired"));
+    EXPECT_EQ(ioskit::OpenBackgroundTaskCount(), before);
+
+    // A finished upload ends its task at once: nothing is left open and nothing expires.
+    backend->holdUploads = false;
+    OnWork([&] { manager.trackForegroundVisit(); });
+    const double second = loop.Now();
+    manager.trackBackgroundVisit();
+    pelk::PelkUtils::waitForCoreDataThread();
+    loop.RunUntil(second + 1.0);
+    EXPECT_EQ(backend->uploads, uploads + 2);
+    EXPECT_EQ(ioskit::OpenBackgroundTaskCount(), before);
+    EXPECT_TRUE(Logged("event-analytics upload task finished"));
+    loop.RunUntil(second + 200.0);
+    EXPECT_FALSE(Logged("add event task expired"));
+    EXPECT_EQ(ioskit::OpenBackgroundTaskCount(), before);
 }
 
 TEST_F(PelkAnalyticsManagerTest, ALaunchAfterARunThatEndedInTheForegroundReportsACrash)
