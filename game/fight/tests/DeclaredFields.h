@@ -1,50 +1,60 @@
-// DeclaredFields: what the fight's declared classes store, read back through the runtime's reflection: a class's
-// own fields in declaration order with the values a newly constructed instance holds, as the engine makes one.
+// DeclaredFields: reading a registered class's instance fields through the runtime's reflection, as a scene's
+// stored data reaches them: their names in declaration order and one field's value by name and type.
 #pragma once
 
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/InternalCall.h"
+#include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/Object.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace fight_tests {
+namespace fight_test {
 
-// A behaviour's constructor tells the engine, which this program does not have: after this, constructing one
-// here runs its constructor and nothing more.
-void AllowBehaviourConstruction();
-
-// Each field the object's class declares (its bases' left out), in declaration order, with its value as text:
-// true/false, decimal numbers, "(x, y)" for a vector, "(x, y, w, h)" for a rectangle, a quoted text, "null", or
-// "a <class name>" for any other object.
-using FieldDefaults = std::vector<std::pair<std::string, std::string>>;
-FieldDefaults DeclaredFieldDefaults(ravlex::Object* object);
-
-// The registered namespace and name of the class, as "TavixGame.PlayerFighter".
-std::string FullName(const ravlex::Class* klass);
-
-template <class T>
-ravlex::Object* Construct()
+// The class's own instance fields (statics left out), in registration order.
+inline std::vector<std::string> InstanceFieldNames(const ravlex::Class* klass)
 {
-    AllowBehaviourConstruction();
+    std::vector<std::string> names;
+    for (const ravlex::Field* field : klass->fields)
+        if ((field->flags & ravlex::FieldAttributes::Static) == 0)
+            names.push_back(field->name);
+    return names;
+}
+
+// A behaviour made by its own constructor, its field initialisers applied, with no engine object behind it (the
+// tests run without the engine, whose constructor call would bind one).
+template <class T>
+T* NewBehaviour()
+{
+    static const bool unbound = [] {
+        ravlex::RegisterInternalCall<void(ravlex::Object*)>("TavixEngine.MonoBehaviour::.ctor()",
+                                                            [](ravlex::Object*) {});
+        return true;
+    }();
+    (void)unbound;
     return ravlex::New<T>();
 }
 
-// One declared class: its registered full name, and its own fields with a new instance's values.
-struct DeclaredClass {
-    const char* fullName;
-    const ravlex::Class* klass;
-    ravlex::Object* (*construct)();
-    FieldDefaults fields;
-};
-
-template <class T>
-DeclaredClass Declared(const char* fullName, FieldDefaults fields)
+// The value of the named instance field of object's class or a parent; a missing field or one of another type
+// fails the test and answers V's default.
+template <class V>
+V FieldValue(const ravlex::Object* object, const char* name)
 {
-    return {fullName, ravlex::ClassOf<T>(), &Construct<T>, std::move(fields)};
+    for (const ravlex::Class* klass = object->runtimeClass; klass != nullptr; klass = klass->parent)
+        for (const ravlex::Field* field : klass->fields) {
+            if (field->name != name || (field->flags & ravlex::FieldAttributes::Static) != 0)
+                continue;
+            if (field->type != ravlex::detail::TypeOf<V>()) {
+                ADD_FAILURE() << name << " is not stored as the type asked for";
+                return V{};
+            }
+            return *reinterpret_cast<const V*>(reinterpret_cast<const unsigned char*>(object) + field->offset);
+        }
+    ADD_FAILURE() << "no field " << name;
+    return V{};
 }
 
-// Expects the class registered under its full name below the parent, and a new instance's own fields.
-void ExpectDeclared(const DeclaredClass& declared, const ravlex::Class* parent);
-
-} // namespace fight_tests
+} // namespace fight_test

@@ -2,7 +2,7 @@
 // empty by the constructor; the power button stores nothing.
 #include "game/fight/FightHud.h"
 #include "game/fight/PowerButton.h"
-#include "game/fight/tests/DeclaredFields.h"
+#include "game/fight/tests/FieldDefaults.h"
 
 #include "kits/ravlex/Metadata.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 TEST(FightHud, StoresCountersBarsMeterAndPowerInOrder)
 {
-    fight_tests::ExpectDeclared(
-        fight_tests::Declared<game::FightHud>(
+    fight_test::ExpectDeclared(
+        fight_test::Declared<game::FightHud>(
             "TavixGame.FightHud",
             {{"scoreCounter", "null"}, {"tallyCounter", "null"}, {"chargesCounter", "null"},
              {"multiplierCounter", "null"}, {"stageCounter", "null"}, {"playerBar", "null"}, {"bossBar", "null"},
@@ -26,16 +26,15 @@ TEST(FightHud, StoresCountersBarsMeterAndPowerInOrder)
 
 TEST(FightHud, EachHudStartsWithAnEmptyButtonListOfItsOwn)
 {
-    auto* hud = static_cast<game::FightHud*>(fight_tests::Construct<game::FightHud>());
+    game::FightHud* hud = fight_test::NewBehaviour<game::FightHud>();
     ASSERT_NE(hud->powerButtons, nullptr);
     EXPECT_EQ(hud->powerButtons->Count(), 0);
-    EXPECT_NE(static_cast<game::FightHud*>(fight_tests::Construct<game::FightHud>())->powerButtons,
-              hud->powerButtons);
+    EXPECT_NE(fight_test::NewBehaviour<game::FightHud>()->powerButtons, hud->powerButtons);
 }
 
 TEST(FightHud, ThePowerButtonIsABehaviourWithoutFields)
 {
-    fight_tests::ExpectDeclared(fight_tests::Declared<game::PowerButton>("TavixGame.PowerButton", {}),
+    fight_test::ExpectDeclared(fight_test::Declared<game::PowerButton>("TavixGame.PowerButton", {}),
                                 ravlex::ClassOf<TavixEngine::MonoBehaviour>());
 }
 

@@ -1,12 +1,11 @@
-// DeclaredFields: the reflection reads of the fight's declared classes.
-#include "game/fight/tests/DeclaredFields.h"
+// FieldDefaults: the reflection reads of the fight's declared classes.
+#include "game/fight/tests/FieldDefaults.h"
 
 #include "scripting/script/Rect.h"
 #include "scripting/script/Vector2.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Corlib.h"
-#include "kits/ravlex/InternalCall.h"
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/Reflection.h"
 #include "kits/ravlex/String.h"
@@ -16,11 +15,9 @@
 #include <cstdint>
 #include <sstream>
 
-namespace fight_tests {
+namespace fight_test {
 
 namespace {
-
-void NoEngineObject(ravlex::Object*) {}
 
 std::string FloatText(float value)
 {
@@ -58,15 +55,6 @@ std::string ValueText(ravlex::Object* value)
 
 } // namespace
 
-void AllowBehaviourConstruction()
-{
-    static const bool registered = [] {
-        ravlex::RegisterInternalCall<void(ravlex::Object*)>("TavixEngine.MonoBehaviour::.ctor()", &NoEngineObject);
-        return true;
-    }();
-    (void)registered;
-}
-
 FieldDefaults DeclaredFieldDefaults(ravlex::Object* object)
 {
     using ravlex::BindingFlags;
@@ -92,4 +80,4 @@ void ExpectDeclared(const DeclaredClass& declared, const ravlex::Class* parent)
     EXPECT_EQ(DeclaredFieldDefaults(declared.construct()), declared.fields);
 }
 
-} // namespace fight_tests
+} // namespace fight_test
