@@ -7,7 +7,8 @@
 # without the stand-in; other arguments go to the player (--frames N stops after N frames instead of 120,
 # --bundle FOLDER plays FOLDER/Data, --screen WxH[@scale] sets the screen, --virtual-time runs on virtual time,
 # --frame-clock SECONDS gives every frame that duration, --screenshot PATH keeps the last frame as a PNG;
-# docs/player.md lists them all, docs/backend.md the stand-in).
+# docs/player.md lists them all, docs/backend.md the stand-in). The addresses the game opens (the rating page) are
+# appended to build/opened-urls.txt by scripts/record-url.sh, not opened on the host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 offline=0
@@ -32,6 +33,8 @@ done
 if [ "$frames_given" -eq 0 ]; then
   set -- --frames 120 "$@"
 fi
+export TAVIX_OPENED_URLS="$PWD/build/opened-urls.txt"
+set -- --url-opener "$PWD/scripts/record-url.sh" "$@"
 if [ "$offline" -eq 1 ]; then
   exec ./build/tavix-player "$@"
 fi

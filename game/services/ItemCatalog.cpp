@@ -112,6 +112,16 @@ int64_t& ProfileLevel(PlayerProfileData* profile, int32_t index)
 
 }  // namespace
 
+JsonValueNode* ItemCatalog::LoadedItems()
+{
+    return ravlex::NullCheck(items);
+}
+
+PrefsStore* ItemCatalog::LoadedPrefs()
+{
+    return ravlex::NullCheck(prefs);
+}
+
 ravlex::String* ItemCatalog::LevelsKey()
 {
     return ItemText(names::kCfgLevels);
@@ -161,7 +171,7 @@ void ItemCatalog::ReloadItemsFrom(ravlex::String* itemsDocument)
 
 JsonValueNode* ItemCatalog::Item(ravlex::String* name)
 {
-    return items->GetByKey(name);
+    return LoadedItems()->GetByKey(name);
 }
 
 JsonValueNode* ItemCatalog::ItemMember(ravlex::String* name, ravlex::String* key)
@@ -180,13 +190,14 @@ float ItemCatalog::GetStatValue(ravlex::String* name)
 {
     ravlex::String* rankKey = ItemText(names::kPrefRank);
     if (TextIs(name, names::kStatRankValue)) {
-        JsonValueNode* rank = rankTable != nullptr ? rankTable->GetAt(prefs->GetInt(rankKey)) : nullptr;  // raw
+        const int32_t stored = LoadedPrefs()->GetInt(rankKey);
+        JsonValueNode* rank = rankTable != nullptr ? rankTable->GetAt(stored) : nullptr;  // raw
         return rank != nullptr ? MemberOf(rank, ItemText(names::kRankValue))->GetFloat() : 0.0f;  // null tests: plain
     }
     if (TextIs(name, names::kPrefRank))
-        return static_cast<float>(prefs->GetInt(rankKey));
+        return static_cast<float>(LoadedPrefs()->GetInt(rankKey));
     if (IndexIn(name, kLevelledStats) >= 0)
-        return GetLevelValue(name, prefs->GetInt(name));
+        return GetLevelValue(name, LoadedPrefs()->GetInt(name));
     if (IndexIn(name, kFixedStats) >= 0)
         return ItemMember(name, ItemText(names::kLevelValue))->GetFloat();
     return 0.0f;
@@ -220,18 +231,19 @@ int32_t ItemCatalog::GetMaxLevelForRank(ravlex::String* item, int32_t rank)
 
 int32_t ItemCatalog::GetMaxLevelForCurrentRank(ravlex::String* item)
 {
-    return GetMaxLevelForRank(item, prefs->GetInt(ItemText(names::kPrefRank)));
+    return GetMaxLevelForRank(item, LoadedPrefs()->GetInt(ItemText(names::kPrefRank)));
 }
 
 bool ItemCatalog::IsLockedByRank(ravlex::String* item)
 {
-    return prefs->GetInt(ItemText(names::kPrefRank)) < ItemMember(item, ItemText(names::kRequiredRank))->GetInt();
+    return LoadedPrefs()->GetInt(ItemText(names::kPrefRank)) <
+           ItemMember(item, ItemText(names::kRequiredRank))->GetInt();
 }
 
 bool ItemCatalog::IsAtLevelCap(ravlex::String* item, ravlex::String* group)
 {
     if (TextIs(group, names::kUpgradeGroupLocal))
-        return prefs->GetInt(item) >= GetMaxLevelForCurrentRank(item);
+        return LoadedPrefs()->GetInt(item) >= GetMaxLevelForCurrentRank(item);
     // The profile's strike, defence and budget levels; any other item is capped when its rank allows no level.
     const char* const capped[] = {names::kItemStrike, names::kItemDefence, names::kCfgBudget};
     switch (IndexIn(item, capped)) {
@@ -257,8 +269,8 @@ bool ItemCatalog::NoneAtLevelCap(ravlex::String* group)
 ravlex::List<JsonValueNode*>* ItemCatalog::ItemsWithEffect(ravlex::String* effects)
 {
     auto* found = ravlex::New<ravlex::List<JsonValueNode*>>();
-    for (int32_t i = 0; i < items->Count(); ++i) {
-        JsonValueNode* item = items->GetAt(i);
+    for (int32_t i = 0; i < LoadedItems()->Count(); ++i) {
+        JsonValueNode* item = LoadedItems()->GetAt(i);
         if (ravlex::StringEquals(JsonValueNode::ToText(MemberOf(item, ItemText(names::kItemEffects))), effects))
             found->Add(item);
     }
@@ -272,22 +284,22 @@ int32_t ItemCatalog::GetContinuePrice()
 
 void ItemCatalog::SetRank(int32_t rank)
 {
-    prefs->SetValue(ItemText(names::kPrefRank), ravlex::BoxValue(rank));
+    LoadedPrefs()->SetValue(ItemText(names::kPrefRank), ravlex::BoxValue(rank));
 }
 
 void ItemCatalog::SetUpgradeALevel(int32_t level)
 {
-    prefs->SetValue(ItemText(names::kItemUpgradeA), ravlex::BoxValue(level));
+    LoadedPrefs()->SetValue(ItemText(names::kItemUpgradeA), ravlex::BoxValue(level));
 }
 
 void ItemCatalog::SetUpgradeBLevel(int32_t level)
 {
-    prefs->SetValue(ItemText(names::kItemUpgradeB), ravlex::BoxValue(level));
+    LoadedPrefs()->SetValue(ItemText(names::kItemUpgradeB), ravlex::BoxValue(level));
 }
 
 int32_t ItemCatalog::LoadPremiumBalance()
 {
-    premiumBalanceCache = prefs->GetInt(ItemText(names::kPrefPremiumCurrency));
+    premiumBalanceCache = LoadedPrefs()->GetInt(ItemText(names::kPrefPremiumCurrency));
     return premiumBalanceCache;
 }
 
@@ -298,7 +310,7 @@ void ItemCatalog::StorePremiumBalance()
                                                      ravlex::Int32ToString(premiumBalanceCache, nullptr)));
         premiumBalanceCache = 0;
     }
-    prefs->SetValue(ItemText(names::kPrefPremiumCurrency), ravlex::BoxValue(premiumBalanceCache));
+    LoadedPrefs()->SetValue(ItemText(names::kPrefPremiumCurrency), ravlex::BoxValue(premiumBalanceCache));
 }
 
 PlayerProfileData* ItemCatalog::Profile()
@@ -315,13 +327,13 @@ int32_t ItemCatalog::ProfileLevelOf(ravlex::String* name)
 int32_t ItemCatalog::ConsumableCap()
 {
     ravlex::String* capacity = ItemText(names::kItemCapacity);
-    return static_cast<int32_t>(GetLevelValue(capacity, prefs->GetInt(capacity)));
+    return static_cast<int32_t>(GetLevelValue(capacity, LoadedPrefs()->GetInt(capacity)));
 }
 
 void ItemCatalog::AddToTotal(const char* key, int32_t amount)
 {
     ravlex::String* total = ItemText(key);
-    prefs->SetValue(total, ravlex::BoxValue(prefs->GetInt(total) + amount));
+    LoadedPrefs()->SetValue(total, ravlex::BoxValue(LoadedPrefs()->GetInt(total) + amount));
 }
 
 bool ItemCatalog::TryBuy(ravlex::String* name)
@@ -332,7 +344,7 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
     ravlex::String* currency = JsonValueNode::ToText(ItemMember(name, ItemText(names::kItemCurrency)));
     const bool premium = TextContains(currency, names::kPrefPremiumCurrency);
     ravlex::String* currencyKey = ItemText(premium ? names::kPrefPremiumCurrency : names::kPrefCommonCurrency);
-    const int32_t balance = prefs->GetInt(currencyKey);
+    const int32_t balance = LoadedPrefs()->GetInt(currencyKey);
     lastCurrencyKey = currencyKey;
 
     // The price.
@@ -340,12 +352,12 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
     int32_t price = 0;
     const bool profileItem = TextContains(name, names::kProfileItemMarker);
     if (ItemMember(name, ItemText(names::kItemLevelled))->GetBool()) {
-        const int32_t level = profileItem ? ProfileLevelOf(name) : prefs->GetInt(name);
+        const int32_t level = profileItem ? ProfileLevelOf(name) : LoadedPrefs()->GetInt(name);
         price = LevelMember(name, level, ItemText(names::kLevelPrice))->GetInt();
     } else if (TextContains(name, names::kFixedPriceMarker)) {
         price = ItemMember(name, ItemText(names::kItemPrice))->GetInt();
     } else if (TextIs(name, names::kItemConsumable)) {
-        const int32_t count = prefs->GetInt(ItemText(names::kPrefPowerCharges));
+        const int32_t count = LoadedPrefs()->GetInt(ItemText(names::kPrefPowerCharges));
         if (TextIs(JsonValueNode::ToText(ItemMember(name, ItemText(names::kItemKind))), names::kItemConsumable) &&
             count < ConsumableCap()) {
             price = LevelMember(name, count, ItemText(names::kItemPrice))->GetInt();
@@ -367,7 +379,7 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
     if (bought && !premium) {
         bought = price <= balance;
         if (bought) {
-            prefs->SetValue(currencyKey, ravlex::BoxValue(balance - price));
+            LoadedPrefs()->SetValue(currencyKey, ravlex::BoxValue(balance - price));
             AddToTotal(names::kStatSpentCommon, price);
             ApplyPurchase(name, currencyKey, price);
         }
@@ -421,7 +433,7 @@ void ItemCatalog::OnPremiumSpendReply(int32_t code, BackendReply* reply)
     const int64_t confirmed = ravlex::NullCheck(reply)->GetData<int64_t>();
     TavixEngine::Debug::Log(
         ravlex::StringConcat(ItemText(names::kLogPremiumSpendOk), ravlex::Int64ToString(confirmed, nullptr)));
-    prefs->SetValue(ItemText(names::kPrefPremiumCurrency), ravlex::BoxValue(confirmed));
+    LoadedPrefs()->SetValue(ItemText(names::kPrefPremiumCurrency), ravlex::BoxValue(confirmed));
     AddToTotal(names::kStatSpentPremium, lastPrice);
     ApplyPurchase(lastItemName, lastCurrencyKey, lastPrice);
     if (onPremiumSuccess != nullptr)  // raw null test: a delegate
@@ -447,12 +459,12 @@ void ItemCatalog::ApplyPurchase(ravlex::String* name, ravlex::String*, int32_t)
     if (ItemMember(name, ItemText(names::kItemLevelled))->GetBool()) {
         const bool consumable = TextIs(kind, names::kItemConsumable);
         if (TextContains(effects, names::kEffectLevelUp) || !consumable)
-            prefs->SetValue(name, ravlex::BoxValue(prefs->GetInt(name) + 1));
+            LoadedPrefs()->SetValue(name, ravlex::BoxValue(LoadedPrefs()->GetInt(name) + 1));
         if (!TextContains(effects, names::kEffectLevelUp) && (consumable || TextIs(kind, names::kItemCapacity)))
             EventHub::Raise(consumablesChanged);
     }
     if (TextContains(effects, names::kEffectUnlock))
-        prefs->SetSlotValue(ItemText(names::kPrefBoostSlots), name, ravlex::BoxValue(true));
+        LoadedPrefs()->SetSlotValue(ItemText(names::kPrefBoostSlots), name, ravlex::BoxValue(true));
     if (TextContains(effects, names::kEffectGrantCommon)) {
         const int32_t amount = ItemMember(name, ItemText(names::kItemGrantAmount))->GetInt();
         AddToTotal(names::kPrefCommonCurrency, amount);
@@ -460,9 +472,9 @@ void ItemCatalog::ApplyPurchase(ravlex::String* name, ravlex::String*, int32_t)
     }
     if (TextIs(kind, names::kItemConsumable)) {
         ravlex::String* countKey = ItemText(names::kPrefPowerCharges);
-        const int32_t count = prefs->GetInt(countKey);
+        const int32_t count = LoadedPrefs()->GetInt(countKey);
         if (count < ConsumableCap())
-            prefs->SetValue(countKey, ravlex::BoxValue(count + 1));
+            LoadedPrefs()->SetValue(countKey, ravlex::BoxValue(count + 1));
     }
     EventHub::Raise(applied);
 }

@@ -84,6 +84,10 @@ struct ItemCatalog : TavixEngine::MonoBehaviour {
     void AddTimedBoost(ravlex::String* name);
     static double UnixTimeNow();
 
+    // The loaded document and store: a catalogue whose load failed (its Awake raised, say for a missing document)
+    // raises NullReferenceException on use, which the engine logs, instead of reading through a null.
+    JsonValueNode* LoadedItems();
+    PrefsStore* LoadedPrefs();
     JsonValueNode* Item(ravlex::String* name);
     // An item's member and a member of one of its level entries, read again from the document each time: a
     // placeholder of a missing member attaches once, so a second read through a kept one would find it detached.

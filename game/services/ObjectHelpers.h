@@ -2,8 +2,11 @@
 // its type's name; NameComparer: engine objects ordered by name.
 #pragma once
 
+#include "scripting/script/Object.h"
+
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Exception.h"
 
 #include <cstdint>
 
@@ -13,6 +16,15 @@ struct Object;
 }
 
 namespace game {
+
+// The engine object, or NullReferenceException when it is missing or destroyed.
+template <class T>
+T* RequireAlive(T* object)
+{
+    if (!TavixEngine::Alive(object))
+        ravlex::Raise<ravlex::NullReferenceException>("Object reference not set to an instance of an object");
+    return object;
+}
 
 struct ObjectHelpers : ravlex::Object {
     // Every component of every live game object that is a `klass` (a class or an interface), in the engine's

@@ -6,6 +6,7 @@
 #include "game/names/ServiceNames.h"
 #include "game/services/ConfirmDialog.h"
 #include "game/services/GameServices.h"
+#include "game/services/ObjectHelpers.h"
 #include "game/services/SceneLoader.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "scripting/script/GameObject.h"
@@ -25,18 +26,9 @@ ShortfallPopup::ShopOpener s_ShopOpener = nullptr;
 // How far in front of a popup that sits in front of the screen the shop opens.
 constexpr float kShopDepthOffset = 60.0f;
 
-// The engine object, or NullReferenceException when it is missing or destroyed.
-template <class T>
-T* Required(T* object)
-{
-    if (!TavixEngine::Alive(object))
-        ravlex::Raise<ravlex::NullReferenceException>("Object reference not set to an instance of an object");
-    return object;
-}
-
 TavixEngine::Transform* TransformOfObject(TavixEngine::GameObject* object)
 {
-    return static_cast<TavixEngine::Transform*>(Required(object)->get_transform());
+    return static_cast<TavixEngine::Transform*>(RequireAlive(object)->get_transform());
 }
 
 }  // namespace
@@ -52,7 +44,7 @@ void ShortfallPopup::Setup(ravlex::String* currency)
     auto* dialog = AsClass<ConfirmDialog>(root->GetComponent(TypeOf<ConfirmDialog>()));
     const bool common = ravlex::StringEquals(currency, ravlex::StringNew(names::kPrefCommonCurrency));
     ShortfallPopup* popup = this;
-    Required(dialog)->ShowTwoButtons(
+    RequireAlive(dialog)->ShowTwoButtons(
         ravlex::StringNew(common ? names::kShortfallTitleCommon : names::kShortfallTitlePremium),
         ravlex::StringNew(names::kShortfallBody), ConfirmDialog::DialogCallback::Bind([popup] {
             if (TavixEngine::Alive(popup))
@@ -78,7 +70,7 @@ void ShortfallPopup::OpenShop()
     const float depth = z < 0.0f ? z - kShopDepthOffset : 0.0f;
     TavixEngine::GameObject* shop = TavixEngine::GameObject::Find(ravlex::StringNew(names::kShopObjectName));
     if (!TavixEngine::Alive(shop)) {
-        Required(GameServices::Instance()->GetSceneLoader())
+        RequireAlive(GameServices::Instance()->GetSceneLoader())
             ->LoadScene(ravlex::StringNew(names::kShopScene), static_cast<int32_t>(SceneLoadMode::Additive), nullptr,
                         depth);
         return;
@@ -90,9 +82,9 @@ void ShortfallPopup::OpenShop()
 void ShortfallPopup::Open(ravlex::String* currency)
 {
     TavixEngine::Object* prefab = TavixEngine::Resources::LoadAnyType(ravlex::StringNew(names::kPopupPrefabName));
-    auto* copy = AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(Required(prefab)));
-    auto* popup = AsClass<ShortfallPopup>(Required(copy)->GetComponent(TypeOf<ShortfallPopup>()));
-    Required(popup)->Setup(currency);
+    auto* copy = AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(RequireAlive(prefab)));
+    auto* popup = AsClass<ShortfallPopup>(RequireAlive(copy)->GetComponent(TypeOf<ShortfallPopup>()));
+    RequireAlive(popup)->Setup(currency);
 }
 
 }  // namespace game

@@ -62,6 +62,7 @@
 //                          without description) instead of answering with the device token
 //   --backend URL          the game's backend, download, probe and publisher addresses all at URL for the run
 //                          (http for 127.0.0.1 or localhost only, https for any other host)
+//   --url-opener PROGRAM   the program an opened address is handed to (as its one argument) instead of xdg-open
 //   --game-services FILE   the game services (player, friends, achievements) come from the JSON services FILE
 //                          instead of the bundle's "GameServices.json"
 //   --video FILE           once the engine runs, plays the movie FILE in a view over the game until it ends
@@ -103,6 +104,7 @@
 #include "kits/ios/HostWindow.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/PropertyList.h"
+#include "kits/ios/URLOpener.h"
 #include "kits/ios/PushService.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/Screen.h"
@@ -627,6 +629,7 @@ struct PlayerCommandLine
     PushOptions push;
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
     PlayerBackendAddress backend;       // --backend; an empty URL keeps the address settings' defaults
+    std::string urlOpener;              // --url-opener; empty: the host's own
     std::string videoPath;              // --video
     std::string videoTexturePath;       // --video-texture
     AdsLaunchOptions ads;               // --ads, --ad-banner, --ad-interstitial
@@ -709,6 +712,7 @@ const char kPlayerUsage[] =
     "                         error without description) instead of the device token\n"
     "  --backend URL          point the game's backend, download, probe and publisher addresses at URL for the\n"
     "                         run (http://127.0.0.1:PORT or http://localhost:PORT, or any https address)\n"
+    "  --url-opener PROGRAM   hand each address the game opens to PROGRAM, its one argument, instead of xdg-open\n"
     "  --game-services FILE   take the game services (the local player, friends, other players, achievements)\n"
     "                         from the JSON services FILE instead of the bundle's GameServices.json\n"
     "  --camera NAME[:front]=bars|solid:RRGGBB\n"
@@ -1268,6 +1272,11 @@ const PlayerOption kPlayerOptions[] = {
     {"--push-registration-error", true, &ParsePushRegistrationError},
     {"--backend", true,
      [](const char* value, PlayerCommandLine& c) { return ParsePlayerBackendAddress(value, c.backend); }},
+    {"--url-opener", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.urlOpener = value;
+         return c.urlOpener.empty() ? std::string("--url-opener needs a program") : std::string();
+     }},
     {"--game-services", true,
      [](const char* value, PlayerCommandLine& c) {
          c.gameServicesPath = value;
@@ -1480,6 +1489,8 @@ int main(int argc, char** argv)
     // Once the home is known, before any script reads a setting.
     if (!commandLine.backend.url.empty())
         ApplyPlayerBackendAddress(commandLine.backend);
+    if (!commandLine.urlOpener.empty())
+        ioskit::SetURLOpenerProgram(commandLine.urlOpener);
     if (commandLine.virtualTime)
     {
         ioskit::UseVirtualTime();

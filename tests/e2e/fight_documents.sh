@@ -14,6 +14,7 @@ data="$3"
 stage="$4"
 source_dir="$5"
 source "$(dirname "$0")/lib.sh"
+export PYTHONPATH="$(dirname "$0")"
 bundle="$(make_bundle "$player" "$data")"
 trap 'rm -rf "$bundle"' EXIT
 export HOME="$bundle/home"
@@ -45,17 +46,7 @@ expected() {
 import os, struct, sys
 import xml.etree.ElementTree as ET
 config, override = sys.argv[1], sys.argv[2]
-def f32(x): return struct.unpack("f", struct.pack("f", float(x)))[0]
-def r(x):
-    # The round-trip text of a single: integers without a fraction, others by the shortest digits that read back.
-    v = f32(x)
-    if v == int(v):
-        return str(int(v))
-    for digits in range(1, 10):
-        text = "%.*g" % (digits, v)
-        if f32(text) == v:
-            return text
-    return repr(v)
+from single_text import f32, r
 def root(name, path=None):
     return ET.parse(path or os.path.join(config, name + ".xml")).getroot()
 def attrs(node): return list(node.attrib.values())

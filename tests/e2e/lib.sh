@@ -564,3 +564,47 @@ write_downloaded_document() {
     [ -n "$prefix" ] && [ -n "$suffix" ] || fail "no downloaded-copy name in $names"
     cp "$file" "$documents$prefix$name$suffix" || fail "cannot write the downloaded copy of $name"
 }
+
+# The fight harness (tests/e2e/fight_harness.sh): its probe reads its plan, and the configuration store its downloaded
+# copies, from the persistent data folder, and the player keeps its preferences in its preference file; both lie in
+# the app's home, which a player without an Info.plist (bundle identifier "tavix-player") keeps under the run's HOME
+# as .local/share/tavix/tavix-player when XDG_DATA_HOME is unset.
+
+# app_home HOME: the app's home of a run whose HOME is HOME; printed.
+app_home() {
+    echo "$1/.local/share/tavix/tavix-player"
+}
+
+# fight_data_folder HOME: the persistent data folder of a run whose HOME is HOME (made when missing); printed.
+fight_data_folder() {
+    mkdir -p "$(app_home "$1")/Documents" || fail "no persistent data folder under $1"
+    echo "$(app_home "$1")/Documents"
+}
+
+# write_fight_plan HOME: the fight probe's plan for a run whose home is HOME, from standard input (one step a line;
+# tests/e2e/fight_probe/FightProbe.h gives the forms).
+write_fight_plan() {
+    cat >"$(fight_data_folder "$1")/fight_plan.txt" || fail "cannot write the fight plan"
+}
+
+# write_fight_document HOME NAME FILE: FILE replaces the configuration document NAME for a run whose home is HOME,
+# as the configuration store's downloaded copy.
+write_fight_document() {
+    write_downloaded_document "$(fight_data_folder "$1")" "$2" "$3"
+}
+
+# write_preference_file HOME JSON: the entries of the JSON object (texts, integers, reals) put into the player
+# preference file of a run whose HOME is HOME, as the player keeps them; the file is made when missing and keeps its
+# other entries.
+write_preference_file() {
+    python3 - "$(app_home "$1")" "$2" <<'PY' || fail "cannot write the preference file"
+import json, os, plistlib, sys
+home, entries = sys.argv[1], json.loads(sys.argv[2])
+folder = os.path.join(home, "Library", "Preferences")
+os.makedirs(folder, exist_ok=True)
+path = os.path.join(folder, "tavix-player.plist")
+prefs = plistlib.load(open(path, "rb")) if os.path.exists(path) else {}
+prefs.update(entries)
+plistlib.dump(prefs, open(path, "wb"))
+PY
+}

@@ -38,28 +38,16 @@ make_level() {
 python3 - "$stage" "$source_dir" "$fixture" "$bundle" "${1:-}" <<'PY' || fail "no fixture level"
 import json, os, re, sys
 stage, source, fixture, bundle, damaged = sys.argv[1:6]
-main = json.load(open(os.path.join(stage, "mainData.json")))
-boot = {o["id"] for o in json.load(open(os.path.join(source, "content/scenes/Boot.json")))["objects"]}
-resources_file = [e["path"] for e in main["externals"]].index("resources.assets") + 1
+sys.path.insert(0, os.path.join(source, "tests/e2e"))
+from fixture_scene import resolver, staged_main
+main, resources_file, resources, staged = staged_main(stage, source)
 menus = open(os.path.join(source, "game/names/MenuNames.h")).read()
 next_scene = re.search(r'TEXT\(ScoreResultsNextScene, "([^"]+)"', menus).group(1)
-staged = json.load(open(os.path.join(stage, "resources.assets.json")))["objects"]
-resources = {o["id"]: o["pathID"] for o in staged if "id" in o}
 resources.update({"clip:" + o["fields"]["m_Name"]: o["pathID"] for o in staged if o["class"] == "AudioClip"})
 effects = {o["id"]: o["pathID"] for o in json.load(open(os.path.join(fixture, "effects.json")))["objects"]}
 main["externals"].append({"path": "effects.assets"})
 effects_file = len(main["externals"])
-def resolve(value, resources_file):
-    if isinstance(value, str) and value.startswith("resource:"):
-        return {"file": resources_file, "pathID": resources[value[len("resource:"):]]}
-    if isinstance(value, str) and value.startswith("effects:"):
-        return {"file": effects_file, "pathID": effects[value[len("effects:"):]]}
-    if isinstance(value, dict):
-        return {k: resolve(v, resources_file) for k, v in value.items()}
-    if isinstance(value, list):
-        return [resolve(v, resources_file) for v in value]
-    return value
-main["objects"] = [o for o in main["objects"] if o.get("id") not in boot]
+resolve = resolver({"resource:": (resources_file, resources), "effects:": (effects_file, effects)})
 main["objects"] += resolve(json.load(open(os.path.join(fixture, "scene.json")))["objects"], resources_file)
 # The pooled effect's prefab, in a file of its own that reaches the resources as its second external.
 description = json.load(open(os.path.join(fixture, "effects.json")))

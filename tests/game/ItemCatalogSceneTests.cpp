@@ -216,6 +216,9 @@ TEST_F(ItemCatalogTest, EachKindOfItemIsPricedPaidAndAppliedFromTheDocument)
          {{"coins", 140}, {"common_total_b", 40}, {"common_total_a", 0}}, {kApplied}, {}, {}},
         {"a capacity item rises a level and tells of the consumables", {}, "capacity", true,
          {{"coins", 70}, {"capacity", 1}}, {kConsumables, kApplied}, {}, {}},
+        {"a stored level past the document's level entries is priced 0 through the placeholders",
+         {{"upgrade_armour", 2}}, "upgrade_armour", true,
+         {{"coins", 100}, {"upgrade_armour", 3}, {"common_total_a", 0}}, {kApplied}, {}, {}},
     };
     for (const PurchaseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,10 +305,13 @@ TEST_F(ItemCatalogTest, APremiumPurchaseIsAppliedOnlyWhenTheBackendConfirmsTheBa
     EXPECT_EQ(Stored("premium_total_a"), 6);
     EXPECT_EQ(Logged(), Texts{game::names::kLogPremiumSpendFailed});
 
-    // A success without a record is an error, and nothing is applied.
+    // A success without a record is an error, and nothing is applied: no reply, or a reply without its data.
     EXPECT_NE(RaisedBy([&] { Seen().reply->Invoke(1, nullptr); }), "nothing");
+    EXPECT_NE(RaisedBy([&] { Seen().reply->Invoke(1, game::BackendReply::Create(S(R"({"error":false})"))); }),
+              "nothing");
     EXPECT_EQ(Stored("gear_first"), 1);
     EXPECT_EQ(Stored("gems"), 13);
+    EXPECT_EQ(Stored("premium_total_a"), 6);
 
     // Above the balance nothing is asked of the backend.
     Seen().balances.clear();
@@ -328,6 +334,7 @@ TEST_F(ItemCatalogTest, StatsAndCapsReadTheStoredLevelsAndTheRank)
         EXPECT_FLOAT_EQ(catalog->GetStatValue(S(s.name)), s.value) << s.name;
     EXPECT_EQ(U8(catalog->GetLevelText(S("upgrade_damage"), 1)), "2.5");
     EXPECT_EQ(catalog->GetLevelText(S("upgrade_damage"), 9), nullptr);
+    EXPECT_FLOAT_EQ(catalog->GetLevelValue(S("upgrade_armour"), 5), 0);
     EXPECT_FLOAT_EQ(ravlex::UnboxValue<float>(catalog->GetLevelField(S("upgrade_damage"), 2, S("level_price"))), 47);
 
     // The cap of a rank: the largest level number among its entries.
@@ -426,6 +433,8 @@ TEST_F(ItemCatalogTest, RegeneratingValuesRefillOverTimeUpToTheCatalogueCap)
     }
     ravlex::String* timed = S("boost_power_time");  // its cap: the catalogue's value 10
     const std::string key = game::names::kRegenPrefKey;
+    // A stored text that is no Base64 is never read back: the first save replaces it.
+    Prefs()[key] = "%% not base64 %%";
 
     // The saved records: the Base64 text of the tree's binary form, each record's name, Unix seconds and amount.
     auto saved = [&] {
