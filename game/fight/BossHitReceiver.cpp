@@ -1,7 +1,10 @@
 // BossHitReceiver: the registration; every operation waits for its behaviour.
 #include "game/fight/BossHitReceiver.h"
 
+#include "game/fight/Abilities.h"
 #include "game/fight/FightController.h"
+#include "game/fight/FightEffects.h"
+#include "game/fight/FightTutorial.h"
 #include "game/fight/GameFlowManager.h"
 #include "game/fight/PickupSpawner.h"
 #include "game/fight/WaitingOperation.h"

@@ -17,8 +17,11 @@ struct Transform;
 
 namespace game {
 
+struct AbilityManager;
+struct ComboPopup;
 struct DepthSortItem;
 struct FightController;
+struct FightTutorial;
 struct GameFlowManager;
 struct PickupSpawner;
 struct PrefsStore;
@@ -38,10 +41,10 @@ struct BossHitReceiver : TavixEngine::MonoBehaviour {
     FightController* fightController = nullptr;
     SoundPlayer* soundPlayer = nullptr;
     PickupSpawner* reactionSpawner = nullptr;
-    TavixEngine::MonoBehaviour* powerLauncher = nullptr;  // the AbilityManager of the game-flow object
-    TavixEngine::MonoBehaviour* tutorial = nullptr;       // the FightTutorial of the game-flow object
+    AbilityManager* powerLauncher = nullptr;  // on the game-flow object
+    FightTutorial* tutorial = nullptr;        // on the game-flow object
     DepthSortItem* playerDepth = nullptr;
-    TavixEngine::MonoBehaviour* comboDisplay = nullptr;  // the ComboPopup of kComboDisplayObjectName
+    ComboPopup* comboDisplay = nullptr;  // of kComboDisplayObjectName; hidden at start
     PrefsStore* prefs = nullptr;
     bool hitsEnabled = true;     // false: contacts of the object named exactly kHitNameExempt are ignored
     float defenceFactor = 1.0f;  // divides every hit's damage

@@ -1,6 +1,7 @@
 // BouncingBomb: the registration; every operation waits for its behaviour.
 #include "game/fight/BouncingBomb.h"
 
+#include "game/fight/PlayerMover.h"
 #include "game/fight/WaitingOperation.h"
 #include "game/sprites/sp2dAnimatedSprite.h"
 

@@ -15,6 +15,7 @@ struct GameObject;
 
 namespace game {
 
+struct PlayerMover;
 struct sp2dAnimatedSprite;
 
 struct BouncingBomb : TavixEngine::MonoBehaviour {
@@ -35,7 +36,7 @@ struct BouncingBomb : TavixEngine::MonoBehaviour {
     TavixEngine::GameObject* explosionPrefab = nullptr;
     bool paused = false;
     bool waiting = true;  // held by the boss until the launch
-    TavixEngine::MonoBehaviour* playerControls = nullptr;  // the PlayerMover of kPlayerObjectName
+    PlayerMover* playerControls = nullptr;  // of kPlayerObjectName
 
     void Setup();
     void Launch();

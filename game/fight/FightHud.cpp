@@ -1,6 +1,7 @@
 // FightHud: the constructor and the registration; every other operation waits for its behaviour.
 #include "game/fight/FightHud.h"
 
+#include "game/fight/FightCountdown.h"
 #include "game/fight/GameFlowManager.h"
 #include "game/fight/PowerButton.h"
 #include "game/fight/WaitingOperation.h"

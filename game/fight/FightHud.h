@@ -23,6 +23,7 @@ namespace game {
 
 struct AnimatedRendererToggle;
 struct DigitDisplay;
+struct FightCountdown;
 struct GameFlowManager;
 struct JsonValueNode;
 struct PowerButton;
@@ -46,7 +47,7 @@ struct FightHud : TavixEngine::MonoBehaviour {
     TavixEngine::Animation* multiplierAnimation = nullptr;  // of kMultiplierAnimName
     int64_t storedRecord = 0;  // kPrefRecord; a stored 0 reads as the largest int64
     GameFlowManager* gameFlow = nullptr;
-    TavixEngine::MonoBehaviour* countdown = nullptr;  // the FightCountdown among the children
+    FightCountdown* countdown = nullptr;               // among the children
     int32_t selectedPower = 0;                        // 0, 1, 2 or 3
     AnimatedRendererToggle* stagePopup = nullptr;     // among the children
     PrefsStore* prefs = nullptr;

@@ -1,6 +1,7 @@
 // PlayerFighter: the registration; every operation waits for its behaviour.
 #include "game/fight/PlayerFighter.h"
 
+#include "game/fight/FightResults.h"
 #include "game/fight/TouchZones.h"
 #include "game/fight/WaitingOperation.h"
 #include "game/services/SoundPlayer.h"
@@ -16,7 +17,7 @@
 namespace game {
 
 GAME_WAITING(void, PlayerFighter, Start, ())
-GAME_WAITING(void, PlayerFighter, Configure, (ravlex::Object*))
+GAME_WAITING(void, PlayerFighter, Configure, (PlayerRankProgress*))
 GAME_WAITING(void, PlayerFighter, MoveToSide, (ravlex::String*))
 GAME_WAITING(void, PlayerFighter, OnMoveDone, ())
 GAME_WAITING(void, PlayerFighter, KnockBack, (float))
@@ -57,7 +58,7 @@ GAME_WAITING(bool, PlayerFighter, IsPowerEffectOn, ())
 GAME_WAITING(int32_t, PlayerFighter, GetCounter, ())
 GAME_WAITING(void, PlayerFighter, SetCounter, (int32_t))
 GAME_WAITING(sp2dAnimatedSprite*, PlayerFighter, GetAnimSprite, ())
-GAME_WAITING(ravlex::Object*, PlayerFighter, GetRankProgress, ())
+GAME_WAITING(PlayerRankProgress*, PlayerFighter, GetRankProgress, ())
 GAME_WAITING(float, PlayerFighter, GetRankStat, (ravlex::String*))
 GAME_WAITING(float, PlayerFighter, GetSpareFactorA, ())
 GAME_WAITING(float, PlayerFighter, GetSpareFactorB, ())

@@ -22,6 +22,7 @@ struct Renderer;
 namespace game {
 
 struct LeftTouchZone;
+struct PlayerRankProgress;
 struct SoundPlayer;
 struct sp2dAnimatedSprite;
 struct sp2dSlicedSprite;
@@ -52,12 +53,12 @@ struct PlayerFighter : TavixEngine::MonoBehaviour {
     sp2dSlicedSprite* bar = nullptr;            // kBarFillObjectName
     TavixEngine::GameObject* barFrame = nullptr;  // kBarFrameObjectName
     float barMax = 0;                             // the value that fills the bar
-    ravlex::Object* rankProgress = nullptr;       // the fight's PlayerRankProgress
+    PlayerRankProgress* rankProgress = nullptr;   // the fight's rank record
     LeftTouchZone* leftZone = nullptr;
     TavixEngine::GameObject* stunEffectPrefab = nullptr;
 
     void Start();
-    void Configure(ravlex::Object* record);  // a PlayerRankProgress
+    void Configure(PlayerRankProgress* record);
     void MoveToSide(ravlex::String* direction);
     void OnMoveDone();  // the lane and knock-back tweens' completion (kMoveDoneMethod)
     void KnockBack(float dx);
@@ -100,7 +101,7 @@ struct PlayerFighter : TavixEngine::MonoBehaviour {
     int32_t GetCounter();
     void SetCounter(int32_t value);
     sp2dAnimatedSprite* GetAnimSprite();
-    ravlex::Object* GetRankProgress();
+    PlayerRankProgress* GetRankProgress();
     float GetRankStat(ravlex::String* name);
     // Two getters no caller names; each answers 1.0.
     float GetSpareFactorA();

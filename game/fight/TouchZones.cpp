@@ -1,6 +1,7 @@
 // TouchZones: the registrations; every operation waits for its behaviour.
 #include "game/fight/TouchZones.h"
 
+#include "game/fight/PlayerAttack.h"
 #include "game/fight/WaitingOperation.h"
 #include "game/services/SoundPlayer.h"
 #include "game/sprites/sp2dBaseSprite.h"

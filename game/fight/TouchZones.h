@@ -14,6 +14,7 @@
 
 namespace game {
 
+struct PlayerAttack;
 struct SoundPlayer;
 struct sp2dBaseSprite;
 struct sp2dSpriteAnimator;
@@ -86,7 +87,7 @@ struct AttackTouchPad : TavixEngine::MonoBehaviour {
     float holdTimer = 0;
     float swipeThreshold = 20;  // pixels
     bool holdFired = false;
-    TavixEngine::MonoBehaviour* playerAttack = nullptr;  // the PlayerAttack of kPlayerObjectName
+    PlayerAttack* playerAttack = nullptr;  // of kPlayerObjectName
     TavixEngine::Rect hitRect{};  // the grab square around the base
 
     void Start();
