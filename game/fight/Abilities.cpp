@@ -3,6 +3,7 @@
 
 #include "game/fight/FightController.h"
 #include "game/fight/GameFlowManager.h"
+#include "game/fight/PlayerFighter.h"
 #include "game/fight/WaitingOperation.h"
 #include "game/services/PrefsStore.h"
 #include "game/services/SoundPlayer.h"

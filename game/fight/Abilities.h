@@ -28,6 +28,7 @@ namespace game {
 struct AbilityManager;
 struct FightController;
 struct GameFlowManager;
+struct PlayerFighter;
 struct PrefsStore;
 struct SoundPlayer;
 struct sp2dAnimatedSprite;
@@ -41,8 +42,7 @@ struct Ability : ravlex::Object {
     FightController* fightController = nullptr;
     GameFlowManager* gameFlow = nullptr;
     AbilityManager* manager = nullptr;
-    // The player's fighter on the player object.
-    TavixEngine::MonoBehaviour* player = nullptr;
+    PlayerFighter* player = nullptr;  // on the player object
     sp2dAnimatedSprite* startSprite = nullptr;
     sp2dAnimatedSprite* effectSprite = nullptr;
     TavixEngine::BoxCollider* hitBox = nullptr;  // its object carries the damage as a SpawnValueCarrier

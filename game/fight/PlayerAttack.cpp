@@ -3,6 +3,7 @@
 
 #include "game/fight/Abilities.h"
 #include "game/fight/FightController.h"
+#include "game/fight/PlayerFighter.h"
 #include "game/fight/WaitingOperation.h"
 #include "game/services/DepthSortItem.h"
 #include "game/services/SoundPlayer.h"

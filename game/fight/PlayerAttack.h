@@ -28,6 +28,7 @@ namespace game {
 struct AbilityManager;
 struct DepthSortItem;
 struct FightController;
+struct PlayerFighter;
 struct SoundPlayer;
 struct sp2dAnimatedSprite;
 struct sp2dClipRecord;
@@ -48,8 +49,7 @@ struct PlayerAttack : TavixEngine::MonoBehaviour {
     sp2dAnimatedSprite* sprite = nullptr;  // PlayerSpriteObjectName
     TavixEngine::GameObject* hitBoxObject = nullptr;  // carries the attack's box collider
     ravlex::ArrayOf<AttackFrameTable>* frameTables = nullptr;  // by attack type, three
-    // The player's fighter on the same object.
-    TavixEngine::MonoBehaviour* player = nullptr;
+    PlayerFighter* player = nullptr;  // on the same object
     SoundPlayer* soundPlayer = nullptr;
     AbilityManager* abilities = nullptr;
 

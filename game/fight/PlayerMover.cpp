@@ -2,6 +2,8 @@
 #include "game/fight/PlayerMover.h"
 
 #include "game/fight/Abilities.h"
+#include "game/fight/MovementControls.h"
+#include "game/fight/PlayerFighter.h"
 #include "game/fight/PlayerMarkers.h"
 #include "game/fight/WaitingOperation.h"
 #include "game/services/SettingsManager.h"

@@ -24,6 +24,8 @@ struct GameObject;
 namespace game {
 
 struct AbilityManager;
+struct MovementControl;
+struct PlayerFighter;
 struct PlayerGear;
 struct SettingsRecord;
 struct sp2dAnimatedSprite;
@@ -35,12 +37,10 @@ struct PlayerMover : TavixEngine::MonoBehaviour {
     sp2dAnimatedSprite* sprite = nullptr;  // PlayerSpriteObjectName
     TavixEngine::BoxCollider* bounds = nullptr;  // the arena
     TavixEngine::Vector2 speed{230, 150};  // units a second at full input
-    // The player's fighter on the same object.
-    TavixEngine::MonoBehaviour* player = nullptr;
+    PlayerFighter* player = nullptr;  // on the same object
     ravlex::String* moveStyle = nullptr;  // VariantThreeValue smooths the steps
     PlayerGear* gear = nullptr;
-    // The movement control of the current scheme.
-    TavixEngine::MonoBehaviour* control = nullptr;
+    MovementControl* control = nullptr;  // the movement control of the current scheme
     TavixEngine::GameObject* controlObject = nullptr;  // the control prefab's clone
     int32_t moveMode = 0;  // how movement combines with attacks: 0, 1 or 2
     bool paused = false;

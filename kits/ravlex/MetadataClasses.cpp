@@ -46,8 +46,11 @@ public:
             existingByName.emplace(TypeGetName(&klass->byval), klass);
         for (const AssemblyRecord& assembly : assemblies) {
             for (const ClassRecord& record : assembly.classes) {
-                if (record.kindBits & kMetadataKindGenericDefinition)
-                    continue; // only compiled-in code can make instances of a generic definition
+                if (record.kindBits & kMetadataKindGenericDefinition) {
+                    // Only compiled-in code can make instances of a generic definition.
+                    genericDefinitions.emplace(record.FullName(), &record);
+                    continue;
+                }
                 const std::string fullName = record.FullName();
                 if (existingByName.count(fullName) != 0 || planned.count(fullName) != 0)
                     continue;
@@ -120,6 +123,8 @@ public:
                 if (field.flags & FieldAttributes::Static)
                     continue; // no static storage without code
                 Class* type = Find(field.typeName);
+                if (type == nullptr && IsUnstoredGenericInstance(field.typeName))
+                    type = ClassOf<Object>();
                 if (klass->enumType && klass->elementClass == nullptr)
                     klass->elementClass = type;
                 Field* added = AddField(klass, field.name.c_str(), &type->byval, field.flags, field.offset, nullptr);
@@ -227,6 +232,23 @@ private:
         return klass;
     }
 
+    // "Ns.Name`N<...>" of a reference-type generic definition of the file that is not serializable, with no
+    // compiled-in body to share: the engine never stores a field of it, so the field is held as an object
+    // reference of the same size and the class keeps its layout.
+    bool IsUnstoredGenericInstance(const std::string& typeName) const
+    {
+        std::string definition;
+        std::vector<std::string> arguments;
+        if (!SplitGenericName(typeName, definition, arguments) || SharedBodyFor(typeName) != nullptr)
+            return false;
+        auto found = genericDefinitions.find(definition);
+        if (found == genericDefinitions.end())
+            return false;
+        const ClassRecord& record = *found->second;
+        return (record.kindBits & (kMetadataKindValueType | kMetadataKindEnum | kMetadataKindInterface)) == 0 &&
+               (record.flags & TypeAttributes::Serializable) == 0;
+    }
+
     // Attribute classes by name; one that cannot be had carries no meaning for stored fields and is left off.
     std::vector<Class*> FindAttributes(const std::vector<std::string>& names)
     {
@@ -321,9 +343,10 @@ private:
             lastInstanceField = &field;
             if (interfaceType)
                 return prefix + "is an interface with field '" + field.name + "'";
-            if (!Known(field.typeName))
+            const bool unstored = !Known(field.typeName) && IsUnstoredGenericInstance(field.typeName);
+            if (!Known(field.typeName) && !unstored)
                 return prefix + "field '" + field.name + "' has type '" + field.typeName + "', which cannot be made";
-            const int32_t bytes = StorageBytes(field.typeName);
+            const int32_t bytes = unstored ? static_cast<int32_t>(sizeof(Object*)) : StorageBytes(field.typeName);
             if (bytes <= 0 || field.offset < firstFieldOffset || field.offset > endOffset - bytes)
                 return prefix + "field '" + field.name + "' lies outside its object";
             ranges.emplace_back(field.offset, field.offset + bytes);
@@ -342,6 +365,7 @@ public:
     std::map<std::string, Class*> existingByName;
     std::map<std::string, Class*> sharedInstances; // generic instances over the file's classes, made once
     std::map<std::string, PlannedClass> planned;
+    std::map<std::string, const ClassRecord*> genericDefinitions; // the file's, by full name ("Ns.Name`1")
     std::vector<std::string> order; // file order
 };
 

@@ -1,8 +1,10 @@
 // FightDataSetTests: the fight's documents as the game's Data folder holds them (build/Data, dumped by tavix-data):
 // the phase scripts, the attack and pursuit documents and the missions, each read into the positional shape its
 // phase reads (through the game's own readers), and every stat a unit kind reads resolved through
-// the game's own stat table at tiers 0 to 3, in the default table and in every level's table.
+// the game's own stat table at tiers 0 to 3, in the default table and in every level's table; and every component
+// class of the game made by the data tool from the built metadata, so a scene can store it.
 #include "tests/names/check/ContentData.h"
+#include "tests/names/check/RuntimeClasses.h"
 
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
@@ -14,9 +16,13 @@
 #include "game/names/FightNames.h"
 #include "game/names/ServiceNames.h"
 
+#include "scripting/script/MonoBehaviour.h"
+
 #include "kits/ravlex/Enums.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/NumberFormat.h"
+#include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/String.h"
 #include "kits/ravlex/Xml.h"
 
@@ -390,6 +396,42 @@ TEST_F(FightData, TheDocumentsCarryNoDeclarationOrCommentBeforeTheirRoot)
         EXPECT_EQ(root->NodeType(), ravlex::XmlNodeType::Element) << document;
         EXPECT_EQ(U8(root->Name()), document);
     }
+}
+
+// The scenes and prefabs are built by the data tool, which makes the game's classes from the built metadata with
+// their fields and no code: a component class it cannot make is one no scene can store.
+TEST(FightDataTool, MakesEveryComponentClassOfTheGameFromTheBuiltMetadata)
+{
+    const content_check::RuntimeClasses runtime;
+    ASSERT_TRUE(runtime.Started());
+    const ravlex::Class* behaviour = ravlex::ClassOf<TavixEngine::MonoBehaviour>();
+    std::vector<ravlex::Class*> all;
+    ravlex::CollectClasses(all);
+    std::set<std::string> components;
+    for (const ravlex::Class* klass : all)
+        if (klass->nameSpace == "TavixGame" && klass != behaviour && ravlex::ClassIsSubclassOf(klass, behaviour))
+            components.insert(klass->FullName());
+    // The boss and the classes that refer to it are among them.
+    for (const char* expected : {"TavixGame.FightController", "TavixGame.BossHitReceiver", "TavixGame.GroundTrap",
+                                 "TavixGame.PlayerStrikeZone", "TavixGame.PlayerFighter", "TavixGame.FightHud"})
+        EXPECT_EQ(components.count(expected), 1u) << expected;
+
+    const content_check::ToolRun listed = content_check::RunProgram(
+        {TAVIX_DATA_TOOL, "classes", "--metadata", TAVIX_DATA_FOLDER "/Managed/Metadata/global-metadata.dat"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    std::set<std::string> made;
+    size_t start = 0;
+    while (start < listed.out.size()) {
+        size_t end = listed.out.find('\n', start);
+        if (end == std::string::npos)
+            end = listed.out.size();
+        std::string line = listed.out.substr(start, end - start);
+        line.erase(0, line.find_first_not_of(' '));
+        made.insert(line);
+        start = end + 1;
+    }
+    for (const std::string& component : components)
+        EXPECT_EQ(made.count(component), 1u) << component << " cannot be made by the data tool";
 }
 
 } // namespace

@@ -199,6 +199,59 @@ TEST(MetadataClasses, MakesFieldOnlyClassesAndLeavesOutUnsafeOnes)
     EXPECT_EQ(StringToUtf8(kept), "Ada");
 }
 
+TEST(MetadataClasses, HoldsAFieldOfAnUnstoredGenericInstanceAsAnObjectReference)
+{
+    // Three generic definitions of the file, none compiled in: a machine over its owner (a plain class, which the
+    // engine never stores), a serializable record (stored inline) and a value type.
+    constexpr uint8_t kGenericDefinition = 8;
+    constexpr uint8_t kGenericInst = static_cast<uint8_t>(TypeCode::GenericInst);
+    MetadataFileBytes bytes;
+    bytes.U32(1);
+    bytes.Text("Assembly-Machines.dll");
+    bytes.U32(6);
+    bytes.Class("Machines", "Machine`1", "System.Object", TypeAttributes::Public, 32, 8, kClassCode, kGenericDefinition,
+                {});
+    bytes.Class("Machines", "Record`1", "System.Object", TypeAttributes::Public | TypeAttributes::Serializable, 24, 8,
+                kClassCode, kGenericDefinition, {});
+    bytes.Class("Machines", "Pair`1", "System.ValueType", TypeAttributes::Public | TypeAttributes::Sealed, 24, 8,
+                kValueCode, 1 | kGenericDefinition, {});
+    bytes.Class("Machines", "Boss", "System.Object", TypeAttributes::Public, 40, 8, kClassCode, 0,
+                {{"machine", "Machines.Machine`1<Machines.Boss>", kGenericInst, kPublic, 16},
+                 {"energy", "System.Single", 0x0C, kPublic, 24},
+                 {"before", "Machines.Machine`1<Machines.Boss>", kGenericInst, kPublic, 32}});
+    bytes.Class("Machines", "Keeper", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
+                {{"record", "Machines.Record`1<Machines.Boss>", kGenericInst, kPublic, 16}});
+    bytes.Class("Machines", "Holder", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
+                {{"pair", "Machines.Pair`1<Machines.Boss>", kGenericInst, kPublic, 16}});
+    MetadataClassesResult result;
+    std::string error;
+    ASSERT_TRUE(RegisterMetadataClasses(bytes.File(), result, error)) << error;
+    EXPECT_EQ(result.refusals,
+              (std::vector<std::string>{
+                  "class 'Machines.Keeper' field 'record' has type 'Machines.Record`1<Machines.Boss>', which cannot "
+                  "be made",
+                  "class 'Machines.Holder' field 'pair' has type 'Machines.Pair`1<Machines.Boss>', which cannot be "
+                  "made",
+              }));
+
+    Image* image = AssemblyGetImage(OpenAssembly(GetDomain(), "Assembly-Machines.dll"));
+    ASSERT_NE(image, nullptr);
+    Class* boss = ClassFromName(image, "Machines", "Boss");
+    ASSERT_NE(boss, nullptr);
+    ASSERT_EQ(boss->fields.size(), 3u);
+    const Field* machine = ClassGetFieldByName(boss, "machine");
+    const Field* before = ClassGetFieldByName(boss, "before");
+    EXPECT_EQ(machine->type->klass, ClassOf<Object>());
+    EXPECT_EQ(machine->offset, 16);
+    EXPECT_EQ(ClassGetFieldByName(boss, "energy")->type->klass, ClassOf<float>());
+    EXPECT_EQ(ClassGetFieldByName(boss, "energy")->offset, 24);
+    EXPECT_EQ(before->type->klass, ClassOf<Object>());
+    EXPECT_EQ(before->offset, 32);
+    EXPECT_NE(ObjectNew(boss), nullptr);
+    EXPECT_EQ(ClassFromName(image, "Machines", "Keeper"), nullptr);
+    EXPECT_EQ(ClassFromName(image, "Machines", "Holder"), nullptr);
+}
+
 TEST(MetadataClasses, DamagedFileRegistersNothing)
 {
     std::vector<uint8_t> bytes = DataAssemblyFile("Assembly-Damaged.dll");
