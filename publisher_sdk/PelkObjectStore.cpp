@@ -385,6 +385,10 @@ bool PelkPersistentStoreCoordinator::addSQLiteStore(const std::string& path, std
         if (!mode.ok())
             error = mode.error();
     }
+    // With the write-ahead log a commit need not wait for the disk: the file stays whole after a crash of the app or
+    // the device, and a game's burst of submits (each one saved) is not held to one disk flush per submit.
+    if (error.empty())
+        error = SqlExecute(opened, "PRAGMA synchronous=NORMAL");
     if (error.empty())
         error = SqlExecute(opened, "PRAGMA foreign_keys=ON");
     if (error.empty())

@@ -462,19 +462,21 @@ void PelkStatisticsManager::startup()
         serverSyncTimer->SetEventHandler([this] { sendDirtyStatsToServer(); });
         serverSyncTimer->SetTimer(kSyncIntervalSeconds, kSyncIntervalSeconds, kSyncIntervalSeconds);
         serverSyncTimer->Resume();
+        // Published last: the main thread's calls below touch the queue and the timer only once both exist.
+        started.store(true, std::memory_order_release);
     });
 }
 
 void PelkStatisticsManager::shutdown()
 {
     PELK_DEBUG("%s", kStatsShutdownLog);
-    if (serverSyncTimer)
+    if (started.load(std::memory_order_acquire))
         serverSyncTimer->Cancel();
 }
 
 void PelkStatisticsManager::pauseScheduledTasks()
 {
-    if (!serverSyncQueue)
+    if (!started.load(std::memory_order_acquire))
         return;
     serverSyncQueue->Async([this] {
         if (!serverSyncTimer || serverSyncSuspended || serverSyncTimer->IsCancelled())
@@ -487,7 +489,7 @@ void PelkStatisticsManager::pauseScheduledTasks()
 
 void PelkStatisticsManager::resumeScheduledTasks()
 {
-    if (!serverSyncQueue)
+    if (!started.load(std::memory_order_acquire))
         return;
     serverSyncQueue->Async([this] {
         if (!serverSyncTimer || !serverSyncSuspended || serverSyncTimer->IsCancelled())
@@ -500,7 +502,7 @@ void PelkStatisticsManager::resumeScheduledTasks()
 
 void PelkStatisticsManager::scheduleImmediateFlush()
 {
-    if (!serverSyncQueue)
+    if (!started.load(std::memory_order_acquire))
         return;
     PELK_DEBUG("%s", kStatsFlushLog);
     serverSyncQueue->Async([this] { sendDirtyStatsToServer(); });
@@ -554,29 +556,37 @@ void PelkStatisticsManager::downloadAndParseGameManifest()
 {
     const std::string url = pelkURL() + kManifestPath + "?game_id=" + std::to_string(PelladromeAPI::gameId());
     PelkHttpQueueManager::sharedManager().submitUrlRequest(
-        PelkUtils::mutableHTTPRequest(url, false), [this](const PelkHttpResultRef& result) {
-            if (!result->succeeded() || result->error())
-            {
-                PELK_DEBUG("%s", kManifestFailedLog);
-                return;
-            }
-            const std::optional<Json> body = result->bodyAsJson();
-            if (!PelkUtils::boolValue(body ? &*body : nullptr, kSuccessKey, false))
-            {
-                PELK_DEBUG(kManifestJsonErrorLog, result->bodyAsString().value_or(kNullText).c_str());
-                return;
-            }
-            PELK_DEBUG("%s", kManifestRetrievedLog);
-            const Json manifest = PelkUtils::dictionaryValue(&*body, kManifestKey, Json());
-            if (!manifest.is_object())
-                return;
-            const Json statistics = PelkUtils::arrayValue(&manifest, kManifestStatisticsKey, Json());
-            const Json badges = PelkUtils::arrayValue(&manifest, kManifestBadgesKey, Json());
-            PelkUtils::runOnCoreDataThreadHoldingClock([this, statistics, badges] {
-                updateStatistics(statistics.is_array() ? std::optional<Json>(statistics) : std::nullopt,
-                                 badges.is_array() ? std::optional<Json>(badges) : std::nullopt);
-            });
-        });
+        PelkUtils::mutableHTTPRequest(url, false),
+        [this](const PelkHttpResultRef& result) { handleManifestAnswer(result); });
+}
+
+void PelkStatisticsManager::handleManifestAnswer(const PelkHttpResultRef& result)
+{
+    if (result == nullptr || !result->succeeded() || result->error())
+    {
+        PELK_DEBUG("%s", kManifestFailedLog);
+        return;
+    }
+    const std::optional<Json> body = result->bodyAsJson();
+    if (!PelkUtils::boolValue(body ? &*body : nullptr, kSuccessKey, false))
+    {
+        // The server's text, cut short: a broken answer of megabytes is no log line.
+        std::string shown = result->bodyAsString().value_or(kNullText);
+        if (shown.size() > kManifestLoggedBytes)
+            shown = shown.substr(0, kManifestLoggedBytes) + "...";
+        PELK_DEBUG(kManifestJsonErrorLog, shown.c_str());
+        return;
+    }
+    PELK_DEBUG("%s", kManifestRetrievedLog);
+    const Json manifest = PelkUtils::dictionaryValue(&*body, kManifestKey, Json());
+    if (!manifest.is_object())
+        return;
+    const Json statistics = PelkUtils::arrayValue(&manifest, kManifestStatisticsKey, Json());
+    const Json badges = PelkUtils::arrayValue(&manifest, kManifestBadgesKey, Json());
+    PelkUtils::runOnCoreDataThreadHoldingClock([this, statistics, badges] {
+        updateStatistics(statistics.is_array() ? std::optional<Json>(statistics) : std::nullopt,
+                         badges.is_array() ? std::optional<Json>(badges) : std::nullopt);
+    });
 }
 
 void PelkStatisticsManager::updateStatistics(const std::optional<Json>& statistics, const std::optional<Json>& badges)

@@ -7,6 +7,7 @@
 // The sync timer, the signed submission, the server's answer and the game manifest build on these records.
 #pragma once
 
+#include "publisher_sdk/PelkHttpResult.h"
 #include "publisher_sdk/PelkJson.h"
 #include "publisher_sdk/PelkObjectStore.h"
 #include "publisher_sdk/PelkStatistic.h"
@@ -62,6 +63,11 @@ public:
     void sendDirtyStatsToServer();
     // The game manifest's statistic and badge definitions.
     void downloadAndParseGameManifest();
+    // Its answer: a JSON dictionary whose "success" is true hands the "manifest" member's "statistics" and "badges"
+    // lists to updateStatistics on the work queue; anything else logs its line (the text cut after
+    // kManifestLoggedBytes, with "...") and changes nothing.
+    void handleManifestAnswer(const PelkHttpResultRef& result);
+    static constexpr size_t kManifestLoggedBytes = 1024;
     // The session answer's or the manifest's lists; none leaves its part as it is. Work queue.
     void updateStatistics(const std::optional<PelkUtils::Json>& statistics,
                           const std::optional<PelkUtils::Json>& badges);
@@ -120,6 +126,7 @@ private:
     std::optional<std::vector<PelkObjectRef>> loadedStatistics;
     std::unique_ptr<ioskit::DispatchQueue> serverSyncQueue;
     std::unique_ptr<ioskit::DispatchTimer> serverSyncTimer;  // made on the queue, lives with it
+    std::atomic<bool> started{false};     // the queue and the timer exist
     std::atomic<uint32_t> submitting{0};  // a submission in flight (testAndSet)
     bool serverSyncSuspended = false;     // on the queue only
     std::optional<double> lastUnknownRecordRequest;  // seconds on the caller's clock

@@ -229,6 +229,11 @@ void PelladromeAPI::initialize(int64_t gameId, const std::string& apiKey)
     initialize(gameId, apiKey, Json::object());
 }
 
+PelladromeAPI::~PelladromeAPI()
+{
+    PelkStatisticsManager::sharedManager().shutdown();
+}
+
 PelladromeAPI* PelladromeAPI::instance()
 {
     return s_Instance.load(std::memory_order_seq_cst);

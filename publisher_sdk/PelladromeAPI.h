@@ -78,8 +78,13 @@ public:
     std::vector<std::string> pollEvents();
 
     // The process's end as tests need it between cases: waits for the event queue and the work queue, removes the
-    // observers and forgets the instance and every setting, so the next initialisation starts afresh.
+    // observers and forgets the instance and every setting, so the next initialisation starts afresh. The instance
+    // itself is not destroyed: the statistics manager's timer, once per process, keeps running.
     static void resetForTesting();
+
+    // The instance lives for the whole process: at its end (the player's exit) it shuts the statistics manager down
+    // first, so no sync is started while the process goes.
+    ~PelladromeAPI();
 
 private:
     PelladromeAPI() = default;

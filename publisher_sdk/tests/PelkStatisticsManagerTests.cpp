@@ -6,6 +6,8 @@
 
 #include "publisher_sdk/PelkActiveUser.h"
 #include "publisher_sdk/PelkAddresses.h"
+#include "publisher_sdk/PelkBadgeManager.h"
+#include "publisher_sdk/PelkHttpResult.h"
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkEncoding.h"
 #include "publisher_sdk/PelkObjectStore.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -351,5 +354,124 @@ TEST_F(PelkStatisticsManagerTest, AGuestsRecordsWithAValueAreSubmittedForTheNewA
     // Nothing left: no second line.
     OnWorkQueue([] { pelk::PelkActiveUser::sharedActive().convertGuestStatisticsToUser(77); });
     EXPECT_EQ(CountLines("Converting guest statistics to user 77"), 1u);
+}
+}
+
+namespace
+{
+pelk::PelkHttpResultRef ManifestResult(int32_t status, const std::string& body)
+{
+    std::optional<ioskit::URLResponse> response;
+    response.emplace();
+    response->isHTTP = true;
+    response->statusCode = status;
+    return std::make_shared<const pelk::PelkHttpResult>(response, std::vector<uint8_t>(body.begin(), body.end()),
+                                                       std::nullopt);
+}
+
+TEST_F(PelkStatisticsManagerTest, OnlyASucceededManifestDictionaryDefinesStatistics)
+{
+    const std::string defining =
+        R"({"success": true, "manifest": {"statistics": [{"id": 21, "name": "mystery", "stat_type": "Min"}],
+            "badges": [{"id": 4, "name": "Four", "accomplishment_tasks": [{"id": 40, "statistic_id": 21, "quota": 2}]}]}})";
+    // 16 MB of a manifest whose description pads it out; 16 MB of openers, nested beyond every bound.
+    std::string padded = R"({"success": true, "manifest": {"statistics": [{"id": 21, "name": "mystery", "stat_type": "Min", "description": ")";
+    padded += std::string(16u * 1024u * 1024u, 'x') + R"("}]}})";
+    struct Case
+    {
+        const char* name;
+        int32_t status;
+        std::string body;
+        const char* line;
+        bool defines;
+    };
+    const Case cases[] = {
+        {"garbage", 200, "<html>no manifest", "Error with manifest JSON: <html>no manifest", false},
+        {"cut", 200, defining.substr(0, 60), "Error with manifest JSON: {\"success\": true", false},
+        {"deep", 200, std::string(16u * 1024u * 1024u, '['), "Error with manifest JSON: [[[", false},
+        {"refused", 200, R"({"success": false, "manifest": {"statistics": []}})", "Error with manifest JSON: ", false},
+        {"a failed status", 500, defining, "Error failed to retrieve manifest", false},
+        {"no manifest object", 200, R"({"success": true, "manifest": [1]})", "Retrieved game manifest", false},
+        {"wrong lists", 200, R"({"success": true, "manifest": {"statistics": {"id": 21}, "badges": 7}})",
+         "Retrieved game manifest", false},
+        {"16 MB", 200, padded, "Record updated: mystery=3", true},
+        // The store keeps the definition of the case before: the record is known from its first submit.
+        {"the definitions", 200, defining, "Retrieved game manifest", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pelk::PelkUtils::resetObjectStoreForTesting();
+        PelkStatisticsManager::resetForTesting();
+        OnWorkQueue([] {
+            std::optional<pelk::PelkUser> user = pelk::PelkUser::create();
+            user->setId(77);
+            pelk::PelkUtils::saveManagedObjects();
+        });
+        Submit("mystery", 4);
+        Submit("mystery", 3);
+        ClearLog();
+        Manager().handleManifestAnswer(ManifestResult(c.status, c.body));
+        pelk::PelkUtils::waitForCoreDataThread();
+        EXPECT_EQ(CountLines(c.line), 1u);
+        EXPECT_EQ(RecordOf("mystery"), c.defines ? "3 - 21 dirty" : "- - -");
+        // A broken text is logged cut short, not whole.
+        for (const std::string& line : Log())
+            EXPECT_LE(line.size(), PelkStatisticsManager::kManifestLoggedBytes + 200);
+    }
+    // The badge of the manifest's list binds to the statistic it defined.
+    OnWorkQueue([] { EXPECT_EQ(pelk::PelkBadgeManager::tasksOfStatistic(21).size(), 1u); });
+    Manager().handleManifestAnswer(nullptr);
+    EXPECT_EQ(CountLines("Error failed to retrieve manifest"), 1u);
+}
+
+TEST_F(PelkStatisticsManagerTest, AHundredThousandSubmitsKeepOneRecordPerName)
+{
+    // The facade's submits, as a game could make them in one second, for the active user (the guest here).
+    for (int i = 0; i < 100000; ++i)
+    {
+        if (i % 2 == 0)
+            pelk::PelkStatServices().submit("score", i);
+        else
+            pelk::PelkStatServices().submit(i % 4 == 1 ? "coins" : "mystery", 1);
+    }
+    pelk::PelkUtils::waitForCoreDataThread();
+    EXPECT_EQ(RecordOf("score", 0), "99998 - 12 dirty");
+    EXPECT_EQ(RecordOf("coins", 0), "25000 - 13 dirty");
+    EXPECT_EQ(RecordOf("mystery", 0), "- - -");
+    OnWorkQueue([] {
+        EXPECT_EQ(Manager().statisticRecords(0).size(), 3u);
+        const pelk::PelkObjectRef mystery = Manager().fetchStatisticRecord(0, "mystery", false);
+        EXPECT_EQ(mystery->integerValue(pelk::kRecordAddValueAttribute), 25000);
+    });
+    // Each submit saved the store: another start reads the same.
+    pelk::PelkUtils::resetObjectStoreForTesting();
+    PelkStatisticsManager::resetForTesting();
+    OnWorkQueue([] {
+        EXPECT_EQ(Manager().statisticRecords(0).size(), 3u);
+        EXPECT_EQ(Manager().allStatistics().size(), 4u);
+    });
+    EXPECT_EQ(RecordOf("coins", 0), "25000 - 13 dirty");
+}
+
+TEST_F(PelkStatisticsManagerTest, NamesOfAMegabyteAndWithQuotesAreValuesNotStatements)
+{
+    const std::string quoted = "it's \"x\"; DROP TABLE PelkStatisticRecord; --";
+    const std::string huge(1024u * 1024u, 'n');
+    Submit("score", 9);
+    Submit(quoted, 5);
+    Submit(huge, 6);
+    Submit(huge, 2);
+    EXPECT_EQ(RecordOf("score"), "9 - 12 dirty");
+    OnWorkQueue([&] {
+        EXPECT_EQ(Manager().statisticRecords(77).size(), 3u);
+        EXPECT_EQ(Manager().fetchStatisticRecord(77, quoted, false)->integerValue(pelk::kRecordMaxValueAttribute), 5);
+        EXPECT_EQ(Manager().fetchStatisticRecord(77, huge, false)->integerValue(pelk::kRecordMinValueAttribute), 2);
+        EXPECT_EQ(Manager().statsJSON(Manager().statisticRecords(77)), R"({"12":9})");
+    });
+    // A definition with the quoted name makes it known.
+    OnWorkQueue([&] { Manager().update(Json::array({Json{{"id", 30}, {"name", quoted}, {"stat_type", "Replace"}}})); });
+    EXPECT_EQ(RecordOf(quoted), "5 - 30 dirty");
+    EXPECT_EQ(RecordOf(huge), "no record");
 }
 }

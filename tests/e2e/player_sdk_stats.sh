@@ -7,7 +7,8 @@
 # sends one signed submission holding 45 for id 12 and 12 for id 13 and nothing for "mystery"; its answer completes
 # the badge once, the manifest removes "mystery", and later syncs send nothing. At frame 1470 (49 s) the probe submits
 # "coins" 5000000000; the background from 50 s to 120 s pauses the sync timer, so it reaches the stand-in, whole,
-# only after the foreground. Two runs give the same SDK lines and the same requests.
+# only after the foreground; the player's exit shuts the statistics manager down. Two runs give the same SDK lines and
+# the same requests.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -136,6 +137,9 @@ resumed = index("resume stats sync timer", paused)
 late = index("Flushing dirty statistics", first + 1)
 assert late > resumed, (paused, resumed, late)
 index("Statistic submit: coins=5000000000")
+# The player's exit shuts the statistics manager down, once, after the last submission.
+shutdown = index("PelkStatisticsManager shutting down", late)
+assert sum(l == "PelkStatisticsManager shutting down" for l in lines) == 1, shutdown
 PY
 
 first_messages="$messages"
