@@ -374,7 +374,13 @@ namespace game::names {
     TEXT(AuxLogText1, "Social aux event 1: ", Log, kNoPlace)                                                          \
     TEXT(AuxLogText2, "Social aux event 2: ", Log, kNoPlace)                                                          \
     TEXT(AuxLogText3, "Social aux event 3: ", Log, kNoPlace)                                                          \
-    TEXT(AuxLogText4, "Social aux event 4: ", Log, kNoPlace)
+    TEXT(AuxLogText4, "Social aux event 4: ", Log, kNoPlace)                                                          \
+    /* The social kit's on-screen panel: its lines' labels and the token states it shows (never a token) */          \
+    TEXT(SocialGuiAddressLabel, "Social API: ", Text, kNoPlace)                                                       \
+    TEXT(SocialGuiUserTokenLabel, "User token: ", Text, kNoPlace)                                                     \
+    TEXT(SocialGuiAppTokenLabel, "App token: ", Text, kNoPlace)                                                       \
+    TEXT(SocialGuiHeldText, "held", Text, kNoPlace)                                                                   \
+    TEXT(SocialGuiNoneText, "none", Text, kNoPlace)
 
 // [The backend client, the online manager, the item catalogue, analytics events and the fight-scene services]
 #define SERVICE_NAMES_GAME(TEXT, SAME)                                                                                \

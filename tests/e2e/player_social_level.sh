@@ -23,7 +23,7 @@ start_http_server --files "$files" --social "$fixture/answers"
 
 run_bundle "$bundle" 120 --screen 320x240@1 --virtual-time --frame-clock 0.05 --frames 400 \
     --date 2030-01-01T00:00:00Z --backend "http://127.0.0.1:$http_server_port" \
-    --script-messages "$fixture/messages.txt" >/dev/null
+    --script-messages "$fixture/messages.txt" --screenshot "$files/last.png" >/dev/null
 expect_status "$status" 0 "tavix-player"
 expect_clean_log
 printf '%s\n' "$output" >"$files/player.log"
@@ -186,5 +186,40 @@ assert got_logged == logged, "\n".join(got_logged) + "\n----\n" + "\n".join(logg
 # No token or secret reaches the log.
 for secret_text in (user_token, new_token, answer("token_app.txt")[len(T("TokenAnswerPrefix")):], secret):
     assert secret_text not in log, "the log holds a credential"
+PY
+
+# The kit's two on-screen panels (the plug-in's session and aux panels) draw their boxes where the description
+# places them (300 x 72 GUI points at scale 1, each at its m_Left and m_Top) over the camera's clear colour, which
+# lies everywhere else.
+E2E_DIR="$(dirname "$0")" python3 - "$fixture/mainData.json" "$files/last.png" <<'PY' || fail "the panels are not where their numbers put them"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+objects = {o.get("id"): o for o in json.load(open(sys.argv[1]))["objects"]}
+bg = objects["camC"]["fields"]["m_BackGroundColor"]
+clear = tuple(round(255 * bg[c]) for c in "rgb")
+panels = []
+for name in ("sessionPanel", "auxPanel"):
+    f = objects[name]["fields"]
+    panels.append((f["m_Left"], f["m_Top"], f["m_Left"] + 300, f["m_Top"] + 72))
+w, h, rows = load(sys.argv[2])
+assert (w, h) == (320, 240), (w, h)
+def pixel(x, y):
+    return tuple(rows[y][x * 4:x * 4 + 3])
+def close(p, q):
+    return max(abs(a - b) for a, b in zip(p, q)) <= 2
+bad = []
+for x0, y0, x1, y1 in panels:
+    # The box's own background near its corners, away from its text.
+    for x, y in ((x0 + 3, y1 - 4), (x1 - 4, y1 - 4), (x1 - 4, y0 + 3)):
+        if close(pixel(x, y), clear):
+            bad.append(("box", x, y, pixel(x, y)))
+for y in range(h):
+    for x in range(w):
+        if not any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in panels) and not close(pixel(x, y), clear):
+            bad.append(("clear", x, y, pixel(x, y)))
+if bad:
+    print("wrong pixels (first 10 of %d):" % len(bad), bad[:10])
+    sys.exit(1)
 PY
 echo "ok: the social client's requests, completions and event lines match their description"

@@ -3,6 +3,7 @@
 #include "game/services/SocialAuxManager.h"
 #include "game/services/SocialEventKit.h"
 #include "game/services/SocialEventLoggers.h"
+#include "game/services/SocialGuiBehaviour.h"
 #include "game/services/SocialRestClient.h"
 #include "game/services/SocialSessionManager.h"
 
@@ -10,6 +11,8 @@
 #include "kits/ravlex/tests/ScriptErrorText.h"
 
 #include "kits/ravlex/InternalCall.h"
+#include "kits/ravlex/Metadata.h"
+#include "kits/ravlex/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +260,54 @@ TEST_F(SocialManagersTest, TheLoggersWriteOneLinePerEventAndNoneForEventOne)
     session->OnEvent3(S("t3"));
     aux->OnAuxEvent0(S("a0"));
     EXPECT_TRUE(Heard().empty());
+}
+
+} // namespace social_managers_tests
+
+namespace social_managers_tests {
+
+// The kit's on-screen panel shows the client's address and whether each token is held, never a token; the plug-in's
+// two panels are the same behaviour by the names the scenes give, found by name in the game's assembly.
+TEST_F(SocialManagersTest, ThePanelShowsTheTokensStateAndNeverATokenUnderBothPanelNames)
+{
+    const auto status = [] { return U8(game::SocialGuiBehaviour::StatusText()); };
+    const std::string address = names::SocialGuiAddressLabel + U8(game::SocialRestClient::Instance()->baseAddress);
+    const std::string none = names::SocialGuiNoneText;
+    const std::string held = names::SocialGuiHeldText;
+    EXPECT_EQ(status(), address + "\n" + names::SocialGuiUserTokenLabel + none + "\n" + names::SocialGuiAppTokenLabel +
+                            none);
+    session->OnTokenReceived(S("user-token-7f3"));
+    EXPECT_EQ(status(), address + "\n" + names::SocialGuiUserTokenLabel + held + "\n" + names::SocialGuiAppTokenLabel +
+                            none);
+    game::SocialRestClient::Instance()->appAccessToken = S("app-token-19c");
+    game::SocialRestClient::Instance()->accessToken = S("");
+    EXPECT_EQ(status(), address + "\n" + names::SocialGuiUserTokenLabel + none + "\n" + names::SocialGuiAppTokenLabel +
+                            held);
+    EXPECT_EQ(status().find("token-"), std::string::npos);
+
+    ravlex::Class* base = ravlex::ClassOf<game::SocialGuiBehaviour>();
+    for (const char* name : {"SocialSessionGuiPanel", "SocialAuxGuiPanel"})
+    {
+        SCOPED_TRACE(name);
+        ravlex::Class* panel = ravlex::ClassFromName(base->image, "TavixGame", name);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(ravlex::ClassIsSubclassOf(panel, base));
+        EXPECT_NE(panel, base);
+        // The GUI pass reaches the base's drawing; the panel declares nothing of its own.
+        EXPECT_EQ(ravlex::ClassFindMethod(panel, "OnGUI", 0, 0), ravlex::ClassFindMethod(base, "OnGUI", 0, 0));
+        std::vector<const ravlex::Method*> declared;
+        ravlex::ClassCollectMethods(panel, declared, ravlex::MethodFilter::DeclaredOnly);
+        for (const ravlex::Method* method : declared)
+            EXPECT_EQ(method->name, ".ctor");
+    }
+    auto* panel = ravlex::New<game::SocialAuxGuiPanel>();
+    panel->m_Left = 12;
+    panel->m_Top = 150;
+    const TavixEngine::Rect area = panel->Area();
+    EXPECT_EQ(area.m_XMin, 12);
+    EXPECT_EQ(area.m_YMin, 150);
+    EXPECT_EQ(area.m_Width, game::SocialGuiBehaviour::kWidth);
+    EXPECT_EQ(area.m_Height, game::SocialGuiBehaviour::kHeight);
 }
 
 } // namespace social_managers_tests
