@@ -4,30 +4,22 @@
 // account 77 active before each answer. Whatever the answer, the active user stays one user: its id is the guest's
 // or a stored user's.
 #include "publisher_sdk/PelkActiveUser.h"
+#include "publisher_sdk/fuzz/PelkFuzzHome.h"
 #include "publisher_sdk/PelkJson.h"
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelkUser.h"
 
 #include "kits/ios/Dispatch.h"
-#include "kits/ios/Host.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include <stdlib.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool configured = [] {
-        char pattern[] = "/tmp/pelk-session-fuzz-XXXXXX";
-        const char* root = mkdtemp(pattern);
-        if (root == nullptr)
-            std::abort();
-        ioskit::HostConfig config;
-        config.homePath = std::string(root) + "/Home";
-        config.bundlePath = std::string(root) + "/Bundle";
-        ioskit::ConfigureHost(config);
+        pelk_fuzz::UseScratchHome("/tmp/pelk-session-fuzz-XXXXXX");
         return true;
     }();
     (void)configured;

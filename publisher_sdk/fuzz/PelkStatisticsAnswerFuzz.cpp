@@ -3,6 +3,7 @@
 // answer's handling for account 77); odd, the game manifest's answer (a status-200 result with the bytes as body).
 // Before each input account 77 holds a dirty "score" record and the unknown "mystery". Whatever the bytes, the
 // account keeps one record per name, and a manifest whose "statistics" list was read leaves no unknown record.
+#include "publisher_sdk/fuzz/PelkFuzzHome.h"
 #include "publisher_sdk/PelkJson.h"
 #include "publisher_sdk/PelkObjectStore.h"
 #include "publisher_sdk/PelkStatisticsManager.h"
@@ -10,7 +11,6 @@
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelkUser.h"
 
-#include "kits/ios/Host.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
 
 namespace
 {
@@ -61,14 +60,7 @@ bool ReadsStatistics(const pelk::PelkHttpResultRef& result)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool configured = [] {
-        char pattern[] = "/tmp/pelk-stats-fuzz-XXXXXX";
-        const char* root = mkdtemp(pattern);
-        if (root == nullptr)
-            std::abort();
-        ioskit::HostConfig config;
-        config.homePath = std::string(root) + "/Home";
-        config.bundlePath = std::string(root) + "/Bundle";
-        ioskit::ConfigureHost(config);
+        pelk_fuzz::UseScratchHome("/tmp/pelk-stats-fuzz-XXXXXX");
         return true;
     }();
     (void)configured;

@@ -662,18 +662,9 @@ protected:
     // Listens on 127.0.0.1 at the port (0: any); the port it took.
     int Listen(int port)
     {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(listen(listener, 16), 0);
-        socklen_t length = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        return ntohs(address.sin_port);
+        int bound = 0;
+        listener = pelk_test::ListenOnLoopback(port, bound);
+        return bound;
     }
 
     void Close()

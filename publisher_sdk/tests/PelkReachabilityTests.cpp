@@ -24,16 +24,9 @@ class PelkReachabilityTest : public pelk_test::SdkTestFixture
 TEST_F(PelkReachabilityTest, ConnectedFollowsTheReachabilityHostAndEachChangeIsPostedOnce)
 {
     // A host listening on loopback, as the stand-in does.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 16), 0);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    ioskit::UserDefaults::Standard().SetString("sdk.reachability_host",
-                                               "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    int port = 0;
+    const int listener = pelk_test::ListenOnLoopback(0, port);
+    ioskit::UserDefaults::Standard().SetString("sdk.reachability_host", "http://127.0.0.1:" + std::to_string(port));
     ioskit::UserDefaults::Standard().SetString("sdk.reachability_interval_seconds", "4");
     int posts = 0;
     const ioskit::ObserverHandle observer = ioskit::NotificationCenter::Default().AddObserver(

@@ -22,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -118,14 +116,8 @@ protected:
 
     int Listen()
     {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(listen(listener, 16), 0);
-        socklen_t length = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        int bound = 0;
+        listener = pelk_test::ListenOnLoopback(0, bound);
         // Each probe is taken and dropped, so the backlog never fills over a long run.
         acceptor = std::thread([fd = listener] {
             for (;;)
@@ -136,7 +128,7 @@ protected:
                 close(connection);
             }
         });
-        return ntohs(address.sin_port);
+        return bound;
     }
 
     // The reachability host goes away.
