@@ -260,10 +260,20 @@ bool JobScheduler::SubmitJob(int32_t groupIndex, JobFunction function, void* use
     if (index + kJobSlotPrefetchDistance < group.reservedJobs.load(std::memory_order_relaxed))
         __builtin_prefetch(&group.jobs[static_cast<uint64_t>(index + kJobSlotPrefetchDistance)], 1);
     group.jobs[static_cast<uint64_t>(index)] = JobInfo{function, userData, result, nullptr, 0, 0};
-    group.submittedCount.store(index + 1, std::memory_order_release);
     // The first jobs go out at once, one per worker; later ones in batches, and a worker that runs out of work
     // publishes those between batches itself before it sleeps.
     if (index < m_WorkerCount || index + 1 - group.ownerPublished >= kJobPublishBatch)
+    {
+        group.submittedCount.store(index + 1, std::memory_order_release);
+        Publish(group, index + 1, false);
+        return true;
+    }
+    // A worker that announced itself idle before this job could be seen has already looked for jobs to publish and
+    // sleeps: it is woken for this one, or the job would wait for the owner. The store and the look at the idle
+    // count pair with the worker's announcement and its look at the submitted count (all sequentially consistent),
+    // so one of the two sides always sees the other; the idle count is rarely written, so the look stays cheap.
+    group.submittedCount.store(index + 1, std::memory_order_seq_cst);
+    if (m_IdleWorkerCount.load(std::memory_order_seq_cst) > 0)
         Publish(group, index + 1, false);
     return true;
 }
@@ -416,7 +426,7 @@ bool JobScheduler::HasUntakenJobs(int32_t exceptGroup) const
 bool JobScheduler::PublishSubmittedJobs(int32_t groupIndex)
 {
     JobGroup& group = m_Groups[groupIndex];
-    return RaiseJobCount(group, group.submittedCount.load(std::memory_order_acquire));
+    return RaiseJobCount(group, group.submittedCount.load(std::memory_order_seq_cst));
 }
 
 int32_t JobScheduler::FetchJobs(int32_t& inOutWorkerGroup, int32_t& outFirst)
