@@ -1,8 +1,8 @@
 # Putting content/ together into the descriptions tavix-data builds, when the build is configured: mainData (the
 # global managers, the boot scene, the build settings' levels and the resource map), a level per further scene,
-# the shared asset files and resources.assets (prefabs, configuration documents as text assets, the generated
-# sounds as clips). Each staged description is written only when its text changes, so a build after an unchanged
-# configuration rebuilds nothing.
+# the shared asset files and resources.assets (prefabs, configuration documents and other texts as text assets,
+# the generated sounds as clips). Each staged description is written only when its text changes, so a build after
+# an unchanged configuration rebuilds nothing.
 
 # _tavix_content_read(FILE OUT): the file's text, and configuring again when it changes; a file that is no JSON
 # stops configuring naming it.
@@ -79,7 +79,7 @@ endmacro()
 
 # tavix_stage_content(SOURCE DIR STAGE DIR SCENES NAME... CONFIG_FOLDER TEXT)
 # Sets TAVIX_STAGED_LEVELS (level0, ...), TAVIX_STAGED_SHARED (the shared files' names without ".assets") and
-# TAVIX_STAGED_CONFIG_FILES (the documents' copies in the stage, made at build time) in the caller's scope.
+# TAVIX_STAGED_CONFIG_FILES (the documents' and texts' copies in the stage, made at build time) in the caller's scope.
 function(tavix_stage_content)
   cmake_parse_arguments(ARG "" "SOURCE;STAGE;CONFIG_FOLDER" "SCENES" ${ARGN})
   set(_source ${ARG_SOURCE})
@@ -130,6 +130,25 @@ function(tavix_stage_content)
     _tavix_content_append(_resources objects
       "{\"class\": \"TextAsset\", \"pathID\": ${_path_id}, \"fields\": {\"m_Name\": \"${_name}\", \"m_Script\": {\"textFile\": \"config/${_file}\"}}}")
     _tavix_content_entry(_entries ${ARG_CONFIG_FOLDER}/${_name} ${_path_id})
+  endforeach()
+
+  # Text documents at resource paths of their own (outside the configuration folder): texts/PATH.xml is the text
+  # asset PATH, named by its file name without the extension.
+  file(GLOB_RECURSE _texts CONFIGURE_DEPENDS RELATIVE ${_source}/texts ${_source}/texts/*.json ${_source}/texts/*.xml)
+  list(SORT _texts)
+  foreach(_text_file IN LISTS _texts)
+    get_filename_component(_name ${_text_file} NAME_WE)
+    string(REGEX REPLACE "\\.(json|xml)$" "" _path ${_text_file})
+    add_custom_command(
+      OUTPUT ${_stage}/texts/${_text_file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${_source}/texts/${_text_file} ${_stage}/texts/${_text_file}
+      DEPENDS ${_source}/texts/${_text_file}
+      VERBATIM)
+    list(APPEND _config_files ${_stage}/texts/${_text_file})
+    math(EXPR _path_id "${_path_id} + 1")
+    _tavix_content_append(_resources objects
+      "{\"class\": \"TextAsset\", \"pathID\": ${_path_id}, \"fields\": {\"m_Name\": \"${_name}\", \"m_Script\": {\"textFile\": \"texts/${_text_file}\"}}}")
+    _tavix_content_entry(_entries ${_path} ${_path_id})
   endforeach()
 
   # The sounds, at the resource paths their recipes are named by.

@@ -99,7 +99,7 @@ RAVLEX_DEFINE_CLASS(game::WaveLevel, "Assembly-CSharp.dll", "TavixGame", "WaveLe
 
 RAVLEX_DEFINE_CLASS(game::WaveGroup, "Assembly-CSharp.dll", "TavixGame", "WaveGroup")
 {
-    RAVLEX_FIELDS(index, reservedNumber, prefab, levelId);
+    RAVLEX_FIELDS(index, reservedNumber, prefab, levelId, reservedTail);
 }
 
 RAVLEX_DEFINE_CLASS(game::MinionWavePhase, "Assembly-CSharp.dll", "TavixGame", "MinionWavePhase")

@@ -98,14 +98,17 @@ struct WaveLevel {
     float spawnPeriod = 0;
     int32_t reservedNumber = 0;
 };
+static_assert(sizeof(WaveLevel) == 24, "a wave level is 24 bytes");
 
 // A wave template: its child transforms describe the group.
 struct WaveGroup {
     int32_t index = 0;  // its position in the document
     int32_t reservedNumber = 0;
     TavixEngine::GameObject* prefab = nullptr;
-    int32_t levelId = 0;
+    int32_t levelId = 0;  // the pattern index it belongs to; -1 for every pattern
+    int32_t reservedTail = 0;
 };
+static_assert(sizeof(WaveGroup) == 24, "a wave group is 24 bytes");
 
 struct MinionWavePhase : BossPhase {
     MinionWavePhase() = default;

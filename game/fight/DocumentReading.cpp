@@ -3,6 +3,11 @@
 
 #include "game/fight/VerticalFollower.h"
 
+#include "scripting/script/GameObject.h"
+#include "scripting/script/Resources.h"
+
+#include "kits/ravlex/Boxing.h"
+
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 #include "kits/ravlex/Xml.h"
@@ -31,6 +36,16 @@ ravlex::List<FollowConfig>* ReadFollowList(ravlex::XmlNode* list)
     for (int32_t i = 0; i < children->Count(); ++i)
         follows->Add(VerticalFollower::ReadConfig(children->Item(i)));
     return follows;
+}
+
+TavixEngine::GameObject* LoadGameObjectAt(const char* folder, ravlex::String* name)
+{
+    TavixEngine::Object* resource =
+        TavixEngine::Resources::LoadAnyType(ravlex::StringConcat(ravlex::StringNew(folder), name));
+    if (!TavixEngine::Alive(resource))
+        return nullptr;
+    return static_cast<TavixEngine::GameObject*>(
+        ravlex::IsInstance(resource, ravlex::ClassOf<TavixEngine::GameObject>()));
 }
 
 } // namespace game

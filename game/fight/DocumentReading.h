@@ -1,5 +1,5 @@
 // DocumentReading: what the fight's document readers share: an element's attribute by position or name, a child that
-// must be there, and the follow elements of a level.
+// must be there, the follow elements of a level and the prefab a document names.
 #pragma once
 
 #include "kits/ravlex/List.h"
@@ -10,6 +10,10 @@ namespace ravlex {
 struct String;
 struct XmlNode;
 } // namespace ravlex
+
+namespace TavixEngine {
+struct GameObject;
+} // namespace TavixEngine
 
 namespace game {
 
@@ -24,5 +28,8 @@ ravlex::String* AttributeNamed(ravlex::XmlNode* node, const char* name);
 ravlex::XmlNode* RequiredChild(ravlex::XmlNode* node, int32_t position);
 // Every child of the list node as a follow element.
 ravlex::List<FollowConfig>* ReadFollowList(ravlex::XmlNode* list);
+// The resource at the folder followed by the name when it is a game object; null when it is missing or of another
+// type.
+TavixEngine::GameObject* LoadGameObjectAt(const char* folder, ravlex::String* name);
 
 } // namespace game

@@ -242,6 +242,13 @@ namespace game::names {
     TEXT(kWaveBarrierObjectName, "WaveBarrier", Object, FightSceneName)                                               \
     TEXT(kSetPieceScriptDoc, "set_piece_script", TextDocument, kConfigFolder)                                         \
     TEXT(kSetPiecePrefabPath, "SetPieces/", Text, kNoPlace)                                                           \
+    /* The wave templates and set pieces the two documents name, each under its folder above */                       \
+    TEXT(kWaveTemplateLine, "Waves/WalkerLine", Prefab, kNoPlace)                                                     \
+    TEXT(kWaveTemplateRain, "Waves/DropRain", Prefab, kNoPlace)                                                       \
+    TEXT(kWaveTemplateSquad, "Waves/MixedSquad", Prefab, kNoPlace)                                                    \
+    TEXT(kWaveTemplateRing, "Waves/HopperRing", Prefab, kNoPlace)                                                     \
+    TEXT(kSetPieceCrates, "SetPieces/CrateStack", Prefab, kNoPlace)                                                   \
+    TEXT(kSetPieceBarrels, "SetPieces/BarrelRow", Prefab, kNoPlace)                                                   \
     /* BossHitReceiver: the combo display, the name words of what hits the boss (the player's attack and ability      \
        hit boxes carry the large hit's word), the power's word, the returned units' tag and the hit sounds */         \
     TEXT(kComboDisplayObjectName, "ComboDisplay", Object, FightSceneName)                                             \

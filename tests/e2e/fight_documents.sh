@@ -4,9 +4,10 @@
 # configuration store and reads it with the fight's readers, one "FightDocuments: ..." line per document. Every
 # number is worked out here from the source documents in content/config, read by position with Python's own XML
 # reader (patterns and their steps, levels, groups and steps, the first level's energy, spawn period and the bomb's
-# damage at tiers 0 and 2 through the tier-0 fallback, the pursuit level's values, the missions). A second run with
-# an attack document written as the configuration store's downloaded copy in the run's persistent data folder reads
-# that copy instead of the built one.
+# damage at tiers 0 and 2 through the tier-0 fallback, the pursuit level's values, the missions, the wave and
+# set-piece levels and groups with how many of their prefabs the built resources hold, and the attack frame tables of
+# content/texts). A second run with an attack document written as the configuration store's downloaded copy in the
+# run's persistent data folder reads that copy instead of the built one.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -42,10 +43,10 @@ PY
 # expected CONFIG_DIR [OVERRIDE]: the lines the probe must log, from the source documents (the override standing for
 # the attack document).
 expected() {
-    python3 - "$1" "${2:-}" <<'PY'
-import os, struct, sys
+    python3 - "$1" "$stage" "${2:-}" <<'PY'
+import json, os, struct, sys
 import xml.etree.ElementTree as ET
-config, override = sys.argv[1], sys.argv[2]
+config, stage, override = sys.argv[1], sys.argv[2], sys.argv[3]
 from single_text import f32, r
 def root(name, path=None):
     return ET.parse(path or os.path.join(config, name + ".xml")).getroot()
@@ -89,6 +90,32 @@ doc = root("missions")
 levels = {int(l.get("id")): l for l in doc}
 lines.append(f"missions level 1 missions {len(levels[1])} target {levels[1][0].get('target')} level 20 missions "
              f"{len(levels[20])} after 22")
+# The wave and set-piece documents, with how many of their prefabs the built resources hold (the staged resource
+# map, by lower-cased path), and the attack frame tables beside the configuration folder.
+container = set()
+for obj in json.load(open(os.path.join(stage, "mainData.json")))["objects"]:
+    if obj["class"] == "ResourceManager":
+        container = {entry["first"] for entry in obj["fields"]["m_Container"]}
+def held(folder, name): return (folder + name).lower() in container
+doc = root("wave_script")
+first = doc[1][0]
+table = read_table(doc[0]); table.update(read_table(first[0]))
+groups = [attrs(g) for g in doc[2]]
+found = sum(held("Waves/", g[1]) for g in groups)
+lines.append(f"wave_script levels {len(doc[1])} duration {r(attrs(first)[1])} spawn {r(first[1].get('value'))} "
+             f"drop damage {r(table_get([table], 'dropfall', 0, 'damage'))} "
+             f"{r(table_get([table], 'dropfall', 2, 'damage'))} groups {','.join(g[0] for g in groups)} "
+             f"first {groups[0][1]} templates found {found}")
+doc = root("set_piece_script")
+durations = ",".join(r(attrs(l)[1]) for l in doc)
+totals = ",".join(r(sum(f32(w) for w in attrs(l[1])[:7])) for l in doc)
+found = sum(held("SetPieces/", attrs(l[0])[0]) for l in doc)
+lines.append(f"set_piece_script levels {len(doc)} durations {durations} totals {totals} first {attrs(doc[0][0])[0]} "
+             f"pieces found {found}")
+frames = ET.parse(os.path.join(config, "..", "texts", "Fight", "AttackFrames.xml")).getroot()
+counts = [[f for f in a] for a in frames]
+lines.append("Fight/AttackFrames frames " + ",".join(str(len(a)) for a in counts) + " live " +
+             ",".join(str(sum(list(f.attrib.values())[4] == "true" for f in a)) for a in counts))
 print("\n".join("FightDocuments: " + l for l in lines))
 PY
 }

@@ -1,23 +1,32 @@
 // FightDataSetTests: the fight's documents as the game's Data folder holds them (build/Data, dumped by tavix-data):
-// the phase scripts, the attack and pursuit documents and the missions, each read into the positional shape its
-// phase reads (through the game's own readers), and every stat a unit kind reads resolved through
-// the game's own stat table at tiers 0 to 3, in the default table and in every level's table; and every component
-// class of the game made by the data tool from the built metadata, so a scene can store it.
+// the phase scripts, the attack, pursuit, wave and set-piece documents, the missions and the attack frame tables,
+// each read into the positional shape its reader gives (through the game's own readers), every stat a unit kind
+// reads resolved through the game's own stat table at tiers 0 to 3, in the default table and in every level's table,
+// the statistics document's lookups for every level the items document offers; and every component class of the
+// game made by the data tool from the built metadata, so a scene can store it.
 #include "tests/names/check/ContentData.h"
 #include "tests/names/check/RuntimeClasses.h"
 
+#include "game/fight/AttackFrameTables.h"
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
 #include "game/fight/LevelRecord.h"
 #include "game/fight/PhaseScript.h"
+#include "game/fight/PlayerAttack.h"
 #include "game/fight/PursuitScript.h"
+#include "game/fight/SetPieceScript.h"
 #include "game/fight/UnitStatTable.h"
 #include "game/fight/VerticalFollower.h"
+#include "game/fight/WaveScript.h"
+#include "game/fight/WeightedChooser.h"
 #include "game/names/FightNames.h"
 #include "game/names/ServiceNames.h"
+#include "game/services/JsonPendingNode.h"
+#include "game/services/JsonValueParser.h"
 
 #include "scripting/script/MonoBehaviour.h"
 
+#include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Enums.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/Metadata.h"
@@ -73,7 +82,13 @@ protected:
     // The text of the configuration document at its resource path, "" when the resource map lacks it.
     static std::string DocumentText(const char* document)
     {
-        const std::string path = Lower(std::string(names::kConfigFolder) + "/" + document);
+        return ResourceText((std::string(names::kConfigFolder) + "/" + document).c_str());
+    }
+
+    // The text of the text asset at the resource path, "" when the resource map lacks it.
+    static std::string ResourceText(const char* resourcePath)
+    {
+        const std::string path = Lower(resourcePath);
         const auto map = s_data->ResourceMap();
         if (!map)
             return "";
@@ -90,7 +105,11 @@ protected:
 
     static ravlex::XmlNode* DocumentRoot(const char* document)
     {
-        const std::string text = DocumentText(document);
+        return TextRoot(DocumentText(document));
+    }
+
+    static ravlex::XmlNode* TextRoot(const std::string& text)
+    {
         if (text.empty())
             return nullptr;
         auto* xml = ravlex::New<ravlex::XmlDocument>();
@@ -390,7 +409,8 @@ TEST_F(FightData, TheDocumentsCarryNoDeclarationOrCommentBeforeTheirRoot)
     ASSERT_TRUE(s_loaded);
     for (const char* document : {names::kPhaseScriptDoc, names::kPhaseScriptVersusDoc, names::kAttackScriptDoc,
                                  names::kAttackScriptTutorialDoc, names::kAttackScriptVersusDoc,
-                                 names::kPursuitScriptDoc, names::MissionsConfigName}) {
+                                 names::kPursuitScriptDoc, names::MissionsConfigName, names::kWaveScriptDoc,
+                                 names::kSetPieceScriptDoc}) {
         ravlex::XmlNode* root = DocumentRoot(document);
         ASSERT_NE(root, nullptr) << document;
         EXPECT_EQ(root->NodeType(), ravlex::XmlNodeType::Element) << document;
@@ -432,6 +452,221 @@ TEST(FightDataTool, MakesEveryComponentClassOfTheGameFromTheBuiltMetadata)
     }
     for (const std::string& component : components)
         EXPECT_EQ(made.count(component), 1u) << component << " cannot be made by the data tool";
+}
+
+// The prefabs the registry names under a folder, as the part after it.
+std::set<std::string> NamesUnder(const char* folder, std::initializer_list<const char*> paths)
+{
+    std::set<std::string> names;
+    for (const char* path : paths) {
+        const std::string text = path;
+        EXPECT_EQ(text.rfind(folder, 0), 0u) << text;
+        names.insert(text.substr(std::string(folder).size()));
+    }
+    return names;
+}
+
+TEST_F(FightData, TheWaveDocumentHoldsTheShapeTheWavePhaseReads)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    // One document serves every mode: a level for each pattern of the longer phase script.
+    const int32_t patterns = std::max(PatternCount(names::kPhaseScriptDoc), PatternCount(names::kPhaseScriptVersusDoc));
+    ASSERT_GT(patterns, 0);
+    ravlex::XmlNode* root = DocumentRoot(names::kWaveScriptDoc);
+    ASSERT_NE(root, nullptr);
+    const std::set<std::string> templates =
+        NamesUnder(names::kWavePrefabPath, {names::kWaveTemplateLine, names::kWaveTemplateRain,
+                                            names::kWaveTemplateSquad, names::kWaveTemplateRing});
+    try {
+        game::WaveScript* script = game::WaveScript::Read(root);
+        EXPECT_EQ(MissingStats(script->defaultTable), std::vector<std::string>{});
+        ASSERT_EQ(script->levels->Count(), patterns);
+        for (int32_t index = 0; index < patterns; ++index) {
+            const game::WaveLevel level = script->levels->get_Item(index);
+            SCOPED_TRACE("level " + std::to_string(index));
+            EXPECT_EQ(level.levelId, index);
+            EXPECT_GT(level.duration, 0.0f);
+            EXPECT_GT(level.spawnPeriod, 0.0f);
+            EXPECT_EQ(MissingStats(level.valueTable), std::vector<std::string>{});
+        }
+        // Every pattern index has a group to spawn, and every group and template is named by the registry both ways.
+        std::vector<int32_t> eligible(static_cast<size_t>(patterns), 0);
+        std::set<std::string> named;
+        for (int32_t g = 0; g < script->groups->Count(); ++g) {
+            const game::WaveGroup group = script->groups->get_Item(g);
+            SCOPED_TRACE("group " + std::to_string(g));
+            EXPECT_GE(group.levelId, -1);
+            EXPECT_LT(group.levelId, patterns);
+            for (int32_t p = 0; p < patterns; ++p)
+                eligible[static_cast<size_t>(p)] += group.levelId == p || group.levelId == -1;
+            named.insert(U8(script->templateNames->get_Item(g)));
+        }
+        for (int32_t p = 0; p < patterns; ++p)
+            EXPECT_GE(eligible[static_cast<size_t>(p)], 1) << "pattern " << p;
+        EXPECT_EQ(named, templates);
+    } catch (const ravlex::ScriptException& error) {
+        ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();
+    }
+}
+
+TEST_F(FightData, TheSetPieceDocumentHoldsTheShapeTheSetPiecePhaseReads)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const int32_t patterns = std::max(PatternCount(names::kPhaseScriptDoc), PatternCount(names::kPhaseScriptVersusDoc));
+    ASSERT_GT(patterns, 0);
+    ravlex::XmlNode* root = DocumentRoot(names::kSetPieceScriptDoc);
+    ASSERT_NE(root, nullptr);
+    const std::set<std::string> pieces =
+        NamesUnder(names::kSetPiecePrefabPath, {names::kSetPieceCrates, names::kSetPieceBarrels});
+    try {
+        game::SetPieceScript* script = game::SetPieceScript::Read(root);
+        ASSERT_EQ(script->levels->Count(), patterns);
+        std::set<std::string> named;
+        for (int32_t index = 0; index < patterns; ++index) {
+            const game::SetPieceLevel level = script->levels->get_Item(index);
+            SCOPED_TRACE("level " + std::to_string(index));
+            EXPECT_EQ(level.levelId, index);
+            EXPECT_GT(level.duration, 0.0f);
+            named.insert(U8(script->pieceNames->get_Item(index)));
+            // Thresholds that never fall, over a total a draw can land in.
+            const float* weights = level.spawnConfig->weights->Elements();
+            EXPECT_GE(weights[0], 0.0f);
+            for (int32_t c = 1; c < game::kChooserCategoryCount; ++c)
+                EXPECT_GE(weights[c], weights[c - 1]) << "category " << c;
+            EXPECT_GT(weights[game::kChooserCategoryCount - 1], 0.0f);
+        }
+        EXPECT_EQ(named, pieces);
+    } catch (const ravlex::ScriptException& error) {
+        ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();
+    }
+}
+
+TEST_F(FightData, TheAttackFramesGiveEachAttackALiveHitBox)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    ravlex::XmlNode* root = TextRoot(ResourceText(names::AttackFramesResource));
+    ASSERT_NE(root, nullptr) << names::AttackFramesResource << " is not in the Data folder";
+    EXPECT_EQ(root->NodeType(), ravlex::XmlNodeType::Element);
+    try {
+        ravlex::ArrayOf<game::AttackFrameTable>* tables = game::ReadAttackFrameTables(root);
+        for (int32_t type = 0; type < game::kAttackTypeCount; ++type) {
+            SCOPED_TRACE("attack " + std::to_string(type));
+            const game::AttackFrameTable& table = (*tables)[type];
+            ASSERT_GT(table.offsets->Count(), 0);
+            int32_t live = 0;
+            for (int32_t f = 0; f < table.offsets->Count(); ++f) {
+                const TavixEngine::Vector2 size = table.sizes->get_Item(f);
+                EXPECT_GE(size.x, 0.0f) << "frame " << f;
+                EXPECT_GE(size.y, 0.0f) << "frame " << f;
+                if (table.live->get_Item(f)) {
+                    ++live;
+                    // A live box reaches in front of the player.
+                    EXPECT_GT(size.x * size.y, 0.0f) << "frame " << f;
+                    EXPECT_GT(table.offsets->get_Item(f).x, 0.0f) << "frame " << f;
+                }
+            }
+            EXPECT_GT(live, 0);
+            // The attack starts and ends with its box off.
+            EXPECT_FALSE(table.live->get_Item(0));
+            EXPECT_FALSE(table.live->get_Item(table.live->Count() - 1));
+        }
+    } catch (const ravlex::ScriptException& error) {
+        ADD_FAILURE() << "reading raised " << error.Get()->GetClass()->FullName();
+    }
+}
+
+// The child of a JSON object under the key, of an array at the position; null when it has none.
+game::JsonValueNode* JsonChild(game::JsonValueNode* node, const std::string& key)
+{
+    if (node == nullptr || node->AsObject() == nullptr)
+        return nullptr;
+    game::JsonValueNode* child = node->GetByKey(S(key.c_str()));
+    return ravlex::IsInstance(child, ravlex::ClassOf<game::JsonPendingNode>()) ? nullptr : child;
+}
+
+game::JsonValueNode* JsonItem(game::JsonValueNode* node, int32_t index)
+{
+    if (node == nullptr || node->AsArray() == nullptr || index >= node->Count())
+        return nullptr;
+    return node->GetAt(index);
+}
+
+// The configured id under the node's id key, as a whole number; -1 when it is missing or no whole number.
+int64_t ConfiguredId(game::JsonValueNode* node)
+{
+    game::JsonValueNode* id = JsonChild(node, names::StatsConfigIdKey);
+    if (id == nullptr)
+        return -1;
+    try {
+        return ravlex::Int32Parse(id->GetText());
+    } catch (const ravlex::ScriptException&) {
+        return -1;
+    }
+}
+
+// The number of levels of an item of the items document.
+int32_t ItemLevels(game::JsonValueNode* items, const char* item)
+{
+    game::JsonValueNode* levels = JsonChild(JsonChild(items, item), "levels");
+    return levels != nullptr ? levels->Count() : 0;
+}
+
+TEST_F(FightData, TheStatisticsDocumentHasAnIdForEveryLevelAProfileEntryCanHold)
+{
+    // The statistics of a profile entry look up, for its three numbers (the levels of the group pause, step count
+    // and phase parameter items), the id at the number's position of its section; for each named value (an ability
+    // and its level) the id under the ability's name and the level's key at the profile's level.
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::string statsText = DocumentText(names::StatsConfigName);
+    const std::string itemsText = DocumentText(names::kConfigItems);
+    ASSERT_FALSE(statsText.empty());
+    ASSERT_FALSE(itemsText.empty());
+    game::JsonValueNode* stats = game::JsonValueParser::Parse(S(statsText.c_str()));
+    game::JsonValueNode* items = game::JsonValueParser::Parse(S(itemsText.c_str()));
+    ASSERT_NE(stats, nullptr);
+    ASSERT_NE(items, nullptr);
+
+    std::set<int64_t> ids;
+    std::vector<std::string> missing;
+    const auto take = [&](game::JsonValueNode* node, const std::string& where) {
+        const int64_t id = ConfiguredId(node);
+        if (id < 0)
+            missing.push_back(where);
+        else if (!ids.insert(id).second)
+            missing.push_back(where + " repeats " + std::to_string(id));
+    };
+    const struct {
+        const char* section;
+        const char* item;
+    } numbers[] = {
+        {names::StatsSectionKey1, names::kItemStepCount},
+        {names::StatsSectionKey2, names::kItemPhaseParam},
+        {names::StatsSectionKey3, names::kItemGroupPause},
+    };
+    size_t lookups = 0;
+    for (const auto& number : numbers) {
+        const int32_t levels = ItemLevels(items, number.item);
+        EXPECT_GT(levels, 0) << number.item;
+        lookups += static_cast<size_t>(levels);
+        game::JsonValueNode* list = JsonChild(JsonChild(stats, number.section), names::StatsSubsectionKey);
+        for (int32_t n = 0; n < levels; ++n)
+            take(JsonItem(list, n), std::string(number.section) + "/" + std::to_string(n));
+    }
+    const int32_t profileLevels = ItemLevels(items, names::kItemEnergy);
+    EXPECT_GT(profileLevels, 0);
+    game::JsonValueNode* byLevel =
+        JsonChild(JsonChild(stats, names::StatsNamedSectionKey), names::StatsNamedSubsectionKey);
+    for (int32_t level = 0; level < profileLevels; ++level)
+        for (const char* ability : {names::kAbilityThrow, names::kAbilityKindSix, names::kAbilityKindSeven,
+                                    names::kAbilityRenameA, names::kAbilityRenameB, names::kAbilityRenameC})
+            for (int32_t value = 0; value <= 3; ++value) {
+                ++lookups;
+                const std::string key = names::StatsNamedPrefix + std::to_string(value);
+                take(JsonChild(JsonChild(JsonItem(byLevel, level), ability), key),
+                     std::to_string(level) + "/" + ability + "/" + key);
+            }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(ids.size(), lookups);
 }
 
 } // namespace

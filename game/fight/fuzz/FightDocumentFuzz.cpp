@@ -1,15 +1,18 @@
 // FightDocumentFuzz: arbitrary bytes as a fight document, read through the XML document: its root's children into a
 // default stat table and a level table over it, looked up by every kind at tiers 0 to 3 with the stat names the input
 // carries; each of its elements at any depth as a follow configuration and as a chooser's weights (drawn once); and
-// the whole document as the phase script, the attack document, the pursuit document and the missions (levels 0 to
-// 2). Every failure must be a script exception.
+// the whole document as the phase script, the attack, pursuit, wave and set-piece documents, the attack frame tables
+// and the missions (levels 0 to 2). Every failure must be a script exception.
+#include "game/fight/AttackFrameTables.h"
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
 #include "game/fight/LevelRecord.h"
 #include "game/fight/PhaseScript.h"
 #include "game/fight/PursuitScript.h"
+#include "game/fight/SetPieceScript.h"
 #include "game/fight/UnitStatTable.h"
 #include "game/fight/VerticalFollower.h"
+#include "game/fight/WaveScript.h"
 #include "game/fight/WeightedChooser.h"
 
 #include "kits/ravlex/Encoding.h"
@@ -92,6 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         game::PursuitScript::Read(root);
+    } catch (const ravlex::ScriptException&) {
+    }
+    try {
+        game::WaveScript::Read(root);
+    } catch (const ravlex::ScriptException&) {
+    }
+    try {
+        game::SetPieceScript::Read(root);
+    } catch (const ravlex::ScriptException&) {
+    }
+    try {
+        game::ReadAttackFrameTables(root);
     } catch (const ravlex::ScriptException&) {
     }
     for (int32_t level = 0; level <= 2; ++level) {

@@ -45,7 +45,7 @@ TEST(BossPhases, EachKindAddsItsFieldsAfterTheBase)
     EXPECT_EQ(PhaseFieldNames(ravlex::ClassOf<game::WaveLevel>()),
               (std::vector<std::string>{"levelId", "duration", "valueTable", "spawnPeriod", "reservedNumber"}));
     EXPECT_EQ(PhaseFieldNames(ravlex::ClassOf<game::WaveGroup>()),
-              (std::vector<std::string>{"index", "reservedNumber", "prefab", "levelId"}));
+              (std::vector<std::string>{"index", "reservedNumber", "prefab", "levelId", "reservedTail"}));
     EXPECT_EQ(PhaseFieldNames(ravlex::ClassOf<game::SetPieceLevel>()),
               (std::vector<std::string>{"levelId", "duration", "prefab", "spawnConfig"}));
 }

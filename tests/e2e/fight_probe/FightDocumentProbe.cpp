@@ -1,19 +1,27 @@
 // FightDocumentProbe: each document's text from the configuration store, read by the fight's own reader.
 #include "tests/e2e/fight_probe/FightDocumentProbe.h"
 
+#include "game/fight/AttackFrameTables.h"
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
 #include "game/fight/LevelRecord.h"
 #include "game/fight/PhaseScript.h"
+#include "game/fight/PlayerAttack.h"
 #include "game/fight/PursuitScript.h"
+#include "game/fight/SetPieceScript.h"
 #include "game/fight/UnitStatTable.h"
+#include "game/fight/WaveScript.h"
+#include "game/fight/WeightedChooser.h"
 #include "game/names/FightNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/ConfigStore.h"
 
 #include "scripting/script/Application.h"
 #include "scripting/script/Debug.h"
+#include "scripting/script/Resources.h"
+#include "scripting/script/Material.h"
 
+#include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
@@ -84,6 +92,70 @@ void LogPursuitScript(game::ConfigStore* store, const char* name)
                  " hit ", DocumentNumber(first.hitValue), " follows ", std::to_string(first.follows->Count())});
 }
 
+// The first level's duration, spawn period and the drop's damage at tiers 0 and 2; how many groups name each
+// pattern index or every one; and how many templates load as game objects.
+void LogWaveScript(game::ConfigStore* store, const char* name)
+{
+    game::WaveScript* script = game::WaveScript::Read(ProbeDocumentRoot(store, name));
+    const game::WaveLevel first = script->levels->get_Item(0);
+    ravlex::String* damage = ravlex::StringNew(game::names::kStatDamage);
+    const int32_t drop = static_cast<int32_t>(game::AttackKind::DropFall);
+    std::string ids;
+    for (int32_t g = 0; g < script->groups->Count(); ++g)
+        ids += (g ? "," : "") + std::to_string(script->groups->get_Item(g).levelId);
+    script->LoadTemplates();
+    int32_t found = 0;
+    for (int32_t g = 0; g < script->groups->Count(); ++g)
+        found += script->groups->get_Item(g).prefab != nullptr;
+    DocumentLog({name, " levels ", std::to_string(script->levels->Count()), " duration ",
+                 DocumentNumber(first.duration), " spawn ", DocumentNumber(first.spawnPeriod), " drop damage ",
+                 DocumentNumber(first.valueTable->Get(drop, 0, damage)), " ",
+                 DocumentNumber(first.valueTable->Get(drop, 2, damage)), " groups ", ids, " first ",
+                 ravlex::StringToUtf8(script->templateNames->get_Item(0)), " templates found ",
+                 std::to_string(found)});
+}
+
+// Each level's duration and its chooser's total weight, the first piece's name, and how many pieces load.
+void LogSetPieceScript(game::ConfigStore* store, const char* name)
+{
+    game::SetPieceScript* script = game::SetPieceScript::Read(ProbeDocumentRoot(store, name));
+    std::string durations;
+    std::string totals;
+    for (int32_t l = 0; l < script->levels->Count(); ++l) {
+        const game::SetPieceLevel level = script->levels->get_Item(l);
+        durations += (l ? "," : "") + DocumentNumber(level.duration);
+        totals += (l ? "," : "") + DocumentNumber((*level.spawnConfig->weights)[game::kChooserCategoryCount - 1]);
+    }
+    script->LoadPieces();
+    int32_t found = 0;
+    for (int32_t l = 0; l < script->levels->Count(); ++l)
+        found += script->levels->get_Item(l).prefab != nullptr;
+    DocumentLog({name, " levels ", std::to_string(script->levels->Count()), " durations ", durations, " totals ",
+                 totals, " first ", ravlex::StringToUtf8(script->pieceNames->get_Item(0)), " pieces found ",
+                 std::to_string(found)});
+}
+
+// The frame-table resource as the player's attack loads it: each attack's frame count and live frames.
+void LogAttackFrames(const char* path)
+{
+    auto* asset = static_cast<TavixEngine::TextAsset*>(ravlex::IsInstance(
+        TavixEngine::Resources::LoadAnyType(ravlex::StringNew(path)), ravlex::ClassOf<TavixEngine::TextAsset>()));
+    auto* document = ravlex::New<ravlex::XmlDocument>();
+    document->LoadXml(ravlex::NullCheck(asset)->get_text());
+    ravlex::ArrayOf<game::AttackFrameTable>* tables = game::ReadAttackFrameTables(document->FirstChild());
+    std::string frames;
+    std::string live;
+    for (int32_t t = 0; t < tables->Length(); ++t) {
+        const game::AttackFrameTable& table = (*tables)[t];
+        int32_t liveCount = 0;
+        for (int32_t f = 0; f < table.live->Count(); ++f)
+            liveCount += table.live->get_Item(f);
+        frames += (t ? "," : "") + std::to_string(table.offsets->Count());
+        live += (t ? "," : "") + std::to_string(liveCount);
+    }
+    DocumentLog({path, " frames ", frames, " live ", live});
+}
+
 void LogMissions(game::ConfigStore* store, const char* name)
 {
     ravlex::XmlNode* root = ProbeDocumentRoot(store, name);
@@ -109,6 +181,9 @@ void FightDocumentProbe::Start()
     LogAttackScript(store, game::names::kAttackScriptVersusDoc);
     LogPursuitScript(store, game::names::kPursuitScriptDoc);
     LogMissions(store, game::names::MissionsConfigName);
+    LogWaveScript(store, game::names::kWaveScriptDoc);
+    LogSetPieceScript(store, game::names::kSetPieceScriptDoc);
+    LogAttackFrames(game::names::AttackFramesResource);
 }
 
 } // namespace e2e_scripts
