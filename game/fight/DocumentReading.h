@@ -32,4 +32,15 @@ ravlex::List<FollowConfig>* ReadFollowList(ravlex::XmlNode* list);
 // type.
 TavixEngine::GameObject* LoadGameObjectAt(const char* folder, ravlex::String* name);
 
+// Each record's prefab: the game object under the folder named by the name at the record's position.
+template <class Record>
+void LoadPrefabsByName(ravlex::List<Record>* records, ravlex::List<ravlex::String*>* prefabNames, const char* folder)
+{
+    for (int32_t i = 0; i < records->Count(); ++i) {
+        Record record = records->get_Item(i);
+        record.prefab = LoadGameObjectAt(folder, prefabNames->get_Item(i));
+        records->set_Item(i, record);
+    }
+}
+
 } // namespace game

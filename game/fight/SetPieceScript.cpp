@@ -33,11 +33,7 @@ SetPieceScript* SetPieceScript::Read(ravlex::XmlNode* root)
 
 void SetPieceScript::LoadPieces()
 {
-    for (int32_t i = 0; i < levels->Count(); ++i) {
-        SetPieceLevel level = levels->get_Item(i);
-        level.prefab = LoadGameObjectAt(names::kSetPiecePrefabPath, pieceNames->get_Item(i));
-        levels->set_Item(i, level);
-    }
+    LoadPrefabsByName(levels, pieceNames, names::kSetPiecePrefabPath);
 }
 
 } // namespace game

@@ -44,11 +44,7 @@ WaveScript* WaveScript::Read(ravlex::XmlNode* root)
 
 void WaveScript::LoadTemplates()
 {
-    for (int32_t i = 0; i < groups->Count(); ++i) {
-        WaveGroup group = groups->get_Item(i);
-        group.prefab = LoadGameObjectAt(names::kWavePrefabPath, templateNames->get_Item(i));
-        groups->set_Item(i, group);
-    }
+    LoadPrefabsByName(groups, templateNames, names::kWavePrefabPath);
 }
 
 } // namespace game

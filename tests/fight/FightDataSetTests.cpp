@@ -124,6 +124,12 @@ protected:
         return root != nullptr ? root->ChildNodes()->Count() : 0;
     }
 
+    // The documents that serve every mode hold a level for each pattern of the longer phase script.
+    static int32_t LongerPatternCount()
+    {
+        return std::max(PatternCount(names::kPhaseScriptDoc), PatternCount(names::kPhaseScriptVersusDoc));
+    }
+
     static content_check::ContentData* s_data;
     static bool s_loaded;
 };
@@ -336,8 +342,7 @@ TEST_F(FightData, TheAttackDocumentsHoldTheShapeTheAttackPhaseReads)
 TEST_F(FightData, ThePursuitDocumentHoldsTheShapeThePursuitPhaseReads)
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
-    // One document serves every mode: a level for each pattern of the longer phase script.
-    const int32_t patterns = std::max(PatternCount(names::kPhaseScriptDoc), PatternCount(names::kPhaseScriptVersusDoc));
+    const int32_t patterns = LongerPatternCount();
     ASSERT_GT(patterns, 0);
     ravlex::XmlNode* root = DocumentRoot(names::kPursuitScriptDoc);
     ASSERT_NE(root, nullptr);
@@ -469,8 +474,7 @@ std::set<std::string> NamesUnder(const char* folder, std::initializer_list<const
 TEST_F(FightData, TheWaveDocumentHoldsTheShapeTheWavePhaseReads)
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
-    // One document serves every mode: a level for each pattern of the longer phase script.
-    const int32_t patterns = std::max(PatternCount(names::kPhaseScriptDoc), PatternCount(names::kPhaseScriptVersusDoc));
+    const int32_t patterns = LongerPatternCount();
     ASSERT_GT(patterns, 0);
     ravlex::XmlNode* root = DocumentRoot(names::kWaveScriptDoc);
     ASSERT_NE(root, nullptr);
@@ -512,7 +516,7 @@ TEST_F(FightData, TheWaveDocumentHoldsTheShapeTheWavePhaseReads)
 TEST_F(FightData, TheSetPieceDocumentHoldsTheShapeTheSetPiecePhaseReads)
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
-    const int32_t patterns = std::max(PatternCount(names::kPhaseScriptDoc), PatternCount(names::kPhaseScriptVersusDoc));
+    const int32_t patterns = LongerPatternCount();
     ASSERT_GT(patterns, 0);
     ravlex::XmlNode* root = DocumentRoot(names::kSetPieceScriptDoc);
     ASSERT_NE(root, nullptr);
