@@ -22,7 +22,7 @@ struct WaveScript : ravlex::Object {
 
     UnitStatTable* defaultTable = nullptr;
     ravlex::List<WaveLevel>* levels = nullptr;
-    ravlex::List<WaveGroup>* groups = nullptr;          // their prefabs empty until LoadTemplates
+    ravlex::List<WaveGroup>* groups = nullptr;               // their prefabs empty until LoadTemplates
     ravlex::List<ravlex::String*>* templateNames = nullptr;  // a name per group, under kWavePrefabPath
 
     // The document's root: child 0 the default table's kinds, child 1 the levels (id and duration by position;
