@@ -9,6 +9,7 @@
 #include "publisher_sdk/PelkAddresses.h"
 #include "publisher_sdk/PelkCookieManager.h"
 #include "publisher_sdk/PelkStatisticsManager.h"
+#include "publisher_sdk/PelkWebViewManager.h"
 #include "publisher_sdk/PelkDates.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
@@ -481,7 +482,8 @@ void PelkActiveUser::handleSessionResponse(long status, const Json& answer)
         statistics.is_array() ? std::optional<Json>(statistics) : std::nullopt,
         badges.is_array() ? std::optional<Json>(badges) : std::nullopt);
     PelkAnalyticsManager::sharedManager().playerInfoEvent(Json::object());
-    // The web-view manager's start and fingerprint join here with their manager.
+    PelladromeAPI::initializeWebViewManager();
+    PelkWebViewManager::setLatestPanelFingerprint(OutsideText(answerObject != nullptr ? answer : Json(), "panel_fingerprint"));
 }
 
 void PelkActiveUser::storeRemoteConfig(const Json& config)
@@ -490,8 +492,9 @@ void PelkActiveUser::storeRemoteConfig(const Json& config)
     PelkUserDefaults& remote = PelkUserDefaults::remoteConfigDefaults();
     for (const char* flag : {events, messaging, kPersistentWebViewKey, attribution, adtrack})
         remote.setBool(PelkUtils::boolValue(&config, flag, true), flag);
-    // The delay reaches the web-view manager with it.
-    remote.setInteger(OutsideInt32(config, kPanelReloadDelayKey, kDefaultPanelReloadDelayMinutes), kPanelReloadDelayKey);
+    const int32_t delayMinutes = OutsideInt32(config, kPanelReloadDelayKey, kDefaultPanelReloadDelayMinutes);
+    PelkWebViewManager::setReloadDelayMinutes(delayMinutes);
+    remote.setInteger(delayMinutes, kPanelReloadDelayKey);
     remote.synchronize();
     PelkCookieManager::setApiCookie();
 }
@@ -611,7 +614,7 @@ void PelkActiveUser::setCharacterToken(const std::optional<std::string>& token)
         }
         PelkUserDefaults& defaults = PelkUserDefaults::globalUserDefaults();
         defaults.setObject(ioskit::Value(value), kCharacterTokenKey);
-        // The web-view manager hands the new token to the portal page here, with the portal.
+        PelkWebViewManager::broadcastCharacterToken();
         defaults.synchronize();
     });
 }

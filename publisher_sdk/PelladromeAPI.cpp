@@ -7,6 +7,7 @@
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkCookieManager.h"
 #include "publisher_sdk/PelkStatisticsManager.h"
+#include "publisher_sdk/PelkWebViewManager.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
 #include "publisher_sdk/PelkLog.h"
@@ -167,6 +168,16 @@ void StartUp()
         PELK_DEBUG(kActiveUserLog, username.c_str(), PelkCookieManager::siteVisitorUid().value_or(kNullText).c_str());
         PelladromeAPI::setCrashReportUserObject(username, kUsernameKey);
     }
+    if (PelkUtils::boolValue(&s_Settings.settings, "cache_warmer_disabled", false))
+        PelkWebViewManager::delay();
+    PelkWebViewManager::setReloadDelayMinutes(static_cast<int32_t>(
+        PelkUserDefaults::remoteConfigDefaults()
+            .safeNumberForKey(kPanelReloadDelayKey, ioskit::Value::Integer(PelkActiveUser::kDefaultPanelReloadDelayMinutes))
+            .LongLongValue()));
+    ioskit::DispatchMainAfter(PelladromeAPI::kWebViewManagerStartDelaySeconds, [] {
+        PELK_DEBUG("Performing delayed initialization of WebViewManager");
+        PelladromeAPI::initializeWebViewManager();
+    });
     // The start-up's own events (the loaded user's) have their tasks run before the flag is set, so they wait in
     // the pre-ready list and follow the ready event on every run instead of racing it.
     s_EventQueue->Sync([] {});
@@ -295,6 +306,16 @@ const Json& PelladromeAPI::settings()
     return instance() != nullptr ? s_Settings.settings : s_None;
 }
 
+void PelladromeAPI::initializeWebViewManager()
+{
+    if (instance() == nullptr)
+    {
+        PELK_DEBUG("Settings not available, not initializing WebViewManager (assuming in test environment)");
+        return;
+    }
+    PelkWebViewManager::startup(isPersistentWebViewEnabled());
+}
+
 bool PelladromeAPI::isPersistentWebViewEnabled()
 {
     if (!PelkUtils::boolValue(&settings(), PELK_OPTION_PERSISTENT_WEBVIEW, true))
@@ -385,11 +406,13 @@ void PelladromeAPI::applicationWillEnterForegroundNotification()
     // The user-changed answer goes to the portal's application state, and the visit to the analytics, with them.
     ioskit::RunLoop::Main().BeginBackgroundWork();
     PelkUtils::runOnCoreDataThread([] {
-        PelkActiveUser::sharedActive().loadActiveUser();
+        const bool userChanged = PelkActiveUser::sharedActive().loadActiveUser();
         PelkAnalyticsManager::sharedManager().trackForegroundVisit();
+        PelkWebViewManager::broadcastAppState("app-foreground", userChanged);
         ioskit::RunLoop::Main().EndBackgroundWork();
     });
     PelkStatisticsManager::sharedManager().resumeScheduledTasks();
+    PelkWebViewManager::resumeScheduledTasks();
 }
 
 void PelladromeAPI::applicationDidBecomeActiveNotification()
@@ -407,6 +430,8 @@ void PelladromeAPI::applicationDidEnterBackgroundNotification()
     PelkAnalyticsManager::sharedManager().trackBackgroundVisit();
     PelkCookieManager::copyCookiesToKeyStore();
     PelkStatisticsManager::sharedManager().pauseScheduledTasks();
+    PelkWebViewManager::pauseScheduledTasks();
+    PelkWebViewManager::broadcastAppState("app-background", false);
 }
 
 void PelladromeAPI::applicationWillResignActiveNotification()
@@ -514,6 +539,7 @@ void PelladromeAPI::resetForTesting()
     PelkSharedDataStore::resetForTesting();
     PelkActiveUser::resetForTesting();
     PelkAnalyticsManager::resetForTesting();
+    PelkWebViewManager::resetForTesting();
     PelkHttpUtils::setSessionEndedHandler(nullptr);
     PelkUtils::resetObjectStoreForTesting();
     setDomain(std::string());

@@ -44,6 +44,10 @@ public:
     static const PelkUtils::Json& settings();
     // Off when the settings turn it off, else as the remote configuration says (on by default).
     static bool isPersistentWebViewEnabled();
+    // Starts the portal's web-view manager once the settings exist (once per process).
+    static void initializeWebViewManager();
+    // The start-up starts the web-view manager this long after it ran.
+    static constexpr double kWebViewManagerStartDelaySeconds = 15.0;
 
     static void configurationCheck();
     // Raises the shared URL cache's memory capacity from the platform's default, when the SDK manages the cache.

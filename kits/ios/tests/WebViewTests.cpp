@@ -1,5 +1,6 @@
 // Tests of the web document reading, the web view's loads against the HTTP test server, and the button.
 #include "kits/ios/Button.h"
+#include "kits/ios/Clock.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/Touch.h"
@@ -371,4 +372,115 @@ TEST_F(ButtonTest, ATouchUpInsideSendsTheActionAndOneOutsideDoesNot)
     ASSERT_TRUE(screen.Report(FingerReport{0, TouchPhase::Cancelled, Point{30, 410}}, 5.1));
     EXPECT_EQ(sent, std::vector<std::string>{"down or outside"});
 }
+}
+
+TEST(WebPageScript, StepsBadLinesAndBounds)
+{
+    const std::string page = "<html><SCRIPT type=\"text/x-tavix-page\">\n"
+                             "  after 0.5 navigate initialized:##sendToApp##{}\r\n"
+                             "\n"
+                             "on iosOmbrast('config' navigate login:##sendToApp##{\"a\":1}\n"
+                             "after -1 navigate x:y\n"
+                             "after 90000 navigate x:y\n"
+                             "after 1 navigate has blank\n"
+                             "on  navigate x:y\n"
+                             "whenever navigate x:y\n"
+                             "</script><script type=\"text/x-tavix-page\">after 2 navigate second:block</script>";
+    const WebPageScript script = ReadWebPageScript(reinterpret_cast<const uint8_t*>(page.data()), page.size());
+    ASSERT_EQ(script.steps.size(), 2u);
+    EXPECT_EQ(script.steps[0].kind, WebPageStep::Kind::After);
+    EXPECT_EQ(script.steps[0].seconds, 0.5);
+    EXPECT_EQ(script.steps[0].url, "initialized:##sendToApp##{}");
+    EXPECT_EQ(script.steps[1].kind, WebPageStep::Kind::On);
+    EXPECT_EQ(script.steps[1].text, "iosOmbrast('config'");
+    EXPECT_EQ(script.steps[1].url, "login:##sendToApp##{\"a\":1}");
+    // A step's URL is what follows its last " navigate "; one with a blank is no step.
+    EXPECT_EQ(script.badLines, (std::vector<std::string>{"after -1 navigate x:y", "after 90000 navigate x:y",
+                                                         "after 1 navigate has blank", "on  navigate x:y",
+                                                         "whenever navigate x:y"}));
+    EXPECT_EQ(script.badLineCount, 5u);
+
+    // An unclosed block and a page without one have no steps.
+    const std::string open = "<script type=\"text/x-tavix-page\">after 1 navigate a:b";
+    EXPECT_TRUE(ReadWebPageScript(reinterpret_cast<const uint8_t*>(open.data()), open.size()).steps.empty());
+    EXPECT_TRUE(ReadWebPageScript(nullptr, 0).steps.empty());
+
+    // Many bad lines: the first hundred kept, each cut, all counted.
+    std::string many = "<script type=\"text/x-tavix-page\">";
+    for (int i = 0; i < 1000; ++i)
+        many += std::string(300, 'z') + "\n";
+    many += "</script>";
+    const WebPageScript bounded = ReadWebPageScript(reinterpret_cast<const uint8_t*>(many.data()), many.size());
+    EXPECT_EQ(bounded.badLineCount, 1000u);
+    ASSERT_EQ(bounded.badLines.size(), kMaxWebPageBadLines);
+    EXPECT_EQ(bounded.badLines[0].size(), kMaxWebPageBadLineBytes);
+}
+
+// A delegate that refuses the URLs it is told to and records each decision.
+struct DecidingWebDelegate : RecordingWebDelegate
+{
+    std::vector<std::string> refused;
+    std::vector<std::string> asked;
+    bool ShouldStartLoadWithRequest(WebView&, const URLRequest& request, WebViewNavigationType type) override
+    {
+        asked.push_back(request.url + " " + std::to_string(static_cast<int>(type)));
+        for (const std::string& url : refused)
+            if (request.url == url)
+                return false;
+        return true;
+    }
+};
+
+TEST(WebViewScripting, DecisionsPageStepsMovesAndTheTranscript)
+{
+    UseVirtualTime(10.0);
+    RunLoop::Main().Reset();
+    WebTranscript::Clear();
+    WebTranscript::SetRecording(true);
+    {
+        DecidingWebDelegate delegate;
+        WebView view;
+        view.SetDelegate(&delegate);
+        delegate.refused = {"app:refused"};
+        // The string load asks about its base; the page's steps run on the clock and on evaluated scripts.
+        view.LoadHTMLString("<html><script type=\"text/x-tavix-page\">\nafter 2 navigate app:refused\n"
+                            "on ping navigate http://h/page#/next\nbad line\n</script></html>",
+                            "http://h/page#/");
+        EXPECT_TRUE(view.IsLoading());
+        RunLoop::Main().RunUntil(10.5);
+        EXPECT_EQ(view.Document().url, "http://h/page#/");
+        EXPECT_EQ(delegate.asked, std::vector<std::string>{"http://h/page#/ 5"});
+        RunLoop::Main().RunUntil(12.5);
+        EXPECT_EQ(delegate.asked.back(), "app:refused 0");
+        EXPECT_EQ(view.EvaluateJavaScript("nothing here"), "");
+        EXPECT_EQ(view.EvaluateJavaScript("try{ping()}catch(e){}"), "");
+        delegate.events.clear();
+        RunLoop::Main().RunUntil(13.0);
+        // A move within the document: no fetch, started and finished in a later turn.
+        EXPECT_EQ(delegate.asked.back(), "http://h/page#/next 0");
+        EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish http://h/page#/next"}));
+        EXPECT_EQ(RunningURLConnectionCount(), 0u);
+        // A refused load changes nothing.
+        URLRequest refused;
+        refused.url = "app:refused";
+        view.LoadRequest(refused);
+        EXPECT_EQ(view.Request().url, "http://h/page#/next");
+        std::vector<std::string> kinds;
+        for (const WebTranscriptEntry& entry : view.Transcript())
+            kinds.push_back(entry.kind + " " + entry.text);
+        EXPECT_EQ(kinds, (std::vector<std::string>{
+                             "decision http://h/page#/", "html http://h/page#/", "finish http://h/page#/",
+                             "bad-line bad line", "navigate app:refused", "decision app:refused",
+                             "evaluate nothing here", "evaluate try{ping()}catch(e){}", "navigate http://h/page#/next",
+                             "decision http://h/page#/next", "load http://h/page#/next", "finish http://h/page#/next",
+                             "decision app:refused"}));
+        EXPECT_EQ(WebTranscript::Entries().size(), view.Transcript().size());
+        const std::string json = WebTranscript::ToJSON(view.Transcript());
+        EXPECT_NE(json.find("\"kind\": \"decision\""), std::string::npos);
+        EXPECT_NE(json.find("\"allowed\": false"), std::string::npos);
+    }
+    WebTranscript::SetRecording(false);
+    WebTranscript::Clear();
+    RunLoop::Main().Reset();
+    UseRealTime();
 }
