@@ -27,6 +27,7 @@ const AddressSetting kAddressSettings[] = {
     {pelk::kReachabilityHostSetting, pelk::kReachabilityHostAddress},
     {pelk::kEventsUploadSetting, pelk::kEventsUploadAddress},
     {pelk::kMessagingResourcesSetting, pelk::kMessagingResourcesAddress},
+    {pelk::kGraphApiHostSetting, pelk::kGraphApiHostAddress},
     {game::names::PostHostSetting, game::names::PostHostDefault},
     {game::names::SocialBaseAddressSetting, game::names::ApiBaseAddress},
     {game::names::SocialImageAddressSetting, game::names::ImageAddressPrefix},

@@ -81,6 +81,9 @@
 //   --metal                the device has the Metal framework, so the rendering-API choice can take Metal
 //   --metal-transcript PATH
 //                          when the player exits, writes the Metal kit's transcript of calls to PATH
+//   --web-transcript PATH  when the player exits, writes the web views' transcript (loads, decisions, evaluated
+//                          scripts) to PATH as JSON
+//   --social-accounts FILE the device's social accounts and how their store answers, from the JSON FILE
 //   --list-classes, --help
 // A refused option prints its reason and the usage and exits with status 2.
 //
@@ -95,6 +98,8 @@
 #include "kits/eagl/EAGLDrawable.h"
 #include "kits/eagl/HostFrameImage.h"
 #include "kits/ios/AppEventFile.h"
+#include "kits/ios/SocialAccountStore.h"
+#include "kits/ios/WebView.h"
 #include "kits/ios/Application.h"
 #include "kits/ios/Clock.h"
 #include "kits/ios/DisplayLink.h"
@@ -311,6 +316,22 @@ const char* WritePresentedFrame(const std::string& path, uint64_t& outPresented)
     }
     const eagl::HostFrameImage& frame = FrameWithViewImages(PresentingLayer()->PresentedFrame());
     return WriteTopDownScreenshot(path, frame.width, frame.height, kTexFormatRGBA32, frame.rgba.data(), frame.rgba.size());
+}
+
+std::string s_WebTranscriptPath;
+
+void WriteWebTranscript()
+{
+    std::FILE* file = std::fopen(s_WebTranscriptPath.c_str(), "w");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "tavix-player: the web transcript cannot be written to \"%s\"\n", s_WebTranscriptPath.c_str());
+        return;
+    }
+    const std::string text = ioskit::WebTranscript::ToJSON(ioskit::WebTranscript::Entries());
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fputc('\n', file);
+    std::fclose(file);
 }
 
 void WriteMetalTranscript()
@@ -608,6 +629,7 @@ struct PlayerCommandLine
     std::string scriptMetadataPath;     // set: write the script metadata file there and exit
     bool metal = false;                 // the Metal framework is present
     std::string metalTranscriptPath;    // set: the Metal kit's transcript is written there at exit
+    std::string webTranscriptPath;      // --web-transcript
     std::unique_ptr<ioskit::TouchScriptReplay> touchScript;
     std::string recordTouchesPath;      // empty: nothing is recorded
     std::unique_ptr<ioskit::TouchScriptRecorder> touchRecorder;  // open once the whole line is accepted
@@ -737,6 +759,10 @@ const char kPlayerUsage[] =
     "  --metal                give the device the Metal framework, so the rendering-API choice can take Metal\n"
     "  --metal-transcript PATH\n"
     "                         when the player exits, write the Metal kit's transcript of calls to PATH\n"
+    "  --web-transcript PATH  when the player exits, write the web views' transcript (loads, decisions,\n"
+    "                         evaluated scripts) to PATH as JSON\n"
+    "  --social-accounts FILE the device's social accounts (JSON: accounts with tokens, how access and\n"
+    "                         renewal answer)\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -963,6 +989,16 @@ std::string ParseAppEvents(const char* path, PlayerCommandLine& commandLine)
     std::string error;
     if (!ioskit::LoadAppEventFile(path, commandLine.appEvents, error))
         return FormatString("bad --app-events file \"%s\": %s", path, error.c_str());
+    return {};
+}
+
+std::string ParseSocialAccounts(const char* path, PlayerCommandLine&)
+{
+    ioskit::SocialAccountsConfig config;
+    std::string error;
+    if (!ioskit::ReadSocialAccountsFile(path, config, error))
+        return FormatString("bad --social-accounts file \"%s\": %s", path, error.c_str());
+    ioskit::SocialAccountStore::Configure(config);
     return {};
 }
 
@@ -1342,6 +1378,12 @@ const PlayerOption kPlayerOptions[] = {
          c.metalTranscriptPath = value;
          return c.metalTranscriptPath.empty() ? std::string("--metal-transcript needs a file path") : std::string();
      }},
+    {"--web-transcript", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.webTranscriptPath = value[0] != '\0' ? AbsolutePath(value) : std::string();
+         return c.webTranscriptPath.empty() ? std::string("--web-transcript needs a file path") : std::string();
+     }},
+    {"--social-accounts", true, &ParseSocialAccounts},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -1476,6 +1518,13 @@ int main(int argc, char** argv)
         metal.frameworkPresent = true;
         metal.keepConstantAreas = !commandLine.metalTranscriptPath.empty();
         mtlkit::ConfigureMetalKit(metal);
+    }
+    if (!commandLine.webTranscriptPath.empty())
+    {
+        s_WebTranscriptPath = commandLine.webTranscriptPath;
+        ioskit::WebTranscript::SetRecording(true);
+        ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
+                                                          [](const ioskit::Notification&) { WriteWebTranscript(); });
     }
     if (!commandLine.metalTranscriptPath.empty())
     {

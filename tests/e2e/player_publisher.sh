@@ -73,6 +73,7 @@ done
 
 python3 - "$seed" "$clock" "$output" "$BACKEND_LOG" "$work" "$work/probe.json" <<'PY' ||
 import calendar, json, sys, time
+from urllib.parse import quote
 publisher = json.load(open(sys.argv[1]))["publisher"]
 clock = sys.argv[2]
 now = calendar.timegm(time.strptime(clock, "%Y-%m-%dT%H:%M:%SZ"))
@@ -113,6 +114,9 @@ expected = {
              '</title><meta name="panel-fingerprint" content="' + html(publisher["panel_fingerprint"]) +
              '"><meta name="panel-api" content="1.3.0.0"><meta name="panel-debug" content="true"></head><body>' +
              '<script type="application/json" id="bridge-messages">' + dumps(publisher["bridge_messages"]) +
+             '</script><script type="text/x-tavix-page">\n' +
+             "".join("after 0 navigate " + quote(m["name"], safe="") + ":##sendToApp##" + quote(m["value"], safe="") +
+                     "\n" for m in publisher["bridge_messages"]) +
              '</script></body></html>',
     "resources": dumps({"success": True, "resources": publisher["resources"],
                         "in_app_messages": publisher.get("in_app_messages", [])}),

@@ -427,6 +427,25 @@ PublisherAnswer PublisherCalls::Manifest(const PublisherRequest& request)
     return answer;
 }
 
+namespace
+{
+// Every byte but ASCII letters, digits and - _ . ~ as %XX.
+std::string PercentEncoded(const std::string& text)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text)
+    {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~')
+            out += static_cast<char>(c);
+        else
+            out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+    }
+    return out;
+}
+}
+
 PublisherAnswer PublisherCalls::Panel(const PublisherRequest& request)
 {
     const PublisherSeed& seed = m_Seed.publisher;
@@ -448,8 +467,16 @@ PublisherAnswer PublisherCalls::Panel(const PublisherRequest& request)
     const std::string head = "<meta name=\"panel-fingerprint\" content=\"" + Html(seed.panelFingerprint) +
                              "\"><meta name=\"panel-api\" content=\"" + Html(*api) +
                              "\"><meta name=\"panel-debug\" content=\"" + (debugging ? "true" : "false") + "\">";
+    // The same messages as the page script the SDK's stand-in web view performs: each a navigation to the bridge
+    // marker URL once the page has loaded, in order. Name and value are percent-encoded, so a line holds no blank
+    // and the block no markup.
+    std::string steps;
+    for (const Json& message : seed.bridgeMessages)
+        steps += "after 0 navigate " + PercentEncoded(message["name"].get<std::string>()) + ":##sendToApp##" +
+                 PercentEncoded(message["value"].get<std::string>()) + "\n";
     answer.body = Document(seed.panelTitle, head,
-                           "<script type=\"application/json\" id=\"bridge-messages\">" + messages + "</script>");
+                           "<script type=\"application/json\" id=\"bridge-messages\">" + messages +
+                               "</script><script type=\"text/x-tavix-page\">\n" + steps + "</script>");
     return answer;
 }
 

@@ -90,6 +90,7 @@ TEST(PlayerBackend, EveryAddressSettingTakesTheOriginWithItsDefaultsPath)
         {pelk::kReachabilityHostSetting, AtOrigin(pelk::kReachabilityHostAddress, origin)},
         {pelk::kEventsUploadSetting, AtOrigin(pelk::kEventsUploadAddress, origin)},
         {pelk::kMessagingResourcesSetting, AtOrigin(pelk::kMessagingResourcesAddress, origin)},
+        {pelk::kGraphApiHostSetting, AtOrigin(pelk::kGraphApiHostAddress, origin)},
         {game::names::PostHostSetting, AtOrigin(game::names::PostHostDefault, origin)},
         {game::names::SocialBaseAddressSetting, AtOrigin(game::names::ApiBaseAddress, origin)},
         {game::names::SocialImageAddressSetting, AtOrigin(game::names::ImageAddressPrefix, origin)},

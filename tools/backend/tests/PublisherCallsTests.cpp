@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -423,6 +426,26 @@ TEST(PublisherCalls, ThePortalsEntryDocumentCarriesTheFingerprintAndTheBridgeMes
     const std::string fingerprint = Json::parse(stand.Check({}, false).body)["panel_fingerprint"].get<std::string>();
     EXPECT_EQ(fingerprint, seed["panel_fingerprint"]);
     std::string messages = seed["bridge_messages"].dump();
+    // The page script: one navigation a message, name and value percent-encoded around the bridge marker.
+    const auto encoded = [](const std::string& text) {
+        std::string out;
+        char hex[4];
+        for (const unsigned char c : text)
+        {
+            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+                out += static_cast<char>(c);
+            else
+            {
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            }
+        }
+        return out;
+    };
+    std::string steps;
+    for (const Json& message : seed["bridge_messages"])
+        steps += "after 0 navigate " + encoded(message["name"].get<std::string>()) + ":##sendToApp##" +
+                 encoded(message["value"].get<std::string>()) + "\n";
     for (const bool debug : {false, true})
     {
         SCOPED_TRACE(debug ? "with debug" : "without debug");
@@ -437,7 +460,8 @@ TEST(PublisherCalls, ThePortalsEntryDocumentCarriesTheFingerprintAndTheBridgeMes
                       seed["panel_title"].get<std::string>() + "</title><meta name=\"panel-fingerprint\" content=\"" +
                       fingerprint + "\"><meta name=\"panel-api\" content=\"1.3.0.0\"><meta name=\"panel-debug\" "
                       "content=\"" + (debug ? "true" : "false") + "\"></head><body><script type=\"application/json\" "
-                      "id=\"bridge-messages\">" + messages + "</script></body></html>");
+                      "id=\"bridge-messages\">" + messages + "</script><script type=\"text/x-tavix-page\">\n" +
+                      steps + "</script></body></html>");
     }
     // A version given in the query comes back escaped, never as markup.
     const PublisherAnswer hostile = stand.Ask("GET", pelk::kPortalEntryPath, {{"api", "1\"><script>x</script>"}});
