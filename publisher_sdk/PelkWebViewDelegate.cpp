@@ -155,6 +155,9 @@ PelkWebViewDelegate::~PelkWebViewDelegate()
 {
     *m_Self = nullptr;
     dropConnection();
+    // A view that outlives its delegate must not reach it.
+    if (m_WebView && m_WebView->Delegate() == this)
+        m_WebView->SetDelegate(nullptr);
 }
 
 void PelkWebViewDelegate::startConnection(const ioskit::URLRequest& request)

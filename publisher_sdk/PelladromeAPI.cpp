@@ -7,6 +7,7 @@
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkCookieManager.h"
 #include "publisher_sdk/PelkStatisticsManager.h"
+#include "publisher_sdk/PelkWebView.h"
 #include "publisher_sdk/PelkWebViewManager.h"
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
@@ -408,6 +409,8 @@ void PelladromeAPI::applicationWillEnterForegroundNotification()
     PelkUtils::runOnCoreDataThread([] {
         const bool userChanged = PelkActiveUser::sharedActive().loadActiveUser();
         PelkAnalyticsManager::sharedManager().trackForegroundVisit();
+        if (PelkWindowControl::isPelladromeWindowOpen())
+            PelkAnalyticsManager::sharedManager().notifyPanelOpened();
         PelkWebViewManager::broadcastAppState("app-foreground", userChanged);
         ioskit::RunLoop::Main().EndBackgroundWork();
     });
@@ -426,7 +429,8 @@ void PelladromeAPI::applicationDidEnterBackgroundNotification()
     PELK_DEBUG("%s", kBackgroundLog);
     if (!ready())
         return;
-    // The portal's panel event joins here with the portal.
+    if (PelkWindowControl::isPelladromeWindowOpen())
+        PelkAnalyticsManager::sharedManager().sendPanelClosesEvent();
     PelkAnalyticsManager::sharedManager().trackBackgroundVisit();
     PelkCookieManager::copyCookiesToKeyStore();
     PelkStatisticsManager::sharedManager().pauseScheduledTasks();

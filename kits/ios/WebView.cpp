@@ -127,6 +127,13 @@ std::string WebTranscript::ToJSON(const std::vector<WebTranscriptEntry>& entries
         line["view"] = entry.view;
         line["kind"] = entry.kind;
         line["text"] = entry.text;
+        if (entry.kind == "decision" || entry.kind == "load")
+        {
+            nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+            for (const auto& field : entry.headerFields)
+                fields[field.first] = field.second;
+            line["headers"] = std::move(fields);
+        }
         if (entry.kind == "decision")
         {
             line["type"] = entry.number;
@@ -139,13 +146,6 @@ std::string WebTranscript::ToJSON(const std::vector<WebTranscriptEntry>& entries
         else if (entry.kind == "html")
         {
             line["bytes"] = entry.number;
-        }
-        else if (entry.kind == "load")
-        {
-            nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-            for (const auto& field : entry.headerFields)
-                fields[field.first] = field.second;
-            line["headers"] = std::move(fields);
         }
         array.push_back(std::move(line));
     }
@@ -181,6 +181,7 @@ bool WebView::Decide(const URLRequest& request, WebViewNavigationType type)
     entry.text = request.url;
     entry.number = static_cast<int64_t>(type);
     entry.allowed = allowed;
+    entry.headerFields = request.headerFields;
     Record(std::move(entry));
     return allowed;
 }

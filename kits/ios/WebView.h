@@ -60,7 +60,7 @@ struct WebTranscriptEntry
     std::string text;     // the URL, the base URL, or the script's or line's text
     int64_t number = 0;   // "decision": the navigation type; "fail": the error code; "html": the bytes
     bool allowed = false; // "decision"
-    HeaderFields headerFields;  // "load": the request's own fields
+    HeaderFields headerFields;  // "decision", "load": the request's own fields
 };
 
 // Every view's transcript lines in order; only while recording is on (off at start).

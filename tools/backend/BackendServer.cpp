@@ -35,6 +35,9 @@ bool IsSecretField(std::string_view name)
     // The portal login's name is kept out of the log as the game's sign-in name is.
     if (name == kLoginPasswordField || name == kLoginNameField)
         return true;
+    // The social login's token check carries the account's token in its query.
+    if (name == "access_token")
+        return true;
     return std::any_of(std::begin(names::kBackendSecretFields), std::end(names::kBackendSecretFields),
                        [name](const char* secret) { return name == secret; });
 }

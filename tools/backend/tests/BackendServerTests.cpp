@@ -562,6 +562,8 @@ TEST(BackendServer, ThePublishersRequestsLogCookieNamesTheApiCookiesFormAndNoSec
                      std::string(depth, ']') + "}]}",
                  "application/json");
         EXPECT_EQ(deep.status, 400);
+        // The social login's token check is no path of the stand-in; its token stays out of the log.
+        EXPECT_EQ(Send(port, "GET", "/v2.4/me?access_token=social-token-9", {}).status, 404);
         EXPECT_EQ(Get(port, tavix::backend::DefaultBackendPaths().probePath).status, 200);
         EXPECT_EQ(backend.Stop(), 0);
         output = backend.Output();
@@ -578,6 +580,10 @@ TEST(BackendServer, ThePublishersRequestsLogCookieNamesTheApiCookiesFormAndNoSec
     EXPECT_EQ(lines[2]["api_cookie"], "well formed");
     EXPECT_EQ(lines[2]["authorization"], true);
     EXPECT_EQ(lines[3]["api_cookie"], "malformed");
+    const auto tokenCheck = std::find_if(lines.begin(), lines.end(), [](const Json& line) { return line["path"] == "/v2.4/me"; });
+    ASSERT_NE(tokenCheck, lines.end());
+    EXPECT_EQ((*tokenCheck)["values"]["access_token"], "<secret, 14 bytes>");
+    EXPECT_EQ(log.find("social-token-9"), std::string::npos);
     EXPECT_EQ(lines[3]["authorization"], false);
     EXPECT_EQ(lines[0]["api_cookie"], "absent");
     EXPECT_EQ(lines[4]["collection"], "fights");
