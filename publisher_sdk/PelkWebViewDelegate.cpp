@@ -383,18 +383,24 @@ void PelkWebViewDelegate::DidFailWithError(ioskit::URLConnection& connection, co
         loadOfflinePage();
 }
 
-void PelkWebViewDelegate::reloadPanel(bool allowCache)
+void PelkWebViewDelegate::onMainWithView(std::function<void(PelkWebViewDelegate&, PelkWebView&)> task)
 {
     std::weak_ptr<PelkWebViewDelegate*> weak = m_Self;
-    PelkUtils::runOnMainThread([weak, allowCache] {
+    PelkUtils::runOnMainThread([weak, task = std::move(task)] {
         auto self = weak.lock();
         if (!self || !*self)
             return;
-        PelkWebViewDelegate& delegate = **self;
-        std::shared_ptr<PelkWebView> view = delegate.webView();
+        std::shared_ptr<PelkWebView> view = (*self)->webView();
         if (!view)
             return;
         std::lock_guard<std::recursive_mutex> lock(view->lock());
+        task(**self, *view);
+    });
+}
+
+void PelkWebViewDelegate::reloadPanel(bool allowCache)
+{
+    onMainWithView([allowCache](PelkWebViewDelegate& delegate, PelkWebView& view) {
         delegate.m_LastLoadedRequest.reset();
         delegate.m_ForceReload = !allowCache;
         PELK_DEBUG("loading blank page %s", delegate.m_BlankURL.c_str());
@@ -406,24 +412,15 @@ void PelkWebViewDelegate::reloadPanel(bool allowCache)
         }
         ioskit::URLRequest request;
         request.url = delegate.m_BlankURL;
-        view->loadRequest(request);
+        view.loadRequest(request);
     });
 }
 
 void PelkWebViewDelegate::loadPelladromeHome()
 {
-    std::weak_ptr<PelkWebViewDelegate*> weak = m_Self;
-    PelkUtils::runOnMainThread([weak] {
-        auto self = weak.lock();
-        if (!self || !*self)
-            return;
-        PelkWebViewDelegate& delegate = **self;
-        std::shared_ptr<PelkWebView> view = delegate.webView();
-        if (!view)
-            return;
-        std::lock_guard<std::recursive_mutex> lock(view->lock());
+    onMainWithView([](PelkWebViewDelegate& delegate, PelkWebView& view) {
         delegate.m_LastLoadedRequest.reset();
-        const std::optional<std::string> url = view->homeUrl();
+        const std::optional<std::string> url = view.homeUrl();
         if (!url)
         {
             PELK_DEBUG("homeUrl returned nil, not loading Pelladrome home");
@@ -435,8 +432,8 @@ void PelkWebViewDelegate::loadPelladromeHome()
             request.SetValueForHTTPHeaderField("max-age=0", "Cache-Control");
             delegate.m_ForceReload = false;
         }
-        view->setPanelLoading(true);
-        view->loadRequest(request);
+        view.setPanelLoading(true);
+        view.loadRequest(request);
     });
 }
 

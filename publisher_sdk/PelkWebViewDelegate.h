@@ -8,6 +8,7 @@
 #include "kits/ios/URLConnection.h"
 #include "kits/ios/WebView.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,6 +69,8 @@ protected:
     // Main thread: the fetch for the decision; a running one is cancelled first. (The host's URL loading holds a
     // virtual clock while it runs, so the page arrives at the same moment on every run.)
     void startConnection(const ioskit::URLRequest& request);
+    // On the main thread, with the view held and under its lock; nothing when the delegate or the view is gone.
+    void onMainWithView(std::function<void(PelkWebViewDelegate&, PelkWebView&)> task);
     void dropConnection();
 
     mutable std::mutex m_Mutex;

@@ -191,18 +191,22 @@ void PelkWebViewManager::timerTick()
     }
 }
 
+// The callers are often on the work queue: the view is looked up on the main thread, so the last reference to a
+// view never drops (and the view never goes) off it.
 void PelkWebViewManager::broadcastCharacterToken()
 {
-    std::shared_ptr<PelkWebView> view = sharedWebView();
-    if (view)
-        view->broadcastCharacterToken();
+    PelkUtils::runOnMainThread([] {
+        if (std::shared_ptr<PelkWebView> view = sharedWebView())
+            view->broadcastCharacterToken();
+    });
 }
 
 void PelkWebViewManager::broadcastAppState(const std::string& appState, bool userChanged)
 {
-    std::shared_ptr<PelkWebView> view = sharedWebView();
-    if (view)
-        view->broadcastAppState(appState, userChanged);
+    PelkUtils::runOnMainThread([appState, userChanged] {
+        if (std::shared_ptr<PelkWebView> view = sharedWebView())
+            view->broadcastAppState(appState, userChanged);
+    });
 }
 
 void PelkWebViewManager::setReloadDelayMinutes(int32_t minutes)

@@ -271,7 +271,11 @@ TEST_F(PelkWebViewManagerOnlineTest, PersistentTicksLoadTheSleepRouteThenReloadB
     // The view's first words: the character token, then the page's config.
     ASSERT_FALSE(view->Transcript().empty());
 
+    EXPECT_EQ(pelk::PelkWebViewManager::reloadAttempts(), 1);
     RunTo(305.1);
+    // The loaded panel resets the count its first load took.
+    EXPECT_EQ(Count("Panel is loaded, resetting reload attempt count"), 1u);
+    EXPECT_EQ(pelk::PelkWebViewManager::reloadAttempts(), 0);
     EXPECT_EQ(Count("Ignoring cache sync request, too soon"), 1u);
     EXPECT_EQ(portal->Gets().size(), 1u);
 

@@ -78,10 +78,17 @@ publisher = json.load(open(sys.argv[1]))["publisher"]
 clock = sys.argv[2]
 now = calendar.timegm(time.strptime(clock, "%Y-%m-%dT%H:%M:%SZ"))
 probe = {}
-for line in sys.argv[3].splitlines():
+output_lines = sys.argv[3].splitlines()
+for at, line in enumerate(output_lines):
     if line.startswith("Publisher: "):
         step, _, text = line[len("Publisher: "):].partition(" ")
         probe[step] = text
+        # The panel's page script is one step a line: its lines follow the step's own.
+        if step == "panel":
+            ends = at + 1
+            while ends < len(output_lines) and not output_lines[ends - 1].endswith("</html>"):
+                ends += 1
+            probe[step] = "\n".join([text] + output_lines[at + 1:ends])
 log = [json.loads(line) for line in open(sys.argv[4]) if line.startswith("{")]
 work = sys.argv[5]
 fields = next(o for o in json.load(open(sys.argv[6]))["objects"] if o.get("id") == "probeScriptComponent")["fields"]
