@@ -147,7 +147,11 @@ assert users[-1][1:4] == ("0", "Guest", "True"), users
 
 requests = [json.loads(l) for l in open(sys.argv[2]) if l.strip()]
 checks = [r for r in requests if r["path"] == "/games_redirect/4242"]
-assert len(checks) == 2 and len(requests) == 2, requests
+# Between them the web-view manager's first tick (20 s after the start-up) loads the portal's hidden panel.
+panels = [r for r in requests if r["path"] == "/mobile_api"]
+assert len(checks) == 2 and len(panels) == 1 and len(requests) == 3, requests
+assert requests.index(checks[0]) < requests.index(panels[0]) < requests.index(checks[1]), requests
+assert panels[0]["values"] == {"api": "1.3.0.0"} and panels[0]["api_cookie"] == "well formed", panels[0]
 # The registering check with its query, then the foreground's without one, which the stand-in ends.
 assert checks[0]["fields"] == ["path", "query"], checks[0]
 assert checks[0]["values"] == {"path": "/play_mobile.json", "query": "register_gameplay=true"}, checks[0]

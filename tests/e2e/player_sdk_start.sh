@@ -237,12 +237,13 @@ for number, run in enumerate(["first", "second"], 1):
                   f"{run}: the stored reminder is not the logged one: {store[0]}")
     requests = [json.loads(l) for l in open(f"{work}/{run}/requests.txt") if l.strip()]
     # The settings' marketing app id and key start the marketing package, which fetches its resources once; the
-    # seed's remote configuration turns the marketing back end off from the next launch on.
+    # seed's remote configuration turns the marketing back end off from the next launch on. Then the portal's
+    # hidden panel, which the web-view manager loads at its first tick.
     marketing = [("GET", "/messaging/resources.json", None)] if run == "first" else []
     check([(r["method"], r["path"], r["values"].get("query")) for r in requests] ==
-          [("GET", f"/games_redirect/{game_id}", "register_gameplay=true")] + marketing,
-          f"{run}: the stand-in's requests are not the registering check under the game id and the marketing "
-          f"package's resources fetch: {requests}")
+          [("GET", f"/games_redirect/{game_id}", "register_gameplay=true")] + marketing + [("GET", "/mobile_api", None)],
+          f"{run}: the stand-in's requests are not the registering check under the game id, the marketing "
+          f"package's resources fetch and the hidden panel's load: {requests}")
     check(not any(api_key in l for l in lines), f"{run}: a line holds the API key")
 
 rows = sqlite3.connect(f"{app_home}/Library/GameKit/achievements.sqlite").execute(
