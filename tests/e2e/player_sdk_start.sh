@@ -241,7 +241,8 @@ for number, run in enumerate(["first", "second"], 1):
     # hidden panel, which the web-view manager loads at its first tick.
     marketing = [("GET", "/messaging/resources.json", None)] if run == "first" else []
     check([(r["method"], r["path"], r["values"].get("query")) for r in requests] ==
-          [("GET", f"/games_redirect/{game_id}", "register_gameplay=true")] + marketing + [("GET", "/mobile_api", None)],
+          [("GET", f"/games_redirect/{game_id}", "register_gameplay=true")] + marketing +
+          [("GET", "/mobile_api", None)],
           f"{run}: the stand-in's requests are not the registering check under the game id, the marketing "
           f"package's resources fetch and the hidden panel's load: {requests}")
     check(not any(api_key in l for l in lines), f"{run}: a line holds the API key")
