@@ -704,7 +704,9 @@ TEST(PublisherCalls, TheSeedsInAppMessagesAreOptionalAndChecked)
         EXPECT_EQ(tavix::backend::ReadPublisherSeed(document, read, error), std::string(c.error).empty());
         EXPECT_EQ(error, c.error);
         if (error.empty())
+        {
             EXPECT_EQ(read.inAppMessages, c.messages.is_null() ? Json::array() : c.messages);
+        }
     }
 }
 
