@@ -271,12 +271,14 @@ TEST_F(PelkHttpStandInTest, ThreeFailuresRaiseOneEventAndAfterA200TheNextRaisesI
         const std::vector<std::string> messages = Messages();
         EXPECT_EQ(Count(messages, "Submission failed, status code: 500"), 3u);
         EXPECT_EQ(Count(messages, "Submission failed, status code: 503"), 1u);
-        // What the process does once (the shared cache's bump, the statistics manager's start) and the analytics'
-        // event sync, which its own timer and the upload queue time, are no part of the failure flow's lines.
+        // What the process does once (the shared cache's bump, the statistics manager's start), the analytics'
+        // event sync, which its own timer and the upload queue time, and the web-view manager, whose delayed start
+        // and ticks its own timers time, are no part of the failure flow's lines.
         std::vector<std::string> flow;
         for (const std::string& message : messages)
             if (message.rfind("Bumping NSURLCache", 0) != 0 && message != "Initializing statistics manager" &&
-                message != "syncing events")
+                message != "syncing events" && message.find("WebView") == std::string::npos &&
+                message.rfind("Not warming", 0) != 0)
                 flow.push_back(message);
         if (run == 0)
             firstMessages = flow;
