@@ -153,8 +153,7 @@ void PelkWebView::setNeedsReload(bool needsReload)
 }
 bool PelkWebView::panelLoading() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    return m_PanelLoading;
+    return m_PanelLoading.load();
 }
 void PelkWebView::setPanelLoading(bool loading)
 {
@@ -169,8 +168,7 @@ void PelkWebView::setPanelLoading(bool loading)
 }
 bool PelkWebView::panelLoaded() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    return m_PanelLoaded;
+    return m_PanelLoaded.load();
 }
 void PelkWebView::setPanelLoaded(bool loaded)
 {

@@ -10,6 +10,7 @@
 #include "kits/ios/WebView.h"
 
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -104,8 +105,9 @@ private:
     bool m_Attached = false;
     bool m_MenuButtonVisible = false;
     bool m_NeedsReload = false;
-    bool m_PanelLoading = false;
-    bool m_PanelLoaded = false;
+    // Read without the lock: a caller that waits on them may hold a lock the view takes while it posts.
+    std::atomic<bool> m_PanelLoading{false};
+    std::atomic<bool> m_PanelLoaded{false};
     std::shared_ptr<PelkWebViewController> m_ViewController;
     ioskit::ObserverHandle m_StatsObserver;
     // Tasks of later turns and of other threads reach the view through this; a view gone by then is not reached.
