@@ -34,54 +34,8 @@ scenes=("HarnessBoot boot.json" "FightSceneName fight.json" "kResultsScene resul
         "WalletScreenName stand_in.json")
 printf '%s\n' "${scenes[@]}" >"$work/scenes.txt"
 
-cp "$fixture"/*.json "$work/"
-mkdir -p "$work/config" "$work/images"
-cp "$config/default_prefs.json" "$config/ranks.json" "$config/items.json" "$work/config/" || fail "no documents"
-python3 - "$work" "$names" <<'PY' || fail "the fixture was not staged"
-import json, sys, png_rows, sine_wav, prefs_lib
-work, names = sys.argv[1:3]
-t = prefs_lib.registry(names)
-for name, rgba in (("red", (220, 40, 40, 255)), ("blue", (40, 60, 220, 255)), ("yellow", (240, 220, 40, 255))):
-    png_rows.write_flat(f"{work}/images/{name}.png", (16, 24), rgba)
-# A fifth of a second of 440 Hz: the pooled source is back in its pool well before frame 25.
-sine_wav.write(f"{work}/hit.wav", 44100, 8820, 1, 440, 0.5)
-main = json.load(open(f"{work}/mainData.json"))
-levels = []
-for line in open(f"{work}/scenes.txt").read().split("\n"):
-    if line:
-        constant = line.split()[0]
-        levels.append("Assets/Scenes/%s.scene" % t.get(constant, constant))
-next(o for o in main["objects"] if o["class"] == "BuildSettings")["fields"]["levels"] = levels
-json.dump(main, open(f"{work}/mainData.json", "w"), indent=1)
-PY
-
-# harness_bundle NAME FIELDS: a bundle whose boot scene has the JSON object FIELDS over its fields; its path in
-# $bundle. The first scene of the list is mainData's own (with the managers), each later one a level file.
-harness_bundle() {
-    python3 - "$work" "$1" "$2" <<'PY' || fail "no boot scene"
-import json, sys
-work, name, fields = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
-first = open(f"{work}/scenes.txt").read().split("\n")[0].split()[1]
-boot = json.load(open(f"{work}/{first}"))
-next(o for o in boot["objects"] if o.get("id") == "bootS")["fields"].update(fields)
-main = json.load(open(f"{work}/mainData.json"))
-main["objects"] += boot["objects"]
-json.dump(main, open(f"{work}/mainData_{name}.json", "w"), indent=1)
-PY
-    bundle="$(level_bundle "$player" "$tool" "$work/mainData_$1.json" "$resources")" || fail "no bundle"
-    bundles+=("$bundle")
-    # The resources before the levels: the fight scene's pool names a prefab of them.
-    build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
-        fail "tavix-data could not build the resources"
-    local index=0 line description
-    while read -r line; do
-        # A description named by an absolute path is built from where it lies, so the files it names are found.
-        description="${line#* }"
-        case "$description" in /*) ;; *) description="$work/$description" ;; esac
-        build_level "$tool" "$description" "$bundle/Data/level$index" >&2 || fail "tavix-data could not build $description"
-        index=$((index + 1))
-    done < <(tail -n +2 "$work/scenes.txt")
-}
+source "$(dirname "$0")/fight_harness_lib.sh"
+stage_harness
 
 cat >"$work/touches.txt" <<'TOUCHES'
 f4 began 0 100 200
@@ -90,20 +44,6 @@ f8 ended 0 140 200
 f10 began 1 300 100
 f12 ended 1 300 100
 TOUCHES
-
-# play HOME LOG FRAMES: the bundle's player on the touch session with the home HOME; its output in LOG and $output.
-play() {
-    export HOME="$1"
-    mkdir -p "$HOME"
-    run_bundle "$bundle" 120 --screen 480x320@1 --virtual-time --frame-clock 0.0333333 --random-seed 1 \
-        --frames "$3" --touch-script "$work/touches.txt" >"$2"
-    expect_status "$status" 0 "tavix-player"
-    expect_clean_log
-    # The services' start warns of the SDK's native calls this host lacks; an error is the harness's fault.
-    grep -E "^TavixEngine\.Debug:Log(Error|AsError|Exception)|^TavixException" <<<"$output" &&
-        fail "an error in the log"
-    return 0
-}
 
 cat >"$work/plan_a.txt" <<'PLAN'
 # Every frame: the player's position, the boss's legacy clip and the value it drives.
@@ -193,6 +133,7 @@ play "$bundle/home_b" "$work/b.log" 12
 python3 - "$work" "$names" "$fields_a" "$fields_b" "$stored_tree" <<'PY' || fail "the harness's lines are not the computed ones"
 import glob, json, re, struct, sys
 import prefs_lib
+from fight_description import Description, names_line, placed_rows
 work, names, fields_a, fields_b, stored_tree = sys.argv[1:6]
 t = prefs_lib.registry(names)
 fields = {"a": json.loads(fields_a), "b": json.loads(fields_b)}
@@ -201,72 +142,18 @@ fight = json.load(open(f"{work}/fight.json"))["objects"]
 main = json.load(open(f"{work}/mainData.json"))["objects"]
 opponent = json.load(open(f"{work}/opponent.json"))
 defaults = json.load(open(f"{work}/config/default_prefs.json"))
-by_id = {o["id"]: o for o in fight if "id" in o}
 
 from single_text import f32, r
 def vec(v): return " ".join(r(c) for c in v)
 def flag(b): return "true" if b else "false"
 
-# The fixture as the engine holds it: objects by name, their transforms, parents and components.
-objects = {o["fields"]["m_Name"]: o for o in fight if o["class"] == "GameObject"}
-def transform(name):
-    return next(by_id[c["component"][1:]] for c in objects[name]["fields"]["m_Component"]
-                if by_id[c["component"][1:]]["class"] == "Transform")
-def local(name):
-    p = transform(name)["fields"]["m_LocalPosition"]
-    return [p["x"], p["y"], p["z"]]
-def world(name):
-    at = local(name)
-    parent = transform(name)["fields"].get("m_Father")
-    while parent:
-        node = by_id[parent[1:]]
-        p = node["fields"]["m_LocalPosition"]
-        at = [at[0] + p["x"], at[1] + p["y"], at[2] + p["z"]]
-        parent = node["fields"].get("m_Father")
-    return at
-def root(name):
-    # The topmost object above the name's (the engine's search starts from the active roots only).
-    node = transform(name)
-    while node["fields"].get("m_Father"):
-        node = by_id[node["fields"]["m_Father"][1:]]
-    return by_id[node["fields"]["m_GameObject"][1:]]["fields"]["m_Name"]
-def component_classes(name):
-    out = []
-    for c in objects[name]["fields"]["m_Component"]:
-        o = by_id[c["component"][1:]]
-        out.append(by_id[o["fields"]["m_Script"][1:]]["fields"]["m_ClassName"] if o["class"] == "MonoBehaviour"
-                   else o["class"])
-    return out
-def component(name, cls):
-    return next(by_id[c["component"][1:]] for c in objects[name]["fields"]["m_Component"]
-                if by_id[c["component"][1:]]["class"] == cls
-                or by_id[c["component"][1:]]["fields"].get("m_Script") == "@" + cls)
+# The fixture as the engine holds it, and the probe's names line of it.
 tags = next(o for o in main if o["class"] == "TagManager")["fields"]["tags"]
-def tagged(tag):
-    number = 20000 + tags.index(tag)
-    return sorted(n for n, o in objects.items() if o["fields"].get("m_Tag") == number)
-
-# The registry's rows placed in the fight scene, in the order of the registry's tables and their lists.
-row = re.compile(r'\b(TEXT|SAME)\((\w+),\s*("(?:[^"\\]|\\.)*"|\w+),\s*(\w+),\s*(\w+|"[^"]*")\)')
-placed = []
-for header in ("SdkNames.h", "SpriteNames.h", "ServiceNames.h", "MenuNames.h", "FightNames.h"):
-    for form, constant, text, kind, place in row.findall(open(f"{names}/{header}").read()):
-        if place == "FightSceneName":
-            placed.append((constant, t[text] if form == "SAME" else text[1:-1], kind))
-assert len(placed) > 100, len(placed)
-expected_names = "FightProbe: names"
-for constant, text, kind in placed:
-    expected_names += f" | {constant} {text}"
-    if kind == "Tag":
-        expected_names += f" found {len(tagged(text))}" if text in tags else " missing"
-    elif text in objects and objects[root(text)]["fields"]["m_IsActive"]:
-        classes = component_classes(text)
-        # An animated sprite makes its animator on its object on first use, before the first frame ends.
-        if "sp2dAnimatedSprite" in classes:
-            classes.append("sp2dSpriteAnimator")
-        expected_names += " found " + ",".join(classes)
-    else:
-        expected_names += " missing"
+d = Description(f"{work}/fight.json", tags)
+objects, by_id = d.objects, d.by_id
+local, world, component, tagged = d.local, d.world, d.component, d.tagged
+expected_names = names_line(d, names, t)
+assert len(placed_rows(names, t)) > 100
 
 def lines(run):
     return open(f"{work}/{run}.log").read().split("\n")

@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Fight.json, the fight scene, from the tables below.
+
+The scene is laid out on the 480 x 320 design screen of its toolkit camera: world units are design pixels, the
+origin the lower left corner. The HUD's objects and the spawn zones are pinned by camera anchors, so on a wider or
+taller screen they follow its edges while the stage stays centred.
+
+  python3 content/fight_scene.py            rewrites the scene
+  python3 content/fight_scene.py --check    fails when the committed scene is not this script's output
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUTPUT = os.path.join(HERE, "scenes", "Fight.json")
+
+DESIGN_WIDTH, DESIGN_HEIGHT = 480, 320
+# The built-in resources: the toolkit's sprite shader.
+SPRITE_SHADER = {"file": 1, "pathID": 10753}
+
+# The placeholder images of content/art/fight.json, by sprite name.
+SPRITES = [("fight_boss", "art/fight_boss.png"), ("fight_player", "art/fight_player.png"),
+           ("fight_hud", "art/fight_hud.png"), ("fight_button", "art/fight_button.png"),
+           ("fight_spot", "art/fight_spot.png")]
+SPRITE_INDEX = {name: index for index, (name, _) in enumerate(SPRITES)}
+
+# The boss's legacy clips and the second body's.
+BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "AttackBoth", "AttackBothQuick",
+              "AttackDrop", "AttackBomb", "ThrowStart", "Throw", "ThrowCancel", "Engage", "WindUp", "GroupPause",
+              "PhaseStart", "PhaseEnd", "Frozen", "Stunned", "SecondRun", "Strike", "StrikeEnd", "StrikeBlend",
+              "HitByExtra"]
+SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
+# The clips that repeat (wrap mode 1); the others clamp at their end.
+LOOPING = {"Idle"}
+
+
+class Scene:
+    def __init__(self):
+        self.objects = []
+        self.scripts = {}
+        self.by_id = {}
+
+    def add(self, record):
+        self.objects.append(record)
+        self.by_id[record["id"]] = record
+        return record
+
+    def script(self, name, namespace="TavixGame"):
+        key = "script" + name
+        if key not in self.scripts:
+            self.scripts[key] = {"id": key, "class": "MonoScript",
+                                 "fields": {"m_Name": name, "m_ClassName": name, "m_Namespace": namespace,
+                                            "m_AssemblyName": "Assembly-CSharp.dll"}}
+        return "@" + key
+
+    def game_object(self, key, name, parent=None, at=(0, 0, 0), active=True, tag=0, layer=0):
+        fields = {"m_Name": name, "m_IsActive": active, "m_Component": []}
+        if tag:
+            fields["m_Tag"] = tag
+        if layer:
+            fields["m_Layer"] = layer
+        self.add({"id": key, "class": "GameObject", "fields": fields})
+        transform = {"m_GameObject": "@" + key, "m_LocalPosition": {"x": at[0], "y": at[1], "z": at[2]}}
+        if parent:
+            transform["m_Father"] = "@" + parent + "T"
+        self.component(key, "T", "Transform", transform)
+        return key
+
+    def component(self, owner, suffix, cls, fields):
+        key = owner + suffix
+        fields = dict(fields)
+        fields.setdefault("m_GameObject", "@" + owner)
+        self.add({"id": key, "class": cls, "fields": fields})
+        self.by_id[owner]["fields"]["m_Component"].append({"component": "@" + key})
+        return "@" + key
+
+    def behaviour(self, owner, suffix, cls, namespace="TavixGame", enabled=True, **fields):
+        record = {"m_Enabled": enabled, "m_Script": self.script(cls, namespace)}
+        record.update(fields)
+        return self.component(owner, suffix, "MonoBehaviour", record)
+
+    def sprite(self, owner, name, tint=(1, 1, 1, 1), shown=True):
+        self.component(owner, "F", "MeshFilter", {})
+        self.component(owner, "R", "MeshRenderer", {"m_Enabled": shown})
+        return self.behaviour(owner, "S", "sp2dSprite", "Game", sourceCollection="@fightSpritesC",
+                              spriteIndex=SPRITE_INDEX[name],
+                              tint={"r": tint[0], "g": tint[1], "b": tint[2], "a": tint[3]},
+                              spriteScale={"x": 1, "y": 1, "z": 1})
+
+    def clip(self, key, name):
+        # Without keys or events a clip lasts one second; its curves and events come with the Part that plays it.
+        self.add({"id": key, "class": "AnimationClip",
+                  "fields": {"m_Name": name, "m_SampleRate": 30, "m_WrapMode": 1 if name in LOOPING else 2,
+                             "m_Events": []}})
+        return "@" + key
+
+    def animation(self, owner, clips, play=None):
+        references = []
+        for name in clips:
+            references.append(self.clip(owner + "Clip" + name, name))
+        fields = {"m_Enabled": True, "m_Animations": references, "m_PlayAutomatically": play is not None}
+        if play is not None:
+            fields["m_Animation"] = references[clips.index(play)]
+        return self.component(owner, "N", "Animation", fields)
+
+    def anchor(self, owner, point, offset):
+        return self.behaviour(owner, "K", "sp2dCameraAnchor", "Game", anchor=point,
+                              offset={"x": offset[0], "y": offset[1]}, toolkitCamera="@cameraS")
+
+    def kinematic_box(self, owner, size, centre=(0, 0, 0), trigger=True, enabled=True):
+        self.component(owner, "B", "BoxCollider", {"m_Enabled": enabled, "m_IsTrigger": trigger,
+                                                   "m_Size": {"x": size[0], "y": size[1], "z": 1},
+                                                   "m_Center": {"x": centre[0], "y": centre[1], "z": centre[2]}})
+        self.component(owner, "Y", "Rigidbody", {"m_IsKinematic": True, "m_UseGravity": False})
+
+    def document(self):
+        return {"externals": [{"path": "Library/tavix default resources"}],
+                "objects": list(self.scripts.values()) + self.objects}
+
+
+def tag_number(tag):
+    # Tags past the engine's own are numbered from 20000 in the tag manager's order (content/globalManagers.json).
+    managers = json.load(open(os.path.join(HERE, "globalManagers.json")))
+    tags = next(o for o in managers["objects"] if o["class"] == "TagManager")["fields"]["tags"]
+    return 20000 + tags.index(tag)
+
+
+def build():
+    s = Scene()
+    # The toolkit camera: one design pixel a world unit, the design screen fitted inside the screen and centred.
+    s.game_object("camera", "FightCamera", at=(0, 0, -10))
+    s.component("camera", "C", "Camera", {"m_Enabled": True, "m_ClearFlags": 2,
+                                          "m_BackGroundColor": {"r": 0.08, "g": 0.08, "b": 0.12, "a": 1},
+                                          "orthographic": True, "orthographic size": DESIGN_HEIGHT / 2,
+                                          "near clip plane": 0.3, "far clip plane": 1000})
+    s.component("camera", "L", "AudioListener", {"m_Enabled": True})
+    s.behaviour("camera", "S", "sp2dCamera", "Game",
+                resolutionRules=[{"ruleName": "any screen", "matchWidth": -1, "matchHeight": -1, "fixedScale": 1,
+                                  "fixedOffset": {"x": 0, "y": 0}, "scaleMode": 3, "placement": 1}],
+                nativeWidth=DESIGN_WIDTH, nativeHeight=DESIGN_HEIGHT, rulesEnabled=True, zoomFactor=1.0,
+                orthoHalfHeight=1.0, viewportClipping=False, viewportRegion={"x": 0, "y": 0, "z": 100, "w": 100},
+                screenPixels={"x": 0, "y": 0}, visibleSize={"x": 0, "y": 0}, screenOffset={"x": 0, "y": 0},
+                previewResolution={"x": DESIGN_WIDTH, "y": DESIGN_HEIGHT},
+                screenExtents={"x": 0, "y": 0, "width": 0, "height": 0},
+                unitRect={"x": 0, "y": 0, "width": 1, "height": 1}, forcePreviewResolution=False)
+
+    # The placeholder sprites every renderer of the scene draws from.
+    s.game_object("fightSprites", "FightSprites")
+    collection = s.behaviour("fightSprites", "C", "sp2dSpriteCollectionData", "Game")
+    s.by_id["fightSpritesC"]["spriteCollection"] = {
+        "name": "FightSprites", "atlas": "fightAtlas", "material": "fightMaterial", "shader": SPRITE_SHADER,
+        "sizing": "pixels", "padding": 2,
+        "sprites": [{"name": name, "image": image, "anchor": 4, "collider": "none"} for name, image in SPRITES]}
+    assert collection == "@fightSpritesC"
+
+    unit_tag = tag_number("BossUnit")
+    projectile_tag = tag_number("Projectile")
+    ignored_tag = tag_number("IgnoreHits")
+
+    # The game flow: its manager, the level progress, the abilities, the depth order, the pickups, the frame-rate
+    # sampler, the tutorial and the scene's pools (their prefabs come with the fight's prefabs).
+    s.game_object("flow", "GameFlow")
+    for suffix, cls in (("M", "GameFlowManager"), ("P", "LevelProgress"), ("A", "AbilityManager"),
+                        ("D", "DepthSorter"), ("U", "PickupSpawner"), ("Q", "FrameRateSampler"),
+                        ("W", "FightTutorial"), ("O", "ObjectPool")):
+        s.behaviour("flow", suffix, cls)
+
+    # The boss: its mover carries it; the boss area, block, strike and flash objects stand beside it.
+    boss_at = (340, 176, 0)
+    s.game_object("mover", "BossMover", at=boss_at)
+    s.game_object("boss", "Boss", parent="mover")
+    s.sprite("boss", "fight_boss")
+    s.behaviour("boss", "C", "FightController")
+    s.behaviour("boss", "X", "ComboChallenge")
+    s.behaviour("boss", "H", "BossHitReceiver")
+    s.behaviour("boss", "G", "ProfileFightSetup")
+    s.behaviour("boss", "J", "PeriodicSpawner")
+    s.behaviour("boss", "Q", "BossSoundCues")
+    s.behaviour("boss", "V", "VerticalFollower", enabled=False, mover="@mover")
+    s.animation("boss", BOSS_CLIPS, play="Idle")
+    s.game_object("bossEyes", "BossEyes", parent="boss", at=(0, 30, -1))
+    s.sprite("bossEyes", "fight_spot")
+    for stage, count in (("A", 4), ("B", 4), ("C", 4), ("D", 6)):
+        for index in range(1, count + 1):
+            key = "damage%s%d" % (stage, index)
+            s.game_object(key, "Damage%s%d" % (stage, index), parent="boss",
+                          at=(-36 + 12 * index, -40 + 20 * "ABCD".index(stage), -1))
+            s.sprite(key, "fight_spot", shown=False)
+    for index in range(1, 14):
+        key = "frost%02d" % index
+        s.game_object(key, "Frost%02d" % index, parent="boss", at=(-48 + 8 * index, 50, -2), active=False)
+        s.sprite(key, "fight_spot", tint=(0.6, 0.8, 1, 0.8))
+    for index in range(1, 7):
+        key = "stun%d" % index
+        s.game_object(key, "StunStar%d" % index, parent="boss", at=(-30 + 10 * index, 64, -2), active=False)
+        s.sprite(key, "fight_spot")
+    s.game_object("secondBody", "BossSecondBody", at=(boss_at[0] + 60, boss_at[1], 1))
+    s.animation("secondBody", SECOND_BODY_CLIPS)
+    s.game_object("area", "BossArea", at=boss_at)
+    s.component("area", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                             "m_Size": {"x": 96, "y": 112, "z": 1},
+                                             "m_Center": {"x": 0, "y": 0, "z": 0}})
+    s.game_object("block", "BossBlock", at=(boss_at[0] - 56, boss_at[1], 0))
+    s.component("block", "B", "BoxCollider", {"m_Enabled": False, "m_IsTrigger": True,
+                                              "m_Size": {"x": 16, "y": 112, "z": 1},
+                                              "m_Center": {"x": 0, "y": 0, "z": 0}})
+    s.game_object("strike", "BossStrike", at=(boss_at[0] - 80, boss_at[1] - 40, 0))
+    s.game_object("secondRun", "SecondRunTarget", at=(40, boss_at[1], 0))
+    for key, name, x in (("flashA", "FlashA", -24), ("flashB", "FlashB", 24)):
+        s.game_object(key, name, at=(boss_at[0] + x, boss_at[1] + 40, -3))
+        s.sprite(key, "fight_spot", tint=(1, 1, 1, 0.9), shown=False)
+
+    # The stage and its dressing change; the combo's anchor and display; the banner; the layout with its spawn
+    # zones pinned to the screen's right-hand edge.
+    s.game_object("stage", "Stage", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, 20))
+    s.behaviour("stage", "D", "StageDressingSelector")
+    s.game_object("dressing", "DressingChange", parent="stage", active=False)
+    s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, -5))
+    s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor", active=False)
+    s.game_object("banner", "MessageBanner", at=(DESIGN_WIDTH / 2, 200, -6))
+    s.behaviour("banner", "M", "BossBanner", boss="@boss")
+    s.game_object("bannerFrame", "BannerFrame", parent="banner")
+    s.game_object("bannerText", "BannerText", parent="bannerFrame")
+    s.game_object("layout", "Layout")
+    s.behaviour("layout", "Z", "SpawnZoneSelector")
+    s.game_object("zoneA", "SpawnZoneA", parent="layout")
+    s.anchor("zoneA", 5, (-40, 60))
+    s.game_object("zoneB", "SpawnZoneB", parent="layout")
+    s.anchor("zoneB", 5, (-40, -60))
+    # The scene's roots stay active, so that every named object is found below them; what must not show yet has
+    # no renderer, or its renderer off.
+    s.game_object("barrier", "WaveBarrier", at=(260, 120, 0))
+    for key, name in (("intro", "FightIntro"), ("blocker", "MenuBlocker"), ("untouched", "UntouchedBadge")):
+        s.game_object(key, name, at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -8))
+    s.game_object("carrier", "ResultsCarrier")
+    s.behaviour("carrier", "R", "FightResultsCarrier")
+    s.game_object("throwAnchor", "ThrowAnchor", at=(boss_at[0] - 40, boss_at[1] + 20, 0))
+
+    # The player with its sprite, glows, shields, bar, effect and boxes.
+    player_at = (120, 112, 0)
+    s.game_object("player", "Player", at=player_at)
+    s.behaviour("player", "F", "PlayerFighter")
+    s.behaviour("player", "A", "PlayerAttack")
+    s.behaviour("player", "M", "PlayerMover")
+    s.behaviour("player", "H", "PlayerHitArea")
+    s.behaviour("player", "D", "DepthSortItem")
+    s.animation("player", ["HurtBlink"])
+    s.component("player", "U", "AudioSource", {"m_Enabled": True, "m_PlayOnAwake": False})
+    s.game_object("fighterSprite", "FighterSprite", parent="player")
+    s.sprite("fighterSprite", "fight_player")
+    for key, name, x in (("glowA", "PowerGlowA", -14), ("glowB", "PowerGlowB", 14),
+                         ("shieldA", "ShieldA", -20), ("shieldB", "ShieldB", 20)):
+        s.game_object(key, name, parent="player", at=(x, 0, -1))
+        s.sprite(key, "fight_spot", shown=False)
+    s.game_object("barFrame", "AbilityBarFrame", parent="player", at=(0, 36, -1))
+    s.game_object("barFill", "AbilityBarFill", parent="barFrame")
+    s.game_object("fighterEffect", "FighterEffect", parent="player", active=False)
+    s.animation("fighterEffect", ["FighterEffect"])
+    s.game_object("hurtBox", "HurtBox", parent="player")
+    s.kinematic_box("hurtBox", (32, 48))
+    s.game_object("playerTrigger", "PlayerTrigger", parent="player")
+    s.kinematic_box("playerTrigger", (40, 56))
+    # The hit boxes are found by their tags, which find active objects only: their colliders wait switched off.
+    s.game_object("attackBox", "AttackHitBox", parent="player", at=(28, 0, 0), tag=ignored_tag)
+    s.kinematic_box("attackBox", (24, 32), enabled=False)
+    s.game_object("abilityStart", "AbilityStart", parent="player", active=False)
+    s.game_object("abilityEffect", "AbilityEffect", parent="player", active=False)
+    s.game_object("abilityBox", "AbilityHitBox", parent="player", at=(40, 0, 0), tag=projectile_tag)
+    s.kinematic_box("abilityBox", (48, 48), enabled=False)
+    s.game_object("gear", "PlayerGear", parent="player")
+    s.behaviour("gear", "G", "PlayerGear")
+
+    # The touch controls and the HUD, pinned to the screen's corners.
+    s.game_object("touch", "TouchControls")
+    s.behaviour("touch", "L", "LeftTouchZone")
+    s.behaviour("touch", "R", "RightTouchZone")
+    s.behaviour("touch", "P", "AttackTouchPad")
+    s.behaviour("touch", "H", "FightHud")
+    hud = [  # key, name, anchor point, offset, sprite or None
+        ("score", "ScoreCounter", 0, (40, -16), "fight_hud"),
+        ("tally", "TallyCounter", 0, (40, -36), None),
+        ("charges", "ChargesCounter", 6, (24, 16), None),
+        ("multiplier", "MultiplierCounter", 1, (0, -16), None),
+        ("stageCounter", "StageCounter", 1, (0, -36), None),
+        ("playerBar", "PlayerBar", 0, (60, -56), "fight_hud"),
+        ("bossBar", "BossBar", 2, (-60, -16), "fight_hud"),
+        ("meterFill", "PowerMeterFill", 6, (60, 16), None),
+        ("buttonA", "PowerButtonA", 8, (-24, 24), "fight_button"),
+        ("buttonB", "PowerButtonB", 8, (-72, 24), None),
+        ("buttonC", "PowerButtonC", 8, (-120, 24), None),
+        ("modeBadge", "ModeBadge", 2, (-24, -44), None),
+        ("caption", "Caption", 7, (0, 40), None),
+    ]
+    for key, name, point, offset, image in hud:
+        s.game_object(key, name, parent="touch", at=(0, 0, -20))
+        if image:
+            s.sprite(key, image)
+        s.anchor(key, point, offset)
+    s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
+    for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
+        s.game_object(key, name, parent="touch", active=active)
+    s.game_object("alert", "Alert", parent="touch", at=(DESIGN_WIDTH / 2, 230, -20))
+    s.animation("alert", ["AlertA", "AlertB"])
+    s.game_object("screenFlash", "ScreenFlash", parent="touch", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -30))
+    s.animation("screenFlash", ["Flash"])
+    s.game_object("multiplierPop", "MultiplierPop", parent="touch", active=False)
+    s.game_object("chargeEffect", "ChargeEffect", parent="touch", active=False)
+    s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
+    s.anchor("pad", 8, (-60, 72))
+    s.game_object("padBase", "PadBase", parent="pad")
+    s.game_object("padKnob", "PadKnob", parent="pad", at=(0, 0, -1))
+    s.game_object("directionPad", "DirectionPad", parent="touch", at=(0, 0, -20))
+    s.anchor("directionPad", 6, (60, 60))
+    for name, x, y in (("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
+                       ("DownRight", 1, -1), ("UpLeft", -1, 1), ("DownLeft", -1, -1)):
+        s.game_object("dir" + name, name, parent="directionPad", at=(24 * x, 24 * y, 0))
+
+    # The miss zone below the stage and the height indicators.
+    s.game_object("missZone", "MissZoneCounted", at=(DESIGN_WIDTH / 2, 8, 0))
+    s.behaviour("missZone", "M", "MissZone")
+    s.game_object("heights", "HeightIndicators", at=(DESIGN_WIDTH / 2, 0, 0))
+    s.behaviour("heights", "H", "HeightIndicators")
+
+    # The display of the combo's digits.
+    s.game_object("comboDigits", "ComboDigits", parent="comboAnchor", active=False)
+    assert unit_tag
+    return s.document()
+
+
+def text():
+    return json.dumps(build(), indent=1) + "\n"
+
+
+def main():
+    if sys.argv[1:] == ["--check"]:
+        held = open(OUTPUT).read() if os.path.exists(OUTPUT) else ""
+        if held != text():
+            sys.exit("content/scenes/Fight.json is not the output of content/fight_scene.py: run it")
+        return
+    with open(OUTPUT, "w") as out:
+        out.write(text())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,76 @@
+# The fight harness's staging, bundles and runs, shared by the tests that play a fight scene through it. The caller
+# sets player, tool, fixture, config, resources, names and work, and writes the scene list to $work/scenes.txt
+# (the harness boot scene first, then the fight scene, the results scene and the stand-ins; each a registry constant
+# naming the scene and its description, a file of the fixture's folder or an absolute path).
+
+# stage_harness [TAGS_JSON]: the fixture's descriptions, documents, images and sound in $work, the build settings'
+# levels from the scene list; TAGS_JSON, when given, replaces the tag manager's tags (a scene numbering its tags by
+# the game's tag manager plays under the game's tags).
+stage_harness() {
+    cp "$fixture"/*.json "$work/"
+    mkdir -p "$work/config" "$work/images"
+    cp "$config/default_prefs.json" "$config/ranks.json" "$config/items.json" "$work/config/" || fail "no documents"
+    python3 - "$work" "$names" "${1:-}" <<'PY' || fail "the fixture was not staged"
+import json, sys, png_rows, sine_wav, prefs_lib
+work, names, tags = sys.argv[1:4]
+t = prefs_lib.registry(names)
+for name, rgba in (("red", (220, 40, 40, 255)), ("blue", (40, 60, 220, 255)), ("yellow", (240, 220, 40, 255))):
+    png_rows.write_flat(f"{work}/images/{name}.png", (16, 24), rgba)
+# A fifth of a second of 440 Hz: the pooled source is back in its pool well before frame 25.
+sine_wav.write(f"{work}/hit.wav", 44100, 8820, 1, 440, 0.5)
+main = json.load(open(f"{work}/mainData.json"))
+levels = []
+for line in open(f"{work}/scenes.txt").read().split("\n"):
+    if line:
+        constant = line.split()[0]
+        levels.append("Assets/Scenes/%s.scene" % t.get(constant, constant))
+next(o for o in main["objects"] if o["class"] == "BuildSettings")["fields"]["levels"] = levels
+if tags:
+    next(o for o in main["objects"] if o["class"] == "TagManager")["fields"]["tags"] = json.loads(tags)
+json.dump(main, open(f"{work}/mainData.json", "w"), indent=1)
+PY
+}
+
+# harness_bundle NAME FIELDS: a bundle whose boot scene has the JSON object FIELDS over its fields; its path in
+# $bundle. The first scene of the list is mainData's own (with the managers), each later one a level file.
+harness_bundle() {
+    python3 - "$work" "$1" "$2" <<'PY' || fail "no boot scene"
+import json, sys
+work, name, fields = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+first = open(f"{work}/scenes.txt").read().split("\n")[0].split()[1]
+boot = json.load(open(f"{work}/{first}"))
+next(o for o in boot["objects"] if o.get("id") == "bootS")["fields"].update(fields)
+main = json.load(open(f"{work}/mainData.json"))
+main["objects"] += boot["objects"]
+json.dump(main, open(f"{work}/mainData_{name}.json", "w"), indent=1)
+PY
+    bundle="$(level_bundle "$player" "$tool" "$work/mainData_$1.json" "$resources")" || fail "no bundle"
+    bundles+=("$bundle")
+    # The resources before the levels: the fight scene's pool names a prefab of them.
+    build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
+        fail "tavix-data could not build the resources"
+    local index=0 line description
+    while read -r line; do
+        # A description named by an absolute path is built from where it lies, so the files it names are found.
+        description="${line#* }"
+        case "$description" in /*) ;; *) description="$work/$description" ;; esac
+        build_level "$tool" "$description" "$bundle/Data/level$index" >&2 || fail "tavix-data could not build $description"
+        index=$((index + 1))
+    done < <(tail -n +2 "$work/scenes.txt")
+}
+
+# play HOME LOG FRAMES [SCREEN [TOUCHES]]: the bundle's player on the touch session TOUCHES ($work/touches.txt) at
+# SCREEN (480x320@1) with the home HOME; its output in LOG and $output.
+play() {
+    export HOME="$1"
+    mkdir -p "$HOME"
+    run_bundle "$bundle" 120 --screen "${4:-480x320@1}" --virtual-time --frame-clock 0.0333333 --random-seed 1 \
+        --frames "$3" --touch-script "${5:-$work/touches.txt}" >"$2"
+    expect_status "$status" 0 "tavix-player"
+    expect_clean_log
+    # The services' start warns of the SDK's native calls this host lacks; an error is the harness's fault.
+    grep -E "^TavixEngine\.Debug:Log(Error|AsError|Exception)|^TavixException" <<<"$output" &&
+        fail "an error in the log"
+    return 0
+}
+

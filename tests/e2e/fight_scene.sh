@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The game's fight scene in the fight harness: the harness boot scene, the fight scene as content/ stages it, the
+# harness results scene and the wallet's stand-in, played for 600 frames on the fight touch session of
+# tests/e2e/data at four screens (480x320@1, 480x320@2, 568x320@2 and 512x384@2). Each run exits 0 with a clean log
+# (no error, no exception, no animation event without a receiver); the probe's first line finds every object and
+# tag the registry places in the fight scene, with its components as the description lists them; at frame 1 the
+# boss, the player, the spawn zones and the HUD's anchored objects stand where the description puts them: their
+# design positions, or for an anchored object its toolkit camera's visible area on that screen (the design screen
+# fitted inside and centred, the content scale giving the pixels) with the anchor's offset. Two runs of one session
+# give the same log to the byte. The warnings of each run are printed, for the reader to judge.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+config="$4"
+resources="$5"
+names="$6"
+scene="$7"
+managers="$8"
+touches="$9"
+source_scene="${10}"
+work="$(mktemp -d)"
+bundles=()
+trap 'rm -rf "$work" "${bundles[@]}"' EXIT
+source "$(dirname "$0")/lib.sh"
+export PYTHONPATH="$(dirname "$0")"
+unset XDG_DATA_HOME
+
+# The scene list, in build order: the game's fight scene in place of the fixture's.
+scenes=("HarnessBoot boot.json" "FightSceneName $scene" "kResultsScene results.json"
+        "WalletScreenName stand_in.json")
+printf '%s\n' "${scenes[@]}" >"$work/scenes.txt"
+
+python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$scene" \
+    "$source_scene" || fail "$scene is not the staged content/scenes/Fight.json"
+
+source "$(dirname "$0")/fight_harness_lib.sh"
+# The scene numbers its tags by the game's tag manager.
+stage_harness "$(python3 -c 'import json, sys
+print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
+
+# The anchored objects and the placed ones read at frame 1.
+anchored=(SpawnZoneA SpawnZoneB ScoreCounter TallyCounter ChargesCounter MultiplierCounter StageCounter PlayerBar
+          BossBar PowerMeterFill PowerButtonA PowerButtonB PowerButtonC ModeBadge Caption AttackPad DirectionPad)
+placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up DownLeft)
+{
+    for name in "${anchored[@]}" "${placed[@]}"; do
+        echo "at 1 read position $name"
+    done
+    echo "at 1 read local SpawnZoneA"
+    echo "at 1 read active Boss"
+    echo "at 1 read renderer Boss"
+    echo "at 1 read tag BossUnit"
+    echo "at 1 read field Boss VerticalFollower get_enabled"
+    echo "at 580 read position Boss"
+} >"$work/plan.txt"
+
+harness_bundle a '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
+                   "m_PremiumBalance": 5, "m_Boosts": "10000", "m_StartPattern": ""}'
+runs=("480x320@1 s1" "480x320@2 s2" "568x320@2 s3" "512x384@2 s4" "480x320@2 s2again")
+for entry in "${runs[@]}"; do
+    screen="${entry% *}"
+    run="${entry#* }"
+    write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches"
+    grep -q "SendMessage" <<<"$output" && fail "an animation event found no receiver on $screen"
+    # Shown, not hidden: the test's reader judges each warning (the report lists them).
+    grep -E "Warning|warning" <<<"$output" | sort | uniq -c | sed "s|^|warning on $screen: |" >&2
+done
+# The engine's unload statistics are timed on the host's clock; every other line must be the same.
+for run in s2 s2again; do
+    grep -v "^Total: .* ms (FindLiveObjects: " "$work/$run.log" >"$work/$run.compared"
+done
+cmp -s "$work/s2.compared" "$work/s2again.compared" ||
+    { diff "$work/s2.compared" "$work/s2again.compared" | head -20; fail "two runs of one session differ"; }
+
+python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" <<'PY' || fail "the fight scene's lines are not the computed ones"
+import json, re, sys
+import prefs_lib
+from fight_description import Description, names_line
+from single_text import f32, r
+work, names, scene, anchored, placed = sys.argv[1:6]
+t = prefs_lib.registry(names)
+main = json.load(open(f"{work}/mainData.json"))["objects"]
+tags = next(o for o in main if o["class"] == "TagManager")["fields"]["tags"]
+d = Description(scene, tags)
+def vec(v): return " ".join(r(c) for c in v)
+
+camera = next(o for o in d.records if o["class"] == "MonoBehaviour" and o["fields"].get("m_Script")
+              and d.ref(o["fields"]["m_Script"])["fields"]["m_ClassName"] == "sp2dCamera")["fields"]
+rule = camera["resolutionRules"][0]
+assert (rule["scaleMode"], rule["placement"], rule["matchWidth"]) == (3, 1, -1), rule
+design_w, design_h = camera["nativeWidth"], camera["nativeHeight"]
+
+def extents(points_w, points_h, content_scale):
+    """The visible area in world units: the design screen fitted inside the screen's pixels and centred."""
+    w, h = f32(points_w * content_scale), f32(points_h * content_scale)
+    s = f32(w / design_w) if w / h < design_w / design_h else f32(h / design_h)
+    def half_away(x):
+        return float(int(x + 0.5)) if x >= 0 else -float(int(-x + 0.5))
+    ox = half_away(f32((f32(design_w * s) - w) * 0.5))
+    oy = half_away(f32((f32(design_h * s) - h) * 0.5))
+    left, right, bottom, top = ox, f32(w + ox), oy, f32(h + oy)
+    x, y = f32(left / s), f32(top / s)
+    width, height = f32(f32(right - left) / s), f32(f32(bottom - top) / s)
+    return x, y, width, height
+
+def anchored_local(name, area):
+    a = d.component(name, "sp2dCameraAnchor")["fields"]
+    x, y, width, height = area
+    columns = [x, f32((x + f32(x + width)) / 2), f32(x + width)]
+    rows = [y, f32((y + f32(y + height)) / 2), f32(y + height)]
+    z = d.local(name)[2]
+    return [f32(columns[a["anchor"] % 3] + a["offset"]["x"]), f32(rows[a["anchor"] // 3] + a["offset"]["y"]), z]
+
+def frames_of(run, reading):
+    out = {}
+    for line in open(f"{work}/{run}.log").read().split("\n"):
+        m = re.match(r"FightProbe: frame (\d+) " + re.escape(reading) + ": (.*)$", line)
+        if m:
+            out[int(m.group(1))] = m.group(2)
+    return out
+
+expected_names = names_line(d, names, t)
+assert " missing" not in expected_names, [p for p in expected_names.split(" | ") if p.endswith(" missing")]
+for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3", (568, 320, 2)),
+                             ("s4", (512, 384, 2))):
+    lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: ")]
+    assert lines[0] == expected_names, f"{run} names line:\n{lines[0]}\nexpected:\n{expected_names}"
+    area = extents(pw, ph, scale)
+    for name in anchored.split():
+        want = vec(d.world(name, anchored_local(name, area)))
+        got = frames_of(run, f"position {name}").get(1)
+        assert got == want, (run, name, got, want)
+    for name in placed.split():
+        got = frames_of(run, f"position {name}").get(1)
+        assert got == vec(d.world(name)), (run, name, got, vec(d.world(name)))
+    assert frames_of(run, "local SpawnZoneA")[1] == vec(anchored_local(t["kSpawnZoneAName"], area))
+    assert frames_of(run, "active Boss")[1] == "self true hierarchy true"
+    assert frames_of(run, "renderer Boss")[1] == "true"
+    units = d.tagged(t["kUnitTag"])
+    assert frames_of(run, "tag BossUnit")[1] == " ".join([str(len(units))] + ([",".join(units)] if units else []))
+    follower = d.component(t["kBossObjectName"], "VerticalFollower")["fields"]
+    assert frames_of(run, "field Boss VerticalFollower get_enabled")[1] == ("true" if follower["m_Enabled"] else "false")
+    # The probe counts the fight scene's frames: the boot's few come before them.
+    assert 580 in frames_of(run, "position Boss"), run
+print("the fight scene's lines are the computed ones")
+PY
+echo "PASS"
