@@ -65,7 +65,9 @@ for entry in "${runs[@]}"; do
     play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches"
     grep -q "SendMessage" <<<"$output" && fail "an animation event found no receiver on $screen"
     # Shown, not hidden: the test's reader judges each warning (the report lists them).
-    grep -E "Warning|warning" <<<"$output" | sort | uniq -c | sed "s|^|warning on $screen: |" >&2
+    # A warning's text is the line before the engine's logging frame.
+    grep -B1 "^TavixEngine\.Debug:LogAsWarning\|^TavixEngine\.Debug:LogWarning" <<<"$output" |
+        grep -v "^TavixEngine\.Debug:\|^--$" | sort | uniq -c | sed "s|^|warning on $screen: |" >&2
 done
 # The engine's unload statistics are timed on the host's clock; every other line must be the same.
 for run in s2 s2again; do
@@ -78,13 +80,13 @@ python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" <<'PY' || fa
 import json, re, sys
 import prefs_lib
 from fight_description import Description, names_line
-from single_text import f32, r
+from single_text import f32, round_trip
 work, names, scene, anchored, placed = sys.argv[1:6]
 t = prefs_lib.registry(names)
 main = json.load(open(f"{work}/mainData.json"))["objects"]
 tags = next(o for o in main if o["class"] == "TagManager")["fields"]["tags"]
 d = Description(scene, tags)
-def vec(v): return " ".join(r(c) for c in v)
+def vec(v): return " ".join(round_trip(c) for c in v)
 
 camera = next(o for o in d.records if o["class"] == "MonoBehaviour" and o["fields"].get("m_Script")
               and d.ref(o["fields"]["m_Script"])["fields"]["m_ClassName"] == "sp2dCamera")["fields"]
@@ -113,6 +115,22 @@ def anchored_local(name, area):
     z = d.local(name)[2]
     return [f32(columns[a["anchor"] % 3] + a["offset"]["x"]), f32(rows[a["anchor"] // 3] + a["offset"]["y"]), z]
 
+# The depth sorter puts its items' depths from its start depth (150) back, the boss further; the player is the one
+# sorted object of the scene, so it stands at the start depth and its children's depths follow it.
+SORTER_START_DEPTH = 150
+def expected_world(name, area):
+    """Where the object stands: its locals added up the hierarchy, an anchored one's local from its camera's area."""
+    at, node, below_sorted = [0, 0, 0], name, None
+    while node:
+        if d.component(node, "DepthSortItem"):
+            below_sorted = at[2]  # the depth of the object below the sorted one, relative to it
+        here = anchored_local(node, area) if d.component(node, "sp2dCameraAnchor") else d.local(node)
+        at = [f32(at[i] + here[i]) for i in range(3)]
+        node = d.parent(node)
+    if below_sorted is not None:
+        at[2] = f32(SORTER_START_DEPTH + below_sorted)
+    return at
+
 def frames_of(run, reading):
     out = {}
     for line in open(f"{work}/{run}.log").read().split("\n"):
@@ -128,13 +146,10 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: ")]
     assert lines[0] == expected_names, f"{run} names line:\n{lines[0]}\nexpected:\n{expected_names}"
     area = extents(pw, ph, scale)
-    for name in anchored.split():
-        want = vec(d.world(name, anchored_local(name, area)))
+    for name in anchored.split() + placed.split():
+        want = vec(expected_world(name, area))
         got = frames_of(run, f"position {name}").get(1)
         assert got == want, (run, name, got, want)
-    for name in placed.split():
-        got = frames_of(run, f"position {name}").get(1)
-        assert got == vec(d.world(name)), (run, name, got, vec(d.world(name)))
     assert frames_of(run, "local SpawnZoneA")[1] == vec(anchored_local(t["kSpawnZoneAName"], area))
     assert frames_of(run, "active Boss")[1] == "self true hierarchy true"
     assert frames_of(run, "renderer Boss")[1] == "true"

@@ -17,3 +17,14 @@ def r(x):
         if f32(text) == v:
             return text
     return repr(v)
+
+
+def round_trip(x):
+    """The runtime's "R" text of a single: 7 significant digits when they read back to the value, else 9."""
+    v = f32(x)
+    if v == int(v) and abs(v) < 1e7:
+        return str(int(v))
+    text = "%.7g" % v
+    if f32(text) != v:
+        text = "%.9g" % v
+    return text.replace("e", "E")
