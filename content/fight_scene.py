@@ -42,6 +42,7 @@ class Scene:
         self.by_id = {}
 
     def add(self, record):
+        assert record["id"] not in self.by_id, "id %s is used twice" % record["id"]
         self.objects.append(record)
         self.by_id[record["id"]] = record
         return record
@@ -171,7 +172,12 @@ def build():
     s.game_object("mover", "BossMover", at=boss_at)
     s.game_object("boss", "Boss", parent="mover")
     s.sprite("boss", "fight_boss")
-    s.behaviour("boss", "C", "FightController")
+    # The controller's references to the scene's objects; its unit, pending and throw prefabs come with the fight's
+    # prefabs (null until then).
+    s.behaviour("boss", "C", "FightController", comboChallenge="@bossX", playerHitArea="@playerH",
+                moverObject="@mover", secondBody="@secondBody", secondAnimation="@secondBodyN",
+                bossAnimation="@bossN", hudObject="@touch", spawnPointA="@zoneA", spawnPointB="@zoneB",
+                spawnPointC="@strike", throwPoint="@throwAnchor", follower="@bossV")
     s.behaviour("boss", "X", "ComboChallenge")
     s.behaviour("boss", "H", "BossHitReceiver")
     s.behaviour("boss", "G", "ProfileFightSetup")
@@ -214,7 +220,7 @@ def build():
     # The stage and its dressing change; the combo's anchor and display; the banner; the layout with its spawn
     # zones pinned to the screen's right-hand edge.
     s.game_object("stage", "Stage", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, 20))
-    s.behaviour("stage", "D", "StageDressingSelector")
+    s.behaviour("stage", "D", "StageDressingSelector", player="@player", changeEffect="@dressing")
     s.game_object("dressing", "DressingChange", parent="stage", active=False)
     s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, -5))
     s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor", active=False)
@@ -240,9 +246,12 @@ def build():
     # The player with its sprite, glows, shields, bar, effect and boxes.
     player_at = (120, 112, 0)
     s.game_object("player", "Player", at=player_at)
-    s.behaviour("player", "F", "PlayerFighter")
-    s.behaviour("player", "A", "PlayerAttack")
-    s.behaviour("player", "M", "PlayerMover")
+    s.behaviour("player", "F", "PlayerFighter", animation="@playerN", effectAnimation="@fighterEffectN",
+                powerGlowA="@glowAR", powerGlowB="@glowBR", shieldSpriteA="@shieldAR", shieldSpriteB="@shieldBR",
+                barFrame="@barFrame", leftZone="@touchL")
+    s.behaviour("player", "A", "PlayerAttack", hitBoxObject="@attackBox", player="@playerF", abilities="@flowA")
+    s.behaviour("player", "M", "PlayerMover", player="@playerF", gear="@gearG", abilities="@flowA",
+                footsteps="@playerU")
     s.behaviour("player", "H", "PlayerHitArea")
     s.behaviour("player", "D", "DepthSortItem")
     s.animation("player", ["HurtBlink"])
@@ -264,6 +273,8 @@ def build():
     # The hit boxes are found by their tags, which find active objects only: their colliders wait switched off.
     s.game_object("attackBox", "AttackHitBox", parent="player", at=(28, 0, 0), tag=ignored_tag)
     s.kinematic_box("attackBox", (24, 32), enabled=False)
+    s.behaviour("attackBox", "W", "AttackHitTrigger", attack="@playerA", playerDepth="@playerD",
+                fightController="@bossC")
     s.game_object("abilityStart", "AbilityStart", parent="player", active=False)
     s.game_object("abilityEffect", "AbilityEffect", parent="player", active=False)
     s.game_object("abilityBox", "AbilityHitBox", parent="player", at=(40, 0, 0), tag=projectile_tag)
@@ -276,7 +287,8 @@ def build():
     s.behaviour("touch", "L", "LeftTouchZone")
     s.behaviour("touch", "R", "RightTouchZone")
     s.behaviour("touch", "P", "AttackTouchPad")
-    s.behaviour("touch", "H", "FightHud")
+    s.behaviour("touch", "H", "FightHud", playerBar="@playerBar", bossBar="@bossBar", alertAnimation="@alertN",
+                flashAnimation="@screenFlashN", multiplierAnimation="@multiplierPopN")
     hud = [  # key, name, anchor point, offset, sprite or None
         ("score", "ScoreCounter", 0, (40, -16), "fight_hud"),
         ("tally", "TallyCounter", 0, (40, -36), None),
@@ -305,6 +317,7 @@ def build():
     s.game_object("screenFlash", "ScreenFlash", parent="touch", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -30))
     s.animation("screenFlash", ["Flash"])
     s.game_object("multiplierPop", "MultiplierPop", parent="touch", active=False)
+    s.animation("multiplierPop", ["MultiplierPop"])
     s.game_object("chargeEffect", "ChargeEffect", parent="touch", active=False)
     s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
     s.anchor("pad", 8, (-60, 72))
