@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The fight harness: a bundle of the harness boot scene, the fight scene, the harness results scene (kResultsScene)
 # and the stand-in of the wallet screen (WalletScreenName), played by the fight probe's player on a touch session.
-# The fight scene is the fixture of tests/fixtures/fight_harness (a few objects of the registered fight classes and
-# toolkit sprites) until the game's own is in content/: only the scene list below names it.
+# The fight scene here is the fixture of tests/fixtures/fight_harness (a few objects of the registered fight classes
+# and toolkit sprites): only the scene list below names it. The game's own fight scene plays in fight_scene.sh.
 #
 # Run A (mode 1, twice on fresh homes, the logs byte for byte the same): the boot writes its fields into the
 # preferences store, the start pattern into the player preferences and the opponent's entry (opponent.json through
@@ -20,21 +20,9 @@ fixture="$3"
 config="$4"
 resources="$5"
 names="$6"
-work="$(mktemp -d)"
-bundles=()
-trap 'rm -rf "$work" "${bundles[@]}"' EXIT
-source "$(dirname "$0")/lib.sh"
-export PYTHONPATH="$(dirname "$0")"
-unset XDG_DATA_HOME
-
-# The scene list, in build order: the harness boot scene first (mainData's own scene), then the fight scene, the
-# results scene and the stand-ins; each a registry constant naming the scene (or the scene's name) and its
-# description, a file of the fixture's folder or an absolute path.
-scenes=("HarnessBoot boot.json" "FightSceneName fight.json" "kResultsScene results.json"
-        "WalletScreenName stand_in.json")
-printf '%s\n' "${scenes[@]}" >"$work/scenes.txt"
-
 source "$(dirname "$0")/fight_harness_lib.sh"
+# The scene list names the fixture's fight scene.
+harness_scenes fight.json
 stage_harness
 
 cat >"$work/touches.txt" <<'TOUCHES'

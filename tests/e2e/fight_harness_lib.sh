@@ -1,7 +1,21 @@
 # The fight harness's staging, bundles and runs, shared by the tests that play a fight scene through it. The caller
-# sets player, tool, fixture, config, resources, names and work, and writes the scene list to $work/scenes.txt
-# (the harness boot scene first, then the fight scene, the results scene and the stand-ins; each a registry constant
-# naming the scene and its description, a file of the fixture's folder or an absolute path).
+# sets player, tool, fixture, config, resources and names, sources this file (which makes the work folder $work,
+# removed at exit with the bundles) and names its fight scene with harness_scenes.
+work="$(mktemp -d)"
+bundles=()
+trap 'rm -rf "$work" "${bundles[@]}"' EXIT
+source "$(dirname "$0")/lib.sh"
+export PYTHONPATH="$(dirname "$0")"
+unset XDG_DATA_HOME
+
+# harness_scenes FIGHT: the scene list in $work/scenes.txt, in build order: the harness boot scene first (mainData's
+# own scene), then the fight scene FIGHT, the results scene and the stand-ins; each a registry constant naming the
+# scene (or the scene's name) and its description, a file of the fixture's folder or an absolute path.
+harness_scenes() {
+    local scenes=("HarnessBoot boot.json" "FightSceneName $1" "kResultsScene results.json"
+                  "WalletScreenName stand_in.json")
+    printf '%s\n' "${scenes[@]}" >"$work/scenes.txt"
+}
 
 # stage_harness [TAGS_JSON]: the fixture's descriptions, documents, images and sound in $work, the build settings'
 # levels from the scene list; TAGS_JSON, when given, replaces the tag manager's tags (a scene numbering its tags by

@@ -19,22 +19,11 @@ scene="$7"
 managers="$8"
 touches="$9"
 source_scene="${10}"
-work="$(mktemp -d)"
-bundles=()
-trap 'rm -rf "$work" "${bundles[@]}"' EXIT
-source "$(dirname "$0")/lib.sh"
-export PYTHONPATH="$(dirname "$0")"
-unset XDG_DATA_HOME
-
-# The scene list, in build order: the game's fight scene in place of the fixture's.
-scenes=("HarnessBoot boot.json" "FightSceneName $scene" "kResultsScene results.json"
-        "WalletScreenName stand_in.json")
-printf '%s\n' "${scenes[@]}" >"$work/scenes.txt"
-
+source "$(dirname "$0")/fight_harness_lib.sh"
 python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$scene" \
     "$source_scene" || fail "$scene is not the staged content/scenes/Fight.json"
-
-source "$(dirname "$0")/fight_harness_lib.sh"
+# The scene list names the game's fight scene in place of the fixture's.
+harness_scenes "$scene"
 # The scene numbers its tags by the game's tag manager.
 stage_harness "$(python3 -c 'import json, sys
 print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
