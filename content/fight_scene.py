@@ -155,7 +155,6 @@ def build():
         "sprites": [{"name": name, "image": image, "anchor": 4, "collider": "none"} for name, image in SPRITES]}
     assert collection == "@fightSpritesC"
 
-    unit_tag = tag_number("BossUnit")
     projectile_tag = tag_number("Projectile")
     ignored_tag = tag_number("IgnoreHits")
 
@@ -337,7 +336,6 @@ def build():
 
     # The display of the combo's digits.
     s.game_object("comboDigits", "ComboDigits", parent="comboAnchor", active=False)
-    assert unit_tag
     return s.document()
 
 
