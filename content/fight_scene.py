@@ -130,7 +130,8 @@ def tag_number(tag):
 def build():
     s = Scene()
     # The toolkit camera: one design pixel a world unit, the design screen fitted inside the screen and centred.
-    s.game_object("camera", "FightCamera", at=(0, 0, -10))
+    # In front of everything the scene draws: the HUD stands nearest, at a depth of -30 and more.
+    s.game_object("camera", "FightCamera", at=(0, 0, -100))
     s.component("camera", "C", "Camera", {"m_Enabled": True, "m_ClearFlags": 2,
                                           "m_BackGroundColor": {"r": 0.08, "g": 0.08, "b": 0.12, "a": 1},
                                           "orthographic": True, "orthographic size": DESIGN_HEIGHT / 2,

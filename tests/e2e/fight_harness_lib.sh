@@ -73,13 +73,14 @@ PY
     done < <(tail -n +2 "$work/scenes.txt")
 }
 
-# play HOME LOG FRAMES [SCREEN [TOUCHES]]: the bundle's player on the touch session TOUCHES ($work/touches.txt) at
-# SCREEN (480x320@1) with the home HOME; its output in LOG and $output.
+# play HOME LOG FRAMES [SCREEN [TOUCHES [OPTION...]]]: the bundle's player on the touch session TOUCHES
+# ($work/touches.txt) at SCREEN (480x320@1) with the home HOME and the further player options; its output in LOG
+# and $output.
 play() {
     export HOME="$1"
     mkdir -p "$HOME"
     run_bundle "$bundle" 120 --screen "${4:-480x320@1}" --virtual-time --frame-clock 0.0333333 --random-seed 1 \
-        --frames "$3" --touch-script "${5:-$work/touches.txt}" >"$2"
+        --frames "$3" --touch-script "${5:-$work/touches.txt}" "${@:6}" >"$2"
     expect_status "$status" 0 "tavix-player"
     expect_clean_log
     # The services' start warns of the SDK's native calls this host lacks; an error is the harness's fault.

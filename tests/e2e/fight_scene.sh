@@ -6,8 +6,10 @@
 # tag the registry places in the fight scene, with its components as the description lists them; at frame 1 the
 # boss, the player, the spawn zones and the HUD's anchored objects stand where the description puts them: their
 # design positions, or for an anchored object its toolkit camera's visible area on that screen (the design screen
-# fitted inside and centred, the content scale giving the pixels) with the anchor's offset. Two runs of one session
-# give the same log to the byte. The warnings of each run are printed, for the reader to judge.
+# fitted inside and centred, the content scale giving the pixels) with the anchor's offset, and stay there; the
+# screenshot of a later frame shows the boss's, the player's and two HUD placeholders' colours at the pixels the
+# same numbers give. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
+# are printed, for the reader to judge.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -19,6 +21,7 @@ scene="$7"
 managers="$8"
 touches="$9"
 source_scene="${10}"
+art="${11}"
 source "$(dirname "$0")/fight_harness_lib.sh"
 python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$scene" \
     "$source_scene" || fail "$scene is not the staged content/scenes/Fight.json"
@@ -41,9 +44,14 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
-    echo "at 580 read position Boss"
+    # Nothing moves the boss, the player or the HUD yet: the screenshot's frame shows them where frame 1 read them.
+    for name in Boss FighterSprite ScoreCounter PowerButtonA; do
+        echo "at 580 read position $name"
+    done
 } >"$work/plan.txt"
 
+# The player frame of the screenshot: the fight scene has been up for some frames.
+shot_frame=40
 harness_bundle a '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "10000", "m_StartPattern": ""}'
 runs=("480x320@1 s1" "480x320@2 s2" "568x320@2 s3" "512x384@2 s4" "480x320@2 s2again")
@@ -51,26 +59,30 @@ for entry in "${runs[@]}"; do
     screen="${entry% *}"
     run="${entry#* }"
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
-    play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches"
+    play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches" --screenshot-at "$shot_frame:$work/$run.png"
     grep -q "SendMessage" <<<"$output" && fail "an animation event found no receiver on $screen"
     # Shown, not hidden: the test's reader judges each warning (the report lists them).
     # A warning's text is the line before the engine's logging frame.
     grep -B1 "^TavixEngine\.Debug:LogAsWarning\|^TavixEngine\.Debug:LogWarning" <<<"$output" |
         grep -v "^TavixEngine\.Debug:\|^--$" | sort | uniq -c | sed "s|^|warning on $screen: |" >&2
 done
-# The engine's unload statistics are timed on the host's clock; every other line must be the same.
+# The engine's unload statistics are timed on the host's clock and the screenshot's line names its own file; every
+# other line must be the same, and so must the screenshots.
 for run in s2 s2again; do
-    grep -v "^Total: .* ms (FindLiveObjects: " "$work/$run.log" >"$work/$run.compared"
+    grep -v "^Total: .* ms (FindLiveObjects: \|^tavix-player: presented frame $shot_frame written to " "$work/$run.log" \
+        >"$work/$run.compared"
 done
 cmp -s "$work/s2.compared" "$work/s2again.compared" ||
     { diff "$work/s2.compared" "$work/s2again.compared" | head -20; fail "two runs of one session differ"; }
+cmp -s "$work/s2.png" "$work/s2again.png" || fail "two runs of one session drew different screenshots"
 
-python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" <<'PY' || fail "the fight scene's lines are not the computed ones"
+python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" <<'PY' || fail "the fight scene's lines are not the computed ones"
 import json, re, sys
 import prefs_lib
 from fight_description import Description, names_line
 from single_text import f32, round_trip
-work, names, scene, anchored, placed = sys.argv[1:6]
+from png_rows import load
+work, names, scene, anchored, placed, art_file = sys.argv[1:7]
 t = prefs_lib.registry(names)
 main = json.load(open(f"{work}/mainData.json"))["objects"]
 tags = next(o for o in main if o["class"] == "TagManager")["fields"]["tags"]
@@ -147,7 +159,29 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     follower = d.component(t["kBossObjectName"], "VerticalFollower")["fields"]
     assert frames_of(run, "field Boss VerticalFollower get_enabled")[1] == ("true" if follower["m_Enabled"] else "false")
     # The probe counts the fight scene's frames: the boot's few come before them.
-    assert 580 in frames_of(run, "position Boss"), run
+    for name in ("Boss", "FighterSprite", "ScoreCounter", "PowerButtonA"):
+        assert frames_of(run, f"position {name}")[580] == frames_of(run, f"position {name}")[1], (run, name)
+    # The screenshot: each placeholder's colour inside its sprite, where the camera puts the sprite's centre (the
+    # area's left and top edges at pixel 0, the content scale's pixels a design unit), the image's inner corners
+    # checked 2 pixels inside the sprite's outline.
+    width_px, height_px, rows = load(f"{work}/{run}.png")
+    x0, y0 = area[0], area[1]
+    scale_px = width_px / area[2]
+    for name, image, colour, outline in (("Boss", "fight_boss", "8b2f3a", 3), ("FighterSprite", "fight_player", "2f6f8b", 2),
+                                        ("ScoreCounter", "fight_hud", "3f9a4c", 1), ("PowerButtonA", "fight_button", "3a72c8", 2)):
+        art = next(i for i in json.load(open(art_file))["images"] if i["name"] == image)
+        assert art["background"] == "#" + colour, art
+        centre = expected_world(name, area)
+        for fx, fy in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
+            # A point of the image's background inside the outline, off any label in its middle.
+            wx = centre[0] + fx * (art["width"] / 2 - outline - 2)
+            wy = centre[1] + fy * (art["height"] / 2 - outline - 2)
+            px, py = int((wx - x0) * scale_px), int((y0 - wy) * scale_px)
+            px -= fx * 2
+            py += fy * 2
+            pixel = rows[py][px * 4:px * 4 + 3]
+            want = bytes.fromhex(colour)
+            assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, fx, fy, px, py, list(pixel), list(want))
 print("the fight scene's lines are the computed ones")
 PY
 echo "PASS"
