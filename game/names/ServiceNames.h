@@ -110,6 +110,7 @@ namespace game::names {
        length are kept under their property keys), the placeholder for no value, the duplicate-property warning       \
        ("<1><event><2><key>") */                                                                                      \
     TEXT(CommonPropsPrefKey, "analytics_common_properties", Key, kNoPlace)                                            \
+    TEXT(CommonPropsReplacedLog, "AnalyticsEvents: the saved set is no JSON object; first-run set", Log, kNoPlace)    \
     TEXT(SessionGateKey, "analytics_session_gate", Key, kNoPlace)                                                     \
     TEXT(SessionGateValue, "skip_session", Text, kNoPlace)                                                            \
     TEXT(SessionNumberKey, "session_number", Key, kNoPlace)                                                           \

@@ -4,10 +4,12 @@
 #include "game/services/ItemCatalog.h"
 
 #include "game/names/ServiceNames.h"
+#include "game/services/AnalyticsEvents.h"
 #include "game/services/BackendRecords.h"
 #include "game/services/BackendReply.h"
 #include "game/services/ConfigStore.h"
 #include "game/services/EventHub.h"
+#include "game/services/FightTracker.h"
 #include "game/services/GameServices.h"
 #include "game/services/JsonObjectNode.h"
 #include "game/services/JsonValueNode.h"
@@ -33,6 +35,8 @@ namespace {
 ItemCatalog::ProfileSource s_ProfileSource = nullptr;
 ItemCatalog::BalanceChanger s_BalanceChanger = nullptr;
 ItemCatalog::ShortfallOpener s_ShortfallOpener = nullptr;
+ItemCatalog::BalanceReporter s_BalanceReporter = nullptr;
+ItemCatalog::PurchaseReporter s_PurchaseReporter = nullptr;
 
 constexpr int64_t kBoostSeconds = 24 * 60 * 60;
 
@@ -100,6 +104,35 @@ void ChangeAccountBalance(int32_t balance, BackendCallback* reply)
     GameServices::Instance()->GetOrCreateManager<OnlineManager>()->ChangeBalance(balance, reply);
 }
 
+// Analytics needs the signed-in account and the SDK: a purchase made without them (signed out, or the SDK not
+// started) is still applied, only not reported, rather than stopped half-way by the analytics' error.
+bool AnalyticsReady()
+{
+    return AnalyticsEvents::CanSend();
+}
+
+void ReportBalanceAnalytics(ravlex::String* spentKey, int32_t spent, ravlex::String* balanceKey, int32_t balance)
+{
+    if (!AnalyticsReady())
+        return;
+    AnalyticsEvents* analytics = GameServices::Instance()->GetOrCreateManager<AnalyticsEvents>();
+    analytics->AddToCommonCounter(spentKey, spent);
+    analytics->SetCommon(balanceKey, ravlex::BoxValue(balance));
+}
+
+void ReportPurchaseAnalytics(ravlex::String* name, int32_t level, ravlex::String* currencyKey, bool success,
+                             int32_t price)
+{
+    if (!AnalyticsReady())
+        return;
+    auto* resource = ravlex::New<ResourceChangeEvent>(name, level);
+    resource->Send();
+    ravlex::New<ItemUpgradeEvent>(ravlex::StringConcat(ItemText(names::kAnalyticsItemPrefix), name), currencyKey,
+                                  success, ItemText(names::kAnalyticsPurchaseContext), resource->GetId(),
+                                  static_cast<float>(price))
+        ->Send();
+}
+
 int64_t& ProfileLevel(PlayerProfileData* profile, int32_t index)
 {
     switch (index) {
@@ -142,8 +175,40 @@ void ItemCatalog::SetShortfallOpener(ShortfallOpener opener)
     s_ShortfallOpener = opener;
 }
 
+void ItemCatalog::SetAnalytics(BalanceReporter balance, PurchaseReporter purchase)
+{
+    s_BalanceReporter = balance;
+    s_PurchaseReporter = purchase;
+}
+
+void ItemCatalog::ReportBalance(ravlex::String* currencyKey, int32_t spent)
+{
+    if (s_BalanceReporter == nullptr)
+        return;
+    const bool premium = TextIs(currencyKey, names::kPrefPremiumCurrency);
+    s_BalanceReporter(ItemText(premium ? names::kStatSpentPremium : names::kStatSpentCommon), spent,
+                      ItemText(premium ? names::kAnalyticsBalancePremium : names::kAnalyticsBalanceCommon),
+                      LoadedPrefs()->GetInt(currencyKey));
+}
+
+void ItemCatalog::ReportPurchase(ravlex::String* name, ravlex::String* currencyKey, bool success, int32_t price)
+{
+    if (s_PurchaseReporter == nullptr)
+        return;
+    // The level the item holds: a profile item's from the profile when there is one, any other's from the store.
+    const int32_t profileIndex = IndexIn(name, kProfileItems);
+    PlayerProfileData* profile = profileIndex >= 0 && s_ProfileSource != nullptr ? s_ProfileSource() : nullptr;
+    int32_t level = 0;
+    if (profileIndex < 0)
+        level = LoadedPrefs()->GetInt(name);
+    else if (profile != nullptr)  // raw null test: a plain object
+        level = static_cast<int32_t>(ProfileLevel(profile, profileIndex));
+    s_PurchaseReporter(name, level, currencyKey, success, price);
+}
+
 void ItemCatalog::Awake()
 {
+    SetAnalytics(&ReportBalanceAnalytics, &ReportPurchaseAnalytics);
     SetProfileSource(&AccountProfile);
     SetBalanceChanger(&ChangeAccountBalance);
     SetShortfallOpener(&ShortfallPopup::Open);
@@ -400,6 +465,8 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
                              }));
         }
     }
+    // What the payment counted as spent now (a backend purchase counts once confirmed) and the balance.
+    ReportBalance(currencyKey, bought && !(premium && !profileItem) ? price : 0);
     if (bought)
         return true;
 
@@ -412,6 +479,7 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
     const bool shortfall = premium ? price > premiumBalanceCache : price > balance;
     if (shortfall && s_ShortfallOpener != nullptr)
         s_ShortfallOpener(currency);
+    ReportPurchase(name, currencyKey, false, price);
     return false;
 }
 
@@ -435,12 +503,13 @@ void ItemCatalog::OnPremiumSpendReply(int32_t code, BackendReply* reply)
         ravlex::StringConcat(ItemText(names::kLogPremiumSpendOk), ravlex::Int64ToString(confirmed, nullptr)));
     LoadedPrefs()->SetValue(ItemText(names::kPrefPremiumCurrency), ravlex::BoxValue(confirmed));
     AddToTotal(names::kStatSpentPremium, lastPrice);
+    ReportBalance(lastCurrencyKey, lastPrice);
     ApplyPurchase(lastItemName, lastCurrencyKey, lastPrice);
     if (onPremiumSuccess != nullptr)  // raw null test: a delegate
         onPremiumSuccess->Invoke();
 }
 
-void ItemCatalog::ApplyPurchase(ravlex::String* name, ravlex::String*, int32_t)
+void ItemCatalog::ApplyPurchase(ravlex::String* name, ravlex::String* currencyKey, int32_t price)
 {
     ravlex::String* effects = JsonValueNode::ToText(ItemMember(name, ItemText(names::kItemEffects)));
     ravlex::String* kind = JsonValueNode::ToText(ItemMember(name, ItemText(names::kItemKind)));
@@ -453,6 +522,7 @@ void ItemCatalog::ApplyPurchase(ravlex::String* name, ravlex::String*, int32_t)
             ProfileLevel(Profile(), profileIndex) += 1;
         else if (IndexIn(name, kTimedBoosts) >= 0)
             AddTimedBoost(name);
+        ReportPurchase(name, currencyKey, true, price);
         EventHub::Raise(applied);
         return;
     }
@@ -476,6 +546,8 @@ void ItemCatalog::ApplyPurchase(ravlex::String* name, ravlex::String*, int32_t)
         if (count < ConsumableCap())
             LoadedPrefs()->SetValue(countKey, ravlex::BoxValue(count + 1));
     }
+    // One report per applied purchase, whichever effects it had.
+    ReportPurchase(name, currencyKey, true, price);
     EventHub::Raise(applied);
 }
 

@@ -51,6 +51,14 @@ struct ItemCatalog : TavixEngine::MonoBehaviour {
     static void SetProfileSource(ProfileSource source);
     static void SetBalanceChanger(BalanceChanger changer);
     static void SetShortfallOpener(ShortfallOpener opener);
+    // The analytics a purchase joins: the spent total and the balance among the common properties, and the
+    // purchase's resource and upgrade events. Unset, as for a catalogue made outside the services, nothing is
+    // reported.
+    using BalanceReporter = void (*)(ravlex::String* spentKey, int32_t spent, ravlex::String* balanceKey,
+                                     int32_t balance);
+    using PurchaseReporter = void (*)(ravlex::String* name, int32_t level, ravlex::String* currencyKey,
+                                      bool success, int32_t price);
+    static void SetAnalytics(BalanceReporter balance, PurchaseReporter purchase);
 
     void Awake();
     // The load itself, from the documents' texts and the store.
@@ -99,6 +107,10 @@ struct ItemCatalog : TavixEngine::MonoBehaviour {
     int32_t ProfileLevelOf(ravlex::String* name);
     PlayerProfileData* Profile();
     void AddToTotal(const char* key, int32_t amount);
+    // The payment's common properties: the amount counted as spent now and the stored balance of the currency.
+    void ReportBalance(ravlex::String* currencyKey, int32_t spent);
+    // The purchase's events, with the level the item now holds.
+    void ReportPurchase(ravlex::String* name, ravlex::String* currencyKey, bool success, int32_t price);
 };
 
 }  // namespace game
