@@ -87,6 +87,23 @@ ravlex::Object* BoxInt(int32_t value)
     return ravlex::BoxValue(value);
 }
 
+// Counters wrap as the script's unchecked arithmetic does, instead of overflowing.
+int32_t WrappingAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// The last-date property: the stored seconds as local time's text, or none for seconds no calendar date holds (a
+// damaged store must not stop every later send).
+ravlex::Object* LastDateText(float seconds)
+{
+    constexpr double kFirst = -62135596800.0;  // 0001-01-01, seconds from the Unix epoch
+    constexpr double kLast = 253402214400.0;   // 9999-12-31, a day short of the end so local time still fits
+    if (!(static_cast<double>(seconds) >= kFirst + 86400.0 && static_cast<double>(seconds) <= kLast))
+        return nullptr;
+    return AnalyticsEvents::UnixSecondsToLocalTime(seconds).ToString();
+}
+
 // The common rows in refresh order (rows 1-34), then the six counters (rows 35-40).
 const char* const kCounters[] = {names::CommonPropCounter1, names::CommonPropCounter2, names::CommonPropCounter3,
                                  names::CommonPropCounter4, names::CommonPropCounter5, names::CommonPropCounter6};
@@ -203,7 +220,7 @@ void AnalyticsEvents::AddToIntProperty(AnalyticsEventType type, ravlex::String* 
 {
     AnalyticsProperties* set = Sets()->get_Item(type);
     const int32_t value = ravlex::UnboxValue<int32_t>(ravlex::NullCheck(set->get_Item(key)));
-    set->set_Item(key, BoxInt(static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(amount))));
+    set->set_Item(key, BoxInt(WrappingAdd(value, amount)));
 }
 
 void AnalyticsEvents::AddToFloatProperty(AnalyticsEventType type, ravlex::String* key, float amount)
@@ -218,7 +235,7 @@ void AnalyticsEvents::IncrementProperty(AnalyticsEventType type, ravlex::String*
     AnalyticsProperties* set = Sets()->get_Item(type);
     ravlex::Object* value = nullptr;
     set->TryGetValue(key, value);
-    set->set_Item(key, BoxInt(CounterValue(value) + 1));
+    set->set_Item(key, BoxInt(WrappingAdd(CounterValue(value), 1)));
 }
 
 AnalyticsProperties* AnalyticsEvents::GetPendingEvent(AnalyticsEventType type)
@@ -281,7 +298,7 @@ int32_t AnalyticsEvents::GetCommonInt(ravlex::String* key)
 
 void AnalyticsEvents::IncrementCommonCounter(ravlex::String* key)
 {
-    SetCommon(key, BoxInt(GetCommonInt(key) + 1));
+    SetCommon(key, BoxInt(WrappingAdd(GetCommonInt(key), 1)));
 }
 
 void AnalyticsEvents::AddToCommonCounter(ravlex::String* key, int32_t amount)
@@ -289,7 +306,7 @@ void AnalyticsEvents::AddToCommonCounter(ravlex::String* key, int32_t amount)
     ravlex::Object* value = GetCommon(key);
     if (value != nullptr && value->GetClass() == ravlex::ClassOf<ravlex::String>())
         return;
-    SetCommon(key, BoxInt(CounterValue(value) + amount));
+    SetCommon(key, BoxInt(WrappingAdd(CounterValue(value), amount)));
 }
 
 void AnalyticsEvents::ResetCommonCounters()
@@ -319,8 +336,7 @@ void AnalyticsEvents::FillCommonProperties()
     set(names::CommonPropPlaceholder, NoValue());
     set(names::CommonPropSpareA, NoValue());
     // The SDK writes no date-times, so the local date-time goes as its text.
-    set(names::CommonPropLastDate,
-        UnixSecondsToLocalTime(store->GetFloat(EventText(names::CommonPropLastDate))).ToString());
+    set(names::CommonPropLastDate, LastDateText(store->GetFloat(EventText(names::CommonPropLastDate))));
     set(names::CommonPropRank, storedInt(names::kPrefRank));
 
     PlayerProfileData* profile = ravlex::NullCheck(account->profile);

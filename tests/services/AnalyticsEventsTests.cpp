@@ -363,6 +363,31 @@ TEST_F(AnalyticsEventsTest, ASavedSetKeepsItsCountersAndLosesTheRetiredKeys)
     EXPECT_EQ(analytics->GetCommonInt(T(names::CommonPropCounter5)), 0);
 }
 
+TEST_F(AnalyticsEventsTest, CountersWrapAndALastDateNoCalendarHoldsIsNone)
+{
+    game::AnalyticsEvents* analytics = Analytics();
+    analytics->SetCommon(T(names::CommonPropCounter1), ravlex::BoxValue(int32_t{2147483647}));
+    analytics->IncrementCommonCounter(T(names::CommonPropCounter1));
+    EXPECT_EQ(analytics->GetCommonInt(T(names::CommonPropCounter1)), -2147483647 - 1);
+    analytics->SetCommon(T(names::CommonPropCounter6), ravlex::BoxValue(int64_t{2147483648}));
+    EXPECT_NE(RaisedBy([&] { analytics->AddToCommonCounter(T(names::CommonPropCounter6), 1); })
+                  .find("OverflowException"),
+              std::string::npos);
+    // A stored date a day after the epoch is a date; one past the calendar is none, and the send still goes.
+    SignIn();
+    const std::vector<std::pair<float, bool>> dates = {{86400.0f, true}, {1e30f, false}, {-1e20f, false}};
+    for (const auto& [seconds, isDate] : dates) {
+        SCOPED_TRACE(seconds);
+        Store()->SetValue(T(names::CommonPropLastDate), ravlex::BoxValue(seconds));
+        analytics->BeginEvent(AnalyticsEventType::MenuChoice);
+        analytics->SendEvent(AnalyticsEventType::MenuChoice);
+        const std::string date = Json(analytics->GetCommon(T(names::CommonPropLastDate)));
+        EXPECT_EQ(date != "null", isDate) << date;
+        if (isDate)
+            EXPECT_NE(date.find("1970"), std::string::npos) << date;
+    }
+}
+
 TEST_F(AnalyticsEventsTest, ASavedTextThatIsNoObjectIsReplacedByTheFirstRunSet)
 {
     const std::string big = "\"" + std::string(16 * 1024 * 1024, 'a') + "\"";
