@@ -205,7 +205,8 @@ void AnalyticsEvents::SetProperty(AnalyticsEventType type, ravlex::String* key, 
     AnalyticsProperties* set = Sets()->get_Item(type);
     if (set->ContainsKey(key)) {
         TavixEngine::Debug::LogAsWarning(ravlex::StringConcat(
-            {EventText(names::DuplicatePropertyText1), EventName(type), EventText(names::DuplicatePropertyText2), key}));
+            {EventText(names::DuplicatePropertyText1), EventName(type), EventText(names::DuplicatePropertyText2),
+             key}));
         set->Remove(key);
     }
     set->Add(key, value);

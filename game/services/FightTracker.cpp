@@ -57,7 +57,7 @@ JsonValueNode* StatsChild(JsonValueNode* node, ravlex::String* key)
     JsonValueNode* child = node != nullptr ? node->GetByKey(key) : nullptr;  // raw null test: a plain object
     if (!JsonValueNode::Exists(child))
         ravlex::Raise<ravlex::KeyNotFoundException>(
-            ravlex::StringToUtf8(ravlex::StringConcat(TrackerText("The statistics document has no member "), key)).c_str());
+            ("The statistics document has no member " + ravlex::StringToUtf8(key)).c_str());
     return child;
 }
 
@@ -232,7 +232,8 @@ ravlex::String* FightTracker::MakeId(ravlex::String* part)
 
 ProfileStatsBuilder::ProfileStatsBuilder()
     : entries(ravlex::New<ravlex::List<AnalyticsProperties*>>()),
-      config(JsonValueParser::Parse(GameServices::Instance()->GetConfigStore()->GetText(TrackerText(names::StatsConfigName))))
+      config(JsonValueParser::Parse(
+          ravlex::NullCheck(GameServices::Instance()->GetConfigStore())->GetText(TrackerText(names::StatsConfigName))))
 {
 }
 
@@ -291,7 +292,8 @@ ravlex::String* ProfileStatsBuilder::MakeId()
 }
 
 ResourceChangeEvent::ResourceChangeEvent(ravlex::String* resourceName, int32_t amount)
-    : id(ravlex::StringConcat({CurrentUserText(), TrackerText(names::IdSeparator), NowTicksText()})), analytics(TrackerAnalytics())
+    : id(ravlex::StringConcat({CurrentUserText(), TrackerText(names::IdSeparator), NowTicksText()})),
+      analytics(TrackerAnalytics())
 {
     const AnalyticsEventType type = AnalyticsEventType::ResourceChange;
     analytics->BeginEvent(type);
@@ -321,7 +323,9 @@ ItemUpgradeEvent::ItemUpgradeEvent(ravlex::String* itemText, ravlex::String* cur
 {
     const AnalyticsEventType type = AnalyticsEventType::ItemUpgrade;
     analytics->BeginEvent(type);
-    const auto set = [&](const char* key, ravlex::Object* value) { analytics->SetProperty(type, TrackerText(key), value); };
+    const auto set = [&](const char* key, ravlex::Object* value) {
+        analytics->SetProperty(type, TrackerText(key), value);
+    };
     set(names::UpgradeItemKey, itemText);
     set(names::UpgradeLinkedIdKey, linkedId);
     // The whole part, toward zero; a price no 32-bit number holds is refused rather than wrapped.

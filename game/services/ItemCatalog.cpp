@@ -199,9 +199,11 @@ void ItemCatalog::ReportPurchase(ravlex::String* name, ravlex::String* currencyK
     const int32_t profileIndex = IndexIn(name, kProfileItems);
     PlayerProfileData* profile = profileIndex >= 0 && s_ProfileSource != nullptr ? s_ProfileSource() : nullptr;
     int32_t level = 0;
-    if (profileIndex < 0)
-        level = LoadedPrefs()->GetInt(name);
-    else if (profile != nullptr)  // raw null test: a plain object
+    if (profileIndex < 0) {
+        // Read without adding the key: an item never bought has no stored level, and the store keeps none for it.
+        if (LoadedPrefs()->GetString(name) != nullptr)  // raw null test: a text
+            level = LoadedPrefs()->GetInt(name);
+    } else if (profile != nullptr)  // raw null test: a plain object
         level = static_cast<int32_t>(ProfileLevel(profile, profileIndex));
     s_PurchaseReporter(name, level, currencyKey, success, price);
 }

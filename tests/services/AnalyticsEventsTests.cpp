@@ -137,7 +137,8 @@ protected:
                      "{\"value\":3.75},{\"value\":6.5}]},\"" +
                      names::kItemUpgradeA +
                      "\":{\"currency\":\"coins\",\"levelled\":\"true\",\"effects\":\"level_up\",\"levels\":["
-                     "{\"level_price\":11},{\"level_price\":23},{\"level_price\":47}]}}");
+                     "{\"level_price\":11},{\"level_price\":23},{\"level_price\":47}]},\"banner\":{\"currency\":\"coins\","
+                     "\"price\":500}}");
         ListText(std::string(names::kConfigFolder) + "/" + names::StatsConfigName, kStats);
         log = std::make_unique<LogCapture>();
     }
@@ -804,12 +805,19 @@ TEST_F(AnalyticsEventsTest, APurchaseSendsItsResourceEventThenTheUpgradeReferrin
     game::AnalyticsEvents* analytics = Analytics();
     EXPECT_EQ(Json(analytics->GetCommon(T(names::kAnalyticsBalanceCommon))), "17");
     // The spent total is added to the row the send refreshed from the store (the next refresh replaces it).
-    EXPECT_EQ(Json(analytics->GetCommon(T(names::kStatSpentCommon))), std::to_string(store->GetInt(T(names::kStatSpentCommon)) + 23));
+    EXPECT_EQ(Json(analytics->GetCommon(T(names::kStatSpentCommon))),
+              std::to_string(store->GetInt(T(names::kStatSpentCommon)) + 23));
     // Level 2 costs 47 of the 17 left: refused, reported with success false at the level it holds.
     g_sent.clear();
     EXPECT_FALSE(catalog->TryBuy(T(names::kItemUpgradeA)));
     EXPECT_EQ(Events(), (std::vector<std::string>{resource(2), upgrade(47, false)}));
     EXPECT_EQ(Json(analytics->GetCommon(T(names::kAnalyticsBalanceCommon))), "17");
+    // An item never bought reports level 0, and the report leaves the store without a key for it.
+    g_sent.clear();
+    EXPECT_FALSE(catalog->TryBuy(T("banner")));
+    ASSERT_EQ(Events().size(), 2u);
+    EXPECT_NE(Events()[0].find(std::string("\"") + names::ResourceEntryAmountKey + "\":0}"), std::string::npos);
+    EXPECT_EQ(store->GetString(T("banner")), nullptr);
     // Signed out, a purchase is still applied and reports nothing.
     game::OnlineManager::StoreAccount(nullptr);
     store->SetValue(T(names::kPrefCommonCurrency), ravlex::BoxValue(int32_t{100}));
