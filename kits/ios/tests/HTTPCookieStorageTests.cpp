@@ -21,7 +21,7 @@ double ReferenceSeconds(int64_t unixSeconds)
     return static_cast<double>(unixSeconds) - ioskit::kUnixSecondsAtReferenceDate;
 }
 
-// 1994-11-06 08:49:37 UTC, the date of the HTTP specifications' own examples.
+// 1994-11-06 08:49:37 UTC, the date the web's own date-format examples use.
 constexpr int64_t kExampleUnix = 784111777;
 // 2027-01-02 03:04:05 UTC: 20820 days after 1970-01-01 plus 3 h 4 min 5 s.
 constexpr int64_t kFutureUnix = 20820LL * 86400 + 3 * 3600 + 4 * 60 + 5;
