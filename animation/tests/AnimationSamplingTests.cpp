@@ -124,8 +124,9 @@ TEST(LegacyCurveKeyTest, MaterialAttributesFollowTheGrammar)
         {"[4294967297]._Color.a", false, 0, 0, 0, nullptr},
         {"[99999999999999999999999]._Color.a", false, 0, 0, 0, nullptr},
     };
-    int32_t anything = 0;
-    auto& target = *reinterpret_cast<Object*>(&anything);  // the grammar never touches the target
+    // The grammar never touches the target: room for one, not an object, is enough.
+    alignas(Object) unsigned char room[sizeof(Object)] = {};
+    auto& target = *reinterpret_cast<Object*>(room);
     for (const MaterialCase& c : cases)
     {
         CurveBinding out;

@@ -240,7 +240,9 @@ TEST_F(EngineRegistrationTest, ThePlayerFindsABuiltinResourceByClassAndName)
             std::fprintf(stderr, "other class %d unlisted %d\n",
                          registry->Find(ClassRegistry::FindClassIDByName("TextAsset"), "DeveloperConsole") ? 1 : 0,
                          registry->Find(monoScript, "developerconsole") ? 1 : 0);
-            std::exit(0);
+            // Out without the exit handlers: the child never shuts the player down, so the leak scan at exit
+            // would count the loaded resource once no register of this frame holds it any more.
+            std::_Exit(0);
         },
         testing::ExitedWithCode(0), "entries 71 found 1\nother class 0 unlisted 0\n$");
 }

@@ -909,9 +909,9 @@ TEST_F(GameCenterPlatformTest, DisposeTwiceIsHarmlessAndTheCollectorsFinalisatio
     EXPECT_FALSE(wrapper->Loading()) << "a null handle answers false";
 
     // A wrapper that only a weak handle sees: once collected its finalizer disposes its record. A conservative
-    // collector frees it only if no scanned word holds its address; under the thread sanitizer one still does
-    // after the stack is scrubbed, so the other builds check this half.
-#if defined(TAVIX_THREAD_SANITIZER)
+    // collector frees it only if no scanned word holds its address; in the sanitizers' instrumented code one still
+    // does after the stack is scrubbed, so the default build checks this half.
+#if defined(TAVIX_SANITIZER_BUILD)
     return;
 #endif
     const uint32_t weak = WeaklyHeldLoadingLeaderboard(board);
