@@ -87,7 +87,8 @@ function(tavix_stage_content)
   file(MAKE_DIRECTORY ${_stage})
 
   # resources.assets: every prefab's objects (its root game object first, its art's textures and sprites beside
-  # it), then a text asset per document, then a clip per generated sound, path IDs counted from 1 in that order.
+  # it), then a text asset per document, then a clip per generated sound, path IDs counted from 1 in that order
+  # (an object giving its own keeps it).
   # Prefabs reach the built-in resources (the sprites' default material) as file 1.
   set(_resources "{\"externals\": [{\"path\": \"Library/tavix default resources\"}], \"objects\": []}")
   set(_entries "")
@@ -102,11 +103,20 @@ function(tavix_stage_content)
       message(FATAL_ERROR "${_source}/resources/${_prefab}: a prefab needs its objects, its root game object first")
     endif()
     math(EXPR _last "${_count} - 1")
-    math(EXPR _root "${_path_id} + 1")
+    set(_root "")
     foreach(_index RANGE ${_last})
       string(JSON _object GET "${_text}" objects ${_index})
-      math(EXPR _path_id "${_path_id} + 1")
-      string(JSON _object SET "${_object}" pathID ${_path_id})
+      # An object that gives its own path ID keeps it (in a range the counted ones never reach), so that a scene can
+      # refer to it in resources.assets whatever the other prefabs hold.
+      string(JSON _given ERROR_VARIABLE _error GET "${_object}" pathID)
+      if(_error)
+        math(EXPR _path_id "${_path_id} + 1")
+        string(JSON _object SET "${_object}" pathID ${_path_id})
+        set(_given ${_path_id})
+      endif()
+      if(_root STREQUAL "")
+        set(_root ${_given})
+      endif()
       _tavix_content_append(_resources objects "${_object}")
     endforeach()
     _tavix_content_entry(_entries ${_path} ${_root})

@@ -14,6 +14,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUTPUT = os.path.join(HERE, "scenes", "Fight.json")
+sys.path.insert(0, HERE)
+import fight_sprites  # noqa: E402  the toolkit sprites' resources, beside this script
 
 DESIGN_WIDTH, DESIGN_HEIGHT = 480, 320
 # The built-in resources: the toolkit's sprite shader.
@@ -33,6 +35,60 @@ BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "Att
 SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
 # The clips that repeat (wrap mode 1); the others clamp at their end.
 LOOPING = {"Idle"}
+
+# The resources this scene reaches in resources.assets (its second external): the fight's sprite collection and
+# clip libraries, at the path IDs content/fight_sprites.py gives them.
+RESOURCES_FILE = 2
+ATLAS = {"file": RESOURCES_FILE, "pathID": fight_sprites.COLLECTION_PATH_ID}
+LIBRARIES = {name: {"file": RESOURCES_FILE, "pathID": path_id}
+             for name, path_id in fight_sprites.LIBRARY_PATH_IDS.items()}
+
+
+def atlas_index(name):
+    art = fight_sprites.Art()
+    fight_sprites.draw(art)
+    return art.names().index(name)
+
+
+def clip_index(library, name):
+    clips = {"FightAnimations": fight_sprites.fight_clips, "PlayerAnimations": fight_sprites.player_clips,
+             "AbilityAnimations": fight_sprites.ability_clips}[library]()
+    return [c["name"] for c in clips].index(name)
+
+
+# The legacy clips' lengths (s) and animation events (time, method, text). The boss's events call the operations
+# of its FightController and BossSoundCues by name; a clip's end carries the event that moves the fight on. Events
+# reach instance methods only: the controller's static EnableThrownCollider is left to the code at the cue.
+BOSS_TIMING = {
+    "Idle": (1.2, []),
+    "PhaseStart": (1.0, [(0.0, "PlayCue1", ""), (1.0, "OnEngage", "")]),
+    "PhaseEnd": (0.8, [(0.0, "PlayCue2", ""), (0.8, "ReleaseBusy", "")]),
+    "Engage": (0.6, [(0.1, "PlayCue3", ""), (0.6, "OnNextAction", "")]),
+    "WindUp": (0.5, [(0.5, "OnCue", "")]),
+    "GroupPause": (0.7, [(0.7, "OnNextAction", "")]),
+    "AttackA": (0.8, [(0.4, "ShowFlashA", ""), (0.8, "EnterStepPause", "")]),
+    "AttackAQuick": (0.5, [(0.25, "ShowFlashA", ""), (0.5, "EnterStepPause", "")]),
+    "AttackB": (0.8, [(0.4, "ShowFlashB", ""), (0.8, "EnterStepPause", "")]),
+    "AttackBQuick": (0.5, [(0.25, "ShowFlashB", ""), (0.5, "EnterStepPause", "")]),
+    "AttackBoth": (0.9, [(0.45, "ShowBothFlashes", ""), (0.9, "EnterStepPause", "")]),
+    "AttackBothQuick": (0.6, [(0.3, "ShowBothFlashes", ""), (0.6, "EnterStepPause", "")]),
+    "AttackDrop": (0.8, [(0.5, "FirePending", ""), (0.8, "EnterStepPause", "")]),
+    "AttackBomb": (0.8, [(0.3, "ReleaseUnits", ""), (0.6, "ReleaseUnitsAgain", ""), (0.8, "EnterStepPause", "")]),
+    "ThrowStart": (0.5, [(0.5, "ThrowObject", "")]),
+    "Throw": (1.0, [(0.0, "StartLoopB", ""), (0.6, "RelayCue", "")]),
+    "ThrowCancel": (0.4, [(0.0, "StopLoopB", ""), (0.4, "OnNextAction", "")]),
+    "Frozen": (0.5, [(0.0, "PlayCue5", "")]),
+    "Stunned": (1.0, [(0.0, "PlayCue4", ""), (0.0, "SendChildrenAway", "BossEyes"),
+                      (1.0, "BringChildrenBack", "BossEyes")]),
+    "SecondRun": (1.2, [(0.0, "StartLoopC", ""), (1.2, "ReleaseBusy", "")]),
+    "Strike": (0.6, [(0.0, "StartLoopA", ""), (0.3, "DisableBlockCollider", "")]),
+    "StrikeEnd": (0.4, [(0.0, "StopLoopA", ""), (0.4, "OnCue", "")]),
+    "StrikeBlend": (0.3, [(0.3, "RelayCue", "")]),
+    "HitByExtra": (0.6, [(0.2, "PlayCue4", ""), (0.6, "FinishExtraObject", "")]),
+}
+# The idle clip bobs the boss's eyes; the other clips swell the boss a little and back.
+IDLE_EYES_BOB = 3
+SWELL = 1.06
 
 
 class Scene:
@@ -89,17 +145,16 @@ class Scene:
                               tint={"r": tint[0], "g": tint[1], "b": tint[2], "a": tint[3]},
                               spriteScale={"x": 1, "y": 1, "z": 1})
 
-    def clip(self, key, name):
-        # Without keys or events a clip lasts one second; its curves and events come with the Part that plays it.
-        self.add({"id": key, "class": "AnimationClip",
-                  "fields": {"m_Name": name, "m_SampleRate": 30, "m_WrapMode": 1 if name in LOOPING else 2,
-                             "m_Events": []}})
+    def clip(self, key, name, motion):
+        fields = {"m_Name": name, "m_SampleRate": 30, "m_WrapMode": 1 if name in LOOPING else 2, "m_Events": []}
+        fields.update(motion(name))
+        self.add({"id": key, "class": "AnimationClip", "fields": fields})
         return "@" + key
 
-    def animation(self, owner, clips, play=None):
+    def animation(self, owner, clips, play=None, motion=None):
         references = []
         for name in clips:
-            references.append(self.clip(owner + "Clip" + name, name))
+            references.append(self.clip(owner + "Clip" + name, name, motion or pop_motion))
         fields = {"m_Enabled": True, "m_Animations": references, "m_PlayAutomatically": play is not None}
         if play is not None:
             fields["m_Animation"] = references[clips.index(play)]
@@ -115,9 +170,68 @@ class Scene:
                                                    "m_Center": {"x": centre[0], "y": centre[1], "z": centre[2]}})
         self.component(owner, "Y", "Rigidbody", {"m_IsKinematic": True, "m_UseGravity": False})
 
+    def animated_sprite(self, owner, sprite, library, clip, auto_play=False, shown=True):
+        """A toolkit sprite of the fight's collection that plays clips of a library of the resources."""
+        self.component(owner, "F", "MeshFilter", {})
+        self.component(owner, "R", "MeshRenderer", {"m_Enabled": shown})
+        return self.behaviour(owner, "S", "sp2dAnimatedSprite", "Game", sourceCollection=ATLAS,
+                              spriteIndex=atlas_index(sprite), tint={"r": 1, "g": 1, "b": 1, "a": 1},
+                              spriteScale={"x": 1, "y": 1, "z": 1}, legacyLibrary=LIBRARIES[library],
+                              legacyClipIndex=clip_index(library, clip), legacyAutoPlay=auto_play)
+
     def document(self):
-        return {"externals": [{"path": "Library/tavix default resources"}],
+        return {"externals": [{"path": "Library/tavix default resources"}, {"path": "resources.assets"}],
                 "objects": list(self.scripts.values()) + self.objects}
+
+
+def key(time, value, flat=True):
+    """A curve key; vectors are dicts of x, y, z, slopes flat."""
+    zero = {"x": 0, "y": 0, "z": 0} if isinstance(value, dict) else 0
+    return {"time": time, "value": value, "inSlope": zero, "outSlope": zero}
+
+
+def vector(x, y, z):
+    return {"x": x, "y": y, "z": z}
+
+
+def events(timing):
+    return [{"time": time, "functionName": method, "data": data} for time, method, data in timing]
+
+
+def pop_motion(name, length=0.5, path=""):
+    """A clip that swells its object by SWELL at half its length and back."""
+    return {"m_ScaleCurves": [{"path": path, "curve": {
+        "m_Curve": [key(0, vector(1, 1, 1)), key(length / 2, vector(SWELL, SWELL, 1)), key(length, vector(1, 1, 1))],
+        "m_PreInfinity": 2, "m_PostInfinity": 2}}]}
+
+
+def boss_motion(name):
+    length, timing = BOSS_TIMING[name]
+    if name == "Idle":
+        # The eyes stand 30 above the boss's centre and bob IDLE_EYES_BOB above it at half the loop.
+        motion = {"m_PositionCurves": [{"path": "BossEyes", "curve": {
+            "m_Curve": [key(0, vector(0, 30, -1)), key(length / 2, vector(0, 30 + IDLE_EYES_BOB, -1)),
+                        key(length, vector(0, 30, -1))],
+            "m_PreInfinity": 2, "m_PostInfinity": 2}}]}
+    else:
+        motion = pop_motion(name, length)
+    motion["m_Events"] = events(timing)
+    return motion
+
+
+def blink_motion(name):
+    """The player's hurt blink: the fighter sprite's renderer off and on in steps of a tenth of a second."""
+    keys = [{"time": round(0.1 * i, 1), "value": i % 2 == 0 and 1 or 0, "inSlope": "Infinity", "outSlope": "Infinity"}
+            for i in range(7)]
+    return {"m_FloatCurves": [{"path": "FighterSprite", "attribute": "m_Enabled", "classID": 23,
+                               "curve": {"m_Curve": keys, "m_PreInfinity": 2, "m_PostInfinity": 2}}]}
+
+
+def dressing_motion(name):
+    """The dressing change effect: it swells, and half-way its trigger applies the dressing."""
+    motion = pop_motion(name, 0.8)
+    motion["m_Events"] = events([(0.4, "Apply", "")])
+    return motion
 
 
 def tag_number(tag):
@@ -184,7 +298,7 @@ def build():
     s.behaviour("boss", "J", "PeriodicSpawner")
     s.behaviour("boss", "Q", "BossSoundCues")
     s.behaviour("boss", "V", "VerticalFollower", enabled=False, mover="@mover")
-    s.animation("boss", BOSS_CLIPS, play="Idle")
+    s.animation("boss", BOSS_CLIPS, play="Idle", motion=boss_motion)
     s.game_object("bossEyes", "BossEyes", parent="boss", at=(0, 30, -1))
     s.sprite("bossEyes", "fight_spot")
     for stage, count in (("A", 4), ("B", 4), ("C", 4), ("D", 6)):
@@ -213,15 +327,17 @@ def build():
                                               "m_Center": {"x": 0, "y": 0, "z": 0}})
     s.game_object("strike", "BossStrike", at=(boss_at[0] - 80, boss_at[1] - 40, 0))
     s.game_object("secondRun", "SecondRunTarget", at=(40, boss_at[1], 0))
-    for key, name, x in (("flashA", "FlashA", -24), ("flashB", "FlashB", 24)):
+    for key, name, x, image in (("flashA", "FlashA", -24, "flash_a"), ("flashB", "FlashB", 24, "flash_b")):
         s.game_object(key, name, at=(boss_at[0] + x, boss_at[1] + 40, -3))
-        s.sprite(key, "fight_spot", tint=(1, 1, 1, 0.9), shown=False)
+        s.animated_sprite(key, image, "FightAnimations", name, shown=False)
 
     # The stage and its dressing change; the combo's anchor and display; the banner; the layout with its spawn
     # zones pinned to the screen's right-hand edge.
     s.game_object("stage", "Stage", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, 20))
     s.behaviour("stage", "D", "StageDressingSelector", player="@player", changeEffect="@dressing")
     s.game_object("dressing", "DressingChange", parent="stage", active=False)
+    s.behaviour("dressing", "G", "StageDressingTrigger")
+    s.animation("dressing", ["DressingChange"], motion=dressing_motion)
     s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, -5))
     s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor", active=False)
     s.game_object("banner", "MessageBanner", at=(DESIGN_WIDTH / 2, 200, -6))
@@ -254,10 +370,10 @@ def build():
                 footsteps="@playerU")
     s.behaviour("player", "H", "PlayerHitArea")
     s.behaviour("player", "D", "DepthSortItem")
-    s.animation("player", ["HurtBlink"])
+    s.animation("player", ["HurtBlink"], motion=blink_motion)
     s.component("player", "U", "AudioSource", {"m_Enabled": True, "m_PlayOnAwake": False})
     s.game_object("fighterSprite", "FighterSprite", parent="player")
-    s.sprite("fighterSprite", "fight_player")
+    s.animated_sprite("fighterSprite", "player_idle", "PlayerAnimations", "Idle", auto_play=True)
     for key, name, x in (("glowA", "PowerGlowA", -14), ("glowB", "PowerGlowB", 14),
                          ("shieldA", "ShieldA", -20), ("shieldB", "ShieldB", 20)):
         s.game_object(key, name, parent="player", at=(x, 0, -1))
@@ -276,7 +392,9 @@ def build():
     s.behaviour("attackBox", "W", "AttackHitTrigger", attack="@playerA", playerDepth="@playerD",
                 fightController="@bossC")
     s.game_object("abilityStart", "AbilityStart", parent="player", active=False)
+    s.animated_sprite("abilityStart", "ability_shot_start", "AbilityAnimations", "ShotStart")
     s.game_object("abilityEffect", "AbilityEffect", parent="player", active=False)
+    s.animated_sprite("abilityEffect", "ability_shot_effect", "AbilityAnimations", "ShotEffect")
     s.game_object("abilityBox", "AbilityHitBox", parent="player", at=(40, 0, 0), tag=projectile_tag)
     s.kinematic_box("abilityBox", (48, 48), enabled=False)
     s.game_object("gear", "PlayerGear", parent="player")
@@ -331,7 +449,8 @@ def build():
 
     # The miss zone below the stage and the height indicators.
     s.game_object("missZone", "MissZoneCounted", at=(DESIGN_WIDTH / 2, 8, 0))
-    s.behaviour("missZone", "M", "MissZone")
+    s.behaviour("missZone", "M", "MissZone", animation="@missZoneN")
+    s.animation("missZone", ["MissCount"])
     s.game_object("heights", "HeightIndicators", at=(DESIGN_WIDTH / 2, 0, 0))
     s.behaviour("heights", "H", "HeightIndicators")
 

@@ -8,7 +8,10 @@
 # design positions, or for an anchored object its toolkit camera's visible area on that screen (the design screen
 # fitted inside and centred, the content scale giving the pixels) with the anchor's offset, and stay there; the
 # screenshot of a later frame shows the boss's, the player's and two HUD placeholders' colours at the pixels the
-# same numbers give. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
+# same numbers give. The fight's toolkit sprites come from the content's resources (the sprite collection and the
+# clip libraries of content/fight_sprites.py, at the path IDs the scene names): the player's fighter sprite plays its
+# library's idle clip and shows its first frame, drawn in the atlas picture's colour; the boss's legacy idle clip
+# bobs its eyes as the clip's curve gives at the clip time the probe reads. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
 # are printed, for the reader to judge.
 set -uo pipefail
 player="$1"
@@ -22,6 +25,8 @@ managers="$8"
 touches="$9"
 source_scene="${10}"
 art="${11}"
+atlas_art="${12}"
+stage="${13}"
 source "$(dirname "$0")/fight_harness_lib.sh"
 python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$scene" \
     "$source_scene" || fail "$scene is not the staged content/scenes/Fight.json"
@@ -30,6 +35,19 @@ harness_scenes "$scene"
 # The scene numbers its tags by the game's tag manager.
 stage_harness "$(python3 -c 'import json, sys
 print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
+
+# The game's toolkit sprites: the staged resources' objects at their own path IDs (the collection, the libraries and
+# their scripts) join the harness's resources, with the generated art their collection is built from.
+cp -r "$stage/art" "$work/art" || fail "no generated art in $stage"
+python3 - "$stage/resources.assets.json" "$work/resources.assets.json" <<'PY' || fail "the toolkit sprites were not staged"
+import json, sys
+game, harness = (json.load(open(path)) for path in sys.argv[1:3])
+kept = [o for o in game["objects"] if o.get("pathID", 0) >= 900000]
+assert kept, "the staged resources hold no object of a path ID of its own"
+harness.setdefault("externals", [{"path": "Library/tavix default resources"}])
+harness["objects"] += kept
+json.dump(harness, open(sys.argv[2], "w"), indent=1)
+PY
 
 # The anchored objects and the placed ones read at frame 1.
 anchored=(SpawnZoneA SpawnZoneB ScoreCounter TallyCounter ChargesCounter MultiplierCounter StageCounter PlayerBar
@@ -44,6 +62,13 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
+    for frame in 1 40 300; do
+        echo "at $frame read sprite FighterSprite"
+    done
+    for frame in 7 20 33 50 300 577; do
+        echo "at $frame read legacy Boss"
+        echo "at $frame read local BossEyes"
+    done
     # Nothing moves the boss, the player or the HUD yet: the screenshot's frame shows them where frame 1 read them.
     for name in Boss FighterSprite ScoreCounter PowerButtonA; do
         echo "at 580 read position $name"
@@ -76,13 +101,13 @@ cmp -s "$work/s2.compared" "$work/s2again.compared" ||
     { diff "$work/s2.compared" "$work/s2again.compared" | head -20; fail "two runs of one session differ"; }
 cmp -s "$work/s2.png" "$work/s2again.png" || fail "two runs of one session drew different screenshots"
 
-python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" <<'PY' || fail "the fight scene's lines are not the computed ones"
+python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" "$atlas_art" <<'PY' || fail "the fight scene's lines are not the computed ones"
 import json, re, sys
 import prefs_lib
 from fight_description import Description, names_line
 from single_text import f32, round_trip
 from png_rows import load
-work, names, scene, anchored, placed, art_file = sys.argv[1:7]
+work, names, scene, anchored, placed, art_file, atlas_file = sys.argv[1:8]
 t = prefs_lib.registry(names)
 main = json.load(open(f"{work}/mainData.json"))["objects"]
 tags = next(o for o in main if o["class"] == "TagManager")["fields"]["tags"]
@@ -140,6 +165,12 @@ def frames_of(run, reading):
             out[int(m.group(1))] = m.group(2)
     return out
 
+# The resources' objects the scene names by path ID in its second external, resources.assets.
+resource_objects = {o["pathID"]: o for o in json.load(open(f"{work}/resources.assets.json"))["objects"]}
+def resource_object(reference):
+    assert reference["file"] == 2, reference
+    return resource_objects[reference["pathID"]]
+
 expected_names = names_line(d, names, t)
 assert " missing" not in expected_names, [p for p in expected_names.split(" | ") if p.endswith(" missing")]
 for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3", (568, 320, 2)),
@@ -161,15 +192,48 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     # The probe counts the fight scene's frames: the boot's few come before them.
     for name in ("Boss", "FighterSprite", "ScoreCounter", "PowerButtonA"):
         assert frames_of(run, f"position {name}")[580] == frames_of(run, f"position {name}")[1], (run, name)
+    # The fighter sprite plays its library's idle clip from the start, on the picture its sprite index names.
+    fighter = d.component(t["kFighterSpriteObjectName"], "sp2dAnimatedSprite")["fields"]
+    library = resource_object(fighter["legacyLibrary"])
+    idle = library["spriteAnimation"]["clips"][fighter["legacyClipIndex"]]
+    assert idle["name"] == t["IdleClip"], idle["name"]
+    atlas_sprites = resource_object(fighter["sourceCollection"])["spriteCollection"]["sprites"]
+    assert atlas_sprites[fighter["spriteIndex"]]["name"] == idle["frames"][0]["sprite"]
+    for frame, line in frames_of(run, "sprite FighterSprite").items():
+        assert line == "colour 1 1 1 1 sprite %s clip %s" % (idle["frames"][0]["sprite"], idle["name"]), (run, frame, line)
+    # The boss's idle clip loops over its keys' span; its curve moves the eyes' local position between its keys by
+    # the Hermite form of flat slopes.
+    clip = next(o for o in d.records if o["class"] == "AnimationClip" and o["fields"]["m_Name"] == t["kAnimIdle"]
+                and o["id"].startswith("boss"))["fields"]
+    curve = next(c for c in clip["m_PositionCurves"] if c["path"] == t["kExcludedTintName"])["curve"]["m_Curve"]
+    length = curve[-1]["time"]
+    times = frames_of(run, "legacy Boss")
+    assert len(times) == 6, times
+    for frame, line in times.items():
+        m = re.match(r"clip (\S+) time (\S+)$", line)
+        assert m and m.group(1) == t["kAnimIdle"], (run, frame, line)
+        at = float(m.group(2)) % length
+        k = next(i for i in range(len(curve) - 1) if curve[i]["time"] <= at <= curve[i + 1]["time"])
+        a, b = curve[k], curve[k + 1]
+        s = (at - a["time"]) / (b["time"] - a["time"])
+        h = 3 * s * s - 2 * s * s * s
+        want = [a["value"][c] + (b["value"][c] - a["value"][c]) * h for c in "xyz"]
+        got = [float(v) for v in frames_of(run, "local BossEyes")[frame].split()]
+        assert all(abs(got[i] - want[i]) < 1e-3 for i in range(3)), (run, frame, at, got, want)
+    # The readings fall at several places of the loop, both halves among them.
+    halves = {float(line.split()[3]) % length < length / 2 for line in times.values()}
+    assert halves == {True, False}, (run, times)
     # The screenshot: each placeholder's colour inside its sprite, where the camera puts the sprite's centre (the
     # area's left and top edges at pixel 0, the content scale's pixels a design unit), the image's inner corners
     # checked 2 pixels inside the sprite's outline.
     width_px, height_px, rows = load(f"{work}/{run}.png")
     x0, y0 = area[0], area[1]
     scale_px = width_px / area[2]
-    for name, image, colour, outline in (("Boss", "fight_boss", "8b2f3a", 3), ("FighterSprite", "fight_player", "2f6f8b", 2),
-                                        ("ScoreCounter", "fight_hud", "3f9a4c", 1), ("PowerButtonA", "fight_button", "3a72c8", 2)):
-        art = next(i for i in json.load(open(art_file))["images"] if i["name"] == image)
+    for name, source, image, colour, outline in (("Boss", art_file, "fight_boss", "8b2f3a", 3),
+                                                 ("FighterSprite", atlas_file, "player_idle", "2f6f8b", 2),
+                                                 ("ScoreCounter", art_file, "fight_hud", "3f9a4c", 1),
+                                                 ("PowerButtonA", art_file, "fight_button", "3a72c8", 2)):
+        art = next(i for i in json.load(open(source))["images"] if i["name"] == image)
         assert art["background"] == "#" + colour, art
         centre = expected_world(name, area)
         for fx, fy in ((-1, -1), (1, -1), (-1, 1), (1, 1)):

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -674,3 +675,154 @@ TEST_F(FightData, TheStatisticsDocumentHasAnIdForEveryLevelAProfileEntryCanHold)
 }
 
 } // namespace
+
+namespace {
+
+// The built fight scene's file: the level the build settings put the fight scene at.
+std::string FightSceneFile(const content_check::ContentData& data)
+{
+    const auto scenes = data.SceneNames();
+    if (!scenes)
+        return "";
+    const auto found = std::find(scenes->begin(), scenes->end(), names::FightSceneName);
+    return found != scenes->end() ? content_check::ContentData::LevelFileName(found - scenes->begin()) : "";
+}
+
+// The full names of the script classes of a game object's script components.
+std::vector<std::string> ScriptClassesOf(const content_check::ContentData& data, const content_check::ObjectRef& owner)
+{
+    std::vector<std::string> classes;
+    for (const content_check::ObjectRef& behaviour : data.ComponentsOf(owner, "MonoBehaviour")) {
+        const nlohmann::json& fields = (*data.Object(behaviour))["fields"];
+        const auto script = data.Resolve(behaviour.file, fields["m_Script"]);
+        if (!script)
+            continue;
+        const nlohmann::json& scriptFields = (*data.Object(*script))["fields"];
+        classes.push_back(scriptFields["m_Namespace"].get<std::string>() + "." +
+                          scriptFields["m_ClassName"].get<std::string>());
+    }
+    return classes;
+}
+
+const ravlex::Class* ScriptClassNamed(const std::string& fullName)
+{
+    std::vector<ravlex::Class*> classes;
+    ravlex::CollectClasses(classes);
+    for (const ravlex::Class* klass : classes)
+        if (!klass->genericDefinition && klass->rank == 0 && klass->FullName() == fullName)
+            return klass;
+    return nullptr;
+}
+
+// Whether one of the classes has an instance method of the name that an animation event can call: one taking
+// nothing for an event without a text, one taking a single string for an event with one.
+bool EventReceiverAmong(const std::vector<std::string>& classes, const std::string& method, bool withText)
+{
+    for (const std::string& fullName : classes) {
+        const ravlex::Class* klass = ScriptClassNamed(fullName);
+        if (klass == nullptr)
+            continue;
+        const ravlex::Method* found = ravlex::ClassFindMethod(klass, method.c_str(), withText ? 1 : 0,
+                                                              ravlex::MethodFilter::RejectStatic);
+        if (found != nullptr && (!withText || found->parameters[0]->code == ravlex::TypeCode::String))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every animation event of a legacy clip of the fight scene calls a registered method of a script component on the
+// object whose Animation plays the clip, taking nothing or the event's one text; the boss's clips carry the events
+// that drive the fight.
+TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
+{
+    ASSERT_TRUE(s_loaded);
+    const content_check::RuntimeClasses runtime;
+    ASSERT_TRUE(runtime.Started());
+    const std::string scene = FightSceneFile(*s_data);
+    ASSERT_FALSE(scene.empty());
+    std::set<std::string> bossEvents;
+    size_t eventCount = 0;
+    for (const content_check::ObjectRef& owner : s_data->GameObjectsOfFile(scene)) {
+        for (const content_check::ObjectRef& animation : s_data->ComponentsOf(owner, "Animation")) {
+            const std::vector<std::string> classes = ScriptClassesOf(*s_data, owner);
+            for (const nlohmann::json& reference : (*s_data->Object(animation))["fields"]["m_Animations"]) {
+                const auto clip = s_data->Resolve(animation.file, reference);
+                ASSERT_TRUE(clip.has_value()) << s_data->NameOf(owner);
+                const nlohmann::json& fields = (*s_data->Object(*clip))["fields"];
+                for (const nlohmann::json& event : fields["m_Events"]) {
+                    const std::string method = event["functionName"].get<std::string>();
+                    const bool withText = !event["data"].get<std::string>().empty();
+                    EXPECT_TRUE(EventReceiverAmong(classes, method, withText))
+                        << s_data->NameOf(owner) << " clip " << fields["m_Name"].get<std::string>() << " event "
+                        << method << (withText ? " (with a text)" : "");
+                    ++eventCount;
+                    if (s_data->NameOf(owner) == names::kBossObjectName)
+                        bossEvents.insert(method);
+                }
+            }
+        }
+    }
+    EXPECT_GT(eventCount, 0u);
+    for (const char* driving : {names::kOnEngageEvent, names::kOnNextActionEvent, names::kCueMethodName,
+                                names::kRelayCueEvent, names::kReleaseUnitsEvent, names::kReleaseUnitsAgainEvent,
+                                names::kFirePendingEvent, names::kShowFlashAEvent, names::kShowFlashBEvent,
+                                names::kShowBothFlashesEvent, names::kThrowObjectEvent, names::kEnterStepPauseEvent,
+                                names::kReleaseBusyEvent, names::kFinishExtraObjectEvent,
+                                names::kSendChildrenAwayEvent, names::kBringChildrenBackEvent, names::kPlayCue1Event,
+                                names::kStartLoopAEvent, names::kStopLoopAEvent, names::kStartLoopBEvent,
+                                names::kStopLoopBEvent, names::kStartLoopCEvent})
+        EXPECT_EQ(bossEvents.count(driving), 1u) << driving;
+}
+
+// The player's fighter sprite plays the player's clip library, whose three attack clips raise a frame event on each
+// frame of their attack's frame table, so the hit box moves on every frame the table gives.
+TEST_F(FightData, ThePlayerAttackClipsRaiseAnEventOnEveryFrameOfTheirTable)
+{
+    ASSERT_TRUE(s_loaded);
+    const std::string scene = FightSceneFile(*s_data);
+    ASSERT_FALSE(scene.empty());
+    std::optional<content_check::ObjectRef> fighter;
+    for (const content_check::ObjectRef& object : s_data->GameObjectsOfFile(scene))
+        if (s_data->NameOf(object) == names::kFighterSpriteObjectName)
+            fighter = object;
+    ASSERT_TRUE(fighter.has_value());
+    const std::vector<content_check::ObjectRef> behaviours = s_data->ComponentsOf(*fighter, "MonoBehaviour");
+    ASSERT_EQ(behaviours.size(), 1u);
+    const auto library = s_data->Resolve(scene, (*s_data->Object(behaviours[0]))["fields"]["legacyLibrary"]);
+    ASSERT_TRUE(library.has_value());
+    bool isPlayerLibrary = false;
+    const auto resources = s_data->ResourceMap();
+    ASSERT_TRUE(resources.has_value());
+    for (const auto& [path, ref] : *resources)
+        if (path == Lower(names::PlayerClipLibrary)) {
+            const auto components = s_data->ComponentsOf(ref, "MonoBehaviour");
+            isPlayerLibrary = components.size() == 1 && components[0] == *library;
+        }
+    ASSERT_TRUE(isPlayerLibrary);
+
+    const std::string frames = ResourceText(names::AttackFramesResource);
+    ravlex::XmlNode* root = TextRoot(frames);
+    ASSERT_NE(root, nullptr);
+    std::vector<size_t> tableFrames;
+    for (ravlex::XmlNode* attack = root->FirstChild(); attack != nullptr; attack = attack->NextSibling()) {
+        size_t count = 0;
+        for (ravlex::XmlNode* frame = attack->FirstChild(); frame != nullptr; frame = frame->NextSibling())
+            count += U8(frame->Name()) != names::kCommentNodeName;
+        if (U8(attack->Name()) != names::kCommentNodeName)
+            tableFrames.push_back(count);
+    }
+    ASSERT_EQ(tableFrames.size(), 3u);
+    const nlohmann::json& clips = (*s_data->Object(*library))["fields"]["clipList"];
+    const char* attackClips[] = {names::AttackClip0, names::AttackClip1, names::AttackClip2};
+    for (size_t attack = 0; attack < 3; ++attack) {
+        SCOPED_TRACE(attackClips[attack]);
+        const auto clip = std::find_if(clips.begin(), clips.end(),
+                                       [&](const nlohmann::json& c) { return c["clipName"] == attackClips[attack]; });
+        ASSERT_NE(clip, clips.end());
+        ASSERT_EQ((*clip)["frameList"].size(), tableFrames[attack]);
+        for (const nlohmann::json& frame : (*clip)["frameList"])
+            EXPECT_TRUE(frame["raisesEvent"].get<bool>());
+    }
+}
