@@ -33,8 +33,9 @@ BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "Att
               "PhaseStart", "PhaseEnd", "Frozen", "Stunned", "SecondRun", "Strike", "StrikeEnd", "StrikeBlend",
               "HitByExtra"]
 SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
-# The clips that repeat (wrap mode 1); the others clamp at their end.
+# The clips that repeat (the legacy wrap mode Loop, 2); the others play once (Once, 1) and stop at their end.
 LOOPING = {"Idle"}
+WRAP_ONCE, WRAP_LOOP = 1, 2
 
 # The resources this scene reaches in resources.assets (its second external): the fight's sprite collection and
 # clip libraries, at the path IDs content/fight_sprites.py gives them.
@@ -146,7 +147,7 @@ class Scene:
                               spriteScale={"x": 1, "y": 1, "z": 1})
 
     def clip(self, key, name, motion):
-        fields = {"m_Name": name, "m_SampleRate": 30, "m_WrapMode": 1 if name in LOOPING else 2, "m_Events": []}
+        fields = {"m_Name": name, "m_SampleRate": 30, "m_WrapMode": WRAP_LOOP if name in LOOPING else WRAP_ONCE, "m_Events": []}
         fields.update(motion(name))
         self.add({"id": key, "class": "AnimationClip", "fields": fields})
         return "@" + key

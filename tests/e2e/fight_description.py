@@ -44,6 +44,13 @@ class Description:
             name = self.parent(name)
         return name
 
+    def active_in_hierarchy(self, name):
+        while name:
+            if not self.objects[name]["fields"]["m_IsActive"]:
+                return False
+            name = self.parent(name)
+        return True
+
     def component_classes(self, name):
         out = []
         for c in self.objects[name]["fields"]["m_Component"]:
@@ -86,8 +93,9 @@ def names_line(description, names, texts):
             line += f" found {len(description.tagged(text))}" if text in description.tags else " missing"
         elif text in description.objects and description.objects[description.root(text)]["fields"]["m_IsActive"]:
             classes = description.component_classes(text)
-            # An animated sprite makes its animator on its object on first use, before the first frame ends.
-            if "sp2dAnimatedSprite" in classes:
+            # An animated sprite makes its animator on its object when it wakes, before the first frame ends; an
+            # inactive one does not wake.
+            if "sp2dAnimatedSprite" in classes and description.active_in_hierarchy(text):
                 classes.append("sp2dSpriteAnimator")
             line += " found " + ",".join(classes)
         else:

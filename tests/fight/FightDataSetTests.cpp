@@ -826,3 +826,25 @@ TEST_F(FightData, ThePlayerAttackClipsRaiseAnEventOnEveryFrameOfTheirTable)
             EXPECT_TRUE(frame["raisesEvent"].get<bool>());
     }
 }
+
+// The boss idles in a loop; its other clips, and the clips of the fight scene's other objects, play once and stop,
+// so the phases can wait for a clip to end.
+TEST_F(FightData, TheBossIdleClipLoopsAndEveryOtherClipPlaysOnce)
+{
+    ASSERT_TRUE(s_loaded);
+    const std::string scene = FightSceneFile(*s_data);
+    ASSERT_FALSE(scene.empty());
+    constexpr int32_t kWrapOnce = 1;
+    constexpr int32_t kWrapLoop = 2;
+    size_t clipCount = 0;
+    for (const content_check::ObjectRef& owner : s_data->GameObjectsOfFile(scene))
+        for (const content_check::ObjectRef& animation : s_data->ComponentsOf(owner, "Animation"))
+            for (const nlohmann::json& reference : (*s_data->Object(animation))["fields"]["m_Animations"]) {
+                const nlohmann::json& fields = (*s_data->Object(*s_data->Resolve(animation.file, reference)))["fields"];
+                const bool idle = s_data->NameOf(owner) == names::kBossObjectName && fields["m_Name"] == names::kAnimIdle;
+                EXPECT_EQ(fields["m_WrapMode"].get<int32_t>(), idle ? kWrapLoop : kWrapOnce)
+                    << s_data->NameOf(owner) << " " << fields["m_Name"].get<std::string>();
+                ++clipCount;
+            }
+    EXPECT_GT(clipCount, 24u);
+}
