@@ -704,22 +704,12 @@ std::vector<std::string> ScriptClassesOf(const content_check::ContentData& data,
     return classes;
 }
 
-const ravlex::Class* ScriptClassNamed(const std::string& fullName)
-{
-    std::vector<ravlex::Class*> classes;
-    ravlex::CollectClasses(classes);
-    for (const ravlex::Class* klass : classes)
-        if (!klass->genericDefinition && klass->rank == 0 && klass->FullName() == fullName)
-            return klass;
-    return nullptr;
-}
-
 // Whether one of the classes has an instance method of the name that an animation event can call: one taking
 // nothing for an event without a text, one taking a single string for an event with one.
 bool EventReceiverAmong(const std::vector<std::string>& classes, const std::string& method, bool withText)
 {
     for (const std::string& fullName : classes) {
-        const ravlex::Class* klass = ScriptClassNamed(fullName);
+        const ravlex::Class* klass = content_check::FindScriptClass(fullName);
         if (klass == nullptr)
             continue;
         const ravlex::Method* found = ravlex::ClassFindMethod(klass, method.c_str(), withText ? 1 : 0,

@@ -8,9 +8,7 @@
 
 namespace content_check {
 
-namespace {
-
-const ravlex::Class* FindClass(const std::string& fullName)
+const ravlex::Class* FindScriptClass(const std::string& fullName)
 {
     std::vector<ravlex::Class*> classes;
     ravlex::CollectClasses(classes);
@@ -20,11 +18,13 @@ const ravlex::Class* FindClass(const std::string& fullName)
     return nullptr;
 }
 
+namespace {
+
 // Instance methods a caller passing no argument or one can reach by name; constructors are not called by name.
 std::vector<std::string> MethodNames(const std::string& fullName, int filter)
 {
     std::vector<std::string> names;
-    const ravlex::Class* klass = FindClass(fullName);
+    const ravlex::Class* klass = FindScriptClass(fullName);
     if (klass == nullptr)
         return names;
     std::vector<const ravlex::Method*> methods;
@@ -46,7 +46,7 @@ RuntimeClasses::RuntimeClasses()
 
 bool RuntimeClasses::HasClass(const std::string& fullName) const
 {
-    return FindClass(fullName) != nullptr;
+    return FindScriptClass(fullName) != nullptr;
 }
 
 std::vector<std::string> RuntimeClasses::CallableMethods(const std::string& fullName) const

@@ -4,7 +4,15 @@
 
 #include "tests/names/check/ContentCheck.h"
 
+namespace ravlex {
+struct Class;
+}
+
 namespace content_check {
+
+// The registered script class of the full name ("TavixGame.FightController"), not generic and not an array; null
+// when the runtime has none.
+const ravlex::Class* FindScriptClass(const std::string& fullName);
 
 class RuntimeClasses : public ClassQuery {
 public:
