@@ -138,13 +138,19 @@ class Scene:
         record.update(fields)
         return self.component(owner, suffix, "MonoBehaviour", record)
 
-    def sprite(self, owner, name, tint=(1, 1, 1, 1), shown=True):
+    def sprite(self, owner, name, tint=(1, 1, 1, 1), shown=True, cls="sp2dSprite", collection="@fightSpritesC",
+               index=None, **fields):
+        """A toolkit sprite: one of the scene's placeholders, or given a collection and index, of another."""
         self.component(owner, "F", "MeshFilter", {})
         self.component(owner, "R", "MeshRenderer", {"m_Enabled": shown})
-        return self.behaviour(owner, "S", "sp2dSprite", "Game", sourceCollection="@fightSpritesC",
-                              spriteIndex=SPRITE_INDEX[name],
+        return self.behaviour(owner, "S", cls, "Game", sourceCollection=collection,
+                              spriteIndex=SPRITE_INDEX[name] if index is None else index,
                               tint={"r": tint[0], "g": tint[1], "b": tint[2], "a": tint[3]},
-                              spriteScale={"x": 1, "y": 1, "z": 1})
+                              spriteScale={"x": 1, "y": 1, "z": 1}, **fields)
+
+    def atlas_sprite(self, owner, name):
+        """A still sprite of the fight's collection in the resources."""
+        return self.sprite(owner, name, collection=ATLAS, index=atlas_index(name))
 
     def clip(self, key, name, motion):
         fields = {"m_Name": name, "m_SampleRate": 30, "m_WrapMode": WRAP_LOOP if name in LOOPING else WRAP_ONCE, "m_Events": []}
@@ -173,12 +179,9 @@ class Scene:
 
     def animated_sprite(self, owner, sprite, library, clip, auto_play=False, shown=True):
         """A toolkit sprite of the fight's collection that plays clips of a library of the resources."""
-        self.component(owner, "F", "MeshFilter", {})
-        self.component(owner, "R", "MeshRenderer", {"m_Enabled": shown})
-        return self.behaviour(owner, "S", "sp2dAnimatedSprite", "Game", sourceCollection=ATLAS,
-                              spriteIndex=atlas_index(sprite), tint={"r": 1, "g": 1, "b": 1, "a": 1},
-                              spriteScale={"x": 1, "y": 1, "z": 1}, legacyLibrary=LIBRARIES[library],
-                              legacyClipIndex=clip_index(library, clip), legacyAutoPlay=auto_play)
+        return self.sprite(owner, sprite, shown=shown, cls="sp2dAnimatedSprite", collection=ATLAS,
+                           index=atlas_index(sprite), legacyLibrary=LIBRARIES[library],
+                           legacyClipIndex=clip_index(library, clip), legacyAutoPlay=auto_play)
 
     def document(self):
         return {"externals": [{"path": "Library/tavix default resources"}, {"path": "resources.assets"}],
@@ -441,12 +444,15 @@ def build():
     s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
     s.anchor("pad", 8, (-60, 72))
     s.game_object("padBase", "PadBase", parent="pad")
+    s.atlas_sprite("padBase", "pad_base")
     s.game_object("padKnob", "PadKnob", parent="pad", at=(0, 0, -1))
+    s.atlas_sprite("padKnob", "pad_knob")
     s.game_object("directionPad", "DirectionPad", parent="touch", at=(0, 0, -20))
     s.anchor("directionPad", 6, (60, 60))
     for name, x, y in (("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
                        ("DownRight", 1, -1), ("UpLeft", -1, 1), ("DownLeft", -1, -1)):
         s.game_object("dir" + name, name, parent="directionPad", at=(24 * x, 24 * y, 0))
+        s.atlas_sprite("dir" + name, "dpad_arrow")
 
     # The miss zone below the stage and the height indicators.
     s.game_object("missZone", "MissZoneCounted", at=(DESIGN_WIDTH / 2, 8, 0))

@@ -65,6 +65,8 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     for frame in 1 40 300; do
         echo "at $frame read sprite FighterSprite"
     done
+    echo "at 1 read sprite PadKnob"
+    echo "at 1 read sprite Up"
     for frame in 7 20 33 50 300 577; do
         echo "at $frame read legacy Boss"
         echo "at $frame read local BossEyes"
@@ -201,6 +203,11 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert atlas_sprites[fighter["spriteIndex"]]["name"] == idle["frames"][0]["sprite"]
     for frame, line in frames_of(run, "sprite FighterSprite").items():
         assert line == "colour 1 1 1 1 sprite %s clip %s" % (idle["frames"][0]["sprite"], idle["name"]), (run, frame, line)
+    # The pad's knob and the direction pad's arrows are still sprites of the same collection.
+    for name in ("PadKnob", "Up"):
+        still = d.component(name, "sp2dSprite")["fields"]
+        sprite = resource_object(still["sourceCollection"])["spriteCollection"]["sprites"][still["spriteIndex"]]["name"]
+        assert frames_of(run, f"sprite {name}")[1] == "colour 1 1 1 1 sprite %s clip none" % sprite, (run, name)
     # The boss's idle clip loops over its keys' span; its curve moves the eyes' local position between its keys by
     # the Hermite form of flat slopes.
     clip = next(o for o in d.records if o["class"] == "AnimationClip" and o["fields"]["m_Name"] == t["kAnimIdle"]
@@ -232,7 +239,8 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     for name, source, image, colour, outline in (("Boss", art_file, "fight_boss", "8b2f3a", 3),
                                                  ("FighterSprite", atlas_file, "player_idle", "2f6f8b", 2),
                                                  ("ScoreCounter", art_file, "fight_hud", "3f9a4c", 1),
-                                                 ("PowerButtonA", art_file, "fight_button", "3a72c8", 2)):
+                                                 ("PowerButtonA", art_file, "fight_button", "3a72c8", 2),
+                                                 ("Up", atlas_file, "dpad_arrow", "606070", 1)):
         art = next(i for i in json.load(open(source))["images"] if i["name"] == image)
         assert art["background"] == "#" + colour, art
         centre = expected_world(name, area)
@@ -246,6 +254,16 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             pixel = rows[py][px * 4:px * 4 + 3]
             want = bytes.fromhex(colour)
             assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, fx, fy, px, py, list(pixel), list(want))
+    # A round picture: its disc's colour at its centre (the knob stands in front of the pad's base).
+    for name, image in (("PadKnob", "pad_knob"),):
+        art = next(i for i in json.load(open(atlas_file))["images"] if i["name"] == image)
+        disc = art["shapes"][0]
+        assert disc["kind"] == "circle", disc
+        centre = expected_world(name, area)
+        px, py = int((centre[0] - x0) * scale_px), int((y0 - centre[1]) * scale_px)
+        pixel = rows[py][px * 4:px * 4 + 3]
+        want = bytes.fromhex(disc["colour"][1:7])
+        assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, px, py, list(pixel), list(want))
 print("the fight scene's lines are the computed ones")
 PY
 echo "PASS"
