@@ -441,6 +441,7 @@ def build():
     s.game_object("multiplierPop", "MultiplierPop", parent="touch", active=False)
     s.animation("multiplierPop", ["MultiplierPop"])
     s.game_object("chargeEffect", "ChargeEffect", parent="touch", active=False)
+    s.animated_sprite("chargeEffect", "charge_a", "FightAnimations", "Charge")
     s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
     s.anchor("pad", 8, (-60, 72))
     s.game_object("padBase", "PadBase", parent="pad")
