@@ -36,10 +36,14 @@ LOOPING = {"Idle"}
 
 
 class Scene:
-    def __init__(self):
+    """Objects of one description, linked by id; prefix keeps the ids of a prefab's scripts its own, as the ids of
+    every prefab of content/resources/ share one file."""
+
+    def __init__(self, prefix=""):
         self.objects = []
         self.scripts = {}
         self.by_id = {}
+        self.prefix = prefix
 
     def add(self, record):
         assert record["id"] not in self.by_id, "id %s is used twice" % record["id"]
@@ -48,7 +52,7 @@ class Scene:
         return record
 
     def script(self, name, namespace="TavixGame"):
-        key = "script" + name
+        key = self.prefix + "script" + name
         if key not in self.scripts:
             self.scripts[key] = {"id": key, "class": "MonoScript",
                                  "fields": {"m_Name": name, "m_ClassName": name, "m_Namespace": namespace,
@@ -115,8 +119,8 @@ class Scene:
                                                    "m_Center": {"x": centre[0], "y": centre[1], "z": centre[2]}})
         self.component(owner, "Y", "Rigidbody", {"m_IsKinematic": True, "m_UseGravity": False})
 
-    def document(self):
-        return {"externals": [{"path": "Library/tavix default resources"}],
+    def document(self, externals=()):
+        return {"externals": [{"path": "Library/tavix default resources"}] + list(externals),
                 "objects": list(self.scripts.values()) + self.objects}
 
 
@@ -128,6 +132,13 @@ def tag_number(tag):
 
 
 def build():
+    # The fight's prefabs lie in the shared file the player loads with the scene, its second external.
+    import fight_prefabs
+    _, prefab_ids = fight_prefabs.shared()
+
+    def prefab(key):
+        return {"file": 2, "pathID": prefab_ids[key]}
+
     s = Scene()
     # The toolkit camera: one design pixel a world unit, the design screen fitted inside the screen and centred.
     # In front of everything the scene draws: the HUD stands nearest, at a depth of -30 and more.
@@ -163,23 +174,32 @@ def build():
     # sampler, the tutorial and the scene's pools (their prefabs come with the fight's prefabs).
     s.game_object("flow", "GameFlow")
     for suffix, cls in (("M", "GameFlowManager"), ("P", "LevelProgress"), ("A", "AbilityManager"),
-                        ("D", "DepthSorter"), ("U", "PickupSpawner"), ("Q", "FrameRateSampler"),
-                        ("W", "FightTutorial"), ("O", "ObjectPool")):
+                        ("D", "DepthSorter"), ("Q", "FrameRateSampler"), ("W", "FightTutorial")):
         s.behaviour("flow", suffix, cls)
+    s.behaviour("flow", "U", "PickupSpawner",
+                **{field: prefab(fight_prefabs.lower_first(name)) for name, field in fight_prefabs.PICKUPS})
+    s.behaviour("flow", "O", "ObjectPool",
+                pools=[{"prefab": prefab(key), "preloadAmount": copies, "spawnMore": 1, "limitInstances": False,
+                        "limitAmount": 8, "cullDespawned": False, "cullAbove": 8, "cullDelay": 10.0}
+                       for key, copies in fight_prefabs.pools()])
 
     # The boss: its mover carries it; the boss area, block, strike and flash objects stand beside it.
     boss_at = (340, 176, 0)
     s.game_object("mover", "BossMover", at=boss_at)
     s.game_object("boss", "Boss", parent="mover")
     s.sprite("boss", "fight_boss")
-    # The controller's references to the scene's objects; its unit, pending and throw prefabs come with the fight's
-    # prefabs (null until then).
+    # The controller's references to the scene's objects and to the fight's prefabs: a unit prefab per kind
+    # behaviour, the thrown object's unit, the extra object, the marker and the puff.
+    units = {field: prefab(fight_prefabs.lower_first(name))
+             for name, _, _, field, _, _ in fight_prefabs.UNITS if field}
     s.behaviour("boss", "C", "FightController", comboChallenge="@bossX", playerHitArea="@playerH",
                 moverObject="@mover", secondBody="@secondBody", secondAnimation="@secondBodyN",
                 bossAnimation="@bossN", hudObject="@touch", spawnPointA="@zoneA", spawnPointB="@zoneB",
-                spawnPointC="@strike", throwPoint="@throwAnchor", follower="@bossV")
+                spawnPointC="@strike", throwPoint="@throwAnchor", follower="@bossV", throwPrefab=prefab("thrownObjectU"),
+                extraPrefab=prefab("extra"), markerPrefab=prefab("marker"), puffPrefab=prefab("puffEffect"), **units)
     s.behaviour("boss", "X", "ComboChallenge")
-    s.behaviour("boss", "H", "BossHitReceiver")
+    s.behaviour("boss", "H", "BossHitReceiver", hitEffectPrefab=prefab("hitEffect"),
+                secondEffectPrefab=prefab("secondEffect"))
     s.behaviour("boss", "G", "ProfileFightSetup")
     s.behaviour("boss", "J", "PeriodicSpawner")
     s.behaviour("boss", "Q", "BossSoundCues")
@@ -337,7 +357,7 @@ def build():
 
     # The display of the combo's digits.
     s.game_object("comboDigits", "ComboDigits", parent="comboAnchor", active=False)
-    return s.document()
+    return s.document(externals=[{"path": fight_prefabs.SHARED_FILE + ".assets"}])
 
 
 def text():

@@ -17,6 +17,12 @@ harness_scenes() {
     printf '%s\n' "${scenes[@]}" >"$work/scenes.txt"
 }
 
+# harness_shared FILE...: shared asset descriptions built beside the levels, each to Data/NAME.assets (NAME its file
+# name without .json), before them: a level's fields name their objects (the game's fight scene its prefabs).
+harness_shared() {
+    printf '%s\n' "$@" >"$work/shared.txt"
+}
+
 # stage_harness [TAGS_JSON]: the fixture's descriptions, documents, images and sound in $work, the build settings'
 # levels from the scene list; TAGS_JSON, when given, replaces the tag manager's tags (a scene numbering its tags by
 # the game's tag manager plays under the game's tags).
@@ -64,6 +70,12 @@ PY
     build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
         fail "tavix-data could not build the resources"
     local index=0 line description
+    if [ -f "$work/shared.txt" ]; then
+        while read -r description; do
+            build_level "$tool" "$description" "$bundle/Data/$(basename "$description" .json).assets" >&2 ||
+                fail "tavix-data could not build $description"
+        done <"$work/shared.txt"
+    fi
     while read -r line; do
         # A description named by an absolute path is built from where it lies, so the files it names are found.
         description="${line#* }"

@@ -8,7 +8,8 @@
 # design positions, or for an anchored object its toolkit camera's visible area on that screen (the design screen
 # fitted inside and centred, the content scale giving the pixels) with the anchor's offset, and stay there; the
 # screenshot of a later frame shows the boss's, the player's and two HUD placeholders' colours at the pixels the
-# same numbers give. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
+# same numbers give; every pool of the scene holds the copies its entry makes up front, its prefab's name as the
+# shared file staged beside the scene gives it. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
 # are printed, for the reader to judge.
 set -uo pipefail
 player="$1"
@@ -25,8 +26,10 @@ art="${11}"
 source "$(dirname "$0")/fight_harness_lib.sh"
 python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$scene" \
     "$source_scene" || fail "$scene is not the staged content/scenes/Fight.json"
-# The scene list names the game's fight scene in place of the fixture's.
+# The scene list names the game's fight scene in place of the fixture's; its prefabs are the shared file staged beside
+# it, which the player loads with the fight, the build's second scene.
 harness_scenes "$scene"
+harness_shared "$(dirname "$scene")/sharedassets1.json"
 # The scene numbers its tags by the game's tag manager.
 stage_harness "$(python3 -c 'import json, sys
 print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
@@ -44,6 +47,13 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
+    # The scene's pools, each named by its prefab in the shared file.
+    python3 - "$scene" "$(dirname "$scene")/sharedassets1.json" <<'PY'
+import sys
+from fight_description import pools
+for name, _ in pools(*sys.argv[1:3]):
+    print(f"at 1 read pool {name}")
+PY
     # Nothing moves the boss, the player or the HUD yet: the screenshot's frame shows them where frame 1 read them.
     for name in Boss FighterSprite ScoreCounter PowerButtonA; do
         echo "at 580 read position $name"
@@ -79,7 +89,7 @@ cmp -s "$work/s2.png" "$work/s2again.png" || fail "two runs of one session drew 
 python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" <<'PY' || fail "the fight scene's lines are not the computed ones"
 import json, re, sys
 import prefs_lib
-from fight_description import Description, names_line
+from fight_description import Description, names_line, pools
 from single_text import f32, round_trip
 from png_rows import load
 work, names, scene, anchored, placed, art_file = sys.argv[1:7]
@@ -158,6 +168,9 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert frames_of(run, "tag BossUnit")[1] == " ".join([str(len(units))] + ([",".join(units)] if units else []))
     follower = d.component(t["kBossObjectName"], "VerticalFollower")["fields"]
     assert frames_of(run, "field Boss VerticalFollower get_enabled")[1] == ("true" if follower["m_Enabled"] else "false")
+    # Every pool made its copies up front and none is out yet.
+    for name, copies in pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json"):
+        assert frames_of(run, f"pool {name}")[1] == f"held {copies} spawned 0", (run, name, frames_of(run, f"pool {name}"))
     # The probe counts the fight scene's frames: the boot's few come before them.
     for name in ("Boss", "FighterSprite", "ScoreCounter", "PowerButtonA"):
         assert frames_of(run, f"position {name}")[580] == frames_of(run, f"position {name}")[1], (run, name)
