@@ -2,6 +2,7 @@
 // fight scene's pools and the pooled prefabs they hold, the units with their kind behaviours and the children their
 // behaviours find, the wave templates naming pools, the set pieces' breakable pickups, the kinematic bodies of the
 // boxes that meet in trigger contacts, and the control schemes' prefabs.
+#include "tests/fight/BuiltDataTest.h"
 #include "tests/names/check/ContentData.h"
 
 #include "game/names/FightNames.h"
@@ -58,20 +59,8 @@ std::vector<std::string> ChildrenOfBehaviour(const std::string& cls)
     return {names::kWalkerSpriteChildName, names::kWalkerShadowChildName};
 }
 
-class FightPrefabs : public ::testing::Test {
+class FightPrefabs : public BuiltDataTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_data = new content_check::ContentData();
-        std::vector<std::string> errors;
-        s_loaded = s_data->Load(TAVIX_DATA_FOLDER, TAVIX_DATA_TOOL, errors) && errors.empty();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_data;
-        s_data = nullptr;
-    }
-
     static const nlohmann::json& Fields(const ObjectRef& ref)
     {
         static const nlohmann::json empty = nlohmann::json::object();
@@ -204,13 +193,7 @@ protected:
         }
         return missing;
     }
-
-    static content_check::ContentData* s_data;
-    static bool s_loaded;
 };
-
-content_check::ContentData* FightPrefabs::s_data = nullptr;
-bool FightPrefabs::s_loaded = false;
 
 TEST_F(FightPrefabs, EveryPoolHoldsAPooledPrefabAndEveryPooledPrefabHasAPool)
 {
@@ -333,9 +316,11 @@ TEST_F(FightPrefabs, EveryWaveTemplateNamesPoolsAndEverySetPieceHoldsBreakablePi
                 continue;
             }
             // The settings the phase copies come from a template of the spawned unit's own behaviour.
-            for (const char* cls : {"DropAttack", "GroundTrap"})
-                if (Script(child, cls))
+            for (const char* cls : {"DropAttack", "GroundTrap"}) {
+                if (Script(child, cls)) {
                     EXPECT_TRUE(Script(pool->second, cls)) << name << " carries " << cls << " for a unit without it";
+                }
+            }
         }
     }
     const int pieceTag = TagNumber(names::kSetPieceTag);
@@ -373,8 +358,9 @@ TEST_F(FightPrefabs, TheMovingObjectsOfTriggerContactsCarryKinematicBodies)
             EXPECT_EQ(TriggersWithoutKinematicBody(gameObject), std::vector<std::string>{}) << file;
     // The player's boxes in the scene, which its transform moves.
     for (const ObjectRef& gameObject : s_data->GameObjectsOfFile(FightFile()))
-        if (s_data->NameOf(gameObject) == names::kPlayerObjectName)
+        if (s_data->NameOf(gameObject) == names::kPlayerObjectName) {
             EXPECT_EQ(TriggersWithoutKinematicBody(gameObject), std::vector<std::string>{});
+        }
 }
 
 // The branches the boss's and the player's contact rules take on a unit, decided by the words its name contains.
