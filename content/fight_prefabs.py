@@ -10,6 +10,7 @@
 - content/resources/SetPieces/*.json: the set pieces, copied whole into the fight: breakable pickups tagged as set
   pieces, each with its parts.
 - content/resources/Controls/*.json: the movement controls of the three control schemes.
+- content/resources/Abilities/ShotProjectile.json: the shot ability's projectile.
 
 Their sprites come with the fight's sprite collections; until then the prefabs carry no renderer.
 
@@ -55,6 +56,11 @@ UNITS = [
 # The pooled effects, each a sprite effect.
 EFFECTS = ["PuffEffect", "HitEffect", "SecondEffect", "StrikeEffect", "ExplosionEffect", "StunEffect",
            "ClearEffect", "CollectEffect", "ReturnEffect", "KillEffect"]
+# The effects a unit's behaviour spawns, by its field.
+UNIT_EFFECTS = {"DropAttack": {"strikeEffectPrefab": "@strikeEffect"},
+                "GroundTrap": {"strikeEffectPrefab": "@strikeEffect"},
+                "BouncingBomb": {"explosionPrefab": "@explosionEffect"},
+                "ReturnableWalker": {"returnEffectPrefab": "@returnEffect"}}
 # The pickup spawner's nine prefabs in its field order: categories 0 (two coin forms) to 7.
 PICKUPS = [("PickupCoin", "prefabCategory0A"), ("PickupCoins", "prefabCategory0B"), ("PickupHeal", "prefabCategory1"),
            ("PickupMultiplier", "prefabCategory2"), ("PickupShield", "prefabCategory3"),
@@ -86,6 +92,9 @@ PART_WORD = "CratePart"
 DIRECTIONS = [("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
               ("DownRight", 1, -1), ("UpLeft", -1, 1), ("DownLeft", -1, -1)]
 CONTROLS = [("MoveButtons", "DirectionPad"), ("MoveJoystick", "FloatingJoystick"), ("MovePad", "FixedJoystick")]
+# The shot ability's projectile, loaded from the abilities' folder: its name carries the word of what the boss's hit
+# receiver removes, and it flies as a projectile.
+SHOT_PROJECTILE = ("Abilities", "ShotProjectile")
 
 
 def lower_first(text):
@@ -105,7 +114,7 @@ def shared():
         key = lower_first(name)
         s.game_object(key, name, tag=unit_tag)
         s.behaviour(key, "U", "BossUnit", kind=kind)
-        s.behaviour(key, "K", behaviour)
+        s.behaviour(key, "K", behaviour, **UNIT_EFFECTS.get(behaviour, {}))
         s.behaviour(key, "V", "SpawnValueCarrier")
         s.behaviour(key, "D", "DepthSortItem")
         s.kinematic_box(key, (24, 24))
@@ -220,6 +229,14 @@ def control(name, cls):
     return resource("control" + name, build)
 
 
+def shot_projectile():
+    def build(s):
+        s.game_object("shot", SHOT_PROJECTILE[1], tag=tag_number("Projectile"))
+        s.behaviour("shot", "M", "ShotProjectile")
+        s.kinematic_box("shot", (16, 8))
+    return resource("shot", build)
+
+
 def outputs():
     """Every file this script writes, by its path under content/, and its text."""
     files = {"shared/%s.json" % SHARED_FILE: shared()[0]}
@@ -229,6 +246,7 @@ def outputs():
         files["resources/SetPieces/%s.json" % name] = set_piece(name, crates, parts)
     for name, cls in CONTROLS:
         files["resources/Controls/%s.json" % name] = control(name, cls)
+    files["resources/%s/%s.json" % SHOT_PROJECTILE] = shot_projectile()
     return {path: json.dumps(document, indent=1) + "\n" for path, document in files.items()}
 
 

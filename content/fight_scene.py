@@ -268,7 +268,7 @@ def build():
     s.game_object("player", "Player", at=player_at)
     s.behaviour("player", "F", "PlayerFighter", animation="@playerN", effectAnimation="@fighterEffectN",
                 powerGlowA="@glowAR", powerGlowB="@glowBR", shieldSpriteA="@shieldAR", shieldSpriteB="@shieldBR",
-                barFrame="@barFrame", leftZone="@touchL")
+                barFrame="@barFrame", leftZone="@touchL", stunEffectPrefab=prefab("stunEffect"))
     s.behaviour("player", "A", "PlayerAttack", hitBoxObject="@attackBox", player="@playerF", abilities="@flowA")
     s.behaviour("player", "M", "PlayerMover", player="@playerF", gear="@gearG", abilities="@flowA",
                 footsteps="@playerU")
@@ -294,7 +294,7 @@ def build():
     s.game_object("attackBox", "AttackHitBox", parent="player", at=(28, 0, 0), tag=ignored_tag)
     s.kinematic_box("attackBox", (24, 32), enabled=False)
     s.behaviour("attackBox", "W", "AttackHitTrigger", attack="@playerA", playerDepth="@playerD",
-                fightController="@bossC")
+                fightController="@bossC", hitEffectPrefab=prefab("hitEffect"))
     s.game_object("abilityStart", "AbilityStart", parent="player", active=False)
     s.game_object("abilityEffect", "AbilityEffect", parent="player", active=False)
     s.game_object("abilityBox", "AbilityHitBox", parent="player", at=(40, 0, 0), tag=projectile_tag)

@@ -425,6 +425,18 @@ TEST_F(FightPrefabs, EachUnitsNameTakesTheBranchesOfItsKindInTheContactRules)
         EXPECT_NE(std::string(box).find(names::kHitNameB), std::string::npos) << box;
 }
 
+TEST_F(FightPrefabs, TheShotProjectileIsAProjectileTheBossRemoves)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::string path = std::string(names::AbilityPrefabFolder) + names::ShotProjectilePrefab;
+    const std::optional<ObjectRef> shot = Resource(path.c_str());
+    ASSERT_TRUE(IsGameObject(shot)) << path;
+    EXPECT_TRUE(Script(*shot, "ShotProjectile"));
+    EXPECT_EQ(Fields(*shot).value("m_Tag", 0), TagNumber(names::kProjectileTag));
+    EXPECT_NE(s_data->NameOf(*shot).find(names::kHitNameRemove), std::string::npos);
+    EXPECT_EQ(TriggersWithoutKinematicBody(*shot), std::vector<std::string>{});
+}
+
 TEST_F(FightPrefabs, TheThreeControlPrefabsCarryMovementControlsOfKindsZeroOneAndTwo)
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
