@@ -166,6 +166,11 @@ def pools():
 def resource(prefix, build):
     s = Scene(prefix=prefix)
     build(s)
+    # A prefab's transforms list their children, in the order they were made, as the content's tests read them.
+    transforms = [o for o in s.objects if o["class"] == "Transform"]
+    for transform in transforms:
+        transform["fields"]["m_Children"] = ["@" + t["id"] for t in transforms
+                                             if t["fields"].get("m_Father") == "@" + transform["id"]]
     # A prefab's root game object comes first.
     return {"objects": s.objects + list(s.scripts.values())}
 
