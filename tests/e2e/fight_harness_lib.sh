@@ -51,6 +51,27 @@ json.dump(main, open(f"{work}/mainData.json", "w"), indent=1)
 PY
 }
 
+# use_game_resources BUILT STAGED_MAIN: the bundles take the game's built resources file BUILT (with its streamed
+# side file) instead of the fixture's, and mainData's resource map the one of the game's staged mainData
+# STAGED_MAIN, its entries pointing at this mainData's resources file. Call after stage_harness.
+use_game_resources() {
+    echo "$1" >"$work/resources_built"
+    python3 - "$work/mainData.json" "$2" <<'PY' || fail "the game's resource map was not taken"
+import json, sys
+mine, staged = (json.load(open(p)) for p in sys.argv[1:3])
+def container(main):
+    return next(o for o in main["objects"] if o["class"] == "ResourceManager")["fields"]
+def resources_file(main):
+    return 1 + [e["path"] for e in main["externals"]].index("resources.assets")
+entries = container(staged)["m_Container"]
+for entry in entries:
+    assert entry["second"]["file"] == resources_file(staged), entry
+    entry["second"]["file"] = resources_file(mine)
+container(mine)["m_Container"] = entries
+json.dump(mine, open(sys.argv[1], "w"), indent=1)
+PY
+}
+
 # harness_bundle NAME FIELDS: a bundle whose boot scene has the JSON object FIELDS over its fields; its path in
 # $bundle. The first scene of the list is mainData's own (with the managers), each later one a level file.
 harness_bundle() {
@@ -67,8 +88,15 @@ PY
     bundle="$(level_bundle "$player" "$tool" "$work/mainData_$1.json" "$resources")" || fail "no bundle"
     bundles+=("$bundle")
     # The resources before the levels: the fight scene's pool names a prefab of them.
-    build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
-        fail "tavix-data could not build the resources"
+    if [ -f "$work/resources_built" ]; then
+        local built
+        built="$(cat "$work/resources_built")"
+        cp "$built" "$bundle/Data/resources.assets" && cp "$built.resS" "$bundle/Data/resources.assets.resS" ||
+            fail "the game's resources could not be copied"
+    else
+        build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
+            fail "tavix-data could not build the resources"
+    fi
     local index=0 line description
     if [ -f "$work/shared.txt" ]; then
         while read -r description; do

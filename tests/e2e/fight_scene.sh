@@ -33,6 +33,11 @@ harness_shared "$(dirname "$scene")/sharedassets1.json"
 # The scene numbers its tags by the game's tag manager.
 stage_harness "$(python3 -c 'import json, sys
 print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
+# The game's resources, so the plan can bring the fight's resource prefabs into the scene.
+use_game_resources "$(dirname "$resources")/resources.assets" "$(dirname "$scene")/mainData.json"
+# The resource prefabs the plan copies into the fight at frame 2 (their roots' positions read at frame 3) and the
+# set pieces' tag read then: a wave template, a set piece and the three control schemes.
+prefabs=(kWaveTemplateSquad kSetPieceCrates ControlPrefab0 ControlPrefab1 ControlPrefab2)
 
 # The anchored objects and the placed ones read at frame 1.
 anchored=(SpawnZoneA SpawnZoneB ScoreCounter TallyCounter ChargesCounter MultiplierCounter StageCounter PlayerBar
@@ -47,6 +52,12 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
+    for constant in "${prefabs[@]}"; do
+        path="$(sed -n "s/.*TEXT($constant, \"\([^\"]*\)\".*/\1/p" "$names/FightNames.h")"
+        echo "at 2 instantiate $path"
+        echo "at 3 read position ${path#*/}(Clone)"
+    done
+    echo "at 3 read tag SetPiece"
     # The scene's pools, each named by its prefab in the shared file.
     python3 - "$scene" "$(dirname "$scene")/sharedassets1.json" <<'PY'
 import sys
@@ -86,13 +97,13 @@ cmp -s "$work/s2.compared" "$work/s2again.compared" ||
     { diff "$work/s2.compared" "$work/s2again.compared" | head -20; fail "two runs of one session differ"; }
 cmp -s "$work/s2.png" "$work/s2again.png" || fail "two runs of one session drew different screenshots"
 
-python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" <<'PY' || fail "the fight scene's lines are not the computed ones"
-import json, re, sys
+python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" "${prefabs[*]}" <<'PY' || fail "the fight scene's lines are not the computed ones"
+import json, os, re, sys
 import prefs_lib
 from fight_description import Description, names_line, pools
 from single_text import f32, round_trip
 from png_rows import load
-work, names, scene, anchored, placed, art_file = sys.argv[1:7]
+work, names, scene, anchored, placed, art_file, prefabs = sys.argv[1:8]
 t = prefs_lib.registry(names)
 main = json.load(open(f"{work}/mainData.json"))["objects"]
 tags = next(o for o in main if o["class"] == "TagManager")["fields"]["tags"]
@@ -168,6 +179,19 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert frames_of(run, "tag BossUnit")[1] == " ".join([str(len(units))] + ([",".join(units)] if units else []))
     follower = d.component(t["kBossObjectName"], "VerticalFollower")["fields"]
     assert frames_of(run, "field Boss VerticalFollower get_enabled")[1] == ("true" if follower["m_Enabled"] else "false")
+    # The resource prefabs copied into the fight at their roots' own positions; the set piece's breakable pickups
+    # found by the set pieces' tag (in the engine's order, so compared as a set).
+    for constant in prefabs.split():
+        path = t[constant]
+        piece = Description(os.path.join(names, "..", "..", "content", "resources", path + ".json"), tags)
+        root = piece.records[0]["fields"]["m_Name"]
+        lines_of = [l for l in lines if l.startswith(f"FightProbe: frame 2 instantiate {path}: ")]
+        assert lines_of == [f"FightProbe: frame 2 instantiate {path}: {root}(Clone)"], (run, path, lines_of)
+        assert frames_of(run, f"position {root}(Clone)")[3] == vec(piece.local(root)), (run, path)
+        if constant == "kSetPieceCrates":
+            crates = [n for n in piece.objects if piece.objects[n]["fields"].get("m_Tag") == 20000 + tags.index(t["kSetPieceTag"])]
+    count, found = frames_of(run, "tag SetPiece")[3].split(" ")
+    assert (int(count), sorted(found.split(","))) == (len(crates), sorted(crates)), (run, count, found)
     # Every pool made its copies up front and none is out yet.
     for name, copies in pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json"):
         assert frames_of(run, f"pool {name}")[1] == f"held {copies} spawned 0", (run, name, frames_of(run, f"pool {name}"))
