@@ -67,6 +67,8 @@ PICKUPS = [("PickupCoin", "prefabCategory0A"), ("PickupCoins", "prefabCategory0B
            ("PickupClear", "prefabCategory4"), ("PickupPower", "prefabCategory5"),
            ("PickupFreeze", "prefabCategory6"), ("PickupGem", "prefabCategory7")]
 AUDIO_POOL = "AudioPool"
+ICON_PARTS = ["IconBomb", "IconWalker", "IconDrop", "IconCharger", "IconHopper", "IconSeeker", "IconBobber", "IconHit",
+              "IconMiss"]
 
 # The wave templates: each child (pool, x, y) is a minion at that design position; a sub-group is (name, [children]).
 # A drop's template child carries the DropAttack settings the phase copies (tracks the player, landing height,
@@ -141,6 +143,16 @@ def shared():
     s.behaviour("marker", "L", "FightClockLabel", animation="@markerN")
     s.animation("marker", ["ClockShow", "ClockHide"])
     s.game_object("markerText", "ClockText", parent="marker")
+    # The combo challenge's row: its panel with the success and fail clips, and one icon with its nine parts (in the
+    # order of the icon's fields) and the hit and miss clips.
+    s.game_object("comboPanel", "ComboPanel")
+    s.animation("comboPanel", ["ComboSuccess", "ComboFail"])
+    s.game_object("comboIcon", "ComboIcon")
+    s.behaviour("comboIcon", "C", "ComboIcon")
+    s.animation("comboIcon", ["MarkHit", "MarkMiss"])
+    plain_children(s, "comboIcon", ICON_PARTS)
+    # The pop-up level progress shows a completed mission on.
+    s.game_object("missionPopup", "MissionPopup")
     # The boss's extra object and its three children.
     s.game_object("extra", "ExtraObject")
     s.behaviour("extra", "X", "ExtraObject")

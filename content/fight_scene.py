@@ -173,8 +173,10 @@ def build():
     # The game flow: its manager, the level progress, the abilities, the depth order, the pickups, the frame-rate
     # sampler, the tutorial and the scene's pools (their prefabs come with the fight's prefabs).
     s.game_object("flow", "GameFlow")
-    for suffix, cls in (("M", "GameFlowManager"), ("P", "LevelProgress"), ("A", "AbilityManager"),
-                        ("D", "DepthSorter"), ("Q", "FrameRateSampler"), ("W", "FightTutorial")):
+    s.behaviour("flow", "M", "GameFlowManager")
+    s.behaviour("flow", "P", "LevelProgress", missionPopupPrefab=prefab("missionPopup"))
+    for suffix, cls in (("A", "AbilityManager"), ("D", "DepthSorter"), ("Q", "FrameRateSampler"),
+                        ("W", "FightTutorial")):
         s.behaviour("flow", suffix, cls)
     s.behaviour("flow", "U", "PickupSpawner",
                 **{field: prefab(fight_prefabs.lower_first(name)) for name, field in fight_prefabs.PICKUPS})
@@ -197,7 +199,7 @@ def build():
                 bossAnimation="@bossN", hudObject="@touch", spawnPointA="@zoneA", spawnPointB="@zoneB",
                 spawnPointC="@strike", throwPoint="@throwAnchor", follower="@bossV", throwPrefab=prefab("thrownObjectU"),
                 extraPrefab=prefab("extra"), markerPrefab=prefab("marker"), puffPrefab=prefab("puffEffect"), **units)
-    s.behaviour("boss", "X", "ComboChallenge")
+    s.behaviour("boss", "X", "ComboChallenge", panelPrefab=prefab("comboPanel"), iconPrefab=prefab("comboIcon"))
     s.behaviour("boss", "H", "BossHitReceiver", hitEffectPrefab=prefab("hitEffect"),
                 secondEffectPrefab=prefab("secondEffect"))
     s.behaviour("boss", "G", "ProfileFightSetup")

@@ -425,6 +425,37 @@ TEST_F(FightPrefabs, EachUnitsNameTakesTheBranchesOfItsKindInTheContactRules)
         EXPECT_NE(std::string(box).find(names::kHitNameB), std::string::npos) << box;
 }
 
+TEST_F(FightPrefabs, TheComboRowsPanelAndIconCarryTheirClipsAndTheIconItsNineParts)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::string file = FightFile();
+    std::optional<ObjectRef> challenge;
+    for (const ObjectRef& gameObject : s_data->GameObjectsOfFile(file))
+        if (s_data->NameOf(gameObject) == names::kBossObjectName)
+            challenge = Script(gameObject, "ComboChallenge");
+    ASSERT_TRUE(challenge);
+    // The clips of the object's legacy animation, by name.
+    const auto clips = [](const ObjectRef& gameObject) {
+        std::set<std::string> found;
+        for (const ObjectRef& animation : s_data->ComponentsOf(gameObject, "Animation"))
+            for (const nlohmann::json& clip : Fields(animation)["m_Animations"])
+                if (const std::optional<ObjectRef> ref = s_data->Resolve(gameObject.file, clip))
+                    found.insert(Fields(*ref).value("m_Name", std::string()));
+        return found;
+    };
+    const std::optional<ObjectRef> panel = s_data->Resolve(file, Fields(*challenge)["panelPrefab"]);
+    ASSERT_TRUE(IsGameObject(panel));
+    EXPECT_EQ(clips(*panel), (std::set<std::string>{names::kAnimComboSuccess, names::kAnimComboFail}));
+    const std::optional<ObjectRef> icon = s_data->Resolve(file, Fields(*challenge)["iconPrefab"]);
+    ASSERT_TRUE(IsGameObject(icon));
+    EXPECT_TRUE(Script(*icon, "ComboIcon"));
+    EXPECT_EQ(clips(*icon), (std::set<std::string>{names::kAnimIconHit, names::kAnimIconMiss}));
+    std::vector<std::string> parts;
+    for (const ObjectRef& child : s_data->ChildrenOf(*icon))
+        parts.push_back(s_data->NameOf(child));
+    EXPECT_EQ(parts, std::vector<std::string>(std::begin(names::kIconPartNames), std::end(names::kIconPartNames)));
+}
+
 TEST_F(FightPrefabs, TheShotProjectileIsAProjectileTheBossRemoves)
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
