@@ -148,6 +148,15 @@ protected:
         return at == scenes->end() ? "" : content_check::ContentData::LevelFileName(at - scenes->begin());
     }
 
+    // The script component of the class on the fight scene's object of the name.
+    static std::optional<ObjectRef> SceneScript(const char* objectName, const std::string& cls)
+    {
+        for (const ObjectRef& gameObject : s_data->GameObjectsOfFile(FightFile()))
+            if (s_data->NameOf(gameObject) == objectName)
+                return Script(gameObject, cls);
+        return std::nullopt;
+    }
+
     // The fight scene's pools: each pool's name (its prefab's name) and the prefab's game object, in list order.
     static std::vector<std::pair<std::string, ObjectRef>> Pools()
     {
@@ -268,10 +277,7 @@ TEST_F(FightPrefabs, TheControllersUnitPrefabsAreUnitsOfTheirKinds)
                   {"unitPrefabE", 17, 19}, {"unitPrefabF", 20, 22}, {"unitPrefab6", 6, 6},   {"unitPrefab7", 7, 7},
                   {"unitPrefab8", 8, 8}};
     const std::string file = FightFile();
-    std::optional<ObjectRef> controller;
-    for (const ObjectRef& gameObject : s_data->GameObjectsOfFile(file))
-        if (s_data->NameOf(gameObject) == names::kBossObjectName)
-            controller = Script(gameObject, "FightController");
+    const std::optional<ObjectRef> controller = SceneScript(names::kBossObjectName, "FightController");
     ASSERT_TRUE(controller);
     const std::map<std::string, ObjectRef> pools = PoolsByName();
     for (const auto& f : fields) {
@@ -429,10 +435,7 @@ TEST_F(FightPrefabs, TheComboRowsPanelAndIconCarryTheirClipsAndTheIconItsNinePar
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
     const std::string file = FightFile();
-    std::optional<ObjectRef> challenge;
-    for (const ObjectRef& gameObject : s_data->GameObjectsOfFile(file))
-        if (s_data->NameOf(gameObject) == names::kBossObjectName)
-            challenge = Script(gameObject, "ComboChallenge");
+    const std::optional<ObjectRef> challenge = SceneScript(names::kBossObjectName, "ComboChallenge");
     ASSERT_TRUE(challenge);
     // The clips of the object's legacy animation, by name.
     const auto clips = [](const ObjectRef& gameObject) {
