@@ -165,7 +165,10 @@ PelkAnalyticsManager::PelkAnalyticsManager()
 {
 }
 
-PelkAnalyticsManager::~PelkAnalyticsManager() = default;
+PelkAnalyticsManager::~PelkAnalyticsManager()
+{
+    ioskit::StoreKit::Shared().RemoveTransactionObserver(m_PaymentQueueObserver.get());
+}
 
 double PelkAnalyticsManager::now() const
 {
@@ -277,6 +280,7 @@ void PelkAnalyticsManager::start()
     else
         PELK_DEBUG("%s", kAttributionRemoteOffLog);
     m_Initialized.store(true);
+    ioskit::StoreKit::Shared().AddTransactionObserver(m_PaymentQueueObserver);
     if (m_FirstRun && autoAnalyticsAllEnabled())
     {
         Json fields = Json::object();
