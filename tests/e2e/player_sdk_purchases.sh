@@ -4,7 +4,8 @@
 # EUR) and "com.game.t12", and the payment queue's transactions "tx-1" (t5_gems, quantity 2, purchased) and "tx-2"
 # (t12, failed, payment cancelled). The probe (E2E.SdkCoreProbe with m_Purchases) reports, a second apart, the start
 # of a t5_gems purchase of 2 with {"shop": "main"}, its success by tx-1, the start of a t12 purchase, its failure
-# without a transaction id, and a finish by product with the unknown code "BOGUS", then adds "after_purchases".
+# without a transaction id, and a finish by product with the unknown code "BOGUS", then adds "after_purchases"; the
+# app goes to the background at 20 s of the host clock.
 #
 # Shown: the stand-in's events hold two identical "iap_attempts" (usd_cost 4.99, the store's 5.49 EUR, no receipt
 # id, the attempt's id), two identical "iap_transactions" with receipt id tx-1 and the same attempt id, the t12
@@ -27,7 +28,7 @@ trap 'rm -rf "$work" "$bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
 group="TEAM42.com.pelladrome.shared"
 date="2030-01-01T00:00:00Z"
-frames=800  # 40 s of the host clock: the ready event, the game's event 5 s later and six steps a second apart
+frames=800  # 26.6 s of the host clock, which moves 1/30 s a frame: the steps and the background at 20 s
 
 bundle="$(level_bundle "$player" "$tool" "$description")" || fail "no bundle"
 sdk_active_user_setup "$work" "$seed_source" "$settings" "$group" "$bundle"
@@ -39,6 +40,8 @@ seed["publisher"]["config"]["attribution"] = True
 json.dump(seed, open(sys.argv[1], "w"))
 PY
 seed="$work/seed.json"
+# The background's flush writes the marketing journal.
+printf '# when event\n20 background\n21 foreground\n' >"$work/events.txt"
 
 export HOME="$work/home"
 export XDG_DATA_HOME="$work/data"
@@ -47,8 +50,8 @@ start_backend "$work/run" --seed "$seed" --clock "$date"
 "$keychain_tool" "$bundle" put "${BACKEND_URL#http://}.user_data" \
     '{"id": 77, "username": "ada", "premium": false, "notifications_count": 0}' ||
     fail "the other app could not write the shared user data"
-run_bundle "$bundle" 280 --virtual-time --frame-clock 0.05 --date "$date" --frames "$frames" \
-    --backend "$BACKEND_URL" --store-kit "$store" >/dev/null
+run_bundle "$bundle" "${PURCHASES_RUN_SECONDS:-280}" --virtual-time --frame-clock 0.05 --date "$date" --frames "$frames" \
+    --backend "$BACKEND_URL" --store-kit "$store" --app-events "$work/events.txt" >/dev/null
 [ "$status" = 0 ] || echo "$output"
 expect_status "$status" 0 "tavix-player"
 grep -q "^tavix-player: $frames frames ran, " <<<"$output" || fail "the run did not reach its frame $frames"
@@ -63,7 +66,7 @@ grep -qF 'finishPurchase: unrecognized purchaseCode BOGUS for product com.game.t
     fail "no warning of the unknown code"
 journal="$(find "$work/home" "$work/data" -name PelkMessaging.journal | head -n1)"
 attribution="$(find "$work/home" "$work/data" -name PelkAttribution.journal | head -n1)"
-[ -n "$journal" ] && [ -n "$attribution" ] || fail "no journals in the home"
+[ -n "$journal" ] && [ -n "$attribution" ] || fail "no journals in the home: $(find "$work/home" "$work/data" -name "*.journal"; grep -i -E "background|flush|upload|frames ran|purchase [0-9]" <<<"$output" | head -20)"
 
 python3 - "$dump" "$journal" "$attribution" <<'PY' || fail "the purchase analytics are not the expected ones"
 import json, sys
