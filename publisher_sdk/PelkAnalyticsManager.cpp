@@ -165,10 +165,9 @@ PelkAnalyticsManager::PelkAnalyticsManager()
 {
 }
 
-PelkAnalyticsManager::~PelkAnalyticsManager()
-{
-    ioskit::StoreKit::Shared().RemoveTransactionObserver(m_PaymentQueueObserver.get());
-}
+// The payment queue holds its observer weakly: it is told nothing once the manager has gone, and the queue (which
+// may already be gone at the process's end) is not asked.
+PelkAnalyticsManager::~PelkAnalyticsManager() = default;
 
 double PelkAnalyticsManager::now() const
 {

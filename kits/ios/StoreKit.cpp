@@ -162,7 +162,6 @@ void StoreKit::Reset()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Configuration = StoreConfiguration();
-    m_Observers.clear();
 }
 
 std::vector<PaymentTransaction> StoreKit::Transactions() const
@@ -175,25 +174,12 @@ void StoreKit::AddTransactionObserver(const std::shared_ptr<PaymentTransactionOb
 {
     if (!observer)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Observers.push_back(observer);
-    }
     // The queue's transactions reach a new observer as an update, on the main queue as the platform's do.
     std::weak_ptr<PaymentTransactionObserver> weak = observer;
     DispatchMainAsync([this, weak] {
         const std::vector<PaymentTransaction> transactions = Transactions();
         if (std::shared_ptr<PaymentTransactionObserver> alive = weak.lock(); alive && !transactions.empty())
             alive->UpdatedTransactions(transactions);
-    });
-}
-
-void StoreKit::RemoveTransactionObserver(const PaymentTransactionObserver* observer)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    std::erase_if(m_Observers, [observer](const std::weak_ptr<PaymentTransactionObserver>& held) {
-        const std::shared_ptr<PaymentTransactionObserver> alive = held.lock();
-        return !alive || alive.get() == observer;
     });
 }
 

@@ -89,14 +89,14 @@ public:
     static std::string ParseStoreDocument(const std::string& text, const std::string& folder,
                                           StoreConfiguration& configuration);
     void Configure(StoreConfiguration configuration);
-    // The empty store, the observers gone; a lookup in flight still answers.
+    // The empty store; a lookup in flight still answers.
     void Reset();
 
     // The default payment queue.
     std::vector<PaymentTransaction> Transactions() const;
-    // Held weakly: an observer that is gone is told nothing.
+    // The queue's transactions reach the observer on the main queue, held weakly: one that is gone by then is told
+    // nothing. The queue does not change after the store is loaded, so that is all it is told.
     void AddTransactionObserver(const std::shared_ptr<PaymentTransactionObserver>& observer);
-    void RemoveTransactionObserver(const PaymentTransactionObserver* observer);
 
     // The completion runs on the lookup's own thread with the product, or none when the store does not sell it.
     void RequestProduct(const std::string& identifier, std::function<void(std::optional<StoreProduct>)> completion);
@@ -109,7 +109,6 @@ private:
 
     mutable std::mutex m_Mutex;
     StoreConfiguration m_Configuration;
-    std::vector<std::weak_ptr<PaymentTransactionObserver>> m_Observers;
 
     std::mutex m_LookupMutex;
     std::condition_variable m_LookupChanged;
