@@ -987,6 +987,16 @@ protected:
 
     static std::optional<std::string> Attempt() { return Store().stringForKey("iap_id"); }
 
+    // The attribution package's sales, in order.
+    static std::vector<pelk::packages::PackageJson> Sales()
+    {
+        std::vector<pelk::packages::PackageJson> sales;
+        for (const pelk::packages::PackageJson& entry : pelk::packages::AttributionPackage::shared().journal())
+            if (entry["token"] == "tok-sale")
+                sales.push_back(entry);
+        return sales;
+    }
+
     static int64_t Purchases() { return Store().integerForKey("num_purchases"); }
 
     size_t CountOf(const char* collection) { return backend->Of(collection).size(); }
@@ -1297,10 +1307,7 @@ TEST_F(PelkAnalyticsPurchasesTest, TransactionsReachTheMarketingAndAttributionPa
     EXPECT_DOUBLE_EQ(transactions[3].event["usd_cost"].get<double>(), 0.0);
     EXPECT_TRUE(Logged("addIAPEvent: product not found: com.game.t99"));
 
-    std::vector<pelk::packages::PackageJson> sales;
-    for (const pelk::packages::PackageJson& entry : pelk::packages::AttributionPackage::shared().journal())
-        if (entry["token"] == "tok-sale")
-            sales.push_back(entry);
+    const std::vector<pelk::packages::PackageJson> sales = Sales();
     ASSERT_EQ(sales.size(), 4u);
     const double revenues[] = {4.99, 4.99, 11.99, 0.0};
     const Json ids[] = {"tx-1", "tx-1", nullptr, "tx-6"};
@@ -1337,10 +1344,7 @@ TEST_F(PelkAnalyticsPurchasesTest, TheStoreReceiptIsSentWithTransactionsUpToItsL
     manager.finishPurchase("SUCCESS", "tx-r", Json::object());
     Settle();
     EXPECT_TRUE(Logged("addIAPEvent: the store receipt is larger than 1048576 bytes and is not sent"));
-    std::vector<pelk::packages::PackageJson> sales;
-    for (const pelk::packages::PackageJson& entry : pelk::packages::AttributionPackage::shared().journal())
-        if (entry["token"] == "tok-sale")
-            sales.push_back(entry);
+    const std::vector<pelk::packages::PackageJson> sales = Sales();
     ASSERT_EQ(sales.size(), 2u);
     EXPECT_EQ(sales[0]["receipt"], "52435054");
     EXPECT_EQ(sales[0]["transaction_id"], "tx-r");
