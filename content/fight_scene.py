@@ -37,9 +37,10 @@ SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
 LOOPING = {"Idle"}
 WRAP_ONCE, WRAP_LOOP = 1, 2
 
-# The resources this scene reaches in resources.assets (its second external): the fight's sprite collection and
-# clip libraries, at the path IDs content/fight_sprites.py gives them.
-RESOURCES_FILE = 2
+# The resources this scene reaches in resources.assets (its third external, after the built-in resources and the
+# fight's shared file): the fight's sprite collection and clip libraries, at the path IDs content/fight_sprites.py
+# gives them.
+RESOURCES_FILE = 3
 ATLAS = {"file": RESOURCES_FILE, "pathID": fight_sprites.COLLECTION_PATH_ID}
 LIBRARIES = {name: {"file": RESOURCES_FILE, "pathID": path_id}
              for name, path_id in fight_sprites.LIBRARY_PATH_IDS.items()}
@@ -93,10 +94,14 @@ SWELL = 1.06
 
 
 class Scene:
-    def __init__(self):
+    """Objects of one description, linked by id; prefix keeps the ids of a prefab's scripts its own, as the ids of
+    every prefab of content/resources/ share one file."""
+
+    def __init__(self, prefix=""):
         self.objects = []
         self.scripts = {}
         self.by_id = {}
+        self.prefix = prefix
 
     def add(self, record):
         assert record["id"] not in self.by_id, "id %s is used twice" % record["id"]
@@ -105,7 +110,7 @@ class Scene:
         return record
 
     def script(self, name, namespace="TavixGame"):
-        key = "script" + name
+        key = self.prefix + "script" + name
         if key not in self.scripts:
             self.scripts[key] = {"id": key, "class": "MonoScript",
                                  "fields": {"m_Name": name, "m_ClassName": name, "m_Namespace": namespace,
@@ -183,8 +188,8 @@ class Scene:
                            index=atlas_index(sprite), legacyLibrary=LIBRARIES[library],
                            legacyClipIndex=clip_index(library, clip), legacyAutoPlay=auto_play)
 
-    def document(self):
-        return {"externals": [{"path": "Library/tavix default resources"}, {"path": "resources.assets"}],
+    def document(self, externals=()):
+        return {"externals": [{"path": "Library/tavix default resources"}] + list(externals),
                 "objects": list(self.scripts.values()) + self.objects}
 
 
@@ -246,6 +251,13 @@ def tag_number(tag):
 
 
 def build():
+    # The fight's prefabs lie in the shared file the player loads with the scene, its second external.
+    import fight_prefabs
+    _, prefab_ids = fight_prefabs.shared()
+
+    def prefab(key):
+        return {"file": 2, "pathID": prefab_ids[key]}
+
     s = Scene()
     # The toolkit camera: one design pixel a world unit, the design screen fitted inside the screen and centred.
     # In front of everything the scene draws: the HUD stands nearest, at a depth of -30 and more.
@@ -280,24 +292,35 @@ def build():
     # The game flow: its manager, the level progress, the abilities, the depth order, the pickups, the frame-rate
     # sampler, the tutorial and the scene's pools (their prefabs come with the fight's prefabs).
     s.game_object("flow", "GameFlow")
-    for suffix, cls in (("M", "GameFlowManager"), ("P", "LevelProgress"), ("A", "AbilityManager"),
-                        ("D", "DepthSorter"), ("U", "PickupSpawner"), ("Q", "FrameRateSampler"),
-                        ("W", "FightTutorial"), ("O", "ObjectPool")):
+    s.behaviour("flow", "M", "GameFlowManager")
+    s.behaviour("flow", "P", "LevelProgress", missionPopupPrefab=prefab("missionPopup"))
+    for suffix, cls in (("A", "AbilityManager"), ("D", "DepthSorter"), ("Q", "FrameRateSampler"),
+                        ("W", "FightTutorial")):
         s.behaviour("flow", suffix, cls)
+    s.behaviour("flow", "U", "PickupSpawner",
+                **{field: prefab(fight_prefabs.lower_first(name)) for name, field in fight_prefabs.PICKUPS})
+    s.behaviour("flow", "O", "ObjectPool",
+                pools=[{"prefab": prefab(key), "preloadAmount": copies, "spawnMore": 1, "limitInstances": False,
+                        "limitAmount": 8, "cullDespawned": False, "cullAbove": 8, "cullDelay": 10.0}
+                       for key, copies in fight_prefabs.pools()])
 
     # The boss: its mover carries it; the boss area, block, strike and flash objects stand beside it.
     boss_at = (340, 176, 0)
     s.game_object("mover", "BossMover", at=boss_at)
     s.game_object("boss", "Boss", parent="mover")
     s.sprite("boss", "fight_boss")
-    # The controller's references to the scene's objects; its unit, pending and throw prefabs come with the fight's
-    # prefabs (null until then).
+    # The controller's references to the scene's objects and to the fight's prefabs: a unit prefab per kind
+    # behaviour, the thrown object's unit, the extra object, the marker and the puff.
+    units = {field: prefab(fight_prefabs.lower_first(name))
+             for name, _, _, field, _, _ in fight_prefabs.UNITS if field}
     s.behaviour("boss", "C", "FightController", comboChallenge="@bossX", playerHitArea="@playerH",
                 moverObject="@mover", secondBody="@secondBody", secondAnimation="@secondBodyN",
                 bossAnimation="@bossN", hudObject="@touch", spawnPointA="@zoneA", spawnPointB="@zoneB",
-                spawnPointC="@strike", throwPoint="@throwAnchor", follower="@bossV")
-    s.behaviour("boss", "X", "ComboChallenge")
-    s.behaviour("boss", "H", "BossHitReceiver")
+                spawnPointC="@strike", throwPoint="@throwAnchor", follower="@bossV", throwPrefab=prefab("thrownObjectU"),
+                extraPrefab=prefab("extra"), markerPrefab=prefab("marker"), puffPrefab=prefab("puffEffect"), **units)
+    s.behaviour("boss", "X", "ComboChallenge", panelPrefab=prefab("comboPanel"), iconPrefab=prefab("comboIcon"))
+    s.behaviour("boss", "H", "BossHitReceiver", hitEffectPrefab=prefab("hitEffect"),
+                secondEffectPrefab=prefab("secondEffect"))
     s.behaviour("boss", "G", "ProfileFightSetup")
     s.behaviour("boss", "J", "PeriodicSpawner")
     s.behaviour("boss", "Q", "BossSoundCues")
@@ -368,7 +391,7 @@ def build():
     s.game_object("player", "Player", at=player_at)
     s.behaviour("player", "F", "PlayerFighter", animation="@playerN", effectAnimation="@fighterEffectN",
                 powerGlowA="@glowAR", powerGlowB="@glowBR", shieldSpriteA="@shieldAR", shieldSpriteB="@shieldBR",
-                barFrame="@barFrame", leftZone="@touchL")
+                barFrame="@barFrame", leftZone="@touchL", stunEffectPrefab=prefab("stunEffect"))
     s.behaviour("player", "A", "PlayerAttack", hitBoxObject="@attackBox", player="@playerF", abilities="@flowA")
     s.behaviour("player", "M", "PlayerMover", player="@playerF", gear="@gearG", abilities="@flowA",
                 footsteps="@playerU")
@@ -394,7 +417,7 @@ def build():
     s.game_object("attackBox", "AttackHitBox", parent="player", at=(28, 0, 0), tag=ignored_tag)
     s.kinematic_box("attackBox", (24, 32), enabled=False)
     s.behaviour("attackBox", "W", "AttackHitTrigger", attack="@playerA", playerDepth="@playerD",
-                fightController="@bossC")
+                fightController="@bossC", hitEffectPrefab=prefab("hitEffect"))
     s.game_object("abilityStart", "AbilityStart", parent="player", active=False)
     s.animated_sprite("abilityStart", "ability_shot_start", "AbilityAnimations", "ShotStart")
     s.game_object("abilityEffect", "AbilityEffect", parent="player", active=False)
@@ -464,7 +487,9 @@ def build():
 
     # The display of the combo's digits.
     s.game_object("comboDigits", "ComboDigits", parent="comboAnchor", active=False)
-    return s.document()
+    externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
+    assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"
+    return s.document(externals=externals)
 
 
 def text():

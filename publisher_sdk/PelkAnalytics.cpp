@@ -106,6 +106,66 @@ std::optional<std::string> PelkAnalytics::getAutoUTCProperty(const std::string& 
     return Manager().getAutoUTCProperty(name);
 }
 
+void PelkAnalytics::trackPurchase(const std::string& productId)
+{
+    trackPurchase(productId, 1);
+}
+
+void PelkAnalytics::trackPurchase(const std::string& productId, int32_t quantity)
+{
+    trackPurchase(productId, quantity, PelkUtils::Json::object());
+}
+
+void PelkAnalytics::trackPurchase(const std::string& productId, int32_t quantity, const PelkUtils::Json& fields)
+{
+    PELK_DEBUG(analytics::kTrackingPurchaseFacadeLog, productId.c_str(), quantity);
+    Manager().trackPurchase(productId, quantity, fields);
+}
+
+void PelkAnalytics::trackPurchaseJson(const std::string& productId, int32_t quantity,
+                                      const std::optional<std::string>& json)
+{
+    trackPurchase(productId, quantity, PelkAnalyticsUtils::parseAnalyticsMapFromJSON(json));
+}
+
+void PelkAnalytics::startPurchase(const std::string& productId, int32_t quantity, const PelkUtils::Json& fields)
+{
+    PELK_DEBUG(analytics::kStartingPurchaseFacadeLog, productId.c_str(), quantity);
+    Manager().startPurchase(productId, quantity, fields);
+}
+
+void PelkAnalytics::startPurchaseJson(const std::string& productId, int32_t quantity,
+                                      const std::optional<std::string>& json)
+{
+    startPurchase(productId, quantity, PelkAnalyticsUtils::parseAnalyticsMapFromJSON(json));
+}
+
+void PelkAnalytics::finishPurchase(const std::string& result, const std::string& transactionId,
+                                   const PelkUtils::Json& fields)
+{
+    Manager().finishPurchase(result, transactionId, fields);
+}
+
+void PelkAnalytics::finishPurchaseJson(const std::string& result, const std::string& transactionId,
+                                       const std::optional<std::string>& json)
+{
+    finishPurchase(result, transactionId, PelkAnalyticsUtils::parseAnalyticsMapFromJSON(json));
+}
+
+void PelkAnalytics::finishPurchaseWithProductId(const std::string& result, const std::string& productId,
+                                                const std::optional<std::string>& receipt,
+                                                const PelkUtils::Json& fields)
+{
+    Manager().finishPurchaseWithProductId(result, productId, receipt, fields);
+}
+
+void PelkAnalytics::finishPurchaseWithProductIdJson(const std::string& result, const std::string& productId,
+                                                    const std::optional<std::string>& receipt,
+                                                    const std::optional<std::string>& json)
+{
+    finishPurchaseWithProductId(result, productId, receipt, PelkAnalyticsUtils::parseAnalyticsMapFromJSON(json));
+}
+
 void PelkAnalytics::gameUserUpdate(const PelkUtils::Json& fields)
 {
     Manager().gameUserUpdate(fields);

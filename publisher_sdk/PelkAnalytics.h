@@ -31,6 +31,21 @@ public:
     bool getAutoBoolProperty(const std::string& name);
     std::optional<std::string> getAutoStringProperty(const std::string& name);
     std::optional<std::string> getAutoUTCProperty(const std::string& name);
+    // Purchases: the JSON forms parse the fields first (text that is no JSON object is no fields).
+    void trackPurchase(const std::string& productId);
+    void trackPurchase(const std::string& productId, int32_t quantity);
+    void trackPurchase(const std::string& productId, int32_t quantity, const PelkUtils::Json& fields);
+    void trackPurchaseJson(const std::string& productId, int32_t quantity, const std::optional<std::string>& json);
+    void startPurchase(const std::string& productId, int32_t quantity, const PelkUtils::Json& fields);
+    void startPurchaseJson(const std::string& productId, int32_t quantity, const std::optional<std::string>& json);
+    void finishPurchase(const std::string& result, const std::string& transactionId, const PelkUtils::Json& fields);
+    void finishPurchaseJson(const std::string& result, const std::string& transactionId,
+                            const std::optional<std::string>& json);
+    void finishPurchaseWithProductId(const std::string& result, const std::string& productId,
+                                     const std::optional<std::string>& receipt, const PelkUtils::Json& fields);
+    void finishPurchaseWithProductIdJson(const std::string& result, const std::string& productId,
+                                         const std::optional<std::string>& receipt,
+                                         const std::optional<std::string>& json);
     void gameUserUpdate(const PelkUtils::Json& fields);
     // The plain parser: text that is no JSON object updates nothing.
     void gameUserUpdateJSON(const std::optional<std::string>& json);

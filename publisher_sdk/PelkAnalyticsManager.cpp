@@ -165,6 +165,8 @@ PelkAnalyticsManager::PelkAnalyticsManager()
 {
 }
 
+// The payment queue holds its observer weakly: it is told nothing once the manager has gone, and the queue (which
+// may already be gone at the process's end) is not asked.
 PelkAnalyticsManager::~PelkAnalyticsManager() = default;
 
 double PelkAnalyticsManager::now() const
@@ -277,6 +279,7 @@ void PelkAnalyticsManager::start()
     else
         PELK_DEBUG("%s", kAttributionRemoteOffLog);
     m_Initialized.store(true);
+    ioskit::StoreKit::Shared().AddTransactionObserver(m_PaymentQueueObserver);
     if (m_FirstRun && autoAnalyticsAllEnabled())
     {
         Json fields = Json::object();

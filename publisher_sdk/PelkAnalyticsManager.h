@@ -13,6 +13,7 @@
 #include "publisher_sdk/packages/MessagingResources.h"
 
 #include "kits/ios/RunLoop.h"
+#include "kits/ios/StoreKit.h"
 
 #include <atomic>
 #include <cstdint>
@@ -108,6 +109,33 @@ public:
     void updatePanelClosesEvent(const std::optional<PelkUtils::Json>& payload);
     void sendPanelClosesEvent();
 
+    // Purchases, reported from the game's thread through the facade. A quantity gives one event per unit, at most
+    // kMaxEventsPerPurchase (a warning says so beyond it); a quantity below 1 gives none and spends nothing.
+    static constexpr int64_t kMaxEventsPerPurchase = 100;
+    // A store receipt above this size is not sent (its read stops there).
+    static constexpr size_t kMaxStoreReceiptBytes = 1u << 20;
+    void startPurchase(const std::string& productId, int32_t quantity, const PelkUtils::Json& gameFields);
+    void finishPurchase(const std::string& result, const std::string& transactionId,
+                        const PelkUtils::Json& gameFields);
+    void finishPurchaseWithProductId(const std::string& result, const std::string& productId,
+                                     const std::optional<std::string>& receipt, const PelkUtils::Json& gameFields);
+    void trackPurchase(const std::string& productId, int32_t quantity, const PelkUtils::Json& gameFields);
+    void iapTransaction(const std::string& productId, const std::optional<std::string>& transactionId,
+                        int64_t quantity, const PelkUtils::Json& gameFields, bool fireWhenEmpty,
+                        const std::optional<std::string>& receipt);
+    void addIAPEvent(const std::string& productId, const std::optional<std::string>& transactionId, double price,
+                     const PelkUtils::Json& gameFields, int64_t quantity, const std::string& collection,
+                     const std::optional<std::string>& receipt);
+    void iapFail(const PelkUtils::Json& reason, const PelkUtils::Json& transactionId,
+                 const PelkUtils::Json& gameFields);
+    std::string iapFailReason(const ioskit::PaymentTransaction& transaction) const;
+    std::optional<ioskit::PaymentTransaction> findTransaction(const std::optional<std::string>& transactionId) const;
+    void clearIapTrackers();
+    // The default payment queue's observer (main queue), registered by start.
+    void paymentQueueUpdatedTransactions(const std::vector<ioskit::PaymentTransaction>& transactions);
+    void paymentQueueRemovedTransactions(const std::vector<ioskit::PaymentTransaction>& transactions);
+    void paymentQueueUpdatedDownloads() {}
+
     // The facade's marketing operations; the resource reads answer the default while the marketing back end is off
     // or has no such resource.
     void gameUserUpdate(const PelkUtils::Json& fields);
@@ -153,6 +181,23 @@ private:
         PelkAnalyticsManager& manager;
     };
 
+    // The payment queue's observer: forwards to the manager while it lives (the queue holds it weakly).
+    struct PaymentQueueObserver final : ioskit::PaymentTransactionObserver
+    {
+        explicit PaymentQueueObserver(PelkAnalyticsManager& manager) : manager(manager) {}
+        void UpdatedTransactions(const std::vector<ioskit::PaymentTransaction>& transactions) override
+        {
+            manager.paymentQueueUpdatedTransactions(transactions);
+        }
+        void RemovedTransactions(const std::vector<ioskit::PaymentTransaction>& transactions) override
+        {
+            manager.paymentQueueRemovedTransactions(transactions);
+        }
+        void UpdatedDownloads() override { manager.paymentQueueUpdatedDownloads(); }
+        PelkAnalyticsManager& manager;
+    };
+
+    void recordFailedTransactions(const std::vector<ioskit::PaymentTransaction>& transactions);
     void buildPropertyLogicBlocks();
     double now() const;
     // The marketing back end's resource, or none with the warning line that says why.
@@ -191,6 +236,7 @@ private:
     AttributionListener m_AttributionListener{*this};
     std::shared_ptr<EventsBackend> m_TestEventsClient;
     std::function<std::optional<std::string>()> m_SiteVisitorIdSource;
+    std::shared_ptr<PaymentQueueObserver> m_PaymentQueueObserver = std::make_shared<PaymentQueueObserver>(*this);
     std::once_flag m_ProducersOnce;
     // The game's thread reads the mode, the filter, the property lists and the common properties.
     mutable std::recursive_mutex m_Lock;

@@ -127,4 +127,53 @@ inline constexpr char kSetCommonJsonLog[] = "set common props from JSON: %s";
 inline constexpr char kAddingCommonBlockLog[] = "adding common props block";
 inline constexpr char kNoMessagingLog[] = "The marketing-messages back end is missing or disabled";
 inline constexpr char kResourceNotFoundLog[] = "getResource: resource not found: %s";
+// Purchases: the store keys of an attempt, the collections, the result codes and the log lines.
+inline constexpr char kIapId[] = "iap_id";
+inline constexpr char kFailReason[] = "fail_reason";
+inline constexpr char kReceiptId[] = "receipt_id";
+inline constexpr char kIapAttempts[] = "iap_attempts";
+inline constexpr char kIapTransactions[] = "iap_transactions";
+inline constexpr char kIapFails[] = "iap_fails";
+inline constexpr char kPurchaseSuccess[] = "SUCCESS";
+inline constexpr char kPurchaseFail[] = "FAIL";
+inline constexpr char kPurchaseReceiptFail[] = "RECEIPT_FAIL";
+inline constexpr char kNoConnection[] = "no_connection";
+inline constexpr char kTrackingPurchaseFacadeLog[] = "Tracking purchase: %s [quantity: %d]";
+inline constexpr char kStartingPurchaseFacadeLog[] = "Starting purchase: %s [quantity: %d]";
+inline constexpr char kStartingPurchaseLog[] = "starting purchase for sku: %s qty:%d";
+inline constexpr char kStartBeforeFinishLog[] =
+    "startPurchase: invoked before active transaction finished. iap_ids may mismatch.";
+inline constexpr char kStartStepLog[] = "IAP FLOW STEP: startPurchase(): %s";
+inline constexpr char kFinishStepLog[] = "IAP FLOW Step: finishPurchase(): %s";
+inline constexpr char kFinishRawStepLog[] = "IAP FLOW Step: finishPurchase(): Raw: %s";
+inline constexpr char kFailWithoutIdLog[] =
+    "finishPurchase: iap fail with no transaction ID. Last failed id: %s reason: %s";
+inline constexpr char kCheckedQueueLog[] = "finishPurchase: iap cheked payment queue for failed id: %s reason: %s";
+inline constexpr char kNoFailedTransactionLog[] =
+    "finishPurchase: no failed transaction found. Be sure to not finishTransaction before calling finishPurchase";
+inline constexpr char kFindingTransactionLog[] = "finding transaction: %s";
+inline constexpr char kNotInQueueLog[] = "finishPurchase: transaction %s not found in queue. Be sure to invoke "
+                                         "finishPurchase before finishing the transaction";
+inline constexpr char kRestoredLog[] =
+    "finishPurchase: transaction %s is being restored. No IAP events tracked for restored transactions.";
+inline constexpr char kStillPurchasingLog[] = "finishPurchase: transaction %s still in purchasing state. Only invoke "
+                                              "finishPurchase after the transaction is complete";
+inline constexpr char kSuccessUnpurchasedLog[] = "finishPurchase: invoked with PELK_PURCHASE_SUCCESS for an "
+                                                 "unpurchased transaction. transactionId: %s transactionState: %li";
+inline constexpr char kFailNotFailedLog[] = "finishPurchase: invoked with PELK_PURCHASE_FAIL for transaction that "
+                                            "did not fail. transactionId: %s transactionState: %li";
+inline constexpr char kUnknownResultLog[] = "finishPurchase: unrecognized purchaseCode %s for transaction %s";
+inline constexpr char kUnknownRawResultLog[] =
+    "finishPurchase: unrecognized purchaseCode %s for product %s: finishPurchaseResult should be one of SUCCESS, "
+    "FAIL, or RECEIPT_FAIL";
+inline constexpr char kTrackDeprecatedLog[] = "trackPurchase has been deprecated. Please use finishPurchase in instead.";
+inline constexpr char kTrackingPurchaseLog[] = "tracking analytics purchase for sku:%s qty:%d";
+inline constexpr char kNoGameFieldsLog[] =
+    "trackPurchase: no game fields were given: without them no purchase events are tracked";
+inline constexpr char kProductNotFoundLog[] = "addIAPEvent: product not found: %s";
+inline constexpr char kCompletedLog[] = "IAP FLOW Step: completed: %s";
+inline constexpr char kFailCompletedLog[] = "IAP FLOW Step: completed: %s: %s";
+inline constexpr char kFoundFailedLog[] = "found failed transaction, record fields for when fail is called";
+inline constexpr char kQuantityLimitLog[] = "addIAPEvent: quantity %lld of %s is above %lld: %lld events are added";
+inline constexpr char kReceiptTooLargeLog[] = "addIAPEvent: the store receipt is larger than %zu bytes and is not sent";
 }

@@ -237,6 +237,26 @@ packages::MessagingRewards PelkMessagingWrapper::rewardsFromProductId(const std:
     return rewards;
 }
 
+void PelkMessagingWrapper::iapEvent(const std::optional<ioskit::PaymentTransaction>& transaction,
+                                    const ioskit::StoreProduct& product, const PelkUtils::Json& fields)
+{
+    if (!initialized())
+        return;
+    PELK_DEBUG(kMessagingValidatedPurchaseLog, product.identifier.c_str());
+    if (!transaction)
+    {
+        PELK_WARN(kMessagingNoTransactionLog, product.identifier.c_str());
+        return;
+    }
+    std::shared_ptr<packages::MessagingClient> client = m_MessagingClient;
+    const packages::MessagingRewards rewards = rewardsFromProductId(product.identifier, fields);
+    const std::string transactionId = transaction->identifier.value_or(std::string());
+    PelkUtils::runSyncOnMainThread([&] {
+        client->recordValidatedPurchase(transactionId, product.identifier, product.price, product.currencyCode,
+                                        transaction->quantity, rewards);
+    });
+}
+
 void PelkMessagingWrapper::iapEventWithRawParameters(const std::string& productId, double localCost,
                                                      const std::string& localCurrency,
                                                      const std::optional<std::string>& receipt,

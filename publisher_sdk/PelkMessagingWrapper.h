@@ -7,6 +7,8 @@
 #include "publisher_sdk/PelkJson.h"
 #include "publisher_sdk/packages/MessagingPackage.h"
 
+#include "kits/ios/StoreKit.h"
+
 #include <memory>
 #include <optional>
 #include <set>
@@ -24,6 +26,9 @@ public:
 
     void addEvent(const std::string& event, const PelkUtils::Json& fields);
     void addRawEvent(const std::string& event, const PelkUtils::Json& fields);
+    // With the store's transaction the purchase is recorded as validated; without one it is not recorded.
+    void iapEvent(const std::optional<ioskit::PaymentTransaction>& transaction, const ioskit::StoreProduct& product,
+                  const PelkUtils::Json& fields);
     void iapEventWithRawParameters(const std::string& productId, double localCost, const std::string& localCurrency,
                                    const std::optional<std::string>& receipt, const PelkUtils::Json& fields);
     void pelkUserUpdate(const PelkUtils::Json& properties);

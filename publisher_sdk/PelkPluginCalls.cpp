@@ -124,6 +124,27 @@ void SetMessagingButtonCallback(const char* objectName, const char* methodName)
     TavixWrapper::SetMessagingButtonCallback(objectName, methodName);
 }
 
+void StartPurchaseEvent(const char* productId, int32_t quantity, const char* fieldsJson)
+{
+    TavixWrapper::StartPurchaseEvent(productId, quantity, fieldsJson);
+}
+
+void FinishPurchaseEvent(const char* resultCode, const char* transactionId, const char* fieldsJson)
+{
+    TavixWrapper::FinishPurchaseEvent(resultCode, transactionId, fieldsJson);
+}
+
+void FinishPurchaseEventWithReceipt(const char* resultCode, const char* productId, const char* receipt,
+                                    const char* fieldsJson)
+{
+    TavixWrapper::FinishPurchaseEventWithReceipt(resultCode, productId, receipt, fieldsJson);
+}
+
+void TrackPurchaseEvent(const char* productId, int32_t quantity, const char* fieldsJson)
+{
+    TavixWrapper::TrackPurchaseEvent(productId, quantity, fieldsJson);
+}
+
 int32_t CheckInternetConnection()
 {
     return pelk::CheckInternetConnection() ? 1 : 0;

@@ -17,6 +17,7 @@
 //   AddAnalyticsEvent ... SetMessagingButtonCallback: the analytics facade's events, filters, game-user update,
 //   common properties, deferred start, automatic properties (texts as heap copies; the properties' JSON is the
 //   empty text, never null), marketing resources and the in-app button callback.
+//   StartPurchaseEvent ... TrackPurchaseEvent: the game's purchase reports for the purchase analytics.
 #define PELK_PLUGIN_CALLS(X)                                                                                          \
     X(CheckInternetConnection, "_CheckInternetConnection", bool())                                                   \
     X(SetEventListener, "_SetEventListener", void(ravlex::String*, ravlex::String*))                                   \
@@ -49,7 +50,12 @@
     X(GetResourceAsInt, "_GetResourceAsInt", int32_t(ravlex::String*, ravlex::String*, int32_t))                      \
     X(GetResourceAsFloat, "_GetResourceAsFloat", float(ravlex::String*, ravlex::String*, float))                      \
     X(GetResourceAsBool, "_GetResourceAsBool", bool(ravlex::String*, ravlex::String*, bool))                          \
-    X(SetMessagingButtonCallback, "_SetMessagingButtonCallback", void(ravlex::String*, ravlex::String*))
+    X(SetMessagingButtonCallback, "_SetMessagingButtonCallback", void(ravlex::String*, ravlex::String*))                   \
+    X(StartPurchaseEvent, "_StartPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))                     \
+    X(FinishPurchaseEvent, "_FinishPurchaseEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))           \
+    X(FinishPurchaseEventWithReceipt, "_FinishPurchaseEventWithReceipt",                                              \
+      void(ravlex::String*, ravlex::String*, ravlex::String*, ravlex::String*))                                       \
+    X(TrackPurchaseEvent, "_TrackPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))
 
 namespace pelk
 {

@@ -334,6 +334,9 @@ struct JoinedText {
     TEXT(kCheckingGuestLog, "API: checking for guest", Log)                                                            \
     TEXT(kGettingUserIdLog, "API: getting user id", Log)                                                               \
     TEXT(kGettingAuthTokenLog, "API: getting game auth token", Log)                                                    \
+    TEXT(kStartPurchaseLog, "API: mobile start purchase productID: %s  qty: %d", Log)                                 \
+    TEXT(kFinishPurchaseLog, "API: mobile finish purchase: %s  result: %s", Log)                                       \
+    TEXT(kTrackPurchaseLog, "API: mobile track purchase productID: %s  qty: %d", Log)                                 \
     /* The guest's default images on the publisher's content host */                                                   \
     TEXT(kGuestAvatarSetting, "sdk.guest_avatar_url", Setting)                                                         \
     TEXT(kGuestAvatarAddress, "https://content.pelladrome.invalid/images/guest_avatar.png", Address)                   \
@@ -392,6 +395,9 @@ struct JoinedText {
     TEXT(kMessagingRawEventLog, "PelkMessagingWrapper: raw event %s", Log)                                             \
     TEXT(kMessagingJsonErrorLog, "error creating json for event: %s: %s", Log)                                         \
     TEXT(kMessagingRawPurchaseLog, "PelkMessagingWrapper: raw purchase of %s", Log)                                    \
+    TEXT(kMessagingValidatedPurchaseLog, "PelkMessagingWrapper: purchase of %s", Log)                                  \
+    TEXT(kMessagingNoTransactionLog,                                                                                   \
+         "PelkMessagingWrapper: the transaction was not found: the purchase of %s is not recorded", Log)               \
     TEXT(kMessagingNoReceiptLog,                                                                                       \
          "Nil or empty receipt included with raw IAP Event. IAP Validation will not occur", Log)                       \
     TEXT(kMessagingUserUpdateLog, "PelkMessagingWrapper: user update %s", Log)                                         \

@@ -261,6 +261,45 @@ void SubmitStat(const char* name, int64_t value)
         PelkStatServices().submit(text, value);
 }
 
+namespace
+{
+std::string Text(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+std::optional<std::string> OptionalText(const char* text)
+{
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+}
+
+void StartPurchaseEvent(const char* productId, int32_t quantity, const char* fieldsJson)
+{
+    PELK_WRAPPER_DEBUG(kStartPurchaseLog, Text(productId).c_str(), quantity);
+    PelkAnalytics::shared().startPurchaseJson(Text(productId), quantity, OptionalText(fieldsJson));
+}
+
+void FinishPurchaseEvent(const char* resultCode, const char* transactionId, const char* fieldsJson)
+{
+    PELK_WRAPPER_DEBUG(kFinishPurchaseLog, Text(transactionId).c_str(), Text(resultCode).c_str());
+    PelkAnalytics::shared().finishPurchaseJson(Text(resultCode), Text(transactionId), OptionalText(fieldsJson));
+}
+
+void FinishPurchaseEventWithReceipt(const char* resultCode, const char* productId, const char* receipt,
+                                    const char* fieldsJson)
+{
+    PELK_WRAPPER_DEBUG(kFinishPurchaseLog, Text(productId).c_str(), Text(resultCode).c_str());
+    PelkAnalytics::shared().finishPurchaseWithProductIdJson(Text(resultCode), Text(productId), OptionalText(receipt),
+                                                            OptionalText(fieldsJson));
+}
+
+void TrackPurchaseEvent(const char* productId, int32_t quantity, const char* fieldsJson)
+{
+    PELK_WRAPPER_DEBUG(kTrackPurchaseLog, Text(productId).c_str(), quantity);
+    PelkAnalytics::shared().trackPurchaseJson(Text(productId), quantity, OptionalText(fieldsJson));
+}
+
 TavixPortalFlags portalFlags()
 {
     return s_State.flags;

@@ -62,6 +62,12 @@ char* GetGameAuthToken();
 void SetCharacterToken(const char* token);
 // The statistic's whole value goes to the statistics service; a null name is the empty text.
 void SubmitStat(const char* name, int64_t value);
+// The purchase reports: a line each, then analytics with the fields' JSON (null texts are empty).
+void StartPurchaseEvent(const char* productId, int32_t quantity, const char* fieldsJson);
+void FinishPurchaseEvent(const char* resultCode, const char* transactionId, const char* fieldsJson);
+void FinishPurchaseEventWithReceipt(const char* resultCode, const char* productId, const char* receipt,
+                                    const char* fieldsJson);
+void TrackPurchaseEvent(const char* productId, int32_t quantity, const char* fieldsJson);
 
 // What the tests read of the wrapper's state.
 TavixPortalFlags portalFlags();

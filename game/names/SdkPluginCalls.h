@@ -37,7 +37,12 @@
     X(GetResourceAsInt, "_GetResourceAsInt", int32_t(ravlex::String*, ravlex::String*, int32_t))                      \
     X(GetResourceAsFloat, "_GetResourceAsFloat", float(ravlex::String*, ravlex::String*, float))                      \
     X(GetResourceAsBool, "_GetResourceAsBool", bool(ravlex::String*, ravlex::String*, bool))                          \
-    X(SetMessagingButtonCallback, "_SetMessagingButtonCallback", void(ravlex::String*, ravlex::String*))
+    X(SetMessagingButtonCallback, "_SetMessagingButtonCallback", void(ravlex::String*, ravlex::String*))              \
+    X(StartPurchaseEvent, "_StartPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))                     \
+    X(FinishPurchaseEvent, "_FinishPurchaseEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))           \
+    X(FinishPurchaseEventWithReceipt, "_FinishPurchaseEventWithReceipt",                                              \
+      void(ravlex::String*, ravlex::String*, ravlex::String*, ravlex::String*))                                       \
+    X(TrackPurchaseEvent, "_TrackPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))
 
 // The settings record _Initialize takes by address, X(kind, name) in the order the native side lays it out: kinds
 // Text, Int32 and Flag. Script code declares the record with RAVLEX_PLUGIN_RECORD(PelkTavixSettingsRecord,
@@ -81,10 +86,5 @@
     X(SetButtonX, "_SetButtonX", void(int32_t))                                                                       \
     X(SetButtonY, "_SetButtonY", void(int32_t))                                                                       \
     X(SetButtonSize, "_SetButtonSize", void(int32_t))                                                                 \
-    X(RenderButtonImage, "_RenderButtonImage", ravlex::String*())                                                     \
-    X(StartPurchaseEvent, "_StartPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))                     \
-    X(FinishPurchaseEvent, "_FinishPurchaseEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))           \
-    X(FinishPurchaseEventWithReceipt, "_FinishPurchaseEventWithReceipt",                                              \
-      void(ravlex::String*, ravlex::String*, ravlex::String*, ravlex::String*))                                       \
-    X(TrackPurchaseEvent, "_TrackPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))
+    X(RenderButtonImage, "_RenderButtonImage", ravlex::String*())
 // ---- The script facade's other entry points (end) ----

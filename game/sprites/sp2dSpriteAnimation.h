@@ -60,7 +60,8 @@ struct sp2dClipRecord : ravlex::Object {
     void CopyClipFrom(sp2dClipRecord* source);
     void ResetClip();
     bool IsEmptyClip();
-    sp2dFrameRecord* FrameAt(int32_t index);
+    // Never inlined: an index past the frames raises here, and the trace names this method, as a script's does.
+    [[gnu::noinline]] sp2dFrameRecord* FrameAt(int32_t index);
     // Frames in the list; 0 without one.
     int32_t FrameCount() { return frameList != nullptr ? frameList->Length() : 0; }
 };

@@ -233,7 +233,7 @@ void GfxDeviceMetal::SetRenderTargets(int32_t count, RenderSurfaceBase* const* c
     targets.colorCount = colorCount;
     targets.mipLevel = mipLevel;
     targets.cubeFace = std::clamp(face, 0, 5);
-    if (std::memcmp(&targets, &context.active, sizeof(targets)) == 0)
+    if (targets == context.active)
         return;
     ++frameStats.renderTargetChanges;
     InvalidateState();

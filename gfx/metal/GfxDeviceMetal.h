@@ -45,6 +45,9 @@ struct MetalRenderTargetSet
     int32_t colorCount = 0;
     int32_t mipLevel = 0;
     int32_t cubeFace = 0; // 0..5
+
+    // Field by field: the set's tail padding holds whatever the stack held, so its bytes never compare.
+    bool operator==(const MetalRenderTargetSet&) const = default;
 };
 
 enum MetalPassState : int32_t

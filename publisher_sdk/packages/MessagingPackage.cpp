@@ -134,6 +134,19 @@ void MessagingClient::recordUnvalidatedPurchase(const MessagingRewards& rewards,
              {"rewards", rewards.toJson()}});
 }
 
+void MessagingClient::recordValidatedPurchase(const std::string& transactionId, const std::string& productId,
+                                              double localCost, const std::string& currency, int64_t quantity,
+                                              const MessagingRewards& rewards)
+{
+    enqueue({{"purchase", productId},
+             {"validated", true},
+             {"transaction", transactionId},
+             {"local_cost", localCost},
+             {"local_currency", currency},
+             {"quantity", quantity},
+             {"rewards", rewards.toJson()}});
+}
+
 void MessagingClient::updateUserProperties(const nlohmann::ordered_json& properties)
 {
     enqueue({{"user_update", properties}});

@@ -67,6 +67,9 @@ public:
     // Queued; an event that triggers in-app messages calls the button callback with each message's action, on the
     // client's thread, in the document's order.
     void sendEvent(const std::string& name, const nlohmann::ordered_json& payload);
+    // A purchase the store's transaction vouches for: the package validates it by the transaction.
+    void recordValidatedPurchase(const std::string& transactionId, const std::string& productId, double localCost,
+                                 const std::string& currency, int64_t quantity, const MessagingRewards& rewards);
     void recordUnvalidatedPurchase(const MessagingRewards& rewards, double localCost, const std::string& currency,
                                    const std::string& productId, int64_t quantity);
     void updateUserProperties(const nlohmann::ordered_json& properties);

@@ -904,3 +904,484 @@ TEST_F(PelkAnalyticsBackEndsTest, ResourceReadsGameUserUpdatesAndTheButtonReachT
     EXPECT_EQ(actions, (std::vector<std::pair<std::string, bool>>{{"open_shop", true}}));
 }
 }
+
+namespace
+{
+using ioskit::PaymentTransaction;
+using ioskit::PaymentTransactionState;
+
+// Purchase reports against the store stand-in: its products, its queue, its receipt.
+class PelkAnalyticsPurchasesTest : public PelkAnalyticsBackEndsTest
+{
+protected:
+    void SetUp() override
+    {
+        PelkAnalyticsBackEndsTest::SetUp();
+        pelk::setDebug(true);
+        ioskit::StoreConfiguration store;
+        store.products = {{"com.game.t5_gems", 5.49, "EUR"}, {"com.game.t12", 12.99, "GBP"}};
+        store.transactions = {
+            Transaction("tx-1", "com.game.t5_gems", 2, PaymentTransactionState::Purchased),
+            Transaction("tx-2", "com.game.t12", 1, PaymentTransactionState::Failed, 2),
+            Transaction("tx-3", "com.game.t12", 1, PaymentTransactionState::Purchasing),
+            Transaction("tx-4", "com.game.t12", 1, PaymentTransactionState::Restored),
+            Transaction("tx-5", "com.game.t12", 1, PaymentTransactionState::Failed, 0),
+            Transaction("tx-6", "com.game.t99", 1, PaymentTransactionState::Purchased),
+        };
+        store.transactions[1].receiptFailureReason = "bad_signature";
+        ioskit::StoreKit::Shared().Configure(store);
+    }
+
+    void TearDown() override
+    {
+        Settle();
+        ioskit::StoreKit::Shared().Reset();
+        PelkAnalyticsBackEndsTest::TearDown();
+    }
+
+    static PaymentTransaction Transaction(const char* id, const char* product, int64_t quantity,
+                                          PaymentTransactionState state, std::optional<long> code = std::nullopt)
+    {
+        PaymentTransaction transaction;
+        if (id != nullptr)
+            transaction.identifier = id;
+        transaction.productIdentifier = product;
+        transaction.quantity = quantity;
+        transaction.state = state;
+        if (code)
+            transaction.error = ioskit::StoreError{ioskit::kStoreKitErrorDomain, *code};
+        return transaction;
+    }
+
+    // Lets the product lookups answer and their events be processed: the clock stands meanwhile.
+    static void Settle()
+    {
+        ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+        for (int i = 0; i < 3; ++i)
+        {
+            loop.RunUntil(loop.Now() + 0.001);
+            pelk::PelkUtils::waitForCoreDataThread();
+        }
+    }
+
+    // A launch whose payment-queue observer has heard of the queue, before any attempt.
+    PelkAnalyticsManager& Start(const Json& settings)
+    {
+        PelkAnalyticsManager& manager = Launch(settings);
+        Settle();
+        return manager;
+    }
+
+    static double Spent()
+    {
+        const std::optional<ioskit::Value> stored = Store().objectForKey("total_spent_in_usd");
+        return stored ? stored->DoubleValue() : 0.0;
+    }
+
+    // Each event has an id of its own; the rest of one unit's event is the same as the next one's.
+    static Json WithoutEventId(Json event)
+    {
+        event.erase("device_event_id");
+        return event;
+    }
+
+    static std::optional<std::string> Attempt() { return Store().stringForKey("iap_id"); }
+
+    // The attribution package's sales, in order.
+    static std::vector<pelk::packages::PackageJson> Sales()
+    {
+        std::vector<pelk::packages::PackageJson> sales;
+        for (const pelk::packages::PackageJson& entry : pelk::packages::AttributionPackage::shared().journal())
+            if (entry["token"] == "tok-sale")
+                sales.push_back(entry);
+        return sales;
+    }
+
+    static int64_t Purchases() { return Store().integerForKey("num_purchases"); }
+
+    size_t CountOf(const char* collection) { return backend->Of(collection).size(); }
+};
+
+TEST_F(PelkAnalyticsPurchasesTest, AnAttemptStoresANewIdAndCarriesTheTierAndTheStoresPrice)
+{
+    PelkAnalyticsManager& manager = Start(BackEndSettings());
+    manager.startPurchase("com.game.t5_gems", 2, Json{{"shop", "main"}});
+    Settle();
+    const std::optional<std::string> first = Attempt();
+    ASSERT_TRUE(first);
+    std::vector<Recorded> attempts = backend->Of("iap_attempts");
+    ASSERT_EQ(attempts.size(), 2u);
+    EXPECT_EQ(WithoutEventId(attempts[0].event), WithoutEventId(attempts[1].event));
+    const Json& event = attempts[0].event;
+    EXPECT_DOUBLE_EQ(event["usd_cost"].get<double>(), 4.99);
+    EXPECT_EQ(event["product_id"], "com.game.t5_gems");
+    EXPECT_EQ(event["iap_id"], *first);
+    EXPECT_TRUE(event["receipt_id"].is_null());
+    EXPECT_DOUBLE_EQ(event["local_currency_cost"].get<double>(), 5.49);
+    EXPECT_EQ(event["local_currency_type"], "EUR");
+    EXPECT_EQ(event["shop"], "main");
+    EXPECT_TRUE(Logged("starting purchase for sku: com.game.t5_gems qty:2"));
+    EXPECT_FALSE(Logged("startPurchase: invoked before active transaction finished"));
+
+    // A second start without a finish warns and replaces the id; its event carries the new one.
+    manager.startPurchase("com.game.t12", 1, Json::object());
+    Settle();
+    const std::optional<std::string> second = Attempt();
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
+    EXPECT_TRUE(Logged("startPurchase: invoked before active transaction finished. iap_ids may mismatch."));
+    attempts = backend->Of("iap_attempts");
+    ASSERT_EQ(attempts.size(), 3u);
+    EXPECT_EQ(attempts[2].event["iap_id"], *second);
+    EXPECT_DOUBLE_EQ(attempts[2].event["usd_cost"].get<double>(), 11.99);
+    EXPECT_EQ(attempts[2].event["local_currency_type"], "GBP");
+}
+
+TEST_F(PelkAnalyticsPurchasesTest, NoAttemptInDisableAllOrBeforeStart)
+{
+    PelkAnalyticsManager::resetForTesting();
+    PelkAnalyticsManager& early = PelkAnalyticsManager::sharedManager();
+    early.setEventsClientForTesting(backend);
+    early.startPurchase("com.game.t12", 1, Json::object());
+    Settle();
+    EXPECT_FALSE(Attempt());
+    PelkAnalyticsManager& disabled = Start(Settings("DISABLE_ALL"));
+    disabled.startPurchase("com.game.t12", 1, Json::object());
+    Settle();
+    EXPECT_FALSE(Attempt());
+    EXPECT_EQ(CountOf("iap_attempts"), 0u);
+}
+
+TEST_F(PelkAnalyticsPurchasesTest, FinishByTransaction)
+{
+    struct Case
+    {
+        const char* result;
+        const char* transaction;
+        size_t transactions;
+        size_t fails;
+        const char* warning;
+        const char* reason;
+    } cases[] = {
+        {"SUCCESS", "tx-2", 0, 0,
+         "finishPurchase: invoked with PELK_PURCHASE_SUCCESS for an unpurchased transaction. transactionId: tx-2 "
+         "transactionState: 2", nullptr},
+        {"FAIL", "tx-1", 0, 0,
+         "finishPurchase: invoked with PELK_PURCHASE_FAIL for transaction that did not fail. transactionId: tx-1 "
+         "transactionState: 1", nullptr},
+        {"SUCCESS", "tx-3", 0, 0,
+         "finishPurchase: transaction tx-3 still in purchasing state. Only invoke finishPurchase after the transaction "
+         "is complete", nullptr},
+        {"FAIL", "tx-4", 0, 0,
+         "finishPurchase: transaction tx-4 is being restored. No IAP events tracked for restored transactions.",
+         nullptr},
+        {"SUCCESS", "tx-9", 0, 0,
+         "finishPurchase: transaction tx-9 not found in queue. Be sure to invoke finishPurchase before finishing the "
+         "transaction", nullptr},
+        {"REFUND", "tx-1", 0, 0, "finishPurchase: unrecognized purchaseCode REFUND for transaction tx-1", nullptr},
+        {"FAIL", "tx-2", 0, 1, nullptr, "SKErrorPaymentCancelled"},
+        // An error code 0 while offline (the stand-in's network is never reachable here).
+        {"FAIL", "tx-5", 0, 1, nullptr, "no_connection"},
+        {"RECEIPT_FAIL", "tx-2", 0, 1, nullptr, "bad_signature"},
+        {"RECEIPT_FAIL", "tx-1", 0, 1, nullptr, nullptr},
+        {"RECEIPT_FAIL", "tx-9", 0, 1, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.result) + " " + c.transaction);
+        Store().clearAll();
+        backend->events.clear();
+        PelkAnalyticsManager& manager = Start(BackEndSettings());
+        manager.startPurchase("com.game.t12", 1, Json::object());
+        Settle();
+        const std::optional<std::string> attempt = Attempt();
+        ASSERT_TRUE(attempt);
+        ClearLog();
+        manager.finishPurchase(c.result, c.transaction, Json{{"shop", "side"}});
+        Settle();
+        EXPECT_EQ(CountOf("iap_transactions"), c.transactions);
+        ASSERT_EQ(CountOf("iap_fails"), c.fails);
+        if (c.warning != nullptr)
+        {
+            EXPECT_TRUE(Logged(c.warning));
+            EXPECT_EQ(Attempt(), attempt);
+        }
+        if (c.fails == 1)
+        {
+            const Json fail = backend->Of("iap_fails")[0].event;
+            EXPECT_EQ(fail["fail_reason"], c.reason != nullptr ? Json(c.reason) : Json(nullptr));
+            EXPECT_EQ(fail["receipt_id"], c.transaction);
+            EXPECT_EQ(fail["iap_id"], *attempt);
+            EXPECT_EQ(fail["shop"], "side");
+            EXPECT_FALSE(Attempt());
+        }
+    }
+}
+
+TEST_F(PelkAnalyticsPurchasesTest, ASuccessfulTransactionGrowsTheTotalsAndAddsAnEventPerUnit)
+{
+    PelkAnalyticsManager& manager = Start(BackEndSettings());
+    Store().setObject(ioskit::Value::Double(1.5), "total_spent_in_usd");
+    Store().setInteger(3, "num_purchases");
+    manager.startPurchase("com.game.t5_gems", 2, Json::object());
+    Settle();
+    const std::optional<std::string> attempt = Attempt();
+    ASSERT_TRUE(attempt);
+    manager.finishPurchase("SUCCESS", "tx-1", Json{{"shop", "main"}});
+    Settle();
+    EXPECT_DOUBLE_EQ(Spent(), 1.5 + 2 * 4.99);
+    EXPECT_EQ(Purchases(), 4);
+    EXPECT_FALSE(Attempt());
+    const std::vector<Recorded> transactions = backend->Of("iap_transactions");
+    ASSERT_EQ(transactions.size(), 2u);
+    EXPECT_EQ(WithoutEventId(transactions[0].event), WithoutEventId(transactions[1].event));
+    EXPECT_EQ(transactions[0].event["receipt_id"], "tx-1");
+    EXPECT_EQ(transactions[0].event["iap_id"], *attempt);
+    EXPECT_EQ(transactions[0].event["product_id"], "com.game.t5_gems");
+    EXPECT_EQ(transactions[0].event["shop"], "main");
+    // The events that follow carry the new totals as automatic properties.
+    manager.addEvent(Json::object(), "fight_end");
+    Settle();
+    const Json after = backend->Of("fight_end").at(0).event;
+    EXPECT_DOUBLE_EQ(after["total_spent_in_usd"].get<double>(), 1.5 + 2 * 4.99);
+    EXPECT_EQ(after["num_purchases"], 4);
+    EXPECT_TRUE(Logged("IAP FLOW Step: completed: iap_transactions"));
+}
+
+TEST_F(PelkAnalyticsPurchasesTest, AFailWithoutIdReportsWhatTheObserverRecordedOrTheQueuesLastFailure)
+{
+    PelkAnalyticsManager& manager = Start(BackEndSettings());
+    // Before an attempt the observer records nothing.
+    manager.paymentQueueUpdatedTransactions({Transaction("tx-8", "com.game.t12", 1, PaymentTransactionState::Failed, 3)});
+    EXPECT_FALSE(Store().stringForKey("fail_reason"));
+    manager.startPurchase("com.game.t12", 1, Json::object());
+    manager.paymentQueueUpdatedTransactions(
+        {Transaction("tx-1", "com.game.t5_gems", 2, PaymentTransactionState::Purchased),
+         Transaction("tx-7", "com.game.t12", 1, PaymentTransactionState::Failed, 2)});
+    EXPECT_EQ(Store().stringForKey("fail_reason"), "SKErrorPaymentCancelled");
+    EXPECT_EQ(Store().stringForKey("receipt_id"), "tx-7");
+    manager.finishPurchase("FAIL", "", Json::object());
+    Settle();
+    std::vector<Recorded> fails = backend->Of("iap_fails");
+    ASSERT_EQ(fails.size(), 1u);
+    EXPECT_EQ(fails[0].event["fail_reason"], "SKErrorPaymentCancelled");
+    EXPECT_EQ(fails[0].event["receipt_id"], "tx-7");
+    EXPECT_FALSE(Store().stringForKey("fail_reason"));
+    EXPECT_FALSE(Store().stringForKey("receipt_id"));
+
+    // With nothing recorded, the queue's last failed transaction: tx-5, offline with code 0.
+    manager.startPurchase("com.game.t12", 1, Json::object());
+    manager.finishPurchase("FAIL", "", Json::object());
+    Settle();
+    fails = backend->Of("iap_fails");
+    ASSERT_EQ(fails.size(), 2u);
+    EXPECT_EQ(fails[1].event["fail_reason"], "no_connection");
+    EXPECT_EQ(fails[1].event["receipt_id"], "tx-5");
+    EXPECT_TRUE(Logged("finishPurchase: iap cheked payment queue for failed id: tx-5 reason: no_connection"));
+
+    // A failed queue transaction without an identifier leaves no id: a warning instead of a report.
+    ioskit::StoreConfiguration anonymous;
+    anonymous.transactions = {Transaction(nullptr, "com.game.t12", 1, PaymentTransactionState::Failed, 1)};
+    ioskit::StoreKit::Shared().Configure(anonymous);
+    manager.finishPurchase("FAIL", "", Json::object());
+    Settle();
+    EXPECT_EQ(CountOf("iap_fails"), 2u);
+    EXPECT_TRUE(Logged("finishPurchase: no failed transaction found. Be sure to not finishTransaction before calling "
+                       "finishPurchase"));
+}
+
+TEST_F(PelkAnalyticsPurchasesTest, FinishByProduct)
+{
+    struct Case
+    {
+        const char* result;
+        size_t transactions;
+        size_t fails;
+        const char* warning;
+    } cases[] = {
+        {"SUCCESS", 1, 0, nullptr},
+        {"FAIL", 0, 1, nullptr},
+        {"RECEIPT_FAIL", 0, 1, nullptr},
+        {"BOGUS", 0, 0,
+         "finishPurchase: unrecognized purchaseCode BOGUS for product com.game.t12: finishPurchaseResult should be "
+         "one of SUCCESS, FAIL, or RECEIPT_FAIL"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        Store().clearAll();
+        backend->events.clear();
+        PelkAnalyticsManager& manager = Start(BackEndSettings());
+        manager.startPurchase("com.game.t12", 3, Json::object());
+        Settle();
+        const std::optional<std::string> attempt = Attempt();
+        ClearLog();
+        manager.finishPurchaseWithProductId(c.result, "com.game.t12", std::string("UkVDRUlQVA=="), Json::object());
+        Settle();
+        ASSERT_EQ(CountOf("iap_transactions"), c.transactions);
+        ASSERT_EQ(CountOf("iap_fails"), c.fails);
+        if (c.transactions == 1)
+        {
+            const Json event = backend->Of("iap_transactions")[0].event;
+            EXPECT_TRUE(event["receipt_id"].is_null());
+            EXPECT_EQ(event["iap_id"], *attempt);
+            EXPECT_DOUBLE_EQ(event["usd_cost"].get<double>(), 11.99);
+            EXPECT_DOUBLE_EQ(Spent(), 11.99);
+        }
+        if (c.fails == 1)
+        {
+            const Json event = backend->Of("iap_fails")[0].event;
+            EXPECT_TRUE(event["fail_reason"].is_null());
+            EXPECT_TRUE(event["receipt_id"].is_null());
+        }
+        if (c.warning != nullptr)
+        {
+            EXPECT_TRUE(Logged(c.warning));
+            EXPECT_EQ(Attempt(), attempt);
+        }
+    }
+}
+
+TEST_F(PelkAnalyticsPurchasesTest, TheOlderReportNeedsGameFieldsAndCloudCountsWithoutSpending)
+{
+    PelkAnalyticsManager& manager = Start(BackEndSettings());
+    pelk::PelkAnalytics& facade = pelk::PelkAnalytics::shared();
+    facade.trackPurchase("com.game.t12");
+    facade.trackPurchase("com.game.t12", 2);
+    Settle();
+    EXPECT_EQ(CountOf("iap_transactions"), 0u);
+    EXPECT_EQ(Purchases(), 0);
+    EXPECT_TRUE(Logged("Tracking purchase: com.game.t12 [quantity: 2]"));
+    EXPECT_TRUE(Logged("trackPurchase has been deprecated. Please use finishPurchase in instead."));
+    EXPECT_TRUE(Logged("trackPurchase: no game fields were given"));
+    facade.trackPurchaseJson("com.game.t12", 2, std::string(R"({"shop": "old"})"));
+    Settle();
+    EXPECT_EQ(CountOf("iap_transactions"), 2u);
+    EXPECT_EQ(Purchases(), 1);
+    EXPECT_DOUBLE_EQ(Spent(), 2 * 11.99);
+    (void)manager;
+
+    Store().clearAll();
+    backend->events.clear();
+    PelkAnalyticsManager& cloud = Start(Settings("CLOUD"));
+    cloud.trackPurchase("com.game.t12", 1, Json{{"shop", "old"}});
+    Settle();
+    EXPECT_EQ(Purchases(), 1);
+    EXPECT_DOUBLE_EQ(Spent(), 0.0);
+    EXPECT_EQ(CountOf("iap_transactions"), 1u);
+}
+
+TEST_F(PelkAnalyticsPurchasesTest, TransactionsReachTheMarketingAndAttributionPackages)
+{
+    PelkAnalyticsManager& manager = Start(BackEndSettings());
+    manager.startPurchase("com.game.t5_gems", 2, Json::object());
+    manager.finishPurchase("SUCCESS", "tx-1", Json{{"gems", 40}, {"type", "bundle"}});
+    // Without a queue transaction: a raw purchase with the store's price.
+    manager.finishPurchaseWithProductId("SUCCESS", "com.game.t12", std::string("UkVDRUlQVA=="), Json::object());
+    // A product the store does not sell: null local fields, nothing for the marketing package.
+    manager.finishPurchase("SUCCESS", "tx-6", Json::object());
+    Settle();
+    Client(manager)->waitUntilIdle();
+    std::vector<Json> purchases;
+    for (const Json& entry : Client(manager)->queue())
+        if (entry.contains("purchase"))
+            purchases.push_back(entry);
+    ASSERT_EQ(purchases.size(), 2u);
+    EXPECT_EQ(purchases[0]["purchase"], "com.game.t5_gems");
+    EXPECT_EQ(purchases[0]["validated"], true);
+    EXPECT_EQ(purchases[0]["transaction"], "tx-1");
+    EXPECT_EQ(purchases[0]["quantity"], 2);
+    EXPECT_EQ(purchases[0]["local_currency"], "EUR");
+    EXPECT_EQ(purchases[0]["rewards"],
+              pelk::PelkMessagingWrapper::rewardsFromProductId("com.game.t5_gems", Json{{"gems", 40}, {"type", "bundle"}})
+                  .toJson());
+    EXPECT_EQ(purchases[1]["purchase"], "com.game.t12");
+    EXPECT_EQ(purchases[1]["validated"], false);
+    EXPECT_DOUBLE_EQ(purchases[1]["local_cost"].get<double>(), 12.99);
+    EXPECT_EQ(purchases[1]["local_currency"], "GBP");
+
+    const std::vector<Recorded> transactions = backend->Of("iap_transactions");
+    ASSERT_EQ(transactions.size(), 4u);
+    EXPECT_TRUE(transactions[3].event["local_currency_cost"].is_null());
+    EXPECT_TRUE(transactions[3].event["local_currency_type"].is_null());
+    EXPECT_DOUBLE_EQ(transactions[3].event["usd_cost"].get<double>(), 0.0);
+    EXPECT_TRUE(Logged("addIAPEvent: product not found: com.game.t99"));
+
+    const std::vector<pelk::packages::PackageJson> sales = Sales();
+    ASSERT_EQ(sales.size(), 4u);
+    const double revenues[] = {4.99, 4.99, 11.99, 0.0};
+    const Json ids[] = {"tx-1", "tx-1", nullptr, "tx-6"};
+    for (size_t i = 0; i < sales.size(); ++i)
+    {
+        EXPECT_DOUBLE_EQ(sales[i]["revenue"].get<double>(), revenues[i]) << i;
+        EXPECT_EQ(sales[i]["currency"], "USD") << i;
+        EXPECT_EQ(sales[i].contains("transaction_id") ? Json(sales[i]["transaction_id"]) : Json(nullptr), ids[i]) << i;
+    }
+}
+
+TEST_F(PelkAnalyticsPurchasesTest, TheStoreReceiptIsSentWithTransactionsUpToItsLimit)
+{
+    const std::string receiptPath = root + "/receipt.bin";
+    {
+        std::ofstream(receiptPath, std::ios::binary) << "RCPT";
+    }
+    ioskit::StoreConfiguration store;
+    store.products = {{"com.game.t12", 12.99, "GBP"}};
+    store.transactions = {Transaction("tx-r", "com.game.t12", 1, PaymentTransactionState::Purchased)};
+    store.receiptPath = receiptPath;
+    ioskit::StoreKit::Shared().Configure(store);
+    PelkAnalyticsManager& manager = Start(BackEndSettings());
+    manager.finishPurchase("SUCCESS", "tx-r", Json::object());
+    Settle();
+    // 64 MB: the read stops at the limit and no receipt is sent.
+    {
+        std::ofstream file(receiptPath, std::ios::binary);
+        const std::string block(1 << 20, 'r');
+        for (int i = 0; i < 64; ++i)
+            file << block;
+    }
+    ClearLog();
+    manager.finishPurchase("SUCCESS", "tx-r", Json::object());
+    Settle();
+    EXPECT_TRUE(Logged("addIAPEvent: the store receipt is larger than 1048576 bytes and is not sent"));
+    const std::vector<pelk::packages::PackageJson> sales = Sales();
+    ASSERT_EQ(sales.size(), 2u);
+    EXPECT_EQ(sales[0]["receipt"], "52435054");
+    EXPECT_EQ(sales[0]["transaction_id"], "tx-r");
+    EXPECT_FALSE(sales[1].contains("receipt"));
+    EXPECT_EQ(sales[1]["transaction_id"], "tx-r");
+    EXPECT_EQ(CountOf("iap_transactions"), 2u);
+    std::filesystem::remove(receiptPath);
+}
+
+TEST_F(PelkAnalyticsPurchasesTest, HostileProductIdsQuantitiesAndFields)
+{
+    PelkAnalyticsManager& manager = Start(BackEndSettings());
+    pelk::PelkAnalytics& facade = pelk::PelkAnalytics::shared();
+    const std::string huge(1u << 20, 'x');
+    for (const std::string& product : {huge, std::string(), std::string("t"), std::string("t9999999999999999999")})
+        facade.startPurchaseJson(product, 1, std::string("garbage{"));
+    Settle();
+    const std::vector<Recorded> attempts = backend->Of("iap_attempts");
+    ASSERT_EQ(attempts.size(), 4u);
+    for (const Recorded& attempt : attempts)
+    {
+        EXPECT_DOUBLE_EQ(attempt.event["usd_cost"].get<double>(), 0.0);
+        EXPECT_TRUE(attempt.event["local_currency_cost"].is_null());
+    }
+    EXPECT_EQ(attempts[0].event["product_id"].get<std::string>().size(), huge.size());
+
+    // Quantities: none below 1 (nor any spending), the limit above it with a warning.
+    backend->events.clear();
+    const double before = Spent();
+    facade.trackPurchaseJson("com.game.t12", 0, std::string(R"({"a": 1})"));
+    facade.trackPurchaseJson("com.game.t12", -1, std::string("[1, 2]"));
+    facade.trackPurchase("com.game.t12", -1, Json{{"a", 1}});
+    EXPECT_DOUBLE_EQ(Spent(), before);
+    facade.trackPurchase("com.game.t12", INT32_MAX, Json{{"a", 1}});
+    Settle();
+    EXPECT_EQ(CountOf("iap_transactions"), static_cast<size_t>(PelkAnalyticsManager::kMaxEventsPerPurchase));
+    EXPECT_DOUBLE_EQ(Spent(), before + static_cast<double>(INT32_MAX) * 11.99);
+    EXPECT_TRUE(Logged("addIAPEvent: quantity 2147483647 of com.game.t12 is above 100: 100 events are added"));
+}
+}

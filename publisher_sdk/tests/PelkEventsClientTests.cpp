@@ -210,6 +210,53 @@ TEST(PelkAnalyticsUtilsTest, FieldDictionariesFromJson)
               100u);
 }
 
+TEST(PelkAnalyticsUtilsTest, SaleAmountsFromTheTierTheIdentifierNames)
+{
+    using pelk::PelkAnalyticsUtils::saleAmountForSKU;
+    const struct
+    {
+        const char* productId;
+        double usd;
+    } cases[] = {
+        {"com.game.t12", 11.99},   {"com.game.t99", 0.0},    {"com.game.t87", 999.99}, {"com.game.t51", 54.99},
+        {"com.game.t5", 0.0},      {"com.game.t5_gems", 4.99}, {"com.game.t05", 4.99}, {"com.game.gold_t5", 0.0},
+        {"com.game.t1", 0.0},      {"t01", 0.99},            {"com.game.t50", 49.99}, {"com.game.t60", 99.99},
+        {"com.game.t61", 109.99},  {"com.game.t64", 129.99},  {"com.game.t68", 169.99}, {"com.game.t69", 174.99},
+        {"com.game.t70", 179.99},  {"com.game.t77", 249.99},  {"com.game.t78", 299.99}, {"com.game.t82", 499.99},
+        {"com.game.t83", 599.99},  {"com.game.t88", 0.0},     {"com.game.t00", 0.0},    {"", 0.0},
+        {"t", 0.0},                {"t9999999999999999999", 0.0}, {"com.t12.gems", 0.0}, {"a.b.12x", 11.99},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(saleAmountForSKU(c.productId), c.usd) << c.productId;
+    EXPECT_EQ(pelk::PelkAnalyticsUtils::priceTiers().size(), 87u);
+    EXPECT_DOUBLE_EQ(saleAmountForSKU("x." + std::string(1u << 20, 't')), 0.0);
+}
+
+TEST(PelkAnalyticsUtilsTest, DescriptionsAndStoreErrorNames)
+{
+    using pelk::PelkAnalyticsUtils::descriptionForSKU;
+    using pelk::PelkAnalyticsUtils::errorCode;
+    using pelk::PelkAnalyticsUtils::StoreError;
+    EXPECT_EQ(descriptionForSKU("com.game.t5_gems"), "t5_gems");
+    EXPECT_EQ(descriptionForSKU("gems_t12"), "gems_t12");
+    EXPECT_EQ(descriptionForSKU("com.game."), "");
+    const struct
+    {
+        std::optional<StoreError> error;
+        const char* name;
+    } cases[] = {
+        {StoreError{"SKErrorDomain", 2}, "SKErrorPaymentCancelled"},
+        {StoreError{"SKErrorDomain", 0}, "SKErrorUnknown"},
+        {StoreError{"SKErrorDomain", 5}, "SKErrorStoreProductNotAvailable"},
+        {StoreError{"SKErrorDomain", 6}, "Unknown"},
+        {StoreError{"SKErrorDomain", -1}, "Unknown"},
+        {StoreError{"NSURLErrorDomain", 2}, "Unknown"},
+        {std::nullopt, "Unknown"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorCode(c.error), c.name);
+}
+
 TEST(PelkAnalyticsUtilsTest, UploadAnswers)
 {
     const auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };

@@ -65,6 +65,8 @@
 //   --url-opener PROGRAM   the program an opened address is handed to (as its one argument) instead of xdg-open
 //   --game-services FILE   the game services (player, friends, achievements) come from the JSON services FILE
 //                          instead of the bundle's "GameServices.json"
+//   --store-kit FILE       the store kit's products, payment-queue transactions, store receipt and lookup latency
+//                          come from the JSON store FILE (without it the queue is empty, every product unknown)
 //   --video FILE           once the engine runs, plays the movie FILE in a view over the game until it ends
 //   --video-texture FILE   once the engine runs, plays the movie FILE in texture mode and draws its frame texture
 //                          over the game (OpenGL ES) until it ends
@@ -113,6 +115,7 @@
 #include "kits/ios/PushService.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/Screen.h"
+#include "kits/ios/StoreKit.h"
 #include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Device.h"
 #include "kits/ios/Touch.h"
@@ -650,6 +653,7 @@ struct PlayerCommandLine
     DownloadedLevelOptions download;
     PushOptions push;
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
+    std::string storeKitPath;           // --store-kit; empty: an empty store
     PlayerBackendAddress backend;       // --backend; an empty URL keeps the address settings' defaults
     std::string urlOpener;              // --url-opener; empty: the host's own
     std::string videoPath;              // --video
@@ -737,6 +741,8 @@ const char kPlayerUsage[] =
     "  --url-opener PROGRAM   hand each address the game opens to PROGRAM, its one argument, instead of xdg-open\n"
     "  --game-services FILE   take the game services (the local player, friends, other players, achievements)\n"
     "                         from the JSON services FILE instead of the bundle's GameServices.json\n"
+    "  --store-kit FILE       take the store's products, the payment queue's transactions, the store receipt and\n"
+    "                         the product lookup's latency from the JSON store FILE\n"
     "  --camera NAME[:front]=bars|solid:RRGGBB\n"
     "                         add a camera (a back one unless :front) showing moving colour bars or one colour;\n"
     "                         may be repeated, in the device order\n"
@@ -1318,6 +1324,11 @@ const PlayerOption kPlayerOptions[] = {
          c.gameServicesPath = value;
          return c.gameServicesPath.empty() ? std::string("--game-services needs a file path") : std::string();
      }},
+    {"--store-kit", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.storeKitPath = value;
+         return c.storeKitPath.empty() ? std::string("--store-kit needs a file path") : std::string();
+     }},
     {"--camera", true, &ParseCamera},
     {"--download", true,
      [](const char* value, PlayerCommandLine& c) {
@@ -1703,6 +1714,16 @@ int main(int argc, char** argv)
         OpenWebPageWhenAsked(page);
     }
     StartPushService(commandLine.push, commandLine.runOptions);
+    if (!commandLine.storeKitPath.empty())
+    {
+        const std::string problem = ioskit::StoreKit::Shared().LoadStoreFile(commandLine.storeKitPath);
+        if (!problem.empty())
+        {
+            std::fprintf(stderr, "tavix-player: the store file %s cannot be used: %s\n",
+                         commandLine.storeKitPath.c_str(), problem.c_str());
+            return 2;
+        }
+    }
     if (!ConfigureGameCenterServices(commandLine.gameServicesPath))
     {
         std::fprintf(stderr, "tavix-player: the game services file %s cannot be used\n",

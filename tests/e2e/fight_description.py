@@ -101,3 +101,21 @@ def names_line(description, names, texts):
         else:
             line += " missing"
     return line
+
+
+def pools(scene_path, shared_path):
+    """The scene's pools in list order, each (its name, the copies it makes up front): a pool's prefab is a pooled
+    object of the shared file by path ID, and the pool takes the name of the prefab's game object."""
+    scene = Description(scene_path, [])
+    shared = json.load(open(shared_path))["objects"]
+    by_path_id = {o["pathID"]: o for o in shared}
+    by_id = {o["id"]: o for o in shared}
+    out = []
+    for record in scene.records:
+        script = record["fields"].get("m_Script") if record["class"] == "MonoBehaviour" else None
+        if not script or scene.ref(script)["fields"]["m_ClassName"] != "ObjectPool":
+            continue
+        for pool in record["fields"]["pools"]:
+            pooled = by_path_id[pool["prefab"]["pathID"]]
+            out.append((by_id[pooled["fields"]["m_GameObject"][1:]]["fields"]["m_Name"], pool["preloadAmount"]))
+    return out

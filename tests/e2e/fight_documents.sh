@@ -6,7 +6,8 @@
 # reader (patterns and their steps, levels, groups and steps, the first level's energy, spawn period and the bomb's
 # damage at tiers 0 and 2 through the tier-0 fallback, the pursuit level's values, the missions, the wave and
 # set-piece levels and groups with how many of their prefabs the built resources hold, and the attack frame tables of
-# content/texts). A second run with an attack document written as the configuration store's downloaded copy in the
+# content/texts); then each wave template, set piece and control prefab loaded from the resources, its root's script
+# classes and its hierarchy as its description in content/resources holds them. A second run with an attack document written as the configuration store's downloaded copy in the
 # run's persistent data folder reads that copy instead of the built one.
 set -uo pipefail
 player="$1"
@@ -116,6 +117,28 @@ frames = ET.parse(os.path.join(config, "..", "texts", "Fight", "AttackFrames.xml
 counts = [[f for f in a] for a in frames]
 lines.append("Fight/AttackFrames frames " + ",".join(str(len(a)) for a in counts) + " live " +
              ",".join(str(sum(list(f.attrib.values())[4] == "true" for f in a)) for a in counts))
+# The wave templates, set pieces and control prefabs as their descriptions in content/resources hold them: the
+# root's script classes and the hierarchy through the transforms' fathers, in the description's order.
+import prefs_lib
+t = prefs_lib.registry(os.path.join(config, "..", "..", "game", "names"))
+def prefab_line(path):
+    objects = json.load(open(os.path.join(config, "..", "resources", path + ".json")))["objects"]
+    by_id = {o["id"]: o for o in objects if "id" in o}
+    def components(o, cls):
+        return [by_id[c["component"][1:]] for c in o["fields"]["m_Component"] if by_id[c["component"][1:]]["class"] == cls]
+    def children(o):
+        transform = "@" + components(o, "Transform")[0]["id"]
+        return [c for c in objects if c["class"] == "GameObject"
+                and components(c, "Transform")[0]["fields"].get("m_Father") == transform]
+    def layout(o):
+        return ",".join(c["fields"]["m_Name"] + (f"[{layout(c)}]" if children(c) else "") for c in children(o))
+    root_object = objects[0]
+    scripts = ",".join(by_id[b["fields"]["m_Script"][1:]]["fields"]["m_ClassName"]
+                       for b in components(root_object, "MonoBehaviour")) or "none"
+    return f"{path} scripts {scripts} children {layout(root_object)}"
+for constant in ("kWaveTemplateLine", "kWaveTemplateRain", "kWaveTemplateSquad", "kWaveTemplateRing",
+                 "kSetPieceCrates", "kSetPieceBarrels", "ControlPrefab0", "ControlPrefab1", "ControlPrefab2"):
+    lines.append(prefab_line(t[constant]))
 print("\n".join("FightDocuments: " + l for l in lines))
 PY
 }

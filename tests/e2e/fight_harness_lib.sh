@@ -17,6 +17,12 @@ harness_scenes() {
     printf '%s\n' "${scenes[@]}" >"$work/scenes.txt"
 }
 
+# harness_shared FILE...: shared asset descriptions built beside the levels, each to Data/NAME.assets (NAME its file
+# name without .json), before them: a level's fields name their objects (the game's fight scene its prefabs).
+harness_shared() {
+    printf '%s\n' "$@" >"$work/shared.txt"
+}
+
 # stage_harness [TAGS_JSON]: the fixture's descriptions, documents, images and sound in $work, the build settings'
 # levels from the scene list; TAGS_JSON, when given, replaces the tag manager's tags (a scene numbering its tags by
 # the game's tag manager plays under the game's tags).
@@ -45,6 +51,27 @@ json.dump(main, open(f"{work}/mainData.json", "w"), indent=1)
 PY
 }
 
+# use_game_resources BUILT STAGED_MAIN: the bundles take the game's built resources file BUILT (with its streamed
+# side file) instead of the fixture's, and mainData's resource map the one of the game's staged mainData
+# STAGED_MAIN, its entries pointing at this mainData's resources file. Call after stage_harness.
+use_game_resources() {
+    echo "$1" >"$work/resources_built"
+    python3 - "$work/mainData.json" "$2" <<'PY' || fail "the game's resource map was not taken"
+import json, sys
+mine, staged = (json.load(open(p)) for p in sys.argv[1:3])
+def container(main):
+    return next(o for o in main["objects"] if o["class"] == "ResourceManager")["fields"]
+def resources_file(main):
+    return 1 + [e["path"] for e in main["externals"]].index("resources.assets")
+entries = container(staged)["m_Container"]
+for entry in entries:
+    assert entry["second"]["file"] == resources_file(staged), entry
+    entry["second"]["file"] = resources_file(mine)
+container(mine)["m_Container"] = entries
+json.dump(mine, open(sys.argv[1], "w"), indent=1)
+PY
+}
+
 # harness_bundle NAME FIELDS: a bundle whose boot scene has the JSON object FIELDS over its fields; its path in
 # $bundle. The first scene of the list is mainData's own (with the managers), each later one a level file.
 harness_bundle() {
@@ -61,9 +88,22 @@ PY
     bundle="$(level_bundle "$player" "$tool" "$work/mainData_$1.json" "$resources")" || fail "no bundle"
     bundles+=("$bundle")
     # The resources before the levels: the fight scene's pool names a prefab of them.
-    build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
-        fail "tavix-data could not build the resources"
+    if [ -f "$work/resources_built" ]; then
+        local built
+        built="$(cat "$work/resources_built")"
+        cp "$built" "$bundle/Data/resources.assets" && cp "$built.resS" "$bundle/Data/resources.assets.resS" ||
+            fail "the game's resources could not be copied"
+    else
+        build_level "$tool" "$work/resources.assets.json" "$bundle/Data/resources.assets" >&2 ||
+            fail "tavix-data could not build the resources"
+    fi
     local index=0 line description
+    if [ -f "$work/shared.txt" ]; then
+        while read -r description; do
+            build_level "$tool" "$description" "$bundle/Data/$(basename "$description" .json).assets" >&2 ||
+                fail "tavix-data could not build $description"
+        done <"$work/shared.txt"
+    fi
     while read -r line; do
         # A description named by an absolute path is built from where it lies, so the files it names are found.
         description="${line#* }"

@@ -8,10 +8,12 @@
 # design positions, or for an anchored object its toolkit camera's visible area on that screen (the design screen
 # fitted inside and centred, the content scale giving the pixels) with the anchor's offset, and stay there; the
 # screenshot of a later frame shows the boss's, the player's and two HUD placeholders' colours at the pixels the
-# same numbers give. The fight's toolkit sprites come from the content's resources (the sprite collection and the
-# clip libraries of content/fight_sprites.py, at the path IDs the scene names): the player's fighter sprite plays its
-# library's idle clip and shows its first frame, drawn in the atlas picture's colour; the boss's legacy idle clip
-# bobs its eyes as the clip's curve gives at the clip time the probe reads. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
+# same numbers give; every pool of the scene holds the copies its entry makes up front, its prefab's name as the
+# shared file staged beside the scene gives it. The fight's toolkit sprites come from the game's resources (the
+# sprite collection and the clip libraries of content/fight_sprites.py, at the path IDs the scene names): the
+# player's fighter sprite plays its library's idle clip and shows its first frame, drawn in the atlas picture's
+# colour, as the pad's knob and an arrow are; the boss's legacy idle clip bobs its eyes as the clip's curve gives at
+# the clip time the probe reads. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
 # are printed, for the reader to judge.
 set -uo pipefail
 player="$1"
@@ -30,24 +32,18 @@ stage="${13}"
 source "$(dirname "$0")/fight_harness_lib.sh"
 python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$scene" \
     "$source_scene" || fail "$scene is not the staged content/scenes/Fight.json"
-# The scene list names the game's fight scene in place of the fixture's.
+# The scene list names the game's fight scene in place of the fixture's; its prefabs are the shared file staged beside
+# it, which the player loads with the fight, the build's second scene.
 harness_scenes "$scene"
+harness_shared "$(dirname "$scene")/sharedassets1.json"
 # The scene numbers its tags by the game's tag manager.
 stage_harness "$(python3 -c 'import json, sys
 print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
-
-# The game's toolkit sprites: the staged resources' objects at their own path IDs (the collection, the libraries and
-# their scripts) join the harness's resources, with the generated art their collection is built from.
-cp -r "$stage/art" "$work/art" || fail "no generated art in $stage"
-python3 - "$stage/resources.assets.json" "$work/resources.assets.json" <<'PY' || fail "the toolkit sprites were not staged"
-import json, sys
-game, harness = (json.load(open(path)) for path in sys.argv[1:3])
-kept = [o for o in game["objects"] if o.get("pathID", 0) >= 900000]
-assert kept, "the staged resources hold no object of a path ID of its own"
-harness.setdefault("externals", [{"path": "Library/tavix default resources"}])
-harness["objects"] += kept
-json.dump(harness, open(sys.argv[2], "w"), indent=1)
-PY
+# The game's resources, so the plan can bring the fight's resource prefabs into the scene.
+use_game_resources "$(dirname "$resources")/resources.assets" "$(dirname "$scene")/mainData.json"
+# The resource prefabs the plan copies into the fight at frame 2 (their roots' positions read at frame 3) and the
+# set pieces' tag read then: a wave template, a set piece and the three control schemes.
+prefabs=(kWaveTemplateSquad kSetPieceCrates ControlPrefab0 ControlPrefab1 ControlPrefab2)
 
 # The anchored objects and the placed ones read at frame 1.
 anchored=(SpawnZoneA SpawnZoneB ScoreCounter TallyCounter ChargesCounter MultiplierCounter StageCounter PlayerBar
@@ -62,6 +58,19 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
+    for constant in "${prefabs[@]}"; do
+        path="$(sed -n "s/.*TEXT($constant, \"\([^\"]*\)\".*/\1/p" "$names/FightNames.h")"
+        echo "at 2 instantiate $path"
+        echo "at 3 read position ${path#*/}(Clone)"
+    done
+    echo "at 3 read tag SetPiece"
+    # The scene's pools, each named by its prefab in the shared file.
+    python3 - "$scene" "$(dirname "$scene")/sharedassets1.json" <<'PY'
+import sys
+from fight_description import pools
+for name, _ in pools(*sys.argv[1:3]):
+    print(f"at 1 read pool {name}")
+PY
     for frame in 1 40 300; do
         echo "at $frame read sprite FighterSprite"
     done
@@ -103,13 +112,13 @@ cmp -s "$work/s2.compared" "$work/s2again.compared" ||
     { diff "$work/s2.compared" "$work/s2again.compared" | head -20; fail "two runs of one session differ"; }
 cmp -s "$work/s2.png" "$work/s2again.png" || fail "two runs of one session drew different screenshots"
 
-python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" "$atlas_art" <<'PY' || fail "the fight scene's lines are not the computed ones"
-import json, re, sys
+python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" "${prefabs[*]}" "$atlas_art" "$stage" <<'PY' || fail "the fight scene's lines are not the computed ones"
+import json, os, re, sys
 import prefs_lib
-from fight_description import Description, names_line
+from fight_description import Description, names_line, pools
 from single_text import f32, round_trip
 from png_rows import load
-work, names, scene, anchored, placed, art_file, atlas_file = sys.argv[1:8]
+work, names, scene, anchored, placed, art_file, prefabs, atlas_file, stage = sys.argv[1:10]
 t = prefs_lib.registry(names)
 main = json.load(open(f"{work}/mainData.json"))["objects"]
 tags = next(o for o in main if o["class"] == "TagManager")["fields"]["tags"]
@@ -167,10 +176,12 @@ def frames_of(run, reading):
             out[int(m.group(1))] = m.group(2)
     return out
 
-# The resources' objects the scene names by path ID in its second external, resources.assets.
-resource_objects = {o["pathID"]: o for o in json.load(open(f"{work}/resources.assets.json"))["objects"]}
+# The game's resources' objects the scene names by path ID in its resources.assets external, as content/ stages them.
+resource_objects = {o["pathID"]: o for o in json.load(open(f"{stage}/resources.assets.json"))["objects"]
+                    if "pathID" in o}
 def resource_object(reference):
-    assert reference["file"] == 2, reference
+    externals = json.load(open(scene))["externals"]
+    assert externals[reference["file"] - 1]["path"] == "resources.assets", (reference, externals)
     return resource_objects[reference["pathID"]]
 
 expected_names = names_line(d, names, t)
@@ -191,6 +202,22 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert frames_of(run, "tag BossUnit")[1] == " ".join([str(len(units))] + ([",".join(units)] if units else []))
     follower = d.component(t["kBossObjectName"], "VerticalFollower")["fields"]
     assert frames_of(run, "field Boss VerticalFollower get_enabled")[1] == ("true" if follower["m_Enabled"] else "false")
+    # The resource prefabs copied into the fight at their roots' own positions; the set piece's breakable pickups
+    # found by the set pieces' tag (in the engine's order, so compared as a set).
+    for constant in prefabs.split():
+        path = t[constant]
+        piece = Description(os.path.join(names, "..", "..", "content", "resources", path + ".json"), tags)
+        root = piece.records[0]["fields"]["m_Name"]
+        lines_of = [l for l in lines if l.startswith(f"FightProbe: frame 2 instantiate {path}: ")]
+        assert lines_of == [f"FightProbe: frame 2 instantiate {path}: {root}(Clone)"], (run, path, lines_of)
+        assert frames_of(run, f"position {root}(Clone)")[3] == vec(piece.local(root)), (run, path)
+        if constant == "kSetPieceCrates":
+            crates = [n for n in piece.objects if piece.objects[n]["fields"].get("m_Tag") == 20000 + tags.index(t["kSetPieceTag"])]
+    count, found = frames_of(run, "tag SetPiece")[3].split(" ")
+    assert (int(count), sorted(found.split(","))) == (len(crates), sorted(crates)), (run, count, found)
+    # Every pool made its copies up front and none is out yet.
+    for name, copies in pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json"):
+        assert frames_of(run, f"pool {name}")[1] == f"held {copies} spawned 0", (run, name, frames_of(run, f"pool {name}"))
     # The probe counts the fight scene's frames: the boot's few come before them.
     for name in ("Boss", "FighterSprite", "ScoreCounter", "PowerButtonA"):
         assert frames_of(run, f"position {name}")[580] == frames_of(run, f"position {name}")[1], (run, name)

@@ -75,6 +75,15 @@ status=$?
 [ "$(head -n1 <<<"$help")" = "$usage_first" ] || fail "--help printed \"$(head -n1 <<<"$help")\""
 grep -qF -- "--help" <<<"$help" || fail "--help: usage lists no --help"
 grep -qE -- "^  --app-events FILE " <<<"$help" || fail "--help: usage lists no --app-events"
+grep -qE -- "^  --store-kit FILE " <<<"$help" || fail "--help: usage lists no --store-kit"
+# A store file that is no store is refused naming the file, before the application starts.
+printf 'garbage{' >"$work/cl/store.json"
+output="$(cd "$work/cl" && timeout 20 ./tavix-player --virtual-time --frames 3 --store-kit store.json 2>&1)"
+status=$?
+[ "$status" -eq 2 ] || fail "--store-kit garbage: exit status $status: $output"
+grep -qF "tavix-player: the store file store.json cannot be used: it is no JSON object" <<<"$output" ||
+    fail "--store-kit garbage: no reason naming the file: $output"
+grep -qF -- "-> applicationDidFinishLaunching()" <<<"$output" && fail "--store-kit garbage: the application started"
 
 # --- The same classes in both executables.
 player_classes="$(cd "$work/cl" && ./tavix-player --list-classes 2>/dev/null)" || fail "--list-classes failed"

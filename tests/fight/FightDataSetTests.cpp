@@ -4,6 +4,7 @@
 // reads resolved through the game's own stat table at tiers 0 to 3, in the default table and in every level's table,
 // the statistics document's lookups for every level the items document offers; and every component class of the
 // game made by the data tool from the built metadata, so a scene can store it.
+#include "tests/fight/BuiltDataTest.h"
 #include "tests/names/check/ContentData.h"
 #include "tests/names/check/RuntimeClasses.h"
 
@@ -66,20 +67,8 @@ std::string Lower(std::string text)
 }
 
 // The built Data folder, dumped once for every test.
-class FightData : public ::testing::Test {
+class FightData : public BuiltDataTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_data = new content_check::ContentData();
-        std::vector<std::string> errors;
-        s_loaded = s_data->Load(TAVIX_DATA_FOLDER, TAVIX_DATA_TOOL, errors) && errors.empty();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_data;
-        s_data = nullptr;
-    }
-
     // The text of the configuration document at its resource path, "" when the resource map lacks it.
     static std::string DocumentText(const char* document)
     {
@@ -130,13 +119,7 @@ protected:
     {
         return std::max(PatternCount(names::kPhaseScriptDoc), PatternCount(names::kPhaseScriptVersusDoc));
     }
-
-    static content_check::ContentData* s_data;
-    static bool s_loaded;
 };
-
-content_check::ContentData* FightData::s_data = nullptr;
-bool FightData::s_loaded = false;
 
 // The stats each kind's units read through the table: every unit its hit value (damage and count); walkers their
 // speed, the returnable walkers (the runner triple) their return damage and speed, the homing walkers (the seekers)

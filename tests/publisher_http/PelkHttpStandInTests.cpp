@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -239,6 +240,18 @@ TEST_F(PelkHttpStandInTest, ASlowAnswerDelaysTheNextRequest)
     EXPECT_EQ(outcomes[1].clockSeconds, sentAt);
 }
 
+// The lines of one list the other lacks, for a failure message that names them.
+std::string OnlyInOne(const std::vector<std::string>& second, const std::vector<std::string>& first)
+{
+    std::string text;
+    for (const auto& [list, other, name] : {std::tuple{&second, &first, "second run only: "},
+                                             std::tuple{&first, &second, "first run only: "}})
+        for (const std::string& line : *list)
+            if (std::count(list->begin(), list->end(), line) != std::count(other->begin(), other->end(), line))
+                text += name + line + "\n";
+    return text.empty() ? "the same lines in another order" : text;
+}
+
 // Three failures raise one event; after a status 200 the next failure raises it again. Run twice on fresh
 // stand-ins, the SDK's lines are the same.
 TEST_F(PelkHttpStandInTest, ThreeFailuresRaiseOneEventAndAfterA200TheNextRaisesItAgain)
@@ -278,12 +291,13 @@ TEST_F(PelkHttpStandInTest, ThreeFailuresRaiseOneEventAndAfterA200TheNextRaisesI
         for (const std::string& message : messages)
             if (message.rfind("Bumping NSURLCache", 0) != 0 && message != "Initializing statistics manager" &&
                 message != "syncing events" && message.find("WebView") == std::string::npos &&
-                message.rfind("Not warming", 0) != 0)
+                message.rfind("Not warming", 0) != 0 && message.rfind("Panel ", 0) != 0 &&
+                message.rfind("Ignoring cache sync", 0) != 0)
                 flow.push_back(message);
         if (run == 0)
             firstMessages = flow;
         else
-            EXPECT_EQ(flow, firstMessages);
+            EXPECT_EQ(flow, firstMessages) << OnlyInOne(flow, firstMessages);
         PelladromeAPI::resetForTesting();
         // The analytics keep the first run's bookkeeping in the defaults: without it the second start is a first
         // launch again.

@@ -15,11 +15,14 @@
 #include "game/names/FightNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/ConfigStore.h"
+#include "game/sprites/ScriptClassCast.h"
 
 #include "scripting/script/Application.h"
 #include "scripting/script/Debug.h"
+#include "scripting/script/GameObject.h"
 #include "scripting/script/Resources.h"
 #include "scripting/script/Material.h"
+#include "scripting/script/Transform.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
@@ -167,6 +170,45 @@ void LogMissions(game::ConfigStore* store, const char* name)
                  std::to_string(last.missions->Length()), " after ", std::to_string(past.levelNumber)});
 }
 
+// A prefab's hierarchy as its loaded game object holds it: each child's name, a child's own children in brackets.
+std::string PrefabLayout(TavixEngine::Transform* transform)
+{
+    std::string text;
+    for (int32_t c = 0; c < transform->get_childCount(); ++c) {
+        TavixEngine::Transform* child = transform->GetChild(c);
+        text += (c ? "," : "") + ravlex::StringToUtf8(child->GetGameObject()->get_name());
+        if (child->get_childCount() > 0)
+            text += "[" + PrefabLayout(child) + "]";
+    }
+    return text;
+}
+
+// The script classes of a game object's components, in order.
+std::string PrefabScriptClasses(TavixEngine::GameObject* object)
+{
+    auto* components = static_cast<ravlex::ArrayOf<TavixEngine::Component*>*>(
+        object->GetComponentsOfType(game::TypeOf<TavixEngine::MonoBehaviour>()));
+    std::string text;
+    for (int32_t i = 0; i < components->Length(); ++i)
+        text += (i ? "," : "") + std::string((*components)[i]->GetClass()->name);
+    return text.empty() ? "none" : text;
+}
+
+// Each prefab of the resource paths as the fight loads it: its script classes and its hierarchy.
+void LogPrefabs(std::initializer_list<const char*> paths)
+{
+    for (const char* path : paths) {
+        auto* object = static_cast<TavixEngine::GameObject*>(ravlex::IsInstance(
+            TavixEngine::Resources::LoadAnyType(ravlex::StringNew(path)), ravlex::ClassOf<TavixEngine::GameObject>()));
+        if (object == nullptr) {
+            DocumentLog({path, " missing"});
+            continue;
+        }
+        auto* transform = static_cast<TavixEngine::Transform*>(object->get_transform());
+        DocumentLog({path, " scripts ", PrefabScriptClasses(object), " children ", PrefabLayout(transform)});
+    }
+}
+
 } // namespace
 
 void FightDocumentProbe::Start()
@@ -184,6 +226,10 @@ void FightDocumentProbe::Start()
     LogWaveScript(store, game::names::kWaveScriptDoc);
     LogSetPieceScript(store, game::names::kSetPieceScriptDoc);
     LogAttackFrames(game::names::AttackFramesResource);
+    namespace names = game::names;
+    LogPrefabs({names::kWaveTemplateLine, names::kWaveTemplateRain, names::kWaveTemplateSquad,
+                names::kWaveTemplateRing, names::kSetPieceCrates, names::kSetPieceBarrels, names::ControlPrefab0,
+                names::ControlPrefab1, names::ControlPrefab2});
 }
 
 } // namespace e2e_scripts

@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""Writes the fight's prefabs from the tables below.
+
+- content/shared/sharedassets1.json: the prefabs the fight scene's fields and pools hold (the fight is the build's
+  second scene, so the player loads this file with it): the units of every attack kind, the ground trap of the
+  periodic pool, the effects, the pickups, the marker, the extra object and the pooled audio object. Their path
+  IDs are fixed here, and content/fight_scene.py reaches them through them.
+- content/resources/Waves/*.json: the wave templates. Each child of a template names the pool a minion is taken
+  from and stands where it is placed; a child named like no pool is a sub-group whose children name the pools.
+- content/resources/SetPieces/*.json: the set pieces, copied whole into the fight: breakable pickups tagged as set
+  pieces, each with its parts.
+- content/resources/Controls/*.json: the movement controls of the three control schemes.
+- content/resources/Abilities/ShotProjectile.json: the shot ability's projectile.
+
+Their sprites come with the fight's sprite collections; until then the prefabs carry no renderer.
+
+  python3 content/fight_prefabs.py            rewrites them
+  python3 content/fight_prefabs.py --check    fails when a committed file is not this script's output
+"""
+import json
+import os
+import sys
+
+from fight_scene import Scene, tag_number
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SHARED_FILE = "sharedassets1"
+
+# Children every unit's BossUnit finds by name, and those of each kind behaviour.
+UNIT_CHILDREN = ["ComboMarker", "TierBadge", "TierBody"]
+WALKER_CHILDREN = ["WalkerSprite", "WalkerShadow"]
+DROP_CHILDREN = ["DropSprite", "DropExtra", "DropShadow"]
+BOMB_CHILDREN = ["MainSprite", "Shadow"]
+THROWN_CHILDREN = ["ThrownPartA", "ThrownPartB", "ThrownPartC", "ThrownPartD"]
+TRAP_CHILDREN = ["MainSprite", "TrapOverlay"]
+
+# The units: pool (the prefab's name), attack kind, kind behaviour, the fight controller's field, children, copies
+# made up front. The names carry the words the hit rules test: what hurts the player on contact a "Melee", "Ram",
+# "Wide" or "Drop"; the returnable walker a "Walker" and "Returner" (and the runners' statistic word); the loot units
+# "Hopper" and "Bobber"; the seekers their statistic word; the chargers the word of the kinds that cue a close strike;
+# the drops the variant's word.
+UNITS = [
+    ("FootMelee", 0, "WalkingAttack", "unitPrefabA", WALKER_CHILDREN, 6),
+    ("RunnerWalkerReturnerMelee", 3, "ReturnableWalker", "unitPrefabB", WALKER_CHILDREN, 4),
+    ("HopperMelee", 11, "WalkingAttack", "unitPrefabC", WALKER_CHILDREN, 6),
+    ("SeekerMelee", 14, "HomingWalker", "unitPrefabD", WALKER_CHILDREN, 4),
+    ("BobberMelee", 17, "BobbingWalker", "unitPrefabE", WALKER_CHILDREN, 4),
+    ("ChargerRam", 20, "WalkingAttack", "unitPrefabF", WALKER_CHILDREN, 4),
+    ("DropHeavy", 6, "DropAttack", "unitPrefab6", DROP_CHILDREN, 4),
+    ("DropFall", 7, "DropAttack", "unitPrefab7", DROP_CHILDREN, 4),
+    ("BombWide", 8, "BouncingBomb", "unitPrefab8", BOMB_CHILDREN, 2),
+    # The thrown object's pool holds its one copy.
+    ("ThrownObject", 9, "ThrownObject", None, THROWN_CHILDREN, 1),
+    ("GroundTrap", 10, "GroundTrap", None, TRAP_CHILDREN, 3),
+]
+# The pooled effects, each a sprite effect.
+EFFECTS = ["PuffEffect", "HitEffect", "SecondEffect", "StrikeEffect", "ExplosionEffect", "StunEffect",
+           "ClearEffect", "CollectEffect", "ReturnEffect", "KillEffect"]
+# The effects a unit's behaviour spawns, by its field.
+UNIT_EFFECTS = {"DropAttack": {"strikeEffectPrefab": "@strikeEffect"},
+                "GroundTrap": {"strikeEffectPrefab": "@strikeEffect"},
+                "BouncingBomb": {"explosionPrefab": "@explosionEffect"},
+                "ReturnableWalker": {"returnEffectPrefab": "@returnEffect"}}
+# The pickup spawner's nine prefabs in its field order: categories 0 (two coin forms) to 7.
+PICKUPS = [("PickupCoin", "prefabCategory0A"), ("PickupCoins", "prefabCategory0B"), ("PickupHeal", "prefabCategory1"),
+           ("PickupMultiplier", "prefabCategory2"), ("PickupShield", "prefabCategory3"),
+           ("PickupClear", "prefabCategory4"), ("PickupPower", "prefabCategory5"),
+           ("PickupFreeze", "prefabCategory6"), ("PickupGem", "prefabCategory7")]
+AUDIO_POOL = "AudioPool"
+ICON_PARTS = ["IconBomb", "IconWalker", "IconDrop", "IconCharger", "IconHopper", "IconSeeker", "IconBobber", "IconHit",
+              "IconMiss"]
+
+# The wave templates: each child (pool, x, y) is a minion at that design position; a sub-group is (name, [children]).
+# A drop's template child carries the DropAttack settings the phase copies (tracks the player, landing height,
+# delay); a trap's the GroundTrap's appear timer.
+WAVES = {
+    "WalkerLine": [("FootMelee", 400, 80), ("FootMelee", 430, 120), ("FootMelee", 460, 160)],
+    "DropRain": [("DropFall", 180, 300, {"tracksPlayer": False, "fixedTargetY": 90, "dropDelay": 1.5}),
+                 ("DropHeavy", 260, 300, {"tracksPlayer": True, "fixedTargetY": 120, "dropDelay": 2.5}),
+                 ("DropFall", 340, 300, {"tracksPlayer": False, "fixedTargetY": 150, "dropDelay": 3.5})],
+    "MixedSquad": [("SquadFront", [("FootMelee", 410, 100), ("SeekerMelee", 440, 140)]),
+                   ("SquadBack", [("BobberMelee", 450, 70), ("RunnerWalkerReturnerMelee", 470, 170)]),
+                   ("GroundTrap", 300, 60, {"appearTimer": 1.25})],
+    "HopperRing": [("HopperMelee", 420, 150), ("HopperMelee", 450, 120), ("HopperMelee", 420, 90), ("HopperMelee", 390, 120)],
+}
+# The set pieces: the breakable pickups (name, x, y) and how many parts each holds.
+SET_PIECES = {
+    "CrateStack": ([("Crate1", 300, 80), ("Crate2", 330, 80), ("Crate3", 315, 110)], 2),
+    "BarrelRow": ([("Barrel1", 250, 90), ("Barrel2", 290, 90), ("Barrel3", 330, 90), ("Barrel4", 370, 90)], 3),
+}
+PART_WORD = "CratePart"
+# The control schemes' prefabs: kind 0 the direction pad with its eight buttons, 1 the floating joystick, 2 the
+# fixed joystick.
+DIRECTIONS = [("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
+              ("DownRight", 1, -1), ("UpLeft", -1, 1), ("DownLeft", -1, -1)]
+CONTROLS = [("MoveButtons", "DirectionPad"), ("MoveJoystick", "FloatingJoystick"), ("MovePad", "FixedJoystick")]
+# The shot ability's projectile, loaded from the abilities' folder: its name carries the word of what the boss's hit
+# receiver removes, and it flies as a projectile.
+SHOT_PROJECTILE = ("Abilities", "ShotProjectile")
+
+
+def lower_first(text):
+    return text[0].lower() + text[1:]
+
+
+def plain_children(s, owner, names):
+    for name in names:
+        s.game_object(owner + name, name, parent=owner)
+
+
+def shared():
+    """The shared file's description and the path IDs of its objects by id."""
+    s = Scene(prefix="pooled")
+    unit_tag = tag_number("BossUnit")
+    for name, kind, behaviour, _, children, _ in UNITS:
+        key = lower_first(name)
+        s.game_object(key, name, tag=unit_tag)
+        s.behaviour(key, "U", "BossUnit", kind=kind)
+        s.behaviour(key, "K", behaviour, **UNIT_EFFECTS.get(behaviour, {}))
+        s.behaviour(key, "V", "SpawnValueCarrier")
+        s.behaviour(key, "D", "DepthSortItem")
+        s.kinematic_box(key, (24, 24))
+        # Last, as it hides the copy when it wakes.
+        s.behaviour(key, "P", "PooledObject")
+        plain_children(s, key, UNIT_CHILDREN + children)
+    for name in EFFECTS:
+        key = lower_first(name)
+        s.game_object(key, name)
+        s.behaviour(key, "E", "SpriteEffect")
+        s.behaviour(key, "P", "PooledObject")
+    for name, _ in PICKUPS:
+        key = lower_first(name)
+        s.game_object(key, name)
+        s.behaviour(key, "I", "PickupItem")
+        s.kinematic_box(key, (20, 20))
+        s.behaviour(key, "P", "PooledObject")
+    s.game_object("audioPool", AUDIO_POOL)
+    s.behaviour("audioPool", "P", "PooledObject")
+    s.behaviour("audioPool", "A", "PooledAudio")
+    s.component("audioPool", "S", "AudioSource", {"m_Enabled": True, "m_PlayOnAwake": False})
+    # The marker the timed phases show their countdown on, with its clock's text and clips.
+    s.game_object("marker", "ClockMarker")
+    s.behaviour("marker", "L", "FightClockLabel", animation="@markerN")
+    s.animation("marker", ["ClockShow", "ClockHide"])
+    s.game_object("markerText", "ClockText", parent="marker")
+    # The combo challenge's row: its panel with the success and fail clips, and one icon with its nine parts (in the
+    # order of the icon's fields) and the hit and miss clips.
+    s.game_object("comboPanel", "ComboPanel")
+    s.animation("comboPanel", ["ComboSuccess", "ComboFail"])
+    s.game_object("comboIcon", "ComboIcon")
+    s.behaviour("comboIcon", "C", "ComboIcon")
+    s.animation("comboIcon", ["MarkHit", "MarkMiss"])
+    plain_children(s, "comboIcon", ICON_PARTS)
+    # The pop-up level progress shows a completed mission on.
+    s.game_object("missionPopup", "MissionPopup")
+    # The boss's extra object and its three children.
+    s.game_object("extra", "ExtraObject")
+    s.behaviour("extra", "X", "ExtraObject")
+    s.kinematic_box("extra", (32, 32))
+    plain_children(s, "extra", ["ExtraRest", "ExtraLand", "ExtraFall"])
+
+    objects = list(s.scripts.values()) + s.objects
+    for number, record in enumerate(objects, start=1):
+        record["pathID"] = number
+    path_ids = {record["id"]: record["pathID"] for record in objects}
+    return {"objects": objects}, path_ids
+
+
+def pools():
+    """The fight scene's pool list: (component id of the prefab's PooledObject, copies made up front)."""
+    listed = [(lower_first(name) + "P", copies) for name, _, _, _, _, copies in UNITS]
+    listed += [(lower_first(name) + "P", 2) for name in EFFECTS]
+    listed += [(lower_first(name) + "P", 2) for name, _ in PICKUPS]
+    listed.append(("audioPoolP", 8))
+    return listed
+
+
+def resource(prefix, build):
+    s = Scene(prefix=prefix)
+    build(s)
+    # A prefab's transforms list their children, in the order they were made, as the content's tests read them.
+    transforms = [o for o in s.objects if o["class"] == "Transform"]
+    for transform in transforms:
+        transform["fields"]["m_Children"] = ["@" + t["id"] for t in transforms
+                                             if t["fields"].get("m_Father") == "@" + transform["id"]]
+    # A prefab's root game object comes first.
+    return {"objects": s.objects + list(s.scripts.values())}
+
+
+def wave(name, children):
+    def build(s):
+        root = "wave" + name
+        s.game_object(root, name)
+        for index, child in enumerate(children):
+            if isinstance(child[1], list):
+                group = "%s%d" % (root, index)
+                s.game_object(group, child[0], parent=root)
+                for sub, (pool, x, y) in enumerate(child[1]):
+                    s.game_object("%s_%d" % (group, sub), pool, parent=group, at=(x, y, 0))
+                continue
+            key = "%s%d" % (root, index)
+            s.game_object(key, child[0], parent=root, at=(child[1], child[2], 0))
+            if len(child) > 3:
+                behaviour = "GroundTrap" if "appearTimer" in child[3] else "DropAttack"
+                s.behaviour(key, "K", behaviour, **child[3])
+    return resource("wave" + name, build)
+
+
+def set_piece(name, crates, parts):
+    set_piece_tag = tag_number("SetPiece")
+
+    def build(s):
+        root = "piece" + name
+        s.game_object(root, name)
+        for crate, x, y in crates:
+            key = root + crate
+            s.game_object(key, crate, parent=root, at=(x, y, 0), tag=set_piece_tag)
+            s.behaviour(key, "I", "PickupItem")
+            s.kinematic_box(key, (24, 24))
+            for part in range(1, parts + 1):
+                s.game_object("%sPart%d" % (key, part), "%s%s%d" % (crate, PART_WORD, part), parent=key,
+                              at=(0, 4 * part, -1))
+    return resource("piece" + name, build)
+
+
+def control(name, cls):
+    def build(s):
+        root = "control" + name
+        s.game_object(root, name, at=(60, 60, -20))
+        if cls == "DirectionPad":
+            s.behaviour(root, "M", cls)
+            for direction, x, y in DIRECTIONS:
+                key = root + direction
+                s.game_object(key, direction, parent=root, at=(24 * x, 24 * y, 0))
+                s.component(key, "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                                      "m_Size": {"x": 22, "y": 22, "z": 1},
+                                                      "m_Center": {"x": 0, "y": 0, "z": 0}})
+        elif cls == "FloatingJoystick":
+            s.behaviour(root, "M", cls, knob="@%sKnob" % root, base="@%sBase" % root)
+            s.game_object(root + "Base", "JoystickBase", parent=root)
+            s.game_object(root + "Knob", "JoystickKnob", parent=root, at=(0, 0, -1))
+        else:
+            s.behaviour(root, "M", cls)
+            s.game_object(root + "Base", "JoystickBase", parent=root)
+            s.game_object(root + "Knob", "JoystickKnob", parent=root, at=(0, 0, -1))
+    return resource("control" + name, build)
+
+
+def shot_projectile():
+    def build(s):
+        s.game_object("shot", SHOT_PROJECTILE[1], tag=tag_number("Projectile"))
+        s.behaviour("shot", "M", "ShotProjectile")
+        s.kinematic_box("shot", (16, 8))
+    return resource("shot", build)
+
+
+def outputs():
+    """Every file this script writes, by its path under content/, and its text."""
+    files = {"shared/%s.json" % SHARED_FILE: shared()[0]}
+    for name, children in WAVES.items():
+        files["resources/Waves/%s.json" % name] = wave(name, children)
+    for name, (crates, parts) in SET_PIECES.items():
+        files["resources/SetPieces/%s.json" % name] = set_piece(name, crates, parts)
+    for name, cls in CONTROLS:
+        files["resources/Controls/%s.json" % name] = control(name, cls)
+    files["resources/%s/%s.json" % SHOT_PROJECTILE] = shot_projectile()
+    return {path: json.dumps(document, indent=1) + "\n" for path, document in files.items()}
+
+
+def main():
+    if sys.argv[1:] == ["--check"]:
+        for path, text in outputs().items():
+            full = os.path.join(HERE, path)
+            held = open(full).read() if os.path.exists(full) else ""
+            if held != text:
+                sys.exit("content/%s is not the output of content/fight_prefabs.py: run it" % path)
+        return
+    for path, text in outputs().items():
+        full = os.path.join(HERE, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as out:
+            out.write(text)
+
+
+if __name__ == "__main__":
+    main()
