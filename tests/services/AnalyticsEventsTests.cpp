@@ -509,6 +509,27 @@ TEST_F(AnalyticsEventsTest, ASendBeforeAnAccountIsStoredReachesNothing)
     EXPECT_TRUE(g_sent.empty());
 }
 
+TEST_F(AnalyticsEventsTest, ASavedCounterThatIsATextIsCarriedAndSendsStillGo)
+{
+    g_texts[names::CommonPropsPrefKey] = std::string("{\"") + names::CommonPropCounter2 + "\":\"twelve\",\"" +
+                                         names::CommonPropCounter6 + "\":\"41\"}";
+    SignIn();
+    game::AnalyticsEvents* analytics = Analytics();
+    analytics->LoadCommonProperties();
+    EXPECT_EQ(Warnings(names::CommonPropsReplacedLog), 0);
+    // A digit text counts as its number; any other text is left as it is by an addition.
+    analytics->IncrementCommonCounter(T(names::CommonPropCounter6));
+    analytics->AddToCommonCounter(T(names::CommonPropCounter2), 3);
+    EXPECT_EQ(analytics->GetCommonInt(T(names::CommonPropCounter6)), 42);
+    analytics->BeginEvent(AnalyticsEventType::MenuChoice);
+    analytics->SendEvent(AnalyticsEventType::MenuChoice);
+    ASSERT_EQ(g_sent.size(), 2u);
+    EXPECT_NE(g_sent[0].find(std::string("\"") + names::CommonPropCounter2 + "\":\"twelve\""), std::string::npos)
+        << g_sent[0];
+    EXPECT_NE(g_sent[0].find(std::string("\"") + names::CommonPropCounter6 + "\":42"), std::string::npos) << g_sent[0];
+    EXPECT_EQ(Events(), (std::vector<std::string>{std::string(names::AnalyticsEventTypeMenuChoice) + " {}"}));
+}
+
 TEST_F(AnalyticsEventsTest, LongKeysAndTextsAreCarriedWhole)
 {
     SignIn();
