@@ -386,8 +386,9 @@ TEST_F(AnalyticsEventsTest, CountersWrapAndALastDateNoCalendarHoldsIsNone)
         analytics->SendEvent(AnalyticsEventType::MenuChoice);
         const std::string date = Json(analytics->GetCommon(T(names::CommonPropLastDate)));
         EXPECT_EQ(date != "null", isDate) << date;
-        if (isDate)
+        if (isDate) {
             EXPECT_NE(date.find("1970"), std::string::npos) << date;
+        }
     }
 }
 
@@ -578,6 +579,22 @@ TEST_F(AnalyticsEventsTest, SessionsAreReportedAtStartUp)
     g_sent.clear();
     analytics->StartUp();
     EXPECT_TRUE(g_sent.empty());
+}
+
+TEST_F(AnalyticsEventsTest, AStartThatCannotReportItsSessionsLogsInsteadOfRaising)
+{
+    // No account is stored: the session's common properties cannot be read.
+    game::AnalyticsEvents* analytics = Analytics();
+    analytics->Start();
+    EXPECT_EQ(Warnings(names::AnalyticsStartFailedLog), 1);
+    EXPECT_TRUE(g_sent.empty());
+    // The common set was loaded and saved all the same, and a later start signed in reports the session.
+    EXPECT_EQ(g_texts[names::CommonPropsPrefKey], FirstRunText());
+    SignIn();
+    analytics->Start();
+    EXPECT_EQ(Warnings(names::AnalyticsStartFailedLog), 1);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].rfind(names::AnalyticsEventTypeSession, 0), 0u) << Events()[0];
 }
 
 TEST_F(AnalyticsEventsTest, GoingToTheBackgroundEndsTheSession)
