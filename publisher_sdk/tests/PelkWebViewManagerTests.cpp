@@ -1,6 +1,7 @@
 // The portal web-view manager on virtual time: the start-up once, the refresh timer's ticks and their reload rules,
-// the attempts, the fingerprints, the cache-warming view and the later load its fetch serves, pause and resume. Offline in the suite's process; the
-// online suite runs in a process of its own whose reachability host is its local portal server.
+// the attempts, the fingerprints, the cache-warming view and the later load its fetch serves, pause and resume.
+// Offline in the suite's process; the online suite runs in a process of its own whose reachability host is its
+// local portal server.
 #include "publisher_sdk/PelkAddresses.h"
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkLog.h"
