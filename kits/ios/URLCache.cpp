@@ -22,15 +22,6 @@ const std::string* FieldValue(const HeaderFields& fields, std::string_view name)
     return nullptr;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The items of a comma-separated field value, trimmed, empty ones left out.
 std::vector<std::string_view> ListItems(std::string_view value)
 {
@@ -38,7 +29,7 @@ std::vector<std::string_view> ListItems(std::string_view value)
     while (!value.empty())
     {
         const size_t comma = value.find(',');
-        const std::string_view item = Trimmed(value.substr(0, comma));
+        const std::string_view item = TrimmedHeaderText(value.substr(0, comma));
         if (!item.empty())
             items.push_back(item);
         if (comma == std::string_view::npos)
@@ -51,7 +42,7 @@ std::vector<std::string_view> ListItems(std::string_view value)
 // A delta-seconds number; none when the text is no plain non-negative integer. Huge values are capped.
 std::optional<double> DeltaSeconds(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimmedHeaderText(text);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
         text = text.substr(1, text.size() - 2);
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -81,7 +72,7 @@ CacheControl ReadCacheControl(const HeaderFields& fields)
         for (const std::string_view item : ListItems(field.second))
         {
             const size_t equals = item.find('=');
-            const std::string_view name = Trimmed(item.substr(0, equals));
+            const std::string_view name = TrimmedHeaderText(item.substr(0, equals));
             if (EqualsIgnoringCase(name, "no-store"))
                 control.noStore = true;
             else if (EqualsIgnoringCase(name, "no-cache"))

@@ -34,6 +34,18 @@ size_t CountLines(const std::vector<std::string>& log, const std::string& text)
     return count;
 }
 
+// A portal's controller that only holds the view open.
+struct QuietController : pelk::PelkWebViewController
+{
+    void close() override {}
+    void updateMenuButtonVisibility(bool) override {}
+    void updateLoaderVisibility(bool) override {}
+    void updateChatTextFieldVisibility(bool) override {}
+    void handleNativeTextEntryMessage(const std::optional<pelk::PelkUtils::Json>&) override {}
+    std::optional<std::string> target() const override { return std::nullopt; }
+    void setTarget(const std::optional<std::string>&) override {}
+};
+
 class PelkWebViewManagerTest : public pelk_test::SdkTestFixture
 {
 protected:
@@ -304,17 +316,7 @@ TEST_F(PelkWebViewManagerOnlineTest, PersistentTicksLoadTheSleepRouteThenReloadB
     EXPECT_EQ(portal->Gets().size(), 4u);
 
     // While the portal is open the ticks do nothing.
-    struct Quiet : pelk::PelkWebViewController
-    {
-        void close() override {}
-        void updateMenuButtonVisibility(bool) override {}
-        void updateLoaderVisibility(bool) override {}
-        void updateChatTextFieldVisibility(bool) override {}
-        void handleNativeTextEntryMessage(const std::optional<pelk::PelkUtils::Json>&) override {}
-        std::optional<std::string> target() const override { return std::nullopt; }
-        void setTarget(const std::optional<std::string>&) override {}
-    };
-    view->attach(std::make_shared<Quiet>());
+    view->attach(std::make_shared<QuietController>());
     RunTo(1505.1);
     EXPECT_EQ(Count("Not warming WebView cache since WebView is attached"), 1u);
     view->detach();
@@ -346,21 +348,11 @@ TEST_F(PelkWebViewManagerOnlineTest, TheWarmersFetchServesThePortalsLaterLoadFro
     EXPECT_TRUE(ioskit::URLCache::Shared().HasCachedResponse(pelk::PelkUtils::pelkEntryPoint()));
 
     // The portal opens: a fresh view whose home load allows caches, answered by what the warmer fetched.
-    struct Opened : pelk::PelkWebViewController
-    {
-        void close() override {}
-        void updateMenuButtonVisibility(bool) override {}
-        void updateLoaderVisibility(bool) override {}
-        void updateChatTextFieldVisibility(bool) override {}
-        void handleNativeTextEntryMessage(const std::optional<pelk::PelkUtils::Json>&) override {}
-        std::optional<std::string> target() const override { return std::nullopt; }
-        void setTarget(const std::optional<std::string>&) override {}
-    };
     ASSERT_NE(pelk::PelkWebViewManager::delegate(false), nullptr);
     auto view = pelk::PelkWebViewManager::sharedWebView();
     ASSERT_NE(view, nullptr);
     ASSERT_FALSE(view->persistent());
-    view->attach(std::make_shared<Opened>());
+    view->attach(std::make_shared<QuietController>());
     ioskit::RunLoop::Main().RunUntil(ioskit::RunLoop::Main().Now() + 20, [&] { return view->panelLoaded(); });
     ASSERT_TRUE(view->panelLoaded());
     EXPECT_EQ(view->Document().title, "panel");
