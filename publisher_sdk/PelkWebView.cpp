@@ -106,9 +106,9 @@ PelkWebView::~PelkWebView()
 {
     *m_Self = nullptr;
     // Nothing of a going view's page may reach a delegate. The empty page stops the running load and ends the
-    // page's own steps; being shown to no one, it never finishes.
+    // page's own steps at once: the last owner may be a task the main loop drops under its own lock.
     SetDelegate(nullptr);
-    LoadHTMLString(std::string(), std::string());
+    LoadEmptyPage();
     ioskit::NotificationCenter::Default().RemoveObserver(m_StatsObserver);
 }
 

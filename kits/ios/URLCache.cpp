@@ -230,7 +230,8 @@ void URLCache::Insert(Entry entry)
 std::list<URLCache::Entry>::iterator URLCache::Find(const URLRequest& request)
 {
     const std::string key = KeyOf(request.url);
-    const auto found = std::find_if(m_Entries.begin(), m_Entries.end(), [&](const Entry& entry) { return entry.key == key; });
+    const auto found =
+        std::find_if(m_Entries.begin(), m_Entries.end(), [&](const Entry& entry) { return entry.key == key; });
     if (found == m_Entries.end() || !VaryMatches(found->varyFields, request.headerFields))
         return m_Entries.end();
     // The most recently used go last when room is made.

@@ -421,7 +421,8 @@ size_t HeaderCallback(char* text, size_t size, size_t count, void* data)
         }
     }
     else if (state.cachePlan.storeResponse && status == 200 &&
-             (response.expectedContentLength < 0 || static_cast<uint64_t>(response.expectedContentLength) <= state.storeLimitBytes))
+             (response.expectedContentLength < 0 ||
+              static_cast<uint64_t>(response.expectedContentLength) <= state.storeLimitBytes))
         state.responseToStore = response;
     URLConnectionEvent event;
     event.kind = URLConnectionEvent::Kind::Response;
@@ -885,7 +886,8 @@ void URLConnectionLoader::TransferDone(URLConnection::State& state, CURLcode res
             state.Queue(std::move(data));
         }
         else if (state.responseToStore)
-            URLCache::Shared().StoreResponse(state.currentRequest, *state.responseToStore, std::move(state.bodyToStore));
+            URLCache::Shared().StoreResponse(state.currentRequest, *state.responseToStore,
+                                             std::move(state.bodyToStore));
         state.responseToStore.reset();
         URLConnectionEvent event;
         event.kind = URLConnectionEvent::Kind::Finish;

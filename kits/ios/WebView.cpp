@@ -284,6 +284,24 @@ void WebView::StopLoading()
     }
 }
 
+void WebView::LoadEmptyPage()
+{
+    URLRequest blank;
+    blank.url = "about:blank";
+    if (!Decide(blank, WebViewNavigationType::Other))
+        return;
+    StopLoading();
+    m_Request = blank;
+    WebTranscriptEntry entry;
+    entry.kind = "html";
+    entry.text = blank.url;
+    Record(std::move(entry));
+    *m_Page = nullptr;
+    m_Page = std::make_shared<WebView*>(this);
+    m_OnSteps.clear();
+    m_Document = ReadWebDocument({}, "text/html; charset=utf-8", blank.url);
+}
+
 bool WebView::IsLoading() const
 {
     return m_PendingTurn || (m_Loader != nullptr && m_Loader->Running());

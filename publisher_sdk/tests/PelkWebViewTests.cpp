@@ -556,6 +556,11 @@ TEST_F(PelkWebViewTest, FailuresShowTheOfflinePageButACancelDoesNot)
         ASSERT_TRUE(RunUntil([&] { return view->Document().title == "offline"; }, 60.0));
     }
     EXPECT_EQ(ioskit::RunningURLConnectionCount(), 0u);
+    // The loop was followed up to the URL loading's limit, each hop told, before the failure.
+    const std::vector<std::string> hops = LinesFrom(Log(), "willSendRequest: true " + origin + "/loop");
+    EXPECT_EQ(hops.size(), static_cast<size_t>(ioskit::GetURLLoadingSettings().maxRedirects));
+    EXPECT_EQ(LinesFrom(Log(), "CONNECTION: failed! Error - The server redirected the request too many times. " +
+                                   origin + "/loop").size(), 1u);
 }
 
 TEST_F(PelkWebViewTest, AReloadWhileALoadRunsStopsItWithoutTheOfflinePage)

@@ -235,7 +235,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
             return self.reply(200, ("%s #%d" % (name, record["count"])).encode(), fields, content_type="text/html")
         if path == "/cache-count":
-            record = Handler.cache_requests.get(query.get("name", ""), {"count": 0, "conditional": 0, "lastHeaders": []})
+            empty = {"count": 0, "conditional": 0, "lastHeaders": []}
+            record = Handler.cache_requests.get(query.get("name", ""), empty)
             return self.reply(200, json.dumps(record).encode(), content_type="application/json")
         if path == "/loop":
             return self.reply(302, b"", [("Location", "/loop")])

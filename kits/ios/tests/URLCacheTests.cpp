@@ -64,22 +64,26 @@ TEST(URLCacheTest, ThePlanFollowsLifetimeAgeValidatorsVaryAndTheRequestsOwnRules
     const Case cases[] = {
         {"young enough", {{"Cache-Control", "max-age=60"}}, 200, {}, 59, Action::UseCached, {}},
         {"as old as its lifetime, no validator", {{"Cache-Control", "max-age=60"}}, 200, {}, 60, Action::Load, {}},
-        {"the server's Age counts", {{"Cache-Control", "public, max-age=60"}, {"Age", "50"}}, 200, {}, 10, Action::Load, {}},
-        {"the server's Age, still young", {{"Cache-Control", "max-age=60"}, {"Age", "50"}}, 200, {}, 9, Action::UseCached, {}},
+        {"the server's Age counts", {{"Cache-Control", "public, max-age=60"}, {"Age", "50"}}, 200, {}, 10,
+         Action::Load, {}},
+        {"the server's Age, still young", {{"Cache-Control", "max-age=60"}, {"Age", "50"}}, 200, {}, 9,
+         Action::UseCached, {}},
         {"stale with an ETag", {{"Cache-Control", "max-age=60"}, {"ETag", "\"e1\""}}, 200, {}, 61, Action::Revalidate,
          {{"If-None-Match", "\"e1\""}}},
         {"Expires against Date", {{"Date", date}, {"Expires", "Sun, 06 Nov 1994 08:50:07 GMT"}}, 200, {}, 29,
          Action::UseCached, {}},
-        {"Expires reached", {{"Date", date}, {"Expires", "Sun, 06 Nov 1994 08:50:07 GMT"}, {"Last-Modified", date}}, 200,
-         {}, 30, Action::Revalidate, {{"If-Modified-Since", date}}},
+        {"Expires reached",
+         {{"Date", date}, {"Expires", "Sun, 06 Nov 1994 08:50:07 GMT"}, {"Last-Modified", date}}, 200, {}, 30,
+         Action::Revalidate, {{"If-Modified-Since", date}}},
         {"max-age wins over Expires", {{"Date", date}, {"Expires", "Sun, 06 Nov 1994 08:50:07 GMT"},
                                        {"Cache-Control", "max-age=100"}}, 200, {}, 90, Action::UseCached, {}},
         {"an unreadable Expires is past", {{"Expires", "0"}, {"ETag", "w"}}, 200, {}, 0, Action::Revalidate,
          {{"If-None-Match", "w"}}},
         {"no-cache always asks", {{"Cache-Control", "no-cache, max-age=600"}, {"ETag", "n"}}, 200, {}, 0,
          Action::Revalidate, {{"If-None-Match", "n"}}},
-        {"the request's max-age=0 revalidates", {{"Cache-Control", "max-age=600"}, {"ETag", "z"}, {"Last-Modified", date}},
-         200, {{"Cache-Control", "max-age=0"}}, 0, Action::Revalidate,
+        {"the request's max-age=0 revalidates",
+         {{"Cache-Control", "max-age=600"}, {"ETag", "z"}, {"Last-Modified", date}}, 200,
+         {{"Cache-Control", "max-age=0"}}, 0, Action::Revalidate,
          {{"If-None-Match", "z"}, {"If-Modified-Since", date}}},
         {"the request's max-age=0 without validators", {{"Cache-Control", "max-age=600"}}, 200,
          {{"Cache-Control", "max-age=0"}}, 0, Action::Load, {}},
@@ -169,7 +173,8 @@ TEST(URLCacheTest, RoomIsMadeLeastRecentlyUsedFirstAndA304RefreshesTheKeptRespon
     request.url = "http://a.test/3";
     EXPECT_EQ(cache.PlanFor(request).action, Action::Revalidate);
     const std::optional<ioskit::CachedURLResponse> refreshed = cache.RefreshedResponse(
-        request, Response(request.url, 304, {{"Cache-Control", "max-age=20"}, {"Content-Length", "0"}, {"X-New", "1"}}));
+        request,
+        Response(request.url, 304, {{"Cache-Control", "max-age=20"}, {"Content-Length", "0"}, {"X-New", "1"}}));
     ASSERT_TRUE(refreshed.has_value());
     EXPECT_EQ(refreshed->response.statusCode, 200);
     EXPECT_EQ(refreshed->response.allHeaderFields,

@@ -577,8 +577,9 @@ TEST_F(URLConnectionTest, ARedirectLoopFailsAtTheHopLimitAfterEachHopWasTold)
     auto connection = Load(server.Url("/loop"), recorder);
     ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
     const std::string hop = "redirect 302 from " + server.Url("/loop") + " to GET " + server.Url("/loop");
-    EXPECT_EQ(recorder.messages, (std::vector<std::string>{"send GET " + server.Url("/loop"), hop, hop, hop,
-                                                           "fail " + std::to_string(ioskit::kURLErrorHTTPTooManyRedirects)}));
+    const std::string failure = "fail " + std::to_string(ioskit::kURLErrorHTTPTooManyRedirects);
+    EXPECT_EQ(recorder.messages,
+              (std::vector<std::string>{"send GET " + server.Url("/loop"), hop, hop, hop, failure}));
 }
 
 TEST_F(URLConnectionTest, ACancelAtARedirectStopsTheConnection)
