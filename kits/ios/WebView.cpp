@@ -247,22 +247,29 @@ void WebView::StartLoad(const URLRequest& request)
         m_Delegate->WebViewDidStartLoad(*this);
 }
 
-void WebView::LoadHTMLString(const std::string& html, const std::string& baseURL)
+bool WebView::BeginStringLoad(const std::string& baseURL, size_t sizeBytes)
 {
     URLRequest base;
-    base.url = baseURL.empty() ? "about:blank" : baseURL;
+    base.url = baseURL;
     if (!Decide(base, WebViewNavigationType::Other))
-        return;
+        return false;
     StopLoading();
     m_Request = base;
     WebTranscriptEntry entry;
     entry.kind = "html";
     entry.text = base.url;
-    entry.number = static_cast<int64_t>(html.size());
+    entry.number = static_cast<int64_t>(sizeBytes);
     Record(std::move(entry));
+    return true;
+}
+
+void WebView::LoadHTMLString(const std::string& html, const std::string& baseURL)
+{
+    if (!BeginStringLoad(baseURL.empty() ? "about:blank" : baseURL, html.size()))
+        return;
     std::weak_ptr<WebView*> self = m_Self;
     WebDocument document = ReadWebDocument(std::vector<uint8_t>(html.begin(), html.end()), "text/html; charset=utf-8",
-                                           base.url);
+                                           m_Request.url);
     m_PendingTurn = true;
     RunLoop::Main().PerformNextTurn([self, document = std::move(document)]() mutable {
         if (auto view = self.lock(); view && *view)
@@ -286,20 +293,12 @@ void WebView::StopLoading()
 
 void WebView::LoadEmptyPage()
 {
-    URLRequest blank;
-    blank.url = "about:blank";
-    if (!Decide(blank, WebViewNavigationType::Other))
+    if (!BeginStringLoad("about:blank", 0))
         return;
-    StopLoading();
-    m_Request = blank;
-    WebTranscriptEntry entry;
-    entry.kind = "html";
-    entry.text = blank.url;
-    Record(std::move(entry));
     *m_Page = nullptr;
     m_Page = std::make_shared<WebView*>(this);
     m_OnSteps.clear();
-    m_Document = ReadWebDocument({}, "text/html; charset=utf-8", blank.url);
+    m_Document = ReadWebDocument({}, "text/html; charset=utf-8", m_Request.url);
 }
 
 bool WebView::IsLoading() const

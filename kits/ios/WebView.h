@@ -130,6 +130,8 @@ private:
     void Fail(const Error& error);
     void StartLoad(const URLRequest& request);
     bool Decide(const URLRequest& request, WebViewNavigationType type);
+    // A string load's first steps: the delegate asked about the base, the load in flight stopped, the line kept.
+    bool BeginStringLoad(const std::string& baseURL, size_t sizeBytes);
     void Record(WebTranscriptEntry entry);
     void RunPageScript();
 
