@@ -105,9 +105,10 @@ PelkWebView::PelkWebView(const ioskit::Rect& frame) : ioskit::WebView(frame), m_
 PelkWebView::~PelkWebView()
 {
     *m_Self = nullptr;
-    // Nothing of a going view's page may reach a delegate; its empty page would be shown by no one.
+    // Nothing of a going view's page may reach a delegate. The empty page stops the running load and ends the
+    // page's own steps at once: the last owner may be a task the main loop drops under its own lock.
     SetDelegate(nullptr);
-    StopLoading();
+    LoadEmptyPage();
     ioskit::NotificationCenter::Default().RemoveObserver(m_StatsObserver);
 }
 

@@ -329,16 +329,21 @@ void PelkWebViewDelegate::DidReceiveResponse(ioskit::URLConnection& connection, 
 {
     PELK_DEBUG("received response via nsurlconnection (%d): %s %s", response.statusCode,
                connection.OriginalRequest().url.c_str(), response.url.c_str());
-    // The connection follows redirects itself; the page it ends on is the one shown, with its address as base.
-    // The transfer drops the fragment from the address it reports; only another address is a redirect.
-    const auto withoutFragment = [](const std::string& url) { return url.substr(0, url.find('#')); };
-    if (response.isHTTP && !response.url.empty() && m_UrlReqAuth &&
-        withoutFragment(response.url) != withoutFragment(*m_UrlReqAuth))
-    {
-        m_UrlReqAuth = response.url;
-        PELK_DEBUG("willSendRequest: true %s", response.url.c_str());
-    }
     m_WebData = std::vector<uint8_t>();
+}
+
+void PelkWebViewDelegate::WillSendRequest(ioskit::URLConnection&, const ioskit::URLRequest& request,
+                                          const ioskit::URLResponse* redirectResponse)
+{
+    // The page a redirect ends on is shown with the target as its base, so only a navigation to exactly that URL
+    // is the connection's data.
+    if (redirectResponse != nullptr)
+    {
+        m_UrlReqAuth = request.url;
+        PELK_DEBUG("willSendRequest: true %s", request.url.c_str());
+    }
+    else
+        PELK_DEBUG("willSendRequest: false");
 }
 
 void PelkWebViewDelegate::DidReceiveData(ioskit::URLConnection& connection, const uint8_t* bytes, size_t length)

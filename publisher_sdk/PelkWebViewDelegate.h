@@ -48,6 +48,8 @@ public:
     void WebViewDidFailLoadWithError(ioskit::WebView& webView, const ioskit::Error& error) override;
 
     void DidReceiveResponse(ioskit::URLConnection& connection, const ioskit::URLResponse& response) override;
+    void WillSendRequest(ioskit::URLConnection& connection, const ioskit::URLRequest& request,
+                         const ioskit::URLResponse* redirectResponse) override;
     void DidReceiveData(ioskit::URLConnection& connection, const uint8_t* bytes, size_t length) override;
     void DidFinishLoading(ioskit::URLConnection& connection) override;
     void DidFailWithError(ioskit::URLConnection& connection, const ioskit::Error& error) override;

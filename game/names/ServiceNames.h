@@ -111,6 +111,7 @@ namespace game::names {
        ("<1><event><2><key>") */                                                                                      \
     TEXT(CommonPropsPrefKey, "analytics_common_properties", Key, kNoPlace)                                            \
     TEXT(CommonPropsReplacedLog, "AnalyticsEvents: the saved set is no JSON object; first-run set", Log, kNoPlace)    \
+    TEXT(AnalyticsStartFailedLog, "AnalyticsEvents: the start's sessions were not reported: ", Log, kNoPlace)         \
     TEXT(SessionGateKey, "analytics_session_gate", Key, kNoPlace)                                                     \
     TEXT(SessionGateValue, "skip_session", Text, kNoPlace)                                                            \
     TEXT(SessionNumberKey, "session_number", Key, kNoPlace)                                                           \

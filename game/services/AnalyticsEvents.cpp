@@ -419,6 +419,16 @@ void AnalyticsEvents::SaveCommonProperties()
     TavixEngine::PlayerPrefs::Save();
 }
 
+void AnalyticsEvents::Start()
+{
+    try {
+        StartUp();
+    } catch (const ravlex::ScriptException& error) {
+        TavixEngine::Debug::LogAsWarning(
+            ravlex::StringConcat(EventText(names::AnalyticsStartFailedLog), error.Get()->m_message));
+    }
+}
+
 void AnalyticsEvents::StartUp()
 {
     prefs = GameServices::Instance()->GetOrCreateManager<PrefsStore>();

@@ -102,7 +102,8 @@ struct AnalyticsEvents : TavixEngine::MonoBehaviour {
     void SaveCommonProperties();
 
     // Lifecycle.
-    void Start() { StartUp(); }
+    // The start-up, whose failure (a catalogue without its document, say) is logged, never raised into the game.
+    void Start();
     void StartUp();
     void StartSession();
     void RecordSessionEnd();

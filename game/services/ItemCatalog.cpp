@@ -37,6 +37,7 @@ ItemCatalog::BalanceChanger s_BalanceChanger = nullptr;
 ItemCatalog::ShortfallOpener s_ShortfallOpener = nullptr;
 ItemCatalog::BalanceReporter s_BalanceReporter = nullptr;
 ItemCatalog::PurchaseReporter s_PurchaseReporter = nullptr;
+ItemCatalog::BalanceReporter s_GrantReporter = nullptr;
 
 constexpr int64_t kBoostSeconds = 24 * 60 * 60;
 
@@ -120,6 +121,16 @@ void ReportBalanceAnalytics(ravlex::String* spentKey, int32_t spent, ravlex::Str
     analytics->SetCommon(balanceKey, ravlex::BoxValue(balance));
 }
 
+// The grant's common properties: the granted total and the balance, both as the store now holds them.
+void ReportGrantAnalytics(ravlex::String* grantedKey, int32_t granted, ravlex::String* balanceKey, int32_t balance)
+{
+    if (!AnalyticsReady())
+        return;
+    AnalyticsEvents* analytics = GameServices::Instance()->GetOrCreateManager<AnalyticsEvents>();
+    analytics->SetCommon(grantedKey, ravlex::BoxValue(granted));
+    analytics->SetCommon(balanceKey, ravlex::BoxValue(balance));
+}
+
 void ReportPurchaseAnalytics(ravlex::String* name, int32_t level, ravlex::String* currencyKey, bool success,
                              int32_t price)
 {
@@ -175,10 +186,11 @@ void ItemCatalog::SetShortfallOpener(ShortfallOpener opener)
     s_ShortfallOpener = opener;
 }
 
-void ItemCatalog::SetAnalytics(BalanceReporter balance, PurchaseReporter purchase)
+void ItemCatalog::SetAnalytics(BalanceReporter balance, PurchaseReporter purchase, BalanceReporter grant)
 {
     s_BalanceReporter = balance;
     s_PurchaseReporter = purchase;
+    s_GrantReporter = grant;
 }
 
 void ItemCatalog::ReportBalance(ravlex::String* currencyKey, int32_t spent)
@@ -210,7 +222,7 @@ void ItemCatalog::ReportPurchase(ravlex::String* name, ravlex::String* currencyK
 
 void ItemCatalog::Awake()
 {
-    SetAnalytics(&ReportBalanceAnalytics, &ReportPurchaseAnalytics);
+    SetAnalytics(&ReportBalanceAnalytics, &ReportPurchaseAnalytics, &ReportGrantAnalytics);
     SetProfileSource(&AccountProfile);
     SetBalanceChanger(&ChangeAccountBalance);
     SetShortfallOpener(&ShortfallPopup::Open);
@@ -448,6 +460,7 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
         if (bought) {
             LoadedPrefs()->SetValue(currencyKey, ravlex::BoxValue(balance - price));
             AddToTotal(names::kStatSpentCommon, price);
+            ReportBalance(currencyKey, price);
             ApplyPurchase(name, currencyKey, price);
         }
     } else if (bought && profileItem) {
@@ -455,6 +468,7 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
         if (bought) {
             premiumBalanceCache -= price;
             AddToTotal(names::kStatSpentPremium, price);
+            ReportBalance(currencyKey, price);
             ApplyPurchase(name, currencyKey, price);
         }
     } else if (bought) {
@@ -467,8 +481,10 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
                              }));
         }
     }
-    // What the payment counted as spent now (a backend purchase counts once confirmed) and the balance.
-    ReportBalance(currencyKey, bought && !(premium && !profileItem) ? price : 0);
+    // The payment's common properties go before the purchase's events, whose refresh then reads the store's
+    // totals; a purchase the backend confirms counts once confirmed, a refused one counts nothing.
+    if (!bought || (premium && !profileItem))
+        ReportBalance(currencyKey, 0);
     if (bought)
         return true;
 
@@ -541,6 +557,10 @@ void ItemCatalog::ApplyPurchase(ravlex::String* name, ravlex::String* currencyKe
         const int32_t amount = ItemMember(name, ItemText(names::kItemGrantAmount))->GetInt();
         AddToTotal(names::kPrefCommonCurrency, amount);
         AddToTotal(names::kStatGrantedCommon, amount);
+        ravlex::String* grantedKey = ItemText(names::kStatGrantedCommon);
+        if (s_GrantReporter != nullptr)
+            s_GrantReporter(grantedKey, LoadedPrefs()->GetInt(grantedKey), ItemText(names::kAnalyticsBalanceCommon),
+                            LoadedPrefs()->GetInt(ItemText(names::kPrefCommonCurrency)));
     }
     if (TextIs(kind, names::kItemConsumable)) {
         ravlex::String* countKey = ItemText(names::kPrefPowerCharges);

@@ -51,14 +51,14 @@ struct ItemCatalog : TavixEngine::MonoBehaviour {
     static void SetProfileSource(ProfileSource source);
     static void SetBalanceChanger(BalanceChanger changer);
     static void SetShortfallOpener(ShortfallOpener opener);
-    // The analytics a purchase joins: the spent total and the balance among the common properties, and the
-    // purchase's resource and upgrade events. Unset, as for a catalogue made outside the services, nothing is
-    // reported.
+    // The analytics a purchase joins: the spent total and the balance among the common properties, the
+    // purchase's resource and upgrade events, and a grant's total and balance among the common properties. Unset,
+    // as for a catalogue made outside the services, nothing is reported.
     using BalanceReporter = void (*)(ravlex::String* spentKey, int32_t spent, ravlex::String* balanceKey,
                                      int32_t balance);
     using PurchaseReporter = void (*)(ravlex::String* name, int32_t level, ravlex::String* currencyKey,
                                       bool success, int32_t price);
-    static void SetAnalytics(BalanceReporter balance, PurchaseReporter purchase);
+    static void SetAnalytics(BalanceReporter balance, PurchaseReporter purchase, BalanceReporter grant);
 
     void Awake();
     // The load itself, from the documents' texts and the store.

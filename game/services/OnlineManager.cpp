@@ -7,6 +7,7 @@
 #include "game/names/SdkPluginCalls.h"
 #include "game/names/ServiceNames.h"
 #include "game/sdk/PelladromeSettingsRecord.h"
+#include "game/services/AnalyticsEvents.h"
 #include "game/services/BackendApi.h"
 #include "game/services/BackendRecords.h"
 #include "game/services/BackendReply.h"
@@ -411,6 +412,11 @@ void OnlineManager::StoreAccount(UserAccountData* account)
         store->SetValue(Text(names::kAccountStoreKey), account);
     else
         store->Add(Text(names::kAccountStoreKey), account);
+    // Signed in with the profile, analytics starts: its start reports the sessions, whose common properties read
+    // the stored account and its profile. Raw null tests: plain records.
+    GameServices* services = GameServices::Instance();
+    if (account != nullptr && account->profile != nullptr && TavixEngine::Alive(services->GetRoot()))
+        services->GetOrCreateManager<AnalyticsEvents>();
 }
 
 UserAccountData* OnlineManager::GetAccount()

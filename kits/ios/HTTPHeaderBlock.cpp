@@ -7,16 +7,13 @@
 
 namespace ioskit
 {
-namespace
-{
-std::string_view Trimmed(std::string_view text)
+std::string_view TrimmedHeaderText(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return text;
-}
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
@@ -57,7 +54,7 @@ HTTPHeaderBlock::Line HTTPHeaderBlock::Add(std::string_view line)
         if (m_Fields.empty())
             return Line::Ignored;
         m_Fields.back().second += " ";
-        m_Fields.back().second += Trimmed(line);
+        m_Fields.back().second += TrimmedHeaderText(line);
         return Line::Field;
     }
     const size_t colon = line.find(':');
@@ -70,7 +67,7 @@ HTTPHeaderBlock::Line HTTPHeaderBlock::Add(std::string_view line)
         if (c <= 0x20 || c == 0x7f)
             return Line::Ignored;
     }
-    const std::string_view value = Trimmed(line.substr(colon + 1));
+    const std::string_view value = TrimmedHeaderText(line.substr(colon + 1));
     for (auto& field : m_Fields)
     {
         if (EqualsIgnoringCase(field.first, name))

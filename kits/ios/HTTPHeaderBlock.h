@@ -40,4 +40,6 @@ private:
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// The text without its leading and trailing blanks and tabs.
+std::string_view TrimmedHeaderText(std::string_view text);
 }

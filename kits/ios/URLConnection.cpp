@@ -7,6 +7,7 @@
 #include "kits/ios/HTTPCookieStorage.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URL.h"
+#include "kits/ios/URLCache.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -104,9 +105,12 @@ struct URLConnectionEvent
         Finish,
         Fail,
         PasswordChallenge,
+        WillSend,  // `request`, and `response` when `redirected`
     };
     Kind kind = Kind::Data;
     URLResponse response;
+    URLRequest request;
+    bool redirected = false;
     std::vector<uint8_t> bytes;
     int64_t written = 0;
     int64_t totalWritten = 0;
@@ -138,6 +142,18 @@ struct URLConnection::State
     std::optional<URLCredential> credential;
     bool trustChallenged = false;
     bool trustCancelled = false;
+
+    // The request the transfer is at (the first one, then each redirect's, fragments kept) and the hops so far.
+    URLRequest currentRequest;
+    int32_t redirectCount = 0;
+
+    // The shared cache's part: its plan, the final response and a copy of its body to keep (dropped once it
+    // outgrows the cache), and a 304 to a revalidation answered with the kept body.
+    URLCachePlan cachePlan;
+    std::optional<URLResponse> responseToStore;
+    std::vector<uint8_t> bodyToStore;
+    size_t storeLimitBytes = 0;
+    bool servingCached = false;
 
     curl_off_t uploaded = 0;
     double lastActivitySeconds = 0.0;
@@ -304,6 +320,58 @@ std::string BasicRealm(const std::string& challenge)
     return challenge.substr(realm + 7, end == std::string::npos ? std::string::npos : end - realm - 7);
 }
 
+// The URL a Location leads to from the URL redirected; the redirected URL's fragment carries over to a target that
+// brings none (RFC 9110, 10.2.2). None when the two do not make a URL.
+std::optional<std::string> ResolveRedirect(const std::string& base, const std::string& location)
+{
+    CURLU* url = curl_url();
+    if (url == nullptr)
+        return std::nullopt;
+    std::optional<std::string> target;
+    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)
+    {
+        char* text = nullptr;
+        if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr)
+            target = text;
+        curl_free(text);
+    }
+    curl_url_cleanup(url);
+    const size_t fragment = base.find('#');
+    if (target && target->find('#') == std::string::npos && fragment != std::string::npos)
+        *target += base.substr(fragment);
+    return target;
+}
+
+// The redirect block just read, as the delegate hears of it: the response and the request that follows it (a POST
+// becomes a GET after 301, 302 and 303, as the transfer does it). Past the hop limit the transfer stops instead.
+void QueueRedirect(URLConnection::State& state, int32_t status, const std::string& location)
+{
+    if (state.redirectCount >= state.settings.maxRedirects)
+        return;
+    const std::optional<std::string> target = ResolveRedirect(state.currentRequest.url, location);
+    if (!target)
+        return;
+    ++state.redirectCount;
+    URLConnectionEvent event;
+    event.kind = URLConnectionEvent::Kind::WillSend;
+    event.redirected = true;
+    event.response.url = EffectiveUrl(state.easy);
+    event.response.isHTTP = true;
+    event.response.statusCode = status;
+    event.response.expectedContentLength = state.block.ContentLength();
+    event.response.allHeaderFields = state.block.Fields();
+    URLRequest& next = state.currentRequest;
+    next.url = *target;
+    if ((status == 303 && next.httpMethod != "HEAD") || ((status == 301 || status == 302) && next.httpMethod == "POST"))
+    {
+        next.httpMethod = "GET";
+        next.httpBody.clear();
+    }
+    event.request = next;
+    state.Queue(std::move(event));
+}
+
 // ---- curl callbacks of one transfer; all run on the main thread inside the loader's curl calls.
 
 size_t HeaderCallback(char* text, size_t size, size_t count, void* data)
@@ -321,7 +389,10 @@ size_t HeaderCallback(char* text, size_t size, size_t count, void* data)
     if (status >= 100 && status < 200)
         return length;
     if (status >= 300 && status < 400 && state.block.Find("Location") != nullptr)
+    {
+        QueueRedirect(state, status, *state.block.Find("Location"));
         return length;
+    }
     URLResponse response;
     response.url = EffectiveUrl(state.easy);
     response.isHTTP = true;
@@ -338,6 +409,21 @@ size_t HeaderCallback(char* text, size_t size, size_t count, void* data)
         return length;
     }
     state.holdingChallenge = false;
+    state.responseToStore.reset();
+    state.bodyToStore.clear();
+    if (state.cachePlan.action == URLCachePlan::Action::Revalidate && status == 304)
+    {
+        if (std::optional<CachedURLResponse> refreshed = URLCache::Shared().RefreshedResponse(state.request, response))
+        {
+            state.servingCached = true;
+            response = std::move(refreshed->response);
+            state.bodyToStore = std::move(refreshed->data);
+        }
+    }
+    else if (state.cachePlan.storeResponse && status == 200 &&
+             (response.expectedContentLength < 0 ||
+              static_cast<uint64_t>(response.expectedContentLength) <= state.storeLimitBytes))
+        state.responseToStore = response;
     URLConnectionEvent event;
     event.kind = URLConnectionEvent::Kind::Response;
     event.response = std::move(response);
@@ -351,7 +437,7 @@ size_t WriteCallback(char* bytes, size_t size, size_t count, void* data)
     auto& state = *static_cast<URLConnection::State*>(data);
     const size_t length = size * count;
     state.lastActivitySeconds = SteadySeconds();
-    if (state.cancelled)
+    if (state.cancelled || state.servingCached)
         return length;
     if (state.holdingChallenge)
     {
@@ -370,6 +456,16 @@ size_t WriteCallback(char* bytes, size_t size, size_t count, void* data)
         event.response.expectedContentLength = expected;
         state.Queue(std::move(event));
         state.responseQueued = true;
+    }
+    if (state.responseToStore)
+    {
+        if (state.bodyToStore.size() + length > state.storeLimitBytes)
+        {
+            state.responseToStore.reset();
+            state.bodyToStore = {};
+        }
+        else
+            state.bodyToStore.insert(state.bodyToStore.end(), bytes, bytes + length);
     }
     if (!state.events.empty() && state.events.back().kind == URLConnectionEvent::Kind::Data)
     {
@@ -630,6 +726,35 @@ void URLConnectionLoader::Begin(const std::shared_ptr<URLConnection>& connection
         state.ended = true;
         return;
     }
+    state.currentRequest = state.request;
+    URLConnectionEvent willSend;
+    willSend.kind = URLConnectionEvent::Kind::WillSend;
+    willSend.request = state.request;
+    state.Queue(std::move(willSend));
+    state.cachePlan = URLCache::Shared().PlanFor(state.request);
+    state.storeLimitBytes = URLCache::Shared().MemoryCapacity();
+    if (state.cachePlan.action == URLCachePlan::Action::UseCached)
+    {
+        // Answered from the cache: no transfer, the kept response and body as a transfer would bring them.
+        CachedURLResponse& cached = *state.cachePlan.cached;
+        URLConnectionEvent response;
+        response.kind = URLConnectionEvent::Kind::Response;
+        response.response = std::move(cached.response);
+        state.Queue(std::move(response));
+        if (!cached.data.empty())
+        {
+            URLConnectionEvent data;
+            data.kind = URLConnectionEvent::Kind::Data;
+            data.bytes = std::move(cached.data);
+            state.Queue(std::move(data));
+        }
+        URLConnectionEvent finish;
+        finish.kind = URLConnectionEvent::Kind::Finish;
+        state.Queue(std::move(finish));
+        state.cachePlan.cached.reset();
+        state.ended = true;
+        return;
+    }
     if (!SetUpTransfer(state, state.request.url))
     {
         state.QueueFailure(kURLErrorUnknown);
@@ -693,6 +818,10 @@ bool URLConnectionLoader::SetUpTransfer(URLConnection::State& state, const std::
     }
     if (!expectGiven)
         state.headerList = curl_slist_append(state.headerList, "Expect:");
+    if (state.cachePlan.action == URLCachePlan::Action::Revalidate)
+        for (const auto& [name, value] : state.cachePlan.conditionalFields)
+            if (IsSendableHeaderField(name, value))
+                state.headerList = curl_slist_append(state.headerList, (name + ": " + value).c_str());
     if (const std::optional<std::string> cookieField = CookieFieldFor(request, url))
         state.headerList = curl_slist_append(state.headerList, cookieField->c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state.headerList);
@@ -749,6 +878,17 @@ void URLConnectionLoader::TransferDone(URLConnection::State& state, CURLcode res
     {
         if (!state.responseQueued)
             WriteCallback(nullptr, 1, 0, &state);
+        if (state.servingCached && !state.bodyToStore.empty())
+        {
+            URLConnectionEvent data;
+            data.kind = URLConnectionEvent::Kind::Data;
+            data.bytes = std::move(state.bodyToStore);
+            state.Queue(std::move(data));
+        }
+        else if (state.responseToStore)
+            URLCache::Shared().StoreResponse(state.currentRequest, *state.responseToStore,
+                                             std::move(state.bodyToStore));
+        state.responseToStore.reset();
         URLConnectionEvent event;
         event.kind = URLConnectionEvent::Kind::Finish;
         state.Queue(std::move(event));
@@ -874,6 +1014,9 @@ void URLConnectionLoader::Deliver(const std::shared_ptr<URLConnection>& connecti
         URLConnectionDelegate& delegate = *state.delegate;
         switch (event.kind)
         {
+        case URLConnectionEvent::Kind::WillSend:
+            delegate.WillSendRequest(*connection, event.request, event.redirected ? &event.response : nullptr);
+            break;
         case URLConnectionEvent::Kind::Response: delegate.DidReceiveResponse(*connection, event.response); break;
         case URLConnectionEvent::Kind::Data: delegate.DidReceiveData(*connection, event.bytes.data(), event.bytes.size()); break;
         case URLConnectionEvent::Kind::Upload:

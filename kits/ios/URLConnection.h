@@ -4,7 +4,11 @@
 // every delegate message runs on the main thread, in run-loop turns, so a delegate may cancel or release its
 // connection from any message. Fitted to the device's model:
 //   - only the final response reaches the delegate: the blocks of followed redirects (http and https only, at most
-//     URLLoadingSettings::maxRedirects) and of answered password challenges are skipped;
+//     URLLoadingSettings::maxRedirects) and of answered password challenges are skipped. The delegate is told of
+//     the request before it goes out and of each redirect before the final response, with the request that
+//     follows it and the redirect's response; the request goes on as it is (a cancel there stops it);
+//   - GET requests meet the shared URLCache (URLCache.h): a kept response young enough answers without a transfer,
+//     a stale one is revalidated and a 304 answer delivers it, and a final 200 response is kept by its rules;
 //   - a password (Basic) challenge is raised when a 401 response asks for one, never before; an answer with a
 //     credential sends the request again with it;
 //   - an https connection raises a server-trust challenge once its handshake is done. The handshake has already
@@ -58,6 +62,13 @@ public:
         (void)connection, (void)bytesWritten, (void)totalBytesWritten, (void)totalBytesExpectedToWrite;
     }
     virtual void DidFinishLoading(URLConnection& connection) { (void)connection; }
+    // Null redirectResponse: the request as it goes out first. Otherwise the request that follows the redirect
+    // (its URL resolved against the one redirected, keeping that one's fragment when it brings none).
+    virtual void WillSendRequest(URLConnection& connection, const URLRequest& request,
+                                 const URLResponse* redirectResponse)
+    {
+        (void)connection, (void)request, (void)redirectResponse;
+    }
     virtual void DidFailWithError(URLConnection& connection, const Error& error) { (void)connection, (void)error; }
     // Unanswered when it returns: default handling.
     virtual void WillSendRequestForAuthenticationChallenge(URLConnection& connection,

@@ -49,7 +49,7 @@ struct URLLoadingSettings
 void SetURLLoadingSettings(const URLLoadingSettings& settings);
 URLLoadingSettings GetURLLoadingSettings();
 
-// The host keeps no URL cache, so a request's policy is carried for its maker and changes nothing here.
+// How a request meets the shared URLCache (URLCache.h): by the protocol's rules, or never answered from it.
 enum class URLRequestCachePolicy : int
 {
     UseProtocolCachePolicy = 0,

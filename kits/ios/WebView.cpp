@@ -247,22 +247,29 @@ void WebView::StartLoad(const URLRequest& request)
         m_Delegate->WebViewDidStartLoad(*this);
 }
 
-void WebView::LoadHTMLString(const std::string& html, const std::string& baseURL)
+bool WebView::BeginStringLoad(const std::string& baseURL, size_t sizeBytes)
 {
     URLRequest base;
-    base.url = baseURL.empty() ? "about:blank" : baseURL;
+    base.url = baseURL;
     if (!Decide(base, WebViewNavigationType::Other))
-        return;
+        return false;
     StopLoading();
     m_Request = base;
     WebTranscriptEntry entry;
     entry.kind = "html";
     entry.text = base.url;
-    entry.number = static_cast<int64_t>(html.size());
+    entry.number = static_cast<int64_t>(sizeBytes);
     Record(std::move(entry));
+    return true;
+}
+
+void WebView::LoadHTMLString(const std::string& html, const std::string& baseURL)
+{
+    if (!BeginStringLoad(baseURL.empty() ? "about:blank" : baseURL, html.size()))
+        return;
     std::weak_ptr<WebView*> self = m_Self;
     WebDocument document = ReadWebDocument(std::vector<uint8_t>(html.begin(), html.end()), "text/html; charset=utf-8",
-                                           base.url);
+                                           m_Request.url);
     m_PendingTurn = true;
     RunLoop::Main().PerformNextTurn([self, document = std::move(document)]() mutable {
         if (auto view = self.lock(); view && *view)
@@ -282,6 +289,16 @@ void WebView::StopLoading()
         m_Self = std::make_shared<WebView*>(this);
         m_PendingTurn = false;
     }
+}
+
+void WebView::LoadEmptyPage()
+{
+    if (!BeginStringLoad("about:blank", 0))
+        return;
+    *m_Page = nullptr;
+    m_Page = std::make_shared<WebView*>(this);
+    m_OnSteps.clear();
+    m_Document = ReadWebDocument({}, "text/html; charset=utf-8", m_Request.url);
 }
 
 bool WebView::IsLoading() const

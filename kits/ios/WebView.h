@@ -98,6 +98,9 @@ public:
     // The string becomes the document ("text/html", "utf-8", the base URL or "about:blank") in a later turn.
     void LoadHTMLString(const std::string& html, const std::string& baseURL);
     void StopLoading();
+    // The empty page ("about:blank", no bytes) becomes the document at once, ending the load in flight and the old
+    // page's steps: what a view loads as it is released, when nothing may wait for a later turn.
+    void LoadEmptyPage();
     // A fetch, a string load or a same-document move is under way.
     bool IsLoading() const;
 
@@ -127,6 +130,8 @@ private:
     void Fail(const Error& error);
     void StartLoad(const URLRequest& request);
     bool Decide(const URLRequest& request, WebViewNavigationType type);
+    // A string load's first steps: the delegate asked about the base, the load in flight stopped, the line kept.
+    bool BeginStringLoad(const std::string& baseURL, size_t sizeBytes);
     void Record(WebTranscriptEntry entry);
     void RunPageScript();
 

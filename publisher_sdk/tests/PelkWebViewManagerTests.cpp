@@ -1,6 +1,7 @@
 // The portal web-view manager on virtual time: the start-up once, the refresh timer's ticks and their reload rules,
-// the attempts, the fingerprints, the cache-warming view, pause and resume. Offline in the suite's process; the
-// online suite runs in a process of its own whose reachability host is its local portal server.
+// the attempts, the fingerprints, the cache-warming view and the later load its fetch serves, pause and resume.
+// Offline in the suite's process; the online suite runs in a process of its own whose reachability host is its
+// local portal server.
 #include "publisher_sdk/PelkAddresses.h"
 #include "publisher_sdk/PelkApiState.h"
 #include "publisher_sdk/PelkLog.h"
@@ -11,6 +12,7 @@
 #include "publisher_sdk/PelkWebViewManager.h"
 #include "publisher_sdk/tests/SdkTestFixture.h"
 
+#include "kits/ios/URLCache.h"
 #include "kits/ios/URLConnection.h"
 #include "kits/ios/UserDefaults.h"
 
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -30,6 +33,18 @@ size_t CountLines(const std::vector<std::string>& log, const std::string& text)
         count += line.find(text) != std::string::npos ? 1 : 0;
     return count;
 }
+
+// A portal's controller that only holds the view open.
+struct QuietController : pelk::PelkWebViewController
+{
+    void close() override {}
+    void updateMenuButtonVisibility(bool) override {}
+    void updateLoaderVisibility(bool) override {}
+    void updateChatTextFieldVisibility(bool) override {}
+    void handleNativeTextEntryMessage(const std::optional<pelk::PelkUtils::Json>&) override {}
+    std::optional<std::string> target() const override { return std::nullopt; }
+    void setTarget(const std::optional<std::string>&) override {}
+};
 
 class PelkWebViewManagerTest : public pelk_test::SdkTestFixture
 {
@@ -188,6 +203,8 @@ public:
                 std::lock_guard<std::mutex> lock(mutex);
                 gets.push_back(request.get_header_value("Cache-Control"));
             }
+            if (cacheable)
+                response.set_header("Cache-Control", "max-age=600");
             response.set_content("<html><title>panel</title><script type=\"text/x-tavix-page\">\n"
                                  "after 0 navigate initialized:##sendToApp##{}\n</script></html>",
                                  "text/html");
@@ -220,6 +237,8 @@ public:
     int port = 0;
     std::mutex mutex;
     std::vector<std::string> gets;
+    // The panel page lets caches keep it for ten minutes.
+    std::atomic<bool> cacheable{false};
 };
 
 class PelkWebViewManagerOnlineTest : public PelkWebViewManagerTest
@@ -249,6 +268,8 @@ protected:
     }
     void TearDown() override
     {
+        portal->cacheable = false;
+        ioskit::URLCache::Shared().RemoveAllCachedResponses();
         pelk::setDomain("");
         PelkWebViewManagerTest::TearDown();
     }
@@ -295,17 +316,7 @@ TEST_F(PelkWebViewManagerOnlineTest, PersistentTicksLoadTheSleepRouteThenReloadB
     EXPECT_EQ(portal->Gets().size(), 4u);
 
     // While the portal is open the ticks do nothing.
-    struct Quiet : pelk::PelkWebViewController
-    {
-        void close() override {}
-        void updateMenuButtonVisibility(bool) override {}
-        void updateLoaderVisibility(bool) override {}
-        void updateChatTextFieldVisibility(bool) override {}
-        void handleNativeTextEntryMessage(const std::optional<pelk::PelkUtils::Json>&) override {}
-        std::optional<std::string> target() const override { return std::nullopt; }
-        void setTarget(const std::optional<std::string>&) override {}
-    };
-    view->attach(std::make_shared<Quiet>());
+    view->attach(std::make_shared<QuietController>());
     RunTo(1505.1);
     EXPECT_EQ(Count("Not warming WebView cache since WebView is attached"), 1u);
     view->detach();
@@ -323,5 +334,31 @@ TEST_F(PelkWebViewManagerOnlineTest, TheCacheWarmerLoadsTheEntryRouteOnceAndIsDe
     // The page's message inside the warming view reached nothing.
     EXPECT_EQ(Count("SPA initialized"), 0u);
     EXPECT_EQ(pelk::PelkWebViewManager::reloadAttempts(), 0);
+}
+
+TEST_F(PelkWebViewManagerOnlineTest, TheWarmersFetchServesThePortalsLaterLoadFromTheSharedCache)
+{
+    portal->cacheable = true;
+    ioskit::URLCache::Shared().RemoveAllCachedResponses();
+    pelk::PelkWebViewManager::startup(false);
+    RunTo(5.1);
+    ioskit::RunLoop::Main().RunUntil(start + 30, [&] { return pelk::PelkWebViewManager::sharedWebView() == nullptr &&
+                                                              !portal->Gets().empty(); });
+    ASSERT_EQ(portal->Gets(), std::vector<std::string>{"max-age=0"});
+    EXPECT_TRUE(ioskit::URLCache::Shared().HasCachedResponse(pelk::PelkUtils::pelkEntryPoint()));
+
+    // The portal opens: a fresh view whose home load allows caches, answered by what the warmer fetched.
+    ASSERT_NE(pelk::PelkWebViewManager::delegate(false), nullptr);
+    auto view = pelk::PelkWebViewManager::sharedWebView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->persistent());
+    view->attach(std::make_shared<QuietController>());
+    ioskit::RunLoop::Main().RunUntil(ioskit::RunLoop::Main().Now() + 20, [&] { return view->panelLoaded(); });
+    ASSERT_TRUE(view->panelLoaded());
+    EXPECT_EQ(view->Document().title, "panel");
+    EXPECT_EQ(view->Document().url, pelk::PelkUtils::pelkEntryPoint());
+    EXPECT_EQ(portal->Gets().size(), 1u);
+    EXPECT_EQ(Count("SPA initialized"), 1u);
+    view->detach();
 }
 }

@@ -91,6 +91,14 @@ protected:
         });
         server.Get("/hop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/landing"); });
         server.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
+        server.Get("/slow-hop", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/slow-landing");
+        });
+        server.Get("/slow-landing", [](const httplib::Request&, httplib::Response& response) {
+            // Long enough for the test to act between the redirect and the page.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            response.set_content("<html><title>slow landing</title></html>", "text/html");
+        });
         server.Get("/landing", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<html><title>landing</title></html>", "text/html");
         });
@@ -466,6 +474,67 @@ TEST_F(PelkWebViewTest, NavigationDecisions)
     view->detach();
 }
 
+TEST_F(PelkWebViewTest, AfterARedirectOnlyTheTargetItselfPassesAsTheConnectionsData)
+{
+    // The target inherits the fragment of the address navigated to, and is the shown page's base.
+    view->Navigate(origin + "/hop#/route");
+    const std::string target = origin + "/landing#/route";
+    ASSERT_TRUE(RunUntil([&] { return view->Document().title == "landing"; }));
+    EXPECT_EQ(view->Document().url, target);
+    EXPECT_EQ(LinesFrom(Log(), "willSendRequest: "),
+              (std::vector<std::string>{"willSendRequest: false", "willSendRequest: true " + target}));
+    std::vector<std::string> decisions;
+    for (const ioskit::WebTranscriptEntry& line : view->Transcript())
+        if (line.kind == "decision")
+            decisions.push_back(std::string(line.allowed ? "yes " : "no ") + line.text);
+    EXPECT_EQ(decisions, (std::vector<std::string>{"no " + origin + "/hop#/route", "yes " + target}));
+    EXPECT_EQ(LinesFrom(Log(), "handling load of connection data").size(), 1u);
+
+    // Between the redirect and the page, the target without its fragment is another page to fetch.
+    ClearLog();
+    view->Navigate(origin + "/slow-hop#/x");
+    ASSERT_TRUE(RunUntil([&] { return delegate->urlReqAuth() == origin + "/slow-landing#/x"; }));
+    ioskit::URLRequest near;
+    near.url = origin + "/slow-landing";
+    EXPECT_FALSE(delegate->ShouldStartLoadWithRequest(*view, near, ioskit::WebViewNavigationType::LinkClicked));
+    EXPECT_TRUE(LinesFrom(Log(), "handling load of connection data").empty());
+    EXPECT_EQ(LinesFrom(Log(), "NSURLConnection starting request: ").back().substr(0, 35 + near.url.size()),
+              "NSURLConnection starting request: " + near.url + ",");
+    ASSERT_TRUE(RunUntil([&] { return view->Document().title == "slow landing"; }));
+    EXPECT_EQ(view->Document().url, near.url);
+}
+
+TEST_F(PelkWebViewTest, AReleasedViewLoadsAnEmptyPageThatEndsItsLoadAndItsPageSteps)
+{
+    ioskit::WebTranscript::Clear();
+    ioskit::WebTranscript::SetRecording(true);
+    auto released = std::make_shared<pelk::PelkWebView>(ioskit::Rect{{0, 0}, {1, 1}});
+    const int32_t number = released->Number();
+    released->LoadHTMLString("<html><script type=\"text/x-tavix-page\">\nafter 1 navigate " + origin +
+                                 "/landing\n</script></html>",
+                             origin + "/page");
+    Settle();
+    ASSERT_EQ(released->Document().url, origin + "/page");
+    released->LoadRequest(ioskit::URLRequest{"GET", origin + "/slow-landing", {}, {}, 0.0, {}});
+    ASSERT_TRUE(released->IsLoading());
+    released.reset();
+    ioskit::RunLoop::Main().RunUntil(ioskit::RunLoop::Main().Now() + 3.0);
+    EXPECT_EQ(ioskit::RunningURLConnectionCount(), 0u);
+    std::vector<ioskit::WebTranscriptEntry> lines;
+    for (const ioskit::WebTranscriptEntry& line : ioskit::WebTranscript::Entries())
+        if (line.view == number)
+            lines.push_back(line);
+    ioskit::WebTranscript::SetRecording(false);
+    ioskit::WebTranscript::Clear();
+    ASSERT_GE(lines.size(), 3u);
+    // The request's load, then the empty page as the last thing the view did: no finish, no page step after it.
+    EXPECT_EQ(lines[lines.size() - 3].kind + " " + lines[lines.size() - 3].text, "load " + origin + "/slow-landing");
+    EXPECT_EQ(lines[lines.size() - 2].kind + " " + lines[lines.size() - 2].text, "decision about:blank");
+    EXPECT_TRUE(lines[lines.size() - 2].allowed);
+    EXPECT_EQ(lines.back().kind + " " + lines.back().text, "html about:blank");
+    EXPECT_EQ(lines.back().number, 0);
+}
+
 TEST_F(PelkWebViewTest, FailuresShowTheOfflinePageButACancelDoesNot)
 {
     const std::string offline = pelk::PelkUtils::localURL("error", "dest=" + pelk::PelkUtils::pelkEntryPoint()).value();
@@ -487,6 +556,11 @@ TEST_F(PelkWebViewTest, FailuresShowTheOfflinePageButACancelDoesNot)
         ASSERT_TRUE(RunUntil([&] { return view->Document().title == "offline"; }, 60.0));
     }
     EXPECT_EQ(ioskit::RunningURLConnectionCount(), 0u);
+    // The loop was followed up to the URL loading's limit, each hop told, before the failure.
+    const std::vector<std::string> hops = LinesFrom(Log(), "willSendRequest: true " + origin + "/loop");
+    EXPECT_EQ(hops.size(), static_cast<size_t>(ioskit::GetURLLoadingSettings().maxRedirects));
+    EXPECT_EQ(LinesFrom(Log(), "CONNECTION: failed! Error - The server redirected the request too many times. " +
+                                   origin + "/loop").size(), 1u);
 }
 
 TEST_F(PelkWebViewTest, AReloadWhileALoadRunsStopsItWithoutTheOfflinePage)

@@ -77,8 +77,8 @@ add("Services/BusyOverlay", json.load(open(content + "/resources/Services/BusyOv
 add("Widgets/ConfirmDialog", json.load(open(content + "/resources/Widgets/ConfirmDialog.json"))["objects"])
 prefs = {"upgrade_damage": 2, "gems": 0, "app_version": 1.2, "content_version": 3.0}
 prefs.update(extra_prefs)
-if items is not None:
-    add("Config/items", [{"class": "TextAsset", "fields": {"m_Name": "items", "m_Script": json.dumps(items)}}])
+# A signed-in account starts analytics, whose common properties ask the catalogue: it gets a document always.
+add("Config/items", [{"class": "TextAsset", "fields": {"m_Name": "items", "m_Script": json.dumps(items or {})}}])
 add("Config/default_prefs", [{"class": "TextAsset", "fields": {"m_Name": "default_prefs", "m_Script": json.dumps(prefs)}}])
 add("Config/ranks", [{"class": "TextAsset", "fields": {"m_Name": "ranks", "m_Script": "[]"}}])
 next(o for o in main["objects"] if o.get("class") == "ResourceManager")["fields"]["m_Container"] = container

@@ -15,6 +15,7 @@
 #include "game/services/tests/JsonTestSupport.h"
 
 #include "scripting/PlayerPrefsBindings.h"
+#include "scripting/script/GameObject.h"
 #include "tests/support/LogCapture.h"
 
 #include "kits/ravlex/Boxing.h"
@@ -138,7 +139,8 @@ protected:
                      names::kItemUpgradeA +
                      "\":{\"currency\":\"coins\",\"levelled\":\"true\",\"effects\":\"level_up\",\"levels\":["
                      "{\"level_price\":11},{\"level_price\":23},{\"level_price\":47}]},\"banner\":{\"currency\":\"coins\","
-                     "\"price\":500}}");
+                     "\"price\":500},\"boost_coins\":{\"currency\":\"coins\",\"price\":5,\"effects\":\"grant_coins\","
+                     "\"grant_amount\":30}}");
         ListText(std::string(names::kConfigFolder) + "/" + names::StatsConfigName, kStats);
         log = std::make_unique<LogCapture>();
     }
@@ -146,7 +148,7 @@ protected:
     {
         log.reset();
         game::AnalyticsEvents::SetSinks(nullptr, nullptr);
-        game::ItemCatalog::SetAnalytics(nullptr, nullptr);
+        game::ItemCatalog::SetAnalytics(nullptr, nullptr, nullptr);
         game::ItemCatalog::SetProfileSource(nullptr);
         game::ItemCatalog::SetBalanceChanger(nullptr);
         game::ItemCatalog::SetShortfallOpener(nullptr);
@@ -384,8 +386,9 @@ TEST_F(AnalyticsEventsTest, CountersWrapAndALastDateNoCalendarHoldsIsNone)
         analytics->SendEvent(AnalyticsEventType::MenuChoice);
         const std::string date = Json(analytics->GetCommon(T(names::CommonPropLastDate)));
         EXPECT_EQ(date != "null", isDate) << date;
-        if (isDate)
+        if (isDate) {
             EXPECT_NE(date.find("1970"), std::string::npos) << date;
+        }
     }
 }
 
@@ -507,6 +510,27 @@ TEST_F(AnalyticsEventsTest, ASendBeforeAnAccountIsStoredReachesNothing)
     EXPECT_TRUE(g_sent.empty());
 }
 
+TEST_F(AnalyticsEventsTest, ASavedCounterThatIsATextIsCarriedAndSendsStillGo)
+{
+    g_texts[names::CommonPropsPrefKey] = std::string("{\"") + names::CommonPropCounter2 + "\":\"twelve\",\"" +
+                                         names::CommonPropCounter6 + "\":\"41\"}";
+    SignIn();
+    game::AnalyticsEvents* analytics = Analytics();
+    analytics->LoadCommonProperties();
+    EXPECT_EQ(Warnings(names::CommonPropsReplacedLog), 0);
+    // A digit text counts as its number; any other text is left as it is by an addition.
+    analytics->IncrementCommonCounter(T(names::CommonPropCounter6));
+    analytics->AddToCommonCounter(T(names::CommonPropCounter2), 3);
+    EXPECT_EQ(analytics->GetCommonInt(T(names::CommonPropCounter6)), 42);
+    analytics->BeginEvent(AnalyticsEventType::MenuChoice);
+    analytics->SendEvent(AnalyticsEventType::MenuChoice);
+    ASSERT_EQ(g_sent.size(), 2u);
+    EXPECT_NE(g_sent[0].find(std::string("\"") + names::CommonPropCounter2 + "\":\"twelve\""), std::string::npos)
+        << g_sent[0];
+    EXPECT_NE(g_sent[0].find(std::string("\"") + names::CommonPropCounter6 + "\":42"), std::string::npos) << g_sent[0];
+    EXPECT_EQ(Events(), (std::vector<std::string>{std::string(names::AnalyticsEventTypeMenuChoice) + " {}"}));
+}
+
 TEST_F(AnalyticsEventsTest, LongKeysAndTextsAreCarriedWhole)
 {
     SignIn();
@@ -555,6 +579,22 @@ TEST_F(AnalyticsEventsTest, SessionsAreReportedAtStartUp)
     g_sent.clear();
     analytics->StartUp();
     EXPECT_TRUE(g_sent.empty());
+}
+
+TEST_F(AnalyticsEventsTest, AStartThatCannotReportItsSessionsLogsInsteadOfRaising)
+{
+    // No account is stored: the session's common properties cannot be read.
+    game::AnalyticsEvents* analytics = Analytics();
+    analytics->Start();
+    EXPECT_EQ(Warnings(names::AnalyticsStartFailedLog), 1);
+    EXPECT_TRUE(g_sent.empty());
+    // The common set was loaded and saved all the same, and a later start signed in reports the session.
+    EXPECT_EQ(g_texts[names::CommonPropsPrefKey], FirstRunText());
+    SignIn();
+    analytics->Start();
+    EXPECT_EQ(Warnings(names::AnalyticsStartFailedLog), 1);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].rfind(names::AnalyticsEventTypeSession, 0), 0u) << Events()[0];
 }
 
 TEST_F(AnalyticsEventsTest, GoingToTheBackgroundEndsTheSession)
@@ -804,9 +844,9 @@ TEST_F(AnalyticsEventsTest, APurchaseSendsItsResourceEventThenTheUpgradeReferrin
     EXPECT_EQ(Events(), (std::vector<std::string>{resource(2), upgrade(23, true)}));
     game::AnalyticsEvents* analytics = Analytics();
     EXPECT_EQ(Json(analytics->GetCommon(T(names::kAnalyticsBalanceCommon))), "17");
-    // The spent total is added to the row the send refreshed from the store (the next refresh replaces it).
-    EXPECT_EQ(Json(analytics->GetCommon(T(names::kStatSpentCommon))),
-              std::to_string(store->GetInt(T(names::kStatSpentCommon)) + 23));
+    // The spent total was added before the events, whose refresh read the store's total: counted once.
+    EXPECT_EQ(store->GetInt(T(names::kStatSpentCommon)), 23);
+    EXPECT_EQ(Json(analytics->GetCommon(T(names::kStatSpentCommon))), "23");
     // Level 2 costs 47 of the 17 left: refused, reported with success false at the level it holds.
     g_sent.clear();
     EXPECT_FALSE(catalog->TryBuy(T(names::kItemUpgradeA)));
@@ -825,6 +865,55 @@ TEST_F(AnalyticsEventsTest, APurchaseSendsItsResourceEventThenTheUpgradeReferrin
     EXPECT_TRUE(catalog->TryBuy(T(names::kItemUpgradeA)));
     EXPECT_EQ(store->GetInt(T(names::kItemUpgradeA)), 3);
     EXPECT_TRUE(g_sent.empty());
+}
+
+TEST_F(AnalyticsEventsTest, AGrantSetsTheGrantedTotalAndTheBalanceAmongTheCommonProperties)
+{
+    SignIn();
+    game::PrefsStore* store = Store();
+    store->SetValue(T(names::kPrefCommonCurrency), ravlex::BoxValue(int32_t{40}));
+    store->SetValue(T(names::kStatGrantedCommon), ravlex::BoxValue(int32_t{4}));
+    game::ItemCatalog* catalog = game::GameServices::Instance()->GetOrCreateManager<game::ItemCatalog>();
+    game::ItemCatalog::SetShortfallOpener(nullptr);
+    // 40 less the price 5, then the grant of 30; the granted total 4 + 30.
+    EXPECT_TRUE(catalog->TryBuy(T("boost_coins")));
+    EXPECT_EQ(store->GetInt(T(names::kPrefCommonCurrency)), 65);
+    game::AnalyticsEvents* analytics = Analytics();
+    EXPECT_EQ(Json(analytics->GetCommon(T(names::kStatGrantedCommon))), "34");
+    EXPECT_EQ(Json(analytics->GetCommon(T(names::kAnalyticsBalanceCommon))), "65");
+    // Both events went with those values.
+    std::vector<std::string> commons;
+    for (const std::string& line : g_sent)
+        if (line.rfind("common ", 0) == 0)
+            commons.push_back(line);
+    ASSERT_EQ(commons.size(), 2u);
+    for (const std::string& common : commons) {
+        EXPECT_NE(common.find(std::string("\"") + names::kStatGrantedCommon + "\":34"), std::string::npos) << common;
+        EXPECT_NE(common.find(std::string("\"") + names::kAnalyticsBalanceCommon + "\":65"), std::string::npos)
+            << common;
+    }
+    // Signed out, the grant is still applied and no common property changes.
+    game::OnlineManager::StoreAccount(nullptr);
+    EXPECT_TRUE(catalog->TryBuy(T("boost_coins")));
+    EXPECT_EQ(store->GetInt(T(names::kPrefCommonCurrency)), 90);
+    EXPECT_EQ(store->GetInt(T(names::kStatGrantedCommon)), 64);
+    EXPECT_EQ(Json(analytics->GetCommon(T(names::kStatGrantedCommon))), "34");
+    EXPECT_EQ(Json(analytics->GetCommon(T(names::kAnalyticsBalanceCommon))), "65");
+}
+
+TEST_F(AnalyticsEventsTest, SigningInMakesTheAnalyticsComponent)
+{
+    const std::string path = std::string(names::kManagerPathPrefix) + "AnalyticsEvents";
+    TavixEngine::GameObject* before = TavixEngine::GameObject::Find(T(path.c_str()));
+    if (TavixEngine::Alive(before))
+        TavixEngine::Object::DestroyImmediate(before, false);
+    // Signing out makes nothing.
+    game::OnlineManager::StoreAccount(nullptr);
+    EXPECT_FALSE(TavixEngine::Alive(TavixEngine::GameObject::Find(T(path.c_str()))));
+    SignIn();
+    TavixEngine::GameObject* made = TavixEngine::GameObject::Find(T(path.c_str()));
+    ASSERT_TRUE(TavixEngine::Alive(made));
+    EXPECT_NE(made->GetComponent(ravlex::ClassGetTypeObject(ravlex::ClassOf<game::AnalyticsEvents>())), nullptr);
 }
 
 TEST_F(AnalyticsEventsTest, TheUpgradePriceGoesUnderThePayingCurrencysKey)

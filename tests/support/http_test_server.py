@@ -17,6 +17,12 @@ Routes (every reply closes its connection):
   /watch?name=N            like /stall; when the client goes, writes the file N (text "closed") into --files
   /redirect?chain=302,301&to=PATH   the first code of the chain to the rest of it, then to PATH
   /redirect-to?url=URL     302 to any URL
+  /loop                    302 to itself
+  /cache?name=N&cc=V&etag=E&lastmod=D&expires=D&vary=H   200 with the body "N #k" (k: the requests of N so far,
+                           this one included) and the cache fields given (Cache-Control, ETag, Last-Modified,
+                           Expires, Vary); 304 without a body when If-None-Match is E or If-Modified-Since is D
+  /cache-count?name=N      JSON {"count": requests of N, "conditional": those with If-None-Match or
+                           If-Modified-Since, "lastHeaders": [[name, value]...] of the last one}
   /auth?user=U&password=P  401 with a Basic challenge until the request carries U and P, then /echo
   /auth-never              401 with a Basic challenge whatever the request carries
   /files/<name>            the file of that name from --files
@@ -65,6 +71,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     files_folder = None
     min_hold_seconds = 0.0
     social_folder = None
+    cache_requests = {}
 
     def log_message(self, format, *args):
         pass
@@ -207,6 +214,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if "to" in query:
                 return self.reply(302, b"", lines + [("Location", query["to"])])
             return self.reply(200, b"set", lines)
+        if path == "/cache":
+            name = query.get("name", "")
+            record = Handler.cache_requests.setdefault(name, {"count": 0, "conditional": 0, "lastHeaders": []})
+            record["count"] += 1
+            record["lastHeaders"] = [[n, v] for n, v in self.headers.items()]
+            etag, lastmod = query.get("etag"), query.get("lastmod")
+            match = self.headers.get("If-None-Match"), self.headers.get("If-Modified-Since")
+            if match[0] is not None or match[1] is not None:
+                record["conditional"] += 1
+            fields = [(field, query[key]) for field, key in (("Cache-Control", "cc"), ("ETag", "etag"),
+                      ("Last-Modified", "lastmod"), ("Expires", "expires"), ("Vary", "vary")) if key in query]
+            if (etag is not None and match[0] == etag) or (lastmod is not None and match[1] == lastmod):
+                self.send_response(304)
+                for field, value in fields:
+                    self.send_header(field, value)
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.close_connection = True
+                return
+            return self.reply(200, ("%s #%d" % (name, record["count"])).encode(), fields, content_type="text/html")
+        if path == "/cache-count":
+            empty = {"count": 0, "conditional": 0, "lastHeaders": []}
+            record = Handler.cache_requests.get(query.get("name", ""), empty)
+            return self.reply(200, json.dumps(record).encode(), content_type="application/json")
+        if path == "/loop":
+            return self.reply(302, b"", [("Location", "/loop")])
         if path == "/redirect-to":
             return self.reply(302, b"", [("Location", query["url"])])
         if path == "/auth" or path == "/auth-never":

@@ -1,11 +1,12 @@
 // Tests of the host's URL loading: URL parts, header and class checks, the texts, and the connection's own
-// answers to challenges against the python test server on 127.0.0.1.
+// answers to challenges, its redirects and its use of the shared cache against the python test server on 127.0.0.1.
 #include "kits/ios/ClassLookup.h"
 #include "kits/ios/Clock.h"
 #include "kits/ios/HTTPCookieStorage.h"
 #include "kits/ios/HTTPHeaderBlock.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URL.h"
+#include "kits/ios/URLCache.h"
 #include "kits/ios/URLConnection.h"
 
 #include "tests/support/HttpTestServer.h"
@@ -520,5 +521,208 @@ TEST_F(URLConnectionTest, ASynchronousSendSharesTheStorage)
     // The asynchronous connection sees what the synchronous send kept.
     EXPECT_EQ(EchoedCookie(LoadBody(request)), "sync=1");
     ioskit::HTTPCookieStorage::Shared().RemoveAllCookies();
+}
+}
+
+namespace
+{
+// Hears the requests as they go out and each redirect, besides what the recorder hears.
+class RedirectRecorder : public Recorder
+{
+public:
+    void WillSendRequest(ioskit::URLConnection&, const ioskit::URLRequest& request,
+                         const ioskit::URLResponse* redirectResponse) override
+    {
+        if (redirectResponse == nullptr)
+            messages.push_back("send " + request.httpMethod + " " + request.url);
+        else
+            messages.push_back("redirect " + std::to_string(redirectResponse->statusCode) + " from " +
+                               redirectResponse->url + " to " + request.httpMethod + " " + request.url);
+    }
+};
+}
+
+TEST_F(URLConnectionTest, TheDelegateHearsTheFirstRequestAndEachRedirectBeforeTheFinalResponse)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    // A POST becomes a GET at the 303; the fragment of the first URL goes with every target that brings none.
+    ioskit::URLRequest request;
+    request.httpMethod = "POST";
+    request.httpBody = {'x'};
+    request.url = server.Url("/redirect?chain=307,303&to=%2Fecho%2Fend#/panel");
+    RedirectRecorder recorder;
+    auto connection = ioskit::URLConnection::WithRequest(request, &recorder);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
+    // The server's chain ends with a 302 of its own. The transfer reports the first address with its fragment.
+    const std::string second = server.Url("/redirect?chain=303&to=%2Fecho%2Fend");
+    const std::string third = server.Url("/redirect?chain=&to=%2Fecho%2Fend");
+    EXPECT_EQ(recorder.messages,
+              (std::vector<std::string>{"send POST " + request.url,
+                                        "redirect 307 from " + request.url + " to POST " + second + "#/panel",
+                                        "redirect 303 from " + second + " to GET " + third + "#/panel",
+                                        "redirect 302 from " + third + " to GET " + server.Url("/echo/end#/panel"),
+                                        "response 200", "finish"}));
+    EXPECT_EQ(nlohmann::json::parse(recorder.body)["method"], "GET");
+}
+
+TEST_F(URLConnectionTest, ARedirectLoopFailsAtTheHopLimitAfterEachHopWasTold)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ioskit::URLLoadingSettings settings;
+    settings.maxRedirects = 3;
+    ioskit::SetURLLoadingSettings(settings);
+    RedirectRecorder recorder;
+    auto connection = Load(server.Url("/loop"), recorder);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
+    const std::string hop = "redirect 302 from " + server.Url("/loop") + " to GET " + server.Url("/loop");
+    const std::string failure = "fail " + std::to_string(ioskit::kURLErrorHTTPTooManyRedirects);
+    EXPECT_EQ(recorder.messages,
+              (std::vector<std::string>{"send GET " + server.Url("/loop"), hop, hop, hop, failure}));
+}
+
+TEST_F(URLConnectionTest, ACancelAtARedirectStopsTheConnection)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    class Canceller : public RedirectRecorder
+    {
+    public:
+        void WillSendRequest(ioskit::URLConnection& connection, const ioskit::URLRequest& request,
+                             const ioskit::URLResponse* redirectResponse) override
+        {
+            RedirectRecorder::WillSendRequest(connection, request, redirectResponse);
+            if (redirectResponse != nullptr)
+                connection.Cancel();
+        }
+    } recorder;
+    auto connection = Load(server.Url("/redirect-to?url=%2Fecho"), recorder);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !connection->IsRunning(); }, 10.0));
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1], "redirect 302 from " + server.Url("/redirect-to?url=%2Fecho") + " to GET " +
+                                        server.Url("/echo"));
+    EXPECT_FALSE(recorder.ended);
+}
+
+namespace
+{
+// Connections through the shared cache against the test server, on virtual time so ages are exact.
+class URLCacheConnectionTest : public URLConnectionTest
+{
+protected:
+    struct Answer
+    {
+        int32_t status = 0;
+        std::string body;
+        bool ended = false;
+        bool failed = false;
+    };
+    class Collector : public ioskit::URLConnectionDelegate
+    {
+    public:
+        explicit Collector(Answer& answer) : m_Answer(answer) {}
+        void DidReceiveResponse(ioskit::URLConnection&, const ioskit::URLResponse& response) override
+        {
+            m_Answer.status = response.statusCode;
+            m_Answer.body.clear();
+        }
+        void DidReceiveData(ioskit::URLConnection&, const uint8_t* bytes, size_t length) override
+        {
+            m_Answer.body.append(reinterpret_cast<const char*>(bytes), length);
+        }
+        void DidFinishLoading(ioskit::URLConnection&) override { m_Answer.ended = true; }
+        void DidFailWithError(ioskit::URLConnection&, const ioskit::Error&) override
+        {
+            m_Answer.ended = m_Answer.failed = true;
+        }
+
+    private:
+        Answer& m_Answer;
+    };
+
+    void SetUp() override
+    {
+        URLConnectionTest::SetUp();
+        ASSERT_TRUE(m_Server.Running()) << m_Server.Error();
+        ioskit::URLCache::Shared().Reset();
+        ioskit::UseVirtualTime(100.0);
+    }
+    void TearDown() override
+    {
+        ioskit::URLCache::Shared().Reset();
+        ioskit::RunLoop::Main().Reset();
+        ioskit::UseRealTime();
+        URLConnectionTest::TearDown();
+    }
+
+    Answer Fetch(ioskit::URLRequest request)
+    {
+        Answer answer;
+        Collector collector(answer);
+        auto connection = ioskit::URLConnection::WithRequest(request, &collector);
+        EXPECT_TRUE(RunMainLoopUntil([&] { return answer.ended; }, 10.0));
+        return answer;
+    }
+    Answer Fetch(const std::string& path)
+    {
+        ioskit::URLRequest request;
+        request.url = m_Server.Url(path);
+        return Fetch(request);
+    }
+    nlohmann::json Count(const std::string& name)
+    {
+        return nlohmann::json::parse(Fetch("/cache-count?name=" + name).body);
+    }
+
+    HttpTestServer m_Server;
+};
+
+TEST_F(URLCacheConnectionTest, AFreshResponseAnswersWithoutTheServerUntilItIsStale)
+{
+    const std::string path = "/cache?name=fresh&cc=max-age%3D60";
+    EXPECT_EQ(Fetch(path).body, "fresh #1");
+    ioskit::SetVirtualSeconds(159.0);
+    const Answer cached = Fetch(path + "#/route");
+    EXPECT_EQ(cached.status, 200);
+    EXPECT_EQ(cached.body, "fresh #1");
+    EXPECT_EQ(Count("fresh")["count"], 1);
+    ioskit::SetVirtualSeconds(161.0);
+    EXPECT_EQ(Fetch(path).body, "fresh #2");
+    EXPECT_EQ(Count("fresh")["count"], 2);
+}
+
+TEST_F(URLCacheConnectionTest, MaxAgeZeroRevalidatesAndA304DeliversTheKeptBody)
+{
+    const std::string path = "/cache?name=etag&cc=max-age%3D600&etag=%22v1%22";
+    EXPECT_EQ(Fetch(path).body, "etag #1");
+    ioskit::URLRequest revalidating;
+    revalidating.url = m_Server.Url(path);
+    revalidating.SetValueForHTTPHeaderField("max-age=0", "Cache-Control");
+    const Answer answer = Fetch(revalidating);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "etag #1");
+    const nlohmann::json count = Count("etag");
+    EXPECT_EQ(count["count"], 2);
+    EXPECT_EQ(count["conditional"], 1);
+    bool sentValidator = false;
+    for (const auto& field : count["lastHeaders"])
+        sentValidator = sentValidator || (field[0] == "If-None-Match" && field[1] == "\"v1\"");
+    EXPECT_TRUE(sentValidator);
+}
+
+TEST_F(URLCacheConnectionTest, TheReloadIgnoringPolicyBypassesTheCacheAndItsAnswerIsKept)
+{
+    const std::string path = "/cache?name=bypass&cc=max-age%3D600";
+    EXPECT_EQ(Fetch(path).body, "bypass #1");
+    ioskit::URLRequest bypassing;
+    bypassing.url = m_Server.Url(path);
+    bypassing.cachePolicy = ioskit::URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+    EXPECT_EQ(Fetch(bypassing).body, "bypass #2");
+    EXPECT_EQ(Fetch(path).body, "bypass #2");
+    EXPECT_EQ(Count("bypass")["count"], 2);
+    // Answers the server lets no one keep go out every time.
+    EXPECT_EQ(Fetch("/cache?name=plain").body, "plain #1");
+    EXPECT_EQ(Fetch("/cache?name=plain").body, "plain #2");
 }
 }

@@ -484,3 +484,34 @@ TEST(WebViewScripting, DecisionsPageStepsMovesAndTheTranscript)
     RunLoop::Main().Reset();
     UseRealTime();
 }
+
+namespace
+{
+TEST(WebViewScripting, TheEmptyPageIsTheDocumentAtOnceAndEndsThePagesSteps)
+{
+    UseVirtualTime(10.0);
+    RunLoop::Main().Reset();
+    DecidingWebDelegate delegate;
+    WebView view;
+    view.SetDelegate(&delegate);
+    view.LoadHTMLString("<html><script type=\"text/x-tavix-page\">\nafter 1 navigate http://h/later\n"
+                        "on ping navigate http://h/answer\n</script></html>",
+                        "http://h/page");
+    RunLoop::Main().RunUntil(10.5);
+    ASSERT_EQ(view.Document().url, "http://h/page");
+    view.LoadEmptyPage();
+    // Asked about like any load, and the document without waiting for a turn.
+    EXPECT_EQ(delegate.asked.back(), "about:blank 5");
+    EXPECT_EQ(view.Document().url, "about:blank");
+    EXPECT_TRUE(view.Document().bytes.empty());
+    EXPECT_FALSE(view.IsLoading());
+    EXPECT_EQ(view.Transcript().back().kind + " " + view.Transcript().back().text, "html about:blank");
+    EXPECT_EQ(view.Transcript().back().number, 0);
+    // The old page's timed and answering steps are gone with it.
+    view.EvaluateJavaScript("ping");
+    RunLoop::Main().RunUntil(12.0);
+    EXPECT_EQ(delegate.asked.back(), "about:blank 5");
+    RunLoop::Main().Reset();
+    UseRealTime();
+}
+}
