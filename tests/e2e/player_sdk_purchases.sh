@@ -2,17 +2,20 @@
 # The SDK's purchase analytics in tavix-player on virtual time, on the marketing test's set-up (account 77 "ada" in
 # the keychain, both back ends on) with the store stand-in of --store-kit: the products "com.game.t5_gems" (5.49
 # EUR) and "com.game.t12", and the payment queue's transactions "tx-1" (t5_gems, quantity 2, purchased) and "tx-2"
-# (t12, failed, payment cancelled). The probe (E2E.SdkCoreProbe with m_Purchases) reports, a second apart, the start
-# of a t5_gems purchase of 2 with {"shop": "main"}, its success by tx-1, the start of a t12 purchase, its failure
-# without a transaction id, and a finish by product with the unknown code "BOGUS", then adds "after_purchases"; the
-# app goes to the background at 20 s of the host clock.
+# (t12, failed, payment cancelled). The probe (E2E.SdkFacadeProbe with m_Purchases) reports through the game's
+# facade, a second apart: the analytics' start of a t5_gems purchase of 2 with {"shop": "main"}, its success by tx-1,
+# the start of a t12 purchase, its failure without a transaction id, a finish by product with the unknown code
+# "BOGUS", then the portal's older report of one t5_gems without game fields, and adds "after_purchases"; the app
+# goes to the background at 20 s of the host clock.
 #
-# Shown: the stand-in's events hold two identical "iap_attempts" (usd_cost 4.99, the store's 5.49 EUR, no receipt
-# id, the attempt's id), two identical "iap_transactions" with receipt id tx-1 and the same attempt id, the t12
-# attempt at 11.99, its "iap_fails" with "SKErrorPaymentCancelled" and tx-2 (the queue's last failed transaction),
-# nothing for the unknown code, whose warning is in the log, and the later event with "total_spent_in_usd" 9.98 and
-# "num_purchases" 1; the marketing journal holds the validated purchase of tx-1 with its rewards, the attribution
-# journal two sales of 4.99 USD with transaction id tx-1. A garbage store file is refused naming it, with status 2.
+# Shown: the facade's reports reach the plugin entry points (their log lines); the stand-in's events hold two
+# identical "iap_attempts" (usd_cost 4.99, the store's 5.49 EUR, no receipt id, the attempt's id), two identical
+# "iap_transactions" with receipt id tx-1 and the same attempt id, the t12 attempt at 11.99, its "iap_fails" with
+# "SKErrorPaymentCancelled" and tx-2 (the queue's last failed transaction), nothing for the unknown code, whose
+# warning is in the log, nothing for the older report without fields, whose warning is in the log, and the later
+# event with "total_spent_in_usd" 9.98 and "num_purchases" 1; the marketing journal holds the validated purchase of
+# tx-1 with its rewards, the attribution journal two sales of 4.99 USD with transaction id tx-1. A garbage store
+# file is refused naming it, with status 2.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -57,13 +60,26 @@ expect_status "$status" 0 "tavix-player"
 grep -q "^tavix-player: $frames frames ran, " <<<"$output" || fail "the run did not reach its frame $frames"
 stop_backend
 dump="$("$TAVIX_BACKEND" dump "$work/run/backend.sqlite" analytics_events)" || fail "no dump"
-steps="$(grep -c 'SDK probe: frame [0-9]* purchase [1-6]$' <<<"$output")"
-[ "$steps" = 6 ] || fail "the probe reported $steps purchase steps, not 6"
-grep -qF 'API: mobile start purchase productID: com.game.t5_gems  qty: 2' <<<"$output" ||
-    fail "no line of the start entry point"
-grep -qF 'API: mobile finish purchase: tx-1  result: SUCCESS' <<<"$output" || fail "no line of the finish entry point"
+steps="$(grep -c 'SDK facade: frame [0-9]* purchase [1-7]$' <<<"$output")"
+[ "$steps" = 7 ] || fail "the probe reported $steps purchase steps, not 7"
+# Each facade call reaches its entry point, which writes its line, in the probe's order.
+entry_lines=(
+    'API: mobile start purchase productID: com.game.t5_gems  qty: 2'
+    'API: mobile finish purchase: tx-1  result: SUCCESS'
+    'API: mobile start purchase productID: com.game.t12  qty: 1'
+    'API: mobile finish purchase:   result: FAIL'
+    'API: mobile finish purchase: com.game.t12  result: BOGUS'
+    'API: mobile track purchase productID: com.game.t5_gems  qty: 1'
+)
+rest="$output"
+for line in "${entry_lines[@]}"; do
+    at="$(grep -nF -- "$line" <<<"$rest" | head -n1 | cut -d: -f1)"
+    [ -n "$at" ] || fail "no line \"$line\" of the entry points, or out of order"
+    rest="$(tail -n +"$((at + 1))" <<<"$rest")"
+done
 grep -qF 'finishPurchase: unrecognized purchaseCode BOGUS for product com.game.t12' <<<"$output" ||
     fail "no warning of the unknown code"
+grep -qF 'trackPurchase: no game fields were given' <<<"$output" || fail "no warning of the report without fields"
 journal="$(find "$work/home" "$work/data" -name PelkMessaging.journal | head -n1)"
 attribution="$(find "$work/home" "$work/data" -name PelkAttribution.journal | head -n1)"
 [ -n "$journal" ] && [ -n "$attribution" ] || fail "no journals in the home: $(find "$work/home" "$work/data" -name "*.journal"; grep -i -E "background|flush|upload|frames ran|purchase [0-9]" <<<"$output" | head -20)"

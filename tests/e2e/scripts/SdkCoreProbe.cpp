@@ -20,8 +20,6 @@ constexpr const char* kButtonMethod = "OnButtonAction";
 constexpr const char* kResourceName = "auto_account";
 // 5 s of a 0.05 s frame clock.
 constexpr int32_t kAnalyticsDelayUpdates = 100;
-// A second of a 0.05 s frame clock between the purchase reports.
-constexpr int32_t kPurchaseStepUpdates = 20;
 
 void Log(const std::string& text)
 {
@@ -98,38 +96,6 @@ void SdkCoreProbe::Update()
         Log("SDK probe: frame " + std::to_string(m_Updates) + " sdk_version " +
             std::to_string(sdk_calls::GetAutoIntProperty(ravlex::StringNew("sdk_version"))));
     }
-    if (m_Analytics != 0 && m_Purchases != 0 && m_ReadyUpdate > 0)
-        ReportPurchaseStep((m_Updates - m_ReadyUpdate - kAnalyticsDelayUpdates) / kPurchaseStepUpdates,
-                           (m_Updates - m_ReadyUpdate - kAnalyticsDelayUpdates) % kPurchaseStepUpdates == 0);
-}
-
-void SdkCoreProbe::ReportPurchaseStep(int32_t step, bool due)
-{
-    if (!due || step < 1 || step > 6)
-        return;
-    const auto text = [](const char* value) { return ravlex::StringNew(value); };
-    Log("SDK probe: frame " + std::to_string(m_Updates) + " purchase " + std::to_string(step));
-    switch (step)
-    {
-    case 1:
-        sdk_calls::StartPurchaseEvent(text("com.game.t5_gems"), 2, text(R"({"shop": "main"})"));
-        break;
-    case 2:
-        sdk_calls::FinishPurchaseEvent(text("SUCCESS"), text("tx-1"), text(R"({"shop": "main"})"));
-        break;
-    case 3:
-        sdk_calls::StartPurchaseEvent(text("com.game.t12"), 1, text("{}"));
-        break;
-    case 4:
-        sdk_calls::FinishPurchaseEvent(text("FAIL"), text(""), text("{}"));
-        break;
-    case 5:
-        sdk_calls::FinishPurchaseEventWithReceipt(text("BOGUS"), text("com.game.t12"), text(""), text("{}"));
-        break;
-    default:
-        sdk_calls::AddAnalyticsEvent(text("after_purchases"), text("{}"), text(R"({"level": 3})"));
-        break;
-    }
 }
 
 void SdkCoreProbe::OnSdkEvent(ravlex::String* event)
@@ -178,7 +144,6 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkCoreProbe, "Assembly-CSharp.dll", "E2E", "Sd
     b.Field("m_ShowUser", &Probe::m_ShowUser);
     b.Field("m_Analytics", &Probe::m_Analytics);
     b.Field("m_Messaging", &Probe::m_Messaging);
-    b.Field("m_Purchases", &Probe::m_Purchases);
     b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
     b.Field("m_ReadyUpdate", &Probe::m_ReadyUpdate, ravlex::FieldAttributes::Private);
     b.Method("Start", &Probe::Start);

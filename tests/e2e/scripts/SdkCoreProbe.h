@@ -13,11 +13,7 @@
 // environment "sandbox" and the three event tokens; after the ready event the probe names its own object and
 // OnButtonAction for _SetMessagingButtonCallback, each action it receives logs "SDK probe: frame N button ACTION",
 // and before _Initialize and after the resources-updated event it logs "SDK probe: frame N resource auto_account
-// True|False" (_GetResourceAsBool with the default false). With m_Purchases set, from 20 updates after the game's
-// event, one a second (20 updates) apart, it reports _StartPurchaseEvent("com.game.t5_gems", 2, {"shop": "main"}),
-// _FinishPurchaseEvent("SUCCESS", "tx-1", {"shop": "main"}), _StartPurchaseEvent("com.game.t12", 1, {}),
-// _FinishPurchaseEvent("FAIL", "", {}) and _FinishPurchaseEventWithReceipt("BOGUS", "com.game.t12", "", {}), logging
-// "SDK probe: frame N purchase STEP" before each, and a second later adds the game's event "after_purchases".
+// True|False" (_GetResourceAsBool with the default false).
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -35,7 +31,6 @@ struct SdkCoreProbe : TavixEngine::MonoBehaviour {
     int32_t m_ShowUser = 0;  // non-zero: the user entry points' answers after each event
     int32_t m_Analytics = 0;  // non-zero: the analytics project, and the game's event after the ready one
     int32_t m_Messaging = 0;  // non-zero: the marketing and attribution back ends, their resource and button
-    int32_t m_Purchases = 0;  // non-zero: the purchase reports, a second apart, after the game's event
     int32_t m_Updates = 0;
     int32_t m_ReadyUpdate = 0;  // the update the ready event arrived in
 
@@ -47,7 +42,6 @@ struct SdkCoreProbe : TavixEngine::MonoBehaviour {
     void OnSdkEvent(ravlex::String* event);
     void OnButtonAction(ravlex::String* action);
     void LogResource();
-    void ReportPurchaseStep(int32_t step, bool due);
     void SetListener();
 };
 

@@ -14,6 +14,7 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,10 @@ constexpr const char* kFacadeListenerObject = "SdkFacadeProbe";
 constexpr const char* kFacadeListenerMethod = "OnSdkEvent";
 // The setting --backend points at the stand-in.
 constexpr const char* kFacadeServiceAddressSetting = "sdk.production_host";
+// 5 s of a 0.05 s frame clock after the ready event, so analytics has started; then a second between reports.
+constexpr int32_t kFacadePurchaseDelayUpdates = 100;
+constexpr int32_t kFacadePurchaseStepUpdates = 20;
+constexpr int32_t kFacadePurchaseSteps = 7;
 
 void FacadeLog(const std::string& text)
 {
@@ -75,6 +80,28 @@ game::PelladromeDictionary* MarketingOptions()
     options->Add(FacadeText("colour"), FacadeText("blue"));
     return options;
 }
+
+game::PelladromeDictionary* FacadeFields(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    game::PelladromeDictionary* fields = ravlex::New<game::PelladromeDictionary>();
+    for (const auto& [key, value] : pairs)
+        fields->Add(FacadeText(key), FacadeText(value));
+    return fields;
+}
+
+// The event-analytics project and both marketing back ends, with the attribution tokens the sales go under.
+void SetPurchaseBackEnds()
+{
+    using Settings = game::PelladromeScriptSettings;
+    Settings::EventsProductId = FacadeText("tavix-probe");
+    Settings::EventsWriteKey = FacadeText("probe-write-key");
+    Settings::MessagingAppId = 7;
+    Settings::MessagingApiKey = FacadeText("probe-messaging-key");
+    Settings::AttributionAppToken = FacadeText("probe-app-token");
+    Settings::AttributionEnvironment = FacadeText("sandbox");
+    Settings::AttributionEventTokens =
+        FacadeFields({{"install", "tok-install"}, {"session", "tok-session"}, {"sale", "tok-sale"}});
+}
 } // namespace
 
 void SdkFacadeProbe::Start()
@@ -101,6 +128,8 @@ void SdkFacadeProbe::StartSdk()
     Settings::Domain = FacadeText(FacadeHostAndPort(ravlex::StringToUtf8(address)).c_str());
     Settings::MessagingOptions = MarketingOptions();
     Settings::Enabled = m_BridgeEnabled;
+    if (m_Purchases != 0)
+        SetPurchaseBackEnds();
     game::PelladromeScriptApi* api = game::PelladromeScriptApi::Initialize(4242, FacadeText("MiXeDKey"));
     api->SetEventListener(FacadeText(kFacadeListenerObject), FacadeText(kFacadeListenerMethod));
     LogUser("initialize");
@@ -144,6 +173,11 @@ void SdkFacadeProbe::Update()
         game::PelladromeScriptApi::GetInstance()->stats->Submit(FacadeText("coins"), 5000000000LL);
         FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " submitted coins 5000000000");
     }
+    if (m_Purchases != 0 && m_ReadyUpdate > 0) {
+        const int32_t since = m_Updates - m_ReadyUpdate - kFacadePurchaseDelayUpdates;
+        if (since > 0 && since % kFacadePurchaseStepUpdates == 0)
+            ReportPurchaseStep(since / kFacadePurchaseStepUpdates);
+    }
     if (m_Login == nullptr || !m_Login->get_isDone())
         return;
     TavixEngine::WWW* login = m_Login;
@@ -154,11 +188,47 @@ void SdkFacadeProbe::Update()
     StartSdk();
 }
 
+void SdkFacadeProbe::ReportPurchaseStep(int32_t step)
+{
+    if (step > kFacadePurchaseSteps)
+        return;
+    FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " purchase " + std::to_string(step));
+    game::PelladromeScriptApi* api = game::PelladromeScriptApi::GetInstance();
+    game::PelladromeAnalytics* analytics = api->analytics;
+    switch (step) {
+    case 1:
+        analytics->StartPurchase(FacadeText("com.game.t5_gems"), 2, FacadeFields({{"shop", "main"}}));
+        break;
+    case 2:
+        analytics->FinishPurchase(FacadeText("SUCCESS"), FacadeText("tx-1"), FacadeFields({{"shop", "main"}}));
+        break;
+    case 3:
+        analytics->StartPurchase(FacadeText("com.game.t12"), 1, FacadeFields({}));
+        break;
+    case 4:
+        analytics->FinishPurchase(FacadeText("FAIL"), FacadeText(""), FacadeFields({}));
+        break;
+    case 5:
+        analytics->FinishPurchaseWithReceipt(FacadeText("BOGUS"), FacadeText("com.game.t12"), FacadeText(""),
+                                             FacadeFields({}));
+        break;
+    case 6:
+        // The older report without game fields: its lines, and nothing reported.
+        api->portal->TrackPurchase(FacadeText("com.game.t5_gems"), 1);
+        break;
+    default:
+        analytics->AddEvent(FacadeText("after_purchases"), FacadeFields({}));
+        break;
+    }
+}
+
 void SdkFacadeProbe::OnSdkEvent(ravlex::String* event)
 {
     game::PelladromeScriptApi* api = game::PelladromeScriptApi::GetInstance();
     const std::string name = ravlex::StringToUtf8(event);
     FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " event " + name + " ready " + Flag(api->IsReady()));
+    if (name == game::names::PELK_API_EVENT_READY && m_ReadyUpdate == 0)
+        m_ReadyUpdate = m_Updates;
     if (m_UserOnEvents)
         LogUser("event " + name);
     if (m_SubmitStats && name == game::names::PELK_API_EVENT_READY) {
@@ -183,6 +253,8 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkFacadeProbe, "Assembly-CSharp.dll", "E2E", "
     b.Field("m_LoginPassword", &Probe::m_LoginPassword);
     b.Field("m_SubmitStats", &Probe::m_SubmitStats);
     b.Field("m_LateSubmitFrame", &Probe::m_LateSubmitFrame);
+    b.Field("m_Purchases", &Probe::m_Purchases);
+    b.Field("m_ReadyUpdate", &Probe::m_ReadyUpdate, ravlex::FieldAttributes::Private);
     b.Field("m_Login", &Probe::m_Login, ravlex::FieldAttributes::Private);
     b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);
     b.Method("Start", &Probe::Start);

@@ -12,6 +12,14 @@
 // STATUS-TEXT-OR-ERROR"), so its first requests find the portal's cookies in the shared storage.
 // With m_SubmitStats, the ready event submits through the facade's stats "score" 30, 12, 45, "coins" 5, 7 and
 // "mystery" 3, and the frame m_LateSubmitFrame (when positive) "coins" 5000000000.
+// With m_Purchases set, the settings also carry the event-analytics project "tavix-probe" and its write key, the
+// marketing app id 7 and its key, and the attribution app token, the environment "sandbox" and the tokens of
+// "install", "session" and "sale"; from 100 updates after the ready event, one a second (20 updates) apart, the
+// probe reports through the facade's analytics StartPurchase("com.game.t5_gems", 2, {"shop": "main"}),
+// FinishPurchase("SUCCESS", "tx-1", {"shop": "main"}), StartPurchase("com.game.t12", 1, {}), FinishPurchase("FAIL",
+// "", {}) and FinishPurchaseWithReceipt("BOGUS", "com.game.t12", "", {}), then the portal's
+// TrackPurchase("com.game.t5_gems", 1), and adds the event "after_purchases", logging
+// "SDK facade: frame N purchase STEP" before each.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -34,7 +42,9 @@ struct SdkFacadeProbe : TavixEngine::MonoBehaviour {
     ravlex::String* m_LoginPassword = nullptr;
     bool m_SubmitStats = false;
     int32_t m_LateSubmitFrame = 0;
+    int32_t m_Purchases = 0;  // non-zero: the analytics back ends and the purchase reports after the ready event
     int32_t m_Updates = 0;
+    int32_t m_ReadyUpdate = 0;  // the update the ready event arrived in
     TavixEngine::WWW* m_Login = nullptr;  // the login in flight
 
     SdkFacadeProbe() = default;
@@ -44,6 +54,7 @@ struct SdkFacadeProbe : TavixEngine::MonoBehaviour {
     void Update();
     void OnSdkEvent(ravlex::String* event);
     void StartSdk();
+    void ReportPurchaseStep(int32_t step);
 };
 
 } // namespace e2e_scripts
