@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -95,9 +97,14 @@ protected:
         SdkTestFixture::SetUp();
         ioskit::UserDefaults::ResetStandard();
         ioskit::SetVirtualStartDate(kStartDate);
+        BeforeWorkQueue();
         PelkAnalyticsManager::resetForTesting();
         backend = std::make_shared<RecordingBackend>();
     }
+
+    // The settings of this test's home just before the SDK's class set-up, which the manager's reset starts when
+    // it is the process's first, reads them.
+    virtual void BeforeWorkQueue() {}
 
     void TearDown() override
     {
@@ -1356,7 +1363,7 @@ TEST_F(PelkAnalyticsPurchasesTest, TheStoreReceiptIsSentWithTransactionsUpToItsL
 
 TEST_F(PelkAnalyticsPurchasesTest, HostileProductIdsQuantitiesAndFields)
 {
-    PelkAnalyticsManager& manager = Start(BackEndSettings());
+    Start(BackEndSettings());
     pelk::PelkAnalytics& facade = pelk::PelkAnalytics::shared();
     const std::string huge(1u << 20, 'x');
     for (const std::string& product : {huge, std::string(), std::string("t"), std::string("t9999999999999999999")})
@@ -1383,5 +1390,84 @@ TEST_F(PelkAnalyticsPurchasesTest, HostileProductIdsQuantitiesAndFields)
     EXPECT_EQ(CountOf("iap_transactions"), static_cast<size_t>(PelkAnalyticsManager::kMaxEventsPerPurchase));
     EXPECT_DOUBLE_EQ(Spent(), before + static_cast<double>(INT32_MAX) * 11.99);
     EXPECT_TRUE(Logged("addIAPEvent: quantity 2147483647 of com.game.t12 is above 100: 100 events are added"));
+}
+}
+
+namespace
+{
+// Online: the reachability host listens on loopback, so a failure of code 0 is the store's own unknown error rather
+// than a lost connection. The monitor is made once a process, with the host of its first use: this suite runs in a
+// process of its own.
+class PelkAnalyticsPurchasesOnlineTest : public PelkAnalyticsPurchasesTest
+{
+protected:
+    void BeforeWorkQueue() override
+    {
+        int port = 0;
+        listener = pelk_test::ListenOnLoopback(0, port);
+        ioskit::UserDefaults::Standard().SetString("sdk.reachability_host", "http://127.0.0.1:" + std::to_string(port));
+    }
+
+    void SetUp() override
+    {
+        PelkAnalyticsPurchasesTest::SetUp();
+        ASSERT_GE(listener, 0);
+        ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+        loop.RunUntil(loop.Now() + 1.0, [] { return pelk::PelkUtils::connected(); });
+        ASSERT_TRUE(pelk::PelkUtils::connected());
+    }
+
+    void TearDown() override
+    {
+        PelkAnalyticsPurchasesTest::TearDown();
+        if (listener >= 0)
+            close(listener);
+    }
+
+    int listener = -1;
+};
+
+TEST_F(PelkAnalyticsPurchasesOnlineTest, AFailureGivesTheStoresErrorNameWhileTheNetworkIsReachable)
+{
+    PelkAnalyticsManager& manager = Start(BackEndSettings());
+    ioskit::StoreConfiguration store;
+    store.transactions = {
+        Transaction("tx-0", "com.game.t12", 1, PaymentTransactionState::Failed, 0),
+        Transaction("tx-2", "com.game.t12", 1, PaymentTransactionState::Failed, 2),
+        Transaction("tx-n", "com.game.t12", 1, PaymentTransactionState::Failed),
+        Transaction("tx-d", "com.game.t12", 1, PaymentTransactionState::Failed, 5),
+    };
+    store.transactions[3].error->domain = "NSURLErrorDomain";
+    ioskit::StoreKit::Shared().Configure(store);
+    const struct
+    {
+        const char* transaction;
+        const char* reason;
+    } cases[] = {
+        // Code 0 of the store's domain: its unknown error, not "no_connection" as offline.
+        {"tx-0", "SKErrorUnknown"},
+        {"tx-2", "SKErrorPaymentCancelled"},
+        // No error at all, and an error of another domain, have no store name.
+        {"tx-n", "Unknown"},
+        {"tx-d", "Unknown"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.transaction);
+        backend->events.clear();
+        manager.startPurchase("com.game.t12", 1, Json::object());
+        manager.finishPurchase("FAIL", c.transaction, Json::object());
+        Settle();
+        const std::vector<Recorded> fails = backend->Of("iap_fails");
+        ASSERT_EQ(fails.size(), 1u);
+        EXPECT_EQ(fails[0].event["fail_reason"], c.reason);
+        EXPECT_EQ(fails[0].event["receipt_id"], c.transaction);
+    }
+
+    // The observer's record of a failure during an attempt takes the same name: code 0 online is the unknown error.
+    manager.startPurchase("com.game.t12", 1, Json::object());
+    manager.paymentQueueUpdatedTransactions({Transaction("tx-7", "com.game.t12", 1, PaymentTransactionState::Failed, 0)});
+    EXPECT_EQ(Store().stringForKey("fail_reason"), "SKErrorUnknown");
+    EXPECT_EQ(Store().stringForKey("receipt_id"), "tx-7");
 }
 }
