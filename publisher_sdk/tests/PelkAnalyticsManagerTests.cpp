@@ -1466,7 +1466,8 @@ TEST_F(PelkAnalyticsPurchasesOnlineTest, AFailureGivesTheStoresErrorNameWhileThe
 
     // The observer's record of a failure during an attempt takes the same name: code 0 online is the unknown error.
     manager.startPurchase("com.game.t12", 1, Json::object());
-    manager.paymentQueueUpdatedTransactions({Transaction("tx-7", "com.game.t12", 1, PaymentTransactionState::Failed, 0)});
+    manager.paymentQueueUpdatedTransactions(
+        {Transaction("tx-7", "com.game.t12", 1, PaymentTransactionState::Failed, 0)});
     EXPECT_EQ(Store().stringForKey("fail_reason"), "SKErrorUnknown");
     EXPECT_EQ(Store().stringForKey("receipt_id"), "tx-7");
 }

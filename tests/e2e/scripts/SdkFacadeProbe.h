@@ -14,7 +14,7 @@
 // "mystery" 3, and the frame m_LateSubmitFrame (when positive) "coins" 5000000000.
 // With m_Purchases set, the settings also carry the event-analytics project "tavix-probe" and its write key, the
 // marketing app id 7 and its key, and the attribution app token, the environment "sandbox" and the tokens of
-// "install", "session" and "sale"; from 100 updates after the ready event, one a second (20 updates) apart, the
+// "install", "session" and "sale"; 120 updates after the ready event and then one a second (20 updates) apart, the
 // probe reports through the facade's analytics StartPurchase("com.game.t5_gems", 2, {"shop": "main"}),
 // FinishPurchase("SUCCESS", "tx-1", {"shop": "main"}), StartPurchase("com.game.t12", 1, {}), FinishPurchase("FAIL",
 // "", {}) and FinishPurchaseWithReceipt("BOGUS", "com.game.t12", "", {}), then the portal's
