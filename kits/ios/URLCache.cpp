@@ -319,8 +319,10 @@ std::optional<CachedURLResponse> URLCache::RefreshedResponse(const URLRequest& r
     Entry& entry = *found;
     HeaderFields& fields = entry.cached.response.allHeaderFields;
     // The 304's fields replace the kept ones of their names; the body's own length and type stay.
-    for (const auto& [name, value] : notModified.allHeaderFields)
+    for (const auto& field304 : notModified.allHeaderFields)
     {
+        const std::string& name = field304.first;
+        const std::string& value = field304.second;
         if (EqualsIgnoringCase(name, "Content-Length") || EqualsIgnoringCase(name, "Content-Type"))
             continue;
         const auto kept = std::find_if(fields.begin(), fields.end(),
