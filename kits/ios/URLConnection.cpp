@@ -215,10 +215,26 @@ private:
     // Shared with the poller.
     std::mutex m_Mutex;
     std::condition_variable m_PassDone;
-    std::map<curl_socket_t, int> m_Sockets;              // curl's CURL_POLL_* wish per socket
+    // curl's CURL_POLL_* wish per socket, and which opening of that descriptor number it is: a socket closed while
+    // the poller waits on it may come back as the next connection's, and the old one's readiness must not reach it.
+    struct SocketWatch
+    {
+        int what = 0;
+        uint64_t opening = 0;
+    };
+    std::map<curl_socket_t, SocketWatch> m_Sockets;
+    uint64_t m_SocketOpenings = 0;
     double m_CurlDeadline = -1.0;                         // steady seconds; -1: none
     double m_IdleDeadline = -1.0;
-    std::vector<std::pair<curl_socket_t, int>> m_Ready;  // CURL_CSELECT_* per ready socket
+    struct ReadySocket
+    {
+        curl_socket_t socket;
+        int mask;  // CURL_CSELECT_*
+        uint64_t opening;
+    };
+    std::vector<ReadySocket> m_Ready;
+    // Whether the socket is still the opening a readiness was seen for; under m_Mutex.
+    bool SameOpeningLocked(curl_socket_t socket, uint64_t opening) const;
     bool m_PassPending = false;
     bool m_Stopping = false;
 
@@ -592,12 +608,26 @@ int URLConnectionLoader::SocketCallback(CURL* easy, curl_socket_t socket, int wh
     {
         std::lock_guard<std::mutex> lock(loader.m_Mutex);
         if (what == CURL_POLL_REMOVE)
+        {
             loader.m_Sockets.erase(socket);
+            std::erase_if(loader.m_Ready, [&](const ReadySocket& ready) { return ready.socket == socket; });
+        }
         else
-            loader.m_Sockets[socket] = what;
+        {
+            auto [watch, added] = loader.m_Sockets.try_emplace(socket);
+            if (added)
+                watch->second.opening = ++loader.m_SocketOpenings;
+            watch->second.what = what;
+        }
     }
     WakePoller(loader.m_WakePipe[1]);
     return 0;
+}
+
+bool URLConnectionLoader::SameOpeningLocked(curl_socket_t socket, uint64_t opening) const
+{
+    const auto found = m_Sockets.find(socket);
+    return found != m_Sockets.end() && found->second.opening == opening;
 }
 
 int URLConnectionLoader::TimerCallback(CURLM* multi, long timeoutMs, void* data)
@@ -615,19 +645,23 @@ int URLConnectionLoader::TimerCallback(CURLM* multi, long timeoutMs, void* data)
 void URLConnectionLoader::Poll()
 {
     std::vector<pollfd> fds;
+    std::vector<uint64_t> openings;
     std::unique_lock<std::mutex> lock(m_Mutex);
     while (!m_Stopping)
     {
         fds.clear();
+        openings.clear();
         fds.push_back(pollfd{m_WakePipe[0], POLLIN, 0});
-        for (const auto& [socket, what] : m_Sockets)
+        openings.push_back(0);
+        for (const auto& [socket, watch] : m_Sockets)
         {
             short events = 0;
-            if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
+            if (watch.what == CURL_POLL_IN || watch.what == CURL_POLL_INOUT)
                 events |= POLLIN;
-            if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT)
+            if (watch.what == CURL_POLL_OUT || watch.what == CURL_POLL_INOUT)
                 events |= POLLOUT;
             fds.push_back(pollfd{socket, events, 0});
+            openings.push_back(watch.opening);
         }
         double deadline = m_CurlDeadline;
         if (m_IdleDeadline >= 0.0 && (deadline < 0.0 || m_IdleDeadline < deadline))
@@ -654,9 +688,9 @@ void URLConnectionLoader::Poll()
                 mask |= CURL_CSELECT_OUT;
             if ((fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
                 mask |= CURL_CSELECT_ERR;
-            if (mask != 0)
+            if (mask != 0 && SameOpeningLocked(fds[i].fd, openings[i]))
             {
-                m_Ready.emplace_back(fds[i].fd, mask);
+                m_Ready.push_back(ReadySocket{fds[i].fd, mask, openings[i]});
                 due = true;
             }
         }
@@ -902,7 +936,7 @@ void URLConnectionLoader::TransferDone(URLConnection::State& state, CURLcode res
 
 void URLConnectionLoader::Pass()
 {
-    std::vector<std::pair<curl_socket_t, int>> ready;
+    std::vector<ReadySocket> ready;
     double curlDeadline = -1.0;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -917,8 +951,16 @@ void URLConnectionLoader::Pass()
     {
         CurlCallScope scope(m_CurlDepth);
         int running = 0;
-        for (const auto& [socket, mask] : ready)
-            curl_multi_socket_action(m_Multi, socket, mask, &running);
+        for (const ReadySocket& entry : ready)
+        {
+            // An earlier action of this pass may have closed the socket and a new connection reopened its number.
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                if (!SameOpeningLocked(entry.socket, entry.opening))
+                    continue;
+            }
+            curl_multi_socket_action(m_Multi, entry.socket, entry.mask, &running);
+        }
         // Adding handles asks for a time-out of 0: the first steps run now.
         for (int round = 0; round < 4; ++round)
         {
