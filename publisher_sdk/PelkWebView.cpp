@@ -240,7 +240,7 @@ void PelkWebView::attach(std::shared_ptr<PelkWebViewController> controller)
 
 void PelkWebView::detach()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    std::unique_lock<std::recursive_mutex> lock(m_Lock);
     if (!m_Attached)
         return;
     PELK_DEBUG("Detaching WebView");
@@ -272,6 +272,8 @@ void PelkWebView::detach()
     }
     else
     {
+        // The manager takes its own lock and then a view's (making one): never the other way round.
+        lock.unlock();
         PelkWebViewManager::destroyWebView();
     }
     PelkAnalyticsManager::sharedManager().sendPanelClosesEvent();
