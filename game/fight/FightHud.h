@@ -1,6 +1,6 @@
 // FightHud: the fight's heads-up display on the touch-controls object: the digit counters, the two health bars, the
 // power meter, the selected power and its launch, the stage pop-up, the alert and flash animations, the countdown's
-// calls and the caption. Declared with its stored fields; the behaviour is still to come.
+// calls and the caption.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -30,6 +30,33 @@ struct PowerButton;
 struct PrefsStore;
 struct sp2dSlicedSprite;
 
+// The power meter's full width and height, and the health bars' full width and height.
+inline constexpr float kMeterFullWidth = 58.0f;
+inline constexpr float kMeterHeight = 6.0f;
+inline constexpr float kBarFullWidth = 100.0f;
+inline constexpr float kBarHeight = 8.0f;
+// A health ratio at or below it blinks.
+inline constexpr float kBarBlinkRatio = 0.2f;
+
+// The meter fill's width for the charges out of the capacity; 0 (the fill hidden) for no charges, and for a
+// capacity of 0 or below, or none at all, which would make the width infinite or no number.
+float MeterFillWidth(int32_t charges, float capacity);
+
+// How a health bar shows a ratio: its renderer on above 0, the blink at or below kBarBlinkRatio, else white and
+// still, and its width (a ratio not above 0 is drawn as 0).
+struct HealthBarLook {
+    bool shown;
+    bool blinks;
+    float width;
+};
+HealthBarLook HealthBarLookOf(float ratio);
+
+// The selected power for the stored item name: the three upgrades 0, 1 and 2, any other text (null included) 3.
+int32_t SelectedPowerOf(ravlex::String* itemName);
+
+// The stage pop-up's sprite for the stage.
+const char* StageSpriteOf(int32_t stage);
+
 struct FightHud : TavixEngine::MonoBehaviour {
     FightHud();
     RAVLEX_STAMP_CONSTRUCTOR(FightHud, TavixEngine::MonoBehaviour)
@@ -55,6 +82,8 @@ struct FightHud : TavixEngine::MonoBehaviour {
     sp2dSlicedSprite* meterFill = nullptr;  // kMeterFillName
     JsonValueNode* gameConfig = nullptr;    // the parsed kConfigItems document
 
+    // Finds its counters, bars, animations and services, reads the meter's capacity and the selected power, and
+    // sets up the stage counter, the power buttons, what the fight's mode shows and the flash's size.
     void Start();
     void SetScore(int64_t score);
     void SetTally(int32_t tally);

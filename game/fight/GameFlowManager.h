@@ -7,6 +7,12 @@
 
 #include "kits/ravlex/ClassBuilder.h"
 
+#include <cstdint>
+
+namespace ravlex {
+struct String;
+} // namespace ravlex
+
 namespace game {
 
 struct GameFlowManager : TavixEngine::MonoBehaviour {
@@ -21,6 +27,14 @@ struct GameFlowManager : TavixEngine::MonoBehaviour {
     void ClosePauseMenu();
     void CloseControlPopup();
     void ResetCameraPosition();
+
+    // What the HUD and its countdown ask of the flow.
+    int32_t GetMode();
+    int32_t GetPowerCharges();
+    void NotePowerUsed();
+    bool UsePower(int32_t kind);  // true when the power was launched
+    void OnTimeUp();
+    void ShowBanner(ravlex::String* text);
 };
 
 } // namespace game

@@ -468,6 +468,12 @@ namespace game::names {
     TEXT(kPowerButtonA, "PowerButtonA", Object, FightSceneName)                                                       \
     TEXT(kPowerButtonB, "PowerButtonB", Object, FightSceneName)                                                       \
     TEXT(kPowerButtonC, "PowerButtonC", Object, FightSceneName)                                                       \
+    /* PowerButton: the child shown in each of its five states */                                                     \
+    TEXT(kPowerStateChild0, "State0", ChildPath, kPowerButtonA)                                                       \
+    TEXT(kPowerStateChild1, "State1", ChildPath, kPowerButtonA)                                                       \
+    TEXT(kPowerStateChild2, "State2", ChildPath, kPowerButtonA)                                                       \
+    TEXT(kPowerStateChild3, "State3", ChildPath, kPowerButtonA)                                                       \
+    TEXT(kPowerStateChild4, "State4", ChildPath, kPowerButtonA)                                                       \
     TEXT(kModeBadgeName, "ModeBadge", Object, FightSceneName)                                                         \
     TEXT(kHiddenInModeName, "NormalOnly", Object, FightSceneName)                                                     \
     TEXT(kHiddenInNormalName, "VersusOnly", Object, FightSceneName)                                                   \
