@@ -1,0 +1,260 @@
+// The fight HUD's pieces on the engine's game objects in the player loop: the countdown's ticks once a second on
+// scaled time with its warning, its single time-up and its double extra tick; the health bars' renderer, blink,
+// colour and size; and the power button's state children.
+#include "tests/services/FrameFixture.h"
+#include "tests/services/LegacyClip.h"
+
+#include "game/fight/FightCountdown.h"
+#include "game/fight/FightHud.h"
+#include "game/fight/GameFlowManager.h"
+#include "game/fight/PowerButton.h"
+#include "game/names/FightNames.h"
+#include "game/names/ServiceNames.h"
+#include "game/services/DigitDisplay.h"
+#include "game/sprites/ScriptClassCast.h"
+#include "game/sprites/sp2dSlicedSprite.h"
+
+#include "animation/AnimationModule.h"
+#include "animation/clips/AnimationClip.h"
+#include "animation/legacy/Animation.h"
+#include "object/ModuleRegistration.h"
+#include "scripting/script/Animation.h"
+#include "scripting/script/Renderer.h"
+#include "scripting/script/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace names = game::names;
+
+class FightHudSceneTest : public FrameServicesTest
+{
+protected:
+    std::vector<int32_t> HandOverExtraClasses() override
+    {
+        std::vector<int32_t> classes = FrameServicesTest::HandOverExtraClasses();
+        SetModuleRegistrar(kAnimationModule, &RegisterAnimationModule);
+        for (int32_t id : {ClassIDs::Motion, ClassIDs::AnimationClip, ClassIDs::Animation})
+            if (std::find(classes.begin(), classes.end(), id) == classes.end())
+                classes.push_back(id);
+        return classes;
+    }
+
+    TavixEngine::Animation* AddAnimation(TavixEngine::GameObject* object, const char* clipName)
+    {
+        auto* clip = Create<::AnimationClip>(ClassIDs::AnimationClip);
+        FillLegacyClip(clip, clipName, 0.5f);
+        auto* animation = Create<::Animation>(ClassIDs::Animation);
+        animation->SetClips({PPtr<::AnimationClip>(clip)});
+        animation->SetDefaultClip(clip);
+        animation->SetPlayAutomatically(false);
+        animation->SetEnabledFromStorage(true);
+        static_cast<::GameObject*>(object->m_CachedPtr)->AddComponentInternal(animation);
+        return Wrap<TavixEngine::Animation>(animation);
+    }
+
+    // A sliced sprite on an object of its own with its mesh filter and renderer, under the parent.
+    game::sp2dSlicedSprite* AddSliced(const char* name, TavixEngine::GameObject* parent)
+    {
+        game::sp2dSpriteRecord* panel = Quad({.name = "panel", .x0 = 0, .y0 = 0, .x1 = 8, .y1 = 4});
+        ::GameObject* object = MakeGameObject(name, nullptr, false);
+        AddComponent(object, ClassIDs::MeshFilter);
+        AddComponent(object, ClassIDs::MeshRenderer);
+        auto* shape = static_cast<game::sp2dSlicedSprite*>(
+            AddScript(object, ravlex::ClassOf<game::sp2dSlicedSprite>())->GetInstance());
+        shape->sourceCollection = NewCollection({panel});
+        shape->spriteIndex = 0;
+        object->Activate();
+        auto* wrapped = Wrap<TavixEngine::GameObject>(object);
+        if (parent != nullptr)
+            TransformOf(wrapped)->SetParent(TransformOf(parent), true);
+        return shape;
+    }
+
+    static TavixEngine::GameObject* ObjectOf(TavixEngine::Component* component)
+    {
+        return game::AsClass<TavixEngine::GameObject>(component->GetGameObject());
+    }
+    static TavixEngine::Renderer* RendererOf(TavixEngine::GameObject* object)
+    {
+        return game::AsClass<TavixEngine::Renderer>(object->get_renderer());
+    }
+
+    // The countdown on the touch controls with its digits and its warning (a sprite with a clip), and the game
+    // flow's object.
+    game::FightCountdown* NewCountdown()
+    {
+        TavixEngine::GameObject* flow = ScriptObject(names::kGameFlowObjectName);
+        AddScriptOf<game::GameFlowManager>(flow);
+        TavixEngine::GameObject* touch = ScriptObject(names::kTouchControlsObjectName);
+        TavixEngine::GameObject* digits = ScriptObject(names::kCountdownDigitsName, touch);
+        AddScriptOf<game::DigitDisplay>(digits);
+        warning = ObjectOf(AddSliced(names::kCountdownWarningName, touch));
+        warningAnimation = AddAnimation(warning, "Warn");
+        auto* countdown = AddScriptOf<game::FightCountdown>(touch);
+        countdown->Start();
+        return countdown;
+    }
+
+    bool Ticking(game::FightCountdown* countdown)
+    {
+        return countdown->IsInvoking(ravlex::StringNew(names::kTickMethod));
+    }
+
+    TavixEngine::GameObject* warning = nullptr;
+    TavixEngine::Animation* warningAnimation = nullptr;
+};
+
+TEST_F(FightHudSceneTest, TheCountdownStartFindsItsPartsByName)
+{
+    game::FightCountdown* countdown = NewCountdown();
+    EXPECT_TRUE(TavixEngine::Alive(countdown->display));
+    EXPECT_TRUE(TavixEngine::Alive(countdown->gameFlow));
+    EXPECT_EQ(countdown->warning, warningAnimation);
+}
+
+TEST_F(FightHudSceneTest, RestartShowsOneSecondLessAtOnceWithTheWarningHidden)
+{
+    game::FightCountdown* countdown = NewCountdown();
+    RendererOf(warning)->set_enabled(true);
+    warningAnimation->Play();
+    countdown->noTimeUp = true;
+    countdown->Restart(60);
+    EXPECT_EQ(countdown->GetCount(), 59);
+    EXPECT_FALSE(countdown->noTimeUp);
+    EXPECT_FALSE(RendererOf(warning)->get_enabled());
+    EXPECT_FALSE(warningAnimation->get_isPlaying());
+    EXPECT_FALSE(Ticking(countdown)) << "idle until ticking starts";
+    RunFrames(80);
+    EXPECT_EQ(countdown->GetCount(), 59);
+}
+
+TEST_F(FightHudSceneTest, TicksOnceASecondOnScaledTimeAndASecondStartAddsNoTicks)
+{
+    game::FightCountdown* countdown = NewCountdown();
+    countdown->Restart(60);
+    countdown->StartTicking();
+    countdown->StartTicking();
+    // 32 frames a second: the first tick after one second, then one every second.
+    RunFrames(40);
+    EXPECT_EQ(countdown->GetCount(), 58);
+    RunFrames(32);
+    EXPECT_EQ(countdown->GetCount(), 57);
+    TavixEngine::Time::set_timeScale(0);
+    RunFrames(96);
+    EXPECT_EQ(countdown->GetCount(), 57) << "no ticks while the time stands";
+    TavixEngine::Time::set_timeScale(1);
+    RunFrames(32);
+    EXPECT_EQ(countdown->GetCount(), 56);
+    countdown->StopTicking();
+    EXPECT_FALSE(Ticking(countdown));
+    RunFrames(64);
+    EXPECT_EQ(countdown->GetCount(), 56);
+    countdown->AddTime(5);
+    EXPECT_EQ(countdown->GetCount(), 61);
+}
+
+TEST_F(FightHudSceneTest, TheWarningPlaysFromFourteenAndTheTimeRunsOutOnce)
+{
+    game::FightCountdown* countdown = NewCountdown();
+    countdown->Restart(16);  // 15
+    countdown->Tick();       // 14
+    EXPECT_EQ(countdown->GetCount(), 14);
+    EXPECT_TRUE(warningAnimation->get_isPlaying()) << "the warning at 14";
+
+    countdown->Restart(17);  // 16
+    EXPECT_FALSE(warningAnimation->get_isPlaying());
+    countdown->Tick();  // 15
+    EXPECT_FALSE(warningAnimation->get_isPlaying()) << "no warning above 14";
+
+    countdown->Restart(2);  // 1
+    countdown->StartTicking();
+    RunFrames(40);  // 0: the time is up and the ticking ends
+    EXPECT_EQ(countdown->GetCount(), 0);
+    EXPECT_FALSE(Ticking(countdown));
+    RunFrames(64);
+    EXPECT_EQ(countdown->GetCount(), 0) << "no tick after the time-up";
+}
+
+TEST_F(FightHudSceneTest, AnExtraTickTakesTwoSecondsAndCancelsItselfBelowTwo)
+{
+    game::FightCountdown* countdown = NewCountdown();
+    countdown->Restart(11);  // 10
+    countdown->ExtraTick();
+    EXPECT_EQ(countdown->GetCount(), 8);
+    EXPECT_TRUE(countdown->noTimeUp);
+
+    countdown->count = 2;
+    countdown->ExtraTick();
+    EXPECT_EQ(countdown->GetCount(), 0) << "2 is still lowered by two";
+
+    countdown->count = 1;
+    ravlex::String* extra = ravlex::StringNew(names::kExtraTickMethod);
+    countdown->InvokeRepeating(extra, 5.0f, 5.0f);
+    countdown->ExtraTick();
+    EXPECT_EQ(countdown->GetCount(), 0);
+    EXPECT_FALSE(countdown->IsInvoking(extra));
+}
+
+TEST_F(FightHudSceneTest, AHealthBarShowsItsRatioAsRendererBlinkColourAndSize)
+{
+    struct Case {
+        float ratio;
+        bool shown, blinks;
+        float width;
+    };
+    const Case cases[] = {
+        {0.21f, true, false, 21}, {0.2f, true, true, 20}, {0.0f, false, true, 0}, {0.9f, true, false, 90},
+    };
+    auto* hud = AddScriptOf<game::FightHud>(ScriptObject(names::kTouchControlsObjectName));
+    game::sp2dSlicedSprite* bar = AddSliced(names::kBossBarName, nullptr);
+    TavixEngine::Animation* blink = AddAnimation(ObjectOf(bar), "Blink");
+    hud->bossBar = ObjectOf(bar);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ratio));
+        bar->ChangeColor({1, 0, 0, 0.5f});
+        hud->SetBossHealth(c.ratio);
+        EXPECT_EQ(RendererOf(ObjectOf(bar))->get_enabled(), c.shown);
+        EXPECT_EQ(blink->get_isPlaying(), c.blinks);
+        EXPECT_FLOAT_EQ(bar->get_PanelSize().x, c.width);
+        EXPECT_FLOAT_EQ(bar->get_PanelSize().y, 8);
+        const TavixEngine::Color colour = bar->CurrentColor();
+        if (c.blinks)
+            EXPECT_FLOAT_EQ(colour.g, 0) << "a blinking bar keeps its colour";
+        else
+            EXPECT_EQ(std::vector<float>({colour.r, colour.g, colour.b, colour.a}),
+                      std::vector<float>({1, 1, 1, 1}));
+    }
+}
+
+TEST_F(FightHudSceneTest, APowerButtonShowsTheChildOfItsStateOnly)
+{
+    TavixEngine::GameObject* button = ScriptObject(names::kPowerButtonA);
+    std::vector<TavixEngine::GameObject*> children;
+    for (int32_t state = 0; state < game::kPowerButtonStateCount; ++state)
+        children.push_back(ScriptObject(game::PowerButton::StateChildName(state), button));
+    auto* power = AddScriptOf<game::PowerButton>(button);
+    auto shown = [&] {
+        std::vector<bool> active;
+        for (TavixEngine::GameObject* child : children)
+            active.push_back(child->get_activeSelf());
+        return active;
+    };
+    power->SetState(3);
+    EXPECT_EQ(shown(), std::vector<bool>({false, false, false, true, false}));
+    power->SetState(0);
+    EXPECT_EQ(shown(), std::vector<bool>({true, false, false, false, false}));
+    for (int32_t other : {-1, 5, 9}) {
+        power->SetState(other);
+        EXPECT_EQ(shown(), std::vector<bool>({true, false, false, false, false})) << other;
+    }
+    power->SetState(4);
+    EXPECT_EQ(shown(), std::vector<bool>({false, false, false, false, true}));
+}
+
+} // namespace
