@@ -153,6 +153,10 @@ class Scene:
                               tint={"r": tint[0], "g": tint[1], "b": tint[2], "a": tint[3]},
                               spriteScale={"x": 1, "y": 1, "z": 1}, **fields)
 
+    def sliced(self, owner, name, size, shown=True):
+        return self.sprite(owner, name, shown=shown, cls="sp2dSlicedSprite", panelSize={"x": size[0], "y": size[1]},
+                           edgeLeft=0.25, edgeBottom=0.25, edgeRight=0.75, edgeTop=0.25)
+
     def atlas_sprite(self, owner, name):
         """A still sprite of the fight's collection in the resources."""
         return self.sprite(owner, name, collection=ATLAS, index=atlas_index(name))
@@ -454,12 +458,21 @@ def build():
         if image:
             s.sprite(key, image)
         s.anchor(key, point, offset)
+    # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states.
+    for key in ("score", "tally", "charges", "multiplier", "stageCounter"):
+        s.behaviour(key, "D", "DigitDisplay")
+    s.sliced("meterFill", "fight_spot", (58, 6))
+    for key in ("buttonA", "buttonB", "buttonC"):
+        s.behaviour(key, "P", "PowerButton")
+        for state in range(5):
+            s.game_object(key + "State" + str(state), "State" + str(state), parent=key, active=state == 0)
     s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
     for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
         s.game_object(key, name, parent="touch", active=active)
     s.game_object("alert", "Alert", parent="touch", at=(DESIGN_WIDTH / 2, 230, -20))
     s.animation("alert", ["AlertA", "AlertB"])
     s.game_object("screenFlash", "ScreenFlash", parent="touch", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -30))
+    s.sliced("screenFlash", "fight_spot", (DESIGN_WIDTH, DESIGN_HEIGHT), shown=False)
     s.animation("screenFlash", ["Flash"])
     s.game_object("multiplierPop", "MultiplierPop", parent="touch", active=False)
     s.animation("multiplierPop", ["MultiplierPop"])
