@@ -64,6 +64,20 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         echo "at 3 read position ${path#*/}(Clone)"
     done
     echo "at 3 read tag SetPiece"
+    # The HUD after its start: the meter's capacity and fill, the selected power, the stored record, what the mode
+    # hides and the power buttons' state children.
+    for field in meterCapacity selectedPower storedRecord; do
+        echo "at 2 read field TouchControls FightHud $field"
+    done
+    echo "at 2 read renderer PowerMeterFill"
+    echo "at 2 read field PowerMeterFill sp2dSlicedSprite panelSize"
+    echo "at 2 read active VersusOnly"
+    echo "at 2 read active NormalOnly"
+    for button in PowerButtonA PowerButtonB PowerButtonC; do
+        for state in 0 1 4; do
+            echo "at 2 read active $button/State$state"
+        done
+    done
     # The scene's pools, each named by its prefab in the shared file.
     python3 - "$scene" "$(dirname "$scene")/sharedassets1.json" <<'PY'
 import sys
@@ -215,6 +229,27 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             crates = [n for n in piece.objects if piece.objects[n]["fields"].get("m_Tag") == 20000 + tags.index(t["kSetPieceTag"])]
     count, found = frames_of(run, "tag SetPiece")[3].split(" ")
     assert (int(count), sorted(found.split(","))) == (len(crates), sorted(crates)), (run, count, found)
+    # The HUD's start: mode 1 is a recorded-opponent fight (the session's flag), so the capacity is 1 whatever the
+    # items document holds; the meter shows the stored charges of 1 each; a stored selected power that names no
+    # upgrade selects 3; no stored record reads as the largest int64; the flow's mode (0 until the flow is built)
+    # hides the versus-only object; every button shows its state 0.
+    defaults = json.load(open(os.path.join(names, "..", "..", "content", "config", "default_prefs.json")))
+    charges = 2
+    assert frames_of(run, "field TouchControls FightHud meterCapacity")[2] == "1", run
+    upgrades = [t["kItemUpgradeC"], t["kItemUpgradeD"], t["kItemUpgradeE"]]
+    stored = str(defaults[t["kPrefSelectedPower"]])
+    power = upgrades.index(stored) if stored in upgrades else 3
+    assert frames_of(run, "field TouchControls FightHud selectedPower")[2] == str(power), run
+    assert frames_of(run, "field TouchControls FightHud storedRecord")[2] == str(2**63 - 1), run
+    assert frames_of(run, "renderer PowerMeterFill")[2] == "true", run
+    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[2] == vec([f32(charges / 1 * 58), 6]), \
+        (run, frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize"))
+    assert frames_of(run, "active VersusOnly")[2] == "self false hierarchy false", run
+    assert frames_of(run, "active NormalOnly")[2] == "self true hierarchy true", run
+    for button in ("PowerButtonA", "PowerButtonB", "PowerButtonC"):
+        for state in (0, 1, 4):
+            want = "true" if state == 0 else "false"
+            assert frames_of(run, f"active {button}/State{state}")[2] == f"self {want} hierarchy {want}", (run, button)
     # Every pool made its copies up front and none is out yet.
     for name, copies in pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json"):
         assert frames_of(run, f"pool {name}")[1] == f"held {copies} spawned 0", (run, name, frames_of(run, f"pool {name}"))
