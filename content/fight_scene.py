@@ -496,7 +496,9 @@ def build():
     s.behaviour("missZone", "M", "MissZone", animation="@missZoneN")
     s.animation("missZone", ["MissCount"])
     s.game_object("heights", "HeightIndicators", at=(DESIGN_WIDTH / 2, 0, 0))
-    s.behaviour("heights", "H", "HeightIndicators")
+    s.behaviour("heights", "H", "HeightIndicators", upper="@upperMarker", lower="@lowerMarker")
+    s.game_object("upperMarker", "UpperMarker", parent="heights", at=(0, 260, -20), active=False)
+    s.game_object("lowerMarker", "LowerMarker", parent="heights", at=(0, 60, -20), active=False)
 
     # The display of the combo's digits.
     s.game_object("comboDigits", "ComboDigits", parent="comboAnchor", active=False)

@@ -1,20 +1,51 @@
-// BossBanner: the registration; every operation waits for its behaviour.
+// BossBanner: the banner's place beside the boss, its showing and its hiding four seconds later.
 #include "game/fight/BossBanner.h"
 
-#include "game/fight/WaitingOperation.h"
+#include "game/names/FightNames.h"
+#include "game/names/ServiceNames.h"
+#include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dTextMesh.h"
 
 #include "scripting/script/Animation.h"
 #include "scripting/script/GameObject.h"
+#include "scripting/script/Transform.h"
 
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 namespace game {
 
-GAME_WAITING(void, BossBanner, Start, ())
-GAME_WAITING(void, BossBanner, Update, ())
-GAME_WAITING(void, BossBanner, Show, (ravlex::String*))
-GAME_WAITING(void, BossBanner, Hide, ())
+void BossBanner::Start()
+{
+    TavixEngine::GameObject* textObject = TavixEngine::GameObject::Find(ravlex::StringNew(names::kBannerTextName));
+    text = textObject == nullptr ? nullptr : AsClass<sp2dTextMesh>(textObject->GetComponent(TypeOf<sp2dTextMesh>()));
+    boss = TavixEngine::GameObject::Find(ravlex::StringNew(names::kBossObjectName));
+    animation = AsClass<TavixEngine::Animation>(get_animation());
+}
+
+void BossBanner::Update()
+{
+    auto* own = ravlex::NullCheck(AsClass<TavixEngine::Transform>(GetTransform()));
+    const TavixEngine::Vector3 at =
+        ravlex::NullCheck(AsClass<TavixEngine::Transform>(ravlex::NullCheck(boss)->get_transform()))->GetPosition();
+    const TavixEngine::Vector3 here = own->GetPosition();
+    own->SetPosition({at.x + kBannerOffsetX, at.y + kBannerOffsetY, here.z});
+}
+
+void BossBanner::Show(ravlex::String* message)
+{
+    ravlex::NullCheck(AsClass<TavixEngine::GameObject>(GetGameObject()))->SetActive(true);
+    ravlex::NullCheck(animation)->Play();
+    ravlex::NullCheck(text)->ChangeText(message);
+    text->RebuildMesh();
+    // Each showing schedules its own hide: a second one within the time is hidden by the first one's.
+    Invoke(ravlex::StringNew(names::kBannerHideMethod), kBannerSeconds);
+}
+
+void BossBanner::Hide()
+{
+    ravlex::NullCheck(AsClass<TavixEngine::GameObject>(GetGameObject()))->SetActive(false);
+}
 
 } // namespace game
 

@@ -1,5 +1,4 @@
-// BossBanner: the message banner that follows the boss for four seconds. Declared with its stored fields; the
-// behaviour is still to come.
+// BossBanner: the message banner that follows the boss, shown for four seconds.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -18,6 +17,11 @@ struct GameObject;
 namespace game {
 
 struct sp2dTextMesh;
+
+// Where the banner stands from the boss, and how long a showing lasts.
+inline constexpr float kBannerOffsetX = 100.0f;
+inline constexpr float kBannerOffsetY = 200.0f;
+inline constexpr float kBannerSeconds = 4.0f;
 
 struct BossBanner : TavixEngine::MonoBehaviour {
     BossBanner() = default;

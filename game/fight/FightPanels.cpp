@@ -1,14 +1,21 @@
-// FightPanels: the registration; every operation waits for its behaviour.
+// FightPanels: the sound on call and the stage dressing's trigger; the panels' operations wait for their behaviour.
 #include "game/fight/FightPanels.h"
 
+#include "game/fight/StageDressingSelector.h"
 #include "game/fight/WaitingOperation.h"
+#include "game/names/FightNames.h"
+#include "game/services/GameServices.h"
 #include "game/services/ItemCatalog.h"
 #include "game/services/JsonValueNode.h"
 #include "game/services/SoundPlayer.h"
+#include "game/sprites/ScriptClassCast.h"
 
 #include "scripting/script/GameObject.h"
+#include "scripting/script/Transform.h"
 
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/Stopwatch.h"
+#include "kits/ravlex/String.h"
 
 namespace game {
 
@@ -28,9 +35,26 @@ GAME_WAITING(void, ContinueOffer, Accept, ())
 GAME_WAITING(void, ContinueOffer, Decline, ())
 GAME_WAITING(void, ContinueOffer, Revive, ())
 GAME_WAITING(void, ContinueOffer, Teardown, ())
-GAME_WAITING(void, SoundOnCall, Start, ())
-GAME_WAITING(void, SoundOnCall, Play, ())
-GAME_WAITING(void, StageDressingTrigger, Apply, ())
+
+void SoundOnCall::Start()
+{
+    soundPlayer = GameServices::Instance()->GetSoundPlayer();
+}
+
+void SoundOnCall::Play()
+{
+    ravlex::NullCheck(soundPlayer)
+        ->PlaySoundWithVolume(ravlex::StringNew(names::kCallSound), AsClass<TavixEngine::Transform>(GetTransform()),
+                              1.0f);
+}
+
+void StageDressingTrigger::Apply()
+{
+    TavixEngine::GameObject* stage = TavixEngine::GameObject::Find(ravlex::StringNew(names::kStageSelectorObjectName));
+    auto* selector = AsClass<StageDressingSelector>(
+        ravlex::NullCheck(stage)->GetComponent(TypeOf<StageDressingSelector>()));
+    ravlex::NullCheck(selector)->ApplyDressing();
+}
 
 } // namespace game
 

@@ -1,5 +1,4 @@
 // HeightIndicators: two markers that show while the player is above the upper one or below the lower one.
-// Declared with its stored fields; the behaviour is still to come.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

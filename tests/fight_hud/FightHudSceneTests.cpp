@@ -1,8 +1,15 @@
 // The fight HUD's pieces on the engine's game objects in the player loop: the countdown's ticks once a second on
 // scaled time with its warning, its single time-up and its double extra tick; the health bars' renderer, blink,
-// colour and size; and the power button's state children.
+// colour and size; the power button's state children; the clock label's text; the boss banner's place and its
+// hide four seconds after the first showing; and the height markers against the player's height.
 #include "tests/services/FrameFixture.h"
 #include "tests/services/LegacyClip.h"
+#include "tests/sprites/TextSceneFixture.h"
+
+#include "game/fight/BossBanner.h"
+#include "game/fight/FightClockLabel.h"
+#include "game/fight/HeightIndicators.h"
+#include "game/sprites/sp2dTextMesh.h"
 
 #include "game/fight/FightCountdown.h"
 #include "game/fight/FightHud.h"
@@ -32,12 +39,12 @@ namespace {
 
 namespace names = game::names;
 
-class FightHudSceneTest : public FrameServicesTest
+class FightHudSceneTest : public TextMeshScene<FrameServicesTest>
 {
 protected:
     std::vector<int32_t> HandOverExtraClasses() override
     {
-        std::vector<int32_t> classes = FrameServicesTest::HandOverExtraClasses();
+        std::vector<int32_t> classes = TextMeshScene<FrameServicesTest>::HandOverExtraClasses();
         SetModuleRegistrar(kAnimationModule, &RegisterAnimationModule);
         for (int32_t id : {ClassIDs::Motion, ClassIDs::AnimationClip, ClassIDs::Animation})
             if (std::find(classes.begin(), classes.end(), id) == classes.end())
@@ -255,6 +262,83 @@ TEST_F(FightHudSceneTest, APowerButtonShowsTheChildOfItsStateOnly)
     }
     power->SetState(4);
     EXPECT_EQ(shown(), std::vector<bool>({false, false, false, false, true}));
+}
+
+TEST_F(FightHudSceneTest, TheClockLabelWritesItsTimeIntoItsTextChild)
+{
+    TavixEngine::GameObject* label = ScriptObject("ClockMarker");
+    game::sp2dTextMesh* mesh = NewText(NewFont(), "", {}, names::kClockTextName);
+    TransformOf(ObjectOf(mesh))->SetParent(TransformOf(label), true);
+    auto* clock = AddScriptOf<game::FightClockLabel>(label);
+    clock->Start();
+    ASSERT_EQ(clock->text, mesh);
+    const std::string pad = names::kPadText;
+    clock->SetTime(65);
+    EXPECT_EQ(ravlex::StringToUtf8(mesh->CurrentText()), pad + "1" + names::kClockSeparator + pad + "5");
+    EXPECT_FLOAT_EQ(clock->seconds, 65);
+    clock->SetTime(-1);
+    EXPECT_EQ(ravlex::StringToUtf8(mesh->CurrentText()), names::kClockNoTime);
+    EXPECT_FLOAT_EQ(clock->seconds, 65) << "no time keeps the last one";
+}
+
+TEST_F(FightHudSceneTest, TheBannerFollowsTheBossAndTheFirstShowingsTimerHidesIt)
+{
+    TavixEngine::GameObject* boss = ScriptObject(names::kBossObjectName);
+    TransformOf(boss)->SetPosition({30, -12, 5});
+    TavixEngine::GameObject* banner = ScriptObject("MessageBanner");
+    TransformOf(banner)->SetPosition({0, 0, -6});
+    TavixEngine::Animation* pop = AddAnimation(banner, "BannerPop");
+    game::sp2dTextMesh* mesh = NewText(NewFont(), "", {}, names::kBannerTextName);
+    TransformOf(ObjectOf(mesh))->SetParent(TransformOf(banner), true);
+    auto* shown = AddScriptOf<game::BossBanner>(banner);
+    shown->Start();
+    EXPECT_EQ(shown->boss, boss);
+    EXPECT_EQ(shown->text, mesh);
+    RunFrame();
+    const TavixEngine::Vector3 at = TransformOf(banner)->GetPosition();
+    EXPECT_EQ(std::vector<float>({at.x, at.y, at.z}), std::vector<float>({30 + 100, -12 + 200, -6}));
+
+    shown->Hide();
+    EXPECT_FALSE(banner->get_activeSelf());
+    shown->Show(ravlex::StringNew("first"));
+    EXPECT_TRUE(banner->get_activeSelf());
+    EXPECT_TRUE(pop->get_isPlaying());
+    EXPECT_EQ(ravlex::StringToUtf8(mesh->CurrentText()), "first");
+    RunFrames(64);  // 2 s
+    shown->Show(ravlex::StringNew("second"));
+    EXPECT_EQ(ravlex::StringToUtf8(mesh->CurrentText()), "second");
+    RunFrames(60);  // 3.875 s after the first
+    EXPECT_TRUE(banner->get_activeSelf());
+    RunFrames(8);  // 4.125 s: the first showing's timer
+    EXPECT_FALSE(banner->get_activeSelf()) << "hidden by the first showing's timer";
+}
+
+TEST_F(FightHudSceneTest, EachHeightMarkerShowsWhileThePlayerIsBeyondIt)
+{
+    TavixEngine::GameObject* player = ScriptObject(names::kPlayerObjectName);
+    TavixEngine::GameObject* holder = ScriptObject("HeightIndicators");
+    TavixEngine::GameObject* upper = ScriptObject("UpperMarker", holder);
+    TavixEngine::GameObject* lower = ScriptObject("LowerMarker", holder);
+    TransformOf(upper)->SetPosition({0, 100, 0});
+    TransformOf(lower)->SetPosition({0, 20, 0});
+    auto* heights = AddScriptOf<game::HeightIndicators>(holder);
+    heights->upper = upper;
+    heights->lower = lower;
+    heights->Start();
+    EXPECT_EQ(heights->player, player);
+    struct Case {
+        float y;
+        bool upperShown, lowerShown;
+    };
+    const Case cases[] = {{150, true, false}, {100, false, false}, {50, false, false}, {20, false, false},
+                          {19.5f, false, true}, {-40, false, true}, {100.5f, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y));
+        TransformOf(player)->SetPosition({7, c.y, 0});
+        heights->Update();
+        EXPECT_EQ(upper->get_activeSelf(), c.upperShown);
+        EXPECT_EQ(lower->get_activeSelf(), c.lowerShown);
+    }
 }
 
 } // namespace
