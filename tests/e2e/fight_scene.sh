@@ -70,6 +70,12 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         echo "at 2 read field TouchControls FightHud $field"
     done
     echo "at 2 read renderer PowerMeterFill"
+    # The banner beside the boss and the height markers against the player.
+    for name in Boss MessageBanner Player UpperMarker LowerMarker; do
+        echo "at 2 read position $name"
+    done
+    echo "at 2 read active HeightIndicators/UpperMarker"
+    echo "at 2 read active HeightIndicators/LowerMarker"
     echo "at 2 read field PowerMeterFill sp2dSlicedSprite panelSize"
     echo "at 2 read active VersusOnly"
     echo "at 2 read active NormalOnly"
@@ -250,6 +256,18 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         for state in (0, 1, 4):
             want = "true" if state == 0 else "false"
             assert frames_of(run, f"active {button}/State{state}")[2] == f"self {want} hierarchy {want}", (run, button)
+    # The banner stands 100 right of and 200 above the boss at its own depth; each marker shows while the player is
+    # beyond it (above the upper one, below the lower one).
+    def read_vec(reading): return [float(c) for c in frames_of(run, reading)[2].split(" ")]
+    boss_at, banner_at = read_vec("position Boss"), read_vec("position MessageBanner")
+    banner_z = expected_world("MessageBanner", area)[2]
+    assert banner_at == [f32(boss_at[0] + 100), f32(boss_at[1] + 200), banner_z], (run, boss_at, banner_at)
+    player_y = read_vec("position Player")[1]
+    for marker, shown in (("UpperMarker", lambda y: player_y > y), ("LowerMarker", lambda y: player_y < y)):
+        marker_y = expected_world(marker, area)[1]
+        assert read_vec(f"position {marker}")[1] == marker_y, (run, marker)
+        want = "true" if shown(marker_y) else "false"
+        assert frames_of(run, f"active HeightIndicators/{marker}")[2] == f"self {want} hierarchy {want}", (run, marker)
     # Every pool made its copies up front and none is out yet.
     for name, copies in pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json"):
         assert frames_of(run, f"pool {name}")[1] == f"held {copies} spawned 0", (run, name, frames_of(run, f"pool {name}"))
