@@ -1,4 +1,5 @@
-// The fight HUD's pieces on the engine's game objects in the player loop: the countdown's ticks once a second on
+// The fight HUD's pieces on the engine's game objects in the player loop: the meter's fill and charges with a
+// missing capacity hidden and named in the log; the countdown's ticks once a second on
 // scaled time with its warning, its single time-up and its double extra tick; the health bars' renderer, blink,
 // colour and size; the power button's state children; the clock label's text; the boss banner's place and its
 // hide four seconds after the first showing; and the height markers against the player's height.
@@ -9,7 +10,14 @@
 #include "game/fight/BossBanner.h"
 #include "game/fight/FightClockLabel.h"
 #include "game/fight/HeightIndicators.h"
+#include "game/services/GameServices.h"
+#include "game/services/PrefsStore.h"
+#include "game/services/SessionStore.h"
 #include "game/sprites/sp2dTextMesh.h"
+
+#include "tests/support/LogCapture.h"
+
+#include "kits/ravlex/Boxing.h"
 
 #include "game/fight/FightCountdown.h"
 #include "game/fight/FightHud.h"
@@ -338,6 +346,58 @@ TEST_F(FightHudSceneTest, EachHeightMarkerShowsWhileThePlayerIsBeyondIt)
         heights->Update();
         EXPECT_EQ(upper->get_activeSelf(), c.upperShown);
         EXPECT_EQ(lower->get_activeSelf(), c.lowerShown);
+    }
+}
+
+TEST_F(FightHudSceneTest, TheMeterShowsTheChargesOutOfTheCapacityAndHidesAnEmptyOrBrokenOne)
+{
+    struct Case {
+        const char* what;
+        bool tutorialDone;
+        int32_t charges;
+        float capacity;
+        bool recorded;
+        float width;
+        int64_t shownCharges;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"three of five", true, 3, 5, false, 3.0f / 5.0f * 58.0f, 3, false},
+        {"none", true, 0, 5, false, 0, 0, false},
+        {"the tutorial fills ten of ten", false, 3, 5, false, 58, 10, false},
+        {"a recorded fight's capacity of one", true, 3, 5, true, 3 * 58, 3, false},
+        {"a capacity of 0 from a missing entry", true, 3, 0, false, 0, 3, true},
+        {"a negative capacity", true, 2, -1, false, 0, 2, true},
+    };
+    game::GameServices::Instance()->Initialize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string defaults = std::string("{\"") + names::kPrefTutorialDone + "\": " +
+                                     (c.tutorialDone ? "true" : "false") + ", \"" + names::kPrefPowerCharges +
+                                     "\": " + std::to_string(c.charges) + "}";
+        // Asleep, so the store reads the document given here rather than the services' one.
+        TavixEngine::GameObject* store = ScriptObject("Prefs", nullptr, false);
+        auto* prefs = AddScriptOf<game::PrefsStore>(store);
+        services_test::g_prefs.clear();
+        prefs->Load(ravlex::StringNew(defaults.c_str()), ravlex::StringNew("[]"));
+        game::SessionStore* session = game::GameServices::Instance()->GetOrCreateManager<game::SessionStore>();
+        session->SetValue(ravlex::StringNew(names::kFlowRecordedFight), ravlex::BoxValue(c.recorded));
+
+        auto* hud = AddScriptOf<game::FightHud>(ScriptObject(names::kTouchControlsObjectName));
+        hud->prefs = prefs;
+        hud->gameFlow = AddScriptOf<game::GameFlowManager>(ScriptObject(names::kGameFlowObjectName));
+        hud->meterFill = AddSliced(names::kMeterFillName, nullptr);
+        TavixEngine::GameObject* counter = ScriptObject(names::kChargesCounterName);
+        hud->chargesCounter = AddScriptOf<game::DigitDisplay>(counter);
+        hud->meterCapacity = c.capacity;
+        LogCapture log;
+        hud->RefreshMeter();
+        EXPECT_EQ(RendererOf(ObjectOf(hud->meterFill))->get_enabled(), c.width > 0);
+        EXPECT_FLOAT_EQ(hud->meterFill->get_PanelSize().x, c.width);
+        EXPECT_FLOAT_EQ(hud->meterFill->get_PanelSize().y, 6);
+        EXPECT_EQ(hud->GetCharges(), c.shownCharges);
+        EXPECT_EQ(log.Count(std::string("item ") + names::kItemCapacity), c.warned ? 1 : 0) << log.All();
+        session->SetValue(ravlex::StringNew(names::kFlowRecordedFight), ravlex::BoxValue(false));
     }
 }
 
