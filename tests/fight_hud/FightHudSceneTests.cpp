@@ -10,6 +10,7 @@
 #include "game/fight/BossBanner.h"
 #include "game/fight/FightClockLabel.h"
 #include "game/fight/HeightIndicators.h"
+#include "game/services/AnimatedRendererToggle.h"
 #include "game/services/GameServices.h"
 #include "game/services/PrefsStore.h"
 #include "game/services/SessionStore.h"
@@ -399,6 +400,59 @@ TEST_F(FightHudSceneTest, TheMeterShowsTheChargesOutOfTheCapacityAndHidesAnEmpty
         EXPECT_EQ(log.Count(std::string("item ") + names::kItemCapacity), c.warned ? 1 : 0) << log.All();
         session->SetValue(ravlex::StringNew(names::kFlowRecordedFight), ravlex::BoxValue(false));
     }
+}
+
+TEST_F(FightHudSceneTest, TheStagePopupShowsTheStagesSpriteAndTheFinalStageIsSilent)
+{
+    game::GameServices::Instance()->Initialize();
+    auto* hud = AddScriptOf<game::FightHud>(ScriptObject(names::kTouchControlsObjectName));
+    hud->stageCounter = AddScriptOf<game::DigitDisplay>(ScriptObject(names::kStageCounterName));
+    // The pop-up's collection holds the three stage sprites after another one, so each index is the sprite's own.
+    game::sp2dSpriteCollectionData* collection =
+        NewCollection({Quad({.name = "other"}), Quad({.name = names::kStageSpriteFinal}),
+                       Quad({.name = names::kStageSpriteTwo}), Quad({.name = names::kStageSpriteOther})});
+    game::sp2dSprite* popupSprite = NewSprite(collection, 0, "StagePopup");
+    TavixEngine::GameObject* popup = ObjectOf(popupSprite);
+    AddAnimation(popup, "StagePop");
+    hud->stagePopup = AddScriptOf<game::AnimatedRendererToggle>(popup);
+    hud->stagePopup->Start();
+    struct Case {
+        int32_t stage;
+        bool playSound, changeSprite;
+        int32_t spriteIndex;  // the sprite shown after
+        int sounds;
+    };
+    const Case cases[] = {
+        {3, true, true, 1, 0},  {2, true, true, 2, 1},  {1, true, true, 3, 1},  {4, false, true, 3, 0},
+        {2, false, true, 2, 0}, {3, true, false, 2, 1}, {5, false, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stage) + (c.playSound ? " with sound" : "") + (c.changeSprite ? " new sprite" : ""));
+        LogCapture log;
+        hud->ShowStage(c.stage, c.playSound, c.changeSprite);
+        EXPECT_EQ(popupSprite->CurrentSpriteIndex(), c.spriteIndex);
+        EXPECT_TRUE(RendererOf(popup)->get_enabled()) << "the pop-up animates";
+        EXPECT_EQ(log.Count(names::kStageSound), c.sounds) << log.All();
+    }
+}
+
+TEST_F(FightHudSceneTest, AnEmptyCaptionHidesTheCaptionAndItsBack)
+{
+    auto* hud = AddScriptOf<game::FightHud>(ScriptObject(names::kTouchControlsObjectName));
+    game::sp2dTextMesh* caption = NewText(NewFont(), "", {}, names::kCaptionName);
+    TransformOf(ObjectOf(caption))->SetParent(TransformOf(ObjectOf(hud)), true);
+    game::sp2dSlicedSprite* back = AddSliced(names::kCaptionBackName, ObjectOf(caption));
+    hud->ShowCaption(ravlex::StringNew("Round two"));
+    EXPECT_EQ(ravlex::StringToUtf8(caption->CurrentText()), "Round two");
+    EXPECT_TRUE(ObjectOf(caption)->get_activeSelf());
+    EXPECT_TRUE(RendererOf(ObjectOf(back))->get_enabled());
+    const std::string large(1 << 20, 'w');
+    hud->ShowCaption(ravlex::StringNew(large.c_str()));
+    EXPECT_EQ(caption->CurrentText()->Length(), 1 << 20);
+    hud->ShowCaption(ravlex::StringEmpty());
+    EXPECT_FALSE(ObjectOf(caption)->get_activeSelf());
+    EXPECT_FALSE(RendererOf(ObjectOf(back))->get_enabled());
+    EXPECT_EQ(caption->CurrentText()->Length(), 1 << 20) << "the text stays as it was";
 }
 
 } // namespace
