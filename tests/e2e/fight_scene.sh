@@ -77,6 +77,7 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     echo "at 2 read active HeightIndicators/UpperMarker"
     echo "at 2 read active HeightIndicators/LowerMarker"
     echo "at 2 read field PowerMeterFill sp2dSlicedSprite panelSize"
+    echo "at 2 read field ScreenFlash sp2dSlicedSprite panelSize"
     echo "at 2 read active VersusOnly"
     echo "at 2 read active NormalOnly"
     for button in PowerButtonA PowerButtonB PowerButtonC; do
@@ -250,6 +251,11 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert frames_of(run, "renderer PowerMeterFill")[2] == "true", run
     assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[2] == vec([f32(charges / 1 * 58), 6]), \
         (run, frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize"))
+    # The flash covers the screen: the screen's pixels (its points times the content scale) over the content scale.
+    pixels_w, pixels_h = pw * scale, ph * scale
+    assert frames_of(run, "field ScreenFlash sp2dSlicedSprite panelSize")[2] == vec([f32(pixels_w / scale),
+                                                                                     f32(pixels_h / scale)]), \
+        (run, frames_of(run, "field ScreenFlash sp2dSlicedSprite panelSize"))
     assert frames_of(run, "active VersusOnly")[2] == "self false hierarchy false", run
     assert frames_of(run, "active NormalOnly")[2] == "self true hierarchy true", run
     for button in ("PowerButtonA", "PowerButtonB", "PowerButtonC"):
