@@ -4,7 +4,7 @@
 // colour and size; the power button's state children; the clock label's text; the boss banner's place and its
 // hide four seconds after the first showing; and the height markers against the player's height.
 #include "tests/services/FrameFixture.h"
-#include "tests/services/LegacyClip.h"
+#include "tests/services/LegacyAnimationScene.h"
 #include "tests/sprites/TextSceneFixture.h"
 
 #include "game/fight/BossBanner.h"
@@ -30,17 +30,12 @@
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dSlicedSprite.h"
 
-#include "animation/AnimationModule.h"
-#include "animation/clips/AnimationClip.h"
-#include "animation/legacy/Animation.h"
-#include "object/ModuleRegistration.h"
 #include "scripting/script/Animation.h"
 #include "scripting/script/Renderer.h"
 #include "scripting/script/Time.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,32 +43,9 @@ namespace {
 
 namespace names = game::names;
 
-class FightHudSceneTest : public TextMeshScene<FrameServicesTest>
+class FightHudSceneTest : public LegacyAnimationScene<TextMeshScene<FrameServicesTest>>
 {
 protected:
-    std::vector<int32_t> HandOverExtraClasses() override
-    {
-        std::vector<int32_t> classes = TextMeshScene<FrameServicesTest>::HandOverExtraClasses();
-        SetModuleRegistrar(kAnimationModule, &RegisterAnimationModule);
-        for (int32_t id : {ClassIDs::Motion, ClassIDs::AnimationClip, ClassIDs::Animation})
-            if (std::find(classes.begin(), classes.end(), id) == classes.end())
-                classes.push_back(id);
-        return classes;
-    }
-
-    TavixEngine::Animation* AddAnimation(TavixEngine::GameObject* object, const char* clipName)
-    {
-        auto* clip = Create<::AnimationClip>(ClassIDs::AnimationClip);
-        FillLegacyClip(clip, clipName, 0.5f);
-        auto* animation = Create<::Animation>(ClassIDs::Animation);
-        animation->SetClips({PPtr<::AnimationClip>(clip)});
-        animation->SetDefaultClip(clip);
-        animation->SetPlayAutomatically(false);
-        animation->SetEnabledFromStorage(true);
-        static_cast<::GameObject*>(object->m_CachedPtr)->AddComponentInternal(animation);
-        return Wrap<TavixEngine::Animation>(animation);
-    }
-
     // A sliced sprite on an object of its own with its mesh filter and renderer, under the parent.
     game::sp2dSlicedSprite* AddSliced(const char* name, TavixEngine::GameObject* parent)
     {
@@ -111,7 +83,7 @@ protected:
         TavixEngine::GameObject* digits = ScriptObject(names::kCountdownDigitsName, touch);
         AddScriptOf<game::DigitDisplay>(digits);
         warning = ObjectOf(AddSliced(names::kCountdownWarningName, touch));
-        warningAnimation = AddAnimation(warning, "Warn");
+        warningAnimation = AddAnimation(warning, {MakeClip("Warn", 0.5f)});
         auto* countdown = AddScriptOf<game::FightCountdown>(touch);
         countdown->Start();
         return countdown;
@@ -229,7 +201,7 @@ TEST_F(FightHudSceneTest, AHealthBarShowsItsRatioAsRendererBlinkColourAndSize)
     };
     auto* hud = AddScriptOf<game::FightHud>(ScriptObject(names::kTouchControlsObjectName));
     game::sp2dSlicedSprite* bar = AddSliced(names::kBossBarName, nullptr);
-    TavixEngine::Animation* blink = AddAnimation(ObjectOf(bar), "Blink");
+    TavixEngine::Animation* blink = AddAnimation(ObjectOf(bar), {MakeClip("Blink", 0.5f)});
     hud->bossBar = ObjectOf(bar);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ratio));
@@ -296,7 +268,7 @@ TEST_F(FightHudSceneTest, TheBannerFollowsTheBossAndTheFirstShowingsTimerHidesIt
     TransformOf(boss)->SetPosition({30, -12, 5});
     TavixEngine::GameObject* banner = ScriptObject("MessageBanner");
     TransformOf(banner)->SetPosition({0, 0, -6});
-    TavixEngine::Animation* pop = AddAnimation(banner, "BannerPop");
+    TavixEngine::Animation* pop = AddAnimation(banner, {MakeClip("BannerPop", 0.5f)});
     game::sp2dTextMesh* mesh = NewText(NewFont(), "", {}, names::kBannerTextName);
     TransformOf(ObjectOf(mesh))->SetParent(TransformOf(banner), true);
     auto* shown = AddScriptOf<game::BossBanner>(banner);
@@ -413,7 +385,7 @@ TEST_F(FightHudSceneTest, TheStagePopupShowsTheStagesSpriteAndTheFinalStageIsSil
                        Quad({.name = names::kStageSpriteTwo}), Quad({.name = names::kStageSpriteOther})});
     game::sp2dSprite* popupSprite = NewSprite(collection, 0, "StagePopup");
     TavixEngine::GameObject* popup = ObjectOf(popupSprite);
-    AddAnimation(popup, "StagePop");
+    AddAnimation(popup, {MakeClip("StagePop", 0.5f)});
     hud->stagePopup = AddScriptOf<game::AnimatedRendererToggle>(popup);
     hud->stagePopup->Start();
     struct Case {

@@ -2,7 +2,7 @@
 // (with the level it leaves for), the effect that ends with its legacy clip or has nothing to watch, the sprite
 // effect without a pooled object, and the watcher of a stopped animation.
 #include "tests/services/FrameFixture.h"
-#include "tests/services/LegacyClip.h"
+#include "tests/services/LegacyAnimationScene.h"
 #include "tests/sprites/TextSceneFixture.h"
 
 #include "game/menus/AnimationHelpers.h"
@@ -38,18 +38,9 @@ AsyncOperation* RecordLoad(const std::string& name, int32_t, bool, bool)
     return nullptr;
 }
 
-class AnimationHelpersTest : public TextMeshScene<FrameServicesTest>
+class AnimationHelpersTest : public LegacyAnimationScene<TextMeshScene<FrameServicesTest>>
 {
 protected:
-    std::vector<int32_t> HandOverExtraClasses() override
-    {
-        std::vector<int32_t> classes = TextMeshScene<FrameServicesTest>::HandOverExtraClasses();
-        SetModuleRegistrar(kAnimationModule, &RegisterAnimationModule);
-        for (int32_t id : {ClassIDs::Motion, ClassIDs::AnimationClip, ClassIDs::Animation})
-            if (std::find(classes.begin(), classes.end(), id) == classes.end())
-                classes.push_back(id);
-        return classes;
-    }
     void SetUp() override
     {
         TextMeshScene<FrameServicesTest>::SetUp();
@@ -65,28 +56,6 @@ protected:
         TextMeshScene<FrameServicesTest>::TearDown();
     }
 
-    // A legacy clip of one float curve from 0 to its length, played once.
-    ::AnimationClip* MakeClip(const char* name, float length)
-    {
-        auto* clip = Create<::AnimationClip>(ClassIDs::AnimationClip);
-        FillLegacyClip(clip, name, length);
-        return clip;
-    }
-    // The object's animation with the clips, the first the default one.
-    TavixEngine::Animation* AddAnimation(TavixEngine::GameObject* object, const std::vector<::AnimationClip*>& clips)
-    {
-        auto* animation = Create<::Animation>(ClassIDs::Animation);
-        std::vector<PPtr<::AnimationClip>> references;
-        for (::AnimationClip* clip : clips)
-            references.emplace_back(clip);
-        animation->SetClips(references);
-        if (!clips.empty())
-            animation->SetDefaultClip(clips.front());
-        animation->SetPlayAutomatically(false);
-        animation->SetEnabledFromStorage(true);
-        static_cast<::GameObject*>(object->m_CachedPtr)->AddComponentInternal(animation);
-        return Wrap<TavixEngine::Animation>(animation);
-    }
     static std::vector<float> Speeds(TavixEngine::Animation* animation)
     {
         std::vector<float> speeds;

@@ -2,7 +2,7 @@
 // shown at once by Play, hidden again on the first frame after the clip; and the null-reference error without an
 // animation.
 #include "tests/services/FrameFixture.h"
-#include "tests/services/LegacyClip.h"
+#include "tests/services/LegacyAnimationScene.h"
 
 #include "game/services/AnimatedRendererToggle.h"
 #include "game/sprites/ScriptClassCast.h"
@@ -21,43 +21,15 @@
 
 namespace {
 
-class RendererToggleTest : public FrameServicesTest
+class RendererToggleTest : public LegacyAnimationScene<FrameServicesTest>
 {
-protected:
-    std::vector<int32_t> HandOverExtraClasses() override
-    {
-        std::vector<int32_t> classes = FrameServicesTest::HandOverExtraClasses();
-        SetModuleRegistrar(kAnimationModule, &RegisterAnimationModule);
-        for (int32_t id : {ClassIDs::Motion, ClassIDs::AnimationClip, ClassIDs::Animation})
-            if (std::find(classes.begin(), classes.end(), id) == classes.end())
-                classes.push_back(id);
-        return classes;
-    }
-
-    // A legacy clip of one float curve over its length, played once.
-    ::AnimationClip* MakeClip(const char* name, float length)
-    {
-        auto* clip = Create<::AnimationClip>(ClassIDs::AnimationClip);
-        FillLegacyClip(clip, name, length);
-        return clip;
-    }
-    TavixEngine::Animation* AddAnimation(TavixEngine::GameObject* object, ::AnimationClip* clip)
-    {
-        auto* animation = Create<::Animation>(ClassIDs::Animation);
-        animation->SetClips({PPtr<::AnimationClip>(clip)});
-        animation->SetDefaultClip(clip);
-        animation->SetPlayAutomatically(false);
-        animation->SetEnabledFromStorage(true);
-        static_cast<::GameObject*>(object->m_CachedPtr)->AddComponentInternal(animation);
-        return Wrap<TavixEngine::Animation>(animation);
-    }
 };
 
 TEST_F(RendererToggleTest, PlayShowsTheRendererAtOnceAndTheFirstFrameAfterTheClipHidesIt)
 {
     game::sp2dSprite* sprite = NewSprite(NewCollection({Quad({})}), 0, "flash");
     auto* object = game::AsClass<TavixEngine::GameObject>(sprite->GetGameObject());
-    TavixEngine::Animation* animation = AddAnimation(object, MakeClip("Flash", 0.25f));
+    TavixEngine::Animation* animation = AddAnimation(object, {MakeClip("Flash", 0.25f)});
     auto* renderer = game::AsClass<TavixEngine::Renderer>(object->GetComponent(game::TypeOf<TavixEngine::Renderer>()));
     ASSERT_TRUE(TavixEngine::Alive(renderer));
     auto* toggle = AddScriptOf<game::AnimatedRendererToggle>(object);
