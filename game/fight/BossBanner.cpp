@@ -18,7 +18,7 @@ namespace game {
 void BossBanner::Start()
 {
     TavixEngine::GameObject* textObject = TavixEngine::GameObject::Find(ravlex::StringNew(names::kBannerTextName));
-    text = textObject == nullptr ? nullptr : AsClass<sp2dTextMesh>(textObject->GetComponent(TypeOf<sp2dTextMesh>()));
+    text = !TavixEngine::Alive(textObject) ? nullptr : AsClass<sp2dTextMesh>(textObject->GetComponent(TypeOf<sp2dTextMesh>()));
     boss = TavixEngine::GameObject::Find(ravlex::StringNew(names::kBossObjectName));
     animation = AsClass<TavixEngine::Animation>(get_animation());
 }

@@ -24,7 +24,7 @@ void FightClockLabel::Start()
     auto* own = ravlex::NullCheck(AsClass<TavixEngine::Transform>(GetTransform()));
     TavixEngine::Transform* child = own->Find(ravlex::StringNew(names::kClockTextName));
     // A label without such a child carries the text mesh itself.
-    TavixEngine::Component* holder = child != nullptr ? static_cast<TavixEngine::Component*>(child) : this;
+    TavixEngine::Component* holder = TavixEngine::Alive(child) ? static_cast<TavixEngine::Component*>(child) : this;
     text = AsClass<sp2dTextMesh>(holder->GetComponent(TypeOf<sp2dTextMesh>()));
     animation = AsClass<TavixEngine::Animation>(get_animation());
 }

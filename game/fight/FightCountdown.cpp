@@ -23,7 +23,7 @@ TavixEngine::GameObject* ChildObject(TavixEngine::Component* owner, const char* 
 {
     auto* own = ravlex::NullCheck(AsClass<TavixEngine::Transform>(owner->GetTransform()));
     TavixEngine::Transform* child = own->Find(ravlex::StringNew(name));
-    return child == nullptr ? nullptr : AsClass<TavixEngine::GameObject>(child->GetGameObject());
+    return !TavixEngine::Alive(child) ? nullptr : AsClass<TavixEngine::GameObject>(child->GetGameObject());
 }
 
 } // namespace
@@ -41,12 +41,12 @@ void FightCountdown::Start()
 {
     animation = AsClass<TavixEngine::Animation>(get_animation());
     TavixEngine::GameObject* digits = ChildObject(this, names::kCountdownDigitsName);
-    display = digits == nullptr ? nullptr : AsClass<DigitDisplay>(digits->GetComponent(TypeOf<DigitDisplay>()));
+    display = !TavixEngine::Alive(digits) ? nullptr : AsClass<DigitDisplay>(digits->GetComponent(TypeOf<DigitDisplay>()));
     auto* flowObject = TavixEngine::GameObject::Find(ravlex::StringNew(names::kGameFlowObjectName));
-    gameFlow = flowObject == nullptr ? nullptr
+    gameFlow = !TavixEngine::Alive(flowObject) ? nullptr
                                      : AsClass<GameFlowManager>(flowObject->GetComponent(TypeOf<GameFlowManager>()));
     TavixEngine::GameObject* warningObject = ChildObject(this, names::kCountdownWarningName);
-    warning = warningObject == nullptr ? nullptr : AsClass<TavixEngine::Animation>(warningObject->get_animation());
+    warning = !TavixEngine::Alive(warningObject) ? nullptr : AsClass<TavixEngine::Animation>(warningObject->get_animation());
 }
 
 void FightCountdown::Restart(int32_t seconds)

@@ -50,7 +50,8 @@ ravlex::String* Text(const char* text)
 TavixEngine::GameObject* HudObject(TavixEngine::Component* hud, const char* name)
 {
     auto* own = ravlex::NullCheck(AsClass<TavixEngine::Transform>(hud->GetTransform()));
-    if (TavixEngine::Transform* child = own->Find(Text(name)))
+    TavixEngine::Transform* child = own->Find(Text(name));
+    if (TavixEngine::Alive(child))
         return AsClass<TavixEngine::GameObject>(child->GetGameObject());
     return TavixEngine::GameObject::Find(Text(name));
 }
@@ -58,12 +59,12 @@ TavixEngine::GameObject* HudObject(TavixEngine::Component* hud, const char* name
 template <class T>
 T* ComponentOf(TavixEngine::GameObject* object)
 {
-    return object == nullptr ? nullptr : AsClass<T>(object->GetComponent(TypeOf<T>()));
+    return !TavixEngine::Alive(object) ? nullptr : AsClass<T>(object->GetComponent(TypeOf<T>()));
 }
 
 TavixEngine::Animation* AnimationOf(TavixEngine::GameObject* object)
 {
-    return object == nullptr ? nullptr : AsClass<TavixEngine::Animation>(object->get_animation());
+    return !TavixEngine::Alive(object) ? nullptr : AsClass<TavixEngine::Animation>(object->get_animation());
 }
 
 TavixEngine::Renderer* RendererOf(TavixEngine::Component* component)
@@ -365,7 +366,7 @@ void FightHud::ShowCaption(ravlex::String* text)
     auto* captionTransform = AsClass<TavixEngine::Transform>(caption->get_transform());
     TavixEngine::Transform* back = ravlex::NullCheck(captionTransform)->Find(Text(names::kCaptionBackName));
     TavixEngine::GameObject* backObject =
-        back != nullptr ? AsClass<TavixEngine::GameObject>(back->GetGameObject())
+        TavixEngine::Alive(back) ? AsClass<TavixEngine::GameObject>(back->GetGameObject())
                         : HudObject(this, names::kCaptionBackName);
     ravlex::NullCheck(RendererOf(backObject))->set_enabled(false);
     caption->SetActive(false);
