@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -332,13 +333,16 @@ TEST_F(PelkWebViewTest, LinksOpenOnlyWebAddressesThroughTheHostsOpener)
                               R"({"url":"tel:123"})", R"({"url":7})", R"({bad)", R"({"url":"https://example.invalid/a"})",
                               R"({"url":"http://example.invalid/b"})"})
         Send(std::string("link:##sendToApp##") + value);
+    // Each link starts an opener process of its own, so the two may write in either order.
     const auto read = [&] {
         std::ifstream in(opened);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
     };
-    const std::string expected = "https://example.invalid/a\nhttp://example.invalid/b\n";
+    const std::vector<std::string> expected{"http://example.invalid/b", "https://example.invalid/a"};
     for (int tries = 0; tries < 400 && read() != expected; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read(), expected);
