@@ -11,10 +11,11 @@
 #include "publisher_sdk/PelkThreads.h"
 #include "publisher_sdk/PelkUserDefaults.h"
 
+#include "kits/ios/FileSystem.h"
 #include "kits/ios/Value.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 
 namespace pelk
 {
@@ -72,18 +73,14 @@ std::optional<std::string> StoreReceipt()
     const std::string path = ioskit::StoreKit::Shared().AppStoreReceiptPath();
     if (path.empty())
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string contents(PelkAnalyticsManager::kMaxStoreReceiptBytes + 1, '\0');
-    file.read(contents.data(), static_cast<std::streamsize>(contents.size()));
-    contents.resize(static_cast<size_t>(file.gcount()));
-    if (contents.size() > PelkAnalyticsManager::kMaxStoreReceiptBytes)
-    {
+    std::string contents;
+    if (ioskit::ReadWholeFile(path, contents, PelkAnalyticsManager::kMaxStoreReceiptBytes))
+        return contents;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > PelkAnalyticsManager::kMaxStoreReceiptBytes)
         PELK_WARN(kReceiptTooLargeLog, PelkAnalyticsManager::kMaxStoreReceiptBytes);
-        return std::nullopt;
-    }
-    return contents;
+    return std::nullopt;
 }
 }
 

@@ -2,15 +2,15 @@
 #include "kits/ios/StoreKit.h"
 
 #include "kits/ios/Dispatch.h"
+#include "kits/ios/FileSystem.h"
 #include "kits/ios/RunLoop.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <map>
-#include <sstream>
 
 namespace ioskit
 {
@@ -132,16 +132,14 @@ std::string StoreKit::ParseStoreDocument(const std::string& text, const std::str
 
 std::string StoreKit::LoadStoreFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return "it cannot be read";
     std::string text;
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
+    if (!ReadWholeFile(path, text, kMaxStoreFileBytes))
     {
-        text.append(buffer, static_cast<size_t>(file.gcount()));
-        if (text.size() > kMaxStoreFileBytes)
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error && size > kMaxStoreFileBytes)
             return "it is larger than " + std::to_string(kMaxStoreFileBytes) + " bytes";
+        return "it cannot be read";
     }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
