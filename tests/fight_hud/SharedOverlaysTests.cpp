@@ -275,4 +275,16 @@ TEST_F(SharedOverlaysTest, TheBinderGivesTheActiveCameraToTheUiManagersBelowItFr
     EXPECT_EQ(asleepManager->pickCamera, nullptr);
 }
 
+TEST_F(SharedOverlaysTest, WithoutTheServicesSceneLoaderTheBinderRaisesAndBindsNothing)
+{
+    NewEngineCamera(names::UiCameraName);
+    TavixEngine::GameObject* holder = ScriptObject("Screen", nullptr, false);
+    auto* manager = AddScriptOf<game::sp2dUIManager>(ScriptObject("Buttons", holder));
+    auto* binder = AddScriptOf<game::UICameraBinder>(holder);
+    // A services object that never started: no scene loader.
+    game::GameServices::s_instance = nullptr;
+    EXPECT_EQ(RaisedKind([&] { binder->Bind(); }), "null");
+    EXPECT_EQ(manager->pickCamera, nullptr);
+}
+
 } // namespace
