@@ -6,7 +6,8 @@
 # manager below it once the probe has started the services and activated the screen, as a screen starts after the
 # boot; the probe E2E.OverlayProbe copies the info popup from its resource and shows page 3 at depth 2.0.
 # A tap on its profile button opens the profile address with the stored name percent-encoded through the opener
-# program first on PATH (a recording one); a tap on its close button removes the popup 0.5 s later. The probe then
+# program first on PATH (a recording one); a tap on its close button runs its held closing animation on and removes
+# the popup 0.5 s later. The probe then
 # shows the loading overlay through the services, loads the next scene and hides the overlay there: the one clone
 # stays under the services' root. The screenshots show page 3 and the buttons where the prefab puts them, the
 # background once the popup is gone and the loading icon; a second run gives the same lines and screenshots.
@@ -127,6 +128,12 @@ gone = need(r"Overlay: popup gone frame (\d+)" + T)
 delay_frames = round(0.5 / frame_clock)
 assert int(gone.group(1)) - int(closing.group(1)) in (delay_frames, delay_frames + 1), (closing.group(0), gone.group(0))
 assert float(gone.group(2)) - float(closing.group(2)) >= 0.5 - 1e-4
+# The popup's closing animation: held at scale 1 until the close, then shrinking frame by frame until it goes.
+scales = [(int(m.group(2)), float(m.group(1))) for m in
+          (re.fullmatch(r"Overlay: popup scale ([0-9.]+) frame (\d+)" + T, l) for l in lines) if m]
+assert scales[0] == (1, 1.0), scales
+during = [scale for frame, scale in scales if frame > int(closing.group(1))]
+assert during and all(b <= a for a, b in zip(during, during[1:])) and during[-1] < 1, scales
 
 # The loading overlay: one clone under the manager's object under the services' root, kept over the load.
 clone = loading["loadingOverlay"]["fields"]["m_Name"] + names["CloneSuffix"]

@@ -118,6 +118,10 @@ void OverlayProbe::WatchPopup()
         m_Gone = true;
         OverlayLog("popup gone frame " + std::to_string(m_Frame));
     }
+    // The closing animation's scale, held at 1 until the close runs it on.
+    if (TavixEngine::Alive(m_Popup) && (m_Closing || m_Frame == 1))
+        OverlayLog("popup scale " + Number(OverlayTransformOf(m_Popup)->GetLocalScale().x) + " frame " +
+                   std::to_string(m_Frame));
 }
 
 void OverlayProbe::ReportOverlay(const char* when)

@@ -1,10 +1,10 @@
 // OverlayProbe: a test script component of the shared overlays' fixture scene. At start it starts the services and
 // activates the screen (its UI camera binder needs the services' scene loader, as a screen after the boot finds
 // it), stores the player's name, copies the info popup from the resources and shows its page 3 at depth 2.0; each
-// frame it reports the UI manager's camera once, the frame the popup starts closing and the frame it is gone. Later
-// it shows the loading overlay through the services, loads the next scene and, there, reports the overlay kept
-// under the services' root and hides it. One "Overlay: ..." line a step with the frame's game time; it outlives the
-// scene load.
+// frame it reports the UI manager's camera once, the frame the popup starts closing, its scale while it closes and
+// the frame it is gone. Later it shows the loading overlay through the services, loads the next scene and, there,
+// reports the overlay kept under the services' root and hides it. One "Overlay: ..." line a step with the frame's
+// game time; it outlives the scene load.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
