@@ -34,7 +34,7 @@ BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "Att
               "HitByExtra"]
 SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
 # The clips that repeat (the legacy wrap mode Loop, 2); the others play once (Once, 1) and stop at their end.
-LOOPING = {"Idle"}
+LOOPING = {"Idle", "BarBlink"}
 WRAP_ONCE, WRAP_LOOP = 1, 2
 
 # The resources this scene reaches in resources.assets (its third external, after the built-in resources and the
@@ -167,13 +167,14 @@ class Scene:
         self.add({"id": key, "class": "AnimationClip", "fields": fields})
         return "@" + key
 
-    def animation(self, owner, clips, play=None, motion=None):
+    def animation(self, owner, clips, play=None, motion=None, default=None):
+        """Legacy clips on the owner; play names the one it plays by itself, default one Play() starts."""
         references = []
         for name in clips:
             references.append(self.clip(owner + "Clip" + name, name, motion or pop_motion))
         fields = {"m_Enabled": True, "m_Animations": references, "m_PlayAutomatically": play is not None}
-        if play is not None:
-            fields["m_Animation"] = references[clips.index(play)]
+        if play is not None or default is not None:
+            fields["m_Animation"] = references[clips.index(play if play is not None else default)]
         return self.component(owner, "N", "Animation", fields)
 
     def anchor(self, owner, point, offset):
@@ -455,7 +456,11 @@ def build():
     ]
     for key, name, point, offset, image in hud:
         s.game_object(key, name, parent="touch", at=(0, 0, -20))
-        if image:
+        if key in ("playerBar", "bossBar"):
+            # The HUD sizes a health bar's panel and blinks it with its default clip when the health runs low.
+            s.sliced(key, image, (100, 8))
+            s.animation(key, ["BarBlink"], default="BarBlink")
+        elif image:
             s.sprite(key, image)
         s.anchor(key, point, offset)
     # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states.

@@ -13,7 +13,9 @@
 # sprite collection and the clip libraries of content/fight_sprites.py, at the path IDs the scene names): the
 # player's fighter sprite plays its library's idle clip and shows its first frame, drawn in the atlas picture's
 # colour, as the pad's knob and an arrow are; the boss's legacy idle clip bobs its eyes as the clip's curve gives at
-# the clip time the probe reads. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
+# the clip time the probe reads. The HUD's boss bar, set by plan to 0.2, 0.75 and 0, takes the width the ratio gives,
+# blinks with its default clip at or below 0.2 and hides at 0. Two runs of one session give the same log and
+# screenshot to the byte. The warnings of each run
 # are printed, for the reader to judge.
 set -uo pipefail
 player="$1"
@@ -84,6 +86,13 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         for state in 0 1 4; do
             echo "at 2 read active $button/State$state"
         done
+    done
+    # The boss's health bar as the HUD sets it: low (blinking), high (still) and empty (hidden).
+    for step in "4 0.2" "5 0.75" "6 0"; do
+        echo "at ${step% *} invoke TouchControls FightHud SetBossHealth ${step#* }"
+        echo "at ${step% *} read field BossBar sp2dSlicedSprite panelSize"
+        echo "at ${step% *} read renderer BossBar"
+        echo "at ${step% *} read legacy BossBar"
     done
     # The scene's pools, each named by its prefab in the shared file.
     python3 - "$scene" "$(dirname "$scene")/sharedassets1.json" <<'PY'
@@ -262,6 +271,16 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         for state in (0, 1, 4):
             want = "true" if state == 0 else "false"
             assert frames_of(run, f"active {button}/State{state}")[2] == f"self {want} hierarchy {want}", (run, button)
+    # The boss's bar: the ratio times the full width of 100 by the height of 8; at or below 0.2 the bar's default
+    # clip blinks it (a hidden one too), above it the bar is still; a ratio of 0 hides it.
+    for frame, ratio in ((4, 0.2), (5, 0.75), (6, 0.0)):
+        shown, blinks = ("true" if ratio > 0 else "false"), ratio <= 0.2
+        assert frames_of(run, "field BossBar sp2dSlicedSprite panelSize")[frame] == vec([f32(ratio * 100), 8]), \
+            (run, frame, frames_of(run, "field BossBar sp2dSlicedSprite panelSize"))
+        assert frames_of(run, "renderer BossBar")[frame] == shown, (run, frame)
+        blink = frames_of(run, "legacy BossBar")[frame]
+        assert (re.match(r"clip BarBlink time ", blink) is not None) == blinks, (run, frame, blink)
+        assert blinks or blink == "clip none", (run, frame, blink)
     # The banner stands 100 right of and 200 above the boss at its own depth; each marker shows while the player is
     # beyond it (above the upper one, below the lower one).
     def read_vec(reading): return [float(c) for c in frames_of(run, reading)[2].split(" ")]
