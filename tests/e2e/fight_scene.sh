@@ -14,7 +14,8 @@
 # player's fighter sprite plays its library's idle clip and shows its first frame, drawn in the atlas picture's
 # colour, as the pad's knob and an arrow are; the boss's legacy idle clip bobs its eyes as the clip's curve gives at
 # the clip time the probe reads. The HUD's boss bar, set by plan to 0.2, 0.75 and 0, takes the width the ratio gives,
-# blinks with its default clip at or below 0.2 and hides at 0. Two runs of one session give the same log and
+# blinks with its default clip at or below 0.2 and hides at 0; the player's bar shows the health over the fighter's
+# full health. Two runs of one session give the same log and
 # screenshot to the byte. The warnings of each run
 # are printed, for the reader to judge.
 set -uo pipefail
@@ -94,6 +95,11 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         echo "at ${step% *} read renderer BossBar"
         echo "at ${step% *} read legacy BossBar"
     done
+    # The player's bar: the health over the fighter's full health.
+    echo "at 7 read field Player PlayerFighter maxHealth"
+    echo "at 7 invoke TouchControls FightHud SetPlayerHealth 0.5"
+    echo "at 7 read field PlayerBar sp2dSlicedSprite panelSize"
+    echo "at 7 read renderer PlayerBar"
     # The scene's pools, each named by its prefab in the shared file.
     python3 - "$scene" "$(dirname "$scene")/sharedassets1.json" <<'PY'
 import sys
@@ -281,6 +287,11 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         blink = frames_of(run, "legacy BossBar")[frame]
         assert (re.match(r"clip BarBlink time ", blink) is not None) == blinks, (run, frame, blink)
         assert blinks or blink == "clip none", (run, frame, blink)
+    full = float(frames_of(run, "field Player PlayerFighter maxHealth")[7])
+    assert full > 0, (run, full)
+    assert frames_of(run, "field PlayerBar sp2dSlicedSprite panelSize")[7] == vec([f32(f32(0.5 / full) * 100), 8]), \
+        (run, full, frames_of(run, "field PlayerBar sp2dSlicedSprite panelSize"))
+    assert frames_of(run, "renderer PlayerBar")[7] == "true", run
     # The banner stands 100 right of and 200 above the boss at its own depth; each marker shows while the player is
     # beyond it (above the upper one, below the lower one).
     def read_vec(reading): return [float(c) for c in frames_of(run, reading)[2].split(" ")]
