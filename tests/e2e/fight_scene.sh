@@ -15,7 +15,8 @@
 # colour, as the pad's knob and an arrow are; the boss's legacy idle clip bobs its eyes as the clip's curve gives at
 # the clip time the probe reads. The HUD's boss bar, set by plan to 0.2, 0.75 and 0, takes the width the ratio gives,
 # blinks with its default clip at or below 0.2 and hides at 0; the player's bar shows the health over the fighter's
-# full health, in the screenshot too (its width of the placeholder's colour and no further). Two runs of one session give the same log and
+# full health; in the screenshot the player's bar and the meter's fill are of their placeholders' colours over
+# their widths and no further. Two runs of one session give the same log and
 # screenshot to the byte. The warnings of each run
 # are printed, for the reader to judge.
 set -uo pipefail
@@ -80,6 +81,7 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     echo "at 2 read active HeightIndicators/UpperMarker"
     echo "at 2 read active HeightIndicators/LowerMarker"
     echo "at 2 read field PowerMeterFill sp2dSlicedSprite panelSize"
+    echo "at 40 read field PowerMeterFill sp2dSlicedSprite panelSize"
     echo "at 2 read field ScreenFlash sp2dSlicedSprite panelSize"
     echo "at 2 read active VersusOnly"
     echo "at 2 read active NormalOnly"
@@ -370,17 +372,20 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             pixel = rows[py][px * 4:px * 4 + 3]
             want = bytes.fromhex(colour)
             assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, fx, fy, px, py, list(pixel), list(want))
-    # The player's bar as the plan left it: a panel of the bar's width and 8 high from its point up and right (the
-    # sliced sprite's lower-left anchor), its middle the placeholder's background; 3 units past its end no bar.
-    art = next(i for i in json.load(open(art_file))["images"] if i["name"] == "fight_hud")
-    bar_w = f32(f32(0.5 / full) * 100)
-    ox, oy = expected_world("PlayerBar", area)[:2]
-    want = bytes.fromhex(art["background"][1:])
-    for wx, inside in ((ox + bar_w / 2, True), (ox + bar_w - 3, True), (ox + bar_w + 3, False)):
-        px, py = int((wx - x0) * scale_px), int((y0 - (oy + 4)) * scale_px)
-        pixel = rows[py][px * 4:px * 4 + 3]
-        same = all(abs(pixel[i] - want[i]) <= 2 for i in range(3))
-        assert same == inside, (run, "PlayerBar", wx, px, py, list(pixel), list(want))
+    # The player's bar as the plan left it and the meter's fill as the start set it: each a panel of its width and
+    # height from its point up and right (the sliced sprite's lower-left anchor), its middle the placeholder's
+    # background; 3 units past its end none of it.
+    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[40] == vec([f32(charges * 58), 6]), run
+    for name, image, panel_w, panel_h in (("PlayerBar", "fight_hud", f32(f32(0.5 / full) * 100), 8),
+                                          ("PowerMeterFill", "fight_spot", f32(charges * 58), 6)):
+        art = next(i for i in json.load(open(art_file))["images"] if i["name"] == image)
+        ox, oy = expected_world(name, area)[:2]
+        want = bytes.fromhex(art["background"][1:])
+        for wx, inside in ((ox + panel_w / 2, True), (ox + panel_w - 3, True), (ox + panel_w + 3, False)):
+            px, py = int((wx - x0) * scale_px), int((y0 - (oy + panel_h / 2)) * scale_px)
+            pixel = rows[py][px * 4:px * 4 + 3]
+            same = all(abs(pixel[i] - want[i]) <= 2 for i in range(3))
+            assert same == inside, (run, name, wx, px, py, list(pixel), list(want))
     # A round picture: its disc's colour at its centre (the knob stands in front of the pad's base).
     for name, image in (("PadKnob", "pad_knob"),):
         art = next(i for i in json.load(open(atlas_file))["images"] if i["name"] == image)
