@@ -16,9 +16,8 @@
 # the clip time the probe reads. The HUD's boss bar, set by plan to 0.2, 0.75 and 0, takes the width the ratio gives,
 # blinks with its default clip at or below 0.2 and hides at 0; the player's bar shows the health over the fighter's
 # full health; in the screenshot the player's bar and the meter's fill are of their placeholders' colours over
-# their widths and no further. Two runs of one session give the same log and
-# screenshot to the byte. The warnings of each run
-# are printed, for the reader to judge.
+# their widths and no further. Two runs of one session give the same log and screenshot to the byte. The warnings
+# of each run are printed, for the reader to judge.
 set -uo pipefail
 player="$1"
 tool="$2"
