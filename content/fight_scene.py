@@ -153,9 +153,9 @@ class Scene:
                               tint={"r": tint[0], "g": tint[1], "b": tint[2], "a": tint[3]},
                               spriteScale={"x": 1, "y": 1, "z": 1}, **fields)
 
-    def sliced(self, owner, name, size, shown=True):
+    def sliced(self, owner, name, size, shown=True, **fields):
         return self.sprite(owner, name, shown=shown, cls="sp2dSlicedSprite", panelSize={"x": size[0], "y": size[1]},
-                           edgeLeft=0.25, edgeBottom=0.25, edgeRight=0.75, edgeTop=0.25)
+                           edgeLeft=0.25, edgeBottom=0.25, edgeRight=0.75, edgeTop=0.25, **fields)
 
     def atlas_sprite(self, owner, name):
         """A still sprite of the fight's collection in the resources."""
@@ -457,8 +457,9 @@ def build():
     for key, name, point, offset, image in hud:
         s.game_object(key, name, parent="touch", at=(0, 0, -20))
         if key in ("playerBar", "bossBar"):
-            # The HUD sizes a health bar's panel and blinks it with its default clip when the health runs low.
-            s.sliced(key, image, (100, 8))
+            # The HUD sizes a health bar's panel and blinks it with its default clip when the health runs low; the
+            # boss's bar at the screen's right edge grows to the left from its lower-right corner.
+            s.sliced(key, image, (100, 8), anchorPoint=2 if key == "bossBar" else 0)
             s.animation(key, ["BarBlink"], default="BarBlink")
         elif image:
             s.sprite(key, image)

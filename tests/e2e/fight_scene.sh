@@ -13,9 +13,9 @@
 # sprite collection and the clip libraries of content/fight_sprites.py, at the path IDs the scene names): the
 # player's fighter sprite plays its library's idle clip and shows its first frame, drawn in the atlas picture's
 # colour, as the pad's knob and an arrow are; the boss's legacy idle clip bobs its eyes as the clip's curve gives at
-# the clip time the probe reads. The HUD's boss bar, set by plan to 0.2, 0.75 and 0, takes the width the ratio gives,
+# the clip time the probe reads. The HUD's boss bar, set by plan to 0, 0.2 and 0.75, takes the width the ratio gives,
 # blinks with its default clip at or below 0.2 and hides at 0; the player's bar shows the health over the fighter's
-# full health; in the screenshot the player's bar and the meter's fill are of their placeholders' colours over
+# full health; in the screenshot both bars and the meter's fill are of their placeholders' colours over
 # their widths and no further. Two runs of one session give the same log and screenshot to the byte. The warnings
 # of each run are printed, for the reader to judge.
 set -uo pipefail
@@ -90,7 +90,7 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         done
     done
     # The boss's health bar as the HUD sets it: low (blinking), high (still) and empty (hidden).
-    for step in "4 0.2" "5 0.75" "6 0"; do
+    for step in "4 0" "5 0.2" "6 0.75"; do
         echo "at ${step% *} invoke TouchControls FightHud SetBossHealth ${step#* }"
         echo "at ${step% *} read field BossBar sp2dSlicedSprite panelSize"
         echo "at ${step% *} read renderer BossBar"
@@ -280,7 +280,7 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             assert frames_of(run, f"active {button}/State{state}")[2] == f"self {want} hierarchy {want}", (run, button)
     # The boss's bar: the ratio times the full width of 100 by the height of 8; at or below 0.2 the bar's default
     # clip blinks it (a hidden one too), above it the bar is still; a ratio of 0 hides it.
-    for frame, ratio in ((4, 0.2), (5, 0.75), (6, 0.0)):
+    for frame, ratio in ((4, 0.0), (5, 0.2), (6, 0.75)):
         shown, blinks = ("true" if ratio > 0 else "false"), ratio <= 0.2
         assert frames_of(run, "field BossBar sp2dSlicedSprite panelSize")[frame] == vec([f32(ratio * 100), 8]), \
             (run, frame, frames_of(run, "field BossBar sp2dSlicedSprite panelSize"))
@@ -371,16 +371,18 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             pixel = rows[py][px * 4:px * 4 + 3]
             want = bytes.fromhex(colour)
             assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, fx, fy, px, py, list(pixel), list(want))
-    # The player's bar as the plan left it and the meter's fill as the start set it: each a panel of its width and
-    # height from its point up and right (the sliced sprite's lower-left anchor), its middle the placeholder's
-    # background; 3 units past its end none of it.
+    # The two bars as the plan left them and the meter's fill as the start set it: each a panel of its width and
+    # height from its point up and right (the sliced sprite's lower-left anchor; the boss's bar up and left from its
+    # lower-right one), its middle the placeholder's background; 3 units past its end none of it.
     assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[40] == vec([f32(charges * 58), 6]), run
-    for name, image, panel_w, panel_h in (("PlayerBar", "fight_hud", f32(f32(0.5 / full) * 100), 8),
-                                          ("PowerMeterFill", "fight_spot", f32(charges * 58), 6)):
+    for name, image, panel_w, panel_h, grows in (("PlayerBar", "fight_hud", f32(f32(0.5 / full) * 100), 8, 1),
+                                                 ("PowerMeterFill", "fight_spot", f32(charges * 58), 6, 1),
+                                                 ("BossBar", "fight_hud", f32(0.75 * 100), 8, -1)):
         art = next(i for i in json.load(open(art_file))["images"] if i["name"] == image)
         ox, oy = expected_world(name, area)[:2]
         want = bytes.fromhex(art["background"][1:])
-        for wx, inside in ((ox + panel_w / 2, True), (ox + panel_w - 3, True), (ox + panel_w + 3, False)):
+        for reach, inside in ((panel_w / 2, True), (panel_w - 3, True), (panel_w + 3, False)):
+            wx = ox + grows * reach
             px, py = int((wx - x0) * scale_px), int((y0 - (oy + panel_h / 2)) * scale_px)
             pixel = rows[py][px * 4:px * 4 + 3]
             same = all(abs(pixel[i] - want[i]) <= 2 for i in range(3))
