@@ -454,6 +454,7 @@ def build():
         ("modeBadge", "ModeBadge", 2, (-24, -44), None),
         ("caption", "Caption", 7, (0, 40), None),
     ]
+    hud_names = {key: name for key, name, _, _, _ in hud}
     for key, name, point, offset, image in hud:
         s.game_object(key, name, parent="touch", at=(0, 0, -20))
         if key in ("playerBar", "bossBar"):
@@ -464,9 +465,15 @@ def build():
         elif image:
             s.sprite(key, image)
         s.anchor(key, point, offset)
-    # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states.
-    for key in ("score", "tally", "charges", "multiplier", "stageCounter"):
+    # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states. A
+    # counter's digits stand 14 apart from its first (the score's right of its placeholder), the ones rightmost.
+    for key, count, first in (("score", 7, 30), ("tally", 3, 0), ("charges", 2, 0), ("multiplier", 2, 0),
+                              ("stageCounter", 1, 0)):
         s.behaviour(key, "D", "DigitDisplay")
+        for place in range(count):
+            digit = key + "Digit" + str(place)
+            s.game_object(digit, hud_names[key] + "Digit" + str(place), parent=key, at=(first + 14 * place, 0, -1))
+            s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
     s.sliced("meterFill", "fight_spot", (58, 6))
     for key in ("buttonA", "buttonB", "buttonC"):
         s.behaviour(key, "P", "PowerButton")

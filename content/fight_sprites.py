@@ -37,6 +37,8 @@ UNIT_KINDS = [("walker", "#7a4b2a"), ("runner", "#9a5b1a"), ("drop", "#5a5a70"),
               ("charger", "#8a2a2a"), ("minion", "#6a6a2a")]
 TIER_WHITE = ["#00000000", "#ffffff30", "#ffffff60", "#ffffff90"]
 TIER_COLOURS = ["#a0a0a0", "#c07838", "#c8c8d8", "#e8c040"]
+DIGIT_COLOURS = ["#303a8c", "#8c3030", "#308c3a", "#8c7a30", "#6a308c", "#308c86", "#8c3072", "#4a6a30",
+                 "#30608c", "#8c5030"]
 
 
 class Art:
@@ -134,6 +136,9 @@ def draw(art):
         art.add("ability_%s_start" % ability, 32, 32, colour, shape="circle")
         art.add("ability_%s_hold" % ability, 32, 32, colour, over="#ffffff40", shape="circle")
         art.add("ability_%s_effect" % ability, 48, 48, colour, ability[0].upper())
+    # The HUD counters' digits, 0 to 9, each its own colour, so a screenshot tells every digit apart.
+    for digit, colour in enumerate(DIGIT_COLOURS):
+        art.add("digit_%d" % digit, 12, 16, colour, str(digit))
 
 
 def script(key, name):
@@ -246,6 +251,8 @@ def fight_clips():
     clips.append(clip("FlashA", ["flash_a", "flash_a"], fps=15))
     clips.append(clip("FlashB", ["flash_b", "flash_b"], fps=15))
     clips.append(clip("Charge", ["charge_a", "charge_b"], fps=10, mode="Repeat"))
+    # A HUD counter's digit: its frames are the digits 0 to 9, one shown at a time.
+    clips.append(clip("Digits", ["digit_%d" % digit for digit in range(10)], fps=1, mode="FirstFrameOnly"))
     return clips
 
 

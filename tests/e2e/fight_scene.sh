@@ -15,9 +15,10 @@
 # colour, as the pad's knob and an arrow are; the boss's legacy idle clip bobs its eyes as the clip's curve gives at
 # the clip time the probe reads. The HUD's boss bar, set by plan to 0, 0.2 and 0.75, takes the width the ratio gives,
 # blinks with its default clip at or below 0.2 and hides at 0; the player's bar shows the health over the fighter's
-# full health; in the screenshot both bars and the meter's fill are of their placeholders' colours over
-# their widths and no further. Two runs of one session give the same log and screenshot to the byte. The warnings
-# of each run are printed, for the reader to judge.
+# full health; SetScore(1234567) shows its seven digits on the score's digit sprites and the start shows stage 1; in
+# the screenshot the score's digits are their own pictures, and both bars and the meter's fill are of their
+# placeholders' colours over their widths and no further. Two runs of one session give the same log and screenshot
+# to the byte. The warnings of each run are printed, for the reader to judge.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -96,6 +97,13 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         echo "at ${step% *} read renderer BossBar"
         echo "at ${step% *} read legacy BossBar"
     done
+    # The score's seven digits after the HUD's SetScore, and the stage counter's one digit after the start.
+    echo "at 8 invoke TouchControls FightHud SetScore 1234567"
+    for place in 0 1 2 3 4 5 6; do
+        echo "at 8 read sprite ScoreCounterDigit$place"
+        echo "at 40 read sprite ScoreCounterDigit$place"
+    done
+    echo "at 2 read sprite StageCounterDigit0"
     # The player's bar: the health over the fighter's full health.
     echo "at 7 read field Player PlayerFighter maxHealth"
     echo "at 7 invoke TouchControls FightHud SetPlayerHealth 0.5"
@@ -288,6 +296,15 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         blink = frames_of(run, "legacy BossBar")[frame]
         assert (re.match(r"clip BarBlink time ", blink) is not None) == blinks, (run, frame, blink)
         assert blinks or blink == "clip none", (run, frame, blink)
+    # A counter's digits show the number's lowest digits, the ones on the rightmost sprite.
+    def digit_of(reading, frame):
+        m = re.fullmatch(r"colour 1 1 1 1 sprite digit_(\d) clip \S+", frames_of(run, reading)[frame])
+        assert m, (run, reading, frames_of(run, reading))
+        return m.group(1)
+    for frame in (8, 40):
+        shown = "".join(digit_of(f"sprite ScoreCounterDigit{place}", frame) for place in range(7))
+        assert shown == str(1234567), (run, frame, shown)
+    assert digit_of("sprite StageCounterDigit0", 2) == "1", run
     full = float(frames_of(run, "field Player PlayerFighter maxHealth")[7])
     assert full > 0, (run, full)
     assert frames_of(run, "field PlayerBar sp2dSlicedSprite panelSize")[7] == vec([f32(f32(0.5 / full) * 100), 8]), \
@@ -371,6 +388,18 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             pixel = rows[py][px * 4:px * 4 + 3]
             want = bytes.fromhex(colour)
             assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, fx, fy, px, py, list(pixel), list(want))
+    # The score's digits as SetScore left them, each digit's own picture (its colour 2 units inside the corners of
+    # its outline) where the description puts the digit's sprite.
+    atlas_images = {i["name"]: i for i in json.load(open(atlas_file))["images"]}
+    for place, digit in enumerate(str(1234567)):
+        art = atlas_images["digit_" + digit]
+        centre = expected_world(f"ScoreCounterDigit{place}", area)
+        want = bytes.fromhex(art["background"][1:])
+        for fx, fy in ((-1, -1), (1, 1)):
+            wx, wy = centre[0] + fx * (art["width"] / 2 - 3), centre[1] + fy * (art["height"] / 2 - 3)
+            px, py = int((wx - x0) * scale_px) - fx, int((y0 - wy) * scale_px) + fy
+            pixel = rows[py][px * 4:px * 4 + 3]
+            assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, place, digit, px, py, list(pixel), list(want))
     # The two bars as the plan left them and the meter's fill as the start set it: each a panel of its width and
     # height from its point up and right (the sliced sprite's lower-left anchor; the boss's bar up and left from its
     # lower-right one), its middle the placeholder's background; 3 units past its end none of it.
