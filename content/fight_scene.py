@@ -34,7 +34,7 @@ BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "Att
               "HitByExtra"]
 SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
 # The clips that repeat (the legacy wrap mode Loop, 2); the others play once (Once, 1) and stop at their end.
-LOOPING = {"Idle", "BarBlink"}
+LOOPING = {"Idle", "BarBlink", "WarningBlink"}
 WRAP_ONCE, WRAP_LOOP = 1, 2
 
 # The resources this scene reaches in resources.assets (its third external, after the built-in resources and the
@@ -479,6 +479,19 @@ def build():
         s.behaviour(key, "P", "PowerButton")
         for state in range(5):
             s.game_object(key + "State" + str(state), "State" + str(state), parent=key, active=state == 0)
+    # The fight's countdown at the top centre: its two digits and its warning, which blinks in the last seconds.
+    s.game_object("countdown", "Countdown", parent="touch", at=(0, 0, -20))
+    s.anchor("countdown", 1, (0, -60))
+    s.behaviour("countdown", "C", "FightCountdown")
+    s.game_object("countdownDigits", "CountdownDigits", parent="countdown")
+    s.behaviour("countdownDigits", "D", "DigitDisplay")
+    for place in range(2):
+        digit = "countdownDigit" + str(place)
+        s.game_object(digit, "CountdownDigit" + str(place), parent="countdownDigits", at=(-7 + 14 * place, 0, -1))
+        s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
+    s.game_object("countdownWarning", "CountdownWarning", parent="countdown", at=(0, 0, 1))
+    s.sliced("countdownWarning", "fight_spot", (40, 24), shown=False)
+    s.animation("countdownWarning", ["WarningBlink"], default="WarningBlink")
     s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
     for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
         s.game_object(key, name, parent="touch", active=active)

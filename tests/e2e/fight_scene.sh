@@ -15,8 +15,9 @@
 # colour, as the pad's knob and an arrow are; the boss's legacy idle clip bobs its eyes as the clip's curve gives at
 # the clip time the probe reads. The HUD's boss bar, set by plan to 0, 0.2 and 0.75, takes the width the ratio gives,
 # blinks with its default clip at or below 0.2 and hides at 0; the player's bar shows the health over the fighter's
-# full health; SetScore(1234567) shows its seven digits on the score's digit sprites and the start shows stage 1; in
-# the screenshot the score's digits are their own pictures, and both bars and the meter's fill are of their
+# full health; SetScore(1234567) shows its seven digits on the score's digit sprites and the start shows stage 1; the
+# countdown restarted from 16 shows 15 and one less a second, its warning from 14; in the screenshot the score's and
+# the countdown's digits are their own pictures, and both bars and the meter's fill are of their
 # placeholders' colours over their widths and no further. Two runs of one session give the same log and screenshot
 # to the byte. The warnings of each run are printed, for the reader to judge.
 set -uo pipefail
@@ -104,6 +105,15 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         echo "at 40 read sprite ScoreCounterDigit$place"
     done
     echo "at 2 read sprite StageCounterDigit0"
+    # The countdown restarted at frame 10 from 16 and ticking: read mid-way between its ticks (a tick a second, 30
+    # frames of the frame clock) with its warning.
+    echo "at 10 invoke Countdown FightCountdown Restart 16"
+    echo "at 10 invoke Countdown FightCountdown StartTicking"
+    for frame in 10 25 55 85; do
+        echo "at $frame read sprite CountdownDigit0"
+        echo "at $frame read sprite CountdownDigit1"
+        echo "at $frame read legacy CountdownWarning"
+    done
     # The player's bar: the health over the fighter's full health.
     echo "at 7 read field Player PlayerFighter maxHealth"
     echo "at 7 invoke TouchControls FightHud SetPlayerHealth 0.5"
@@ -305,6 +315,15 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         shown = "".join(digit_of(f"sprite ScoreCounterDigit{place}", frame) for place in range(7))
         assert shown == str(1234567), (run, frame, shown)
     assert digit_of("sprite StageCounterDigit0", 2) == "1", run
+    # The countdown: Restart(16) shows 15 at once, then one less a second from its first tick a second later; the
+    # warning's clip plays from 14 down.
+    for frame in (10, 25, 55, 85):
+        seconds = (frame - 10) * 0.0333333
+        count = 16 - 1 - int(seconds)
+        shown = digit_of("sprite CountdownDigit0", frame) + digit_of("sprite CountdownDigit1", frame)
+        assert shown == "%02d" % count, (run, frame, shown, count)
+        warning = frames_of(run, "legacy CountdownWarning")[frame]
+        assert warning.startswith("clip WarningBlink time ") == (count <= 14), (run, frame, warning)
     full = float(frames_of(run, "field Player PlayerFighter maxHealth")[7])
     assert full > 0, (run, full)
     assert frames_of(run, "field PlayerBar sp2dSlicedSprite panelSize")[7] == vec([f32(f32(0.5 / full) * 100), 8]), \
@@ -388,18 +407,22 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             pixel = rows[py][px * 4:px * 4 + 3]
             want = bytes.fromhex(colour)
             assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, fx, fy, px, py, list(pixel), list(want))
+    # The countdown still shows 15 in the screenshot: the probe counts its frames from the fight scene's first, after
+    # the boot scene's, so the player's frame 40 is at most the probe's 39, before the first tick (30 frames of the
+    # frame clock after frame 10's restart fall 0.000001 s short of a second, so it comes at the probe's 41).
     # The score's digits as SetScore left them, each digit's own picture (its colour 2 units inside the corners of
     # its outline) where the description puts the digit's sprite.
     atlas_images = {i["name"]: i for i in json.load(open(atlas_file))["images"]}
-    for place, digit in enumerate(str(1234567)):
+    for name, digit in [(f"ScoreCounterDigit{place}", digit) for place, digit in enumerate(str(1234567))] + \
+                       [("CountdownDigit0", "1"), ("CountdownDigit1", "5")]:
         art = atlas_images["digit_" + digit]
-        centre = expected_world(f"ScoreCounterDigit{place}", area)
+        centre = expected_world(name, area)
         want = bytes.fromhex(art["background"][1:])
         for fx, fy in ((-1, -1), (1, 1)):
             wx, wy = centre[0] + fx * (art["width"] / 2 - 3), centre[1] + fy * (art["height"] / 2 - 3)
             px, py = int((wx - x0) * scale_px) - fx, int((y0 - wy) * scale_px) + fy
             pixel = rows[py][px * 4:px * 4 + 3]
-            assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, place, digit, px, py, list(pixel), list(want))
+            assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, digit, px, py, list(pixel), list(want))
     # The two bars as the plan left them and the meter's fill as the start set it: each a panel of its width and
     # height from its point up and right (the sliced sprite's lower-left anchor; the boss's bar up and left from its
     # lower-right one), its middle the placeholder's background; 3 units past its end none of it.
