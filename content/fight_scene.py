@@ -492,6 +492,12 @@ def build():
     s.game_object("countdownWarning", "CountdownWarning", parent="countdown", at=(0, 0, 1))
     s.sliced("countdownWarning", "fight_spot", (40, 24), shown=False)
     s.animation("countdownWarning", ["WarningBlink"], default="WarningBlink")
+    # The stage pop-up at the centre: the stage's sprite, drawn while its clip plays.
+    s.game_object("stagePopup", "StagePopup", parent="touch", at=(0, 0, -20))
+    s.anchor("stagePopup", 4, (0, 40))
+    s.atlas_sprite("stagePopup", "stage_next")
+    s.animation("stagePopup", ["StagePop"], default="StagePop")
+    s.behaviour("stagePopup", "G", "AnimatedRendererToggle")
     s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
     for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
         s.game_object(key, name, parent="touch", active=active)

@@ -16,7 +16,8 @@
 # the clip time the probe reads. The HUD's boss bar, set by plan to 0, 0.2 and 0.75, takes the width the ratio gives,
 # blinks with its default clip at or below 0.2 and hides at 0; the player's bar shows the health over the fighter's
 # full health; SetScore(1234567) shows its seven digits on the score's digit sprites and the start shows stage 1; the
-# countdown restarted from 16 shows 15 and one less a second, its warning from 14; in the screenshot the score's and
+# countdown restarted from 16 shows 15 and one less a second, its warning from 14; the stage pop-up shows stage 2's
+# sprite while its clip plays; in the screenshot the score's and
 # the countdown's digits are their own pictures, and both bars and the meter's fill are of their
 # placeholders' colours over their widths and no further. Two runs of one session give the same log and screenshot
 # to the byte. The warnings of each run are printed, for the reader to judge.
@@ -114,6 +115,15 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         echo "at $frame read sprite CountdownDigit1"
         echo "at $frame read legacy CountdownWarning"
     done
+    # The stage pop-up shown for stage 2 at frame 12, read while its clip plays and once it has ended.
+    echo "at 12 invoke TouchControls FightHud ShowStage 2 true true"
+    for frame in 12 40; do
+        echo "at $frame read sprite StagePopup"
+        echo "at $frame read renderer StagePopup"
+        echo "at $frame read legacy StagePopup"
+    done
+    echo "at 12 read sprite StageCounterDigit0"
+    echo "at 1 read renderer StagePopup"
     # The player's bar: the health over the fighter's full health.
     echo "at 7 read field Player PlayerFighter maxHealth"
     echo "at 7 invoke TouchControls FightHud SetPlayerHealth 0.5"
@@ -315,6 +325,15 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         shown = "".join(digit_of(f"sprite ScoreCounterDigit{place}", frame) for place in range(7))
         assert shown == str(1234567), (run, frame, shown)
     assert digit_of("sprite StageCounterDigit0", 2) == "1", run
+    # The stage pop-up: hidden until shown; ShowStage(2) shows stage 2's sprite and the counter's 2 while its clip
+    # plays, and hides it once the clip (0.5 s, 15 frames) has ended, the sprite staying.
+    assert frames_of(run, "renderer StagePopup")[1] == "false", run
+    for frame, playing in ((12, True), (40, False)):
+        assert frames_of(run, "sprite StagePopup")[frame] == "colour 1 1 1 1 sprite %s clip none" % t["kStageSpriteTwo"], \
+            (run, frame, frames_of(run, "sprite StagePopup"))
+        assert frames_of(run, "renderer StagePopup")[frame] == ("true" if playing else "false"), (run, frame)
+        assert frames_of(run, "legacy StagePopup")[frame].startswith("clip StagePop time ") == playing, (run, frame)
+    assert digit_of("sprite StageCounterDigit0", 12) == "2", run
     # The countdown: Restart(16) shows 15 at once, then one less a second from its first tick a second later; the
     # warning's clip plays from 14 down.
     for frame in (10, 25, 55, 85):
