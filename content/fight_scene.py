@@ -34,7 +34,7 @@ BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "Att
               "HitByExtra"]
 SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
 # The clips that repeat (the legacy wrap mode Loop, 2); the others play once (Once, 1) and stop at their end.
-LOOPING = {"Idle", "BarBlink", "WarningBlink"}
+LOOPING = {"Idle"}
 WRAP_ONCE, WRAP_LOOP = 1, 2
 
 # The resources this scene reaches in resources.assets (its third external, after the built-in resources and the
@@ -458,7 +458,7 @@ def build():
     for key, name, point, offset, image in hud:
         s.game_object(key, name, parent="touch", at=(0, 0, -20))
         if key in ("playerBar", "bossBar"):
-            # The HUD sizes a health bar's panel and blinks it with its default clip when the health runs low; the
+            # The HUD sizes a health bar's panel and blinks it once with its default clip at each low health; the
             # boss's bar at the screen's right edge grows to the left from its lower-right corner.
             s.sliced(key, image, (100, 8), anchorPoint=2 if key == "bossBar" else 0)
             s.animation(key, ["BarBlink"], default="BarBlink")

@@ -106,11 +106,12 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         echo "at 40 read sprite ScoreCounterDigit$place"
     done
     echo "at 2 read sprite StageCounterDigit0"
-    # The countdown restarted at frame 10 from 16 and ticking: read mid-way between its ticks (a tick a second, 30
-    # frames of the frame clock) with its warning.
+    # The countdown restarted at frame 10 from 16 and ticking (a tick a second, 30 frames of the frame clock, the
+    # first at frame 41): read before its first tick and a few frames after the next two, its warning's half-second
+    # clip then playing.
     echo "at 10 invoke Countdown FightCountdown Restart 16"
     echo "at 10 invoke Countdown FightCountdown StartTicking"
-    for frame in 10 25 55 85; do
+    for frame in 10 25 45 75; do
         echo "at $frame read sprite CountdownDigit0"
         echo "at $frame read sprite CountdownDigit1"
         echo "at $frame read legacy CountdownWarning"
@@ -307,7 +308,7 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             want = "true" if state == 0 else "false"
             assert frames_of(run, f"active {button}/State{state}")[2] == f"self {want} hierarchy {want}", (run, button)
     # The boss's bar: the ratio times the full width of 100 by the height of 8; at or below 0.2 the bar's default
-    # clip blinks it (a hidden one too), above it the bar is still; a ratio of 0 hides it.
+    # clip blinks it once (a hidden one too), above it the bar is still; a ratio of 0 hides it.
     for frame, ratio in ((4, 0.0), (5, 0.2), (6, 0.75)):
         shown, blinks = ("true" if ratio > 0 else "false"), ratio <= 0.2
         assert frames_of(run, "field BossBar sp2dSlicedSprite panelSize")[frame] == vec([f32(ratio * 100), 8]), \
@@ -334,9 +335,9 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         assert frames_of(run, "renderer StagePopup")[frame] == ("true" if playing else "false"), (run, frame)
         assert frames_of(run, "legacy StagePopup")[frame].startswith("clip StagePop time ") == playing, (run, frame)
     assert digit_of("sprite StageCounterDigit0", 12) == "2", run
-    # The countdown: Restart(16) shows 15 at once, then one less a second from its first tick a second later; the
-    # warning's clip plays from 14 down.
-    for frame in (10, 25, 55, 85):
+    # The countdown: Restart(16) shows 15 at once, then one less a second from its first tick a second later; each
+    # tick from 14 down plays the warning's clip.
+    for frame in (10, 25, 45, 75):
         seconds = (frame - 10) * 0.0333333
         count = 16 - 1 - int(seconds)
         shown = digit_of("sprite CountdownDigit0", frame) + digit_of("sprite CountdownDigit1", frame)
