@@ -86,6 +86,8 @@ PICKUP_LABELS = {"PickupCoin": "coin", "PickupCoins": "coin", "PickupHeal": "hea
                  "PickupShield": "bonus", "PickupClear": "bonus", "PickupPower": "power", "PickupFreeze": "bonus",
                  "PickupGem": "coin", "PickupRandom": "bonus"}
 PICKUP_LABEL_PREFIXES = {"coin": "LabelCoin", "heal": "LabelHeal", "power": "LabelPower", "bonus": "LabelBonus"}
+# The clip every pooled effect plays.
+EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
 ICON_PARTS = ["IconBomb", "IconWalker", "IconDrop", "IconCharger", "IconHopper", "IconSeeker", "IconBobber", "IconHit",
               "IconMiss"]
@@ -211,6 +213,8 @@ def shared():
         s.game_object(key, name)
         # The effect's sprite on its own object, where the effect looks first.
         s.atlas_sprite(key, "effect_" + name[:-len("Effect")].lower())
+        # Its legacy clip plays once as it shows; the effect ends when the clip stops.
+        s.animation(key, [EFFECT_CLIP], play=EFFECT_CLIP)
         s.behaviour(key, "E", "SpriteEffect")
         s.behaviour(key, "P", "PooledObject")
     for (name, _), clip, kind in zip(PICKUPS + [RANDOM_PICKUP], PICKUP_LAND_CLIPS, PICKUP_KINDS):

@@ -374,7 +374,13 @@ def build():
     s.behaviour("dressing", "G", "StageDressingTrigger")
     s.animation("dressing", ["DressingChange"], motion=dressing_motion)
     s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, -5))
-    s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor", active=False)
+    # The combo's pop-up: active, so the boss's hit receiver finds it by name (it hides it as it starts), its digits
+    # below it, where the pop-up finds them when it first shows.
+    s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor")
+    s.behaviour("comboDisplay", "P", "ComboPopup")
+    s.animation("comboDisplay", ["ComboShow", "ComboHide"])
+    s.game_object("comboDigits", "ComboDigits", parent="comboDisplay")
+    s.behaviour("comboDigits", "D", "DigitDisplay")
     s.game_object("banner", "MessageBanner", at=(DESIGN_WIDTH / 2, 200, -6))
     s.behaviour("banner", "M", "BossBanner", boss="@boss")
     s.game_object("bannerFrame", "BannerFrame", parent="banner")
@@ -506,8 +512,6 @@ def build():
     s.game_object("upperMarker", "UpperMarker", parent="heights", at=(0, 260, -20), active=False)
     s.game_object("lowerMarker", "LowerMarker", parent="heights", at=(0, 60, -20), active=False)
 
-    # The display of the combo's digits.
-    s.game_object("comboDigits", "ComboDigits", parent="comboAnchor", active=False)
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"
     return s.document(externals=externals)

@@ -187,6 +187,17 @@ protected:
         return byName;
     }
 
+    // The clips of the object's legacy animation, by name.
+    static std::set<std::string> ClipNames(const ObjectRef& gameObject)
+    {
+        std::set<std::string> found;
+        for (const ObjectRef& animation : s_data->ComponentsOf(gameObject, "Animation"))
+            for (const nlohmann::json& clip : Fields(animation)["m_Animations"])
+                if (const std::optional<ObjectRef> ref = s_data->Resolve(gameObject.file, clip))
+                    found.insert(Fields(*ref).value("m_Name", std::string()));
+        return found;
+    }
+
     // The resources' variant that a collection shows on the fallback platform: for a stub, as the run time loads it,
     // its first key's entry in the toolkit settings' index, the holder of the entry's resource name (through the
     // resource map) and the holder's object; otherwise the collection itself.
@@ -601,15 +612,7 @@ TEST_F(FightPrefabs, TheComboRowsPanelAndIconCarryTheirClipsAndTheIconItsNinePar
     const std::string file = FightFile();
     const std::optional<ObjectRef> challenge = SceneScript(names::kBossObjectName, "ComboChallenge");
     ASSERT_TRUE(challenge);
-    // The clips of the object's legacy animation, by name.
-    const auto clips = [](const ObjectRef& gameObject) {
-        std::set<std::string> found;
-        for (const ObjectRef& animation : s_data->ComponentsOf(gameObject, "Animation"))
-            for (const nlohmann::json& clip : Fields(animation)["m_Animations"])
-                if (const std::optional<ObjectRef> ref = s_data->Resolve(gameObject.file, clip))
-                    found.insert(Fields(*ref).value("m_Name", std::string()));
-        return found;
-    };
+    const auto clips = ClipNames;
     const std::optional<ObjectRef> panel = s_data->Resolve(file, Fields(*challenge)["panelPrefab"]);
     ASSERT_TRUE(IsGameObject(panel));
     EXPECT_EQ(clips(*panel), (std::set<std::string>{names::kAnimComboSuccess, names::kAnimComboFail}));
@@ -621,6 +624,56 @@ TEST_F(FightPrefabs, TheComboRowsPanelAndIconCarryTheirClipsAndTheIconItsNinePar
     for (const ObjectRef& child : s_data->ChildrenOf(*icon))
         parts.push_back(s_data->NameOf(child));
     EXPECT_EQ(parts, std::vector<std::string>(std::begin(names::kIconPartNames), std::end(names::kIconPartNames)));
+}
+
+TEST_F(FightPrefabs, TheComboPopupIsFoundActiveWithItsShowAndHideClipsAndItsDigitsBelowIt)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::string file = FightFile();
+    std::optional<ObjectRef> display, digits;
+    for (const ObjectRef& gameObject : s_data->GameObjectsOfFile(file)) {
+        if (s_data->NameOf(gameObject) == names::kComboDisplayObjectName)
+            display = gameObject;
+        if (s_data->NameOf(gameObject) == names::ComboDigitsObjectName)
+            digits = gameObject;
+    }
+    ASSERT_TRUE(display && digits);
+    // Found by name at the hit receiver's start, which hides it: so it starts active.
+    EXPECT_TRUE(Fields(*display).value("m_IsActive", false));
+    EXPECT_TRUE(Script(*display, "ComboPopup"));
+    EXPECT_EQ(ClipNames(*display), (std::set<std::string>{names::ComboShowAnimation, names::ComboHideAnimation}));
+    // Found by name as the pop-up first shows: below it, active.
+    const std::vector<ObjectRef> children = s_data->ChildrenOf(*display);
+    EXPECT_NE(std::find(children.begin(), children.end(), *digits), children.end());
+    EXPECT_TRUE(Fields(*digits).value("m_IsActive", false));
+    EXPECT_TRUE(Script(*digits, "DigitDisplay"));
+}
+
+TEST_F(FightPrefabs, EveryPooledEffectShowsASpriteWhileItsOneClipPlaysOnce)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    constexpr int kWrapOnce = 1;
+    size_t effects = 0;
+    for (const auto& [name, prefab] : Pools()) {
+        if (!Script(prefab, "SpriteEffect"))
+            continue;
+        SCOPED_TRACE(name);
+        ++effects;
+        const std::optional<ObjectRef> sprite = Script(prefab, "sp2dSprite");
+        ASSERT_TRUE(sprite);
+        ExpectSpriteOfTheFightsCollection(*sprite, false);
+        const std::vector<ObjectRef> animations = s_data->ComponentsOf(prefab, "Animation");
+        ASSERT_EQ(animations.size(), 1u);
+        const nlohmann::json& animation = Fields(animations[0]);
+        EXPECT_TRUE(animation.value("m_PlayAutomatically", false));
+        ASSERT_EQ(animation["m_Animations"].size(), 1u);
+        const std::optional<ObjectRef> clip = s_data->Resolve(prefab.file, animation["m_Animations"][0]);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(s_data->Resolve(prefab.file, animation["m_Animation"]), clip);
+        EXPECT_EQ(Fields(*clip).value("m_WrapMode", 0), kWrapOnce);
+    }
+    // Puff, hit, second, strike, explosion, stun, clear, collect, return and kill.
+    EXPECT_EQ(effects, 10u);
 }
 
 TEST_F(FightPrefabs, TheShotProjectileIsAProjectileTheBossRemoves)
