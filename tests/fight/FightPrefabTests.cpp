@@ -676,6 +676,31 @@ TEST_F(FightPrefabs, EveryPooledEffectShowsASpriteWhileItsOneClipPlaysOnce)
     EXPECT_EQ(effects, 10u);
 }
 
+TEST_F(FightPrefabs, TheMarkersClockWritesWithAToolkitFontOfTheResources)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::string file = FightFile();
+    const std::optional<ObjectRef> controller = SceneScript(names::kBossObjectName, "FightController");
+    ASSERT_TRUE(controller);
+    const std::optional<ObjectRef> marker = s_data->Resolve(file, Fields(*controller)["markerPrefab"]);
+    ASSERT_TRUE(IsGameObject(marker));
+    EXPECT_TRUE(Script(*marker, "FightClockLabel"));
+    std::optional<ObjectRef> text;
+    for (const ObjectRef& child : s_data->ChildrenOf(*marker))
+        if (s_data->NameOf(child) == names::kClockTextName)
+            text = Script(child, "sp2dTextMesh");
+    ASSERT_TRUE(text);
+    const std::optional<ObjectRef> font = s_data->Resolve(text->file, Fields(*text)["settings"]["font"]);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->file, "resources.assets");
+    EXPECT_EQ(ScriptClass(*font), "sp2dFontData");
+    // A glyph for every character of a clock's "m:ss", by code in the font's table.
+    const nlohmann::json& glyphs = Fields(*font)["glyphs"];
+    ASSERT_GT(glyphs.size(), static_cast<size_t>(':'));
+    for (const char c : std::string("0123456789:"))
+        EXPECT_GT(glyphs[static_cast<size_t>(c)].value("advance", 0.0), 0.0) << c;
+}
+
 TEST_F(FightPrefabs, TheShotProjectileIsAProjectileTheBossRemoves)
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
