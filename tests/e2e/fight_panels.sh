@@ -47,7 +47,8 @@ cp -r "$(dirname "$scene")/art" "$work/art"
 harness_scenes "$work/fight_with_summary.json"
 harness_shared "$(dirname "$scene")/sharedassets1.json"
 stage_harness "$(python3 -c 'import json, sys
-print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
+managers = json.load(open(sys.argv[1]))["objects"]
+print(json.dumps(next(o for o in managers if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
 use_game_resources "$(dirname "$resources")/resources.assets" "$(dirname "$scene")/mainData.json"
 
 # The frames: the probe counts the fight scene's frames, the touch script and the screenshots the player's. The
@@ -95,6 +96,11 @@ read -r rx ry < <(button_at PauseMenu ResumeButton)
     done
     echo "every sounds"
     echo "at $log_frame invoke SummaryStandIn FightSummaryStandIn Log"
+    # The other two panels the flow makes load from the resources too, each root where its prefab puts it.
+    for panel in ControlPopup ExitOverlay; do
+        echo "at $((log_frame + 5)) instantiate FightPanels/$panel"
+        echo "at $((log_frame + 6)) read position $panel(Clone)"
+    done
 } >"$work/plan_c.txt"
 read -r dx dy < <(button_at ContinueOffer DeclineButton)
 {
@@ -110,13 +116,14 @@ for run in p pagain c; do
     write_fight_plan "$bundle/home_$run" <"$work/plan_$plan.txt"
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@2 "$work/touches_$plan.txt" \
         --screenshot-at "$shot_frame:$work/$run.png"
-    grep -q "Exception" <<<"$output" && { grep -B2 -A6 "Exception" <<<"$output" | head -30; fail "an exception in run $run"; }
+    grep -q "Exception" <<<"$output" &&
+        { grep -B2 -A6 "Exception" <<<"$output" | head -30; fail "an exception in run $run"; }
 done
 # The engine's unload statistics are timed on the host's clock, the screenshot's line names its own file and the
 # analytics' session line, once a process, numbers the session: every other line must be the same.
 for run in p pagain; do
-    grep -v "^Total: .* ms (FindLiveObjects: \|^tavix-player: presented frame $shot_frame written to \|PelladromeAnalytics: event Session with " \
-        "$work/$run.log" >"$work/$run.compared"
+    grep -v -e "^Total: .* ms (FindLiveObjects: " -e "^tavix-player: presented frame $shot_frame written to " \
+        -e "PelladromeAnalytics: event Session with " "$work/$run.log" >"$work/$run.compared"
 done
 cmp -s "$work/p.compared" "$work/pagain.compared" ||
     { diff "$work/p.compared" "$work/pagain.compared" | head -20; fail "two runs of one session differ"; }
@@ -185,7 +192,8 @@ def inside(name, centre, fx, fy):
     """A point of a picture's background just inside its outline, towards the corner (fx, fy)."""
     image = art[name]
     outline = image["shapes"][0]["outline"]
-    return (centre[0] + fx * (image["width"] / 2 - outline - 1.5), centre[1] + fy * (image["height"] / 2 - outline - 1.5))
+    return (centre[0] + fx * (image["width"] / 2 - outline - 1.5),
+            centre[1] + fy * (image["height"] / 2 - outline - 1.5))
 
 # Run P: layout 1's places, each item keeping its depth; the plates gone.
 world, sprite_of = prefab("PauseMenu")
@@ -241,7 +249,8 @@ def padded(value, width):
 want = {t["kContinueTitleName"]: entry[t["kItemTitleKey"]], t["kCostTextName"]: padded(price, 3),
         t["kBalanceTextName"]: padded(premium, 5)}
 for name, text in want.items():
-    assert frames_of("c", f"text ContinueOffer(Clone)/{name}").get(4) == text, (name, frames_of("c", f"text ContinueOffer(Clone)/{name}"), text)
+    got = frames_of("c", f"text ContinueOffer(Clone)/{name}").get(4)
+    assert got == text, (name, got, text)
 # Each padded text is drawn: white glyph pixels of the panel's font in its box (the text centred on its place, as
 # many glyphs wide as it has characters at the font's size 18, at most 11 design units each), none outside it on the
 # panel's colour beside it.
@@ -258,6 +267,11 @@ starts = sound_frames("c", menu_sound)
 assert len(starts) == 1, starts
 m = re.match(r"FightSummaryStandIn: (\S+) (\S+) (\S+) (\S+) (\S+) (\S+)$", summary("c"))
 assert m and m.group(5) == t["kPropEndReason"] and m.group(6) == t["kReasonDied"], summary("c")
+for panel in ("ControlPopup", "ExitOverlay"):
+    world_p, _ = prefab(panel)
+    got = [l for l in probe("c") if re.match(r"FightProbe: frame \d+ instantiate FightPanels/%s: " % panel, l)]
+    assert len(got) == 1 and got[0].endswith(f": {panel}(Clone)"), (panel, got)
+    assert list(frames_of("c", f"position {panel}(Clone)").values()) == [vec(world_p(panel))], panel
 print("the panels' lines are the computed ones")
 PY
 echo "PASS"
