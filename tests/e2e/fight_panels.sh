@@ -12,7 +12,9 @@
 # again gives the same log and screenshot to the byte. Run C: the continue offer shows its title, the price of the
 # continue's first entry padded to 3 and the stored premium balance padded to 5 (its texts, and glyph pixels of the
 # panel's font inside each text's box in the screenshot); a tap on its decline button sets the summary's end reason
-# to the death's and plays the menu sound (the flow's FinishFight, still waiting, is called).
+# to the death's and plays the menu sound (the flow's FinishFight, still waiting, is called); a tap on its buy, which
+# the catalogue refuses, loads the shop's stand-in over the fight at depth -1200 with the menu sound; the control
+# popup and the exit overlay load from the resources too.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -96,6 +98,8 @@ read -r rx ry < <(button_at PauseMenu ResumeButton)
     done
     echo "every sounds"
     echo "at $log_frame invoke SummaryStandIn FightSummaryStandIn Log"
+    echo "at $log_frame read field Services SceneLoader lastMode"
+    echo "at $log_frame read field Services SceneLoader sceneDepth"
     # The other two panels the flow makes load from the resources too, each root where its prefab puts it.
     for panel in ControlPopup ExitOverlay; do
         echo "at $((log_frame + 5)) instantiate FightPanels/$panel"
@@ -103,9 +107,14 @@ read -r rx ry < <(button_at PauseMenu ResumeButton)
     done
 } >"$work/plan_c.txt"
 read -r dx dy < <(button_at ContinueOffer DeclineButton)
+read -r bx by < <(button_at ContinueOffer BuyButton)
+# The decline first (the flow's finish waits, so the offer stays), then the buy, which the catalogue refuses.
+buy_frame=$((tap_frame + 15))
 {
     echo "f$tap_frame began 0 $(points "$dx" "$dy")"
     echo "f$((tap_frame + 2)) ended 0 $(points "$dx" "$dy")"
+    echo "f$buy_frame began 0 $(points "$bx" "$by")"
+    echo "f$((buy_frame + 2)) ended 0 $(points "$bx" "$by")"
 } >"$work/touches_c.txt"
 
 premium=7
@@ -263,8 +272,16 @@ for name in (t["kCostTextName"], t["kBalanceTextName"]):
                 if min(pixel(rows, x + 0.25, y + 0.25)) >= 200)
     assert white >= 4 * len(want[name]), (name, white)
     assert near(pixel(rows, cx + half + 12, cy), art["panel_back"]["background"]), (name, "beside")
+# The decline's and the refused buy's menu sounds; the buy loaded the shop's stand-in over the fight, additively at
+# the depth -1200.
 starts = sound_frames("c", menu_sound)
-assert len(starts) == 1, starts
+assert len(starts) == 2, starts
+assert frames_of("c", "field Services SceneLoader lastMode").get(80) == "0"
+assert frames_of("c", "field Services SceneLoader sceneDepth").get(80) == "-1200"
+reached = [l for l in open(f"{work}/c.log").read().split("\n") if l.startswith("FightHarness: reached ")]
+# The stand-in names the loaded level, which an additive load leaves the fight.
+assert reached == ["FightHarness: reached " + t["FightSceneName"]], reached
+assert not [l for l in open(f"{work}/p.log").read().split("\n") if l.startswith("FightHarness: reached ")]
 m = re.match(r"FightSummaryStandIn: (\S+) (\S+) (\S+) (\S+) (\S+) (\S+)$", summary("c"))
 assert m and m.group(5) == t["kPropEndReason"] and m.group(6) == t["kReasonDied"], summary("c")
 for panel in ("ControlPopup", "ExitOverlay"):
