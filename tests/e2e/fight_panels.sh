@@ -9,7 +9,8 @@
 # their art's colours where the camera puts them and the panel's colour where a dropped plate stood; a tap on the
 # resume button at the touch point computed from the button's box resumes it: the menu sound starts in that frame
 # and the summary's pause milliseconds are the run loop's time between the showing's frame and that one. Run P
-# again gives the same log and screenshot to the byte. Run C: the continue offer shows its title, the price of the
+# again gives the same log and screenshot to the byte. Run Z: layout 0 shows the value 1234567 on the seven digits
+# (each digit's picture, read and in the screenshot, still after the digits' own start) and keeps both plates. Run C: the continue offer shows its title, the price of the
 # continue's first entry padded to 3 and the stored premium balance padded to 5 (its texts, and glyph pixels of the
 # panel's font inside each text's box in the screenshot); a tap on its decline button sets the summary's end reason
 # to the death's and plays the menu sound (the flow's FinishFight, still waiting, is called); a tap on its buy, which
@@ -85,6 +86,18 @@ PY
     echo "every sounds"
     echo "at $log_frame invoke SummaryStandIn FightSummaryStandIn Log"
 } >"$work/plan_p.txt"
+# Run Z: layout 0 shows the value on the digits, which keep it after their own start.
+{
+    echo "at 2 instantiate FightPanels/PauseMenu"
+    echo "at $show_frame invoke PauseMenu(Clone) PauseMenu Show 1234567 0"
+    for index in 0 1 2 3 4 5 6; do
+        echo "at 4 read sprite PauseMenu(Clone)/PauseValue/Digit$index"
+        echo "at 30 read sprite PauseMenu(Clone)/PauseValue/Digit$index"
+    done
+    echo "at 4 read active PauseMenu(Clone)/PauseRetry"
+    echo "at 4 read active PauseMenu(Clone)/PauseShop"
+} >"$work/plan_z.txt"
+: >"$work/touches_z.txt"
 read -r rx ry < <(button_at PauseMenu ResumeButton)
 {
     echo "f$tap_frame began 0 $(points "$rx" "$ry")"
@@ -120,7 +133,7 @@ buy_frame=$((tap_frame + 15))
 premium=7
 harness_bundle a "{\"m_Mode\": 0, \"m_TutorialDone\": true, \"m_PowerCharges\": 2, \"m_CommonBalance\": 40,
                    \"m_PremiumBalance\": $premium, \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\"}"
-for run in p pagain c; do
+for run in p pagain c z; do
     plan="${run:0:1}"
     write_fight_plan "$bundle/home_$run" <"$work/plan_$plan.txt"
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@2 "$work/touches_$plan.txt" \
@@ -233,6 +246,21 @@ for name, picture, centre, corners in checks:
 # Where the dropped retry plate stood, the panel's own colour.
 got = pixel(rows, *world(t["kPauseOptionalA"])[:2])
 assert near(got, art["panel_back"]["background"]), ("retry plate", got)
+
+# Run Z: the value's seven digits, the ones on the rightmost, each its digit's picture after the digits' own start;
+# layout 0 keeps both plates.
+value = "1234567"
+for index in range(7):
+    for frame in (4, 30):
+        got = frames_of("z", f"sprite PauseMenu(Clone)/PauseValue/Digit{index}").get(frame)
+        assert got is not None and f" sprite panel_digit_{value[index]} " in got, (index, frame, got)
+for plate in (t["kPauseOptionalA"], t["kPauseOptionalB"]):
+    assert frames_of("z", f"active PauseMenu(Clone)/{plate}")[4] == "self true hierarchy true", plate
+width, height, rows = load(f"{work}/z.png")
+for index in range(7):
+    centre = (world(t["kPauseItemC"])[0] + digit_x0 + 14 * index, world(t["kPauseItemC"])[1])
+    x, y = inside(f"panel_digit_{value[index]}", centre, -1, -1)
+    assert near(pixel(rows, x, y), art[f"panel_digit_{value[index]}"]["background"]), index
 
 # The tap resumes: the menu sound starts in one frame after the showing, and the pause lasted from the showing's
 # frame to that one: frames of the run loop's 1/30 s, in whole milliseconds of its nanosecond clock.
