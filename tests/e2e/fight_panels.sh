@@ -10,7 +10,9 @@
 # resume button at the touch point computed from the button's box resumes it: the menu sound starts in that frame
 # and the summary's pause milliseconds are the run loop's time between the showing's frame and that one. Run P
 # again gives the same log and screenshot to the byte. Run Z: layout 0 shows the value 1234567 on the seven digits
-# (each digit's picture, read and in the screenshot, still after the digits' own start) and keeps both plates. Run C: the continue offer shows its title, the price of the
+# (each digit's picture, read and in the screenshot, still after the digits' own start) and keeps both plates. Run O:
+# the options panel opened by a tap on its button turns the resume and quit buttons off (a tap on resume does
+# nothing) and a tap on its close button hides it and turns them on again. Run C: the continue offer shows its title, the price of the
 # continue's first entry padded to 3 and the stored premium balance padded to 5 (its texts, and glyph pixels of the
 # panel's font inside each text's box in the screenshot); a tap on its decline button sets the summary's end reason
 # to the death's and plays the menu sound (the flow's FinishFight, still waiting, is called); a tap on its buy, which
@@ -98,7 +100,32 @@ PY
     echo "at 4 read active PauseMenu(Clone)/PauseShop"
 } >"$work/plan_z.txt"
 : >"$work/touches_z.txt"
+# Run O: the options panel over the menu: opened by its button, the resume and quit buttons off while it shows (a
+# tap on resume does nothing), closed by its own button, which turns them on again.
+{
+    echo "at 2 instantiate FightPanels/PauseMenu"
+    echo "at $show_frame invoke PauseMenu(Clone) PauseMenu Show 1234567 1"
+    echo "every sounds"
+    for frame in 20 50 80; do
+        echo "at $frame read active PauseMenu(Clone)/PauseOptions"
+        for button in ResumeButton QuitButton OptionsButton; do
+            echo "at $frame read field PauseMenu(Clone)/$button sp2dButton get_enabled"
+        done
+    done
+} >"$work/plan_o.txt"
+read -r ox oy < <(button_at PauseMenu OptionsButton)
+read -r cx cy < <(button_at PauseMenu OptionsClose)
+read -r px py < <(button_at PauseMenu PauseOptions)
 read -r rx ry < <(button_at PauseMenu ResumeButton)
+{
+    echo "f25 began 0 $(points "$ox" "$oy")"
+    echo "f27 ended 0 $(points "$ox" "$oy")"
+    echo "f40 began 0 $(points "$rx" "$ry")"
+    echo "f42 ended 0 $(points "$rx" "$ry")"
+    # The close button stands at its place in the options panel.
+    echo "f60 began 0 $(points "$(python3 -c "print($px + $cx)")" "$(python3 -c "print($py + $cy)")")"
+    echo "f62 ended 0 $(points "$(python3 -c "print($px + $cx)")" "$(python3 -c "print($py + $cy)")")"
+} >"$work/touches_o.txt"
 {
     echo "f$tap_frame began 0 $(points "$rx" "$ry")"
     echo "f$((tap_frame + 2)) ended 0 $(points "$rx" "$ry")"
@@ -133,7 +160,7 @@ buy_frame=$((tap_frame + 15))
 premium=7
 harness_bundle a "{\"m_Mode\": 0, \"m_TutorialDone\": true, \"m_PowerCharges\": 2, \"m_CommonBalance\": 40,
                    \"m_PremiumBalance\": $premium, \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\"}"
-for run in p pagain c z; do
+for run in p pagain c z o; do
     plan="${run:0:1}"
     write_fight_plan "$bundle/home_$run" <"$work/plan_$plan.txt"
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@2 "$work/touches_$plan.txt" \
@@ -261,6 +288,15 @@ for index in range(7):
     centre = (world(t["kPauseItemC"])[0] + digit_x0 + 14 * index, world(t["kPauseItemC"])[1])
     x, y = inside(f"panel_digit_{value[index]}", centre, -1, -1)
     assert near(pixel(rows, x, y), art[f"panel_digit_{value[index]}"]["background"]), index
+
+# Run O: before the options, while they show and after their close; the one menu sound is the opening's.
+for frame, shown in ((20, False), (50, True), (80, False)):
+    assert frames_of("o", "active PauseMenu(Clone)/PauseOptions")[frame] == "self %s hierarchy %s" % (
+        ("true",) * 2 if shown else ("false",) * 2), frame
+    for button, switched in (("ResumeButton", True), ("QuitButton", True), ("OptionsButton", False)):
+        want = "false" if shown and switched else "true"
+        assert frames_of("o", f"field PauseMenu(Clone)/{button} sp2dButton get_enabled")[frame] == want, (frame, button)
+assert len(sound_frames("o", t["kMenuSound"])) == 1, sound_frames("o", t["kMenuSound"])
 
 # The tap resumes: the menu sound starts in one frame after the showing, and the pause lasted from the showing's
 # frame to that one: frames of the run loop's 1/30 s, in whole milliseconds of its nanosecond clock.
