@@ -4,6 +4,7 @@
 # tests/e2e/data at four screens (480x320@1, 480x320@2, 568x320@2 and 512x384@2). Each run exits 0 with a clean log
 # (no error, no exception, no animation event without a receiver); the probe's first line finds every object and
 # tag the registry places in the fight scene, with its components as the description lists them; at frame 1 the
+# boss's controller holds its pending attack's prefab from the shared file and its spawn point; the
 # boss, the player, the spawn zones and the HUD's anchored objects stand where the description puts them: their
 # design positions, or for an anchored object its toolkit camera's visible area on that screen (the design screen
 # fitted inside and centred, the content scale giving the pixels) with the anchor's offset, and stay there; the
@@ -63,6 +64,8 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
+    echo "at 1 read field Boss FightController pendingPrefab"
+    echo "at 1 read field Boss FightController pendingSpawnPoint"
     for constant in "${prefabs[@]}"; do
         path="$(sed -n "s/.*TEXT($constant, \"\([^\"]*\)\".*/\1/p" "$names/FightNames.h")"
         echo "at 2 instantiate $path"
@@ -271,6 +274,15 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert frames_of(run, "tag BossUnit")[1] == " ".join([str(len(units))] + ([",".join(units)] if units else []))
     follower = d.component(t["kBossObjectName"], "VerticalFollower")["fields"]
     assert frames_of(run, "field Boss VerticalFollower get_enabled")[1] == ("true" if follower["m_Enabled"] else "false")
+    # The pending attack's prefab is the shared file's object the controller names (an engine object reads as its
+    # name), its spawn point the scene's.
+    controller = d.component(t["kBossObjectName"], "FightController")["fields"]
+    shared_objects = {o["pathID"]: o for o in json.load(open(scene.rsplit("/", 1)[0] + "/sharedassets1.json"))["objects"]}
+    assert json.load(open(scene))["externals"][controller["pendingPrefab"]["file"] - 1]["path"] == "sharedassets1.assets"
+    pending = shared_objects[controller["pendingPrefab"]["pathID"]]["fields"]["m_Name"]
+    assert frames_of(run, "field Boss FightController pendingPrefab")[1] == pending, (run, pending)
+    point = d.ref(controller["pendingSpawnPoint"])["fields"]["m_Name"]
+    assert frames_of(run, "field Boss FightController pendingSpawnPoint")[1] == point, (run, point)
     # The resource prefabs copied into the fight at their roots' own positions; the set piece's breakable pickups
     # found by the set pieces' tag (in the engine's order, so compared as a set).
     for constant in prefabs.split():
