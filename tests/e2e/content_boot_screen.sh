@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# tavix-player on the game's build/Data plays the boot scene: after 10 frames on virtual time the screenshot shows
-# the boot art where the scene's sprite puts it. Every expected colour comes from content/: the camera's clear
-# colour outside the art, the art description's background hue inside it and its label box's colour beside the
-# label, each placed through the sprite's pixels per unit and the camera.
+# tavix-player on the game's build/Data plays the boot scene: its first frame on virtual time (the boot loader's
+# load of the account scene completes by the next one) shows the boot art where the scene's sprite puts it. Every
+# expected colour comes from content/: the camera's clear colour outside the art, the art description's background
+# hue inside it and its label box's colour beside the label, each placed through the sprite's pixels per unit and
+# the camera.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -11,7 +12,7 @@ source "$(dirname "$0")/lib.sh"
 bundle="$(make_bundle "$player" "$data")"
 trap 'rm -rf "$bundle"' EXIT
 
-run_bundle "$bundle" 60 --screen 300x400@1 --virtual-time --frames 10 --screenshot "$bundle/boot.png"
+run_bundle "$bundle" 60 --screen 300x400@1 --virtual-time --frames 1 --screenshot "$bundle/boot.png"
 expect_status "$status" 0 "tavix-player on the boot scene"
 expect_clean_log
 grep -qE "refused|^Shader error|GLSL error|not found|OpenGLES error" <<<"$output" && fail "an error line"

@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# The game's start-up roads in tavix-player on the game's build/Data against tavix-backend, each ending in the menu
+# scene: a fresh home with the remote flag on whose first two random names are taken (the names are the runtime
+# generator's draws from the local clock's ticks, computed here); a stored account that signs in and merges the
+# premium balance; the same home with nothing listening (the menu at once, no request); a creation answered with
+# status 500, whose overlay's retry sends the next name. Every road runs twice and gives the same log lines, request
+# log and preference file.
+set -uo pipefail
+player="$1"
+data="$2"
+export TAVIX_BACKEND="$3"
+source_dir="$4"
+source "$(dirname "$0")/lib.sh"
+bundle="$(make_bundle "$player" "$data")"
+work="$(mktemp -d)"
+trap 'rm -rf "$bundle" "$work"' EXIT
+export TZ=UTC
+
+date_text=2030-01-01T00:00:00Z
+frame_seconds=0.05
+settings="$source_dir/content/settings/development.json"
+seed="$source_dir/content/settings/backend_seed.json"
+names="$source_dir/game/names/MenuNames.h"
+text_of() { sed -n "s/.*TEXT($1, \"\([^\"]*\)\".*/\1/p" "$names"; }
+
+# The seed with the publisher's automatic-account flag set as asked.
+seed_with_flag() {
+    python3 - "$seed" "$1" "$2" <<'PY'
+import json, sys
+seed = json.load(open(sys.argv[1]))
+for resource in seed["publisher"]["resources"]:
+    if resource["id"] == "auto_account":
+        resource["attributes"][0]["value"] = sys.argv[3] == "on"
+json.dump(seed, open(sys.argv[2], "w"))
+PY
+}
+
+# play ROAD HOME FRAMES [ARGS...]: one run on virtual time with the fixed date and frame clock; the log kept as
+# ROAD.log without the lines that name a process's own addresses or times.
+play() {
+    local road="$1" home="$2" frames="$3"
+    shift 3
+    mkdir -p "$home"
+    output="$(cd "$bundle" && HOME="$home" timeout 240 ./tavix-player --headless --screen 480x320@2 --virtual-time \
+        --frame-clock "$frame_seconds" --date "$date_text" --frames "$frames" "$@" 2>&1)"
+    status=$?
+    echo "$output" >"$work/$road.full.log"
+    expect_status "$status" 0 "tavix-player on the road $road"
+    grep -E "^(AccountStartup|ConnectionRetryScreen|PelladromeBootstrap: the SDK is ready)" <<<"$output" >"$work/$road.log"
+}
+
+prefs_of() {
+    python3 - "$(app_home "$1")/Library/Preferences/tavix-player.plist" <<'PY'
+import json, plistlib, sys
+prefs = plistlib.load(open(sys.argv[1], "rb"))
+print(json.dumps(json.loads(prefs["prefs.Config"]), sort_keys=True))
+PY
+}
+
+# The requests of a stand-in's log as "PATH field,field,... fault", the probe's included.
+requests_of() {
+    python3 - "$1" <<'PY'
+import json, sys
+for line in open(sys.argv[1]):
+    entry = json.loads(line)
+    print(entry["method"], entry["path"], ",".join(entry["fields"]), entry["fault"] or "-", entry["status"])
+PY
+}
+
+# The random names the account screen draws: the runtime's subtractive generator seeded with the low 32 bits of
+# the local clock's ticks (100 ns since 0001-01-01) when the account scene's controller is made, at the boot
+# loader's load: the second frame, one frame clock after the date.
+draws() {
+    python3 - "$1" "$(text_of AccountCodePrefix)" "$(text_of AccountCodeAlphabet)" "$date_text" "$frame_seconds" <<'PY'
+import datetime, sys
+count, prefix, alphabet, date, frame = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5])
+MAX = 2**31 - 1
+def wrap(v):
+    v &= 0xFFFFFFFF
+    return v - 2**32 if v >= 2**31 else v
+start = datetime.datetime.strptime(date, "%Y-%m-%dT%H:%M:%SZ")
+epoch = (start - datetime.datetime(1, 1, 1)).days * 86400 + start.hour * 3600 + start.minute * 60 + start.second
+ticks = epoch * 10**7 + round(frame * 10**7)
+seed = wrap(ticks)
+seeds = [0] * 56
+mj = 161803398 - (MAX if seed == -2**31 else abs(seed))
+seeds[55] = mj
+mk = 1
+for i in range(1, 55):
+    ii = (21 * i) % 55
+    seeds[ii] = mk
+    mk = wrap(mj - mk)
+    if mk < 0:
+        mk += MAX
+    mj = seeds[ii]
+for _ in range(4):
+    for i in range(1, 56):
+        seeds[i] = wrap(seeds[i] - seeds[1 + (i + 30) % 55])
+        if seeds[i] < 0:
+            seeds[i] += MAX
+state = [0, 31]
+def sample():
+    state[0] = 1 if state[0] + 1 >= 56 else state[0] + 1
+    state[1] = 1 if state[1] + 1 >= 56 else state[1] + 1
+    r = wrap(seeds[state[0]] - seeds[state[1]])
+    if r < 0:
+        r += MAX
+    seeds[state[0]] = r
+    if r == MAX:
+        r -= 1
+    return r * (1.0 / MAX)
+for _ in range(count):
+    name = prefix
+    while len(name) < 9:
+        name += alphabet[int(sample() * len(alphabet))]
+    print(name)
+PY
+}
+
+# A road twice on fresh homes and fresh stand-ins: the log lines, the request log and the preference file repeat.
+# Each run leaves $work/ROAD-N.{log,requests,prefs}.
+road_twice() {
+    local road="$1" faults="$2" flag="$3" frames="$4"
+    shift 4
+    local n
+    for n in 1 2; do
+        rm -rf "$work/$road-$n"
+        mkdir -p "$work/$road-$n"
+        seed_with_flag "$work/$road-$n/seed.json" "$flag"
+        printf '%s\n' "$faults" >"$work/$road-$n/faults.txt"
+        start_backend "$work/$road-$n" --seed "$work/$road-$n/seed.json" --settings "$settings" \
+            --clock "$date_text" --faults "$work/$road-$n/faults.txt"
+        play "$road-$n" "$work/$road-$n/home" "$frames" --backend "$BACKEND_URL" "$@"
+        stop_backend
+        requests_of "$BACKEND_LOG" >"$work/$road-$n.requests"
+        prefs_of "$work/$road-$n/home" >"$work/$road-$n.prefs"
+    done
+    for kind in log requests prefs; do
+        cmp -s "$work/$road-1.$kind" "$work/$road-2.$kind" || fail "the road $road's two runs differ in their $kind"
+    done
+}
+
+# The menu scene's camera colour fills a screenshot's corner: the shell's description holds it.
+expect_menu_shot() {
+    E2E_DIR="$(dirname "$0")" python3 - "$1" "$source_dir/content/scenes/Menu.json" <<'PY' || fail "$1 does not show the menu scene"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from scene_colours import Expectations, Screenshot, rgb, to8
+shot_path, scene_path = sys.argv[1:3]
+scene = {o["id"]: o for o in json.load(open(scene_path))["objects"]}
+camera, position = scene["cameraC"]["fields"], scene["cameraT"]["fields"]["m_LocalPosition"]
+shot = Screenshot(shot_path, camera, position)
+check = Expectations()
+check.expect("the menu camera's colour at the top left", shot.at_pixel(2, 2), to8(rgb(camera["m_BackGroundColor"])), 2)
+sys.exit(check.report())
+PY
+}
+
+# 1. A fresh home, the remote flag on, the first two names taken: three sign-ins with the drawn names, the third
+#    account kept, the menu.
+taken="$(text_of NameTakenError)"
+road_twice taken "/api/account/sign_in first 2 error $taken" on 80 --screenshot "$work/taken.png"
+mapfile -t drawn < <(draws 3)
+expected_log="$work/taken.expected"
+{
+    echo "PelladromeBootstrap: the SDK is ready."
+    echo "$(text_of AutoAccountFlagLogPrefix)True"
+    for i in 0 1 2; do
+        echo "$(text_of AttemptsLogPrefix)$((5 - i))"
+        echo "$(text_of RandomNameLogPrefix)${drawn[$i]}"
+        if [ "$i" -lt 2 ]; then echo "$(text_of NameTakenLog)"; fi
+    done
+    echo "$(text_of AccountCreatedLog)"
+} >"$expected_log"
+diff "$expected_log" "$work/taken-1.log" || fail "the taken-names road's log is not the drawn names' in order"
+sign_ins="$(grep -c "^POST /api/account/sign_in sign_in_1,sign_in_2,sign_in_3,sign_in_4 " "$work/taken-1.requests")"
+[ "$sign_ins" -eq 3 ] || fail "$sign_ins sign-ins, not 3: $(cat "$work/taken-1.requests")"
+python3 - "$work/taken-1.prefs" "${drawn[2]}" "$seed" <<'PY' || fail "the preference file does not hold the created account"
+import json, sys
+prefs, name, seed = json.loads(open(sys.argv[1]).read()), sys.argv[2], json.load(open(sys.argv[3]))
+assert prefs["player_name"] == name, (prefs.get("player_name"), name)
+assert prefs["gems"] == seed["starting_balance"], (prefs.get("gems"), seed["starting_balance"])
+assert isinstance(prefs["account_id"], str) and prefs["account_id"] not in ("", "unset"), prefs.get("account_id")
+PY
+expect_menu_shot "$work/taken.png"
+
+# 3. The home of road 1 with a local premium of 30 against the stand-in's 500 (the seed's starting balance): the
+#    sign-in with the stored id, the balance change with the larger, and the stand-in's answer kept.
+home="$work/taken-1/home"
+prefs="$(cat "$work/taken-1.prefs")"
+write_preference_file "$home" "$(python3 -c 'import json, sys; p = json.loads(sys.argv[1]); p["gems"] = 30; print(json.dumps({"prefs.Config": json.dumps(p)}))' "$prefs")"
+mkdir -p "$work/stored"
+: >"$work/stored/faults.txt"
+cp "$work/taken-1/backend.sqlite" "$work/stored/backend.sqlite"
+start_backend "$work/stored" --seed "$work/taken-1/seed.json" --settings "$settings" --clock "$date_text" \
+    --faults "$work/stored/faults.txt"
+play stored "$home" 80 --backend "$BACKEND_URL" --screenshot "$work/stored.png"
+stop_backend
+requests_of "$BACKEND_LOG" | grep "/api/" >"$work/stored.requests"
+expected_balance="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["starting_balance"])' "$seed")"
+printf '%s\n' "POST /api/account/sign_in_with_id session,sign_in_4 - 200" "POST /api/balance/change session,amount - 200" \
+    | diff - <(grep -E "sign_in_with_id|balance/change" "$work/stored.requests") ||
+    fail "the stored account did not sign in and change the balance"
+python3 - "$(app_home "$home")/Library/Preferences/tavix-player.plist" "$expected_balance" <<'PY' || fail "the merged balance is not kept"
+import json, plistlib, sys
+prefs = json.loads(plistlib.load(open(sys.argv[1], "rb"))["prefs.Config"])
+assert prefs["gems"] == int(sys.argv[2]), (prefs["gems"], sys.argv[2])
+PY
+grep "balance/change" "$BACKEND_LOG" | grep -q "\"$expected_balance\"" || fail "the balance change did not send $expected_balance"
+expect_menu_shot "$work/stored.png"
+
+# 4. The same home with nothing listening: the probe fails, the menu without a request within the intro's frames
+#    and one more.
+port="$(free_udp_port)"
+intro_frames="$(python3 -c 'import json, sys, math
+scene = {o["id"]: o for o in json.load(open(sys.argv[1]))["objects"]}
+keys = scene["introClip"]["fields"]["m_ScaleCurves"][0]["curve"]["m_Curve"]
+print(math.ceil(keys[-1]["time"] / float(sys.argv[2])))' "$source_dir/content/scenes/Account.json" "$frame_seconds")"
+play offline "$home" $((intro_frames + 4)) --backend "http://127.0.0.1:$port" --screenshot "$work/offline.png"
+grep -q "^AccountStartup" "$work/offline.log" && fail "the offline road logged an account step: $(cat "$work/offline.log")"
+expect_menu_shot "$work/offline.png"
+
+# 5. A creation answered with status 500: the overlay over the account scene; a tap on retry sends the next name
+#    and the overlay is gone.
+retry_frame=60
+# The retry button's centre in key-window points: world units are pixels, two to a point, y from the top.
+printf '%s\n' "f$retry_frame began 0 240 190" "f$((retry_frame + 2)) ended 0 240 190" >"$work/retry-touches.txt"
+road_twice failed "/api/account/sign_in first 1 status 500" on 120 --touch-script "$work/retry-touches.txt" \
+    --screenshot-at "$((retry_frame - 2)):$work/overlay.png" --screenshot "$work/failed.png"
+mapfile -t drawn < <(draws 2)
+grep -qx "$(text_of AccountFailedLog)" "$work/failed-1.log" || fail "no failed creation in the log"
+grep -qx "$(text_of AccountSceneLog)" "$work/failed-1.log" || fail "no retry in the log"
+grep -qx "$(text_of RandomNameLogPrefix)${drawn[1]}" "$work/failed-1.log" || fail "the retry did not send the next name"
+E2E_DIR="$(dirname "$0")" python3 - "$work/overlay.png" "$source_dir/content/art/account.json" <<'PY' || fail "the overlay is not on screen"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from scene_colours import Expectations, Screenshot
+shot = Screenshot(sys.argv[1], {"orthographic size": 320}, {"x": 480, "y": 320, "z": -100})
+art = {i["name"]: i for i in json.load(open(sys.argv[2]))["images"]}
+hex8 = lambda c: tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
+check = Expectations()
+# The panel's background hue between its outline and its label, and the retry button's hue at its centre.
+check.expect("the overlay's panel", shot.at_world(480 - 200, 320 - 100), hex8(art["retry_panel"]["background"]), 3)
+check.expect("the retry button", shot.at_world(480 - 80, 320 - 60), hex8(art["retry_button"]["background"]), 3)
+sys.exit(check.report())
+PY
+expect_menu_shot "$work/failed.png"
+
+echo "PASS"
