@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's start-up roads in tavix-player on the game's build/Data against tavix-backend, each ending in the menu
 # scene: a fresh home with the remote flag on whose first two random names are taken (the names are the runtime
-# generator's draws from the local clock's ticks, computed here); a stored account that signs in and merges the
+# generator's draws from the local clock's ticks, computed here); the flag off and two names typed on the name
+# entry screen, the first taken; a stored account that signs in and merges the
 # premium balance; the same home with nothing listening (the menu at once, no request); a creation answered with
 # status 500, whose overlay's retry sends the next name. Every road runs twice and gives the same log lines, request
 # log and preference file.
@@ -183,6 +184,59 @@ assert prefs["gems"] == seed["starting_balance"], (prefs.get("gems"), seed["star
 assert isinstance(prefs["account_id"], str) and prefs["account_id"] not in ("", "unset"), prefs.get("account_id")
 PY
 expect_menu_shot "$work/taken.png"
+
+# 2. A fresh home, the remote flag off: the name entry scene. "ab" shows the hint and no submit button; "abc" the
+#    button; the stand-in answers the first name as taken (the popup over the screen), OK closes it, "abcd" is sent
+#    and the menu follows. Points are world units halved, y from the top (the cameras show 960 x 640 units).
+cat >"$work/name-touches.txt" <<'TOUCHES'
+f45 type ab
+f50 type c
+f56 began 0 240 210
+f58 ended 0 240 210
+f80 began 0 240 187
+f82 ended 0 240 187
+f86 type d
+f90 began 0 240 210
+f92 ended 0 240 210
+TOUCHES
+road_twice typed "/api/account/sign_in first 1 error $taken" off 130 --touch-script "$work/name-touches.txt" \
+    --screenshot-at "48:$work/typed-short.png" --screenshot-at "54:$work/typed-long.png" \
+    --screenshot-at "76:$work/typed-taken.png" --screenshot "$work/typed.png"
+grep -qx "$(text_of AutoAccountFlagLogPrefix)False" "$work/typed-1.log" || fail "the flag was not off"
+[ "$(grep -c "^POST /api/account/sign_in " "$work/typed-1.requests")" -eq 2 ] || fail "not two sign-ins: $(cat "$work/typed-1.requests")"
+python3 - "$work/typed-1.prefs" <<'PY' || fail "the typed name is not kept"
+import json, sys
+prefs = json.loads(open(sys.argv[1]).read())
+assert prefs["player_name"] == "abcd", prefs.get("player_name")
+PY
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$source_dir/content/art/account.json" "$source_dir/content/art/widgets.json" \
+    "$source_dir/content/scenes/NameEntry.json" <<'PY' || fail "the name entry screens are not as described"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from scene_colours import Expectations, Screenshot, rgb, to8
+work = sys.argv[1]
+art = {i["name"]: i for path in sys.argv[2:4] for i in json.load(open(path))["images"]}
+scene = {o["id"]: o for o in json.load(open(sys.argv[4]))["objects"]}
+camera, position = scene["cameraC"]["fields"], scene["cameraT"]["fields"]["m_LocalPosition"]
+hex8 = lambda c: tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
+clear = to8(rgb(camera["m_BackGroundColor"]))
+def at(name, shot, dx, dy):
+    p = scene[name + "T"]["fields"]["m_LocalPosition"]
+    return shot.at_world(p["x"] + dx, p["y"] + dy)
+check = Expectations()
+short = Screenshot(os.path.join(work, "typed-short.png"), camera, position)
+# Left inside each box, beside its label.
+check.expect("two letters: the hint", at("hint", short, -150, 0), hex8(art["name_hint"]["background"]), 3)
+check.expect("two letters: no submit button", at("submit", short, -80, 0), clear, 2)
+long = Screenshot(os.path.join(work, "typed-long.png"), camera, position)
+check.expect("three letters: no hint", at("hint", long, -150, 0), clear, 2)
+check.expect("three letters: the submit button", at("submit", long, -80, 0), hex8(art["name_submit"]["background"]), 3)
+taken = Screenshot(os.path.join(work, "typed-taken.png"), camera, position)
+# The popup's panel, centred on the screen, right of its texts and above its buttons.
+check.expect("the taken name's popup", taken.at_world(480 + 130, 320 - 20), hex8(art["dialog_panel"]["background"]), 3)
+sys.exit(check.report())
+PY
+expect_menu_shot "$work/typed.png"
 
 # 3. The home of road 1 with a local premium of 30 against the stand-in's 500 (the seed's starting balance): the
 #    sign-in with the stored id, the balance change with the larger, and the stand-in's answer kept.

@@ -11,7 +11,6 @@
 
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
-#include "game/sdk/PelladromeNativeBridge.h"
 #include "game/sdk/PelladromeScriptApi.h"
 #include "game/services/AnalyticsEvents.h"
 #include "game/services/BackendApi.h"
@@ -19,8 +18,12 @@
 #include "game/services/PrefsStore.h"
 #include "game/services/SceneLoader.h"
 
-#include "kits/ravlex/SystemMath.h"
+#include "platform_ios/tests/gamecenter/SocialPlatformReset.h"
 #include "scripting/ApplicationScriptHooks.h"
+#include "scripting/script/GameCenterBindings.h"
+
+#include "kits/ravlex/InternalCall.h"
+#include "kits/ravlex/SystemMath.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,32 @@ inline AsyncOperation* RecordLoad(const std::string& name, int32_t, bool additiv
     return nullptr;
 }
 inline std::string LoadedLevel() { return g_loadedLevel; }
+// The social platform's natives answer no player and nothing else, so the achievements' sign-in does nothing.
+template <class Fn>
+struct QuietNative;
+template <class R, class... A>
+struct QuietNative<R(A...)> {
+    static R Call(A...)
+    {
+        if constexpr (!std::is_void_v<R>)
+            return R{};
+    }
+};
+// Every SDK native recorded; outside the fixture, whose base has a member of the recorder's name.
+inline void RegisterRecordingNatives()
+{
+    static const bool registered = [] {
+        using namespace sdk_facade_tests;
+        SDK_PLUGIN_CALLS(SDK_FACADE_REGISTER)
+        SDK_FACADE_PLUGIN_CALLS(SDK_FACADE_REGISTER)
+#define ACCOUNT_FLOW_QUIET(id, signature, type) ravlex::RegisterInternalCall<type>(signature, &QuietNative<type>::Call);
+        TAVIX_GAMECENTER_CALLS(ACCOUNT_FLOW_QUIET)
+#undef ACCOUNT_FLOW_QUIET
+        return true;
+    }();
+    (void)registered;
+    ResetSocialPlatformForTest();
+}
 inline int32_t IPhonePlatform() { return 8; }
 inline void IgnoreCommon(game::AnalyticsProperties*) {}
 inline void RecordEvent(ravlex::String* name, game::AnalyticsProperties*)
@@ -71,13 +100,7 @@ class AccountFlowTest : public LegacyAnimationScene<OnlineTest>
 protected:
     void SetUp() override
     {
-        static const bool registered = [] {
-            using namespace sdk_facade_tests;
-            SDK_PLUGIN_CALLS(SDK_FACADE_REGISTER)
-            SDK_FACADE_PLUGIN_CALLS(SDK_FACADE_REGISTER)
-            return true;
-        }();
-        (void)registered;
+        account_flow_test::RegisterRecordingNatives();
         ravlex::SetUtcNowTicksSource(&account_flow_test::FixedTicks);
         LegacyAnimationScene<OnlineTest>::SetUp();
         account_flow_test::g_sent.clear();
@@ -96,6 +119,13 @@ protected:
         game::PelladromeNativeBridge::Load();
         game::PelladromeScriptApi::Initialize(4242, T("key"));
         game::AnalyticsEvents::SetSinks(&account_flow_test::IgnoreCommon, &account_flow_test::RecordEvent);
+        // The analytics' common properties read the items and statistics documents: one item, no levels.
+        ListText(std::string(game::names::kConfigFolder) + "/" + game::names::kConfigItems,
+                 std::string("{\"") + game::names::kItemUpgradeA +
+                     "\":{\"currency\":\"coins\",\"levelled\":\"true\",\"levels\":[{\"level_price\":11}]}}");
+        ListText(std::string(game::names::kConfigFolder) + "/" + game::names::StatsConfigName,
+                 R"({"second_numbers":{"levels":[]},"third_numbers":{"levels":[]},"first_numbers":{"levels":[]},)"
+                 R"("named_values":{"by_level":[]}})");
         Reachable(true);
         RemoteFlag(false);
     }
@@ -141,21 +171,27 @@ protected:
         ASSERT_LT(index, recorder->callbacks->Count());
         recorder->callbacks->get_Item(index)->Invoke(code, T(text.c_str()));
     }
+    // A new account's profile, as the backend answers it: every level 0, no entries.
+    static constexpr const char* kEmptyProfile =
+        "{\"level1\":0,\"level2\":0,\"level3\":0,\"level4\":0,\"value5\":0,\"value6\":0,\"value7\":0,"
+        "\"value8\":0,\"entries\":[],\"timed_items\":[]}";
     void ReplyAccount(int32_t index, const std::string& session, const std::string& name, int64_t balance)
     {
         Reply(index, 1,
               "{\"error\":false,\"data\":{\"session\":\"" + session + "\",\"text_a\":\"" + name +
                   "\",\"number_a\":0,\"number_b\":0,\"balance\":" + std::to_string(balance) +
-                  ",\"profile\":null,\"text_c\":null}}");
+                  ",\"profile\":" + kEmptyProfile + ",\"text_c\":null}}");
     }
     void ReplyError(int32_t index, const std::string& message)
     {
         Reply(index, 1, "{\"error\":true,\"data\":{\"messages\":[\"" + message + "\"]}}");
     }
 
+    // The sign-in's fields in the client's order: the empty session first.
     static std::string SignInLine(const std::string& name)
     {
-        return std::string(game::names::kPathSignIn) + " " + game::names::kFieldSignIn1 + "= " +
+        return std::string(game::names::kPathSignIn) + " " + game::names::kFieldSession + "= " +
+               game::names::kFieldSignIn1 + "= " +
                game::names::kFieldSignIn2 + "=" + name + " " + game::names::kFieldSignIn3 + "= " +
                game::names::kFieldSignIn4 + "=" + game::names::NewAccountKind;
     }

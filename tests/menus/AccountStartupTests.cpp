@@ -51,7 +51,6 @@ using account_flow_test::g_sent;
 using game::AccountStartup;
 namespace names = game::names;
 
-// Frames the intro clip plays: its length over the frame delta, and one more for the stop to be seen.
 constexpr float kIntroSeconds = 0.25f;
 
 class AccountStartupTest : public AccountFlowTest
@@ -70,8 +69,14 @@ protected:
         startup->introAnimation = introAnimation;
         return startup;
     }
-    // The frames of the intro and the one after it, when the decision is taken.
-    void RunPastIntro() { RunFrames(static_cast<int32_t>(kIntroSeconds / kDelta) + 3); }
+    // The intro's start, its end and the frame after it, when the decision is taken. This fixture's loop does not
+    // advance legacy clips, so the clip's end is made by stopping it.
+    void RunPastIntro()
+    {
+        RunFrames(2);
+        introAnimation->Stop();
+        RunFrame();
+    }
 
     void StoreAccountId(const char* id) { Prefs()->SetValue(T(names::kPrefAccountId), T(id)); }
     void StorePremium(int64_t value) { Prefs()->SetValue(T(names::kPrefPremiumCurrency), ravlex::BoxValue(value)); }
@@ -91,10 +96,11 @@ TEST_F(AccountStartupTest, TheDecisionWaitsForTheIntroAndIsTakenOnce)
     RemoteFlag(true);
     RunFrame();
     EXPECT_TRUE(introAnimation->get_isPlaying()) << "Start plays the intro";
-    RunFrames(static_cast<int32_t>(kIntroSeconds / kDelta) - 2);
-    EXPECT_FALSE(startup->decided);
+    RunFrames(10);
+    EXPECT_FALSE(startup->decided) << "not while the intro plays";
     EXPECT_TRUE(g_sent.empty());
-    RunFrames(4);
+    introAnimation->Stop();
+    RunFrame();
     EXPECT_TRUE(startup->decided);
     ASSERT_EQ(g_sent.size(), 1u);
     RunFrames(4);
@@ -195,6 +201,8 @@ TEST_F(AccountStartupTest, ACreatedAccountIsKeptThenStoredThenReportedThenTheMen
     AccountScene();
     RunPastIntro();
     ASSERT_EQ(g_sent.size(), 1u);
+    const auto sessions = [] { return std::count(g_events.begin(), g_events.end(), "Session"); };
+    const auto sessionsBefore = sessions();
     ReplyAccount(0, "s-501", "tvxnew", 640);
     game::UserAccountData* account = game::OnlineManager::GetAccount();
     ASSERT_NE(account, nullptr);
@@ -202,7 +210,21 @@ TEST_F(AccountStartupTest, ACreatedAccountIsKeptThenStoredThenReportedThenTheMen
     EXPECT_EQ(Prefs()->GetInt(T(names::kPrefPremiumCurrency)), 640);
     EXPECT_EQ(PrefText(names::kPrefAccountId), "s-501");
     EXPECT_EQ(PrefText(names::PlayerNameKey), "tvxnew");
-    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Session"), 1) << "event 11";
+    EXPECT_EQ(sessions(), sessionsBefore + 1) << "event 11, once";
+    EXPECT_EQ(g_loads, (std::vector<std::string>{names::MenuSceneName}));
+}
+
+TEST_F(AccountStartupTest, AStoredIdOfAMegabyteIsSentWholeAndItsFailureLoadsTheMenu)
+{
+    const std::string id(1 << 20, 'k');
+    StoreAccountId(id.c_str());
+    AccountScene();
+    RunPastIntro();
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].size(), std::string(names::kPathSignInWithId).size() + 1 + std::string(names::kFieldSession).size() +
+                                    1 + id.size() + 1 + std::string(names::kFieldSignIn4).size() + 1 +
+                                    std::string(names::LoginDefaultText).size());
+    Reply(0, 2, "{\"error\":true,\"data\":\"Connection closed\"}");
     EXPECT_EQ(g_loads, (std::vector<std::string>{names::MenuSceneName}));
 }
 

@@ -46,7 +46,8 @@ protected:
     // looks, the submit button and the hint; started by the next frame.
     NameEntryScreen* Scene()
     {
-        TavixEngine::GameObject* inputObject = ScriptObject(names::NameInputObjectName);
+        // Woken once its parts are set, as a scene's input is.
+        TavixEngine::GameObject* inputObject = ScriptObject(names::NameInputObjectName, nullptr, false);
         input = AddScriptOf<sp2dUITextInput>(inputObject);
         input->textLabel = NewText(font, "", {}, "label");
         input->idleObject = ScriptObject("idle");
@@ -56,6 +57,7 @@ protected:
         earlierHandlerCalls = 0;
         input->AddTextChangedHandlers(
             game::sp2dUITextInputHandler::Bind([this](sp2dUITextInput*) { ++earlierHandlerCalls; }));
+        inputObject->SetActive(true);
         TavixEngine::GameObject* camera = ScriptObject(names::UiCameraName);
         screen = AddScriptOf<NameEntryScreen>(camera);
         screen->nameInput = inputObject;
