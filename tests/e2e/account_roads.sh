@@ -50,11 +50,38 @@ play() {
     grep -E "^(AccountStartup|ConnectionRetryScreen|PelladromeBootstrap: the SDK is ready)" <<<"$output" >"$work/$road.log"
 }
 
+# The game's progress document of a home as the store keeps it (its own JSON dialect: texts without quotes,
+# booleans as True and False), printed as it is.
 prefs_of() {
     python3 - "$(app_home "$1")/Library/Preferences/tavix-player.plist" <<'PY'
-import json, plistlib, sys
-prefs = plistlib.load(open(sys.argv[1], "rb"))
-print(json.dumps(json.loads(prefs["prefs.Config"]), sort_keys=True))
+import plistlib, sys
+print(plistlib.load(open(sys.argv[1], "rb"))["prefs.Config"])
+PY
+}
+
+# pref_value FILE KEY: a member's value in a progress document printed by prefs_of, its text as written.
+pref_value() {
+    python3 - "$1" "$2" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+found = re.search(r'"' + re.escape(sys.argv[2]) + r'":("[^"]*"|[^,}]*)', text)
+print(found.group(1).strip('"') if found else "<none>")
+PY
+}
+
+# settings_in HOME URL: the development document's settings in the home's preferences, as the device keeps the
+# game's settings: the sign-in texts the stand-in checks and the publisher's ids, the SDK's domain the stand-in's.
+settings_in() {
+    local prefs
+    prefs="$(app_home "$1")/Library/Preferences/tavix-player.plist"
+    mkdir -p "$(dirname "$prefs")"
+    python3 - "$settings" "$prefs" "${2#http://}" <<'PY' || fail "no settings"
+import json, os, plistlib, sys
+settings = json.load(open(sys.argv[1]))
+prefs = plistlib.load(open(sys.argv[2], "rb")) if os.path.exists(sys.argv[2]) else {}
+prefs.update({k: v for k, v in settings.items() if k.startswith(("services.publisher.", "backend."))})
+prefs["services.publisher.text_a"] = sys.argv[3]
+plistlib.dump(prefs, open(sys.argv[2], "wb"))
 PY
 }
 
@@ -69,19 +96,19 @@ PY
 }
 
 # The random names the account screen draws: the runtime's subtractive generator seeded with the low 32 bits of
-# the local clock's ticks (100 ns since 0001-01-01) when the account scene's controller is made, at the boot
-# loader's load: the second frame, one frame clock after the date.
+# the local clock's ticks (100 ns since 0001-01-01) when the account scene's controller is made, before the first
+# frame has moved the virtual clock: the ticks of the date (the runs' time zone is UTC).
 draws() {
-    python3 - "$1" "$(text_of AccountCodePrefix)" "$(text_of AccountCodeAlphabet)" "$date_text" "$frame_seconds" <<'PY'
+    python3 - "$1" "$(text_of AccountCodePrefix)" "$(text_of AccountCodeAlphabet)" "$date_text" <<'PY'
 import datetime, sys
-count, prefix, alphabet, date, frame = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5])
+count, prefix, alphabet, date = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 MAX = 2**31 - 1
 def wrap(v):
     v &= 0xFFFFFFFF
     return v - 2**32 if v >= 2**31 else v
 start = datetime.datetime.strptime(date, "%Y-%m-%dT%H:%M:%SZ")
 epoch = (start - datetime.datetime(1, 1, 1)).days * 86400 + start.hour * 3600 + start.minute * 60 + start.second
-ticks = epoch * 10**7 + round(frame * 10**7)
+ticks = epoch * 10**7
 seed = wrap(ticks)
 seeds = [0] * 56
 mj = 161803398 - (MAX if seed == -2**31 else abs(seed))
@@ -131,6 +158,7 @@ road_twice() {
         printf '%s\n' "$faults" >"$work/$road-$n/faults.txt"
         start_backend "$work/$road-$n" --seed "$work/$road-$n/seed.json" --settings "$settings" \
             --clock "$date_text" --faults "$work/$road-$n/faults.txt"
+        settings_in "$work/$road-$n/home" "$BACKEND_URL"
         play "$road-$n" "$work/$road-$n/home" "$frames" --backend "$BACKEND_URL" "$@"
         stop_backend
         requests_of "$BACKEND_LOG" >"$work/$road-$n.requests"
@@ -174,15 +202,13 @@ expected_log="$work/taken.expected"
     echo "$(text_of AccountCreatedLog)"
 } >"$expected_log"
 diff "$expected_log" "$work/taken-1.log" || fail "the taken-names road's log is not the drawn names' in order"
-sign_ins="$(grep -c "^POST /api/account/sign_in sign_in_1,sign_in_2,sign_in_3,sign_in_4 " "$work/taken-1.requests")"
+sign_ins="$(grep -c "^POST /api/account/sign_in session,sign_in_1,sign_in_2,sign_in_3,sign_in_4 " "$work/taken-1.requests")"
 [ "$sign_ins" -eq 3 ] || fail "$sign_ins sign-ins, not 3: $(cat "$work/taken-1.requests")"
-python3 - "$work/taken-1.prefs" "${drawn[2]}" "$seed" <<'PY' || fail "the preference file does not hold the created account"
-import json, sys
-prefs, name, seed = json.loads(open(sys.argv[1]).read()), sys.argv[2], json.load(open(sys.argv[3]))
-assert prefs["player_name"] == name, (prefs.get("player_name"), name)
-assert prefs["gems"] == seed["starting_balance"], (prefs.get("gems"), seed["starting_balance"])
-assert isinstance(prefs["account_id"], str) and prefs["account_id"] not in ("", "unset"), prefs.get("account_id")
-PY
+starting_balance="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["starting_balance"])' "$seed")"
+[ "$(pref_value "$work/taken-1.prefs" player_name)" = "${drawn[2]}" ] || fail "the kept name is not ${drawn[2]}"
+[ "$(pref_value "$work/taken-1.prefs" gems)" = "$starting_balance" ] || fail "the kept balance is not $starting_balance"
+account_id="$(pref_value "$work/taken-1.prefs" account_id)"
+[[ "$account_id" =~ ^[0-9a-f]{16,}$ ]] || fail "the kept account id is no session text: $account_id"
 expect_menu_shot "$work/taken.png"
 
 # 2. A fresh home, the remote flag off: the name entry scene. "ab" shows the hint and no submit button; "abc" the
@@ -203,12 +229,8 @@ road_twice typed "/api/account/sign_in first 1 error $taken" off 130 --touch-scr
     --screenshot-at "48:$work/typed-short.png" --screenshot-at "54:$work/typed-long.png" \
     --screenshot-at "76:$work/typed-taken.png" --screenshot "$work/typed.png"
 grep -qx "$(text_of AutoAccountFlagLogPrefix)False" "$work/typed-1.log" || fail "the flag was not off"
-[ "$(grep -c "^POST /api/account/sign_in " "$work/typed-1.requests")" -eq 2 ] || fail "not two sign-ins: $(cat "$work/typed-1.requests")"
-python3 - "$work/typed-1.prefs" <<'PY' || fail "the typed name is not kept"
-import json, sys
-prefs = json.loads(open(sys.argv[1]).read())
-assert prefs["player_name"] == "abcd", prefs.get("player_name")
-PY
+[ "$(grep -c "^POST /api/account/sign_in session," "$work/typed-1.requests")" -eq 2 ] || fail "not two sign-ins: $(cat "$work/typed-1.requests")"
+[ "$(pref_value "$work/typed-1.prefs" player_name)" = "abcd" ] || fail "the typed name is not kept"
 E2E_DIR="$(dirname "$0")" python3 - "$work" "$source_dir/content/art/account.json" "$source_dir/content/art/widgets.json" \
     "$source_dir/content/scenes/NameEntry.json" <<'PY' || fail "the name entry screens are not as described"
 import json, os, sys
@@ -241,36 +263,34 @@ expect_menu_shot "$work/typed.png"
 # 3. The home of road 1 with a local premium of 30 against the stand-in's 500 (the seed's starting balance): the
 #    sign-in with the stored id, the balance change with the larger, and the stand-in's answer kept.
 home="$work/taken-1/home"
-prefs="$(cat "$work/taken-1.prefs")"
-write_preference_file "$home" "$(python3 -c 'import json, sys; p = json.loads(sys.argv[1]); p["gems"] = 30; print(json.dumps({"prefs.Config": json.dumps(p)}))' "$prefs")"
+write_preference_file "$home" "$(python3 -c 'import json, re, sys
+print(json.dumps({"prefs.Config": re.sub(r"\"gems\":[0-9]+", "\"gems\":30", open(sys.argv[1]).read().strip())}))' "$work/taken-1.prefs")"
 mkdir -p "$work/stored"
 : >"$work/stored/faults.txt"
 cp "$work/taken-1/backend.sqlite" "$work/stored/backend.sqlite"
 start_backend "$work/stored" --seed "$work/taken-1/seed.json" --settings "$settings" --clock "$date_text" \
     --faults "$work/stored/faults.txt"
+settings_in "$home" "$BACKEND_URL"
 play stored "$home" 80 --backend "$BACKEND_URL" --screenshot "$work/stored.png"
 stop_backend
 requests_of "$BACKEND_LOG" | grep "/api/" >"$work/stored.requests"
-expected_balance="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["starting_balance"])' "$seed")"
+expected_balance="$starting_balance"
 printf '%s\n' "POST /api/account/sign_in_with_id session,sign_in_4 - 200" "POST /api/balance/change session,amount - 200" \
     | diff - <(grep -E "sign_in_with_id|balance/change" "$work/stored.requests") ||
     fail "the stored account did not sign in and change the balance"
-python3 - "$(app_home "$home")/Library/Preferences/tavix-player.plist" "$expected_balance" <<'PY' || fail "the merged balance is not kept"
-import json, plistlib, sys
-prefs = json.loads(plistlib.load(open(sys.argv[1], "rb"))["prefs.Config"])
-assert prefs["gems"] == int(sys.argv[2]), (prefs["gems"], sys.argv[2])
-PY
+prefs_of "$home" >"$work/stored.prefs"
+[ "$(pref_value "$work/stored.prefs" gems)" = "$expected_balance" ] || fail "the merged balance is not kept"
 grep "balance/change" "$BACKEND_LOG" | grep -q "\"$expected_balance\"" || fail "the balance change did not send $expected_balance"
 expect_menu_shot "$work/stored.png"
 
-# 4. The same home with nothing listening: the probe fails, the menu without a request within the intro's frames
-#    and one more.
+# 4. The same home with nothing listening: the probe fails, and the menu is on screen a few frames after the intro
+#    (its clip's frames, the frame that sees it stopped, the decision's and the load's), with no request.
 port="$(free_udp_port)"
 intro_frames="$(python3 -c 'import json, sys, math
 scene = {o["id"]: o for o in json.load(open(sys.argv[1]))["objects"]}
 keys = scene["introClip"]["fields"]["m_ScaleCurves"][0]["curve"]["m_Curve"]
 print(math.ceil(keys[-1]["time"] / float(sys.argv[2])))' "$source_dir/content/scenes/Account.json" "$frame_seconds")"
-play offline "$home" $((intro_frames + 4)) --backend "http://127.0.0.1:$port" --screenshot "$work/offline.png"
+play offline "$home" $((intro_frames + 6)) --backend "http://127.0.0.1:$port" --screenshot "$work/offline.png"
 grep -q "^AccountStartup" "$work/offline.log" && fail "the offline road logged an account step: $(cat "$work/offline.log")"
 expect_menu_shot "$work/offline.png"
 
