@@ -2,10 +2,10 @@
 # The game's start-up roads in tavix-player on the game's build/Data against tavix-backend, each ending in the menu
 # scene: a fresh home with the remote flag on whose first two random names are taken (the names are the runtime
 # generator's draws from the local clock's ticks, computed here); the flag off and two names typed on the name
-# entry screen, the first taken; a stored account that signs in and merges the
-# premium balance; the same home with nothing listening (the menu at once, no request); a creation answered with
-# status 500, whose overlay's retry sends the next name. Every road runs twice and gives the same log lines, request
-# log and preference file.
+# entry screen, the first taken; a stored account that signs in and merges the premium balance; the same home with
+# nothing listening (the menu without a request); a creation answered with status 500, whose overlay's retry sends
+# the next name. The roads with a server run twice and give the same log lines, request log and progress document.
+# Then bad input: a cut and a closed answer to the sign-in take the failure path.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -262,37 +262,55 @@ expect_menu_shot "$work/typed.png"
 
 # 3. The home of road 1 with a local premium of 30 against the stand-in's 500 (the seed's starting balance): the
 #    sign-in with the stored id, the balance change with the larger, and the stand-in's answer kept.
-home="$work/taken-1/home"
-write_preference_file "$home" "$(python3 -c 'import json, re, sys
+#    Each run starts from a copy of the road's home and of the stand-in's database.
+write_preference_file "$work/taken-1/home" "$(python3 -c 'import json, re, sys
 print(json.dumps({"prefs.Config": re.sub(r"\"gems\":[0-9]+", "\"gems\":30", open(sys.argv[1]).read().strip())}))' "$work/taken-1.prefs")"
-mkdir -p "$work/stored"
-: >"$work/stored/faults.txt"
-cp "$work/taken-1/backend.sqlite" "$work/stored/backend.sqlite"
-start_backend "$work/stored" --seed "$work/taken-1/seed.json" --settings "$settings" --clock "$date_text" \
-    --faults "$work/stored/faults.txt"
-settings_in "$home" "$BACKEND_URL"
-play stored "$home" 80 --backend "$BACKEND_URL" --screenshot "$work/stored.png"
-stop_backend
-requests_of "$BACKEND_LOG" | grep "/api/" >"$work/stored.requests"
+cp -R "$work/taken-1/home" "$work/stored-home"
 expected_balance="$starting_balance"
+for n in 1 2; do
+    mkdir -p "$work/stored-$n"
+    : >"$work/stored-$n/faults.txt"
+    cp "$work/taken-1/backend.sqlite" "$work/stored-$n/backend.sqlite"
+    rm -rf "$work/stored-$n/home"
+    cp -R "$work/stored-home" "$work/stored-$n/home"
+    start_backend "$work/stored-$n" --seed "$work/taken-1/seed.json" --settings "$settings" --clock "$date_text" \
+        --faults "$work/stored-$n/faults.txt"
+    settings_in "$work/stored-$n/home" "$BACKEND_URL"
+    play "stored-$n" "$work/stored-$n/home" 80 --backend "$BACKEND_URL" --screenshot "$work/stored-$n.png"
+    stop_backend
+    requests_of "$BACKEND_LOG" | grep "/api/" >"$work/stored-$n.requests"
+    prefs_of "$work/stored-$n/home" >"$work/stored-$n.prefs"
+    grep "balance/change" "$BACKEND_LOG" | grep -q "\"$expected_balance\"" ||
+        fail "the balance change did not send $expected_balance"
+done
+for kind in log requests prefs; do
+    cmp -s "$work/stored-1.$kind" "$work/stored-2.$kind" || fail "the stored road's two runs differ in their $kind"
+done
 printf '%s\n' "POST /api/account/sign_in_with_id session,sign_in_4 - 200" "POST /api/balance/change session,amount - 200" \
-    | diff - <(grep -E "sign_in_with_id|balance/change" "$work/stored.requests") ||
+    | diff - <(grep -E "sign_in_with_id|balance/change" "$work/stored-1.requests") ||
     fail "the stored account did not sign in and change the balance"
-prefs_of "$home" >"$work/stored.prefs"
-[ "$(pref_value "$work/stored.prefs" gems)" = "$expected_balance" ] || fail "the merged balance is not kept"
-grep "balance/change" "$BACKEND_LOG" | grep -q "\"$expected_balance\"" || fail "the balance change did not send $expected_balance"
-expect_menu_shot "$work/stored.png"
+[ "$(pref_value "$work/stored-1.prefs" gems)" = "$expected_balance" ] || fail "the merged balance is not kept"
+expect_menu_shot "$work/stored-1.png"
 
 # 4. The same home with nothing listening: the probe fails, and the menu is on screen a few frames after the intro
-#    (its clip's frames, the frame that sees it stopped, the decision's and the load's), with no request.
+#    (its clip's frames, the frame that sees it stopped, the decision's and the load's), with no request; twice,
+#    each from a copy of the home.
 port="$(free_udp_port)"
 intro_frames="$(python3 -c 'import json, sys, math
 scene = {o["id"]: o for o in json.load(open(sys.argv[1]))["objects"]}
 keys = scene["introClip"]["fields"]["m_ScaleCurves"][0]["curve"]["m_Curve"]
 print(math.ceil(keys[-1]["time"] / float(sys.argv[2])))' "$source_dir/content/scenes/Account.json" "$frame_seconds")"
-play offline "$home" $((intro_frames + 6)) --backend "http://127.0.0.1:$port" --screenshot "$work/offline.png"
-grep -q "^AccountStartup" "$work/offline.log" && fail "the offline road logged an account step: $(cat "$work/offline.log")"
-expect_menu_shot "$work/offline.png"
+for n in 1 2; do
+    rm -rf "$work/offline-$n"
+    mkdir -p "$work/offline-$n"
+    cp -R "$work/stored-home" "$work/offline-$n/home"
+    play "offline-$n" "$work/offline-$n/home" $((intro_frames + 6)) --backend "http://127.0.0.1:$port" \
+        --screenshot "$work/offline-$n.png"
+    grep -q "^AccountStartup" "$work/offline-$n.log" && fail "the offline road logged an account step"
+    prefs_of "$work/offline-$n/home" >"$work/offline-$n.prefs"
+done
+cmp -s "$work/offline-1.prefs" "$work/offline-2.prefs" || fail "the offline road's two runs differ in their progress"
+expect_menu_shot "$work/offline-1.png"
 
 # 5. A creation answered with status 500: the overlay over the account scene; a tap on retry sends the next name
 #    and the overlay is gone.
@@ -319,5 +337,20 @@ check.expect("the retry button", shot.at_world(480 - 80, 320 - 60), hex8(art["re
 sys.exit(check.report())
 PY
 expect_menu_shot "$work/failed.png"
+
+# Bad input: a sign-in answered with half a reply or a closed connection is a failure like any other: the overlay
+# over the account scene, logged, and the player goes on to its last frame.
+for fault in cut close; do
+    mkdir -p "$work/$fault"
+    seed_with_flag "$work/$fault/seed.json" on
+    printf '%s\n' "/api/account/sign_in first 1 $fault" >"$work/$fault/faults.txt"
+    start_backend "$work/$fault" --seed "$work/$fault/seed.json" --settings "$settings" --clock "$date_text" \
+        --faults "$work/$fault/faults.txt"
+    settings_in "$work/$fault/home" "$BACKEND_URL"
+    play "$fault" "$work/$fault/home" 60 --backend "$BACKEND_URL"
+    stop_backend
+    grep -qx "$(text_of AccountFailedLog)" "$work/$fault.log" || fail "the $fault fault is not the failure path"
+    grep -q "^tavix-player: 60 frames ran" "$work/$fault.full.log" || fail "the $fault run did not reach its last frame"
+done
 
 echo "PASS"

@@ -9,6 +9,7 @@
 
 #include "game/sdk/tests/SdkFacadeFixture.h"
 
+#include "game/menus/ConnectionRetryScreen.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/sdk/PelladromeScriptApi.h"
@@ -20,6 +21,7 @@
 
 #include "platform_ios/tests/gamecenter/SocialPlatformReset.h"
 #include "scripting/ApplicationScriptHooks.h"
+#include "tests/support/LogCapture.h"
 #include "scripting/script/GameCenterBindings.h"
 
 #include "kits/ravlex/InternalCall.h"
@@ -194,6 +196,24 @@ protected:
                game::names::kFieldSignIn1 + "= " +
                game::names::kFieldSignIn2 + "=" + name + " " + game::names::kFieldSignIn3 + "= " +
                game::names::kFieldSignIn4 + "=" + game::names::NewAccountKind;
+    }
+
+    // The connection-error overlay as the scene loader adopts it (under its name in the holder) over the level, and
+    // its retry pressed: whether the overlay is gone after the delayed destroys and the retry logged the line.
+    struct RetryOutcome {
+        bool overlayGone = false;
+        bool logged = false;
+    };
+    RetryOutcome RetryOverOverlay(const char* level, const char* expectedLog)
+    {
+        account_flow_test::g_loadedLevel = level;
+        TavixEngine::GameObject* overlay = ScriptObject(game::names::ConnectionErrorSceneName,
+                                                        game::GameServices::Instance()->GetSceneLoader()->holder);
+        auto* retry = AddScriptOf<game::ConnectionRetryScreen>(ScriptObject("Retry", overlay));
+        LogCapture log;
+        retry->Retry();
+        RunDelayedDestroys();
+        return {!TavixEngine::Alive(overlay), log.Contains(expectedLog)};
     }
 
     game::PrefsStore* Prefs() { return game::GameServices::Instance()->GetOrCreateManager<game::PrefsStore>(); }

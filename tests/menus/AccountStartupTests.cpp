@@ -316,15 +316,9 @@ TEST_F(AccountStartupTest, AFailedCreationOpensTheOverlayStoresNothingAndTheRetr
         EXPECT_EQ(PrefText(names::kPrefAccountId), "<none>");
         EXPECT_EQ(startup->attemptsLeft, 5) << "a failure costs no attempt";
 
-        account_flow_test::g_loadedLevel = names::AccountSceneName;
-        TavixEngine::GameObject* overlay =
-            ScriptObject(names::ConnectionErrorSceneName, game::GameServices::Instance()->GetSceneLoader()->holder);
-        auto* retry = AddScriptOf<game::ConnectionRetryScreen>(ScriptObject("Retry", overlay));
-        LogCapture log;
-        retry->Retry();
-        RunDelayedDestroys();
-        EXPECT_FALSE(TavixEngine::Alive(overlay)) << "the overlay unloaded";
-        EXPECT_TRUE(log.Contains(names::AccountSceneLog));
+        const RetryOutcome retried = RetryOverOverlay(names::AccountSceneName, names::AccountSceneLog);
+        EXPECT_TRUE(retried.overlayGone) << "the overlay unloaded";
+        EXPECT_TRUE(retried.logged);
         ASSERT_EQ(g_sent.size(), 2u);
         EXPECT_EQ(g_sent[1], SignInLine(DrawnNames(2)[1])) << "the next name";
         TavixEngine::Object::DestroyImmediate(static_cast<TavixEngine::GameObject*>(startup->GetGameObject()), false);

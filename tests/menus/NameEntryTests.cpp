@@ -207,15 +207,9 @@ TEST_F(NameEntryTest, AnyOtherFailureOpensTheOverlayWhoseRetrySubmitsAgain)
         screen->Submit();
         Reply(index++, c.code, c.text);
         EXPECT_EQ(g_loads, (std::vector<std::string>{std::string(names::ConnectionErrorSceneName) + " (additive)"}));
-        account_flow_test::g_loadedLevel = names::NameEntrySceneName;
-        TavixEngine::GameObject* overlay =
-            ScriptObject(names::ConnectionErrorSceneName, game::GameServices::Instance()->GetSceneLoader()->holder);
-        auto* retry = AddScriptOf<game::ConnectionRetryScreen>(ScriptObject("Retry", overlay));
-        LogCapture log;
-        retry->Retry();
-        RunDelayedDestroys();
-        EXPECT_FALSE(TavixEngine::Alive(overlay));
-        EXPECT_TRUE(log.Contains(names::OtherSceneLog));
+        const RetryOutcome retried = RetryOverOverlay(names::NameEntrySceneName, names::OtherSceneLog);
+        EXPECT_TRUE(retried.overlayGone);
+        EXPECT_TRUE(retried.logged);
         ASSERT_EQ(g_sent.size(), static_cast<size_t>(index + 1));
         EXPECT_EQ(g_sent.back(), SignInLine("Ada"));
         Reply(index++, 1, "{\"error\":true,\"data\":{\"messages\":[\"" + std::string(names::NameTakenError) + "\"]}}");
@@ -263,10 +257,7 @@ TEST_F(NameEntryGuiTest, TheFieldIsStretchedFromTheLayoutAndTheRetrySubmitsThrou
     screen->Submit();
     ASSERT_EQ(g_sent.size(), 1u);
     Reply(0, 1, "garbage");
-    account_flow_test::g_loadedLevel = names::NameEntrySceneName;
-    TavixEngine::GameObject* overlay =
-        ScriptObject(names::ConnectionErrorSceneName, game::GameServices::Instance()->GetSceneLoader()->holder);
-    AddScriptOf<game::ConnectionRetryScreen>(overlay)->Retry();
+    EXPECT_TRUE(RetryOverOverlay(names::NameEntrySceneName, names::OtherSceneLog).logged);
     EXPECT_EQ(g_sent, (std::vector<std::string>{SignInLine("Ada"), SignInLine("Ada")}));
 }
 
