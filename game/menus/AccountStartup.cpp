@@ -56,10 +56,10 @@ void LoadMenuAfterUpdateCheck()
     account_creation::LoadScene(names::MenuSceneName);
 }
 
-AccountStartup* Live(ravlex::Object* target)
+// A reply may arrive after the scene was left: the screen is looked at only while it is alive.
+bool Live(ravlex::Object* target)
 {
-    auto* self = static_cast<AccountStartup*>(target);
-    return TavixEngine::Alive(self) ? self : nullptr;
+    return TavixEngine::Alive(static_cast<AccountStartup*>(target));
 }
 
 } // namespace
@@ -72,7 +72,7 @@ AccountStartup::AccountStartup()
 
 void AccountStartup::Start()
 {
-    if (introAnimation != nullptr)
+    if (TavixEngine::Alive(introAnimation))
         introAnimation->Play();
     GameServices* services = GameServices::Instance();
     services->GetOrCreateManager<OnlineManager>();
@@ -141,8 +141,8 @@ void AccountStartup::CreateRandomAccount()
 
 void AccountStartup::OnAccountCreated(ravlex::Object* target, int32_t status, BackendReply* reply)
 {
-    if (AccountStartup* self = Live(target))
-        self->HandleAccountCreated(status, reply);
+    if (Live(target))
+        static_cast<AccountStartup*>(target)->HandleAccountCreated(status, reply);
 }
 
 void AccountStartup::HandleAccountCreated(int32_t status, BackendReply* reply)
@@ -168,8 +168,8 @@ void AccountStartup::HandleAccountCreated(int32_t status, BackendReply* reply)
 
 void AccountStartup::OnLoggedIn(ravlex::Object* target, int32_t status, BackendReply* reply)
 {
-    if (AccountStartup* self = Live(target))
-        self->HandleLoggedIn(status, reply);
+    if (Live(target))
+        static_cast<AccountStartup*>(target)->HandleLoggedIn(status, reply);
 }
 
 void AccountStartup::HandleLoggedIn(int32_t status, BackendReply* reply)
@@ -211,7 +211,7 @@ void AccountStartup::HandleLoggedIn(int32_t status, BackendReply* reply)
 
 void AccountStartup::OnPremiumSynced(ravlex::Object* target, int32_t status, BackendReply* reply)
 {
-    if (Live(target) == nullptr)
+    if (!Live(target))
         return;
     bool stored = false;
     if (status == 1 && reply != nullptr)

@@ -38,7 +38,8 @@ void ConnectionRetryScreen::Retry()
         return;
     }
     TavixEngine::Debug::LogInfo(ravlex::StringNew(names::OtherSceneLog));
-    if (NameEntryScreen* screen = ScreenOn<NameEntryScreen>(names::UiCameraName))
+    NameEntryScreen* screen = ScreenOn<NameEntryScreen>(names::UiCameraName);
+    if (TavixEngine::Alive(screen))
     {
         screen->Submit();
         return;
