@@ -4,13 +4,14 @@
 # generator's draws from the local clock's ticks, computed here); the flag off and two names typed on the name
 # entry screen, the first taken; a stored account that signs in and merges the premium balance; the same home with
 # nothing listening (the menu without a request); a creation answered with status 500, whose overlay's retry sends
-# the next name. The roads with a server run twice and give the same log lines, request log and progress document.
-# Then bad input: a cut and a closed answer to the sign-in take the failure path.
+# the next name; the GUI variant of the name entry built in its place. The roads one to five run twice and give the
+# same log lines, request log and progress document. Then bad input: a cut and a closed answer to the sign-in take the failure path.
 set -uo pipefail
 player="$1"
 data="$2"
 export TAVIX_BACKEND="$3"
 source_dir="$4"
+tool="$5"
 source "$(dirname "$0")/lib.sh"
 bundle="$(make_bundle "$player" "$data")"
 work="$(mktemp -d)"
@@ -337,6 +338,68 @@ check.expect("the retry button", shot.at_world(480 - 80, 320 - 60), hex8(art["re
 sys.exit(check.report())
 PY
 expect_menu_shot "$work/failed.png"
+
+# 6. The GUI variant of the name entry (tests/fixtures/name_entry_gui), built in place of the name entry scene: its
+#    field is drawn at (50, 80) of size 200 x 20 in a 480 x 320 layout stretched to the 960 x 640 pixels, so at
+#    (100, 160)-(500, 200); a tap focuses it, fourteen characters are typed and the name kept has the field's
+#    twelve.
+gui_bundle="$work/gui-bundle"
+cp -R "$bundle" "$gui_bundle"
+mkdir -p "$work/gui-stage"
+cp "$source_dir/tests/fixtures/name_entry_gui/NameEntry.json" "$work/gui-stage/"
+cp -R "$(dirname "$data")/content/stage/art" "$work/gui-stage/art"
+name_entry_level="$(python3 -c 'import json, sys
+main = json.load(open(sys.argv[1]))
+levels = [o for o in main["objects"] if o["class"] == "BuildSettings"][0]["fields"]["levels"]
+print("level%d" % ([l.rsplit("/", 1)[-1] for l in levels].index("NameEntry.scene") - 1))' "$(dirname "$data")/content/stage/mainData.json")"
+build_level "$tool" "$work/gui-stage/NameEntry.json" "$gui_bundle/Data/$name_entry_level" ||
+    fail "tavix-data could not build the GUI name entry"
+# On the device the GUI's field types on the on-screen keyboard its tap opens.
+printf '%s\n' "f40 began 0 150 90" "f41 ended 0 150 90" "f44 type ab" "f50 type cdefghijklmn" "f52 return" \
+    "f64 began 0 240 210" "f66 ended 0 240 210" >"$work/gui-touches.txt"
+mkdir -p "$work/gui"
+seed_with_flag "$work/gui/seed.json" off
+: >"$work/gui/faults.txt"
+start_backend "$work/gui" --seed "$work/gui/seed.json" --settings "$settings" --clock "$date_text" \
+    --faults "$work/gui/faults.txt"
+settings_in "$work/gui/home" "$BACKEND_URL"
+saved_bundle="$bundle"
+bundle="$gui_bundle"
+play gui "$work/gui/home" 110 --backend "$BACKEND_URL" --touch-script "$work/gui-touches.txt" \
+    --screenshot-at "46:$work/gui-short.png" --screenshot "$work/gui.png"
+bundle="$saved_bundle"
+stop_backend
+prefs_of "$work/gui/home" >"$work/gui.prefs"
+[ "$(pref_value "$work/gui.prefs" player_name)" = "abcdefghijkl" ] ||
+    fail "the GUI field did not keep twelve characters: $(pref_value "$work/gui.prefs" player_name); the log:
+$(grep -E "^AccountStartup|Exception|rror|refused" "$work/gui.full.log" | head -20)
+$(requests_of "$BACKEND_LOG")"
+E2E_DIR="$(dirname "$0")" python3 - "$work/gui-short.png" "$source_dir/tests/fixtures/name_entry_gui/NameEntry.json" \
+    "$source_dir/content/art/account.json" <<'PY' || fail "the GUI name entry is not as described"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from scene_colours import Expectations, Screenshot, rgb, to8
+scene = {o["id"]: o for o in json.load(open(sys.argv[2]))["objects"]}
+art = {i["name"]: i for i in json.load(open(sys.argv[3]))["images"]}
+camera, position = scene["cameraC"]["fields"], scene["cameraT"]["fields"]["m_LocalPosition"]
+shot = Screenshot(sys.argv[1], camera, position)
+clear = to8(rgb(camera["m_BackGroundColor"]))
+hex8 = lambda c: tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
+check = Expectations()
+# The field's rectangle in pixels: the layout's (50, 80, 200, 20) times 960 / 480 and 640 / 320.
+left, top, right, bottom = 50 * 2, 80 * 2, (50 + 200) * 2, (80 + 20) * 2
+outside = [(left - 6, (top + bottom) / 2), (right + 6, (top + bottom) / 2), ((left + right) / 2, top - 6), ((left + right) / 2, bottom + 6)]
+for x, y in outside:
+    check.expect(f"the camera's colour beside the field at {x}, {y}", shot.at_pixel(x, y), clear, 2)
+# Inside, the skin's field: anything but the camera's colour.
+inside = shot.at_pixel(left + 4, (top + bottom) / 2)
+if max(abs(a - b) for a, b in zip(inside, clear)) <= 8:
+    sys.exit(f"no field drawn at {left + 4}, {(top + bottom) / 2}: {inside}")
+hint = scene["hintT"]["fields"]["m_LocalPosition"]
+check.expect("two letters: the hint", shot.at_world(hint["x"] - 150, hint["y"]), hex8(art["name_hint"]["background"]), 3)
+sys.exit(check.report())
+PY
+expect_menu_shot "$work/gui.png"
 
 # Bad input: a sign-in answered with half a reply or a closed connection is a failure like any other: the overlay
 # over the account scene, logged, and the player goes on to its last frame.
