@@ -147,7 +147,9 @@ TEST_F(PelkButtonTest, OpeningAndClosingInEachState)
     EXPECT_TRUE(Events().empty());
 
     // Closed: the tap opens without a target, over the root controller, the button hidden.
+    ClearLog();
     Tap(*button);
+    EXPECT_EQ(CountLines("PelkButton - openWebView: (null)"), 1u);
     const std::shared_ptr<pelk::PelkWebViewController> controller = button->webViewController();
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->target(), std::nullopt);
@@ -192,9 +194,12 @@ TEST_F(PelkButtonTest, OpeningAndClosingInEachState)
     // Closed again: the wrapper's open passes the game's text, an empty one when it gave none.
     for (const char* target : {"profile", static_cast<const char*>(nullptr)})
     {
+        ClearLog();
         pelk::TavixWrapper::OpenPelladrome(target);
         ASSERT_NE(button->webViewController(), nullptr);
-        EXPECT_EQ(button->webViewController()->target(), std::optional<std::string>(target ? target : ""));
+        const std::string text = target ? target : "";
+        EXPECT_EQ(CountLines("PelkButton - Received openWebView with target: " + text), 1u);
+        EXPECT_EQ(CountLines("PelkButton - openWebView: " + text), 1u);
         pelk::TavixWrapper::ClosePelladrome();
         RunFor(1.0);
         EXPECT_EQ(button->webViewController(), nullptr);

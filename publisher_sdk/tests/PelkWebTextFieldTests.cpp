@@ -296,7 +296,7 @@ TEST_F(PelkWebTextFieldTest, ANonPanelPageHidesTheFieldAndDisablesTheMenuAndDeta
     const auto view = controller->delegate()->webView();
     // A page the delegate fetches itself that is not the panel.
     ioskit::URLRequest request;
-    request.url = "https://elsewhere.invalid/page";
+    request.url = "http://127.0.0.1:9/elsewhere";  // refused at once
     controller->delegate()->ShouldStartLoadWithRequest(*view, request, ioskit::WebViewNavigationType::LinkClicked);
     EXPECT_TRUE(controller->nativeTextField()->IsHidden());
     EXPECT_TRUE(controller->nativeSendButton()->IsHidden());

@@ -177,7 +177,7 @@ TEST_F(PelkWebViewControllerTest, TheOrientationOverrideTable)
     {
         SCOPED_TRACE(c.setting ? c.setting : "none");
         pelk::PelladromeAPI::resetForTesting();
-        Json settings = Json::object();
+        Json settings = SdkSettings();
         if (c.setting)
             settings["panel_orientation_override"] = c.setting;
         pelk::PelladromeAPI::initialize(1, "k", settings);
@@ -204,10 +204,10 @@ TEST_F(PelkWebViewControllerTest, AHiddenFieldMakesEveryKeyboardChangeResetTheCo
     const auto view = controller->delegate()->webView();
     const size_t from = view->Transcript().size();
     const ioskit::Rect docked = ioskit::MakeRect(0, kHeight - 100, kWidth, 100);
-    controller->contentView()->SetFrame(ioskit::MakeRect(4, kToolbar, kWidth - 8, 50));
-    for (const char* name : {ioskit::kKeyboardWillShowNotification, ioskit::kKeyboardWillChangeFrameNotification,
-                             ioskit::kKeyboardDidChangeFrameNotification})
+    PostKeyboard(ioskit::kKeyboardWillShowNotification, docked);
+    for (const char* name : {ioskit::kKeyboardWillChangeFrameNotification, ioskit::kKeyboardDidChangeFrameNotification})
     {
+        controller->contentView()->SetFrame(ioskit::MakeRect(4, kToolbar, kWidth - 8, 50));
         PostKeyboard(name, docked);
         EXPECT_EQ(controller->contentView()->Frame(), ioskit::MakeRect(4, kToolbar, kWidth - 8, kHeight - kToolbar));
     }

@@ -39,6 +39,7 @@ protected:
         Configure(systemVersion, ioskit::DeviceIdiom::Phone);
         MakeWindow(true);
         PelkTavixSettings record{};
+        record.domain = "127.0.0.1:9";  // refuses at once
         record.debug = 1;
         record.scaleButtonPosition = scale ? 1 : 0;
         record.pauseWhilePortalOpen = 0;

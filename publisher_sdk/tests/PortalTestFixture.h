@@ -82,6 +82,10 @@ protected:
 
     void TearDown() override
     {
+        // An open portal is closed, and the panel's loads finish (the host refuses them), before the SDK's parts go.
+        if (pelk::PelkMobile::shared().isWindowOpenIfMade())
+            pelk::PelkMobile::shared().closePelladromeWindow();
+        RunFor(1.0);
         ioskit::SystemKeyboard::Main().Reset();
         pelk::PelladromeAPI::resetForTesting();
         pelk::PelkMobile::resetForTesting();
@@ -118,7 +122,7 @@ protected:
     // The SDK started (so its events go out), its events recorded as they arrive on the main thread.
     void StartSdk()
     {
-        pelk::PelladromeAPI::initialize(4242, "key", pelk::PelkUtils::Json::object());
+        pelk::PelladromeAPI::initialize(4242, "key", SdkSettings());
         pelk::PelladromeAPI::instance()->setApiEventListener([this](const std::string& event) {
             std::lock_guard<std::mutex> lock(eventsMutex);
             events.push_back(event);
@@ -126,6 +130,12 @@ protected:
         RunFor(1.0);
         std::lock_guard<std::mutex> lock(eventsMutex);
         events.clear();
+    }
+
+    // The portal's host refuses at once: no test waits on a name lookup or a host that does not answer.
+    static pelk::PelkUtils::Json SdkSettings()
+    {
+        return pelk::PelkUtils::Json{{"domain", "127.0.0.1:9"}};
     }
 
     std::vector<std::string> Events()
