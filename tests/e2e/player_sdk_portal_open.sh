@@ -9,8 +9,8 @@
 #           the keyboard's "resize" and "keyboard-size", and the submit.
 #   close:  a tap on the toolbar's close button at 27.5 s: "panel-closed", the sleep move, the closed event at the
 #           probe and its updates going on.
-#   button: the native button on at (100, 100): its image before the opening, gone while the portal is open, back
-#           after the close.
+#   hidden, button: the native button on at (100, 100), shown once the SDK is ready: gone while the portal is open,
+#           its image before the opening and back after the close.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -161,9 +161,10 @@ updates = [int(m.group(1)) for m in (re.match(r"SDK facade: update (\d+)$", l) f
 assert max(updates) > at + 20, (at, updates[-3:])
 PY
 
+run hidden "$button_bundle" "$work/open-touches.txt" 28
 run button "$button_bundle" "$work/close-touches.txt" 30 --screenshot-at 440:"$work/before.png"
 grep -qxF "SDK facade: native button texture 32 32" "$work/button.probe" || fail "the button's texture is not its image's size"
-PYTHONPATH="$(dirname "$0")" python3 - "$work/before.png" "$work/button.png" <<'PY' || fail "the native button is not where it should be"
+PYTHONPATH="$(dirname "$0")" python3 - "$work/before.png" "$work/button.png" "$work/hidden.png" <<'PY' || fail "the native button is not where it should be"
 import sys
 import png_rows
 def read_png(path):
@@ -172,7 +173,10 @@ def read_png(path):
 # (100, 100) in reference units of 768 x 1024 on 480 x 320: (62, 31); pelk32 is violet with a white ring.
 x, y = 480 * 100 // 768, 320 * 100 // 1024
 violet = (0x70, 0x48, 0xe8)
-for path in sys.argv[1:]:
+# Before the opening and after the closing it shows; while the portal is open the toolbar's background is there.
+hidden = read_png(sys.argv[3])
+assert hidden(x + 1, y + 1) != violet and hidden(x + 16, y + 16) != violet, (hidden(x + 1, y + 1), hidden(x + 16, y + 16))
+for path in sys.argv[1:3]:
     pixel = read_png(path)
     for point, colour in (((x + 1, y + 1), violet), ((x + 16, y + 5), (255, 255, 255)), ((x + 16, y + 16), violet)):
         got = pixel(*point)

@@ -212,10 +212,10 @@ bool ReadPublisherSeed(const Json& document, PublisherSeed& outSeed, std::string
         if (!Check(messages[i], Item("bridge_messages", i), {{"name", Kind::Text}, {"value", Kind::Text}}, outError))
             return false;
         const auto on = messages[i].find("on");
+        const std::string name = on != messages[i].end() && on->is_string() ? on->get<std::string>() : std::string();
         // The name is matched in the page script's line as it is: a plain message name.
         if (on != messages[i].end() &&
-            (!on->is_string() || on->get<std::string>().empty() ||
-             !std::all_of(on->get<std::string>().begin(), on->get<std::string>().end(), [](char c) {
+            (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
                  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
              })))
         {

@@ -140,7 +140,6 @@ void SdkFacadeProbe::StartSdk()
         portal->SetNativeButton(true);
         portal->SetButtonX(100);
         portal->SetButtonY(100);
-        portal->ShowButton();
     } else if (api->nativeBridge->enabled) {
         // The native button's entry points land with the portal; until then the service's own copies are set.
         portal->buttonX = -100;
@@ -241,6 +240,8 @@ void SdkFacadeProbe::OnSdkEvent(ravlex::String* event)
     if (name == game::names::PELK_API_EVENT_READY && m_ReadyUpdate == 0) {
         m_ReadyUpdate = m_Updates;
         if (m_NativeButton) {
+            // Shown once the game's window is the key one: during the first scene's start the launch screen is.
+            api->portal->ShowButton();
             TavixEngine::Texture2D* texture = api->portal->GetButtonTexture();
             FacadeLog("SDK facade: native button texture " + std::to_string(texture->get_width()) + " " +
                       std::to_string(texture->get_height()));

@@ -22,7 +22,7 @@
 // "SDK facade: frame N purchase STEP" before each.
 // Every 20th update logs "SDK facade: update N". With m_PortalFrame positive, that update opens the portal through
 // the facade's OpenPortalTo("profile") ("SDK facade: frame N open portal"). With m_NativeButton, Start turns the
-// native button on at (100, 100) and shows it, and the ready event logs the size of the button's texture
+// native button on at (100, 100), and the ready event shows it and logs the size of the button's texture
 // ("SDK facade: native button texture W H").
 #pragma once
 
