@@ -110,6 +110,12 @@ void PelkButton::closeWebView()
         PELK_WARN("PelkButton - webview controller never opened");
         return;
     }
+    if (m_Closing)
+    {
+        PELK_WARN("PelkButton - webview controller is already closing");
+        return;
+    }
+    m_Closing = true;
     // The dismissal's completion comes after its animation, never inside this call: until then the controller is
     // held and a new opening is refused.
     std::weak_ptr<PelkButton> weak = std::static_pointer_cast<PelkButton>(shared_from_this());
@@ -124,6 +130,7 @@ void PelkButton::closeWebView()
                 std::lock_guard<std::mutex> lock(self->m_Mutex);
                 if (self->m_WebViewController == held)
                     self->m_WebViewController.reset();
+                self->m_Closing = false;
             }
         });
     };

@@ -55,5 +55,7 @@ private:
     // Guards the pointer only: isPanelOpen reads it from other threads.
     mutable std::mutex m_Mutex;
     std::shared_ptr<PelkWebViewController> m_WebViewController;
+    // The held controller's dismissal is under way: a second close would announce the closing twice.
+    bool m_Closing = false;
 };
 }

@@ -265,3 +265,48 @@ TEST_F(PelkButtonTest, TheRootIsTheFirstSubviewsControllerElseTheWindowsRoot)
     EXPECT_EQ(CountLines("Warning: unable to find root view controller"), 1u);
 }
 }
+
+namespace
+{
+TEST_F(PelkButtonTest, OpensAndClosesFromTheButtonTheWrapperAndThePageWithinOneFrame)
+{
+    StartSdk();
+    const std::shared_ptr<PelkButton> button = PelkMobile::shared().getButton();
+    // One turn: the button's tap, the wrapper's open and close, the page's close, the tap again and the wrapper's
+    // close; then the next turns.
+    Tap(*button);
+    pelk::TavixWrapper::OpenPelladrome("profile");
+    std::shared_ptr<pelk::PelkWebViewController> first = button->webViewController();
+    ASSERT_NE(first, nullptr);
+    pelk::TavixWrapper::ClosePelladrome();
+    first->close();
+    Tap(*button);
+    pelk::TavixWrapper::ClosePelladrome();
+    pelk::TavixWrapper::OpenPelladrome("");
+    RunFor(1.0);
+    // The first controller was closed once; everything after it, while it was held, was refused or only warned.
+    EXPECT_EQ(button->webViewController(), nullptr);
+    EXPECT_FALSE(button->IsHidden());
+    EXPECT_EQ(root->PresentedViewController(), nullptr);
+    EXPECT_EQ(Events(), (std::vector<std::string>{pelk::PELK_API_EVENT_OPENING_PELLADROME,
+                                                  pelk::PELK_API_EVENT_CLOSED_PELLADROME}));
+    // A hundred rounds in one turn leave it closed with as many openings as closings.
+    {
+        std::lock_guard<std::mutex> lock(eventsMutex);
+        events.clear();
+    }
+    for (int round = 0; round < 100; ++round)
+    {
+        pelk::TavixWrapper::OpenPelladrome("profile");
+        if (round % 3 == 0)
+            Tap(*button);
+        PelkMobile::shared().closePelladromeWindow();
+        RunFor(0.1);
+    }
+    RunFor(1.0);
+    const std::vector<std::string> seen = Events();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), pelk::PELK_API_EVENT_OPENING_PELLADROME), 100);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), pelk::PELK_API_EVENT_CLOSED_PELLADROME), 100);
+    EXPECT_EQ(button->webViewController(), nullptr);
+}
+}

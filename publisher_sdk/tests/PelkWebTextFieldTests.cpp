@@ -307,3 +307,71 @@ TEST_F(PelkWebTextFieldTest, ANonPanelPageHidesTheFieldAndDisablesTheMenuAndDeta
     EXPECT_FALSE(controller->nativeTextFieldVisible());
 }
 }
+
+namespace
+{
+TEST(PelkWebTextFieldUnit, BadUpdatesLeaveAFieldThatStillAnswers)
+{
+    PelkWebTextField field;
+    field.handleUpdateMessage(Json{{"visible", true}, {"value", "kept"}, {"max_length", 9}, {"native_send_button", true},
+                                   {"bounds", {{"x", 1}, {"y", 2}, {"w", 3}, {"h", 4}}}});
+    // Every key of the wrong type: the field keeps what it had (a visible or send-button flag that is no boolean
+    // reads as false, a style that is no object changes nothing).
+    field.handleUpdateMessage(Json{{"visible", "yes"}, {"bounds", "wide"}, {"style", Json::array({1, 2})},
+                                   {"value", 7}, {"placeholder", Json::object()}, {"max_length", "x"},
+                                   {"native_send_button", Json::array()}});
+    EXPECT_TRUE(field.IsHidden());
+    EXPECT_EQ(field.Frame(), ioskit::MakeRect(1, 2, 3, 4));
+    EXPECT_EQ(field.Text(), "kept");
+    EXPECT_EQ(field.maxLength(), 9);
+    EXPECT_FALSE(field.supportNativeSendButton());
+    // Style keys of the wrong type take their defaults.
+    field.handleUpdateMessage(Json{{"style", {{"border_style", 5}, {"border_width", "wide"}, {"font_family", 3},
+                                              {"font_size", "big"}, {"font_color", "red"}, {"background_color", "blue"}}}});
+    EXPECT_EQ(field.BorderStyle(), 0);
+    EXPECT_EQ(field.FontName(), "Helvetica Neue");
+    EXPECT_EQ(field.FontSize(), 14.0);
+    ExpectColor(field.BackgroundColor(), 0, 0, 0, 0);
+
+    struct BoundsCase
+    {
+        Json bounds;
+        ioskit::Rect frame;
+    };
+    const BoundsCase bounds[] = {
+        {Json{{"x", 1000000000}, {"y", -1000000000}, {"w", 1000000000}, {"h", 1000000000}},
+         ioskit::MakeRect(1e9, -1e9, 1e9, 1e9)},
+        {Json{{"x", 5}, {"y", 6}, {"w", -30}, {"h", -1}}, ioskit::MakeRect(5, 6, 0, 0)},
+        // Beyond the 64-bit integers a number counts as absent; within them it is held to 32 bits.
+        {Json{{"x", 1e300}, {"y", -1e300}, {"w", 1e20}, {"h", 2.9}}, ioskit::MakeRect(0, 0, 0, 2)},
+        {Json{{"x", 5e18}, {"y", -5e18}, {"w", 4294967296LL}, {"h", 7}}, ioskit::MakeRect(2147483647, -2147483648.0, 2147483647, 7)},
+        {Json{{"w", 10}}, ioskit::MakeRect(0, 0, 10, 0)},
+    };
+    for (const BoundsCase& c : bounds)
+    {
+        SCOPED_TRACE(c.bounds.dump());
+        field.handleUpdateMessage(Json{{"bounds", c.bounds}});
+        EXPECT_EQ(field.Frame(), c.frame);
+    }
+    // Colours outside 24 bits keep their three low bytes; a family the device lacks gives its system font.
+    field.handleUpdateMessage(Json{{"style", {{"background_color", 0x1FF00FF}, {"font_color", -16777216},
+                                              {"font_family", "No Such Face"}, {"font_size", 22}}}});
+    ExpectColor(field.BackgroundColor(), 1, 0, 1, 1);
+    ExpectColor(field.TextColor(), 0, 0, 0, 1);
+    EXPECT_EQ(field.FontName(), ioskit::TextField::SystemFontFamily());
+    EXPECT_EQ(field.FontSize(), 22.0);
+
+    // Texts and placeholders of 1 MB, then 10,000 updates.
+    const std::string big(1u << 20, 'q');
+    field.handleUpdateMessage(Json{{"value", big}, {"placeholder", big}, {"max_length", 2147483647}});
+    EXPECT_EQ(field.Text().size(), big.size());
+    EXPECT_EQ(field.infoPayload()["selection_start"], big.size());
+    EXPECT_TRUE(field.shouldChangeCharactersInRange(ioskit::TextRange{0, 0}, "z"));
+    for (int i = 0; i < 10000; ++i)
+        field.handleUpdateMessage(Json{{"value", std::to_string(i)}, {"visible", i % 2 == 0},
+                                       {"bounds", {{"x", i}, {"y", i % 7}, {"w", 100}, {"h", 20}}}});
+    EXPECT_EQ(field.Text(), "9999");
+    EXPECT_TRUE(field.IsHidden());
+    EXPECT_EQ(field.Frame(), ioskit::MakeRect(9999, 9999 % 7, 100, 20));
+}
+}
