@@ -294,3 +294,37 @@ TEST_F(PelkWebViewControllerTest, ThePagesCloseReachesTheButtonOnce)
     EXPECT_TRUE(SdkWarnings().empty());
 }
 }
+
+namespace
+{
+TEST_F(PelkWebViewControllerTest, TheApplicationStatesTellThePageWhetherThePortalIsOpen)
+{
+    StartSdk();
+    pelk::PelkMobile::shared().openPelladromeWindow("profile");
+    const auto controller = pelk::PelkMobile::shared().getButton()->webViewController();
+    ASSERT_NE(controller, nullptr);
+    const auto view = controller->delegate()->webView();
+    RunFor(1.0);
+    const std::vector<Json> opened = pelk_test::PageMessages(*view, "panel-opened");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]["panel-open"], true);
+    size_t from = view->Transcript().size();
+    pelk::PelladromeAPI::applicationDidEnterBackgroundNotification();
+    RunFor(1.0);
+    std::vector<Json> states = pelk_test::PageMessages(*view, "app-background", from);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["panel-open"], true);
+
+    pelk::PelkMobile::shared().closePelladromeWindow();
+    RunFor(1.0);
+    const std::vector<Json> closed = pelk_test::PageMessages(*view, "panel-closed", from);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0]["panel-open"], false);
+    from = view->Transcript().size();
+    pelk::PelladromeAPI::applicationWillEnterForegroundNotification();
+    RunFor(1.0);
+    states = pelk_test::PageMessages(*view, "app-foreground", from);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["panel-open"], false);
+}
+}
