@@ -97,11 +97,14 @@ class Scene:
     """Objects of one description, linked by id; prefix keeps the ids of a prefab's scripts its own, as the ids of
     every prefab of content/resources/ share one file."""
 
-    def __init__(self, prefix=""):
+    def __init__(self, prefix="", resources_file=RESOURCES_FILE):
         self.objects = []
         self.scripts = {}
         self.by_id = {}
         self.prefix = prefix
+        # The fight's sprite collection and clip libraries, through the description's external of resources.assets.
+        self.atlas = dict(ATLAS, file=resources_file)
+        self.libraries = {name: dict(reference, file=resources_file) for name, reference in LIBRARIES.items()}
 
     def add(self, record):
         assert record["id"] not in self.by_id, "id %s is used twice" % record["id"]
@@ -159,7 +162,7 @@ class Scene:
 
     def atlas_sprite(self, owner, name):
         """A still sprite of the fight's collection in the resources."""
-        return self.sprite(owner, name, collection=ATLAS, index=atlas_index(name))
+        return self.sprite(owner, name, collection=self.atlas, index=atlas_index(name))
 
     def clip(self, key, name, motion):
         fields = {"m_Name": name, "m_SampleRate": 30, "m_WrapMode": WRAP_LOOP if name in LOOPING else WRAP_ONCE, "m_Events": []}
@@ -188,8 +191,8 @@ class Scene:
 
     def animated_sprite(self, owner, sprite, library, clip, auto_play=False, shown=True):
         """A toolkit sprite of the fight's collection that plays clips of a library of the resources."""
-        return self.sprite(owner, sprite, shown=shown, cls="sp2dAnimatedSprite", collection=ATLAS,
-                           index=atlas_index(sprite), legacyLibrary=LIBRARIES[library],
+        return self.sprite(owner, sprite, shown=shown, cls="sp2dAnimatedSprite", collection=self.atlas,
+                           index=atlas_index(sprite), legacyLibrary=self.libraries[library],
                            legacyClipIndex=clip_index(library, clip), legacyAutoPlay=auto_play)
 
     def document(self, externals=()):
@@ -321,6 +324,7 @@ def build():
                 moverObject="@mover", secondBody="@secondBody", secondAnimation="@secondBodyN",
                 bossAnimation="@bossN", hudObject="@touch", spawnPointA="@zoneA", spawnPointB="@zoneB",
                 spawnPointC="@strike", throwPoint="@throwAnchor", follower="@bossV", throwPrefab=prefab("thrownObjectU"),
+                pendingPrefab=prefab("dropFall"), pendingSpawnPoint="@dropPoint",
                 extraPrefab=prefab("extra"), markerPrefab=prefab("marker"), puffPrefab=prefab("puffEffect"), **units)
     s.behaviour("boss", "X", "ComboChallenge", panelPrefab=prefab("comboPanel"), iconPrefab=prefab("comboIcon"))
     s.behaviour("boss", "H", "BossHitReceiver", hitEffectPrefab=prefab("hitEffect"),
@@ -370,7 +374,13 @@ def build():
     s.behaviour("dressing", "G", "StageDressingTrigger")
     s.animation("dressing", ["DressingChange"], motion=dressing_motion)
     s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, -5))
-    s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor", active=False)
+    # The combo's pop-up: active, so the boss's hit receiver finds it by name (it hides it as it starts), its digits
+    # below it, where the pop-up finds them when it first shows.
+    s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor")
+    s.behaviour("comboDisplay", "P", "ComboPopup")
+    s.animation("comboDisplay", ["ComboShow", "ComboHide"])
+    s.game_object("comboDigits", "ComboDigits", parent="comboDisplay")
+    s.behaviour("comboDigits", "D", "DigitDisplay")
     s.game_object("banner", "MessageBanner", at=(DESIGN_WIDTH / 2, 200, -6))
     s.behaviour("banner", "M", "BossBanner", boss="@boss")
     s.game_object("bannerFrame", "BannerFrame", parent="banner")
@@ -389,6 +399,8 @@ def build():
     s.game_object("carrier", "ResultsCarrier")
     s.behaviour("carrier", "R", "FightResultsCarrier")
     s.game_object("throwAnchor", "ThrowAnchor", at=(boss_at[0] - 40, boss_at[1] + 20, 0))
+    # Where the boss's drop attacks start their fall, above the player's half of the stage.
+    s.game_object("dropPoint", "DropPoint", at=(200, 300, 0))
 
     # The player with its sprite, glows, shields, bar, effect and boxes.
     player_at = (120, 112, 0)
@@ -500,8 +512,6 @@ def build():
     s.game_object("upperMarker", "UpperMarker", parent="heights", at=(0, 260, -20), active=False)
     s.game_object("lowerMarker", "LowerMarker", parent="heights", at=(0, 60, -20), active=False)
 
-    # The display of the combo's digits.
-    s.game_object("comboDigits", "ComboDigits", parent="comboAnchor", active=False)
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"
     return s.document(externals=externals)

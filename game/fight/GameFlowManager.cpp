@@ -20,6 +20,8 @@ GAME_WAITING(void, GameFlowManager, NotePowerUsed, ())
 GAME_WAITING(bool, GameFlowManager, UsePower, (int32_t))
 GAME_WAITING(void, GameFlowManager, OnTimeUp, ())
 GAME_WAITING(void, GameFlowManager, ShowBanner, (ravlex::String*))
+GAME_WAITING(int32_t, GameFlowManager, GetContinuesUsed, ())
+GAME_WAITING(int32_t, GameFlowManager, GetPremiumCollected, ())
 
 } // namespace game
 

@@ -35,6 +35,11 @@ struct GameFlowManager : TavixEngine::MonoBehaviour {
     bool UsePower(int32_t kind);  // true when the power was launched
     void OnTimeUp();
     void ShowBanner(ravlex::String* text);
+
+    // What the continue offer asks of the flow: the continues taken in this fight and the premium currency
+    // collected in it.
+    int32_t GetContinuesUsed();
+    int32_t GetPremiumCollected();
 };
 
 } // namespace game

@@ -4,15 +4,21 @@
 # tests/e2e/data at four screens (480x320@1, 480x320@2, 568x320@2 and 512x384@2). Each run exits 0 with a clean log
 # (no error, no exception, no animation event without a receiver); the probe's first line finds every object and
 # tag the registry places in the fight scene, with its components as the description lists them; at frame 1 the
+# boss's controller holds its pending attack's prefab from the shared file and its spawn point; the
 # boss, the player, the spawn zones and the HUD's anchored objects stand where the description puts them: their
 # design positions, or for an anchored object its toolkit camera's visible area on that screen (the design screen
 # fitted inside and centred, the content scale giving the pixels) with the anchor's offset, and stay there; the
 # screenshot of a later frame shows the boss's, the player's and two HUD placeholders' colours at the pixels the
 # same numbers give; every pool of the scene holds the copies its entry makes up front, its prefab's name as the
-# shared file staged beside the scene gives it. The fight's toolkit sprites come from the game's resources (the
+# shared file staged beside the scene gives it, and a unit, the bomb, a pickup and an effect taken from their pools show
+# on their objects and children the sprites their descriptions name in the resources' collection (the shared file's
+# own external). The fight's toolkit sprites come from the game's resources (the
 # sprite collection and the clip libraries of content/fight_sprites.py, at the path IDs the scene names): the
 # player's fighter sprite plays its library's idle clip and shows its first frame, drawn in the atlas picture's
-# colour, as the pad's knob and an arrow are; the boss's legacy idle clip bobs its eyes as the clip's curve gives at
+# colour, as the pad's knob and an arrow are, each showing pixel for pixel the picture of the asset platform the
+# screen picks (the collection is a stub with a variant per platform, reached through the toolkit settings' index
+# and the variant's holder: the base pictures on 480x320@1, their twice-as-large forms with finer outlines on the
+# others); the boss's legacy idle clip bobs its eyes as the clip's curve gives at
 # the clip time the probe reads. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
 # are printed, for the reader to judge.
 set -uo pipefail
@@ -58,6 +64,8 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
+    echo "at 1 read field Boss FightController pendingPrefab"
+    echo "at 1 read field Boss FightController pendingSpawnPoint"
     for constant in "${prefabs[@]}"; do
         path="$(sed -n "s/.*TEXT($constant, \"\([^\"]*\)\".*/\1/p" "$names/FightNames.h")"
         echo "at 2 instantiate $path"
@@ -91,6 +99,18 @@ import sys
 from fight_description import pools
 for name, _ in pools(*sys.argv[1:3]):
     print(f"at 1 read pool {name}")
+PY
+    # Pooled prefabs of the shared file taken from their pools after the last position readings (a unit joins the
+    # depth order): their sprites name the resources' collection and clip libraries through the shared file's own
+    # external.
+    python3 - "$scene" "$(dirname "$scene")/sharedassets1.json" <<'PY'
+import sys
+from fight_description import pools, prefab_sprites
+copies = dict(pools(*sys.argv[1:3]))
+for name in ("FootMelee", "BombWide", "PickupCoin", "HitEffect"):
+    print(f"at 585 invoke GameFlow ObjectPool SpawnByName {name}")
+    for path, _, _ in prefab_sprites(sys.argv[2], name):
+        print(f"at 586 read sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else ""))
 PY
     for frame in 1 40 300; do
         echo "at $frame read sprite FighterSprite"
@@ -136,7 +156,7 @@ cmp -s "$work/s2.png" "$work/s2again.png" || fail "two runs of one session drew 
 python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" "${prefabs[*]}" "$atlas_art" "$stage" <<'PY' || fail "the fight scene's lines are not the computed ones"
 import json, os, re, sys
 import prefs_lib
-from fight_description import Description, names_line, pools
+from fight_description import Description, names_line, pools, prefab_sprites
 from single_text import f32, round_trip
 from png_rows import load
 work, names, scene, anchored, placed, art_file, prefabs, atlas_file, stage = sys.argv[1:10]
@@ -205,6 +225,37 @@ def resource_object(reference):
     assert externals[reference["file"] - 1]["path"] == "resources.assets", (reference, externals)
     return resource_objects[reference["pathID"]]
 
+resource_by_id = {o["id"]: o for o in resource_objects.values() if "id" in o}
+
+def variant_of(stub, platform):
+    """The collection a stub shows on a platform, found as the toolkit loads it: the platform's key (the first key
+    when the platform has none), the settings' index entry of that key, the holder of the entry's resource name and
+    the holder's object."""
+    fields = stub["fields"]
+    keys = fields["platformAssetKeys"]
+    at = fields["platformNames"].index(platform) if platform in fields["platformNames"] else 0
+    key = keys[at] or keys[0]
+    settings = next(o for o in resource_objects.values() if "resourceIndex" in o.get("fields", {}))
+    entry = next(e for e in settings["fields"]["resourceIndex"] if e["assetKey"] == key)
+    holder = next(o for o in resource_objects.values() if o.get("fields", {}).get("m_Name") == entry["resourceName"]
+                  and "heldObject" in o["fields"])
+    return resource_by_id[holder["fields"]["heldObject"][1:]]
+
+def collection_form(reference, platform="1x"):
+    """A toolkit collection's form in the resources: its own, or that of a stub's variant for the platform."""
+    o = resource_object(reference)
+    return o["spriteCollection"] if "spriteCollection" in o else variant_of(o, platform)["spriteCollection"]
+
+def platform_of(pixels_w, pixels_h):
+    """The asset platform the display profile picks: the first up to 480 x 320 pixels, the second above."""
+    return "1x" if pixels_w <= 480 and pixels_h <= 320 else "2x"
+
+def sprite_picture(reference, index, platform):
+    """The picture a collection's sprite shows on a platform, and its pixels per unit."""
+    form = collection_form(reference, platform)
+    sprite = form["sprites"][index]
+    return load(os.path.join(stage, sprite["image"])), form.get("scale", 1), sprite
+
 expected_names = names_line(d, names, t)
 assert " missing" not in expected_names, [p for p in expected_names.split(" | ") if p.endswith(" missing")]
 for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3", (568, 320, 2)),
@@ -223,6 +274,15 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert frames_of(run, "tag BossUnit")[1] == " ".join([str(len(units))] + ([",".join(units)] if units else []))
     follower = d.component(t["kBossObjectName"], "VerticalFollower")["fields"]
     assert frames_of(run, "field Boss VerticalFollower get_enabled")[1] == ("true" if follower["m_Enabled"] else "false")
+    # The pending attack's prefab is the shared file's object the controller names (an engine object reads as its
+    # name), its spawn point the scene's.
+    controller = d.component(t["kBossObjectName"], "FightController")["fields"]
+    shared_objects = {o["pathID"]: o for o in json.load(open(scene.rsplit("/", 1)[0] + "/sharedassets1.json"))["objects"]}
+    assert json.load(open(scene))["externals"][controller["pendingPrefab"]["file"] - 1]["path"] == "sharedassets1.assets"
+    pending = shared_objects[controller["pendingPrefab"]["pathID"]]["fields"]["m_Name"]
+    assert frames_of(run, "field Boss FightController pendingPrefab")[1] == pending, (run, pending)
+    point = d.ref(controller["pendingSpawnPoint"])["fields"]["m_Name"]
+    assert frames_of(run, "field Boss FightController pendingSpawnPoint")[1] == point, (run, point)
     # The resource prefabs copied into the fight at their roots' own positions; the set piece's breakable pickups
     # found by the set pieces' tag (in the engine's order, so compared as a set).
     for constant in prefabs.split():
@@ -285,14 +345,31 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     library = resource_object(fighter["legacyLibrary"])
     idle = library["spriteAnimation"]["clips"][fighter["legacyClipIndex"]]
     assert idle["name"] == t["IdleClip"], idle["name"]
-    atlas_sprites = resource_object(fighter["sourceCollection"])["spriteCollection"]["sprites"]
+    atlas_sprites = collection_form(fighter["sourceCollection"])["sprites"]
     assert atlas_sprites[fighter["spriteIndex"]]["name"] == idle["frames"][0]["sprite"]
     for frame, line in frames_of(run, "sprite FighterSprite").items():
         assert line == "colour 1 1 1 1 sprite %s clip %s" % (idle["frames"][0]["sprite"], idle["name"]), (run, frame, line)
+    # The spawned prefabs' sprites show the sprites their indices name in the collection of the shared file's second
+    # external, resources.assets, the fight's collection there; none plays a clip until its behaviour starts one.
+    RESOURCES_FILE_OF_SCENE = 1 + [e["path"] for e in json.load(open(scene))["externals"]].index("resources.assets")
+    shared_path = scene.rsplit("/", 1)[0] + "/sharedassets1.json"
+    shared_externals = json.load(open(shared_path))["externals"]
+    copies = dict(pools(scene, shared_path))
+    for name in ("FootMelee", "BombWide", "PickupCoin", "HitEffect"):
+        found = prefab_sprites(shared_path, name)
+        assert found, name
+        for path, fields, animated in found:
+            reference = fields["sourceCollection"]
+            assert shared_externals[reference["file"] - 1]["path"] == "resources.assets", reference
+            assert reference["pathID"] == d.component(t["kFighterSpriteObjectName"], "sp2dAnimatedSprite")["fields"]["sourceCollection"]["pathID"]
+            form = collection_form({"file": RESOURCES_FILE_OF_SCENE, "pathID": reference["pathID"]})
+            want = "colour 1 1 1 1 sprite %s clip none" % form["sprites"][fields["spriteIndex"]]["name"]
+            reading = f"sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else "")
+            assert frames_of(run, reading).get(586) == want, (run, reading, frames_of(run, reading), want)
     # The pad's knob and the direction pad's arrows are still sprites of the same collection.
     for name in ("PadKnob", "Up"):
         still = d.component(name, "sp2dSprite")["fields"]
-        sprite = resource_object(still["sourceCollection"])["spriteCollection"]["sprites"][still["spriteIndex"]]["name"]
+        sprite = collection_form(still["sourceCollection"])["sprites"][still["spriteIndex"]]["name"]
         assert frames_of(run, f"sprite {name}")[1] == "colour 1 1 1 1 sprite %s clip none" % sprite, (run, name)
     # The boss's idle clip loops over its keys' span; its curve moves the eyes' local position between its keys by
     # the Hermite form of flat slopes.
@@ -350,6 +427,43 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         pixel = rows[py][px * 4:px * 4 + 3]
         want = bytes.fromhex(disc["colour"][1:7])
         assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, px, py, list(pixel), list(want))
+    # The resources' sprites show the picture of the platform the screen picks, pixel for pixel: every screen pixel
+    # inside the sprite's quad whose centre falls on a texel of its picture amid texels of one opaque colour shows
+    # that colour. The quad stands at the sprite's position, its anchor the picture's centre (whole pixels, the
+    # centre truncated), a texel 1 / scale units. On the high platform, some such pixels show another colour in the
+    # base picture at the same place (a rectangle's outline is twice as wide on screen there), so the base art drawn
+    # larger fails.
+    platform = platform_of(pw * scale, ph * scale)
+    told_apart = 0
+    for name in ("FighterSprite", "Up", "PadKnob"):
+        record = d.component(name, "sp2dAnimatedSprite") or d.component(name, "sp2dSprite")
+        fields = record["fields"]
+        (iw, ih, picture), k, sprite = sprite_picture(fields["sourceCollection"], fields["spriteIndex"], platform)
+        (bw, bh, base), _, _ = sprite_picture(fields["sourceCollection"], fields["spriteIndex"], "1x")
+        assert (iw, ih) == (bw * k, bh * k), (name, iw, ih, bw, bh, k)
+        centre = expected_world(name, area)
+        left, top = f32(centre[0] - (iw // 2) / k), f32(centre[1] + (ih // 2) / k)
+        def texel(rows, x, y): return tuple(rows[y][x * 4:x * 4 + 4])
+        checked = 0
+        for py in range(int((y0 - top) * scale_px), int((y0 - top + ih / k) * scale_px) + 1):
+            for px in range(int((left - x0) * scale_px), int((left - x0 + iw / k) * scale_px) + 1):
+                tx = int(((x0 + (px + 0.5) / scale_px) - left) * k)
+                ty = int((top - (y0 - (py + 0.5) / scale_px)) * k)
+                if not (1 <= tx < iw - 1 and 1 <= ty < ih - 1):
+                    continue
+                colour = texel(picture, tx, ty)
+                if colour[3] != 255 or any(texel(picture, tx + i, ty + j) != colour
+                                           for i in (-1, 0, 1) for j in (-1, 0, 1)):
+                    continue
+                shown = rows[py][px * 4:px * 4 + 3]
+                assert all(abs(shown[i] - colour[i]) <= 2 for i in range(3)), \
+                    (run, name, platform, px, py, tx, ty, list(shown), colour)
+                checked += 1
+                if any(abs(a - b) > 16 for a, b in zip(texel(base, tx // k, ty // k)[:3], colour[:3])):
+                    told_apart += 1
+        assert checked > 0.3 * (iw / k) * (ih / k) * scale_px * scale_px / 4, (run, name, checked)
+    # The round picture's one-pixel ring is no wider on either platform; the rectangles' outlines tell them apart.
+    assert (told_apart > 0) == (platform != "1x"), (run, platform, told_apart)
 print("the fight scene's lines are the computed ones")
 PY
 echo "PASS"

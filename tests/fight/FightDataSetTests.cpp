@@ -705,9 +705,9 @@ bool EventReceiverAmong(const std::vector<std::string>& classes, const std::stri
 
 } // namespace
 
-// Every animation event of a legacy clip of the fight scene calls a registered method of a script component on the
-// object whose Animation plays the clip, taking nothing or the event's one text; the boss's clips carry the events
-// that drive the fight.
+// Every animation event of a legacy clip of the fight scene and of its shared file's prefabs calls a registered
+// method of a script component on the object whose Animation plays the clip, taking nothing or the event's one
+// text; the boss's clips carry the events that drive the fight, the thrown object's its close.
 TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
 {
     ASSERT_TRUE(s_loaded);
@@ -717,7 +717,19 @@ TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
     ASSERT_FALSE(scene.empty());
     std::set<std::string> bossEvents;
     size_t eventCount = 0;
-    for (const content_check::ObjectRef& owner : s_data->GameObjectsOfFile(scene)) {
+    // The scene's objects and the prefabs of the shared files it names (the pooled units' clips among them).
+    std::vector<content_check::ObjectRef> owners = s_data->GameObjectsOfFile(scene);
+    ASSERT_NE(s_data->File(scene), nullptr);
+    size_t sharedFiles = 0;
+    for (const std::string& external : s_data->File(scene)->externals)
+        if (external.rfind("sharedassets", 0) == 0) {
+            const std::vector<content_check::ObjectRef> prefabs = s_data->GameObjectsOfFile(external);
+            owners.insert(owners.end(), prefabs.begin(), prefabs.end());
+            ++sharedFiles;
+        }
+    EXPECT_EQ(sharedFiles, 1u);
+    std::set<std::string> prefabEvents;
+    for (const content_check::ObjectRef& owner : owners) {
         for (const content_check::ObjectRef& animation : s_data->ComponentsOf(owner, "Animation")) {
             const std::vector<std::string> classes = ScriptClassesOf(*s_data, owner);
             for (const nlohmann::json& reference : (*s_data->Object(animation))["fields"]["m_Animations"]) {
@@ -733,6 +745,8 @@ TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
                     ++eventCount;
                     if (s_data->NameOf(owner) == names::kBossObjectName)
                         bossEvents.insert(method);
+                    if (owner.file != scene)
+                        prefabEvents.insert(method);
                 }
             }
         }
@@ -747,6 +761,8 @@ TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
                                 names::kStartLoopAEvent, names::kStopLoopAEvent, names::kStartLoopBEvent,
                                 names::kStopLoopBEvent, names::kStartLoopCEvent})
         EXPECT_EQ(bossEvents.count(driving), 1u) << driving;
+    // The thrown object's opening clip closes it at its start, reached when the clip plays backwards.
+    EXPECT_EQ(prefabEvents.count(names::kThrownCloseEvent), 1u);
 }
 
 // The player's fighter sprite plays the player's clip library, whose three attack clips raise a frame event on each
