@@ -224,8 +224,9 @@ TEST_F(PelkButtonTest, WithNoRootThatCanPresentTheOpeningIsRolledBack)
         MakeWindow(c.withRoot);
         if (!c.withRoot)
             window->AddSubview(std::make_shared<ioskit::View>(ioskit::MakeRect(0, 0, 10, 10)));
-        if (c.rootPresenting)
+        if (c.rootPresenting) {
             ASSERT_TRUE(root->PresentViewController(std::make_shared<ioskit::ViewController>(), false));
+        }
         {
             std::lock_guard<std::mutex> lock(eventsMutex);
             events.clear();
@@ -239,8 +240,9 @@ TEST_F(PelkButtonTest, WithNoRootThatCanPresentTheOpeningIsRolledBack)
         const std::vector<std::string> warnings = SdkWarnings();
         ASSERT_FALSE(warnings.empty());
         EXPECT_EQ(warnings.back(), "PelkButton - PelkWebViewController could not be presented, closing it");
-        if (!c.withRoot)
+        if (!c.withRoot) {
             EXPECT_EQ(warnings.front(), "PelkButton - next responder not a UIController.");
+        }
         RunFor(1.0);
         // The engine paused for the opening hears the closing.
         EXPECT_EQ(Events(), (std::vector<std::string>{pelk::PELK_API_EVENT_OPENING_PELLADROME,
