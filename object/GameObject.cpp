@@ -601,8 +601,12 @@ bool GameObject::DispatchMessageToQuietHandlers(const MessageIdentifier& message
 
 void GameObject::DispatchMessageToComponents(const MessageIdentifier& message, MessageData& data)
 {
-    if (DispatchMessageToQuietHandlers(message, data))
-        return;
+    if (!DispatchMessageToQuietHandlers(message, data))
+        DispatchMessageCheckingEachCall(message, data);
+}
+
+void GameObject::DispatchMessageCheckingEachCall(const MessageIdentifier& message, MessageData& data)
+{
     const MessageHandler& table = GetMessageHandlerTable();
     // Handlers may add or remove components, or destroy this game object. The count is read again after every
     // call; a removal before the receiver's entry restarts the walk, which then skips the components already

@@ -567,7 +567,7 @@ bool Transform::AnnounceChange(uint32_t mask, uint32_t& outChildMask, bool& outC
     if (m_WantsTransformChanged != 0 && !changeTold)
     {
         MessageData data = MessageData::FromInt(static_cast<int32_t>(ownMask));
-        gameObject->DispatchMessageToComponents(kOnTransformChangedMessage, data);
+        gameObject->DispatchMessageCheckingEachCall(kOnTransformChangedMessage, data);
         if (!alive())
             return false;
     }
