@@ -579,6 +579,8 @@ void GameObject::PrepareForDestroy()
 bool GameObject::DispatchMessageToQuietHandlers(const MessageIdentifier& message, MessageData& data)
 {
     const MessageHandler& table = GetMessageHandlerTable();
+    if (!table.HasQuietHandlers(message.messageIndex))
+        return false;
     const int32_t count = GetComponentCount();
     for (int32_t i = 0; i < count; ++i)
     {

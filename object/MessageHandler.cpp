@@ -164,6 +164,7 @@ void MessageHandler::SetupClasses(const std::vector<ClassMessageHandlers>& class
     m_MessageCount = static_cast<int32_t>(m_NameIndex.size());
     const size_t bitCount = static_cast<size_t>(m_MessageCount) * static_cast<size_t>(m_ClassCount);
     m_ClassBits.assign((bitCount + 31) / 32, 0u);
+    m_QuietMessages.assign(static_cast<size_t>(m_MessageCount), 0);
 
     for (int32_t classID = 0; classID < m_ClassCount; ++classID)
     {
@@ -186,6 +187,10 @@ void MessageHandler::SetupClasses(const std::vector<ClassMessageHandlers>& class
             }
             const uint32_t bit = static_cast<uint32_t>(classID + messageIndex * m_ClassCount);
             m_ClassBits[bit >> 5] |= 1u << (bit & 31);
+            const bool quiet = messageIndex < static_cast<int32_t>(entry.quietHandlers.size()) &&
+                               entry.quietHandlers[messageIndex] != 0;
+            if (quiet)
+                m_QuietMessages[static_cast<size_t>(messageIndex)] = 1;
         }
     }
 }

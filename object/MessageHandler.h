@@ -90,6 +90,12 @@ public:
     }
     bool WillHandle(Object* receiver, int32_t classID, int32_t messageIndex) const;
     // Whether the class's own or inherited handler of the message was registered quiet (never the forwarder).
+    // Whether any class handles the message with a quiet handler; a dispatch of any other message skips the search.
+    bool HasQuietHandlers(int32_t messageIndex) const
+    {
+        return messageIndex >= 0 && messageIndex < static_cast<int32_t>(m_QuietMessages.size()) &&
+               m_QuietMessages[messageIndex] != 0;
+    }
     bool IsQuietHandler(int32_t classID, int32_t messageIndex) const
     {
         if (classID < 0 || classID >= m_ClassCount || messageIndex < 0)
@@ -104,6 +110,7 @@ public:
 
 private:
     std::vector<uint32_t> m_ClassBits;
+    std::vector<uint8_t> m_QuietMessages;          // by message index: 1 when some class's handler is quiet
     std::vector<ClassMessageHandlers> m_Classes;   // by class ID
     int32_t m_ClassCount = 0;
     int32_t m_MessageCount = 0;

@@ -187,6 +187,11 @@ TEST_F(MessageTableTest, QuietHandlersAreInheritedWithTheirHandlerAndAnOwnHandle
         EXPECT_EQ(table.IsQuietHandler(c.classID, c.message->messageIndex), c.quiet)
             << c.classID << " " << c.message->name;
     EXPECT_FALSE(table.IsQuietHandler(ClassIDs::Transform, table.GetMessageCount() + 3));
+    // Only messages with a quiet handler somewhere are searched for quiet receivers.
+    EXPECT_TRUE(table.HasQuietHandlers(kOnTransformChangedMessage.messageIndex));
+    EXPECT_TRUE(table.HasQuietHandlers(kOnLayersChangedMessage.messageIndex));
+    EXPECT_FALSE(table.HasQuietHandlers(kOnBecameVisibleMessage.messageIndex));
+    EXPECT_FALSE(table.HasQuietHandlers(-1));
 }
 
 TEST(ClassMessageHandlers, InheritFillsOnlyEmptySlotsAndNotTheQuery)
