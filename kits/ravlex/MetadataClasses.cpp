@@ -212,11 +212,32 @@ private:
         return body != existingByName.end() ? body->second : nullptr;
     }
 
+    // "System.Collections.Generic.List`1<S>" of a struct or enum S of the file: the engine stores such a list as it
+    // stores an array, so the field must keep its list class (with no code) rather than be held as an object.
+    bool IsFileValueList(const std::string& typeName) const
+    {
+        std::string definition;
+        std::vector<std::string> arguments;
+        if (!SplitGenericName(typeName, definition, arguments) || definition != "System.Collections.Generic.List`1" ||
+            arguments.size() != 1 || PlannedRecord(arguments[0]) == nullptr)
+            return false;
+        return IsValueType(arguments[0]) && Known(arguments[0]);
+    }
+
     Class* SharedInstance(const std::string& typeName)
     {
         auto made = sharedInstances.find(typeName);
         if (made != sharedInstances.end())
             return made->second;
+        if (IsFileValueList(typeName)) {
+            std::string definition;
+            std::vector<std::string> argumentNames;
+            SplitGenericName(typeName, definition, argumentNames);
+            Class* klass = MakeDataListInstance(Find(argumentNames[0]));
+            if (klass != nullptr)
+                sharedInstances[typeName] = klass;
+            return klass;
+        }
         Class* body = SharedBodyFor(typeName);
         if (body == nullptr)
             return nullptr;
@@ -239,7 +260,8 @@ private:
     {
         std::string definition;
         std::vector<std::string> arguments;
-        if (!SplitGenericName(typeName, definition, arguments) || SharedBodyFor(typeName) != nullptr)
+        if (!SplitGenericName(typeName, definition, arguments) || SharedBodyFor(typeName) != nullptr ||
+            IsFileValueList(typeName))
             return false;
         auto found = genericDefinitions.find(definition);
         if (found == genericDefinitions.end())
@@ -268,7 +290,7 @@ private:
         auto found = planned.find(typeName);
         if (found != planned.end())
             return found->second.refusal.empty();
-        return SharedBodyFor(typeName) != nullptr;
+        return SharedBodyFor(typeName) != nullptr || IsFileValueList(typeName);
     }
 
     const ClassRecord* PlannedRecord(const std::string& typeName) const
@@ -287,7 +309,7 @@ private:
             return existing->second->valueType ? existing->second->valueSize : 8;
         if (const ClassRecord* record = PlannedRecord(typeName))
             return (record->kindBits & (kMetadataKindValueType | kMetadataKindEnum)) ? record->valueSize : 8;
-        return SharedBodyFor(typeName) != nullptr ? 8 : 0;
+        return SharedBodyFor(typeName) != nullptr || IsFileValueList(typeName) ? 8 : 0;
     }
 
     bool IsValueType(const std::string& typeName) const
