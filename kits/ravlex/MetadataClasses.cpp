@@ -87,7 +87,10 @@ public:
             }
             const ClassRecord& record = *plan.record;
             ClassShellDesc desc;
-            desc.assemblyFile = plan.assemblyFile.c_str();
+            // A generic instance the file writes beside a class deriving from it belongs with its compiled-in
+            // definition (a core library dictionary stays one, which the engine never stores as a nested class).
+            const std::string definitionAssembly = DefinitionAssemblyOf(name);
+            desc.assemblyFile = definitionAssembly.empty() ? plan.assemblyFile.c_str() : definitionAssembly.c_str();
             desc.nameSpace = record.nameSpace.c_str();
             desc.name = record.name.c_str();
             desc.madeFromData = true;
@@ -269,6 +272,20 @@ private:
         const ClassRecord& record = *found->second;
         return (record.kindBits & (kMetadataKindValueType | kMetadataKindEnum | kMetadataKindInterface)) == 0 &&
                (record.flags & TypeAttributes::Serializable) == 0;
+    }
+
+    // The assembly file of the compiled-in generic definition of an instance's name; "" for any other name.
+    std::string DefinitionAssemblyOf(const std::string& typeName) const
+    {
+        std::string definition;
+        std::vector<std::string> arguments;
+        if (!SplitGenericName(typeName, definition, arguments))
+            return std::string();
+        auto found = existingByName.find(definition);
+        if (found == existingByName.end() || !found->second->genericDefinition || found->second->image == nullptr ||
+            found->second->image->assembly == nullptr)
+            return std::string();
+        return found->second->image->assembly->fileName;
     }
 
     // Attribute classes by name; one that cannot be had carries no meaning for stored fields and is left off.

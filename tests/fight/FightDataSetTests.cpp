@@ -30,6 +30,7 @@
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Enums.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/List.h"
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/Runtime.h"
@@ -441,6 +442,133 @@ TEST(FightDataTool, MakesEveryComponentClassOfTheGameFromTheBuiltMetadata)
     }
     for (const std::string& component : components)
         EXPECT_EQ(made.count(component), 1u) << component << " cannot be made by the data tool";
+}
+
+// The classes of the script runtime by full name.
+const ravlex::Class* ClassNamed(const std::vector<ravlex::Class*>& all, const std::string& fullName)
+{
+    for (const ravlex::Class* klass : all)
+        if (!klass->genericDefinition && klass->rank == 0 && klass->FullName() == fullName)
+            return klass;
+    return nullptr;
+}
+
+// Whether the player stores a field of the class, for the kinds whose rule is plain: the stored primitives and
+// text, int enums, engine object references, the game's serializable structs and classes, and arrays and lists of
+// them. A delegate, a dictionary or any other generic instance is never stored. Other kinds are not judged
+// (nullopt).
+std::optional<bool> PlayerStoresType(const ravlex::Class* klass, const ravlex::Class* engineObject,
+                                     const ravlex::Class* multicastDelegate, bool element)
+{
+    using ravlex::TypeCode;
+    const TypeCode code = klass->byval.code;
+    switch (code) {
+    case TypeCode::Boolean:
+    case TypeCode::U1:
+    case TypeCode::I4:
+    case TypeCode::R4:
+    case TypeCode::R8:
+    case TypeCode::String:
+        return true;
+    case TypeCode::Char:
+    case TypeCode::I2:
+    case TypeCode::U2:
+    case TypeCode::U4:
+    case TypeCode::I8:
+    case TypeCode::U8:
+        return false;
+    default:
+        break;
+    }
+    if (multicastDelegate != nullptr && ravlex::ClassIsSubclassOf(klass, multicastDelegate))
+        return false;
+    if (klass->rank > 0 || ravlex::IsCorlibGenericList(klass)) {
+        if (element)
+            return false; // an array of arrays or of lists is not stored
+        const ravlex::Class* item =
+            klass->rank > 0 ? klass->elementClass : ravlex::GetGenericListItemsField(klass)->type->klass->elementClass;
+        return PlayerStoresType(item, engineObject, multicastDelegate, true);
+    }
+    if (klass->genericClass != nullptr)
+        return false;
+    if (klass->enumType)
+        return klass->elementClass == ravlex::ClassOf<int32_t>() ? std::optional<bool>(true) : std::nullopt;
+    if (ravlex::ClassIsSubclassOf(klass, engineObject))
+        return true;
+    if (klass->nameSpace == "TavixGame")
+        return (klass->flags & ravlex::TypeAttributes::Serializable) != 0 &&
+               (klass->flags & ravlex::TypeAttributes::Abstract) == 0;
+    return std::nullopt;
+}
+
+// The top-level field names of "tavix-data fields CLASS": the lines indented by exactly two spaces.
+std::vector<std::string> ToolFieldNames(const std::string& listing)
+{
+    std::vector<std::string> names;
+    size_t start = listing.find('\n');
+    while (start != std::string::npos && start + 1 < listing.size()) {
+        const size_t end = listing.find('\n', start + 1);
+        const std::string line = listing.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ')
+            names.push_back(line.substr(2, line.find(':') - 2));
+        start = end;
+    }
+    return names;
+}
+
+// The tool writes each component's fields with the layout the player reads: a field the player stores and the
+// tool leaves out makes the player read past the object's end and call the whole level corrupted.
+TEST(FightDataTool, ListsTheFieldsThePlayerStoresForEveryComponentClassOfTheGame)
+{
+    const content_check::RuntimeClasses runtime;
+    ASSERT_TRUE(runtime.Started());
+    const ravlex::Class* behaviour = ravlex::ClassOf<TavixEngine::MonoBehaviour>();
+    std::vector<ravlex::Class*> all;
+    ravlex::CollectClasses(all);
+    const ravlex::Class* engineObject = ClassNamed(all, "TavixEngine.Object");
+    const ravlex::Class* serializeField = ClassNamed(all, "TavixEngine.SerializeField");
+    const ravlex::Class* multicastDelegate = ClassNamed(all, "System.MulticastDelegate");
+    ASSERT_NE(multicastDelegate, nullptr);
+    ASSERT_NE(engineObject, nullptr);
+    size_t judged = 0;
+    bool sawLevelProgressEvents = false;
+    for (const ravlex::Class* klass : all) {
+        if (klass->nameSpace != "TavixGame" || klass == behaviour || !ravlex::ClassIsSubclassOf(klass, behaviour) ||
+            (klass->flags & ravlex::TypeAttributes::Abstract) != 0)
+            continue;
+        SCOPED_TRACE(klass->FullName());
+        const content_check::ToolRun listed = content_check::RunProgram(
+            {TAVIX_DATA_TOOL, "fields", "--metadata", TAVIX_DATA_FOLDER "/Managed/Metadata/global-metadata.dat",
+             klass->FullName()});
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        const std::vector<std::string> toolNames = ToolFieldNames(listed.out);
+        const std::set<std::string> toolSet(toolNames.begin(), toolNames.end());
+        std::set<std::string> declared;
+        for (const ravlex::Class* current = klass; current != nullptr && current != behaviour; current = current->parent)
+            for (const ravlex::Field* field : current->fields) {
+                declared.insert(field->name);
+                if ((field->flags & (ravlex::FieldAttributes::Static | ravlex::FieldAttributes::InitOnly |
+                                     ravlex::FieldAttributes::NotSerialized)) != 0 ||
+                    field->name.find('.') != std::string::npos)
+                    continue;
+                const bool visible = (field->flags & 0x07) == ravlex::FieldAttributes::Public ||
+                                     (serializeField != nullptr && ravlex::FieldHasAttribute(field, serializeField));
+                const std::optional<bool> stored = PlayerStoresType(field->type->klass, engineObject, multicastDelegate, false);
+                if (!visible || !stored.has_value())
+                    continue;
+                ++judged;
+                EXPECT_EQ(toolSet.count(field->name), *stored ? 1u : 0u)
+                    << "field '" << field->name << "' of type " << field->type->klass->FullName()
+                    << (*stored ? " is stored by the player but not by the tool" : " is written by the tool only");
+                sawLevelProgressEvents = sawLevelProgressEvents ||
+                                         (klass->FullName() == "TavixGame.LevelProgress" &&
+                                          field->name == "missionEvents" && toolSet.count(field->name) == 1);
+            }
+        for (const std::string& name : toolNames)
+            EXPECT_EQ(declared.count(name), 1u) << "the tool lists '" << name << "', which the class does not declare";
+    }
+    EXPECT_GT(judged, 100u);
+    EXPECT_TRUE(sawLevelProgressEvents);
 }
 
 // The prefabs the registry names under a folder, as the part after it.

@@ -1,4 +1,5 @@
 // Classes made from a metadata file: fields without code, instances that can be made, unsafe layouts left out.
+#include "kits/ravlex/Dictionary.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/MetadataClasses.h"
 #include "kits/ravlex/Array.h"
@@ -258,10 +259,15 @@ TEST(MetadataClasses, HoldsAFieldOfAnUnstoredGenericInstanceAsAnObjectReference)
 // class, its items an array of the element, and the class holding it is made rather than refused.
 TEST(MetadataClasses, MakesAListOfAValueTypeOfTheFileAsTheCoreLibrarysList)
 {
+    ClassOf<Dictionary<String*, Object*>>(); // the compiled-in definition
     MetadataFileBytes bytes;
     bytes.U32(1);
     bytes.Text("Assembly-Ledger.dll");
-    bytes.U32(3);
+    bytes.U32(4);
+    // An instance of a compiled-in generic that the file writes beside a class deriving from it.
+    bytes.Class("System.Collections.Generic", "Dictionary`2<System.String,Ledger.Book>", "System.Object",
+                TypeAttributes::Public | TypeAttributes::Serializable, 24, 8, kClassCode, 0,
+                {{"_count", "System.Int32", kI4, FieldAttributes::Private, 16}});
     bytes.Class("Ledger", "Entry", "System.ValueType", TypeAttributes::Public | TypeAttributes::Serializable, 32, 16,
                 kValueCode, 1,
                 {{"code", "System.Int32", kI4, kPublic, 16}, {"label", "System.String", 0x0E, kPublic, 24}});
@@ -306,6 +312,13 @@ TEST(MetadataClasses, MakesAListOfAValueTypeOfTheFileAsTheCoreLibrarysList)
         EXPECT_EQ(ClassGetFieldByName(list, "_size")->offset, ClassGetFieldByName(objectList, "_size")->offset);
     }
     EXPECT_NE(ObjectNew(ClassGetFieldByName(book, "entries")->type->klass), nullptr);
+
+    // It stays with its definition in the core library, whose classes the engine never stores as nested ones.
+    Image* corlib = AssemblyGetImage(OpenAssembly(GetDomain(), "mscorlib.dll"));
+    EXPECT_EQ(ClassFromName(image, "System.Collections.Generic", "Dictionary`2<System.String,Ledger.Book>"), nullptr);
+    const Class* table = ClassFromName(corlib, "System.Collections.Generic", "Dictionary`2<System.String,Ledger.Book>");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->madeFromData);
 }
 
 TEST(MetadataClasses, DamagedFileRegistersNothing)
