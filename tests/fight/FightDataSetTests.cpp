@@ -453,6 +453,12 @@ const ravlex::Class* ClassNamed(const std::vector<ravlex::Class*>& all, const st
     return nullptr;
 }
 
+// A class of the game's own assemblies (not the core library's, not the engine's).
+bool OfTheGame(const ravlex::Class* klass)
+{
+    return klass->image != nullptr && klass->image->name.rfind("Assembly-", 0) == 0;
+}
+
 // Whether the player stores a field of the class, for the kinds whose rule is plain: the stored primitives and
 // text, int enums, engine object references, the game's serializable structs and classes, and arrays and lists of
 // them. A delegate, a dictionary or any other generic instance is never stored. Other kinds are not judged
@@ -495,7 +501,7 @@ std::optional<bool> PlayerStoresType(const ravlex::Class* klass, const ravlex::C
         return klass->elementClass == ravlex::ClassOf<int32_t>() ? std::optional<bool>(true) : std::nullopt;
     if (ravlex::ClassIsSubclassOf(klass, engineObject))
         return true;
-    if (klass->nameSpace == "TavixGame")
+    if (OfTheGame(klass))
         return (klass->flags & ravlex::TypeAttributes::Serializable) != 0 &&
                (klass->flags & ravlex::TypeAttributes::Abstract) == 0;
     return std::nullopt;
@@ -518,7 +524,7 @@ std::vector<std::string> ToolFieldNames(const std::string& listing)
 
 // The tool writes each component's fields with the layout the player reads: a field the player stores and the
 // tool leaves out makes the player read past the object's end and call the whole level corrupted.
-TEST(FightDataTool, ListsTheFieldsThePlayerStoresForEveryComponentClassOfTheGame)
+TEST(FightDataTool, ListsTheFieldsThePlayerStoresForEveryComponentClassOfTheGamesAssemblies)
 {
     const content_check::RuntimeClasses runtime;
     ASSERT_TRUE(runtime.Started());
@@ -533,7 +539,7 @@ TEST(FightDataTool, ListsTheFieldsThePlayerStoresForEveryComponentClassOfTheGame
     size_t judged = 0;
     bool sawLevelProgressEvents = false;
     for (const ravlex::Class* klass : all) {
-        if (klass->nameSpace != "TavixGame" || klass == behaviour || !ravlex::ClassIsSubclassOf(klass, behaviour) ||
+        if (!OfTheGame(klass) || klass == behaviour || !ravlex::ClassIsSubclassOf(klass, behaviour) ||
             (klass->flags & ravlex::TypeAttributes::Abstract) != 0)
             continue;
         SCOPED_TRACE(klass->FullName());
