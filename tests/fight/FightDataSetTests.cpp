@@ -461,8 +461,8 @@ bool OfTheGame(const ravlex::Class* klass)
 
 // Whether the player stores a field of the class, for the kinds whose rule is plain: the stored primitives and
 // text, int enums, engine object references, the game's serializable structs and classes, and arrays and lists of
-// them. A delegate, a dictionary or any other generic instance is never stored. Other kinds are not judged
-// (nullopt).
+// them (a serializable generic class of the game's too). A delegate, a dictionary or any other generic instance of
+// the core library is never stored. Other kinds are not judged (nullopt).
 std::optional<bool> PlayerStoresType(const ravlex::Class* klass, const ravlex::Class* engineObject,
                                      const ravlex::Class* multicastDelegate, bool element)
 {
@@ -495,7 +495,7 @@ std::optional<bool> PlayerStoresType(const ravlex::Class* klass, const ravlex::C
             klass->rank > 0 ? klass->elementClass : ravlex::GetGenericListItemsField(klass)->type->klass->elementClass;
         return PlayerStoresType(item, engineObject, multicastDelegate, true);
     }
-    if (klass->genericClass != nullptr)
+    if (klass->genericClass != nullptr && !OfTheGame(klass))
         return false;
     if (klass->enumType)
         return klass->elementClass == ravlex::ClassOf<int32_t>() ? std::optional<bool>(true) : std::nullopt;
