@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The portal on screen in tavix-player on virtual time, against the stand-in, on a 480 x 320 screen of scale 1: the
-# web-view manager's first tick (20 s) loads the hidden panel, whose page script says "initialized" and answers each
-# "panel-opened" with a "native-text-field" message (shown at (20, 10, 200, 30) of the page, white with a blue round
-# border, at most 5 characters, the send button). The facade probe opens the portal to "profile" at its 500th update
-# (25 s) and confirms the opening event, so the engine pauses.
+# The portal on screen in tavix-player on virtual time, against the stand-in, on a 480 x 320 screen of scale 1, the
+# device's date the stand-in's clock: the web-view manager's first tick loads the hidden panel, whose page script
+# says "initialized" and answers each "panel-opened" with a "native-text-field" message (shown at (20, 10, 200, 30)
+# of the page, white with a blue round border, at most 5 characters, the send button). The facade probe, its settings
+# carrying the event-analytics project as the game's do, opens the portal to "profile" at its 500th update (25 s of
+# game time, 16.7 s of the host clock) and confirms the opening event, so the engine pauses.
 #   open:   a tap on the field at 26 s, "abcdefg" typed at 26.5 s and return at 27 s; the screenshot at the end (28 s)
 #           shows the portal's frame; the transcript the wake move, "panel-opened", the field's reports up to "abcde",
 #           the keyboard's "resize" and "keyboard-size", and the submit.
 #   close:  a tap on the toolbar's close button at 27.5 s: "panel-closed", the sleep move, the closed event at the
-#           probe and its updates going on.
+#           probe and its updates going on, and at the analytics timer's upload (60 s) the "panel_closes" event with
+#           the opening's time.
 #   hidden, button: the native button on at (100, 100), shown once the SDK is ready: gone while the portal is open,
 #           its image before the opening and back after the close.
 set -uo pipefail
@@ -30,8 +32,10 @@ group="TEAM42.com.pelladrome.shared"
 clock="2027-03-01T12:00:00Z"
 
 grep -q '"m_UserOnEvents": true}' "$description" || fail "the probe's description is not the expected one"
-sed 's/"m_UserOnEvents": true}/"m_UserOnEvents": false, "m_PortalFrame": 500}/' "$description" >"$work/open.json"
-sed 's/"m_UserOnEvents": true}/"m_UserOnEvents": false, "m_PortalFrame": 500, "m_NativeButton": true}/' \
+portal_update=500
+sed "s/\"m_UserOnEvents\": true}/\"m_UserOnEvents\": false, \"m_PortalFrame\": $portal_update, \"m_Analytics\": true}/" \
+    "$description" >"$work/open.json"
+sed "s/\"m_UserOnEvents\": true}/\"m_UserOnEvents\": false, \"m_PortalFrame\": $portal_update, \"m_NativeButton\": true}/" \
     "$description" >"$work/button.json"
 bundle="$(level_bundle "$player" "$tool" "$work/open.json")" || fail "no bundle"
 button_bundle="$(level_bundle "$player" "$tool" "$work/button.json")" || fail "no bundle with the native button"
@@ -65,7 +69,7 @@ run() {
     rm -rf "$XDG_DATA_HOME"
     mkdir -p "$work/$name"
     start_backend "$work/$name" --seed "$work/seed.json" --clock "$clock"
-    run_bundle "$app" 400 --virtual-time --frame-clock 0.05 --screen 480x320@1 --quit-at "$quit" \
+    run_bundle "$app" 400 --virtual-time --frame-clock 0.05 --date "$clock" --screen 480x320@1 --quit-at "$quit" \
         --backend "$BACKEND_URL" --touch-script "$touches" --web-transcript "$work/$name.json" \
         --screenshot "$work/$name.png" "$@" >"$work/$name.out"
     expect_status "$status" 0 "tavix-player ($name)"
@@ -140,12 +144,17 @@ for name, ((x, y), colour) in expected.items():
     assert all(abs(g - e) <= 2 for g, e in zip(got, colour)), (name, (x, y), got, colour)
 PY
 
-run close "$bundle" "$work/close-touches.txt" 30
-python3 - "$work/close.json" "$work/close.probe" "$BACKEND_URL" <<'PY' || fail "the closed portal is not the expected one"
-import json, re, sys
+# On to 65 s: past the analytics timer's first upload, 60 s after the SDK's start, and before its second.
+run close "$bundle" "$work/close-touches.txt" 65
+close_events="$("$TAVIX_BACKEND" dump "$work/close/backend.sqlite" analytics_events)" || fail "no dump of the close's events"
+python3 - "$work/close.json" "$work/close.probe" "$BACKEND_URL" "$work/close.log" "$close_events" "$clock" \
+    "$work/close-touches.txt" "$portal_update" <<'PY' || fail "the closed portal is not the expected one"
+import datetime, json, re, sys
 transcript = json.load(open(sys.argv[1]))
 probe = open(sys.argv[2]).read().splitlines()
 sleep = sys.argv[3] + "/mobile_api?api=1.3.0.0#/sleep"
+requests = [json.loads(l) for l in open(sys.argv[4]) if l.strip()]
+rows = json.loads(sys.argv[5])
 view = [t for t in transcript if t["view"] == transcript[0]["view"]]
 evaluated = [t["text"] for t in view if t["kind"] == "evaluate"]
 opened = next(i for i, t in enumerate(evaluated) if t.startswith("try{iosOmbrast('panel-opened'"))
@@ -159,6 +168,28 @@ assert "PELK_API_EVENT_CLOSED_PELLADROME" in names, names
 at = dict((e, f) for f, e in events)["PELK_API_EVENT_CLOSED_PELLADROME"]
 updates = [int(m.group(1)) for m in (re.match(r"SDK facade: update (\d+)$", l) for l in probe) if m]
 assert max(updates) > at + 20, (at, updates[-3:])
+
+# The panel's visit reaches the stand-in at the next upload: one "panel_closes", the last event of the timer's one
+# upload of the run, whose opening time is the open's frame and whose event time the close's tap. The host clock
+# moves a thirtieth of a second a frame; the open runs in the probe's update (each update one frame), the close at
+# the tap's end, both within the few frames a turn of the run loop takes.
+parse = lambda t: datetime.datetime.strptime(t, "%Y-%m-%dT%H:%M:%S.%f+0000").replace(tzinfo=datetime.timezone.utc)
+launch = datetime.datetime.strptime(sys.argv[6], "%Y-%m-%dT%H:%M:%SZ").replace(tzinfo=datetime.timezone.utc)
+FRAME = 1 / 30
+open_update = int(sys.argv[8])
+tap_end = float(open(sys.argv[7]).read().splitlines()[-1].split()[0])
+uploads = [r for r in requests if r.get("path", "").startswith("/events/upload/")]
+assert len(uploads) == 1 and uploads[0]["status"] == 200, [(u["path"], u["status"]) for u in uploads]
+collections = [e["collection"] for e in uploads[0]["events"]]
+assert collections.count("panel_closes") == 1 and collections[-1] == "panel_closes", collections
+assert "panel_opened_time_local" in uploads[0]["events"][-1]["properties"], uploads[0]["events"][-1]
+stored = [r for r in rows if r["collection"] == "panel_closes"]
+assert len(stored) == 1 and stored[0]["project"] == "tavix-probe", stored
+event = json.loads(stored[0]["event"])
+opened_at = (parse(event["panel_opened_time_local"]) - launch).total_seconds()
+sent_at = (parse(event["event_time"]) - launch).total_seconds()
+assert abs(opened_at - open_update * FRAME) <= 3 * FRAME, (event["panel_opened_time_local"], open_update * FRAME)
+assert tap_end <= sent_at <= tap_end + 3 * FRAME, (event["event_time"], tap_end)
 PY
 
 run hidden "$button_bundle" "$work/open-touches.txt" 28

@@ -89,12 +89,19 @@ game::PelladromeDictionary* FacadeFields(std::initializer_list<std::pair<const c
     return fields;
 }
 
-// The event-analytics project and both marketing back ends, with the attribution tokens the sales go under.
-void SetPurchaseBackEnds()
+// The event-analytics project the SDK's uploads go under.
+void SetEventsProject()
 {
     using Settings = game::PelladromeScriptSettings;
     Settings::EventsProductId = FacadeText("tavix-probe");
     Settings::EventsWriteKey = FacadeText("probe-write-key");
+}
+
+// The event-analytics project and both marketing back ends, with the attribution tokens the sales go under.
+void SetPurchaseBackEnds()
+{
+    using Settings = game::PelladromeScriptSettings;
+    SetEventsProject();
     Settings::MessagingAppId = 7;
     Settings::MessagingApiKey = FacadeText("probe-messaging-key");
     Settings::AttributionAppToken = FacadeText("probe-app-token");
@@ -128,6 +135,8 @@ void SdkFacadeProbe::StartSdk()
     Settings::Domain = FacadeText(FacadeHostAndPort(ravlex::StringToUtf8(address)).c_str());
     Settings::MessagingOptions = MarketingOptions();
     Settings::Enabled = m_BridgeEnabled;
+    if (m_Analytics)
+        SetEventsProject();
     if (m_Purchases != 0)
         SetPurchaseBackEnds();
     game::PelladromeScriptApi* api = game::PelladromeScriptApi::Initialize(4242, FacadeText("MiXeDKey"));
@@ -271,6 +280,7 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkFacadeProbe, "Assembly-CSharp.dll", "E2E", "
     b.Field("m_LoginPassword", &Probe::m_LoginPassword);
     b.Field("m_SubmitStats", &Probe::m_SubmitStats);
     b.Field("m_LateSubmitFrame", &Probe::m_LateSubmitFrame);
+    b.Field("m_Analytics", &Probe::m_Analytics);
     b.Field("m_Purchases", &Probe::m_Purchases);
     b.Field("m_PortalFrame", &Probe::m_PortalFrame);
     b.Field("m_NativeButton", &Probe::m_NativeButton);

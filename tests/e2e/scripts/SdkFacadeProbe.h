@@ -12,7 +12,9 @@
 // STATUS-TEXT-OR-ERROR"), so its first requests find the portal's cookies in the shared storage.
 // With m_SubmitStats, the ready event submits through the facade's stats "score" 30, 12, 45, "coins" 5, 7 and
 // "mystery" 3, and the frame m_LateSubmitFrame (when positive) "coins" 5000000000.
-// With m_Purchases set, the settings also carry the event-analytics project "tavix-probe" and its write key, the
+// With m_Analytics set, the settings carry the event-analytics project "tavix-probe" and its write key, as the game's
+// configuration gives them, so the SDK's analytics uploads its events to the service.
+// With m_Purchases set, the settings also carry that event-analytics project and its write key, the
 // marketing app id 7 and its key, and the attribution app token, the environment "sandbox" and the tokens of
 // "install", "session" and "sale"; 120 updates after the ready event and then one a second (20 updates) apart, the
 // probe reports through the facade's analytics StartPurchase("com.game.t5_gems", 2, {"shop": "main"}),
@@ -46,6 +48,7 @@ struct SdkFacadeProbe : TavixEngine::MonoBehaviour {
     ravlex::String* m_LoginPassword = nullptr;
     bool m_SubmitStats = false;
     int32_t m_LateSubmitFrame = 0;
+    bool m_Analytics = false;  // the event-analytics project in the settings
     int32_t m_Purchases = 0;  // non-zero: the analytics back ends and the purchase reports after the ready event
     int32_t m_PortalFrame = 0;  // positive: the update that opens the portal
     bool m_NativeButton = false;
