@@ -599,6 +599,16 @@ namespace game::names {
     SAME(kGameOverName, ResultsSceneName, Method, "TavixGame.GameFlowManager")                                        \
     TEXT(kContinueOfferName, "OfferContinue", Method, "TavixGame.GameFlowManager")                                    \
     TEXT(kCameraResetName, "ResetCameraPosition", Method, "TavixGame.GameFlowManager")                                \
+    /* GameFlowManager: the next screens of a fight against a recorded opponent, of a challenge and of a quit          \
+       challenge (the relay opens each by its scene name), and its log lines: the fight state entered, a call        \
+       scheduled by name ("<prefix><name><middle><seconds> s"), the end reason */                                    \
+    SAME(kScreenRecordedFightDone, RankResultsSceneName, Scene, kNoPlace)                                             \
+    SAME(kScreenChallengeDone, VictoryName, Scene, kNoPlace)                                                          \
+    SAME(kScreenChallengeQuit, RankResultsNextScene, Scene, kNoPlace)                                                 \
+    TEXT(kLogFightState, "GameFlowManager: the fight state is now ", Log, kNoPlace)                                   \
+    TEXT(kLogScheduledPrefix, "GameFlowManager: scheduled ", Log, kNoPlace)                                           \
+    TEXT(kLogScheduledMiddle, " in ", Log, kNoPlace)                                                                  \
+    TEXT(kLogEndReason, "GameFlowManager: the fight ends: ", Log, kNoPlace)                                           \
     /* GameFlowManager: the operations its panels' buttons call by name (the decline calls the finish, under its      \
        name above) */                                                                                                 \
     TEXT(kRevivePlayerMessage, "RevivePlayer", Method, "TavixGame.GameFlowManager")                                   \
