@@ -18,24 +18,25 @@ namespace game {
 
 FightStats::FightStats() : stepFlags(ravlex::New<ravlex::List<int32_t>>()) {}
 
+// Helpers named apart: the build joins several of the folder's files into one unit.
 namespace {
 
-ravlex::String* Text(const char* text)
+ravlex::String* RankText(const char* text)
 {
     return ravlex::StringNew(text);
 }
 
 // The carrier on the results carrier's object; NullReferenceException without either.
-FightResultsCarrier* Carrier()
+FightResultsCarrier* RankCarrier()
 {
-    TavixEngine::GameObject* object = TavixEngine::GameObject::Find(Text(names::kResultsCarrierObjectName));
+    TavixEngine::GameObject* object = TavixEngine::GameObject::Find(RankText(names::kResultsCarrierObjectName));
     auto* carrier = TavixEngine::Alive(object) ? AsClass<FightResultsCarrier>(object->GetComponent(
                                                      TypeOf<FightResultsCarrier>()))
                                                : nullptr;
     return TavixEngine::Alive(carrier) ? carrier : ravlex::NullCheck<FightResultsCarrier>(nullptr);
 }
 
-ItemCatalog* Catalog()
+ItemCatalog* RankCatalog()
 {
     return ravlex::NullCheck(GameServices::Instance()->GetOrCreateManager<ItemCatalog>());
 }
@@ -46,7 +47,7 @@ int32_t PlayerRankProgress::PointsNeededAt(int32_t index)
 {
     // A rank the table lacks reads 0, as any missing member of a document does.
     JsonValueNode* entry = ravlex::NullCheck(rankTable)->GetAt(index);
-    JsonValueNode* needed = entry != nullptr ? entry->GetByKey(Text(names::kRankPointsNeeded)) : nullptr;
+    JsonValueNode* needed = entry != nullptr ? entry->GetByKey(RankText(names::kRankPointsNeeded)) : nullptr;
     return needed != nullptr ? needed->GetInt() : 0;  // raw null tests: plain nodes
 }
 
@@ -54,18 +55,18 @@ void PlayerRankProgress::Load()
 {
     prefs = ravlex::NullCheck(GameServices::Instance()->GetOrCreateManager<PrefsStore>());
     rankTable = JsonValueNode::Parse(
-        ravlex::NullCheck(GameServices::Instance()->GetConfigStore())->GetText(Text(names::kConfigRankTable)));
-    FightResultsCarrier* carrier = Carrier();
-    rank = startRank = prefs->GetInt(Text(names::kPrefRank));
+        ravlex::NullCheck(GameServices::Instance()->GetConfigStore())->GetText(RankText(names::kConfigRankTable)));
+    FightResultsCarrier* carrier = RankCarrier();
+    rank = startRank = prefs->GetInt(RankText(names::kPrefRank));
     carrier->startRank = startRank;
-    points = startPoints = prefs->GetInt(Text(names::kPrefRankPoints));
+    points = startPoints = prefs->GetInt(RankText(names::kPrefRankPoints));
     carrier->startPoints = startPoints;
-    carrier->startCoins = prefs->GetInt(Text(names::kPrefCommonCurrency));
+    carrier->startCoins = prefs->GetInt(RankText(names::kPrefCommonCurrency));
     pointsNeeded = PointsNeededAt(rank);
     statCache = ravlex::New<ravlex::Dictionary<ravlex::String*, float>>();
-    ItemCatalog* catalog = Catalog();
+    ItemCatalog* catalog = RankCatalog();
     for (const char* stat : {names::kStatRankValue, names::kItemUpgradeA, names::kItemUpgradeB})
-        statCache->Add(Text(stat), catalog->GetStatValue(Text(stat)));
+        statCache->Add(RankText(stat), catalog->GetStatValue(RankText(stat)));
 }
 
 void PlayerRankProgress::SaveAfterFight(int32_t endMode)
@@ -79,14 +80,14 @@ void PlayerRankProgress::SaveAfterFight(int32_t endMode)
             rank += 1;
             pointsNeeded = PointsNeededAt(rank);
         }
-        store->SetValue(Text(names::kPrefRank), ravlex::BoxValue(rank));
-        Catalog()->SetRank(rank);
-        store->SetValue(Text(names::kPrefRankPoints), ravlex::BoxValue(points));
+        store->SetValue(RankText(names::kPrefRank), ravlex::BoxValue(rank));
+        RankCatalog()->SetRank(rank);
+        store->SetValue(RankText(names::kPrefRankPoints), ravlex::BoxValue(points));
     }
-    FightResultsCarrier* carrier = Carrier();
-    ravlex::String* common = Text(names::kPrefCommonCurrency);
+    FightResultsCarrier* carrier = RankCarrier();
+    ravlex::String* common = RankText(names::kPrefCommonCurrency);
     store->SetValue(common, ravlex::BoxValue(store->GetInt(common) + carrier->collected));
-    ravlex::String* premium = Text(names::kPrefPremiumCurrency);
+    ravlex::String* premium = RankText(names::kPrefPremiumCurrency);
     store->SetValue(premium, ravlex::BoxValue(store->GetInt(premium) + carrier->premiumCollected));
     store->SaveNow();
 }

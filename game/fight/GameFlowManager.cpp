@@ -51,15 +51,17 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/Hashtable.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/Stopwatch.h"
 #include "kits/ravlex/String.h"
 
 namespace game {
 
+// Helpers named apart: the build joins several of the folder's files into one unit.
 namespace {
 
-ravlex::String* Text(const char* text)
+ravlex::String* FlowText(const char* text)
 {
     return ravlex::StringNew(text);
 }
@@ -67,37 +69,37 @@ ravlex::String* Text(const char* text)
 // The component on the object of that name, null when either is missing: the use raises, as the fight has no
 // fallbacks.
 template <class T>
-T* ComponentOn(TavixEngine::GameObject* object)
+T* FlowComponentOn(TavixEngine::GameObject* object)
 {
     return !TavixEngine::Alive(object) ? nullptr : AsClass<T>(object->GetComponent(TypeOf<T>()));
 }
 
 template <class T>
-T* ComponentNamed(const char* objectName)
+T* FlowComponentNamed(const char* objectName)
 {
-    return ComponentOn<T>(TavixEngine::GameObject::Find(Text(objectName)));
+    return FlowComponentOn<T>(TavixEngine::GameObject::Find(FlowText(objectName)));
 }
 
 template <class T>
-T* OwnComponent(TavixEngine::Component* self)
+T* FlowOwnComponent(TavixEngine::Component* self)
 {
-    return ComponentOn<T>(AsClass<TavixEngine::GameObject>(self->GetGameObject()));
+    return FlowComponentOn<T>(AsClass<TavixEngine::GameObject>(self->GetGameObject()));
 }
 
 // Each raises NullReferenceException for a missing object or component.
 template <class T>
-T* Need(T* reference)
+T* FlowNeed(T* reference)
 {
     return TavixEngine::Alive(reference) ? reference : ravlex::NullCheck<T>(nullptr);
 }
 
-SessionStore* Sessions()
+SessionStore* FlowSessions()
 {
-    return Need(GameServices::Instance()->GetOrCreateManager<SessionStore>());
+    return FlowNeed(GameServices::Instance()->GetOrCreateManager<SessionStore>());
 }
 
 // A copy of the prefab; a copy that is no game object leaves none and raises the cast's error.
-TavixEngine::GameObject* InstantiateObject(TavixEngine::GameObject* prefab)
+TavixEngine::GameObject* FlowInstantiateObject(TavixEngine::GameObject* prefab)
 {
     ravlex::Object* copy = TavixEngine::Object::InstantiateClone(prefab);
     auto* object = AsClass<TavixEngine::GameObject>(copy);
@@ -107,9 +109,9 @@ TavixEngine::GameObject* InstantiateObject(TavixEngine::GameObject* prefab)
 }
 
 // The opponent's entry the menus left in the store, taken out; a value of another kind raises the cast's error.
-UserEntryData* TakeOpponentEntry(SessionStore* sessions)
+UserEntryData* FlowTakeOpponentEntry(SessionStore* sessions)
 {
-    ravlex::String* key = Text(names::kFlowOpponentRecord);
+    ravlex::String* key = FlowText(names::kFlowOpponentRecord);
     auto* entry = static_cast<UserEntryData*>(
         ravlex::CastClass(sessions->GetValue(key), ravlex::ClassOf<UserEntryData>()));
     sessions->Remove(key);
@@ -117,39 +119,39 @@ UserEntryData* TakeOpponentEntry(SessionStore* sessions)
 }
 
 // A session flag set true; a value of another kind raises the cast's error.
-bool SessionFlag(SessionStore* sessions, const char* key)
+bool FlowSessionFlag(SessionStore* sessions, const char* key)
 {
-    ravlex::String* text = Text(key);
+    ravlex::String* text = FlowText(key);
     return sessions->Contains(text) && ravlex::UnboxValue<bool>(sessions->GetValue(text));
 }
 
-void SetInputsOf(TavixEngine::GameObject* playerObject, bool enabled)
+void FlowSetInputsOf(TavixEngine::GameObject* playerObject, bool enabled)
 {
-    Need(ComponentNamed<LeftTouchZone>(names::kTouchControlsObjectName))->SetEnabled(enabled);
-    Need(ComponentNamed<RightTouchZone>(names::kTouchControlsObjectName))->SetEnabled(enabled);
-    Need(ComponentOn<PlayerAttack>(playerObject))->SetEnabled(enabled);
-    Need(ComponentNamed<AttackTouchPad>(names::kAttackPadObjectName))->SetEnabled(enabled);
+    FlowNeed(FlowComponentNamed<LeftTouchZone>(names::kTouchControlsObjectName))->SetEnabled(enabled);
+    FlowNeed(FlowComponentNamed<RightTouchZone>(names::kTouchControlsObjectName))->SetEnabled(enabled);
+    FlowNeed(FlowComponentOn<PlayerAttack>(playerObject))->SetEnabled(enabled);
+    FlowNeed(FlowComponentNamed<AttackTouchPad>(names::kAttackPadObjectName))->SetEnabled(enabled);
 }
 
 // Every boss unit in the scene, in the engine's order.
 template <class Step>
-void ForEachUnit(Step step)
+void FlowForEachUnit(Step step)
 {
     auto* tagged = static_cast<ravlex::ArrayOf<ravlex::Object*>*>(
-        TavixEngine::GameObject::FindGameObjectsWithTag(Text(names::kUnitTag)));
+        TavixEngine::GameObject::FindGameObjectsWithTag(FlowText(names::kUnitTag)));
     for (int32_t i = 0; i < tagged->Length(); ++i)
-        step(Need(ComponentOn<BossUnit>(static_cast<TavixEngine::GameObject*>((*tagged)[i]))));
+        step(FlowNeed(FlowComponentOn<BossUnit>(static_cast<TavixEngine::GameObject*>((*tagged)[i]))));
 }
 
-TavixEngine::Collider* BlockerCollider()
+TavixEngine::Collider* FlowBlockerCollider()
 {
-    TavixEngine::GameObject* blocker = TavixEngine::GameObject::Find(Text(names::kMenuBlockerObjectName));
-    return Need(AsClass<TavixEngine::Collider>(Need(blocker)->get_collider()));
+    TavixEngine::GameObject* blocker = TavixEngine::GameObject::Find(FlowText(names::kMenuBlockerObjectName));
+    return FlowNeed(AsClass<TavixEngine::Collider>(FlowNeed(blocker)->get_collider()));
 }
 
-PlayerFighter* FighterOf(GameFlowManager* flow)
+PlayerFighter* FlowFighterOf(GameFlowManager* flow)
 {
-    return Need(flow->player);
+    return FlowNeed(flow->player);
 }
 
 } // namespace
@@ -165,15 +167,15 @@ void GameFlowManager::Awake()
     fightMachine->Configure(this, IdleState::Instance());
 
     soundPlayer = GameServices::Instance()->GetSoundPlayer();
-    Need(soundPlayer)->PlayMusic(Text(names::kFightMusic));
+    FlowNeed(soundPlayer)->PlayMusic(FlowText(names::kFightMusic));
 
-    boss = ComponentNamed<FightController>(names::kBossObjectName);
-    player = ComponentNamed<PlayerFighter>(names::kPlayerObjectName);
-    hud = ComponentNamed<FightHud>(names::kTouchControlsObjectName);
-    messageBanner = ComponentNamed<BossBanner>(names::kMessageBannerObjectName);
-    Need(AsClass<TavixEngine::GameObject>(Need(messageBanner)->GetGameObject()))->SetActive(false);
+    boss = FlowComponentNamed<FightController>(names::kBossObjectName);
+    player = FlowComponentNamed<PlayerFighter>(names::kPlayerObjectName);
+    hud = FlowComponentNamed<FightHud>(names::kTouchControlsObjectName);
+    messageBanner = FlowComponentNamed<BossBanner>(names::kMessageBannerObjectName);
+    FlowNeed(AsClass<TavixEngine::GameObject>(FlowNeed(messageBanner)->GetGameObject()))->SetActive(false);
 
-    levelProgress = Need(OwnComponent<LevelProgress>(this));
+    levelProgress = FlowNeed(FlowOwnComponent<LevelProgress>(this));
     levelProgress->Load(true);
     levelProgress->ClearMissionEvents();
     multiplier = levelProgress->levelNumber != 0 ? levelProgress->levelNumber : 1;
@@ -181,46 +183,46 @@ void GameFlowManager::Awake()
     itemCatalog = GameServices::Instance()->GetOrCreateManager<ItemCatalog>();
     prefs = GameServices::Instance()->GetOrCreateManager<PrefsStore>();
 
-    SessionStore* sessions = Sessions();
-    if (SessionFlag(sessions, names::kFlowRecordedFight)) {
+    SessionStore* sessions = FlowSessions();
+    if (FlowSessionFlag(sessions, names::kFlowRecordedFight)) {
         mode = 1;
         levelProgress->StopTracking();
-        UserEntryData* entry = TakeOpponentEntry(sessions);
+        UserEntryData* entry = FlowTakeOpponentEntry(sessions);
         UserAccountData* account = ravlex::NullCheck(entry->account);
         // The opponent's number seeds the fight, so a recorded fight replays the same draws.
         TavixEngine::Random::set_seed(static_cast<int32_t>(entry->number));
-        Need(ComponentNamed<ProfileFightSetup>(names::kBossObjectName))->SetProfile(account->profile);
+        FlowNeed(FlowComponentNamed<ProfileFightSetup>(names::kBossObjectName))->SetProfile(account->profile);
         opponentEntryId = entry->id;
         opponentName = account->textA;
-        Need(hud)->ShowCaption(opponentName);
+        FlowNeed(hud)->ShowCaption(opponentName);
     }
-    if (SessionFlag(sessions, names::kFlowChallengeFight)) {
-        opponentEntryId = TakeOpponentEntry(sessions)->id;
+    if (FlowSessionFlag(sessions, names::kFlowChallengeFight)) {
+        opponentEntryId = FlowTakeOpponentEntry(sessions)->id;
         mode = 2;
         levelProgress->StopTracking();
         GameServices::Instance()->GetOrCreateManager<OnlineManager>();
-        Need(ComponentNamed<ProfileFightSetup>(names::kBossObjectName))->SetProfile(OnlineManager::GetAccountProfile());
-        Need(hud)->ShowCaption(Text(names::kChallengeOpponentName));
+        FlowNeed(FlowComponentNamed<ProfileFightSetup>(names::kBossObjectName))->SetProfile(OnlineManager::GetAccountProfile());
+        FlowNeed(hud)->ShowCaption(FlowText(names::kChallengeOpponentName));
     }
     if (mode == 0)
-        Need(hud)->ShowCaption(ravlex::StringEmpty());
+        FlowNeed(hud)->ShowCaption(ravlex::StringEmpty());
 
-    layoutToggle = ComponentNamed<SpawnZoneSelector>(names::kLayoutObjectName);
+    layoutToggle = FlowComponentNamed<SpawnZoneSelector>(names::kLayoutObjectName);
     analytics = GameServices::Instance()->GetOrCreateManager<AnalyticsEvents>();
     SummaryProperty(names::kPropSummaryA, ravlex::BoxValue(0.0f), false);
     SummaryProperty(names::kPropFightMillis, ravlex::BoxValue(0.0f), false);
     SummaryProperty(names::kPropSummaryB, ravlex::BoxValue(int32_t{0}), false);
     fightClock = ravlex::Stopwatch::StartNew();
-    if (!Need(prefs)->GetBool(Text(names::kPrefTutorialDone)))
+    if (!FlowNeed(prefs)->GetBool(FlowText(names::kPrefTutorialDone)))
         levelProgress->StopTracking();
 }
 
 void GameFlowManager::Start()
 {
-    settingsManager = Need(GameServices::Instance()->GetOrCreateManager<SettingsManager>());
-    PlayerFighter* fighter = FighterOf(this);
+    settingsManager = FlowNeed(GameServices::Instance()->GetOrCreateManager<SettingsManager>());
+    PlayerFighter* fighter = FlowFighterOf(this);
     auto* playerObject = AsClass<TavixEngine::GameObject>(fighter->GetGameObject());
-    Need(ComponentOn<PlayerMover>(playerObject))->ApplyControlScheme(settingsManager->GetSettings());
+    FlowNeed(FlowComponentOn<PlayerMover>(playerObject))->ApplyControlScheme(settingsManager->GetSettings());
 
     rankProgress = ravlex::New<PlayerRankProgress>();
     rankProgress->Load();
@@ -228,23 +230,23 @@ void GameFlowManager::Start()
     fightStats = ravlex::New<FightStats>();
     fightStats->balance = rankProgress->GetPoints();
 
-    Need(hud)->SetMultiplier(multiplier, false);
+    FlowNeed(hud)->SetMultiplier(multiplier, false);
     hud->SetPlayerHealth(fighter->GetHealth());
 
-    TavixEngine::GameObject* intro = Need(TavixEngine::GameObject::Find(Text(names::kIntroObjectName)));
-    Need(AsClass<TavixEngine::Renderer>(intro->get_renderer()))->set_enabled(true);
-    Need(AsClass<TavixEngine::Animation>(intro->get_animation()))
+    TavixEngine::GameObject* intro = FlowNeed(TavixEngine::GameObject::Find(FlowText(names::kIntroObjectName)));
+    FlowNeed(AsClass<TavixEngine::Renderer>(intro->get_renderer()))->set_enabled(true);
+    FlowNeed(AsClass<TavixEngine::Animation>(intro->get_animation()))
         ->PlayDefaultAnimation(static_cast<int32_t>(TavixEngine::PlayMode::StopSameLayer));
 
-    Need(soundPlayer)->PlaySoundAtAnchor(Text(names::kFightStartSound), false, 1.0f);
-    powerLauncher = Need(OwnComponent<AbilityManager>(this));
+    FlowNeed(soundPlayer)->PlaySoundAtAnchor(FlowText(names::kFightStartSound), false, 1.0f);
+    powerLauncher = FlowNeed(FlowOwnComponent<AbilityManager>(this));
     powerLauncher->InitAbilities();
 
-    if (Need(analytics)->GetFightTracker() != nullptr)  // raw null test: a plain object
+    if (FlowNeed(analytics)->GetFightTracker() != nullptr)  // raw null test: a plain object
         analytics->AddFightItem();
     // The start step: built for the record, never sent.
     analytics->BeginEvent(AnalyticsEventType::Step);
-    analytics->SetProperty(AnalyticsEventType::Step, Text(names::kPropStartInfo), Text(names::kPropStartInfoValue));
+    analytics->SetProperty(AnalyticsEventType::Step, FlowText(names::kPropStartInfo), FlowText(names::kPropStartInfoValue));
     analytics->SendEvent(AnalyticsEventType::Step);
 }
 
@@ -262,7 +264,7 @@ void GameFlowManager::ChangeFightState(State<GameFlowManager>* state)
 {
     ravlex::NullCheck(fightMachine)->ChangeState(state);
     TavixEngine::Debug::Log(ravlex::StringConcat(
-        Text(names::kLogFightState), Text(state != nullptr ? state->runtimeClass->name.c_str() : "null")));
+        FlowText(names::kLogFightState), FlowText(state != nullptr ? state->runtimeClass->name.c_str() : "null")));
 }
 
 void GameFlowManager::StartScoring()
@@ -273,18 +275,18 @@ void GameFlowManager::StartScoring()
 void GameFlowManager::AddScore(int32_t points)
 {
     score += static_cast<int64_t>(points) * multiplier;
-    Need(hud)->SetScore(score);
+    FlowNeed(hud)->SetScore(score);
 }
 
 void GameFlowManager::DamagePlayer(bool knockback, float damage, float distance)
 {
-    PlayerFighter* fighter = FighterOf(this);
+    PlayerFighter* fighter = FlowFighterOf(this);
     if (fighter->IsBusy())
         return;
     fighter->TakeHit(damage * fighter->GetSpareFactorA());
     ShakeCamera(3, 2.0f);
     const float health = fighter->GetHealth();
-    Need(hud)->SetPlayerHealth(health);
+    FlowNeed(hud)->SetPlayerHealth(health);
     hud->PlayFlash();
     if (health <= 0) {
         if (mode == 1 || mode == 2) {
@@ -292,17 +294,17 @@ void GameFlowManager::DamagePlayer(bool knockback, float damage, float distance)
             ScheduleFinish(false);
             hud->SetPowerButtonState(stepsDone, ravlex::NullCheck(stepOutcomes)->get_Item(stepsDone));
         } else {
-            const int32_t premium = Need(prefs)->GetInt(Text(names::kPrefPremiumCurrency));
+            const int32_t premium = FlowNeed(prefs)->GetInt(FlowText(names::kPrefPremiumCurrency));
             const bool ends = continuesUsed > 0 ||
-                              ravlex::NullCheck(fightStats)->premiumCollected + premium < Need(itemCatalog)->GetContinuePrice();
+                              ravlex::NullCheck(fightStats)->premiumCollected + premium < FlowNeed(itemCatalog)->GetContinuePrice();
             if (ends) {
-                if (!IsInvoking(Text(names::kGameOverName))) {
+                if (!IsInvoking(FlowText(names::kGameOverName))) {
                     Schedule(names::kGameOverName, 3.0f);
-                    SummaryProperty(names::kPropEndReason, Text(names::kReasonDied), false);
+                    SummaryProperty(names::kPropEndReason, FlowText(names::kReasonDied), false);
                     TavixEngine::Debug::Log(
-                        ravlex::StringConcat(Text(names::kLogEndReason), Text(names::kReasonDied)));
+                        ravlex::StringConcat(FlowText(names::kLogEndReason), FlowText(names::kReasonDied)));
                 }
-            } else if (!IsInvoking(Text(names::kContinueOfferName))) {
+            } else if (!IsInvoking(FlowText(names::kContinueOfferName))) {
                 Schedule(names::kContinueOfferName, 3.0f);
             }
         }
@@ -323,8 +325,8 @@ void GameFlowManager::ScheduleFinish(bool longDelay)
 void GameFlowManager::OfferContinue()
 {
     PauseFight();
-    if (mode == 0 && Need(prefs)->GetBool(Text(names::kPrefTutorialDone)))
-        InstantiateObject(continueOfferPrefab);
+    if (mode == 0 && FlowNeed(prefs)->GetBool(FlowText(names::kPrefTutorialDone)))
+        FlowInstantiateObject(continueOfferPrefab);
     else
         FinishFight();
 }
@@ -332,9 +334,9 @@ void GameFlowManager::OfferContinue()
 void GameFlowManager::OpenControlPopup()
 {
     controlPopup = nullptr;
-    controlPopup = Need(InstantiateObject(controlPopupPrefab));
+    controlPopup = FlowNeed(FlowInstantiateObject(controlPopupPrefab));
     auto* buttons = static_cast<ravlex::ArrayOf<TavixEngine::Component*>*>(
-        Need(AsClass<TavixEngine::Component>(controlPopup->get_transform()))
+        FlowNeed(AsClass<TavixEngine::Component>(controlPopup->get_transform()))
             ->GetComponentsInChildrenOfType(TypeOf<sp2dButton>()));
     auto* self = AsClass<TavixEngine::GameObject>(GetGameObject());
     for (int32_t i = 0; i < buttons->Length(); ++i)
@@ -347,16 +349,16 @@ void GameFlowManager::CloseControlPopup()
         TavixEngine::Object::Destroy(controlPopup, 0.0f);
     controlPopup = nullptr;
     // The popup may have changed the control scheme.
-    auto* playerObject = AsClass<TavixEngine::GameObject>(FighterOf(this)->GetGameObject());
-    Need(ComponentOn<PlayerMover>(playerObject))->ApplyControlScheme(Need(settingsManager)->GetSettings());
+    auto* playerObject = AsClass<TavixEngine::GameObject>(FlowFighterOf(this)->GetGameObject());
+    FlowNeed(FlowComponentOn<PlayerMover>(playerObject))->ApplyControlScheme(FlowNeed(settingsManager)->GetSettings());
 }
 
 void GameFlowManager::RevivePlayer()
 {
     continuesUsed += 1;
-    PlayerFighter* fighter = FighterOf(this);
+    PlayerFighter* fighter = FlowFighterOf(this);
     fighter->Revive();
-    Need(hud)->SetPlayerHealth(fighter->GetHealth());
+    FlowNeed(hud)->SetPlayerHealth(fighter->GetHealth());
     hud->AddCountdownTime(50);
     ResumeFight();
 }
@@ -366,38 +368,38 @@ void GameFlowManager::OnTimeUp()
     if (mode == 1 || mode == 2) {
         ravlex::NullCheck(stepResults)->set_Item(stepsDone, 2);
         untouchedStep = false;
-        Need(boss)->StopTimers();
+        FlowNeed(boss)->StopTimers();
     } else {
         FinishFight();
     }
-    Need(hud)->ShowPopupB();
-    SummaryProperty(names::kPropEndReason, Text(names::kReasonTimeUp), false);
-    TavixEngine::Debug::Log(ravlex::StringConcat(Text(names::kLogEndReason), Text(names::kReasonTimeUp)));
+    FlowNeed(hud)->ShowPopupB();
+    SummaryProperty(names::kPropEndReason, FlowText(names::kReasonTimeUp), false);
+    TavixEngine::Debug::Log(ravlex::StringConcat(FlowText(names::kLogEndReason), FlowText(names::kReasonTimeUp)));
     if (FightItemRecord* segment = CurrentSegment())
         segment->completed = false;
-    Need(levelProgress)->AddStat(StatKind::Stat30, 1);
+    FlowNeed(levelProgress)->AddStat(StatKind::Stat30, 1);
 }
 
 void GameFlowManager::FinishFight()
 {
-    SessionStore* sessions = Sessions();
-    sessions->SetValue(Text(names::kFlowChallengeFight), ravlex::BoxValue(false));
-    InstantiateObject(exitOverlayPrefab);
+    SessionStore* sessions = FlowSessions();
+    sessions->SetValue(FlowText(names::kFlowChallengeFight), ravlex::BoxValue(false));
+    FlowInstantiateObject(exitOverlayPrefab);
     ResumeFight();
     for (const char* slot : {names::kSlotName0, names::kSlotName1, names::kSlotName2, names::kSlotName3,
                              names::kSlotName4})
-        Need(prefs)->SetSlotValue(Text(names::kPrefBoostSlots), Text(slot), ravlex::BoxValue(false));
+        FlowNeed(prefs)->SetSlotValue(FlowText(names::kPrefBoostSlots), FlowText(slot), ravlex::BoxValue(false));
     TweenEngine::StopAll();
 
-    TavixEngine::GameObject* carrierObject = Need(TavixEngine::GameObject::Find(Text(names::kResultsCarrierObjectName)));
+    TavixEngine::GameObject* carrierObject = FlowNeed(TavixEngine::GameObject::Find(FlowText(names::kResultsCarrierObjectName)));
     TavixEngine::Object::DontDestroyOnLoad(carrierObject);
-    FightResultsCarrier* carrier = Need(ComponentOn<FightResultsCarrier>(carrierObject));
+    FightResultsCarrier* carrier = FlowNeed(FlowComponentOn<FightResultsCarrier>(carrierObject));
     FightStats* stats = ravlex::NullCheck(fightStats);
     carrier->score = score;
     carrier->balance = stats->balance;
     carrier->collected = stats->collected;
     carrier->premiumCollected = stats->premiumCollected;
-    carrier->level = Need(levelProgress)->GetCurrentLevel();
+    carrier->level = FlowNeed(levelProgress)->GetCurrentLevel();
     carrier->opponentEntryId = opponentEntryId;
     carrier->stepResults = stepResults;
     carrier->stepOutcomes = stepOutcomes;
@@ -413,37 +415,37 @@ void GameFlowManager::FinishFight()
         next = names::kScreenChallengeDone;
     } else if (mode == 1) {
         next = names::kScreenRecordedFightDone;
-    } else if (prefs->GetBool(Text(names::kPrefTutorialDone))) {
+    } else if (prefs->GetBool(FlowText(names::kPrefTutorialDone))) {
         if (ranks->GetStartRank() < ranks->GetRank()) {
-            sessions->SetValue(Text(names::kFlowRankUp), ravlex::BoxValue(true));
+            sessions->SetValue(FlowText(names::kFlowRankUp), ravlex::BoxValue(true));
             next = names::ContinueSceneName;
         } else {
             next = names::kGameOverName;
         }
         levelProgress->FlushMissionEvents();
     } else {
-        prefs->SetValue(Text(names::kPrefTutorialDone), ravlex::BoxValue(true));
+        prefs->SetValue(FlowText(names::kPrefTutorialDone), ravlex::BoxValue(true));
         next = names::MenuSceneName;
     }
     // A next screen an earlier fight left is replaced.
-    sessions->SetValue(Text(names::kFlowNextScreen), Text(next));
-    TavixEngine::Application::LoadLevelByName(Text(names::kResultsScene));
+    sessions->SetValue(FlowText(names::kFlowNextScreen), FlowText(next));
+    TavixEngine::Application::LoadLevelByName(FlowText(names::kResultsScene));
     SummaryProperty(names::kPropFightMillis, ravlex::BoxValue(GetFightMillis()), true);
 }
 
 void GameFlowManager::QuitFight()
 {
-    InstantiateObject(exitOverlayPrefab);
-    Need(levelProgress)->FlushMissionEvents();
+    FlowInstantiateObject(exitOverlayPrefab);
+    FlowNeed(levelProgress)->FlushMissionEvents();
     if (FightItemRecord* segment = CurrentSegment())
         segment->completed = false;
-    SummaryProperty(names::kPropEndReason, Text(names::kReasonQuit), false);
-    TavixEngine::Debug::Log(ravlex::StringConcat(Text(names::kLogEndReason), Text(names::kReasonQuit)));
+    SummaryProperty(names::kPropEndReason, FlowText(names::kReasonQuit), false);
+    TavixEngine::Debug::Log(ravlex::StringConcat(FlowText(names::kLogEndReason), FlowText(names::kReasonQuit)));
 
-    FrameRateSampler* sampler = Need(ComponentNamed<FrameRateSampler>(names::kGameFlowObjectName));
+    FrameRateSampler* sampler = FlowNeed(FlowComponentNamed<FrameRateSampler>(names::kGameFlowObjectName));
     SummaryProperty(names::kPropTimingAverage, ravlex::BoxValue(sampler->GetAverage()), false);
     SummaryProperty(names::kPropTimingBest, ravlex::BoxValue(sampler->GetMinimum()), false);
-    if (Need(analytics)->GetFightTracker() != nullptr)  // raw null test: a plain object
+    if (FlowNeed(analytics)->GetFightTracker() != nullptr)  // raw null test: a plain object
         analytics->FinishFightTracking();
 
     TweenEngine::StopAll();
@@ -451,28 +453,28 @@ void GameFlowManager::QuitFight()
     TavixEngine::Time::set_timeScale(1.0f);
     // A continue paid partly from the fight's collected currency may have left the stored balance below 0; the
     // quit never banks that currency, so the balance is stored as 0 rather than kept negative.
-    if (Need(prefs)->GetInt(Text(names::kPrefPremiumCurrency)) < 0) {
-        Need(itemCatalog)->LoadPremiumBalance();
+    if (FlowNeed(prefs)->GetInt(FlowText(names::kPrefPremiumCurrency)) < 0) {
+        FlowNeed(itemCatalog)->LoadPremiumBalance();
         itemCatalog->StorePremiumBalance();
     }
-    if (!prefs->GetBool(Text(names::kPrefTutorialDone)))
-        prefs->SetValue(Text(names::kPrefTutorialDone), ravlex::BoxValue(true));
+    if (!prefs->GetBool(FlowText(names::kPrefTutorialDone)))
+        prefs->SetValue(FlowText(names::kPrefTutorialDone), ravlex::BoxValue(true));
 
-    SessionStore* sessions = Sessions();
-    sessions->SetValue(Text(names::kFlowChallengeFight), ravlex::BoxValue(false));
-    sessions->SetValue(Text(names::kFlowNextScreen), Text(mode == 2 ? names::kScreenChallengeQuit : names::MenuSceneName));
-    TavixEngine::Application::LoadLevelByName(Text(names::kResultsScene));
+    SessionStore* sessions = FlowSessions();
+    sessions->SetValue(FlowText(names::kFlowChallengeFight), ravlex::BoxValue(false));
+    sessions->SetValue(FlowText(names::kFlowNextScreen), FlowText(mode == 2 ? names::kScreenChallengeQuit : names::MenuSceneName));
+    TavixEngine::Application::LoadLevelByName(FlowText(names::kResultsScene));
 }
 
 void GameFlowManager::PauseFight()
 {
     TweenEngine::PauseAll();
-    Need(boss)->PauseAnimations();
+    FlowNeed(boss)->PauseAnimations();
     TavixEngine::Time::set_timeScale(0);
     paused = true;
-    auto* playerObject = AsClass<TavixEngine::GameObject>(FighterOf(this)->GetGameObject());
-    Need(ComponentOn<PlayerMover>(playerObject))->Pause();
-    ForEachUnit([](BossUnit* unit) { unit->Pause(); });
+    auto* playerObject = AsClass<TavixEngine::GameObject>(FlowFighterOf(this)->GetGameObject());
+    FlowNeed(FlowComponentOn<PlayerMover>(playerObject))->Pause();
+    FlowForEachUnit([](BossUnit* unit) { unit->Pause(); });
     SetInputsEnabled(false);
 }
 
@@ -481,37 +483,37 @@ void GameFlowManager::ResumeFight()
     TavixEngine::Time::set_timeScale(1.0f);
     paused = false;
     TweenEngine::ResumeAll();
-    Need(boss)->ResumeAnimations();
-    auto* playerObject = AsClass<TavixEngine::GameObject>(FighterOf(this)->GetGameObject());
-    Need(ComponentOn<PlayerMover>(playerObject))->Resume();
-    ForEachUnit([](BossUnit* unit) { unit->Resume(); });
+    FlowNeed(boss)->ResumeAnimations();
+    auto* playerObject = AsClass<TavixEngine::GameObject>(FlowFighterOf(this)->GetGameObject());
+    FlowNeed(FlowComponentOn<PlayerMover>(playerObject))->Resume();
+    FlowForEachUnit([](BossUnit* unit) { unit->Resume(); });
     SetInputsEnabled(true);
 }
 
 void GameFlowManager::FreezeFighters()
 {
     TweenEngine::PauseAll();
-    Need(boss)->PauseAnimations();
-    auto* playerObject = AsClass<TavixEngine::GameObject>(FighterOf(this)->GetGameObject());
-    Need(ComponentOn<PlayerMover>(playerObject))->Pause();
+    FlowNeed(boss)->PauseAnimations();
+    auto* playerObject = AsClass<TavixEngine::GameObject>(FlowFighterOf(this)->GetGameObject());
+    FlowNeed(FlowComponentOn<PlayerMover>(playerObject))->Pause();
 }
 
 void GameFlowManager::UnfreezeFighters()
 {
     TweenEngine::ResumeAll();
-    Need(boss)->ResumeAnimations();
-    auto* playerObject = AsClass<TavixEngine::GameObject>(FighterOf(this)->GetGameObject());
-    Need(ComponentOn<PlayerMover>(playerObject))->Resume();
+    FlowNeed(boss)->ResumeAnimations();
+    auto* playerObject = AsClass<TavixEngine::GameObject>(FlowFighterOf(this)->GetGameObject());
+    FlowNeed(FlowComponentOn<PlayerMover>(playerObject))->Resume();
 }
 
 void GameFlowManager::OpenPauseMenu()
 {
     PauseFight();
     pauseMenu = nullptr;
-    pauseMenu = InstantiateObject(pauseMenuPrefab);
-    Need(ComponentOn<PauseMenu>(Need(pauseMenu)))->Show(score, mode);
-    BlockerCollider()->set_enabled(false);
-    Need(soundPlayer)->PlaySound(Text(names::kMenuSound), false, 1.0f, 1.0f);
+    pauseMenu = FlowInstantiateObject(pauseMenuPrefab);
+    FlowNeed(FlowComponentOn<PauseMenu>(FlowNeed(pauseMenu)))->Show(score, mode);
+    FlowBlockerCollider()->set_enabled(false);
+    FlowNeed(soundPlayer)->PlaySound(FlowText(names::kMenuSound), false, 1.0f, 1.0f);
 }
 
 void GameFlowManager::ClosePauseMenu()
@@ -521,30 +523,30 @@ void GameFlowManager::ClosePauseMenu()
     if (TavixEngine::Alive(pauseMenu))
         TavixEngine::Object::Destroy(pauseMenu, 0.0f);
     pauseMenu = nullptr;
-    BlockerCollider()->set_enabled(true);
+    FlowBlockerCollider()->set_enabled(true);
 }
 
 void GameFlowManager::ShakeCamera(int32_t amount, float time)
 {
-    TavixEngine::Camera* camera = Need(TavixEngine::Camera::get_main());
+    TavixEngine::Camera* camera = FlowNeed(TavixEngine::Camera::get_main());
     auto* items = ravlex::NewArray<ravlex::Object*>(8);
-    (*items)[0] = Text(TweenText::ArgX);
+    (*items)[0] = FlowText(TweenText::ArgX);
     (*items)[1] = ravlex::BoxValue(amount);
-    (*items)[2] = Text(TweenText::ArgY);
+    (*items)[2] = FlowText(TweenText::ArgY);
     (*items)[3] = ravlex::BoxValue(amount);
-    (*items)[4] = Text(TweenText::ArgOnComplete);
-    (*items)[5] = Text(names::kCameraResetName);
-    (*items)[6] = Text(TweenText::kOnCompleteTarget.text);
+    (*items)[4] = FlowText(TweenText::ArgOnComplete);
+    (*items)[5] = FlowText(names::kCameraResetName);
+    (*items)[6] = FlowText(TweenText::kOnCompleteTarget.text);
     (*items)[7] = GetGameObject();
     TweenEngine::Table* args = TweenEngine::MakeArgs(items);
-    args->set_Item(Text(TweenText::ArgDuration), ravlex::BoxValue(time));
+    args->set_Item(FlowText(TweenText::ArgDuration), ravlex::BoxValue(time));
     TweenEngine::TweenShakePosition(AsClass<TavixEngine::GameObject>(camera->GetGameObject()), args);
 }
 
 void GameFlowManager::ResetCameraPosition()
 {
-    TavixEngine::Camera* camera = Need(TavixEngine::Camera::get_main());
-    auto* transform = Need(AsClass<TavixEngine::Transform>(camera->GetTransform()));
+    TavixEngine::Camera* camera = FlowNeed(TavixEngine::Camera::get_main());
+    auto* transform = FlowNeed(AsClass<TavixEngine::Transform>(camera->GetTransform()));
     TavixEngine::Vector3 position = transform->GetPosition();
     transform->SetPosition(TavixEngine::Vector3{0, 0, position.z});
 }
@@ -552,18 +554,18 @@ void GameFlowManager::ResetCameraPosition()
 void GameFlowManager::SetSettingsManager(SettingsManager* manager)
 {
     settingsManager = manager;
-    auto* playerObject = AsClass<TavixEngine::GameObject>(FighterOf(this)->GetGameObject());
-    Need(ComponentOn<PlayerMover>(playerObject))->ApplyControlScheme(Need(manager)->GetSettings());
+    auto* playerObject = AsClass<TavixEngine::GameObject>(FlowFighterOf(this)->GetGameObject());
+    FlowNeed(FlowComponentOn<PlayerMover>(playerObject))->ApplyControlScheme(FlowNeed(manager)->GetSettings());
 }
 
 void GameFlowManager::ShowBanner(ravlex::String* text)
 {
-    Need(messageBanner)->Show(text);
+    FlowNeed(messageBanner)->Show(text);
 }
 
 void GameFlowManager::InstantiateExitOverlay()
 {
-    InstantiateObject(exitOverlayPrefab);
+    FlowInstantiateObject(exitOverlayPrefab);
 }
 
 float GameFlowManager::GetFightMillis()
@@ -578,32 +580,32 @@ int32_t GameFlowManager::GetPremiumCollected()
 
 FightItemRecord* GameFlowManager::CurrentSegment()
 {
-    if (Need(analytics)->GetFightTracker() == nullptr)  // raw null test: a plain object
+    if (FlowNeed(analytics)->GetFightTracker() == nullptr)  // raw null test: a plain object
         return nullptr;
     return analytics->GetLastFightItem();
 }
 
 void GameFlowManager::SummaryProperty(const char* key, ravlex::Object* value, bool replace)
 {
-    if (Need(analytics)->GetFightTracker() == nullptr)  // raw null test: a plain object
+    if (FlowNeed(analytics)->GetFightTracker() == nullptr)  // raw null test: a plain object
         return;
     if (replace)
-        analytics->ReplaceProperty(AnalyticsEventType::FightEnd, Text(key), value);
+        analytics->ReplaceProperty(AnalyticsEventType::FightEnd, FlowText(key), value);
     else
-        analytics->SetProperty(AnalyticsEventType::FightEnd, Text(key), value);
+        analytics->SetProperty(AnalyticsEventType::FightEnd, FlowText(key), value);
 }
 
 void GameFlowManager::Schedule(const char* method, float seconds)
 {
-    Invoke(Text(method), seconds);
-    TavixEngine::Debug::Log(ravlex::StringConcat({Text(names::kLogScheduledPrefix), Text(method),
-                                                  Text(names::kLogScheduledMiddle),
-                                                  ravlex::SingleToString(seconds, nullptr), Text(" s")}));
+    Invoke(FlowText(method), seconds);
+    TavixEngine::Debug::Log(ravlex::StringConcat({FlowText(names::kLogScheduledPrefix), FlowText(method),
+                                                  FlowText(names::kLogScheduledMiddle),
+                                                  ravlex::SingleToString(seconds, nullptr), FlowText(" s")}));
 }
 
 void GameFlowManager::SetInputsEnabled(bool enabled)
 {
-    SetInputsOf(AsClass<TavixEngine::GameObject>(FighterOf(this)->GetGameObject()), enabled);
+    FlowSetInputsOf(AsClass<TavixEngine::GameObject>(FlowFighterOf(this)->GetGameObject()), enabled);
 }
 
 GAME_WAITING(int32_t, GameFlowManager, GetPowerCharges, ())
@@ -624,6 +626,7 @@ RAVLEX_DEFINE_CLASS(game::GameFlowManager, "Assembly-CSharp.dll", "TavixGame", "
                   clearEffectPrefab, continuesUsed, untouchedStep, untouchedFight, pursuitClean, powerUsed, paused,
                   fightStats, opponentEntryId, stepResults, stepOutcomes, powerChargeCap, opponentName, layoutToggle,
                   analytics, fightClock, mode, offsetScreenClass4, offsetScreenClass3);
+    RAVLEX_FIELD(rankProgress, ravlex::FieldAttributes::Private | ravlex::FieldAttributes::NotSerialized);
     b.StaticField("fightMachine", &M::fightMachine, ravlex::FieldAttributes::Public);
     constexpr uint16_t kVirtual = ravlex::MethodAttributes::Public | ravlex::MethodAttributes::Virtual;
     b.Method("IsPaused", &M::IsPaused, kVirtual);

@@ -45,6 +45,12 @@ struct FightStandIn : TavixEngine::MonoBehaviour, game::FightPause, game::FightC
     int32_t GetPremiumCollected() override { return collected; }
 };
 
+} // namespace catalog_test
+
+RAVLEX_DECLARE_CLASS(catalog_test::FightStandIn)
+
+namespace catalog_test {
+
 using json_test::RaisedBy;
 using json_test::S;
 using json_test::U8;
