@@ -293,6 +293,73 @@ def build():
     projectile_tag = tag_number("Projectile")
     ignored_tag = tag_number("IgnoreHits")
 
+    # The touch controls and the HUD, pinned to the screen's corners; before the game flow, so the HUD has found
+    # its parts when the flow's start shows the multiplier and the health.
+    s.game_object("touch", "TouchControls")
+    s.behaviour("touch", "L", "LeftTouchZone")
+    s.behaviour("touch", "R", "RightTouchZone")
+    s.behaviour("touch", "P", "AttackTouchPad")
+    s.behaviour("touch", "H", "FightHud", playerBar="@playerBar", bossBar="@bossBar", alertAnimation="@alertN",
+                flashAnimation="@screenFlashN", multiplierAnimation="@multiplierPopN")
+    hud = [  # key, name, anchor point, offset, sprite or None
+        ("score", "ScoreCounter", 0, (40, -16), "fight_hud"),
+        ("tally", "TallyCounter", 0, (40, -36), None),
+        ("charges", "ChargesCounter", 6, (24, 16), None),
+        ("multiplier", "MultiplierCounter", 1, (0, -16), None),
+        ("stageCounter", "StageCounter", 1, (0, -36), None),
+        ("playerBar", "PlayerBar", 0, (60, -56), None),
+        ("bossBar", "BossBar", 2, (-60, -16), None),
+        ("meterFill", "PowerMeterFill", 6, (60, 16), None),
+        ("buttonA", "PowerButtonA", 8, (-24, 24), "fight_button"),
+        ("buttonB", "PowerButtonB", 8, (-72, 24), None),
+        ("buttonC", "PowerButtonC", 8, (-120, 24), None),
+        ("modeBadge", "ModeBadge", 2, (-24, -44), None),
+        ("caption", "Caption", 7, (0, 40), None),
+    ]
+    for key, name, point, offset, image in hud:
+        s.game_object(key, name, parent="touch", at=(0, 0, -20))
+        if image:
+            s.sprite(key, image)
+        s.anchor(key, point, offset)
+    # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states.
+    for key in ("score", "tally", "charges", "multiplier", "stageCounter"):
+        s.behaviour(key, "D", "DigitDisplay")
+    s.sliced("meterFill", "fight_spot", (58, 6))
+    # The two health bars: sliced to the health's share of their full width, blinking when it runs low.
+    for key in ("playerBar", "bossBar"):
+        s.sliced(key, "fight_hud", (100, 8))
+        s.animation(key, ["HealthBlink"])
+    for key in ("buttonA", "buttonB", "buttonC"):
+        s.behaviour(key, "P", "PowerButton")
+        for state in range(5):
+            s.game_object(key + "State" + str(state), "State" + str(state), parent=key, active=state == 0)
+    s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
+    # The caption's back shows only behind a name: the game flow's wake hides it in a normal fight.
+    s.sprite("captionBack", "fight_spot", shown=False)
+    for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
+        s.game_object(key, name, parent="touch", active=active)
+    s.game_object("alert", "Alert", parent="touch", at=(DESIGN_WIDTH / 2, 230, -20))
+    s.animation("alert", ["AlertA", "AlertB"])
+    s.game_object("screenFlash", "ScreenFlash", parent="touch", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -30))
+    s.sliced("screenFlash", "fight_spot", (DESIGN_WIDTH, DESIGN_HEIGHT), shown=False)
+    s.animation("screenFlash", ["Flash"])
+    s.game_object("multiplierPop", "MultiplierPop", parent="touch", active=False)
+    s.animation("multiplierPop", ["MultiplierPop"])
+    s.game_object("chargeEffect", "ChargeEffect", parent="touch", active=False)
+    s.animated_sprite("chargeEffect", "charge_a", "FightAnimations", "Charge")
+    s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
+    s.anchor("pad", 8, (-60, 72))
+    s.game_object("padBase", "PadBase", parent="pad")
+    s.atlas_sprite("padBase", "pad_base")
+    s.game_object("padKnob", "PadKnob", parent="pad", at=(0, 0, -1))
+    s.atlas_sprite("padKnob", "pad_knob")
+    s.game_object("directionPad", "DirectionPad", parent="touch", at=(0, 0, -20))
+    s.anchor("directionPad", 6, (60, 60))
+    for name, x, y in (("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
+                       ("DownRight", 1, -1), ("UpLeft", -1, 1), ("DownLeft", -1, -1)):
+        s.game_object("dir" + name, name, parent="directionPad", at=(24 * x, 24 * y, 0))
+        s.atlas_sprite("dir" + name, "dpad_arrow")
+
     # The game flow: its manager, the level progress, the abilities, the depth order, the pickups, the frame-rate
     # sampler, the tutorial and the scene's pools (their prefabs come with the fight's prefabs).
     s.game_object("flow", "GameFlow")
@@ -386,6 +453,10 @@ def build():
     s.game_object("barrier", "WaveBarrier", at=(260, 120, 0))
     for key, name in (("intro", "FightIntro"), ("blocker", "MenuBlocker"), ("untouched", "UntouchedBadge")):
         s.game_object(key, name, at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -8))
+    # The fight-start sprite: hidden until the game flow's start shows it and plays its default clip.
+    s.sprite("intro", "fight_spot", shown=False)
+    s.animation("intro", ["IntroIn"])
+    s.by_id["introN"]["fields"]["m_Animation"] = s.by_id["introN"]["fields"]["m_Animations"][0]
     s.game_object("carrier", "ResultsCarrier")
     s.behaviour("carrier", "R", "FightResultsCarrier")
     s.game_object("throwAnchor", "ThrowAnchor", at=(boss_at[0] - 40, boss_at[1] + 20, 0))
@@ -430,66 +501,6 @@ def build():
     s.kinematic_box("abilityBox", (48, 48), enabled=False)
     s.game_object("gear", "PlayerGear", parent="player")
     s.behaviour("gear", "G", "PlayerGear")
-
-    # The touch controls and the HUD, pinned to the screen's corners.
-    s.game_object("touch", "TouchControls")
-    s.behaviour("touch", "L", "LeftTouchZone")
-    s.behaviour("touch", "R", "RightTouchZone")
-    s.behaviour("touch", "P", "AttackTouchPad")
-    s.behaviour("touch", "H", "FightHud", playerBar="@playerBar", bossBar="@bossBar", alertAnimation="@alertN",
-                flashAnimation="@screenFlashN", multiplierAnimation="@multiplierPopN")
-    hud = [  # key, name, anchor point, offset, sprite or None
-        ("score", "ScoreCounter", 0, (40, -16), "fight_hud"),
-        ("tally", "TallyCounter", 0, (40, -36), None),
-        ("charges", "ChargesCounter", 6, (24, 16), None),
-        ("multiplier", "MultiplierCounter", 1, (0, -16), None),
-        ("stageCounter", "StageCounter", 1, (0, -36), None),
-        ("playerBar", "PlayerBar", 0, (60, -56), "fight_hud"),
-        ("bossBar", "BossBar", 2, (-60, -16), "fight_hud"),
-        ("meterFill", "PowerMeterFill", 6, (60, 16), None),
-        ("buttonA", "PowerButtonA", 8, (-24, 24), "fight_button"),
-        ("buttonB", "PowerButtonB", 8, (-72, 24), None),
-        ("buttonC", "PowerButtonC", 8, (-120, 24), None),
-        ("modeBadge", "ModeBadge", 2, (-24, -44), None),
-        ("caption", "Caption", 7, (0, 40), None),
-    ]
-    for key, name, point, offset, image in hud:
-        s.game_object(key, name, parent="touch", at=(0, 0, -20))
-        if image:
-            s.sprite(key, image)
-        s.anchor(key, point, offset)
-    # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states.
-    for key in ("score", "tally", "charges", "multiplier", "stageCounter"):
-        s.behaviour(key, "D", "DigitDisplay")
-    s.sliced("meterFill", "fight_spot", (58, 6))
-    for key in ("buttonA", "buttonB", "buttonC"):
-        s.behaviour(key, "P", "PowerButton")
-        for state in range(5):
-            s.game_object(key + "State" + str(state), "State" + str(state), parent=key, active=state == 0)
-    s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
-    for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
-        s.game_object(key, name, parent="touch", active=active)
-    s.game_object("alert", "Alert", parent="touch", at=(DESIGN_WIDTH / 2, 230, -20))
-    s.animation("alert", ["AlertA", "AlertB"])
-    s.game_object("screenFlash", "ScreenFlash", parent="touch", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -30))
-    s.sliced("screenFlash", "fight_spot", (DESIGN_WIDTH, DESIGN_HEIGHT), shown=False)
-    s.animation("screenFlash", ["Flash"])
-    s.game_object("multiplierPop", "MultiplierPop", parent="touch", active=False)
-    s.animation("multiplierPop", ["MultiplierPop"])
-    s.game_object("chargeEffect", "ChargeEffect", parent="touch", active=False)
-    s.animated_sprite("chargeEffect", "charge_a", "FightAnimations", "Charge")
-    s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
-    s.anchor("pad", 8, (-60, 72))
-    s.game_object("padBase", "PadBase", parent="pad")
-    s.atlas_sprite("padBase", "pad_base")
-    s.game_object("padKnob", "PadKnob", parent="pad", at=(0, 0, -1))
-    s.atlas_sprite("padKnob", "pad_knob")
-    s.game_object("directionPad", "DirectionPad", parent="touch", at=(0, 0, -20))
-    s.anchor("directionPad", 6, (60, 60))
-    for name, x, y in (("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
-                       ("DownRight", 1, -1), ("UpLeft", -1, 1), ("DownLeft", -1, -1)):
-        s.game_object("dir" + name, name, parent="directionPad", at=(24 * x, 24 * y, 0))
-        s.atlas_sprite("dir" + name, "dpad_arrow")
 
     # The miss zone below the stage and the height indicators.
     s.game_object("missZone", "MissZoneCounted", at=(DESIGN_WIDTH / 2, 8, 0))

@@ -27,6 +27,7 @@ namespace game::names {
        out, and the pooled audio's despawn, called by name after the clip's length */                                 \
     TEXT(SoundFolder, "Sounds", Text, kNoPlace)                                                                       \
     TEXT(SoundPathPrefix, "Sounds/", Text, kNoPlace)                                                                  \
+    TEXT(MusicFolder, "Music", Text, kNoPlace)                                                                        \
     TEXT(MusicPathPrefix, "Music/", Text, kNoPlace)                                                                   \
     TEXT(SoundObjectPrefix, "Sound ", Text, kNoPlace)                                                                 \
     TEXT(SoundMissSuffix, " is not among the sounds; it plays nothing.", Log, kNoPlace)                               \
@@ -587,7 +588,7 @@ namespace game::names {
     /* GameFlowManager: its sounds, the session keys the flow reads and writes, the challenge opponent's name, the    \
        operations it schedules by name (the finish's name is also the next screen of an ordinary fight, the score     \
        results scene) */                                                                                              \
-    TEXT(kFightMusic, "fight_theme", Music, kNoPlace)                                                                 \
+    TEXT(kFightMusic, "fight_theme", Music, MusicFolder)                                                              \
     TEXT(kFightStartSound, "fight_start", Sound, SoundFolder)                                                         \
     TEXT(kMenuSound, "menu_open", Sound, SoundFolder)                                                                 \
     TEXT(kFlowRecordedFight, "flow.recorded_fight", Key, kNoPlace)                                                    \

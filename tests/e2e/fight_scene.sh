@@ -47,14 +47,15 @@ prefabs=(kWaveTemplateSquad kSetPieceCrates ControlPrefab0 ControlPrefab1 Contro
 
 # The anchored objects and the placed ones read at frame 1.
 anchored=(SpawnZoneA SpawnZoneB ScoreCounter TallyCounter ChargesCounter MultiplierCounter StageCounter PlayerBar
-          BossBar PowerMeterFill PowerButtonA PowerButtonB PowerButtonC ModeBadge Caption AttackPad DirectionPad)
-placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up DownLeft)
+          BossBar PowerMeterFill PowerButtonA PowerButtonB PowerButtonC ModeBadge AttackPad DirectionPad)
+placed=(Boss BossMover Player FighterSprite BossArea PadKnob Up DownLeft)
 {
     for name in "${anchored[@]}" "${placed[@]}"; do
         echo "at 1 read position $name"
     done
     echo "at 1 read local SpawnZoneA"
     echo "at 1 read active Boss"
+    echo "at 1 read active Caption"
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
@@ -109,14 +110,16 @@ PY
 
 # The player frame of the screenshot: the fight scene has been up for some frames.
 shot_frame=40
-harness_bundle a '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
+harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "10000", "m_StartPattern": ""}'
 runs=("480x320@1 s1" "480x320@2 s2" "568x320@2 s3" "512x384@2 s4" "480x320@2 s2again")
 for entry in "${runs[@]}"; do
     screen="${entry% *}"
     run="${entry#* }"
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
-    play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches" --screenshot-at "$shot_frame:$work/$run.png"
+    # A fixed device date: the analytics the game flow makes number their session by the local time.
+    play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches" --screenshot-at "$shot_frame:$work/$run.png" \
+        --date 2026-03-04T05:06:07Z
     grep -q "SendMessage" <<<"$output" && fail "an animation event found no receiver on $screen"
     # Shown, not hidden: the test's reader judges each warning (the report lists them).
     # A warning's text is the line before the engine's logging frame.
@@ -207,6 +210,9 @@ def resource_object(reference):
 
 expected_names = names_line(d, names, t)
 assert " missing" not in expected_names, [p for p in expected_names.split(" | ") if p.endswith(" missing")]
+# The game flow's wake hides the banner's root, so the probe's search finds neither it nor its text.
+for constant in ("kMessageBannerObjectName", "kBannerTextName"):
+    expected_names = re.sub(r"\| %s (\S+) found \S+" % constant, r"| %s \1 missing" % constant, expected_names)
 for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3", (568, 320, 2)),
                              ("s4", (512, 384, 2))):
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: ")]
@@ -218,6 +224,8 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         assert got == want, (run, name, got, want)
     assert frames_of(run, "local SpawnZoneA")[1] == vec(anchored_local(t["kSpawnZoneAName"], area))
     assert frames_of(run, "active Boss")[1] == "self true hierarchy true"
+    # A normal fight has no opponent's name: the game flow's wake hides the caption.
+    assert frames_of(run, "active Caption")[1] == "self false hierarchy false", run
     assert frames_of(run, "renderer Boss")[1] == "true"
     units = d.tagged(t["kUnitTag"])
     assert frames_of(run, "tag BossUnit")[1] == " ".join([str(len(units))] + ([",".join(units)] if units else []))
@@ -236,20 +244,22 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             crates = [n for n in piece.objects if piece.objects[n]["fields"].get("m_Tag") == 20000 + tags.index(t["kSetPieceTag"])]
     count, found = frames_of(run, "tag SetPiece")[3].split(" ")
     assert (int(count), sorted(found.split(","))) == (len(crates), sorted(crates)), (run, count, found)
-    # The HUD's start: mode 1 is a recorded-opponent fight (the session's flag), so the capacity is 1 whatever the
-    # items document holds; the meter shows the stored charges of 1 each; a stored selected power that names no
-    # upgrade selects 3; no stored record reads as the largest int64; the flow's mode (0 until the flow is built)
-    # hides the versus-only object; every button shows its state 0.
+    # The HUD's start: in a normal fight the capacity is the items document's value at the stored capacity level;
+    # the meter shows the stored charges of it; a stored selected power that names no upgrade selects 3; no stored
+    # record reads as the largest int64; the flow's mode 0 hides the versus-only object; every button shows its
+    # state 0.
     defaults = json.load(open(os.path.join(names, "..", "..", "content", "config", "default_prefs.json")))
+    items = json.load(open(os.path.join(names, "..", "..", "content", "config", "items.json")))
+    capacity = f32(items[t["kItemCapacity"]][t["kCfgLevels"]][defaults[t["kItemCapacity"]]][t["kLevelValue"]])
     charges = 2
-    assert frames_of(run, "field TouchControls FightHud meterCapacity")[2] == "1", run
+    assert frames_of(run, "field TouchControls FightHud meterCapacity")[2] == round_trip(capacity), run
     upgrades = [t["kItemUpgradeC"], t["kItemUpgradeD"], t["kItemUpgradeE"]]
     stored = str(defaults[t["kPrefSelectedPower"]])
     power = upgrades.index(stored) if stored in upgrades else 3
     assert frames_of(run, "field TouchControls FightHud selectedPower")[2] == str(power), run
     assert frames_of(run, "field TouchControls FightHud storedRecord")[2] == str(2**63 - 1), run
     assert frames_of(run, "renderer PowerMeterFill")[2] == "true", run
-    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[2] == vec([f32(charges / 1 * 58), 6]), \
+    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[2] == vec([f32(f32(charges / capacity) * 58), 6]), \
         (run, frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize"))
     # The flash covers the screen: the screen's pixels (its points times the content scale) over the content scale.
     pixels_w, pixels_h = pw * scale, ph * scale
@@ -262,21 +272,22 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         for state in (0, 1, 4):
             want = "true" if state == 0 else "false"
             assert frames_of(run, f"active {button}/State{state}")[2] == f"self {want} hierarchy {want}", (run, button)
-    # The banner stands 100 right of and 200 above the boss at its own depth; each marker shows while the player is
-    # beyond it (above the upper one, below the lower one).
+    # The game flow's wake hides the banner until a remark shows it; each marker shows while the player is beyond
+    # it (above the upper one, below the lower one).
     def read_vec(reading): return [float(c) for c in frames_of(run, reading)[2].split(" ")]
-    boss_at, banner_at = read_vec("position Boss"), read_vec("position MessageBanner")
-    banner_z = expected_world("MessageBanner", area)[2]
-    assert banner_at == [f32(boss_at[0] + 100), f32(boss_at[1] + 200), banner_z], (run, boss_at, banner_at)
+    assert frames_of(run, "position MessageBanner")[2] == "missing", run
     player_y = read_vec("position Player")[1]
     for marker, shown in (("UpperMarker", lambda y: player_y > y), ("LowerMarker", lambda y: player_y < y)):
         marker_y = expected_world(marker, area)[1]
         assert read_vec(f"position {marker}")[1] == marker_y, (run, marker)
         want = "true" if shown(marker_y) else "false"
         assert frames_of(run, f"active HeightIndicators/{marker}")[2] == f"self {want} hierarchy {want}", (run, marker)
-    # Every pool made its copies up front and none is out yet.
+    # Every pool made its copies up front and none is out yet, but the audio pool's copy that plays the game flow's
+    # start sound.
     for name, copies in pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json"):
-        assert frames_of(run, f"pool {name}")[1] == f"held {copies} spawned 0", (run, name, frames_of(run, f"pool {name}"))
+        out = 1 if name == t["AudioPoolName"] else 0
+        assert frames_of(run, f"pool {name}")[1] == f"held {copies - out} spawned {out}", \
+            (run, name, frames_of(run, f"pool {name}"))
     # The probe counts the fight scene's frames: the boot's few come before them.
     for name in ("Boss", "FighterSprite", "ScoreCounter", "PowerButtonA"):
         assert frames_of(run, f"position {name}")[580] == frames_of(run, f"position {name}")[1], (run, name)
