@@ -41,6 +41,8 @@ WRAP_ONCE, WRAP_LOOP = 1, 2
 # fight's shared file): the fight's sprite collection and clip libraries, at the path IDs content/fight_sprites.py
 # gives them.
 RESOURCES_FILE = 3
+# The built-in tag that makes a camera the main one, which the game flow's hits shake.
+MAIN_CAMERA_TAG = 5
 ATLAS = {"file": RESOURCES_FILE, "pathID": fight_sprites.COLLECTION_PATH_ID}
 LIBRARIES = {name: {"file": RESOURCES_FILE, "pathID": path_id}
              for name, path_id in fight_sprites.LIBRARY_PATH_IDS.items()}
@@ -265,7 +267,7 @@ def build():
     s = Scene()
     # The toolkit camera: one design pixel a world unit, the design screen fitted inside the screen and centred.
     # In front of everything the scene draws: the HUD stands nearest, at a depth of -30 and more.
-    s.game_object("camera", "FightCamera", at=(0, 0, -100))
+    s.game_object("camera", "FightCamera", at=(0, 0, -100), tag=MAIN_CAMERA_TAG)
     s.component("camera", "C", "Camera", {"m_Enabled": True, "m_ClearFlags": 2,
                                           "m_BackGroundColor": {"r": 0.08, "g": 0.08, "b": 0.12, "a": 1},
                                           "orthographic": True, "orthographic size": DESIGN_HEIGHT / 2,
@@ -298,7 +300,6 @@ def build():
     s.game_object("touch", "TouchControls")
     s.behaviour("touch", "L", "LeftTouchZone")
     s.behaviour("touch", "R", "RightTouchZone")
-    s.behaviour("touch", "P", "AttackTouchPad")
     s.behaviour("touch", "H", "FightHud", playerBar="@playerBar", bossBar="@bossBar", alertAnimation="@alertN",
                 flashAnimation="@screenFlashN", multiplierAnimation="@multiplierPopN")
     hud = [  # key, name, anchor point, offset, sprite or None
@@ -348,6 +349,7 @@ def build():
     s.game_object("chargeEffect", "ChargeEffect", parent="touch", active=False)
     s.animated_sprite("chargeEffect", "charge_a", "FightAnimations", "Charge")
     s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
+    s.behaviour("pad", "P", "AttackTouchPad")
     s.anchor("pad", 8, (-60, 72))
     s.game_object("padBase", "PadBase", parent="pad")
     s.atlas_sprite("padBase", "pad_base")
@@ -363,7 +365,13 @@ def build():
     # The game flow: its manager, the level progress, the abilities, the depth order, the pickups, the frame-rate
     # sampler, the tutorial and the scene's pools (their prefabs come with the fight's prefabs).
     s.game_object("flow", "GameFlow")
-    s.behaviour("flow", "M", "GameFlowManager")
+    # The fight's panels lie in the resources, where content/fight_panels.py fixes their roots' path IDs.
+    import fight_panels
+    panel = {name: {"file": RESOURCES_FILE, "pathID": path_id}
+             for name, path_id in fight_panels.PANEL_PATH_IDS.items()}
+    s.behaviour("flow", "M", "GameFlowManager", pauseMenuPrefab=panel["PauseMenu"],
+                controlPopupPrefab=panel["ControlPopup"], continueOfferPrefab=panel["ContinueOffer"],
+                exitOverlayPrefab=panel["ExitOverlay"])
     s.behaviour("flow", "P", "LevelProgress", missionPopupPrefab=prefab("missionPopup"))
     for suffix, cls in (("A", "AbilityManager"), ("D", "DepthSorter"), ("Q", "FrameRateSampler"),
                         ("W", "FightTutorial")):
@@ -453,6 +461,10 @@ def build():
     s.game_object("barrier", "WaveBarrier", at=(260, 120, 0))
     for key, name in (("intro", "FightIntro"), ("blocker", "MenuBlocker"), ("untouched", "UntouchedBadge")):
         s.game_object(key, name, at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -8))
+    # The menu blocker's box covers the screen behind the HUD; the open pause menu switches it off.
+    s.component("blocker", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                                "m_Size": {"x": DESIGN_WIDTH, "y": DESIGN_HEIGHT, "z": 1},
+                                                "m_Center": {"x": 0, "y": 0, "z": 0}})
     # The fight-start sprite: hidden until the game flow's start shows it and plays its default clip.
     s.sprite("intro", "fight_spot", shown=False)
     s.animation("intro", ["IntroIn"])

@@ -6,6 +6,7 @@
 #include "kits/ios/Bundle.h"
 #include "kits/ios/Host.h"
 #include "kits/ios/Image.h"
+#include "kits/ravlex/SeededRandom.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -94,8 +95,16 @@ bool jailbroken()
 
 std::string generateUUID()
 {
+    // A seeded run (the player's --random-seed) draws the SDK's identifiers from a stream of its own, so the
+    // events it sends repeat to the byte; otherwise the system's random identifiers.
+    constexpr uint32_t kSdkIdentifierStream = 0x50454C4Bu;
     uuid_t bytes;
-    uuid_generate_random(bytes);
+    if (ravlex::DrawRuntimeRandomStream(kSdkIdentifierStream, bytes, sizeof(bytes))) {
+        bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
+        bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // variant 10
+    } else {
+        uuid_generate_random(bytes);
+    }
     char text[37];
     uuid_unparse_upper(bytes, text);
     return text;

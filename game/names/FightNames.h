@@ -555,24 +555,34 @@ namespace game::names {
        its buttons; the continue offer's events and texts; the banner's text and the hide it calls by name; a         \
        sound on call */                                                                                               \
     TEXT(kPauseEvent, "fight.pause_changed", Event, kNoPlace)                                                         \
-    TEXT(kPauseItemA, "PauseScore", Text, kNoPlace)                                                                   \
-    TEXT(kPauseItemB, "PauseBest", Text, kNoPlace)                                                                    \
-    TEXT(kPauseItemC, "PauseValue", Text, kNoPlace)                                                                   \
-    TEXT(kPauseOptionalA, "PauseRetry", Text, kNoPlace)                                                               \
-    TEXT(kPauseOptionalB, "PauseShop", Text, kNoPlace)                                                                \
+    TEXT(kPauseItemA, "PauseScore", Object, kPauseMenuPrefab)                                                         \
+    TEXT(kPauseItemB, "PauseBest", Object, kPauseMenuPrefab)                                                          \
+    TEXT(kPauseItemC, "PauseValue", Object, kPauseMenuPrefab)                                                         \
+    TEXT(kPauseOptionalA, "PauseRetry", Object, kPauseMenuPrefab)                                                     \
+    TEXT(kPauseOptionalB, "PauseShop", Object, kPauseMenuPrefab)                                                      \
     TEXT(kPropPauseInfo, "pause", Analytics, kNoPlace)                                                                \
     TEXT(kPropPauseInfoValue, "opened", Analytics, kNoPlace)                                                          \
     TEXT(kButtonWordA, "Resume", Text, kNoPlace)                                                                      \
     TEXT(kButtonWordB, "Quit", Text, kNoPlace)                                                                        \
     TEXT(kContinueTakenEvent, "fight.continue_taken", Event, kNoPlace)                                                \
     TEXT(kContinueEvent, "fight.continue_refresh", Event, kNoPlace)                                                   \
-    TEXT(kCostTextName, "CostText", Text, kNoPlace)                                                                   \
-    TEXT(kContinueTitleName, "TitleText", Text, kNoPlace)                                                             \
-    TEXT(kBalanceTextName, "BalanceText", Text, kNoPlace)                                                             \
+    TEXT(kCostTextName, "CostText", Object, kContinueOfferPrefab)                                                     \
+    TEXT(kContinueTitleName, "TitleText", Object, kContinueOfferPrefab)                                               \
+    TEXT(kBalanceTextName, "BalanceText", Object, kContinueOfferPrefab)                                               \
     TEXT(kContinueSound, "continue_taken", Sound, SoundFolder)                                                        \
     TEXT(kBannerTextName, "BannerText", Object, FightSceneName)                                                       \
     TEXT(kBannerHideMethod, "Hide", Method, "TavixGame.BossBanner")                                                   \
-    TEXT(kCallSound, "call", Sound, SoundFolder)
+    TEXT(kCallSound, "call", Sound, SoundFolder)                                                                      \
+    /* The four panels the game flow instantiates, each a prefab of the resources with its root object: the pause     \
+       menu, the control popup, the continue offer and the overlay shown while the fight hands over */                \
+    TEXT(kPauseMenuPrefab, "FightPanels/PauseMenu", Prefab, kNoPlace)                                                 \
+    TEXT(kPauseMenuRootName, "PauseMenu", Object, kPauseMenuPrefab)                                                   \
+    TEXT(kControlPopupPrefab, "FightPanels/ControlPopup", Prefab, kNoPlace)                                           \
+    TEXT(kControlPopupRootName, "ControlPopup", Object, kControlPopupPrefab)                                          \
+    TEXT(kContinueOfferPrefab, "FightPanels/ContinueOffer", Prefab, kNoPlace)                                         \
+    TEXT(kContinueOfferRootName, "ContinueOffer", Object, kContinueOfferPrefab)                                       \
+    TEXT(kExitOverlayPrefab, "FightPanels/ExitOverlay", Prefab, kNoPlace)                                             \
+    TEXT(kExitOverlayRootName, "ExitOverlay", Object, kExitOverlayPrefab)
 
 
 // [Level progress, missions, the frame tables and the abilities]

@@ -1,6 +1,7 @@
 // SeededRandom: SplitMix64, and the runtime's one seedable source behind a lock.
 #include "kits/ravlex/SeededRandom.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -10,6 +11,8 @@ namespace {
 
 std::mutex s_RuntimeRandomMutex;
 std::optional<SeededRandom> s_RuntimeRandom; // empty: not seeded
+std::optional<uint32_t> s_RuntimeSeed;
+std::map<uint32_t, SeededRandom> s_RuntimeStreams; // made on first draw from the seed
 
 } // namespace
 
@@ -35,12 +38,16 @@ void SeedRuntimeRandom(int32_t seed)
 {
     std::lock_guard<std::mutex> lock(s_RuntimeRandomMutex);
     s_RuntimeRandom.emplace(static_cast<uint32_t>(seed));
+    s_RuntimeSeed = static_cast<uint32_t>(seed);
+    s_RuntimeStreams.clear();
 }
 
 void UnseedRuntimeRandom()
 {
     std::lock_guard<std::mutex> lock(s_RuntimeRandomMutex);
     s_RuntimeRandom.reset();
+    s_RuntimeSeed.reset();
+    s_RuntimeStreams.clear();
 }
 
 bool DrawRuntimeRandom(uint8_t* bytes, size_t count)
@@ -49,6 +56,18 @@ bool DrawRuntimeRandom(uint8_t* bytes, size_t count)
     if (!s_RuntimeRandom)
         return false;
     s_RuntimeRandom->Fill(bytes, count);
+    return true;
+}
+
+bool DrawRuntimeRandomStream(uint32_t stream, uint8_t* bytes, size_t count)
+{
+    std::lock_guard<std::mutex> lock(s_RuntimeRandomMutex);
+    if (!s_RuntimeSeed)
+        return false;
+    auto found = s_RuntimeStreams.find(stream);
+    if (found == s_RuntimeStreams.end())
+        found = s_RuntimeStreams.emplace(stream, SeededRandom((static_cast<uint64_t>(*s_RuntimeSeed) << 32) | stream)).first;
+    found->second.Fill(bytes, count);
     return true;
 }
 

@@ -25,5 +25,8 @@ void SeedRuntimeRandom(int32_t seed);
 void UnseedRuntimeRandom();
 // False, with the bytes untouched, while no seed was given: the caller then takes its own source.
 bool DrawRuntimeRandom(uint8_t* bytes, size_t count);
+// The same for a native caller's own stream, made from the seed and the stream's number, so its draws (on its own
+// threads) neither move nor are moved by the scripts' draws. False while no seed was given.
+bool DrawRuntimeRandomStream(uint32_t stream, uint8_t* bytes, size_t count);
 
 } // namespace ravlex

@@ -6,12 +6,14 @@
 
 #include "kits/ios/Host.h"
 #include "kits/ios/Image.h"
+#include "kits/ravlex/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <png.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <regex>
 #include <set>
@@ -90,6 +92,37 @@ TEST_F(PelkDeviceTest, GeneratedUuidsAreUpperCaseVersionFourAndNew)
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST_F(PelkDeviceTest, ASeededRunRepeatsItsUuidsWithoutMovingTheScriptsDraws)
+{
+    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    auto firstUuids = [](int32_t seed, bool scriptDrawsBetween) {
+        ravlex::SeedRuntimeRandom(seed);
+        std::string uuids = PelkUtils::generateUUID();
+        uint8_t scriptBytes[24];
+        if (scriptDrawsBetween) {
+            EXPECT_TRUE(ravlex::DrawRuntimeRandom(scriptBytes, sizeof(scriptBytes)));
+        }
+        uuids += PelkUtils::generateUUID();
+        return uuids;
+    };
+    const std::string seven = firstUuids(7, false);
+    EXPECT_TRUE(std::regex_match(seven.substr(0, 36), form)) << seven;
+    EXPECT_TRUE(std::regex_match(seven.substr(36), form)) << seven;
+    EXPECT_NE(seven.substr(0, 36), seven.substr(36));
+    EXPECT_EQ(firstUuids(7, true), seven);
+    EXPECT_NE(firstUuids(8, false), seven);
+    // The scripts' own stream is not moved by the SDK's draws either.
+    ravlex::SeedRuntimeRandom(7);
+    uint8_t alone[8], after[8];
+    ravlex::DrawRuntimeRandom(alone, sizeof(alone));
+    ravlex::SeedRuntimeRandom(7);
+    PelkUtils::generateUUID();
+    ravlex::DrawRuntimeRandom(after, sizeof(after));
+    EXPECT_EQ(std::memcmp(alone, after, sizeof(alone)), 0);
+    ravlex::UnseedRuntimeRandom();
+    EXPECT_NE(PelkUtils::generateUUID(), seven.substr(0, 36));
 }
 
 TEST_F(PelkDeviceTest, GetImageFindsThePngOfTheSdkBundle)

@@ -14,8 +14,9 @@
 # "SKErrorPaymentCancelled" and tx-2 (the queue's last failed transaction), nothing for the unknown code, whose
 # warning is in the log, nothing for the older report without fields, whose warning is in the log, and the later
 # event with "total_spent_in_usd" 9.98 and "num_purchases" 1; the marketing journal holds the validated purchase of
-# tx-1 with its rewards, the attribution journal two sales of 4.99 USD with transaction id tx-1. A garbage store
-# file is refused naming it, with status 2.
+# tx-1 with its rewards, the attribution journal two sales of 4.99 USD with transaction id tx-1. A second seeded run
+# on a fresh home and stand-in gives the same events and journals to the byte, the SDK's random identifiers
+# included. A garbage store file is refused naming it, with status 2.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -46,20 +47,33 @@ seed="$work/seed.json"
 # The background's flush writes the marketing journal.
 printf '# when event\n20 background\n21 foreground\n' >"$work/events.txt"
 
-export HOME="$work/home"
-export XDG_DATA_HOME="$work/data"
-mkdir -p "$HOME" "$work/run"
-start_backend "$work/run" --seed "$seed" --clock "$date"
-"$keychain_tool" "$bundle" put "${BACKEND_URL#http://}.user_data" \
-    '{"id": 77, "username": "ada", "premium": false, "notifications_count": 0}' ||
-    fail "the other app could not write the shared user data"
-run_bundle "$bundle" "${PURCHASES_RUN_SECONDS:-280}" --virtual-time --frame-clock 0.05 --date "$date" --frames "$frames" \
-    --backend "$BACKEND_URL" --store-kit "$store" --app-events "$work/events.txt" >/dev/null
-[ "$status" = 0 ] || echo "$output"
-expect_status "$status" 0 "tavix-player"
-grep -q "^tavix-player: $frames frames ran, " <<<"$output" || fail "the run did not reach its frame $frames"
-stop_backend
-dump="$("$TAVIX_BACKEND" dump "$work/run/backend.sqlite" analytics_events)" || fail "no dump"
+# One run in its own folder RUN (its home, the stand-in's database), seeded so its identifiers repeat: $output is
+# the player's, $dump the stand-in's analytics events, RUN/journal and RUN/attribution the two back ends' journals.
+play_purchases() {
+    local run="$1"
+    export HOME="$run/home"
+    export XDG_DATA_HOME="$run/data"
+    mkdir -p "$HOME" "$run/stand-in"
+    start_backend "$run/stand-in" --seed "$seed" --clock "$date"
+    "$keychain_tool" "$bundle" put "${BACKEND_URL#http://}.user_data" \
+        '{"id": 77, "username": "ada", "premium": false, "notifications_count": 0}' ||
+        fail "the other app could not write the shared user data"
+    run_bundle "$bundle" "${PURCHASES_RUN_SECONDS:-280}" --virtual-time --random-seed 5 --frame-clock 0.05 \
+        --date "$date" --frames "$frames" --backend "$BACKEND_URL" --store-kit "$store" --app-events "$work/events.txt" \
+        >/dev/null
+    [ "$status" = 0 ] || echo "$output"
+    expect_status "$status" 0 "tavix-player"
+    grep -q "^tavix-player: $frames frames ran, " <<<"$output" || fail "the run did not reach its frame $frames"
+    stop_backend
+    dump="$("$TAVIX_BACKEND" dump "$run/stand-in/backend.sqlite" analytics_events)" || fail "no dump"
+    local journal attribution
+    journal="$(find "$run/home" "$run/data" -name PelkMessaging.journal | head -n1)"
+    attribution="$(find "$run/home" "$run/data" -name PelkAttribution.journal | head -n1)"
+    [ -n "$journal" ] && [ -n "$attribution" ] ||
+        fail "no journals in the home: $(find "$run/home" "$run/data" -name "*.journal")"
+    cp "$journal" "$run/journal" && cp "$attribution" "$run/attribution" || fail "the journals cannot be kept"
+}
+play_purchases "$work/first"
 steps="$(grep -c 'SDK facade: frame [0-9]* purchase [1-7]$' <<<"$output")"
 [ "$steps" = 7 ] || fail "the probe reported $steps purchase steps, not 7"
 # Each facade call reaches its entry point, which writes its line, in the probe's order.
@@ -80,9 +94,8 @@ done
 grep -qF 'finishPurchase: unrecognized purchaseCode BOGUS for product com.game.t12' <<<"$output" ||
     fail "no warning of the unknown code"
 grep -qF 'trackPurchase: no game fields were given' <<<"$output" || fail "no warning of the report without fields"
-journal="$(find "$work/home" "$work/data" -name PelkMessaging.journal | head -n1)"
-attribution="$(find "$work/home" "$work/data" -name PelkAttribution.journal | head -n1)"
-[ -n "$journal" ] && [ -n "$attribution" ] || fail "no journals in the home: $(find "$work/home" "$work/data" -name "*.journal"; grep -i -E "background|flush|upload|frames ran|purchase [0-9]" <<<"$output" | head -20)"
+journal="$work/first/journal"
+attribution="$work/first/attribution"
 
 python3 - "$dump" "$journal" "$attribution" <<'PY' || fail "the purchase analytics are not the expected ones"
 import json, sys
@@ -128,6 +141,13 @@ sales = [e for e in attribution if e["token"] == "tok-sale"]
 assert len(sales) == 2, attribution
 assert all(s["revenue"] == 4.99 and s["currency"] == "USD" and s["transaction_id"] == "tx-1" for s in sales), sales
 PY
+
+# A second run on a fresh home and stand-in gives the same events, identifiers included, and the same journals.
+first_dump="$dump"
+play_purchases "$work/second"
+[ "$dump" = "$first_dump" ] || fail "the second run's analytics events differ from the first's"
+cmp -s "$work/first/journal" "$work/second/journal" || fail "the second run's marketing journal differs"
+cmp -s "$work/first/attribution" "$work/second/attribution" || fail "the second run's attribution journal differs"
 
 # A store file that is no store: refused naming the file, status 2.
 printf 'garbage{' >"$work/bad_store.json"
