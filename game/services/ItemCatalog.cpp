@@ -503,8 +503,10 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
                                                   ravlex::Int32ToString(balance, nullptr),
                                                   ItemText(names::kLogBuyFailedMiddle),
                                                   ravlex::SingleToString(static_cast<float>(price))}));
-    // Only a price above the balance opens the popup, not a refusal for another reason.
-    const bool shortfall = premium ? price > premiumBalanceCache : price > balance;
+    // Only a price above the balance opens the popup, not a refusal for another reason. A refused continue opens
+    // none: the menus' premium working copy says nothing in a fight, and the continue offer opens the shop itself.
+    const bool shortfall =
+        !TextIs(name, names::kItemContinue) && (premium ? price > premiumBalanceCache : price > balance);
     if (shortfall && s_ShortfallOpener != nullptr)
         s_ShortfallOpener(currency);
     ReportPurchase(name, currencyKey, false, price);

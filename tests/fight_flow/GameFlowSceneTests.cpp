@@ -3,7 +3,7 @@
 // machine's idle frame and the scoring tick, damage and death with their scheduled calls, the continue, the pause,
 // the two ends of a fight, and the rank progress's points turned into ranks.
 #include "tests/services/FrameFixture.h"
-#include "tests/services/LegacyAnimationScene.h"
+#include "tests/fight_flow/FightFlowScene.h"
 #include "tests/sprites/TextSceneFixture.h"
 
 #include "game/fight/Abilities.h"
@@ -83,67 +83,9 @@ struct Progress {
     int32_t points = 0;
 };
 
-class GameFlowSceneTest : public LegacyAnimationScene<TextMeshScene<FrameServicesTest>>
+class GameFlowSceneTest : public FightFlowScene<TextMeshScene<FrameServicesTest>>
 {
 protected:
-    void SetUp() override
-    {
-        LegacyAnimationScene<TextMeshScene<FrameServicesTest>>::SetUp();
-        RegisterTag(kFirstUserTag + 2, names::kUnitTag);
-    }
-    void TearDown() override
-    {
-        TavixEngine::Time::set_timeScale(1);
-        // A challenge makes the online manager, whose start installs the backend's transport.
-        game::BackendApi::s_transport = nullptr;
-        game::BackendApi::s_session = nullptr;
-        LegacyAnimationScene<TextMeshScene<FrameServicesTest>>::TearDown();
-    }
-
-    void ListText(const std::string& path, const std::string& text)
-    {
-        auto* asset = Create<::TextAsset>(ClassIDs::TextAsset);
-        asset->SetScriptTextDefault(text);
-        ListResource(*resources, path, asset->GetInstanceID());
-    }
-
-    static TavixEngine::GameObject* ObjectOf(TavixEngine::Component* component)
-    {
-        return game::AsClass<TavixEngine::GameObject>(component->GetGameObject());
-    }
-    static TavixEngine::Renderer* RendererOf(TavixEngine::GameObject* object)
-    {
-        return game::AsClass<TavixEngine::Renderer>(object->get_renderer());
-    }
-    TavixEngine::GameObject* WithRenderer(TavixEngine::GameObject* object)
-    {
-        AddComponent(static_cast<::GameObject*>(object->m_CachedPtr), ClassIDs::MeshRenderer);
-        return object;
-    }
-    // A sliced sprite on an object of its own with its mesh filter and renderer, under the parent.
-    game::sp2dSlicedSprite* AddSliced(const char* name, TavixEngine::GameObject* parent)
-    {
-        game::sp2dSpriteRecord* panel = Quad({.name = "panel", .x0 = 0, .y0 = 0, .x1 = 8, .y1 = 4});
-        ::GameObject* object = MakeGameObject(name, nullptr, false);
-        AddComponent(object, ClassIDs::MeshFilter);
-        AddComponent(object, ClassIDs::MeshRenderer);
-        auto* shape = static_cast<game::sp2dSlicedSprite*>(
-            AddScript(object, ravlex::ClassOf<game::sp2dSlicedSprite>())->GetInstance());
-        shape->sourceCollection = NewCollection({panel});
-        shape->spriteIndex = 0;
-        object->Activate();
-        auto* wrapped = Wrap<TavixEngine::GameObject>(object);
-        TransformOf(wrapped)->SetParent(TransformOf(parent), true);
-        return shape;
-    }
-    template <class T>
-    T* Asleep(TavixEngine::GameObject* object)
-    {
-        T* component = AddScriptOf<T>(object);
-        component->set_enabled(false);
-        return component;
-    }
-
     // The services with the progress document, the rank table and the items; the session's flags as given.
     void Services(const Progress& p)
     {
@@ -155,10 +97,7 @@ protected:
                          "\":[\"False\",\"False\",\"False\",\"False\",\"False\"]}");
             ListText(folder + names::kConfigRankTable, kRanks);
             ListText(folder + names::kConfigItems, kItems);
-            for (const char* sound : {names::kFightStartSound, names::kMenuSound})
-                Store(std::string(names::SoundPathPrefix) + sound, Wrap<TavixEngine::AudioClip>(NewClip(sound, 441)));
-            Store(std::string(names::MusicPathPrefix) + names::kFightMusic,
-                  Wrap<TavixEngine::AudioClip>(NewClip(names::kFightMusic, 441)));
+            ListFightSounds();
             listed = true;
         }
         game::GameServices::Instance()->Initialize();
@@ -174,109 +113,17 @@ protected:
     game::PrefsStore* Prefs() { return game::GameServices::Instance()->GetOrCreateManager<game::PrefsStore>(); }
     game::SessionStore* Session() { return game::GameServices::Instance()->GetOrCreateManager<game::SessionStore>(); }
 
-    // The fight scene's objects with their components (the HUD's and the countdown's own starts asleep, their parts
-    // set here), then the game-flow object, whose manager wakes as it is added.
-    TavixEngine::GameObject* Root(const char* name, bool active = true)
-    {
-        TavixEngine::GameObject* object = ScriptObject(name, nullptr, active);
-        roots.push_back(object);
-        return object;
-    }
-
-    // The last scene's objects and the services gone, so the next case starts from new ones.
-    void TearDownScene()
-    {
-        game::GameServices* services = game::GameServices::Instance();
-        if (TavixEngine::GameObject* root = services->GetRoot(); TavixEngine::Alive(root))
-            roots.push_back(root);
-        if (TavixEngine::GameObject* sdk = Find(names::kSdkObjectName); TavixEngine::Alive(sdk))
-            roots.push_back(sdk);
-        for (TavixEngine::GameObject* object : roots)
-            if (TavixEngine::Alive(object))
-                DestroyObjectWithChecks(static_cast<::GameObject*>(object->m_CachedPtr), false);
-        roots.clear();
-        services_test::g_prefs.clear();
-        game::GameServices::s_instance = nullptr;
-        game::BackendApi::s_transport = nullptr;
-        game::BackendApi::s_session = nullptr;
-        TavixEngine::Time::set_timeScale(1);
-    }
-
-    game::GameFlowManager* Scene(int32_t levelNumber = 0)
-    {
-        // The main camera, which the hits shake.
-        game::sp2dCamera* toolkit = NewToolkitCamera("FightCamera");
-        NativeObjectOf(toolkit)->SetTag(kMainCameraTag);
-        roots.push_back(ObjectOf(toolkit));
-        camera = Wrap<TavixEngine::Camera>(NativeComponent(NativeObjectOf(toolkit), ClassIDs::Camera));
-        carrier = AddScriptOf<game::FightResultsCarrier>(Root(names::kResultsCarrierObjectName));
-        TavixEngine::GameObject* bossObject = Root(names::kBossObjectName);
-        AddScriptOf<game::FightController>(bossObject);
-        AddScriptOf<game::ProfileFightSetup>(bossObject);
-        TavixEngine::GameObject* playerObject = Root(names::kPlayerObjectName);
-        fighter = AddScriptOf<game::PlayerFighter>(playerObject);
-        AddScriptOf<game::PlayerMover>(playerObject);
-        attack = AddScriptOf<game::PlayerAttack>(playerObject);
-        TavixEngine::GameObject* touch = Root(names::kTouchControlsObjectName);
-        AddScriptOf<game::LeftTouchZone>(touch);
-        AddScriptOf<game::RightTouchZone>(touch);
-        hud = Asleep<game::FightHud>(touch);
-        hud->scoreCounter = AddScriptOf<game::DigitDisplay>(ScriptObject(names::kScoreCounterName, touch));
-        hud->multiplierCounter = AddScriptOf<game::DigitDisplay>(ScriptObject(names::kMultiplierCounterName, touch));
-        TavixEngine::GameObject* flash = ScriptObject(names::kFlashObjectName, touch);
-        hud->flashAnimation = AddAnimation(flash, {MakeClip(names::kFlashClip, 0.25f)});
-        TavixEngine::GameObject* bar = ObjectOf(AddSliced(names::kPlayerBarName, touch));
-        AddAnimation(bar, {MakeClip("Blink", 0.5f)});
-        hud->playerBar = bar;
-        hud->countdown = Asleep<game::FightCountdown>(ScriptObject("Countdown", touch));
-        caption = NewText(NewFont(), "", {}, names::kCaptionName);
-        TransformOf(ObjectOf(caption))->SetParent(TransformOf(touch), true);
-        WithRenderer(ScriptObject(names::kCaptionBackName, ObjectOf(caption)));
-        for (const char* name : {names::kPowerButtonA, names::kPowerButtonB, names::kPowerButtonC}) {
-            TavixEngine::GameObject* button = ScriptObject(name, touch);
-            for (const char* state : {"State0", "State1", "State4"})
-                ScriptObject(state, button);
-            hud->powerButtons->Add(AddScriptOf<game::PowerButton>(button));
-        }
-        AddScriptOf<game::AttackTouchPad>(Root(names::kAttackPadObjectName));
-        banner = Root(names::kMessageBannerObjectName);
-        Asleep<game::BossBanner>(banner);
-        intro = WithRenderer(Root(names::kIntroObjectName));
-        RendererOf(intro)->set_enabled(false);
-        introAnimation = AddAnimation(intro, {MakeClip("IntroIn", 0.5f)});
-        AddScriptOf<game::SpawnZoneSelector>(Root(names::kLayoutObjectName));
-
-        TavixEngine::GameObject* flowObject = Root(names::kGameFlowObjectName, false);
-        AddScriptOf<game::LevelProgress>(flowObject)->levelNumber = levelNumber;
-        AddScriptOf<game::AbilityManager>(flowObject);
-        AddScriptOf<game::FrameRateSampler>(flowObject);
-        flow = AddScriptOf<game::GameFlowManager>(flowObject);
-        flowObject->SetActive(true);
-        return flow;
-    }
-
     // One frame runs the flow's start and its first update.
     game::GameFlowManager* StartedScene(const Progress& p, int32_t levelNumber = 0)
     {
         Services(p);
         Scene(levelNumber);
         RunFrame();
-        return flow;
+        return flowManager;
     }
 
-    bool Scheduled(const char* method) { return flow->IsInvoking(S(method)); }
+    bool Scheduled(const char* method) { return flowManager->IsInvoking(S(method)); }
 
-    TavixEngine::Camera* camera = nullptr;
-    game::FightResultsCarrier* carrier = nullptr;
-    game::PlayerFighter* fighter = nullptr;
-    game::PlayerAttack* attack = nullptr;
-    game::FightHud* hud = nullptr;
-    game::sp2dTextMesh* caption = nullptr;
-    TavixEngine::GameObject* banner = nullptr;
-    TavixEngine::GameObject* intro = nullptr;
-    TavixEngine::Animation* introAnimation = nullptr;
-    game::GameFlowManager* flow = nullptr;
-    std::vector<TavixEngine::GameObject*> roots;
     bool listed = false;
 };
 
@@ -285,10 +132,10 @@ TEST_F(GameFlowSceneTest, AwakeIdlesTheMachineAndStartShowsTheFightAndReadsTheRa
     Services({.tutorialDone = true, .gems = 4, .coins = 30, .rank = 1, .points = 7});
     Scene(6);
     EXPECT_EQ(game::GameFlowManager::fightMachine->currentState, game::IdleState::Instance());
-    EXPECT_EQ(game::GameFlowManager::fightMachine->owner, flow);
-    EXPECT_EQ(flow->GetMultiplier(), 6) << "the level number";
-    EXPECT_EQ(flow->GetMode(), 0);
-    EXPECT_FALSE(flow->HasFightUnitLimit());
+    EXPECT_EQ(game::GameFlowManager::fightMachine->owner, flowManager);
+    EXPECT_EQ(flowManager->GetMultiplier(), 6) << "the level number";
+    EXPECT_EQ(flowManager->GetMode(), 0);
+    EXPECT_FALSE(flowManager->HasFightUnitLimit());
     EXPECT_FALSE(banner->get_activeSelf());
     EXPECT_FALSE(RendererOf(game::AsClass<TavixEngine::GameObject>(
                                 TransformOf(ObjectOf(caption))->Find(S(names::kCaptionBackName))->GetGameObject()))
@@ -301,18 +148,18 @@ TEST_F(GameFlowSceneTest, AwakeIdlesTheMachineAndStartShowsTheFightAndReadsTheRa
     EXPECT_EQ(log.Count(std::string(names::kLogFightState) + "ScoringState"), 1) << log.All();
     EXPECT_EQ(game::ScoringState::Instance()->timer, 0.3f);
     // The rank progress read at the start, its start values in the carrier at once, the points in the stats.
-    ASSERT_NE(flow->rankProgress, nullptr);
-    EXPECT_EQ(flow->rankProgress->GetRank(), 1);
-    EXPECT_EQ(flow->rankProgress->GetPoints(), 7);
-    EXPECT_EQ(flow->rankProgress->pointsNeeded, 20);
+    ASSERT_NE(flowManager->rankProgress, nullptr);
+    EXPECT_EQ(flowManager->rankProgress->GetRank(), 1);
+    EXPECT_EQ(flowManager->rankProgress->GetPoints(), 7);
+    EXPECT_EQ(flowManager->rankProgress->pointsNeeded, 20);
     EXPECT_EQ(carrier->startRank, 1);
     EXPECT_EQ(carrier->startPoints, 7);
     EXPECT_EQ(carrier->startCoins, 30);
-    EXPECT_EQ(flow->fightStats->balance, 7);
+    EXPECT_EQ(flowManager->fightStats->balance, 7);
     EXPECT_TRUE(RendererOf(intro)->get_enabled());
     EXPECT_TRUE(introAnimation->get_isPlaying());
     EXPECT_EQ(log.Count("Exception"), 0) << log.All();
-    EXPECT_TRUE(TavixEngine::Alive(flow->GetPowerLauncher()));
+    EXPECT_TRUE(TavixEngine::Alive(flowManager->GetPowerLauncher()));
 }
 
 TEST_F(GameFlowSceneTest, ARecordedFightTakesTheOpponentsEntryAndSeedsByItsNumberAndAChallengeShowsItsText)
@@ -342,12 +189,12 @@ TEST_F(GameFlowSceneTest, ARecordedFightTakesTheOpponentsEntryAndSeedsByItsNumbe
         TavixEngine::Random::set_seed(9173);
         if (c.mode == 1)
             EXPECT_EQ(drawn, TavixEngine::Random::get_value()) << "seeded by the entry's number";
-        EXPECT_EQ(flow->GetMode(), c.mode);
-        EXPECT_TRUE(flow->HasFightUnitLimit());
-        EXPECT_EQ(U8(flow->opponentEntryId), "entry-42");
+        EXPECT_EQ(flowManager->GetMode(), c.mode);
+        EXPECT_TRUE(flowManager->HasFightUnitLimit());
+        EXPECT_EQ(U8(flowManager->opponentEntryId), "entry-42");
         EXPECT_FALSE(Session()->Contains(S(names::kFlowOpponentRecord))) << "taken out";
         EXPECT_EQ(U8(caption->CurrentText()), c.caption);
-        EXPECT_EQ(U8(flow->opponentName), c.mode == 1 ? "Rival Ro" : "");
+        EXPECT_EQ(U8(flowManager->opponentName), c.mode == 1 ? "Rival Ro" : "");
         TearDownScene();
     }
 }
@@ -359,7 +206,7 @@ TEST_F(GameFlowSceneTest, AStoredFlagOfAnotherTypeIsTheCastError)
     LogCapture log;
     Scene();
     EXPECT_EQ(log.Count("InvalidCastException"), 1) << log.All();
-    EXPECT_EQ(flow->GetMode(), 0);
+    EXPECT_EQ(flowManager->GetMode(), 0);
 }
 
 // The scoring tick in single precision: the interval's timer less each frame's delta, a point times the
@@ -378,17 +225,17 @@ TEST_F(GameFlowSceneTest, ScoringAddsOnePointAnIntervalTimesTheMultiplier)
             timer += 0.3f;
             expected += 3;
         }
-        ASSERT_EQ(flow->GetScore(), expected);
+        ASSERT_EQ(flowManager->GetScore(), expected);
         ASSERT_EQ(game::ScoringState::Instance()->timer, timer);
     }
     EXPECT_GT(expected, 0);
-    flow->paused = true;
+    flowManager->paused = true;
     RunFrames(40);
-    EXPECT_EQ(flow->GetScore(), expected) << "paused";
-    flow->paused = false;
-    flow->PauseFight();
+    EXPECT_EQ(flowManager->GetScore(), expected) << "paused";
+    flowManager->paused = false;
+    flowManager->PauseFight();
     RunFrames(40);
-    EXPECT_EQ(flow->GetScore(), expected) << "the time stands";
+    EXPECT_EQ(flowManager->GetScore(), expected) << "the time stands";
     EXPECT_EQ(game::ScoringState::Instance()->timer, timer);
 }
 
@@ -412,11 +259,11 @@ TEST_F(GameFlowSceneTest, ADeathSchedulesTheContinueOrTheFinishOnceAndNothingFir
         SCOPED_TRACE(c.name);
         TearDownScene();
         StartedScene({.gems = c.gems});
-        flow->fightStats->premiumCollected = c.collected;
-        flow->continuesUsed = c.continues;
+        flowManager->fightStats->premiumCollected = c.collected;
+        flowManager->continuesUsed = c.continues;
         LogCapture log;
-        flow->DamagePlayer(false, 5.0f, 0.0f);
-        flow->DamagePlayer(true, 5.0f, 2.0f);
+        flowManager->DamagePlayer(false, 5.0f, 0.0f);
+        flowManager->DamagePlayer(true, 5.0f, 2.0f);
         EXPECT_TRUE(Scheduled(c.scheduled));
         const bool finishes = std::string(c.scheduled) == names::kGameOverName;
         const char* other = finishes ? names::kContinueOfferName : names::kGameOverName;
@@ -424,8 +271,8 @@ TEST_F(GameFlowSceneTest, ADeathSchedulesTheContinueOrTheFinishOnceAndNothingFir
         EXPECT_EQ(log.Count(std::string(names::kLogScheduledPrefix) + c.scheduled + names::kLogScheduledMiddle + "3 s"), 1)
             << "a second death within the delay schedules nothing more\n" << log.All();
         EXPECT_EQ(log.Count(std::string(names::kLogEndReason) + names::kReasonDied), finishes ? 1 : 0);
-        EXPECT_FALSE(flow->untouchedStep);
-        EXPECT_FALSE(flow->untouchedFight);
+        EXPECT_FALSE(flowManager->untouchedStep);
+        EXPECT_FALSE(flowManager->untouchedFight);
         EXPECT_EQ(log.Count(names::kFlashClip), 0) << log.All();
         EXPECT_TRUE(hud->flashAnimation->get_isPlaying());
     }
@@ -435,8 +282,8 @@ TEST_F(GameFlowSceneTest, ScheduledCallsWaitOutTheStoodTimeAndTheContinueOfferPa
 {
     StartedScene({.gems = 3});
     auto* offerPrefab = Root("OfferPrefab");
-    flow->continueOfferPrefab = offerPrefab;
-    flow->DamagePlayer(false, 1.0f, 0.0f);
+    flowManager->continueOfferPrefab = offerPrefab;
+    flowManager->DamagePlayer(false, 1.0f, 0.0f);
     ASSERT_TRUE(Scheduled(names::kContinueOfferName));
     TavixEngine::Time::set_timeScale(0);
     RunFrames(32 * 5);
@@ -444,22 +291,22 @@ TEST_F(GameFlowSceneTest, ScheduledCallsWaitOutTheStoodTimeAndTheContinueOfferPa
     TavixEngine::Time::set_timeScale(1);
     RunFrames(32 * 3 + 1);
     EXPECT_FALSE(Scheduled(names::kContinueOfferName));
-    EXPECT_TRUE(flow->IsPaused());
+    EXPECT_TRUE(flowManager->IsPaused());
     EXPECT_EQ(TavixEngine::Time::get_timeScale(), 0);
     EXPECT_TRUE(TavixEngine::Alive(Find("OfferPrefab(Clone)"))) << "the offer is shown";
 
     // The offer's revive: a continue counted, 50 s more on the clock, the time running again.
     hud->countdown->count = 12;
-    flow->RevivePlayer();
-    EXPECT_EQ(flow->GetContinuesUsed(), 1);
+    flowManager->RevivePlayer();
+    EXPECT_EQ(flowManager->GetContinuesUsed(), 1);
     EXPECT_EQ(hud->countdown->GetCount(), 62);
-    EXPECT_FALSE(flow->IsPaused());
+    EXPECT_FALSE(flowManager->IsPaused());
     EXPECT_EQ(TavixEngine::Time::get_timeScale(), 1);
     // Frozen fighters keep the time running and the fight unpaused.
-    flow->FreezeFighters();
+    flowManager->FreezeFighters();
     EXPECT_EQ(TavixEngine::Time::get_timeScale(), 1);
-    EXPECT_FALSE(flow->IsPaused());
-    flow->UnfreezeFighters();
+    EXPECT_FALSE(flowManager->IsPaused());
+    flowManager->UnfreezeFighters();
 }
 
 TEST_F(GameFlowSceneTest, FinishingSpendsTheBoostsKeepsTheCarrierBanksTheRanksAndChoosesTheNextScreen)
@@ -491,16 +338,16 @@ TEST_F(GameFlowSceneTest, FinishingSpendsTheBoostsKeepsTheCarrierBanksTheRanksAn
         start.gems = 7;
         start.coins = 40;
         StartedScene(start);
-        flow->exitOverlayPrefab = Root("ExitPrefab");
+        flowManager->exitOverlayPrefab = Root("ExitPrefab");
         // A next screen an earlier fight left.
         Session()->SetValue(S(names::kFlowNextScreen), S("Stale"));
-        flow->score = 321;
-        flow->fightStats->balance = c.balance;
-        flow->fightStats->collected = c.collected;
-        flow->fightStats->premiumCollected = c.premium;
-        flow->PauseFight();
+        flowManager->score = 321;
+        flowManager->fightStats->balance = c.balance;
+        flowManager->fightStats->collected = c.collected;
+        flowManager->fightStats->premiumCollected = c.premium;
+        flowManager->PauseFight();
         LogCapture log;
-        flow->FinishFight();
+        flowManager->FinishFight();
         EXPECT_EQ(TavixEngine::Time::get_timeScale(), 1);
         for (const char* slot : {names::kSlotName0, names::kSlotName1, names::kSlotName2, names::kSlotName3,
                                  names::kSlotName4})
@@ -525,15 +372,15 @@ TEST_F(GameFlowSceneTest, FinishingSpendsTheBoostsKeepsTheCarrierBanksTheRanksAn
 TEST_F(GameFlowSceneTest, AQuitAfterAContinueStoresANegativePremiumBalanceAs0)
 {
     StartedScene({.tutorialDone = false, .gems = 1});
-    flow->exitOverlayPrefab = Root("ExitPrefab");
-    flow->fightStats->premiumCollected = 4;
+    flowManager->exitOverlayPrefab = Root("ExitPrefab");
+    flowManager->fightStats->premiumCollected = 4;
     // The continue's price of 3 from the stored 1 and the 4 collected leaves -2 stored.
-    EXPECT_TRUE(flow->itemCatalog->TryBuy(S(names::kItemContinue)));
+    EXPECT_TRUE(flowManager->itemCatalog->TryBuy(S(names::kItemContinue)));
     EXPECT_EQ(Prefs()->GetInt(S(names::kPrefPremiumCurrency)), -2);
-    flow->RevivePlayer();
-    flow->PauseFight();
+    flowManager->RevivePlayer();
+    flowManager->PauseFight();
     LogCapture log;
-    flow->QuitFight();
+    flowManager->QuitFight();
     EXPECT_EQ(log.Count(std::string(names::kLogNegativeBalancePrefix) + "-2"), 1) << log.All();
     EXPECT_EQ(Prefs()->GetInt(S(names::kPrefPremiumCurrency)), 0);
     EXPECT_TRUE(Prefs()->GetBool(S(names::kPrefTutorialDone)));
@@ -545,7 +392,7 @@ TEST_F(GameFlowSceneTest, AQuitAfterAContinueStoresANegativePremiumBalanceAs0)
 TEST_F(GameFlowSceneTest, TheRankProgressFractionIsTheWholeQuotient)
 {
     StartedScene({.rank = 0, .points = 0});
-    game::PlayerRankProgress* ranks = flow->rankProgress;
+    game::PlayerRankProgress* ranks = flowManager->rankProgress;
     ranks->pointsNeeded = 100;
     const std::pair<int32_t, float> cases[] = {{0, 0.0f}, {99, 0.0f}, {100, 1.0f}, {250, 2.0f}};
     for (const auto& [points, fraction] : cases) {
@@ -557,7 +404,7 @@ TEST_F(GameFlowSceneTest, TheRankProgressFractionIsTheWholeQuotient)
     EXPECT_EQ(ranks->GetStat(S(names::kStatRankValue)), 1.0f);
     // End modes 1 and 2 bank the currencies but keep the rank and its points.
     ranks->SetPoints(35);
-    flow->fightStats->collected = 5;
+    flowManager->fightStats->collected = 5;
     carrier->collected = 5;
     carrier->premiumCollected = 2;
     ranks->SaveAfterFight(1);

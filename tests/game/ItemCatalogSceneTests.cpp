@@ -546,7 +546,7 @@ TEST_F(ItemCatalogTest, TheContinueIsPricedByTheFightsContinuesAndPaidWithTheCol
         EXPECT_TRUE(Seen().balances.empty()) << "the backend is not asked";
         const Texts failed{Failed(c.gems, c.bought ? 0 : (c.continues == 0 ? 2 : 4))};
         EXPECT_EQ(Logged(), c.bought ? Texts{} : failed);
-        EXPECT_EQ(Seen().shortfalls, c.bought ? Texts{} : Texts{"gems"}) << "the shortfall popup on a refusal";
+        EXPECT_TRUE(Seen().shortfalls.empty()) << "the continue offer opens the shop itself";
         EXPECT_EQ(catalog->GetContinuePrice(), 2) << "the first entry whatever was taken";
     }
     game::UnregisterFightPause(fight);
