@@ -32,15 +32,9 @@ stage="${13}"
 source "$(dirname "$0")/fight_harness_lib.sh"
 python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$scene" \
     "$source_scene" || fail "$scene is not the staged content/scenes/Fight.json"
-# The scene list names the game's fight scene in place of the fixture's; its prefabs are the shared file staged beside
-# it, which the player loads with the fight, the build's second scene.
-harness_scenes "$scene"
-harness_shared "$(dirname "$scene")/sharedassets1.json"
-# The scene numbers its tags by the game's tag manager.
-stage_harness "$(python3 -c 'import json, sys
-print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
-# The game's resources, so the plan can bring the fight's resource prefabs into the scene.
-use_game_resources "$(dirname "$resources")/resources.assets" "$(dirname "$scene")/mainData.json"
+# The game's fight scene in place of the fixture's, with the game's resources, so the plan can bring the fight's
+# resource prefabs into the scene.
+stage_game_fight "$scene" "$managers"
 # The resource prefabs the plan copies into the fight at frame 2 (their roots' positions read at frame 3) and the
 # set pieces' tag read then: a wave template, a set piece and the three control schemes.
 prefabs=(kWaveTemplateSquad kSetPieceCrates ControlPrefab0 ControlPrefab1 ControlPrefab2)
