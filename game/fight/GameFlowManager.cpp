@@ -623,9 +623,16 @@ RAVLEX_DEFINE_CLASS(game::GameFlowManager, "Assembly-CSharp.dll", "TavixGame", "
     RAVLEX_FIELDS(soundPlayer, depthSorter, boss, player, itemCatalog, prefs, hud, levelProgress, powerLauncher,
                   messageBanner, settingsManager, pauseMenuPrefab, pauseMenu, controlPopupPrefab, controlPopup,
                   continueOfferPrefab, exitOverlayPrefab, patternIndex, stepsDone, score, multiplier,
-                  clearEffectPrefab, continuesUsed, untouchedStep, untouchedFight, pursuitClean, powerUsed, paused,
-                  fightStats, opponentEntryId, stepResults, stepOutcomes, powerChargeCap, opponentName, layoutToggle,
-                  analytics, fightClock, mode, offsetScreenClass4, offsetScreenClass3);
+                  clearEffectPrefab, continuesUsed, untouchedStep, untouchedFight, pursuitClean, powerUsed, paused);
+    // The fight's counters and clock are made by the wake and the start: never stored with the scene.
+    RAVLEX_FIELD(fightStats, ravlex::FieldAttributes::Public | ravlex::FieldAttributes::NotSerialized);
+    RAVLEX_FIELD(opponentEntryId);
+    // The step lists are made for each fight by the patterns' preparation.
+    RAVLEX_FIELD(stepResults, ravlex::FieldAttributes::Public | ravlex::FieldAttributes::NotSerialized);
+    RAVLEX_FIELD(stepOutcomes, ravlex::FieldAttributes::Public | ravlex::FieldAttributes::NotSerialized);
+    RAVLEX_FIELDS(powerChargeCap, opponentName, layoutToggle, analytics);
+    RAVLEX_FIELD(fightClock, ravlex::FieldAttributes::Public | ravlex::FieldAttributes::NotSerialized);
+    RAVLEX_FIELDS(mode, offsetScreenClass4, offsetScreenClass3);
     RAVLEX_FIELD(rankProgress, ravlex::FieldAttributes::Private | ravlex::FieldAttributes::NotSerialized);
     b.StaticField("fightMachine", &M::fightMachine, ravlex::FieldAttributes::Public);
     constexpr uint16_t kVirtual = ravlex::MethodAttributes::Public | ravlex::MethodAttributes::Virtual;
