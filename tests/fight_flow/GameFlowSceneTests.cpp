@@ -45,6 +45,7 @@
 
 #include "scripting/TextAsset.h"
 #include "tests/support/LogCapture.h"
+#include "tests/tween/ScriptRaised.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/String.h"
@@ -197,6 +198,34 @@ TEST_F(GameFlowSceneTest, ARecordedFightTakesTheOpponentsEntryAndSeedsByItsNumbe
         EXPECT_EQ(U8(flowManager->opponentName), c.mode == 1 ? "Rival Ro" : "");
         TearDownScene();
     }
+}
+
+// A missing actor is an error where the flow uses it, and a recorded opponent's entry without its account one at the
+// wake; either is logged or raised to the caller, and the frames go on.
+TEST_F(GameFlowSceneTest, AMissingBossOrOpponentAccountIsTheNullReferenceWhereItIsUsed)
+{
+    StartedScene({});
+    TavixEngine::GameObject* boss = Find(names::kBossObjectName);
+    ASSERT_TRUE(TavixEngine::Alive(boss));
+    flowManager->boss = nullptr;
+    DestroyObjectWithChecks(static_cast<::GameObject*>(boss->m_CachedPtr), false);
+    EXPECT_NE(RaisedBy([&] { flowManager->PauseFight(); }).find("NullReferenceException"), std::string::npos);
+    RunFrames(3);
+    TearDownScene();
+
+    Services({});
+    auto* entry = ravlex::New<game::UserEntryData>();
+    entry->id = S("entry-7");
+    Session()->SetValue(S(names::kFlowRecordedFight), ravlex::BoxValue(true));
+    Session()->SetValue(S(names::kFlowOpponentRecord), entry);
+    LogCapture log;
+    Scene();
+    EXPECT_EQ(log.Count("NullReferenceException"), 1) << log.All();
+    EXPECT_EQ(flowManager->GetMode(), 1);
+    EXPECT_FALSE(Session()->Contains(S(names::kFlowOpponentRecord))) << "taken out before its account was read";
+    const size_t before = frameTimes.size();
+    RunFrames(3);
+    EXPECT_EQ(frameTimes.size(), before + 3) << "the frames go on";
 }
 
 TEST_F(GameFlowSceneTest, AStoredFlagOfAnotherTypeIsTheCastError)
