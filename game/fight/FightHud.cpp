@@ -310,8 +310,10 @@ void FightHud::RefreshMeter()
         meterCapacity = 1;
     const int32_t charges = GetCharges();
     if (!(meterCapacity > 0)) {
-        const std::string line = std::string("The power meter's capacity of the item ") + names::kItemCapacity +
-                                 " is not above 0; the meter stays empty";
+        // Appended piecewise: the compiler's bounds check misreads a chain of operator+ over literals here.
+        std::string line = "The power meter's capacity of the item ";
+        line += names::kItemCapacity;
+        line += " is not above 0; the meter stays empty";
         TavixEngine::Debug::LogAsWarning(Text(line.c_str()));
     }
     const float width = MeterFillWidth(charges, meterCapacity);

@@ -76,7 +76,8 @@ AnalyticsEvents* PanelAnalytics()
 
 void PlayMenuSound()
 {
-    ravlex::NullCheck(GameServices::Instance()->GetSoundPlayer())->PlaySound(PanelText(names::kMenuSound), false, 1.0f, 1.0f);
+    ravlex::NullCheck(GameServices::Instance()->GetSoundPlayer())
+        ->PlaySound(PanelText(names::kMenuSound), false, 1.0f, 1.0f);
 }
 
 // The event hub's handlers of the panels: each a delegate on the panel and one of these, so a second one made for
@@ -171,8 +172,10 @@ void PauseMenu::Show(int64_t value, int32_t layout)
 
     AnalyticsEvents* analytics = PanelAnalytics();
     analytics->BeginEvent(AnalyticsEventType::Step);
-    analytics->SetProperty(AnalyticsEventType::Step, PanelText(names::kPropStartInfo), PanelText(names::kPropStartInfoValue));
-    analytics->SetProperty(AnalyticsEventType::Step, PanelText(names::kPropPauseInfo), PanelText(names::kPropPauseInfoValue));
+    analytics->SetProperty(AnalyticsEventType::Step, PanelText(names::kPropStartInfo),
+                           PanelText(names::kPropStartInfoValue));
+    analytics->SetProperty(AnalyticsEventType::Step, PanelText(names::kPropPauseInfo),
+                           PanelText(names::kPropPauseInfoValue));
     analytics->SendEvent(AnalyticsEventType::Step);
 }
 
@@ -234,7 +237,8 @@ void ContinueOffer::Refresh()
     GameFlowManager* flow = ravlex::NullCheck(PanelGameFlow());
     const int32_t used = flow->GetContinuesUsed();
     JsonValueNode* item = ravlex::NullCheck(gameConfig)->GetByKey(PanelText(names::kItemContinue));
-    const int32_t price = item->GetByKey(PanelText(names::kCfgLevels))->GetAt(used)->GetByKey(PanelText(names::kLevelPrice))->GetInt();
+    const int32_t price =
+        item->GetByKey(PanelText(names::kCfgLevels))->GetAt(used)->GetByKey(PanelText(names::kLevelPrice))->GetInt();
     ShowPanelText(this, names::kCostTextName, TextFormatUtil::PadLeftNumber(price, 3));
     // A document without the title shows none rather than handing the mesh a null text.
     ravlex::String* title = item->GetByKey(PanelText(names::kItemTitleKey))->GetText();
@@ -269,7 +273,8 @@ void ContinueOffer::Accept()
 
 void ContinueOffer::Decline()
 {
-    PanelAnalytics()->ReplaceProperty(AnalyticsEventType::FightEnd, PanelText(names::kPropEndReason), PanelText(names::kReasonDied));
+    PanelAnalytics()->ReplaceProperty(AnalyticsEventType::FightEnd, PanelText(names::kPropEndReason),
+                                      PanelText(names::kReasonDied));
     ravlex::NullCheck(PanelGameFlow())->FinishFight();
     PlayMenuSound();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game's built resources reached from script code: a probe player (the content probe's script class) plays the
-# game's build/Data with the probe added to mainData. The probe loads the fixture prefab by its resource path and
+# game's build/Data with the probe added to mainData in place of the boot loader. The probe loads the fixture prefab by its resource path and
 # copies it (the copy's name and its children, as the prefab's description names them, are logged), reads the
 # configuration document as a TextAsset (equal to the source file's bytes) and plays the first menu sound, whose
 # captured samples equal its recipe's formula (a sine under a linear attack, as 16-bit samples) times the mix's
@@ -21,6 +21,16 @@ python3 - "$stage/mainData.json" "$source_dir" "$bundle/mainData.json" "$bundle/
 import glob, json, os, re, sys
 staged, source, out, expected_out = sys.argv[1:5]
 main = json.load(open(staged))
+# The probe plays in the boot scene, so the boot loader, which would leave it for the account scene at once, is
+# taken out with its object.
+loader_scripts = {"@" + o["id"] for o in main["objects"]
+                  if o["class"] == "MonoScript" and o.get("fields", {}).get("m_ClassName") == "BootLoader"}
+loader_objects = {o["fields"]["m_GameObject"] for o in main["objects"] if o.get("fields", {}).get("m_Script") in loader_scripts}
+dropped = {ref[1:] for ref in loader_scripts | loader_objects}
+for o in main["objects"]:
+    if "@" + o.get("id", "") in loader_objects:
+        dropped |= {c["component"][1:] for c in o["fields"]["m_Component"]}
+main["objects"] = [o for o in main["objects"] if o.get("id") not in dropped]
 content = os.path.join(source, "content")
 prefab_file = sorted(glob.glob(os.path.join(content, "resources/**/*.json"), recursive=True))[0]
 prefab_path = os.path.splitext(os.path.relpath(prefab_file, os.path.join(content, "resources")))[0]

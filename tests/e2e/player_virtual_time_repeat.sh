@@ -92,6 +92,23 @@ printf '%s' '{"aps":{"alert":{"body":"From launch","show-view":false}},"campaign
     >"$(pristine notifications)/launch.json"
 
 cp -R "$game_data" "$(pristine default_scene)/Data" || fail "cannot copy $game_data"
+# The session plays the game's boot scene itself: its mainData is built again from the staged description without
+# the boot loader, which would go on into the account start-up and the publisher SDK's own store.
+python3 - "$(dirname "$game_data")/content/stage/mainData.json" "$work/default_main.json" <<'PY' || fail "no boot scene"
+import json, sys
+main = json.load(open(sys.argv[1]))
+scripts = {"@" + o["id"] for o in main["objects"]
+           if o["class"] == "MonoScript" and o.get("fields", {}).get("m_ClassName") == "BootLoader"}
+owners = {o["fields"]["m_GameObject"] for o in main["objects"] if o.get("fields", {}).get("m_Script") in scripts}
+dropped = {ref[1:] for ref in scripts | owners}
+for o in main["objects"]:
+    if "@" + o.get("id", "") in owners:
+        dropped |= {c["component"][1:] for c in o["fields"]["m_Component"]}
+main["objects"] = [o for o in main["objects"] if o.get("id") not in dropped]
+json.dump(main, open(sys.argv[2], "w"))
+PY
+(cd "$(dirname "$game_data")/content/stage" && "$tool" build "$work/default_main.json" "$(pristine default_scene)/Data/mainData") \
+    >/dev/null || fail "tavix-data could not build the boot scene without its loader"
 cp "$touches" "$(pristine default_scene)/touches.txt" || fail "no touch script"
 
 # Every run's HOME starts as this one. A fresh home's push-service device token is random, so the home holds one:

@@ -202,8 +202,8 @@ protected:
     std::string OfferText(const char* name)
     {
         TavixEngine::Transform* child = TransformOf(offerObject)->Find(S(name));
-        auto* mesh = game::AsClass<game::sp2dTextMesh>(
-            game::AsClass<TavixEngine::GameObject>(child->GetGameObject())->GetComponent(game::TypeOf<game::sp2dTextMesh>()));
+        auto* object = game::AsClass<TavixEngine::GameObject>(child->GetGameObject());
+        auto* mesh = game::AsClass<game::sp2dTextMesh>(object->GetComponent(game::TypeOf<game::sp2dTextMesh>()));
         return Utf8(mesh->CurrentText());
     }
     void ListItems(const std::string& document)
