@@ -12,7 +12,8 @@
 - content/resources/Controls/*.json: the movement controls of the three control schemes.
 - content/resources/Abilities/ShotProjectile.json: the shot ability's projectile.
 
-Their sprites come with the fight's sprite collections; until then the prefabs carry no renderer.
+The shared file's prefabs show the fight's toolkit sprites (content/fight_sprites.py), which lie in resources.assets:
+the file names it as its second external.
 
   python3 content/fight_prefabs.py            rewrites them
   python3 content/fight_prefabs.py --check    fails when a committed file is not this script's output
@@ -21,7 +22,13 @@ import json
 import os
 import sys
 
-from fight_scene import Scene, tag_number
+import fight_sprites
+from fight_scene import Scene, events, pop_motion, tag_number
+
+# The shared file's externals: the built-in resources, then resources.assets with the fight's sprite collection and
+# clip libraries, which the prefabs' sprites name.
+SHARED_EXTERNALS = [{"path": "Library/tavix default resources"}, {"path": "resources.assets"}]
+SHARED_RESOURCES_FILE = 2
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHARED_FILE = "sharedassets1"
@@ -66,6 +73,21 @@ PICKUPS = [("PickupCoin", "prefabCategory0A"), ("PickupCoins", "prefabCategory0B
            ("PickupMultiplier", "prefabCategory2"), ("PickupShield", "prefabCategory3"),
            ("PickupClear", "prefabCategory4"), ("PickupPower", "prefabCategory5"),
            ("PickupFreeze", "prefabCategory6"), ("PickupGem", "prefabCategory7")]
+# The pickup of kind 8, whose drop placer draws its kind as it falls (a boss unit's loot): pooled beside the nine.
+RANDOM_PICKUP = ("PickupRandom", None)
+RANDOM_PICKUP_KIND = 8
+# The kinds of the nine spawner prefabs (categories 0 to 7, the coins' two forms first) and of the random one.
+PICKUP_KINDS = [0, 1, 2, 3, 4, 5, 6, 7, 10, RANDOM_PICKUP_KIND]
+# Each pickup's landing clip (content/fight_sprites.py), whose first frame its body shows, and its label's word;
+# the random pickup shows the coin until its kind is drawn.
+PICKUP_LAND_CLIPS = ["LandCoin", "LandCoins", "LandHeal", "LandMultiplier", "LandShield", "LandClear", "LandPower",
+                     "LandFreeze", "LandGem", "LandCoin"]
+PICKUP_LABELS = {"PickupCoin": "coin", "PickupCoins": "coin", "PickupHeal": "heal", "PickupMultiplier": "bonus",
+                 "PickupShield": "bonus", "PickupClear": "bonus", "PickupPower": "power", "PickupFreeze": "bonus",
+                 "PickupGem": "coin", "PickupRandom": "bonus"}
+PICKUP_LABEL_PREFIXES = {"coin": "LabelCoin", "heal": "LabelHeal", "power": "LabelPower", "bonus": "LabelBonus"}
+# The clip every pooled effect plays.
+EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
 ICON_PARTS = ["IconBomb", "IconWalker", "IconDrop", "IconCharger", "IconHopper", "IconSeeker", "IconBobber", "IconHit",
               "IconMiss"]
@@ -108,9 +130,76 @@ def plain_children(s, owner, names):
         s.game_object(owner + name, name, parent=owner)
 
 
+# What each child a behaviour finds by name shows: a still sprite of the fight's collection (sprite), or an animated
+# one (library, clip) showing the clip's first frame.
+FIGHT_CLIPS = "FightAnimations"
+UNIT_CHILD_SPRITES = {
+    "ComboMarker": ("combo_marker",),
+    "TierBadge": (FIGHT_CLIPS, "PlainBadge"),
+    "TierBody": (FIGHT_CLIPS, "BodyPlain"),
+    "WalkerSprite": (FIGHT_CLIPS, "Walk"),
+    "WalkerShadow": ("unit_shadow",),
+    "DropSprite": (FIGHT_CLIPS, "Fall"),
+    "DropExtra": (FIGHT_CLIPS, "ExtraLanding"),
+    "DropShadow": ("unit_shadow",),
+    "Shadow": (FIGHT_CLIPS, "BombShadow"),
+    "ThrownPartA": ("thrown_a_plain",),
+    "ThrownPartB": ("thrown_b_plain",),
+    "ThrownPartC": ("thrown_c_plain",),
+    "ThrownPartD": ("thrown_a_plain",),
+    "TrapOverlay": (FIGHT_CLIPS, "TrapTrigger"),
+}
+# The main sprites by the kind behaviour: the walkers walk, the bomb settles, the trap appears; the bomb's combo
+# marker mirrors its main sprite, so it is animated too.
+MAIN_SPRITES = {"BouncingBomb": (FIGHT_CLIPS, "BombSettle"),
+                "GroundTrap": (FIGHT_CLIPS, "TrapAppear")}
+BOMB_MARKER = (FIGHT_CLIPS, "BombMarkerSettle")
+
+
+def marker_text(s, key):
+    """The clock's text mesh, in the panels' toolkit font of the resources (its digits and colon among its
+    characters), through the shared file's resources external."""
+    import fight_panels
+    font = next(o for o in fight_panels.looks()["objects"] if o["id"] == "fpanelFontF")
+    fight_panels.text(s, key, "0:00", max_chars=5)
+    s.by_id[key + "X"]["fields"]["settings"]["font"] = {"file": SHARED_RESOURCES_FILE, "pathID": font["pathID"]}
+
+
+def thrown_open_motion(name):
+    motion = pop_motion(name, 0.6)
+    motion["m_Events"] = events([(0.0, "OnCloseEvent", "")])
+    return motion
+
+
+def first_frame(library, clip):
+    """The sprite a clip of a library shows first, which an animated sprite shows before its clip plays."""
+    clips = {"FightAnimations": fight_sprites.fight_clips}[library]()
+    return next(c for c in clips if c["name"] == clip)["frames"][0]["sprite"]
+
+
+def show(s, key, look):
+    if len(look) == 1:
+        s.atlas_sprite(key, look[0])
+    else:
+        s.animated_sprite(key, first_frame(*look), *look)
+
+
+def unit_children(s, owner, behaviour, children):
+    for child in UNIT_CHILDREN + children:
+        key = owner + child
+        s.game_object(key, child, parent=owner)
+        if child == "MainSprite":
+            look = MAIN_SPRITES[behaviour]
+        elif child == "ComboMarker" and behaviour == "BouncingBomb":
+            look = BOMB_MARKER
+        else:
+            look = UNIT_CHILD_SPRITES[child]
+        show(s, key, look)
+
+
 def shared():
     """The shared file's description and the path IDs of its objects by id."""
-    s = Scene(prefix="pooled")
+    s = Scene(prefix="pooled", resources_file=SHARED_RESOURCES_FILE)
     unit_tag = tag_number("BossUnit")
     for name, kind, behaviour, _, children, _ in UNITS:
         key = lower_first(name)
@@ -122,18 +211,37 @@ def shared():
         s.kinematic_box(key, (24, 24))
         # Last, as it hides the copy when it wakes.
         s.behaviour(key, "P", "PooledObject")
-        plain_children(s, key, UNIT_CHILDREN + children)
+        unit_children(s, key, behaviour, children)
+        if behaviour == "ThrownObject":
+            # The opening clip: played backwards to close, its start's event tells the object it has closed.
+            s.animation(key, ["ThrownOpen"], motion=thrown_open_motion)
+        if behaviour == "DropAttack":
+            s.animation(key + "DropExtra", ["ExtraLand"])
     for name in EFFECTS:
         key = lower_first(name)
         s.game_object(key, name)
+        # The effect's sprite on its own object, where the effect looks first.
+        s.atlas_sprite(key, "effect_" + name[:-len("Effect")].lower())
+        # Its legacy clip plays once as it shows; the effect ends when the clip stops.
+        s.animation(key, [EFFECT_CLIP], play=EFFECT_CLIP)
         s.behaviour(key, "E", "SpriteEffect")
         s.behaviour(key, "P", "PooledObject")
-    for name, _ in PICKUPS:
+    for (name, _), clip, kind in zip(PICKUPS + [RANDOM_PICKUP], PICKUP_LAND_CLIPS, PICKUP_KINDS):
         key = lower_first(name)
         s.game_object(key, name)
-        s.behaviour(key, "I", "PickupItem")
+        s.behaviour(key, "I", "PickupItem", kind=kind, body="@%sBody" % key, labelObject="@%sLabel" % key,
+                    shadowObject="@%sShadow" % key, collectEffectPrefab="@collectEffect")
+        if kind == RANDOM_PICKUP_KIND:
+            s.behaviour(key, "R", "DropPlacer")
         s.kinematic_box(key, (20, 20))
         s.behaviour(key, "P", "PooledObject")
+        # The falling body, its label (themed by the first dressing until the stage's is known) and its shadow.
+        s.game_object(key + "Body", "PickupBody", parent=key, at=(0, 0, -1))
+        show(s, key + "Body", (FIGHT_CLIPS, clip))
+        s.game_object(key + "Label", "PickupLabel", parent=key, at=(0, 16, -2))
+        show(s, key + "Label", (FIGHT_CLIPS, "%smeadow" % PICKUP_LABEL_PREFIXES[PICKUP_LABELS[name]]))
+        s.game_object(key + "Shadow", "PickupShadow", parent=key, at=(0, -10, 1))
+        s.atlas_sprite(key + "Shadow", "unit_shadow")
     s.game_object("audioPool", AUDIO_POOL)
     s.behaviour("audioPool", "P", "PooledObject")
     s.behaviour("audioPool", "A", "PooledAudio")
@@ -143,6 +251,7 @@ def shared():
     s.behaviour("marker", "L", "FightClockLabel", animation="@markerN")
     s.animation("marker", ["ClockShow", "ClockHide"])
     s.game_object("markerText", "ClockText", parent="marker")
+    marker_text(s, "markerText")
     # The combo challenge's row: its panel with the success and fail clips, and one icon with its nine parts (in the
     # order of the icon's fields) and the hit and miss clips.
     s.game_object("comboPanel", "ComboPanel")
@@ -150,27 +259,32 @@ def shared():
     s.game_object("comboIcon", "ComboIcon")
     s.behaviour("comboIcon", "C", "ComboIcon")
     s.animation("comboIcon", ["MarkHit", "MarkMiss"])
-    plain_children(s, "comboIcon", ICON_PARTS)
+    for part in ICON_PARTS:
+        s.game_object("comboIcon" + part, part, parent="comboIcon")
+        s.atlas_sprite("comboIcon" + part, "icon_" + part[len("Icon"):].lower())
     # The pop-up level progress shows a completed mission on.
     s.game_object("missionPopup", "MissionPopup")
     # The boss's extra object and its three children.
     s.game_object("extra", "ExtraObject")
     s.behaviour("extra", "X", "ExtraObject")
     s.kinematic_box("extra", (32, 32))
-    plain_children(s, "extra", ["ExtraRest", "ExtraLand", "ExtraFall"])
+    for child, look in (("ExtraRest", ("extra_rest",)), ("ExtraLand", (FIGHT_CLIPS, "ExtraLanding")),
+                        ("ExtraFall", (FIGHT_CLIPS, "Fall"))):
+        s.game_object("extra" + child, child, parent="extra")
+        show(s, "extra" + child, look)
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):
         record["pathID"] = number
     path_ids = {record["id"]: record["pathID"] for record in objects}
-    return {"objects": objects}, path_ids
+    return {"externals": SHARED_EXTERNALS, "objects": objects}, path_ids
 
 
 def pools():
     """The fight scene's pool list: (component id of the prefab's PooledObject, copies made up front)."""
     listed = [(lower_first(name) + "P", copies) for name, _, _, _, _, copies in UNITS]
     listed += [(lower_first(name) + "P", 2) for name in EFFECTS]
-    listed += [(lower_first(name) + "P", 2) for name, _ in PICKUPS]
+    listed += [(lower_first(name) + "P", 2) for name, _ in PICKUPS + [RANDOM_PICKUP]]
     listed.append(("audioPoolP", 8))
     return listed
 
@@ -215,7 +329,8 @@ def set_piece(name, crates, parts):
         for crate, x, y in crates:
             key = root + crate
             s.game_object(key, crate, parent=root, at=(x, y, 0), tag=set_piece_tag)
-            s.behaviour(key, "I", "PickupItem")
+            # Kind 9: a breakable pickup, which stays until it bursts.
+            s.behaviour(key, "I", "PickupItem", kind=9)
             s.kinematic_box(key, (24, 24))
             for part in range(1, parts + 1):
                 s.game_object("%sPart%d" % (key, part), "%s%s%d" % (crate, PART_WORD, part), parent=key,

@@ -99,11 +99,14 @@ class Scene:
     """Objects of one description, linked by id; prefix keeps the ids of a prefab's scripts its own, as the ids of
     every prefab of content/resources/ share one file."""
 
-    def __init__(self, prefix=""):
+    def __init__(self, prefix="", resources_file=RESOURCES_FILE):
         self.objects = []
         self.scripts = {}
         self.by_id = {}
         self.prefix = prefix
+        # The fight's sprite collection and clip libraries, through the description's external of resources.assets.
+        self.atlas = dict(ATLAS, file=resources_file)
+        self.libraries = {name: dict(reference, file=resources_file) for name, reference in LIBRARIES.items()}
 
     def add(self, record):
         assert record["id"] not in self.by_id, "id %s is used twice" % record["id"]
@@ -155,13 +158,13 @@ class Scene:
                               tint={"r": tint[0], "g": tint[1], "b": tint[2], "a": tint[3]},
                               spriteScale={"x": 1, "y": 1, "z": 1}, **fields)
 
-    def sliced(self, owner, name, size, shown=True):
+    def sliced(self, owner, name, size, shown=True, **fields):
         return self.sprite(owner, name, shown=shown, cls="sp2dSlicedSprite", panelSize={"x": size[0], "y": size[1]},
-                           edgeLeft=0.25, edgeBottom=0.25, edgeRight=0.75, edgeTop=0.25)
+                           edgeLeft=0.25, edgeBottom=0.25, edgeRight=0.75, edgeTop=0.25, **fields)
 
     def atlas_sprite(self, owner, name):
         """A still sprite of the fight's collection in the resources."""
-        return self.sprite(owner, name, collection=ATLAS, index=atlas_index(name))
+        return self.sprite(owner, name, collection=self.atlas, index=atlas_index(name))
 
     def clip(self, key, name, motion):
         fields = {"m_Name": name, "m_SampleRate": 30, "m_WrapMode": WRAP_LOOP if name in LOOPING else WRAP_ONCE, "m_Events": []}
@@ -169,13 +172,14 @@ class Scene:
         self.add({"id": key, "class": "AnimationClip", "fields": fields})
         return "@" + key
 
-    def animation(self, owner, clips, play=None, motion=None):
+    def animation(self, owner, clips, play=None, motion=None, default=None):
+        """Legacy clips on the owner; play names the one it plays by itself, default one Play() starts."""
         references = []
         for name in clips:
             references.append(self.clip(owner + "Clip" + name, name, motion or pop_motion))
         fields = {"m_Enabled": True, "m_Animations": references, "m_PlayAutomatically": play is not None}
-        if play is not None:
-            fields["m_Animation"] = references[clips.index(play)]
+        if play is not None or default is not None:
+            fields["m_Animation"] = references[clips.index(play if play is not None else default)]
         return self.component(owner, "N", "Animation", fields)
 
     def anchor(self, owner, point, offset):
@@ -190,8 +194,8 @@ class Scene:
 
     def animated_sprite(self, owner, sprite, library, clip, auto_play=False, shown=True):
         """A toolkit sprite of the fight's collection that plays clips of a library of the resources."""
-        return self.sprite(owner, sprite, shown=shown, cls="sp2dAnimatedSprite", collection=ATLAS,
-                           index=atlas_index(sprite), legacyLibrary=LIBRARIES[library],
+        return self.sprite(owner, sprite, shown=shown, cls="sp2dAnimatedSprite", collection=self.atlas,
+                           index=atlas_index(sprite), legacyLibrary=self.libraries[library],
                            legacyClipIndex=clip_index(library, clip), legacyAutoPlay=auto_play)
 
     def document(self, externals=()):
@@ -308,8 +312,8 @@ def build():
         ("charges", "ChargesCounter", 6, (24, 16), None),
         ("multiplier", "MultiplierCounter", 1, (0, -16), None),
         ("stageCounter", "StageCounter", 1, (0, -36), None),
-        ("playerBar", "PlayerBar", 0, (60, -56), None),
-        ("bossBar", "BossBar", 2, (-60, -16), None),
+        ("playerBar", "PlayerBar", 0, (60, -56), "fight_hud"),
+        ("bossBar", "BossBar", 2, (-60, -16), "fight_hud"),
         ("meterFill", "PowerMeterFill", 6, (60, 16), None),
         ("buttonA", "PowerButtonA", 8, (-24, 24), "fight_button"),
         ("buttonB", "PowerButtonB", 8, (-72, 24), None),
@@ -317,23 +321,50 @@ def build():
         ("modeBadge", "ModeBadge", 2, (-24, -44), None),
         ("caption", "Caption", 7, (0, 40), None),
     ]
+    hud_names = {key: name for key, name, _, _, _ in hud}
     for key, name, point, offset, image in hud:
         s.game_object(key, name, parent="touch", at=(0, 0, -20))
-        if image:
+        if key in ("playerBar", "bossBar"):
+            # The HUD sizes a health bar's panel and blinks it once with its default clip at each low health; the
+            # boss's bar at the screen's right edge grows to the left from its lower-right corner.
+            s.sliced(key, image, (100, 8), anchorPoint=2 if key == "bossBar" else 0)
+            s.animation(key, ["BarBlink"], default="BarBlink")
+        elif image:
             s.sprite(key, image)
         s.anchor(key, point, offset)
-    # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states.
-    for key in ("score", "tally", "charges", "multiplier", "stageCounter"):
+    # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states. A
+    # counter's digits stand 14 apart from its first (the score's right of its placeholder), the ones rightmost.
+    for key, count, first in (("score", 7, 30), ("tally", 3, 0), ("charges", 2, 0), ("multiplier", 2, 0),
+                              ("stageCounter", 1, 0)):
         s.behaviour(key, "D", "DigitDisplay")
+        for place in range(count):
+            digit = key + "Digit" + str(place)
+            s.game_object(digit, hud_names[key] + "Digit" + str(place), parent=key, at=(first + 14 * place, 0, -1))
+            s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
     s.sliced("meterFill", "fight_spot", (58, 6))
-    # The two health bars: sliced to the health's share of their full width, blinking when it runs low.
-    for key in ("playerBar", "bossBar"):
-        s.sliced(key, "fight_hud", (100, 8))
-        s.animation(key, ["HealthBlink"])
     for key in ("buttonA", "buttonB", "buttonC"):
         s.behaviour(key, "P", "PowerButton")
         for state in range(5):
             s.game_object(key + "State" + str(state), "State" + str(state), parent=key, active=state == 0)
+    # The fight's countdown at the top centre: its two digits and its warning, which blinks in the last seconds.
+    s.game_object("countdown", "Countdown", parent="touch", at=(0, 0, -20))
+    s.anchor("countdown", 1, (0, -60))
+    s.behaviour("countdown", "C", "FightCountdown")
+    s.game_object("countdownDigits", "CountdownDigits", parent="countdown")
+    s.behaviour("countdownDigits", "D", "DigitDisplay")
+    for place in range(2):
+        digit = "countdownDigit" + str(place)
+        s.game_object(digit, "CountdownDigit" + str(place), parent="countdownDigits", at=(-7 + 14 * place, 0, -1))
+        s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
+    s.game_object("countdownWarning", "CountdownWarning", parent="countdown", at=(0, 0, 1))
+    s.sliced("countdownWarning", "fight_spot", (40, 24), shown=False)
+    s.animation("countdownWarning", ["WarningBlink"], default="WarningBlink")
+    # The stage pop-up at the centre: the stage's sprite, drawn while its clip plays.
+    s.game_object("stagePopup", "StagePopup", parent="touch", at=(0, 0, -20))
+    s.anchor("stagePopup", 4, (0, 40))
+    s.atlas_sprite("stagePopup", "stage_next")
+    s.animation("stagePopup", ["StagePop"], default="StagePop")
+    s.behaviour("stagePopup", "G", "AnimatedRendererToggle")
     s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
     # The caption's back shows only behind a name: the game flow's wake hides it in a normal fight.
     s.sprite("captionBack", "fight_spot", shown=False)
@@ -396,6 +427,7 @@ def build():
                 moverObject="@mover", secondBody="@secondBody", secondAnimation="@secondBodyN",
                 bossAnimation="@bossN", hudObject="@touch", spawnPointA="@zoneA", spawnPointB="@zoneB",
                 spawnPointC="@strike", throwPoint="@throwAnchor", follower="@bossV", throwPrefab=prefab("thrownObjectU"),
+                pendingPrefab=prefab("dropFall"), pendingSpawnPoint="@dropPoint",
                 extraPrefab=prefab("extra"), markerPrefab=prefab("marker"), puffPrefab=prefab("puffEffect"), **units)
     s.behaviour("boss", "X", "ComboChallenge", panelPrefab=prefab("comboPanel"), iconPrefab=prefab("comboIcon"))
     s.behaviour("boss", "H", "BossHitReceiver", hitEffectPrefab=prefab("hitEffect"),
@@ -445,7 +477,13 @@ def build():
     s.behaviour("dressing", "G", "StageDressingTrigger")
     s.animation("dressing", ["DressingChange"], motion=dressing_motion)
     s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, -5))
-    s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor", active=False)
+    # The combo's pop-up: active, so the boss's hit receiver finds it by name (it hides it as it starts), its digits
+    # below it, where the pop-up finds them when it first shows.
+    s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor")
+    s.behaviour("comboDisplay", "P", "ComboPopup")
+    s.animation("comboDisplay", ["ComboShow", "ComboHide"])
+    s.game_object("comboDigits", "ComboDigits", parent="comboDisplay")
+    s.behaviour("comboDigits", "D", "DigitDisplay")
     s.game_object("banner", "MessageBanner", at=(DESIGN_WIDTH / 2, 200, -6))
     s.behaviour("banner", "M", "BossBanner", boss="@boss")
     s.game_object("bannerFrame", "BannerFrame", parent="banner")
@@ -472,6 +510,8 @@ def build():
     s.game_object("carrier", "ResultsCarrier")
     s.behaviour("carrier", "R", "FightResultsCarrier")
     s.game_object("throwAnchor", "ThrowAnchor", at=(boss_at[0] - 40, boss_at[1] + 20, 0))
+    # Where the boss's drop attacks start their fall, above the player's half of the stage.
+    s.game_object("dropPoint", "DropPoint", at=(200, 300, 0))
 
     # The player with its sprite, glows, shields, bar, effect and boxes.
     player_at = (120, 112, 0)
@@ -523,8 +563,6 @@ def build():
     s.game_object("upperMarker", "UpperMarker", parent="heights", at=(0, 260, -20), active=False)
     s.game_object("lowerMarker", "LowerMarker", parent="heights", at=(0, 60, -20), active=False)
 
-    # The display of the combo's digits.
-    s.game_object("comboDigits", "ComboDigits", parent="comboAnchor", active=False)
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"
     return s.document(externals=externals)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the fight's toolkit sprites from the tables below: the placeholder art (content/art/fight_atlas.json), the
-sprite collection Sprites/FightAtlas and the clip libraries Sprites/FightAnimations, Sprites/PlayerAnimations and
-Sprites/AbilityAnimations (content/resources/Sprites/).
+"""Writes the fight's toolkit sprites from the tables below: the placeholder art (content/art/fight_atlas.json, each
+picture at the base size and, named "NAME@2x", twice as large for the high asset platform), the sprite collection
+Sprites/FightAtlas (a stub with a variant per asset platform, each variant's holder at ToolkitAssets/) and the clip
+libraries Sprites/FightAnimations, Sprites/PlayerAnimations and Sprites/AbilityAnimations (content/resources/Sprites/).
 
 Every picture is a flat colour with an outline and, where it is large enough, a short label, so each sprite can be
 told apart in a screenshot. The resources' objects carry path IDs of their own (from 900000 on), which the content's
@@ -18,15 +19,24 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = os.path.join(HERE, "art", "fight_atlas.json")
 RESOURCES = os.path.join(HERE, "resources", "Sprites")
+# The variants' holders, where the toolkit loads a variant from (the registry's ResourcePathPrefix).
+HOLDERS = os.path.join(HERE, "resources", "ToolkitAssets")
 # The built-in resources: the toolkit's sprite shader.
 SPRITE_SHADER = {"file": 1, "pathID": 10753}
 # The first path ID of each resource file's objects in resources.assets.
 FIRST_PATH_ID = {"FightAtlas": 900000, "FightAnimations": 900100, "PlayerAnimations": 900200,
-                 "AbilityAnimations": 900300}
+                 "AbilityAnimations": 900300, "Holder1x": 900400, "Holder2x": 900410}
 # Where the fight scene finds them (content/fight_scene.py reads these).
 COLLECTION_PATH_ID = FIRST_PATH_ID["FightAtlas"] + 2
 LIBRARY_PATH_IDS = {name: FIRST_PATH_ID[name] + 2 for name in ("FightAnimations", "PlayerAnimations",
                                                                "AbilityAnimations")}
+
+# The asset platforms the collection has variants for (the toolkit settings' first two, by name and scale): the
+# first is the fallback.
+PLATFORMS = [("1x", 1), ("2x", 2)]
+# The toolkit settings' object among the resources (content/resources/Sprites2D/sp2dToolkitSettings.json), whose
+# index the variants join.
+TOOLKIT_SETTINGS_ID = "toolkitSettings"
 
 DRESSINGS = ["meadow", "harbour", "castle"]
 TIER_SUFFIXES = ["Plain", "Bronze", "Silver", "Gold"]
@@ -37,37 +47,60 @@ UNIT_KINDS = [("walker", "#7a4b2a"), ("runner", "#9a5b1a"), ("drop", "#5a5a70"),
               ("charger", "#8a2a2a"), ("minion", "#6a6a2a")]
 TIER_WHITE = ["#00000000", "#ffffff30", "#ffffff60", "#ffffff90"]
 TIER_COLOURS = ["#a0a0a0", "#c07838", "#c8c8d8", "#e8c040"]
+# The pooled effects' pictures, by the effect's word, and the combo icon's parts (a letter each).
+EFFECT_COLOURS = [("puff", "#d0d0d0"), ("hit", "#ff8040"), ("second", "#ff40a0"), ("strike", "#ffe040"),
+                  ("explosion", "#ff4020"), ("stun", "#a0a0ff"), ("clear", "#ffffff"), ("collect", "#60ff80"),
+                  ("return", "#40c0ff"), ("kill", "#c02020")]
+ICON_PARTS = [("bomb", "#303030", "B"), ("walker", "#7a4b2a", "W"), ("drop", "#5a5a70", "D"),
+              ("charger", "#8a2a2a", "C"), ("hopper", "#2a7a6a", "H"), ("seeker", "#6a2a7a", "S"),
+              ("bobber", "#2a4a8a", "O"), ("hit", "#20a040", "+"), ("miss", "#a02020", "-")]
+DIGIT_COLOURS = ["#303a8c", "#8c3030", "#308c3a", "#8c7a30", "#6a308c", "#308c86", "#8c3072", "#4a6a30",
+                 "#30608c", "#8c5030"]
 
 
 class Art:
-    def __init__(self):
+    """The pictures of one asset platform. At a scale above 1 every picture is drawn that many times larger, its
+    shapes and labels with it, but its outlines keep their width in its own pixels: the finer line the larger
+    platform's art is drawn with, which also tells the two platforms' pictures apart on screen."""
+
+    def __init__(self, scale=1):
         self.images = []
+        self.sprite_names = []
+        self.scale = scale
 
     def add(self, name, width, height, colour, label=None, outline="#ffffff", over=None, shape="rect"):
+        k = self.scale
         shapes = []
         if shape == "circle":
             background = "#00000000"
-            radius = min(width, height) / 2
-            shapes.append({"kind": "circle", "x": width / 2, "y": height / 2, "radius": radius, "colour": colour})
-            shapes.append({"kind": "circle", "x": width / 2, "y": height / 2, "radius": radius, "colour": outline,
-                           "outline": 1})
+            radius = min(width, height) / 2 * k
+            shapes.append({"kind": "circle", "x": width / 2 * k, "y": height / 2 * k, "radius": radius,
+                           "colour": colour})
+            shapes.append({"kind": "circle", "x": width / 2 * k, "y": height / 2 * k, "radius": radius,
+                           "colour": outline, "outline": 1})
         else:
             background = colour
-            shapes.append({"kind": "rect", "x": 0, "y": 0, "width": width, "height": height, "colour": outline,
-                           "outline": 1 if min(width, height) < 24 else 2})
+            shapes.append({"kind": "rect", "x": 0, "y": 0, "width": width * k, "height": height * k,
+                           "colour": outline, "outline": 1 if min(width, height) < 24 else 2})
         if over:
-            shapes.append({"kind": "rect", "x": 0, "y": 0, "width": width, "height": height, "colour": over})
+            shapes.append({"kind": "rect", "x": 0, "y": 0, "width": width * k, "height": height * k, "colour": over})
         if label and height >= 16:
             size = max(6, min(height // 3, 14))
-            shapes.append({"kind": "label", "text": label, "font": "DejaVu Sans Bold", "size": size,
-                           "colour": "#ffffff", "x": 0, "y": (height - size - size // 2) // 2, "width": width,
-                           "height": size + size // 2})
-        self.images.append({"name": name, "width": width, "height": height, "background": background,
-                            "shapes": shapes})
+            shapes.append({"kind": "label", "text": label, "font": "DejaVu Sans Bold", "size": size * k,
+                           "colour": "#ffffff", "x": 0, "y": (height - size - size // 2) // 2 * k,
+                           "width": width * k, "height": (size + size // 2) * k})
+        self.images.append({"name": image_name(name, k), "width": width * k, "height": height * k,
+                            "background": background, "shapes": shapes})
+        self.sprite_names.append(name)
         return name
 
     def names(self):
-        return [image["name"] for image in self.images]
+        return list(self.sprite_names)
+
+
+def image_name(sprite, scale):
+    """A sprite's picture on the platform of that scale: the base name at 1, "NAME@Nx" above."""
+    return sprite if scale == 1 else "%s@%dx" % (sprite, scale)
 
 
 def draw(art):
@@ -134,6 +167,18 @@ def draw(art):
         art.add("ability_%s_start" % ability, 32, 32, colour, shape="circle")
         art.add("ability_%s_hold" % ability, 32, 32, colour, over="#ffffff40", shape="circle")
         art.add("ability_%s_effect" % ability, 48, 48, colour, ability[0].upper())
+    # The pooled prefabs' own pictures: the units' shadow and combo marker, the effects, the combo icon's parts and
+    # the extra object's resting form.
+    art.add("unit_shadow", 28, 8, "#10101080", outline="#00000000")
+    art.add("combo_marker", 12, 12, "#f0f0f0", shape="circle")
+    for effect, colour in EFFECT_COLOURS:
+        art.add("effect_%s" % effect, 24, 24, colour, shape="circle")
+    for part, colour, letter in ICON_PARTS:
+        art.add("icon_%s" % part, 16, 16, colour, letter)
+    art.add("extra_rest", 32, 16, "#60401a")
+    # The HUD counters' digits, 0 to 9, each its own colour, so a screenshot tells every digit apart.
+    for digit, colour in enumerate(DIGIT_COLOURS):
+        art.add("digit_%d" % digit, 12, 16, colour, str(digit))
 
 
 def script(key, name):
@@ -158,16 +203,41 @@ def holder(name, key, component):
             component]
 
 
+def variant_name(platform):
+    """A variant's name, its key in the toolkit settings' index and its holder's resource name under ToolkitAssets/."""
+    return "FightAtlas@" + platform
+
+
 def collection(art):
+    """The collection is a stub with a variant per asset platform, each a collection of the same sprites in the same
+    order: the low platform's from the base pictures, the high one's from its own pictures drawn twice as large, a
+    pixel 1 / scale units, so both show the same sizes. The frames and sprites that name the stub show the variant
+    of the platform the display profile chose, loaded through the settings' index and the variant's holder."""
     component = {"id": "fightAtlasC", "class": "MonoBehaviour",
-                 "spriteCollection": {"name": "FightAtlas", "atlas": "fightAtlasTexture",
-                                      "material": "fightAtlasMaterial", "shader": SPRITE_SHADER, "sizing": "pixels",
-                                      "padding": 2,
-                                      "sprites": [{"name": name, "image": "art/%s.png" % name, "anchor": 4,
-                                                   "collider": "none"} for name in art.names()]},
-                 "fields": {"m_GameObject": "@fightAtlas", "m_Enabled": True, "m_Script": "@fightAtlasScript"}}
-    return numbered("FightAtlas", holder("FightAtlas", "fightAtlas", component) +
-                    [script("fightAtlasScript", "sp2dSpriteCollectionData")])
+                 "fields": {"m_GameObject": "@fightAtlas", "m_Enabled": True, "m_Script": "@fightAtlasScript",
+                            "hasPlatformVariants": True, "platformNames": [name for name, _ in PLATFORMS],
+                            "platformAssetKeys": [variant_name(name) for name, _ in PLATFORMS]}}
+    objects = holder("FightAtlas", "fightAtlas", component) + [script("fightAtlasScript", "sp2dSpriteCollectionData")]
+    for platform, scale in PLATFORMS:
+        key = "fightAtlas" + platform
+        form = {"name": variant_name(platform), "atlas": key + "Texture", "material": key + "Material",
+                "shader": SPRITE_SHADER, "sizing": "pixels", "padding": 2, "scale": scale,
+                "sprites": [{"name": name, "image": "art/%s.png" % image_name(name, scale), "anchor": 4,
+                             "collider": "none"} for name in art.names()]}
+        variant = {"id": key + "C", "class": "MonoBehaviour", "spriteCollection": form,
+                   "fields": {"m_GameObject": "@" + key, "m_Enabled": True, "m_Script": "@fightAtlasScript"}}
+        objects += holder(variant_name(platform), key, variant)
+    return numbered("FightAtlas", objects)
+
+
+def variant_holder(platform):
+    """The resource holder of a variant, at ToolkitAssets/ and its name: a scriptable asset, its script after it."""
+    key = "fightAtlasHolder" + platform
+    return numbered("Holder" + platform, [
+        {"id": key, "class": "MonoBehaviour",
+         "fields": {"m_Name": variant_name(platform), "m_Script": "@%sScript" % key,
+                    "heldObject": "@fightAtlas%sC" % platform}},
+        script(key + "Script", "sp2dResourceHolder")])
 
 
 def frames(sprites, events=None):
@@ -246,6 +316,10 @@ def fight_clips():
     clips.append(clip("FlashA", ["flash_a", "flash_a"], fps=15))
     clips.append(clip("FlashB", ["flash_b", "flash_b"], fps=15))
     clips.append(clip("Charge", ["charge_a", "charge_b"], fps=10, mode="Repeat"))
+    # The bomb's shadow under its bounces.
+    clips.append(clip("BombShadow", ["unit_shadow"], mode="Repeat"))
+    # A HUD counter's digit: its frames are the digits 0 to 9, one shown at a time.
+    clips.append(clip("Digits", ["digit_%d" % digit for digit in range(10)], fps=1, mode="FirstFrameOnly"))
     return clips
 
 
@@ -274,11 +348,27 @@ def ability_clips():
     return clips
 
 
+def check_settings():
+    """The toolkit settings list the platforms at their scales and index each variant under its key."""
+    path = os.path.join(HERE, "resources", "Sprites2D", "sp2dToolkitSettings.json")
+    toolkit = next(o for o in json.load(open(path))["objects"] if o["id"] == TOOLKIT_SETTINGS_ID)["fields"]
+    listed = [(p["name"], p["scale"]) for p in toolkit["platforms"]]
+    if listed[:len(PLATFORMS)] != PLATFORMS:
+        sys.exit("%s: the platforms %s are not first in its list %s" % (path, PLATFORMS, listed))
+    for name, _ in PLATFORMS:
+        entry = {"entryName": variant_name(name), "assetKey": variant_name(name), "resourceName": variant_name(name)}
+        if entry not in toolkit["resourceIndex"]:
+            sys.exit("%s: its resourceIndex lacks %s" % (path, json.dumps(entry)))
+
+
 def outputs():
+    check_settings()
     art = Art()
     draw(art)
-    return {
-        ART: {"images": art.images},
+    high = Art(scale=PLATFORMS[1][1])
+    draw(high)
+    files = {
+        ART: {"images": art.images + high.images},
         os.path.join(RESOURCES, "FightAtlas.json"): collection(art),
         os.path.join(RESOURCES, "FightAnimations.json"): library("FightAnimations", "fightClips", fight_clips()),
         os.path.join(RESOURCES, "PlayerAnimations.json"): library("PlayerAnimations", "playerClips",
@@ -286,6 +376,9 @@ def outputs():
         os.path.join(RESOURCES, "AbilityAnimations.json"): library("AbilityAnimations", "abilityClips",
                                                                    ability_clips()),
     }
+    for name, _ in PLATFORMS:
+        files[os.path.join(HOLDERS, variant_name(name) + ".json")] = variant_holder(name)
+    return files
 
 
 def text(document):
@@ -302,6 +395,7 @@ def main():
                      ", ".join(os.path.relpath(path, HERE) for path in stale))
         return
     os.makedirs(RESOURCES, exist_ok=True)
+    os.makedirs(HOLDERS, exist_ok=True)
     for path, document in files.items():
         with open(path, "w") as out:
             out.write(text(document))

@@ -6,6 +6,9 @@
 #include "core/Quaternion.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -107,12 +110,38 @@ AABB TransformAABB(const AABB& box, const Matrix4x4f& m)
 
 AABB TransformAABBByCorners(const AABB& box, const Matrix4x4f& m)
 {
+#if defined(__SSE2__)
+    // Four lanes per corner, each lane summed in MultiplyPoint3's order and folded in corner order, so the box is
+    // the scalar walk's to the bit: minps(corner, lowest) keeps lowest on a tie and on a NaN corner, as
+    // std::fmin(lowest, corner) does, lowest never being NaN (likewise for the maximum).
+    const __m128 column0 = _mm_loadu_ps(m.m_Data + 0), column1 = _mm_loadu_ps(m.m_Data + 4);
+    const __m128 column2 = _mm_loadu_ps(m.m_Data + 8), column3 = _mm_loadu_ps(m.m_Data + 12);
+    const Vector3f low = box.m_Center + -box.m_Extent, high = box.m_Center + box.m_Extent;
+    const __m128 xTerms[2] = {_mm_mul_ps(column0, _mm_set1_ps(low.x)), _mm_mul_ps(column0, _mm_set1_ps(high.x))};
+    const __m128 yTerms[2] = {_mm_mul_ps(column1, _mm_set1_ps(low.y)), _mm_mul_ps(column1, _mm_set1_ps(high.y))};
+    const __m128 zTerms[2] = {_mm_mul_ps(column2, _mm_set1_ps(low.z)), _mm_mul_ps(column2, _mm_set1_ps(high.z))};
+    __m128 lowest = _mm_set1_ps(kAABBInfinity), highest = _mm_set1_ps(-kAABBInfinity);
+    for (int i = 0; i < 8; ++i)
+    {
+        const __m128 corner =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(xTerms[i & 1], yTerms[(i >> 1) & 1]), zTerms[i >> 2]), column3);
+        lowest = _mm_min_ps(corner, lowest);
+        highest = _mm_max_ps(corner, highest);
+    }
+    float lowLanes[4], highLanes[4];
+    _mm_storeu_ps(lowLanes, lowest);
+    _mm_storeu_ps(highLanes, highest);
+    MinMaxAABB bounds(Vector3f(lowLanes[0], lowLanes[1], lowLanes[2]),
+                      Vector3f(highLanes[0], highLanes[1], highLanes[2]));
+    return bounds.ToAABB();
+#else
     Vector3f corners[8];
     box.GetCorners(corners);
     MinMaxAABB bounds;
     for (const Vector3f& corner : corners)
         bounds.Encapsulate(m.MultiplyPoint3(corner));
     return bounds.ToAABB();
+#endif
 }
 
 AABB TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation)

@@ -26,7 +26,7 @@ const float* CurveComponents(const T& value)
 
 // The index of the first key later than time, or the key count.
 template <class T>
-int32_t CurveUpperBound(const std::vector<KeyframeTpl<T>>& keys, float time)
+[[gnu::always_inline]] inline int32_t CurveUpperBound(const std::vector<KeyframeTpl<T>>& keys, float time)
 {
     int32_t start = 0;
     int32_t remaining = static_cast<int32_t>(keys.size());
@@ -52,6 +52,46 @@ bool CurveAnyInfinite(const T& value)
         if (c[i] == kCurveInfinity)
             return true;
     return false;
+}
+
+// The cubic of the segment (left, right), shifted by timeOffset; inlined into the evaluations so a missed cache
+// is evaluated from the coefficients just computed.
+template <class T>
+[[gnu::always_inline]] inline void CurveSegmentCache(const std::vector<KeyframeTpl<T>>& keys, int32_t left,
+                                                     int32_t right, float timeOffset, CurveCacheTpl<T>& cache)
+{
+    const KeyframeTpl<T>& l = keys[static_cast<size_t>(left)];
+    const KeyframeTpl<T>& r = keys[static_cast<size_t>(right)];
+    cache.time = l.time + timeOffset;
+    cache.timeEnd = r.time + timeOffset;
+    cache.index = left;
+
+    float dx = r.time - l.time;
+    if (dx < kCurveMinSegmentLength)
+        dx = kCurveMinSegmentLength;
+    const bool wholeStep =
+        CurveValueTraits<T>::kStepMakesAllConstant && (CurveAnyInfinite(l.outSlope) || CurveAnyInfinite(r.inSlope));
+    float *a = CurveComponents(cache.a), *b = CurveComponents(cache.b);
+    float *c = CurveComponents(cache.c), *d = CurveComponents(cache.d);
+    const float *lv = CurveComponents(l.value), *rv = CurveComponents(r.value);
+    const float *lo = CurveComponents(l.outSlope), *ri = CurveComponents(r.inSlope);
+    for (int i = 0; i < CurveValueTraits<T>::kComponentCount; ++i)
+    {
+        if (wholeStep || lo[i] == kCurveInfinity || ri[i] == kCurveInfinity)
+        {
+            a[i] = b[i] = c[i] = 0.0f;
+            d[i] = lv[i];
+            continue;
+        }
+        const float dy = rv[i] - lv[i];
+        const float m1 = lo[i] * dx;
+        const float m2 = ri[i] * dx;
+        const float dx2 = dx * dx;
+        a[i] = (m1 + m2 - 2.0f * dy) / dx2 / dx;
+        b[i] = (3.0f * dy - 2.0f * m1 - m2) / dx2;
+        c[i] = lo[i];
+        d[i] = lv[i];
+    }
 }
 
 template <class T>
@@ -177,9 +217,20 @@ T AnimationCurveTpl<T>::EvaluateClamp(float time)
         CurveSetConstantCache(cache, time - kCurvePreClampCacheSpan, first, m_Curve.front().value);
     else
     {
+        // Evaluated from the fresh segment held in registers, not read back from the cache just written.
         int32_t left, right;
-        FindSegment(cache, time, left, right);
-        CalculateCacheData(cache, left, right, 0.0f);
+        if (keyOrder == 1)
+        {
+            const int32_t start = CurveUpperBound(m_Curve, time);
+            left = start - 1;
+            right = std::min(start, static_cast<int32_t>(m_Curve.size()) - 1);
+        }
+        else
+            FindSegment(cache, time, left, right);
+        Cache segment;
+        CurveSegmentCache(m_Curve, left, right, 0.0f, segment);
+        cache = segment;
+        return CurveEvaluateCache(segment, time);
     }
     return CurveEvaluateCache(cache, time);
 }
@@ -367,38 +418,7 @@ void AnimationCurveTpl<T>::FindSegment(const Cache& cache, float time, int32_t& 
 template <class T>
 void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int32_t left, int32_t right, float timeOffset) const
 {
-    const Keyframe& l = m_Curve[left];
-    const Keyframe& r = m_Curve[right];
-    cache.time = l.time + timeOffset;
-    cache.timeEnd = r.time + timeOffset;
-    cache.index = left;
-
-    float dx = r.time - l.time;
-    if (dx < kCurveMinSegmentLength)
-        dx = kCurveMinSegmentLength;
-    const bool wholeStep =
-        CurveValueTraits<T>::kStepMakesAllConstant && (CurveAnyInfinite(l.outSlope) || CurveAnyInfinite(r.inSlope));
-    float *a = CurveComponents(cache.a), *b = CurveComponents(cache.b);
-    float *c = CurveComponents(cache.c), *d = CurveComponents(cache.d);
-    const float *lv = CurveComponents(l.value), *rv = CurveComponents(r.value);
-    const float *lo = CurveComponents(l.outSlope), *ri = CurveComponents(r.inSlope);
-    for (int i = 0; i < CurveValueTraits<T>::kComponentCount; ++i)
-    {
-        if (wholeStep || lo[i] == kCurveInfinity || ri[i] == kCurveInfinity)
-        {
-            a[i] = b[i] = c[i] = 0.0f;
-            d[i] = lv[i];
-            continue;
-        }
-        const float dy = rv[i] - lv[i];
-        const float m1 = lo[i] * dx;
-        const float m2 = ri[i] * dx;
-        const float dx2 = dx * dx;
-        a[i] = (m1 + m2 - 2.0f * dy) / dx2 / dx;
-        b[i] = (3.0f * dy - 2.0f * m1 - m2) / dx2;
-        c[i] = lo[i];
-        d[i] = lv[i];
-    }
+    CurveSegmentCache(m_Curve, left, right, timeOffset, cache);
 }
 
 template class AnimationCurveTpl<float>;

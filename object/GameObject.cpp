@@ -576,7 +576,38 @@ void GameObject::PrepareForDestroy()
             component->OnBeginDestroy();
 }
 
+bool GameObject::DispatchMessageToQuietHandlers(const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& table = GetMessageHandlerTable();
+    if (!table.HasQuietHandlers(message.messageIndex))
+        return false;
+    const int32_t count = GetComponentCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t classID = m_Component[i].classID;
+        if (!table.HasMessageCallback(classID, message.messageIndex))
+            continue;
+        if (!table.IsQuietHandler(classID, message.messageIndex) || !m_Component[i].component.IsResolved())
+            return false;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t classID = m_Component[i].classID;
+        if (!table.HasMessageCallback(classID, message.messageIndex))
+            continue;
+        if (Component* component = m_Component[i].component.GetResolvedPointer())
+            table.HandleMessage(component, classID, message.messageIndex, data);
+    }
+    return true;
+}
+
 void GameObject::DispatchMessageToComponents(const MessageIdentifier& message, MessageData& data)
+{
+    if (!DispatchMessageToQuietHandlers(message, data))
+        DispatchMessageCheckingEachCall(message, data);
+}
+
+void GameObject::DispatchMessageCheckingEachCall(const MessageIdentifier& message, MessageData& data)
 {
     const MessageHandler& table = GetMessageHandlerTable();
     // Handlers may add or remove components, or destroy this game object. The count is read again after every

@@ -126,6 +126,12 @@ public:
 
     // Messages: one bit test per entry, resolving only components whose class handles the message.
     void DispatchMessageToComponents(const MessageIdentifier& message, MessageData& data);
+    // Delivers the message and returns true when every component that handles it is loaded and has a quiet
+    // handler (nothing can then run between the calls); otherwise calls nothing and returns false.
+    bool DispatchMessageToQuietHandlers(const MessageIdentifier& message, MessageData& data);
+    // The dispatch that looks this object and the component list up again after every call, for a caller that
+    // already found a handler that is not quiet.
+    void DispatchMessageCheckingEachCall(const MessageIdentifier& message, MessageData& data);
     bool WillHandleMessage(const MessageIdentifier& message);
 
     // Stored-form access for loading. Values from a file are checked before they index the derivation

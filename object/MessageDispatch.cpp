@@ -68,6 +68,12 @@ void RegisterMessageHandler(int32_t classID, const MessageIdentifier& message, M
     MessageDispatchRegistrationEntry(classID).SetHandler(message.messageIndex, handler, argumentClassID);
 }
 
+void RegisterQuietMessageHandler(int32_t classID, const MessageIdentifier& message, MessageHandlerFunction handler,
+                                 int32_t argumentClassID)
+{
+    MessageDispatchRegistrationEntry(classID).SetHandler(message.messageIndex, handler, argumentClassID, true);
+}
+
 void RegisterMessageForwarder(int32_t classID, MessageHandlerFunction forwarder, MessageWillHandleQuery query)
 {
     MessageDispatchRegistrationEntry(classID).SetForwarder(forwarder, query);

@@ -14,6 +14,11 @@ void DestroyMessageHandlerTable();
 
 void RegisterMessageHandler(int32_t classID, const MessageIdentifier& message, MessageHandlerFunction handler,
                             int32_t argumentClassID);
+// A handler that only sets state of its receiver or of engine tables it owns: it runs no script, sends no message,
+// and creates, loads and destroys nothing. A dispatch that reaches quiet handlers only calls them without looking
+// anything up again between them.
+void RegisterQuietMessageHandler(int32_t classID, const MessageIdentifier& message, MessageHandlerFunction handler,
+                                 int32_t argumentClassID);
 // Used by the script component class: messages without a specific handler go to the forwarder.
 void RegisterMessageForwarder(int32_t classID, MessageHandlerFunction forwarder, MessageWillHandleQuery query);
 // After every class registered: inherits handlers down the class tree and sets the (class, message) bits.

@@ -42,11 +42,13 @@ void ClassMessageHandlers::Clear()
 {
     handlers.clear();
     argumentClasses.clear();
+    quietHandlers.clear();
     forwarder = nullptr;
     willHandleQuery = nullptr;
 }
 
-void ClassMessageHandlers::SetHandler(int32_t messageIndex, MessageHandlerFunction handler, int32_t argumentClassID)
+void ClassMessageHandlers::SetHandler(int32_t messageIndex, MessageHandlerFunction handler, int32_t argumentClassID,
+                                     bool quiet)
 {
     if (messageIndex < 0)
         return;
@@ -54,9 +56,11 @@ void ClassMessageHandlers::SetHandler(int32_t messageIndex, MessageHandlerFuncti
     {
         handlers.resize(messageIndex + 1, nullptr);
         argumentClasses.resize(messageIndex + 1, 0);
+        quietHandlers.resize(messageIndex + 1, 0);
     }
     handlers[messageIndex] = handler;
     argumentClasses[messageIndex] = argumentClassID;
+    quietHandlers[messageIndex] = (quiet && handler != nullptr) ? 1 : 0;
 }
 
 void ClassMessageHandlers::SetForwarder(MessageHandlerFunction messageForwarder, MessageWillHandleQuery query)
@@ -70,12 +74,14 @@ void ClassMessageHandlers::InheritFrom(const ClassMessageHandlers& base)
     const size_t count = std::max(handlers.size(), base.handlers.size());
     handlers.resize(count, nullptr);
     argumentClasses.resize(count, 0);
+    quietHandlers.resize(count, 0);
     for (size_t i = 0; i < base.handlers.size(); ++i)
     {
         if (handlers[i] == nullptr && base.handlers[i] != nullptr)
         {
             handlers[i] = base.handlers[i];
             argumentClasses[i] = base.argumentClasses[i];
+            quietHandlers[i] = i < base.quietHandlers.size() ? base.quietHandlers[i] : 0;
         }
     }
     if (forwarder == nullptr)
@@ -158,6 +164,7 @@ void MessageHandler::SetupClasses(const std::vector<ClassMessageHandlers>& class
     m_MessageCount = static_cast<int32_t>(m_NameIndex.size());
     const size_t bitCount = static_cast<size_t>(m_MessageCount) * static_cast<size_t>(m_ClassCount);
     m_ClassBits.assign((bitCount + 31) / 32, 0u);
+    m_QuietMessages.assign(static_cast<size_t>(m_MessageCount), 0);
 
     for (int32_t classID = 0; classID < m_ClassCount; ++classID)
     {
@@ -180,6 +187,10 @@ void MessageHandler::SetupClasses(const std::vector<ClassMessageHandlers>& class
             }
             const uint32_t bit = static_cast<uint32_t>(classID + messageIndex * m_ClassCount);
             m_ClassBits[bit >> 5] |= 1u << (bit & 31);
+            const bool quiet = messageIndex < static_cast<int32_t>(entry.quietHandlers.size()) &&
+                               entry.quietHandlers[messageIndex] != 0;
+            if (quiet)
+                m_QuietMessages[static_cast<size_t>(messageIndex)] = 1;
         }
     }
 }

@@ -38,11 +38,13 @@ struct ClassMessageHandlers
 {
     std::vector<MessageHandlerFunction> handlers;   // by message index; null means no specific handler
     std::vector<int32_t> argumentClasses;           // class ID of the data each handler expects; 0 none
+    std::vector<uint8_t> quietHandlers;             // by message index; 1: the handler never calls out
     MessageHandlerFunction forwarder = nullptr;     // for messages without a specific handler (scripts)
     MessageWillHandleQuery willHandleQuery = nullptr;
 
     void Clear();
-    void SetHandler(int32_t messageIndex, MessageHandlerFunction handler, int32_t argumentClassID);
+    void SetHandler(int32_t messageIndex, MessageHandlerFunction handler, int32_t argumentClassID,
+                    bool quiet = false);
     void SetForwarder(MessageHandlerFunction messageForwarder, MessageWillHandleQuery query);
     // Fills empty slots and a missing forwarder from the base; the query is not inherited.
     void InheritFrom(const ClassMessageHandlers& base);
@@ -87,6 +89,20 @@ public:
             m_ClassBits[bit >> 5] &= ~(1u << (bit & 31));
     }
     bool WillHandle(Object* receiver, int32_t classID, int32_t messageIndex) const;
+    // Whether the class's own or inherited handler of the message was registered quiet (never the forwarder).
+    // Whether any class handles the message with a quiet handler; a dispatch of any other message skips the search.
+    bool HasQuietHandlers(int32_t messageIndex) const
+    {
+        return messageIndex >= 0 && messageIndex < static_cast<int32_t>(m_QuietMessages.size()) &&
+               m_QuietMessages[messageIndex] != 0;
+    }
+    bool IsQuietHandler(int32_t classID, int32_t messageIndex) const
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageIndex < 0)
+            return false;
+        const std::vector<uint8_t>& quiet = m_Classes[classID].quietHandlers;
+        return messageIndex < static_cast<int32_t>(quiet.size()) && quiet[messageIndex] != 0;
+    }
     void HandleMessage(Object* receiver, int32_t classID, int32_t messageIndex, MessageData& data) const
     {
         m_Classes[classID].HandleMessage(receiver, messageIndex, data);
@@ -94,6 +110,7 @@ public:
 
 private:
     std::vector<uint32_t> m_ClassBits;
+    std::vector<uint8_t> m_QuietMessages;          // by message index: 1 when some class's handler is quiet
     std::vector<ClassMessageHandlers> m_Classes;   // by class ID
     int32_t m_ClassCount = 0;
     int32_t m_MessageCount = 0;

@@ -543,6 +543,16 @@ bool Transform::AnnounceChange(uint32_t mask, uint32_t& outChildMask, bool& outC
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return true;
+    const bool parentNotices = (ownMask & (kParentChanged | kSiblingOrderChanged)) != 0;
+    bool changeTold = false;
+    if (m_WantsTransformChanged != 0)
+    {
+        // The usual receivers (the renderers) only flag themselves and the culling scene: told so, nothing ran.
+        MessageData data = MessageData::FromInt(static_cast<int32_t>(ownMask));
+        changeTold = gameObject->DispatchMessageToQuietHandlers(kOnTransformChangedMessage, data);
+        if (changeTold && !parentNotices)
+            return true;
+    }
     outCalledOut = true;
 
     // A handler may destroy this transform's game object (and with it the transform): it is looked up again
@@ -554,14 +564,14 @@ bool Transform::AnnounceChange(uint32_t mask, uint32_t& outChildMask, bool& outC
     const auto alive = [&] {
         return !registered || GetObjectUnregisterCount() == unregisteredBefore || FindLoadedObject(selfID) == this;
     };
-    if (m_WantsTransformChanged != 0)
+    if (m_WantsTransformChanged != 0 && !changeTold)
     {
         MessageData data = MessageData::FromInt(static_cast<int32_t>(ownMask));
-        gameObject->DispatchMessageToComponents(kOnTransformChangedMessage, data);
+        gameObject->DispatchMessageCheckingEachCall(kOnTransformChangedMessage, data);
         if (!alive())
             return false;
     }
-    if ((ownMask & (kParentChanged | kSiblingOrderChanged)) != 0)
+    if (parentNotices)
     {
         // The refresh of the moved transform's game object covers its whole subtree; one per descendant would
         // walk a deep subtree once per level. A father without a game object leaves the refresh to its children.

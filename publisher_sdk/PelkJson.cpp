@@ -170,6 +170,34 @@ bool boolValue(const Json* dictionary, const std::string& key, bool defaultValue
     return defaultValue;
 }
 
+int64_t integerOf(const Json& value, int64_t defaultValue)
+{
+    if (value.is_number_integer())
+        return value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX) ? defaultValue
+                                                                                           : value.get<int64_t>();
+    if (value.is_number_float())
+    {
+        const double number = value.get<double>();
+        if (number >= -9.2e18 && number <= 9.2e18)
+            return static_cast<int64_t>(number);
+    }
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    return defaultValue;
+}
+
+double realOf(const Json& value, double defaultValue)
+{
+    if (value.is_boolean())
+        return value.get<bool>() ? 1.0 : 0.0;
+    if (value.is_number())
+    {
+        const double number = value.get<double>();
+        return std::isfinite(number) ? number : defaultValue;
+    }
+    return defaultValue;
+}
+
 Json parseNumber(const Json* dictionary, const std::string& key, const Json& defaultValue)
 {
     const Json text = stringValue(dictionary, key, Json());

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,11 @@ Json numberValue(const Json* dictionary, const std::string& key, const Json& def
 Json arrayValue(const Json* dictionary, const std::string& key, const Json& defaultValue);
 // The number's truth value, else the default (a text "true" too).
 bool boolValue(const Json* dictionary, const std::string& key, bool defaultValue);
+// A number read as a 64-bit integer (a real truncated, a boolean as 0 or 1); anything else, or a number out of range,
+// is the default.
+int64_t integerOf(const Json& value, int64_t defaultValue);
+// A finite number (a boolean as 0 or 1); anything else is the default.
+double realOf(const Json& value, double defaultValue);
 // A text parsed as a decimal number of the "en_US" locale (the default when it is none, or not finite); another
 // value as numberValue.
 Json parseNumber(const Json* dictionary, const std::string& key, const Json& defaultValue);

@@ -145,6 +145,51 @@ void TrackPurchaseEvent(const char* productId, int32_t quantity, const char* fie
     TavixWrapper::TrackPurchaseEvent(productId, quantity, fieldsJson);
 }
 
+void OpenPelladrome(const char* target)
+{
+    TavixWrapper::OpenPelladrome(target);
+}
+
+void ClosePelladrome()
+{
+    TavixWrapper::ClosePelladrome();
+}
+
+void ShowButton()
+{
+    TavixWrapper::ShowButton();
+}
+
+void HideButton()
+{
+    TavixWrapper::HideButton();
+}
+
+void SetNativeButton(int32_t flag)
+{
+    TavixWrapper::SetNativeButton(flag != 0);
+}
+
+void SetButtonX(int32_t x)
+{
+    TavixWrapper::SetButtonX(x);
+}
+
+void SetButtonY(int32_t y)
+{
+    TavixWrapper::SetButtonY(y);
+}
+
+void SetButtonSize(int32_t size)
+{
+    TavixWrapper::SetButtonSize(size);
+}
+
+char* RenderButtonImage()
+{
+    return TavixWrapper::RenderButtonImage();
+}
+
 int32_t CheckInternetConnection()
 {
     return pelk::CheckInternetConnection() ? 1 : 0;

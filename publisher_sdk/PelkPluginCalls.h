@@ -18,6 +18,8 @@
 //   common properties, deferred start, automatic properties (texts as heap copies; the properties' JSON is the
 //   empty text, never null), marketing resources and the in-app button callback.
 //   StartPurchaseEvent ... TrackPurchaseEvent: the game's purchase reports for the purchase analytics.
+//   OpenPelladrome ... RenderButtonImage: the portal's opening (to the game's target) and closing, the native
+//   button's showing, hiding, flag, position and size, and its image written as a PNG file whose path comes back.
 #define PELK_PLUGIN_CALLS(X)                                                                                          \
     X(CheckInternetConnection, "_CheckInternetConnection", bool())                                                   \
     X(SetEventListener, "_SetEventListener", void(ravlex::String*, ravlex::String*))                                   \
@@ -55,7 +57,16 @@
     X(FinishPurchaseEvent, "_FinishPurchaseEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))           \
     X(FinishPurchaseEventWithReceipt, "_FinishPurchaseEventWithReceipt",                                              \
       void(ravlex::String*, ravlex::String*, ravlex::String*, ravlex::String*))                                       \
-    X(TrackPurchaseEvent, "_TrackPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))
+    X(TrackPurchaseEvent, "_TrackPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))                     \
+    X(OpenPelladrome, "_OpenPelladrome", void(ravlex::String*))                                                       \
+    X(ClosePelladrome, "_ClosePelladrome", void())                                                                    \
+    X(ShowButton, "_ShowButton", void())                                                                              \
+    X(HideButton, "_HideButton", void())                                                                              \
+    X(SetNativeButton, "_SetNativeButton", void(bool))                                                                \
+    X(SetButtonX, "_SetButtonX", void(int32_t))                                                                       \
+    X(SetButtonY, "_SetButtonY", void(int32_t))                                                                       \
+    X(SetButtonSize, "_SetButtonSize", void(int32_t))                                                                 \
+    X(RenderButtonImage, "_RenderButtonImage", ravlex::String*())
 
 namespace pelk
 {

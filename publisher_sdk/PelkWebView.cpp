@@ -45,21 +45,9 @@ std::optional<std::string> OptionalText(const Json& value)
     return value.is_string() ? std::optional<std::string>(value.get<std::string>()) : std::nullopt;
 }
 
-// A JSON number read as a 64-bit integer; anything else, or one out of range, is the default.
 int64_t IntegerOf(const Json& value, int64_t fallback)
 {
-    if (value.is_number_integer())
-        return value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX) ? fallback
-                                                                                           : value.get<int64_t>();
-    if (value.is_number_float())
-    {
-        const double number = value.get<double>();
-        if (number >= -9.2e18 && number <= 9.2e18)
-            return static_cast<int64_t>(number);
-    }
-    if (value.is_boolean())
-        return value.get<bool>() ? 1 : 0;
-    return fallback;
+    return PelkUtils::integerOf(value, fallback);
 }
 
 bool IsWebURL(const std::string& url)
@@ -158,7 +146,7 @@ bool PelkWebView::panelLoading() const
 }
 void PelkWebView::setPanelLoading(bool loading)
 {
-    std::shared_ptr<PelkWebViewController> controller;
+    std::shared_ptr<PelkWebViewHost> controller;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         m_PanelLoading = loading;
@@ -176,7 +164,7 @@ void PelkWebView::setPanelLoaded(bool loaded)
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     m_PanelLoaded = loaded;
 }
-std::shared_ptr<PelkWebViewController> PelkWebView::viewController() const
+std::shared_ptr<PelkWebViewHost> PelkWebView::viewController() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return m_ViewController;
@@ -202,7 +190,7 @@ std::optional<std::string> PelkWebView::homeUrl()
     return PelkUtils::pelkSleepEntryPoint();
 }
 
-void PelkWebView::attach(std::shared_ptr<PelkWebViewController> controller)
+void PelkWebView::attach(std::shared_ptr<PelkWebViewHost> controller)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (!controller)
@@ -324,7 +312,7 @@ void PelkWebView::webviewMessage(const std::string& name, const std::string& val
 {
     const std::optional<Json> parsed = value.empty() ? std::nullopt : PelkUtils::parseJSON(value);
     const Json* object = parsed ? &*parsed : nullptr;
-    std::shared_ptr<PelkWebViewController> controller = viewController();
+    std::shared_ptr<PelkWebViewHost> controller = viewController();
     if (name == "ios-log")
     {
         PELK_DEBUG("__js__>> %s", value.c_str());

@@ -23,11 +23,11 @@ class PelkWebViewDelegate;
 // The bridge marker a page's navigation carries.
 inline constexpr const char* kBridgeMarker = ":##sendToApp##";
 
-// The portal's view controller as the web view uses it (the controller itself is the portal's).
-class PelkWebViewController
+// The portal's view controller (PelkWebViewController) as the web view uses it.
+class PelkWebViewHost
 {
 public:
-    virtual ~PelkWebViewController() = default;
+    virtual ~PelkWebViewHost() = default;
     virtual void close() = 0;
     virtual void updateMenuButtonVisibility(bool visible) = 0;
     virtual void updateLoaderVisibility(bool visible) = 0;
@@ -64,9 +64,9 @@ public:
     void setPanelLoading(bool loading);
     bool panelLoaded() const;
     void setPanelLoaded(bool loaded);
-    std::shared_ptr<PelkWebViewController> viewController() const;
+    std::shared_ptr<PelkWebViewHost> viewController() const;
 
-    void attach(std::shared_ptr<PelkWebViewController> controller);
+    void attach(std::shared_ptr<PelkWebViewHost> controller);
     void detach();
     // The URL a home load loads; none when there is none.
     std::optional<std::string> homeUrl();
@@ -108,7 +108,7 @@ private:
     // Read without the lock: a caller that waits on them may hold a lock the view takes while it posts.
     std::atomic<bool> m_PanelLoading{false};
     std::atomic<bool> m_PanelLoaded{false};
-    std::shared_ptr<PelkWebViewController> m_ViewController;
+    std::shared_ptr<PelkWebViewHost> m_ViewController;
     ioskit::ObserverHandle m_StatsObserver;
     // Tasks of later turns and of other threads reach the view through this; a view gone by then is not reached.
     std::shared_ptr<PelkWebView*> m_Self;

@@ -264,7 +264,7 @@ bool PelkWebViewDelegate::ShouldStartLoadWithRequest(ioskit::WebView& webView, c
         if (view)
         {
             view->setPanelLoading(false);
-            if (std::shared_ptr<PelkWebViewController> controller = view->viewController())
+            if (std::shared_ptr<PelkWebViewHost> controller = view->viewController())
                 controller->updateLoaderVisibility(false);
         }
         return true;
@@ -274,7 +274,7 @@ bool PelkWebViewDelegate::ShouldStartLoadWithRequest(ioskit::WebView& webView, c
     PELK_DEBUG("NSURLConnection starting request: %s, navigationType: %d %s", url.c_str(), static_cast<int>(type),
                request.httpMethod.c_str());
     if (view)
-        if (std::shared_ptr<PelkWebViewController> controller = view->viewController())
+        if (std::shared_ptr<PelkWebViewHost> controller = view->viewController())
         {
             controller->updateMenuButtonVisibility(false);
             controller->updateChatTextFieldVisibility(false);

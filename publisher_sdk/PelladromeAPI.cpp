@@ -12,6 +12,7 @@
 #include "publisher_sdk/PelkHttpQueueManager.h"
 #include "publisher_sdk/PelkHttpUtils.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkMobile.h"
 #include "publisher_sdk/PelkMessagingWrapper.h"
 #include "publisher_sdk/PelkServices.h"
 #include "publisher_sdk/PelkSettings.h"
@@ -223,6 +224,8 @@ void PelladromeAPI::initialize(int64_t gameId, const std::string& apiKey, const 
         std::transform(s_Settings.apiKey.begin(), s_Settings.apiKey.end(), s_Settings.apiKey.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         static PelladromeAPI s_Api;
+        // The portal's open state the bridge and the lifecycle observers read is the window control's.
+        PelkWindowControl::setWindowOpenSource([] { return PelkMobile::shared().isWindowOpenIfMade(); });
         // The release store is the barrier: every setting above is seen by whoever sees the instance.
         s_Instance.store(&s_Api, std::memory_order_seq_cst);
         setCrashReportUserObject(kSdkVersion, kSdkVersionKey);
@@ -466,6 +469,11 @@ void PelladromeAPI::reachabilityChangedNotification()
         PelkActiveUser::sharedActive().getUserAndGameInfo(false);
 }
 
+PelkMobile& PelladromeAPI::mobile()
+{
+    return PelkMobile::shared();
+}
+
 PelkServices& PelladromeAPI::services()
 {
     static PelkServices s_Services;
@@ -543,7 +551,9 @@ void PelladromeAPI::resetForTesting()
     PelkSharedDataStore::resetForTesting();
     PelkActiveUser::resetForTesting();
     PelkAnalyticsManager::resetForTesting();
+    PelkMobile::resetForTesting();
     PelkWebViewManager::resetForTesting();
+    PelkWindowControl::setWindowOpenSource(nullptr);
     PelkHttpUtils::setSessionEndedHandler(nullptr);
     PelkUtils::resetObjectStoreForTesting();
     setDomain(std::string());

@@ -19,6 +19,7 @@ class Value;
 
 namespace pelk
 {
+class PelkMobile;
 class PelkServices;
 
 // The listener's operation; an empty one is a listener that does not answer it, which counts as none.
@@ -73,6 +74,8 @@ public:
 
     // The user services; they read the active user at each call.
     PelkServices& services();
+    // The window control: the portal and its floating button.
+    PelkMobile& mobile();
 
     // Any thread; returns at once.
     void broadcastApiEvent(const std::string& event);

@@ -5,15 +5,23 @@
 #include "publisher_sdk/PelkAnalytics.h"
 
 #include "publisher_sdk/PelladromeAPI.h"
+#include "publisher_sdk/PelkButton.h"
 #include "publisher_sdk/PelkLog.h"
+#include "publisher_sdk/PelkMobile.h"
 #include "publisher_sdk/PelkServices.h"
 #include "publisher_sdk/PelkStatisticsManager.h"
 #include "publisher_sdk/PelkTexts.h"
 
 #include "kits/ios/ClassLookup.h"
+#include "kits/ios/Device.h"
+#include "kits/ios/FileSystem.h"
+#include "kits/ios/Folders.h"
+#include "kits/ios/Image.h"
+#include "kits/ios/Screen.h"
 #include "kits/ios/Window.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -31,6 +39,10 @@ struct WrapperState
     TavixPortalFlags flags;
     bool apiReady = false;
     std::function<void()> pendingOpeningCallback;
+    std::shared_ptr<PelkButton> portalButton;
+    int32_t buttonX = 0;
+    int32_t buttonY = 0;
+    bool nativeButton = true;
 };
 
 WrapperState s_State;
@@ -80,10 +92,58 @@ ioskit::Window* PelladromeTavixWrapper::tavixWindow() const
     return ioskit::Window::KeyWindow();
 }
 
-// The native button's steps join these with the portal window.
+void PelladromeTavixWrapper::showButton()
+{
+    ioskit::Window* window = tavixWindow();
+    const std::shared_ptr<PelkButton> button = s_State.portalButton;
+    if (window == nullptr || button == nullptr)
+        return;
+    if (window->ViewWithTag(button->Tag()) != nullptr)
+    {
+        PELK_WRAPPER_DEBUG("Already added the button to the window");
+        return;
+    }
+    const ioskit::Rect screen = ioskit::Screen::Main().Bounds();
+    const double width = screen.size.width;
+    const double height = screen.size.height;
+    PelkMobile::shared().orientButtonToScreen();
+    int32_t x = s_State.buttonX;
+    int32_t y = s_State.buttonY;
+    if (s_State.flags.scaleButtonPosition)
+    {
+        x = static_cast<int32_t>(std::trunc(width * x / TavixWrapper::kReferenceWidth));
+        y = static_cast<int32_t>(std::trunc(height * y / TavixWrapper::kReferenceHeight));
+    }
+    const ioskit::Rect frame = button->Frame();
+    double left = x;
+    // Below the first system with the newer placement the window does not turn with the interface: the button is
+    // measured from the other edge. Exactly 1140.11 rounds down to 1140, below it.
+    if (std::floor(ioskit::Device::Current().FoundationVersionNumber()) < TavixWrapper::kFoundationVersionIOS8)
+    {
+        x = static_cast<int32_t>(std::trunc(width - x));
+        left = x - frame.size.height;
+    }
+    button->SetFrame(ioskit::MakeRect(left, y, frame.size.width, frame.size.height));
+    PELK_WRAPPER_DEBUG("setting translated button position %d %d", x, y);
+    window->AddSubview(button);
+    window->BringSubviewToFront(button.get());
+}
+
+void PelladromeTavixWrapper::hideButton()
+{
+    ioskit::Window* window = tavixWindow();
+    const std::shared_ptr<PelkButton> button = s_State.portalButton;
+    if (window != nullptr && button != nullptr && window->ViewWithTag(button->Tag()) != nullptr)
+        button->RemoveFromSuperview();
+    else
+        PELK_WRAPPER_DEBUG("Already removed the button from the window");
+}
+
 void PelladromeTavixWrapper::webViewOpening()
 {
     PELK_WRAPPER_DEBUG("%s", kWebViewOpenedLog);
+    if (s_State.nativeButton && s_State.sharedWrapper)
+        s_State.sharedWrapper->hideButton();
     if (s_State.flags.manageAudioSession)
         tavixSetAudioSessionActive(false);
     if (s_State.flags.pauseWhilePortalOpen)
@@ -93,6 +153,8 @@ void PelladromeTavixWrapper::webViewOpening()
 void PelladromeTavixWrapper::webViewClosing()
 {
     PELK_WRAPPER_DEBUG("%s", kWebViewClosedLog);
+    if (s_State.nativeButton && s_State.sharedWrapper)
+        s_State.sharedWrapper->showButton();
     if (s_State.flags.manageAudioSession)
         tavixSetAudioSessionActive(true);
     if (s_State.flags.pauseWhilePortalOpen)
@@ -158,6 +220,8 @@ void Initialize(int64_t gameId, const char* apiKey, const PelkTavixSettings* set
             if (const std::shared_ptr<PelladromeTavixWrapper> held = wrapper.lock())
                 held->onPelladromeApiEvent(event);
         });
+        s_State.portalButton = api->mobile().getButton();
+        s_State.portalButton->SetTag(kPortalButtonTag);
     }
 }
 
@@ -300,9 +364,88 @@ void TrackPurchaseEvent(const char* productId, int32_t quantity, const char* fie
     PelkAnalytics::shared().trackPurchaseJson(Text(productId), quantity, OptionalText(fieldsJson));
 }
 
+void OpenPelladrome(const char* target)
+{
+    PELK_WRAPPER_DEBUG("_OpenPelladrome");
+    if (PelladromeAPI* api = PelladromeAPI::instance())
+        api->mobile().openPelladromeWindow(Text(target));
+    PELK_WRAPPER_DEBUG("-> complete.");
+}
+
+void ClosePelladrome()
+{
+    PELK_WRAPPER_DEBUG("_ClosePelladrome");
+    if (PelladromeAPI* api = PelladromeAPI::instance())
+        api->mobile().closePelladromeWindow();
+}
+
+void ShowButton()
+{
+    PELK_WRAPPER_DEBUG("API: show button");
+    if (s_State.nativeButton && s_State.sharedWrapper)
+        s_State.sharedWrapper->showButton();
+}
+
+void HideButton()
+{
+    PELK_WRAPPER_DEBUG("API: hide button");
+    if (s_State.nativeButton && s_State.sharedWrapper)
+        s_State.sharedWrapper->hideButton();
+}
+
+void SetNativeButton(bool flag)
+{
+    PELK_WRAPPER_DEBUG("API: set native %d", flag ? 1 : 0);
+    s_State.nativeButton = flag;
+}
+
+void SetButtonX(int32_t x)
+{
+    PELK_WRAPPER_DEBUG("API: set x %d", x);
+    s_State.buttonX = x;
+}
+
+void SetButtonY(int32_t y)
+{
+    PELK_WRAPPER_DEBUG("API: set y %d", y);
+    s_State.buttonY = y;
+}
+
+void SetButtonSize(int32_t size)
+{
+    // The native button keeps the size it was made with.
+    PELK_WRAPPER_DEBUG("API: set size %d", size);
+}
+
+char* RenderButtonImage()
+{
+    PELK_WRAPPER_DEBUG("rendering Pelk button in Tavix");
+    const std::shared_ptr<ioskit::Image> image =
+        s_State.portalButton ? s_State.portalButton->BackgroundImageForState(ioskit::kControlStateNormal) : nullptr;
+    const std::vector<uint8_t> png = image ? image->PNGRepresentation() : std::vector<uint8_t>();
+    const std::vector<std::string> folders =
+        ioskit::SearchPathForDirectories(ioskit::SearchPathDirectory::Documents, true);
+    const std::string path = (folders.empty() ? ioskit::HomeFolder() + "/Documents" : folders.front()) + "/pelk.png";
+    PELK_WRAPPER_DEBUG("filePath %s", path.c_str());
+    // Without an image nothing is written: the scripts' read of the path fails as for any missing file.
+    if (!png.empty() && !ioskit::WriteFileAtomically(path, std::string(png.begin(), png.end())))
+        PELK_WRAPPER_WARN("could not write %s", path.c_str());
+    return strdup(path.c_str());
+}
+
 TavixPortalFlags portalFlags()
 {
     return s_State.flags;
+}
+
+bool nativeButton()
+{
+    return s_State.nativeButton;
+}
+
+std::shared_ptr<PelkButton> portalButton()
+{
+    return s_State.portalButton;
 }
 
 bool hasPendingOpeningCallback()

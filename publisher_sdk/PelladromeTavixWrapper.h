@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ioskit
@@ -16,6 +17,8 @@ class Window;
 
 namespace pelk
 {
+class PelkButton;
+
 // How the wrapper sends a native-to-script message; the application shell installs the engine's queue.
 using ScriptMessageSender = void (*)(const char* objectName, const char* methodName, const char* text);
 void setScriptMessageSender(ScriptMessageSender sender);
@@ -35,6 +38,10 @@ public:
     void tavixSetAudioSessionActive(bool active);
     // The shared application's key window, where the native button goes; null while there is none.
     ioskit::Window* tavixWindow() const;
+    // Places the native button on the key window (reference units scaled to the screen when asked, the older
+    // systems' rule below Foundation 1140.11) and brings it to the front; once only.
+    void showButton();
+    void hideButton();
     void webViewOpening();
     void webViewClosing();
     // The SDK's listener: the event's own reaction, then the forwarding to the script listener when one is set.
@@ -68,9 +75,31 @@ void FinishPurchaseEvent(const char* resultCode, const char* transactionId, cons
 void FinishPurchaseEventWithReceipt(const char* resultCode, const char* productId, const char* receipt,
                                     const char* fieldsJson);
 void TrackPurchaseEvent(const char* productId, int32_t quantity, const char* fieldsJson);
+// The portal and the native button. A null target is the empty text.
+void OpenPelladrome(const char* target);
+void ClosePelladrome();
+void ShowButton();
+void HideButton();
+void SetNativeButton(bool flag);
+void SetButtonX(int32_t x);
+void SetButtonY(int32_t y);
+void SetButtonSize(int32_t size);
+// Writes the button's normal image as PNG to "pelk.png" in Documents (atomically) and answers a heap copy of the
+// path the caller frees.
+char* RenderButtonImage();
+// The view tag the portal button carries on the window.
+constexpr int64_t kPortalButtonTag = 444;
+// The reference size the button's position is given in when it is scaled.
+constexpr double kReferenceWidth = 768.0;
+constexpr double kReferenceHeight = 1024.0;
+// The Foundation version number of the first system with the newer placement.
+constexpr double kFoundationVersionIOS8 = 1140.11;
 
 // What the tests read of the wrapper's state.
 TavixPortalFlags portalFlags();
+bool nativeButton();
+// The portal button taken at initialisation; none before.
+std::shared_ptr<PelkButton> portalButton();
 bool hasPendingOpeningCallback();
 // Forgets the wrapper and its state, as a fresh process has them.
 void resetForTesting();

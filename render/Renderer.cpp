@@ -480,7 +480,7 @@ void Renderer::InitializeClass()
     // The scene lives with the renderer class until the scene settings own it.
     CreateIntermediateRendererPools();
     CreateCullingScene();
-    RegisterMessageHandler(ClassIDs::Renderer, kOnTransformChangedMessage, &RendererTransformChanged, 0);
+    RegisterQuietMessageHandler(ClassIDs::Renderer, kOnTransformChangedMessage, &RendererTransformChanged, 0);
     RegisterMessageHandler(ClassIDs::Renderer, kOnLayersChangedMessage, &RendererLayersChanged, 0);
     CreateRendererAnimationBindings();
 }

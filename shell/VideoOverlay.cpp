@@ -45,9 +45,11 @@ void DrawImage(const ioskit::CVPixelBuffer& image, const ioskit::Rect& rect, dou
             const uint32_t tx = std::min<uint32_t>(image.Width() - 1, static_cast<uint32_t>(u * image.Width()));
             const uint8_t* src = &bgra[(static_cast<size_t>(ty) * image.Width() + tx) * 4];
             uint8_t* dst = &rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4];
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
+            // Source over: an image's transparent texels leave what lies under them.
+            const uint32_t alpha = src[3];
+            dst[0] = static_cast<uint8_t>((src[2] * alpha + dst[0] * (255 - alpha) + 127) / 255);
+            dst[1] = static_cast<uint8_t>((src[1] * alpha + dst[1] * (255 - alpha) + 127) / 255);
+            dst[2] = static_cast<uint8_t>((src[0] * alpha + dst[2] * (255 - alpha) + 127) / 255);
             dst[3] = 255;
         }
     }
@@ -80,12 +82,23 @@ void FillColor(const ioskit::Color& color, const ioskit::Rect& rect, double scal
 void DrawTree(const ioskit::View& view, const ioskit::View& root, double scaleX, double scaleY, uint32_t width,
               uint32_t height, uint8_t* rgba)
 {
-    if (view.IsHidden())
+    if (view.IsHidden() || view.Alpha() <= 0.0)
         return;
     const ioskit::Rect rect = view.ConvertRectToView(view.Bounds(), &root);
     FillColor(view.BackgroundColor(), rect, scaleX, scaleY, width, height, rgba);
     if (auto image = view.ContentImage())
         DrawImage(*image, rect, scaleX, scaleY, width, height, rgba);
+    // The layer's border: four strips inside the bounds.
+    if (const double border = std::min({view.BorderWidth(), rect.size.width / 2.0, rect.size.height / 2.0}); border > 0.0)
+    {
+        const ioskit::Color& color = view.BorderColor();
+        const double x = rect.MinX(), y = rect.MinY(), w = rect.size.width, h = rect.size.height;
+        FillColor(color, ioskit::MakeRect(x, y, w, border), scaleX, scaleY, width, height, rgba);
+        FillColor(color, ioskit::MakeRect(x, y + h - border, w, border), scaleX, scaleY, width, height, rgba);
+        FillColor(color, ioskit::MakeRect(x, y + border, border, h - 2.0 * border), scaleX, scaleY, width, height, rgba);
+        FillColor(color, ioskit::MakeRect(x + w - border, y + border, border, h - 2.0 * border), scaleX, scaleY, width,
+                  height, rgba);
+    }
     for (const auto& subview : view.Subviews())
         DrawTree(*subview, root, scaleX, scaleY, width, height, rgba);
 }

@@ -10,8 +10,9 @@ namespace ioskit
 class View;
 }
 
-// Draws, in view order (a view before its subviews, hidden subtrees skipped), every background colour (blended
-// by its alpha) and content image of the tree under root, scaled (nearest texel) into the view's frame. The frame
+// Draws, in view order (a view before its subviews, hidden and fully transparent subtrees skipped), every
+// background colour (blended by its alpha), content image (blended by its texels' alpha) and layer border of the
+// tree under root, scaled (nearest texel) into the view's frame. The frame
 // is RGBA, top row first, of width x height pixels covering root's bounds. The views in front of root in its window
 // (a presented page) are drawn after it.
 void DrawViewContentImages(const ioskit::View& root, uint32_t width, uint32_t height, uint8_t* rgba);

@@ -43,6 +43,30 @@ bool SpriteNames(const JSONValue* fields, std::vector<std::string>& outNames)
     return true;
 }
 
+// A stub collection's sprite names: those of the variant its first key's holder holds. Every variant is built from
+// the stub's one form, so they share the names and their order, and a frame that stores the stub shows the current
+// platform's variant at run time.
+bool StubSpriteNames(const JSONValue& objects, const JSONValue* fields, std::vector<std::string>& outNames)
+{
+    const JSONValue* stub = fields != nullptr && fields->IsObject() ? fields->Find("hasPlatformVariants") : nullptr;
+    const JSONValue* keys = stub != nullptr && stub->IsBool() && stub->GetBool() ? fields->Find("platformAssetKeys")
+                                                                                 : nullptr;
+    if (keys == nullptr || !keys->IsArray() || keys->Size() == 0 || !(*keys)[0].IsString())
+        return false;
+    for (size_t i = 0; i < objects.Size(); ++i)
+    {
+        const JSONValue* holder = objects[i].IsObject() ? objects[i].Find("fields") : nullptr;
+        const JSONValue* name = holder != nullptr && holder->IsObject() ? holder->Find("m_Name") : nullptr;
+        const JSONValue* held = name != nullptr ? holder->Find("heldObject") : nullptr;
+        if (held == nullptr || !name->IsString() || name->GetText() != (*keys)[0].GetText() || !held->IsString() ||
+            held->GetText().size() < 2 || held->GetText()[0] != '@')
+            continue;
+        const JSONValue* variant = ObjectWithID(objects, held->GetText().substr(1));
+        return SpriteNames(variant != nullptr ? variant->Find("fields") : nullptr, outNames);
+    }
+    return false;
+}
+
 JSONValue Number(double value)
 {
     return JSONValue::MakeFloat(float(value));
@@ -67,10 +91,12 @@ bool Collection(const JSONValue& document, const JSONValue& described, DataScrip
     const JSONValue* collection = described.Find("collection");
     if (collection->IsString())
     {
-        const JSONValue* object = ObjectWithID(document[size_t(document.FindIndex("objects"))], collection->GetText());
+        const JSONValue& objects = document[size_t(document.FindIndex("objects"))];
+        const JSONValue* object = ObjectWithID(objects, collection->GetText());
         outNamed = FormatString("\"%s\"", collection->GetText().c_str());
         outReference = JSONValue::MakeString("@" + collection->GetText());
-        if (SpriteNames(object != nullptr ? object->Find("fields") : nullptr, outNames))
+        const JSONValue* fields = object != nullptr ? object->Find("fields") : nullptr;
+        if (SpriteNames(fields, outNames) || StubSpriteNames(objects, fields, outNames))
             return true;
         outError = FormatString("%s: there is no sprite collection %s in the description", where.c_str(),
                                 outNamed.c_str());

@@ -622,6 +622,7 @@ void Animation::RebuildBindings()
             if (AnimationClip* clip = state->GetClip())
                 AddClipCurveIDs(set, *clip);
         BindAllCurves(set, *root, boundCurves, animatedTransforms, transformChangeMask);
+        animatedTransformsFoundAt = UINT64_MAX;
         for (AnimationState* state : states)
             AssignStateCurves(set, *state);
     }
@@ -629,6 +630,7 @@ void Animation::RebuildBindings()
     {
         boundCurves.ResizeDown(0);
         animatedTransforms.clear();
+        animatedTransformsFoundAt = UINT64_MAX;
         transformChangeMask = 0;
     }
     activeStateCount = 0;
@@ -771,13 +773,39 @@ void Animation::NotifyAnimatedTransforms()
     const size_t transformCount = animatedTransforms.size();
     Scratch<InstanceID> transforms(transformCount);
     std::copy(animatedTransforms.begin(), animatedTransforms.end(), transforms.data);
+    // The transforms found at an earlier pass stand while no object has been unregistered since; a list with one
+    // missing is looked up at every pass, as the missing one may be loaded meanwhile.
+    Scratch<Transform*> found(transformCount);
+    if (animatedTransformsFoundAt == unregisteredBefore && foundAnimatedTransforms.size() == transformCount)
+        std::copy(foundAnimatedTransforms.begin(), foundAnimatedTransforms.end(), found.data);
+    else
+    {
+        bool allFound = true;
+        for (size_t i = 0; i < transformCount; ++i)
+        {
+            Object* object = FindLoadedObject(transforms.data[i]);
+            found.data[i] = (object != nullptr && object->GetClassID() == ClassIDs::Transform)
+                                ? static_cast<Transform*>(object)
+                                : nullptr;
+            allFound = allFound && found.data[i] != nullptr;
+        }
+        foundAnimatedTransforms.assign(found.data, found.data + transformCount);
+        animatedTransformsFoundAt = allFound ? unregisteredBefore : UINT64_MAX;
+    }
     for (size_t i = 0; i < transformCount; ++i)
     {
-        const InstanceID id = transforms.data[i];
-        Object* found = FindLoadedObject(id);
-        if (found == nullptr || found->GetClassID() != ClassIDs::Transform)
+        Transform* transform = found.data[i];
+        if (GetObjectUnregisterCount() != unregisteredBefore)
+        {
+            // A handler destroyed something: the rest are looked up again.
+            Object* object = FindLoadedObject(transforms.data[i]);
+            transform = (object != nullptr && object->GetClassID() == ClassIDs::Transform)
+                            ? static_cast<Transform*>(object)
+                            : nullptr;
+        }
+        if (transform == nullptr)
             continue;
-        static_cast<Transform*>(found)->NotifyChanged(mask);
+        transform->NotifyChanged(mask);
         if (GetObjectUnregisterCount() != unregisteredBefore && FindLoadedObject(self) != this)
             return;
     }
@@ -924,6 +952,7 @@ void Animation::ClearBindings()
     boundCurves.ResizeDown(0);
     activeStateCount = 0;
     animatedTransforms.clear();
+    animatedTransformsFoundAt = UINT64_MAX;
     dirtyFlags |= kDirtyRebind;
 }
 

@@ -157,6 +157,10 @@ private:
     int32_t activeStateCount = 0;
     int32_t dirtyFlags = 0;
     std::vector<InstanceID> animatedTransforms;   // top-most animated transforms, looked up at each notification
+    // The animated transforms as last found, every one of them, and the object unregistration count then
+    // (UINT64_MAX: not all found since the list changed): while the count stays, none has gone.
+    std::vector<Transform*> foundAnimatedTransforms;
+    uint64_t animatedTransformsFoundAt = UINT64_MAX;
     int32_t transformChangeMask = 0;         // bit 0 position, bit 1 rotation, bit 3 scale
     AnimationManagerNode managerNode;
     std::vector<QueuedAnimation> queue;      // arrival order

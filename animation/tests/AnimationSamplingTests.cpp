@@ -541,6 +541,35 @@ TEST_F(AnimationSamplingTest, ADestroyedChildIsUnboundAtTheNextPassAndTheRestSti
     EXPECT_EQ(bound[1].type, kBoundPosition);
     EXPECT_EQ(ArmTransform().GetLocalPosition().x, 1.0f);
 }
+
+TEST_F(AnimationSamplingTest, EveryPassAnnouncesTheAnimatedTransformsWhetherOrNotAnObjectWasDestroyedBetween)
+{
+    // The arm's x goes from 0 to 2 along a line (equal slopes), so x = 2 t; the hand sits on the arm and its
+    // world matrix, cached at each read, is only dropped by the arm's change notice.
+    AnimationCurveVec3 line;
+    line.AddKey(KeyframeVec3(0.0f, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}));
+    line.AddKey(KeyframeVec3(1.0f, {2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}));
+    AnimationClip* clip = NewClip("Reach");
+    AddPosition(*clip, "Arm", line);
+    Animation* animation = MakeAnimation({clip});
+    Enable(*animation, "Reach", 1.0f);
+    AnimationState* state = animation->GetState("Reach");
+    Transform* handTransform = hand->FindTransform();
+
+    const struct
+    {
+        float time;
+        bool destroyOtherBefore;   // an unrelated object goes first: the next pass finds its transforms again
+    } passes[] = {{0.25f, false}, {0.75f, false}, {0.5f, true}, {0.125f, false}, {0.625f, true}};
+    for (const auto& pass : passes)
+    {
+        if (pass.destroyOtherBefore)
+            DestroyObjectWithChecks(MakeGameObject("Other"), false);
+        state->SetTime(pass.time);
+        animation->SampleStates();
+        EXPECT_EQ(handTransform->GetWorldPosition().x, 2.0f * pass.time) << pass.time;
+    }
+}
 } // namespace
 
 namespace

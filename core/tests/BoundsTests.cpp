@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -84,6 +86,76 @@ TEST(AABB, Transforms)
     const AABB back = InverseTransformAABBByPositionRotation(byRotation, {10, 0, 0}, quarterZ);
     ExpectNear(back.m_Center, box.m_Center, 1e-6f);
     ExpectNear(back.m_Extent, box.m_Extent, 1e-6f);
+}
+
+// The corners' box as its definition gives it: the eight corners through the matrix, folded in corner order.
+AABB CornersBoxByDefinition(const AABB& box, const Matrix4x4f& m)
+{
+    Vector3f corners[8];
+    box.GetCorners(corners);
+    Vector3f low(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                 std::numeric_limits<float>::infinity());
+    Vector3f high = -low;
+    for (const Vector3f& corner : corners)
+    {
+        const Vector3f p = m.MultiplyPoint3(corner);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            low[axis] = std::fmin(low[axis], p[axis]);
+            high[axis] = std::fmax(high[axis], p[axis]);
+        }
+    }
+    return AABB((low + high) * 0.5f, (high - low) * 0.5f);
+}
+
+TEST(AABB, CornersBoxMatchesTheCornerWalkToTheBit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Matrix4x4f turned;
+    turned.SetTRS({3, -7, 0.5f}, EulerToQuaternion({0.3f, -1.1f, 2.0f}), {1.5f, -0.25f, 4});
+    Matrix4x4f flat;   // no depth and no height: corners tie, some at signed zeros
+    flat.SetTRS({0, 0, 0}, Quaternionf::Identity(), {1, 0, -0.0f});
+    Matrix4x4f broken = turned;
+    broken.m_Data[5] = nan;
+    Matrix4x4f far = turned;
+    far.m_Data[12] = inf;
+    const struct
+    {
+        AABB box;
+        const Matrix4x4f* matrix;
+    } cases[] = {
+        {AABB({1, 2, 3}, {0.5f, 4, 0.125f}), &turned},
+        {AABB({-8, 8, 0}, {8, 8, 0.5f}), &turned},
+        {AABB({-8, 8, 0}, {8, 8, 0.5f}), &flat},
+        {AABB({0, 0, 0}, {0, 0, 0}), &flat},
+        {AABB({1, 2, 3}, {0.5f, 4, 0.125f}), &broken},
+        {AABB({1, 2, 3}, {0.5f, 4, 0.125f}), &far},
+        {AABB({nan, 0, 0}, {1, 1, 1}), &turned},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const AABB got = TransformAABBByCorners(cases[i].box, *cases[i].matrix);
+        const AABB expected = CornersBoxByDefinition(cases[i].box, *cases[i].matrix);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (std::isnan(expected.m_Center[axis]))
+                EXPECT_TRUE(std::isnan(got.m_Center[axis])) << i << " " << axis;
+            else
+                EXPECT_EQ(std::bit_cast<uint32_t>(got.m_Center[axis]),
+                          std::bit_cast<uint32_t>(expected.m_Center[axis])) << i << " " << axis;
+            if (std::isnan(expected.m_Extent[axis]))
+                EXPECT_TRUE(std::isnan(got.m_Extent[axis])) << i << " " << axis;
+            else
+                EXPECT_EQ(std::bit_cast<uint32_t>(got.m_Extent[axis]),
+                          std::bit_cast<uint32_t>(expected.m_Extent[axis])) << i << " " << axis;
+        }
+    }
+    // The flat box's centre is a signed zero where the corners tie at zeros of both signs.
+    const AABB flatBox = TransformAABBByCorners(AABB({-8, 8, 0}, {8, 8, 0.5f}), flat);
+    EXPECT_EQ(flatBox.m_Center.x, -8.0f);
+    EXPECT_EQ(flatBox.m_Extent.x, 8.0f);
+    EXPECT_EQ(flatBox.m_Extent.y, 0.0f);
 }
 
 TEST(Intersection, TouchingBoxesAndSpheres)

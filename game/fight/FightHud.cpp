@@ -155,6 +155,11 @@ void FightHud::Start()
     chargesCounter = ComponentOf<DigitDisplay>(HudObject(this, names::kChargesCounterName));
     multiplierCounter = ComponentOf<DigitDisplay>(HudObject(this, names::kMultiplierCounterName));
     stageCounter = ComponentOf<DigitDisplay>(HudObject(this, names::kStageCounterName));
+    // A counter collects its digits at its own start, which may come after this one; the stage and the charges are
+    // shown below, so the digits are collected first (a second collection keeps the first).
+    for (DigitDisplay* counter : {scoreCounter, tallyCounter, chargesCounter, multiplierCounter, stageCounter})
+        if (TavixEngine::Alive(counter))
+            counter->CollectDigits();
     alertAnimation = AnimationOf(HudObject(this, names::kAlertObjectName));
     playerBar = HudObject(this, names::kPlayerBarName);
     bossBar = HudObject(this, names::kBossBarName);

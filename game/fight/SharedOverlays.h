@@ -1,7 +1,6 @@
 // SharedOverlays: the components the menus and screens reuse: InfoPopup, a popup of twelve alternative pages;
 // LoadingOverlay, the services' manager that keeps the busy overlay across scenes; UICameraBinder, which points the
-// toolkit's UI managers below it at the active camera. Declared with their stored fields; the behaviour is still to
-// come.
+// toolkit's UI managers below it at the active camera.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -34,11 +33,18 @@ struct InfoPopup : TavixEngine::MonoBehaviour {
     TavixEngine::GameObject* page10 = nullptr;
     TavixEngine::GameObject* page11 = nullptr;
 
+    // Holds the popup's animation at its current frame (a popup without one has none to hold).
     void Start();
+    // Moves the popup to z = depth, keeping its x and y, and activates the page's object; a page outside 0 to 11
+    // activates none.
     void ShowPage(int32_t page, float depth);
+    // The button's click, the animation running on, and the destroy 0.5 s later; a second close schedules a
+    // second destroy that finds the popup gone.
     void Close();
     // The delayed destroy, invoked by the name InfoPopupDestroyMethod.
     void DestroySelf();
+    // Opens the profile page setting's address followed by the stored player name, percent-encoded as one
+    // component.
     void OpenProfilePage();
 };
 
@@ -48,7 +54,9 @@ struct LoadingOverlay : TavixEngine::MonoBehaviour {
 
     TavixEngine::GameObject* overlay = nullptr;  // the clone of LoadingOverlayResource
 
-    // At once when the services add the manager, so a screen can show it in the same frame.
+    // At once when the services add the manager, so a screen can show it in the same frame: the clone of the
+    // resource under the manager's object. A resource that is missing or no game object is logged and no clone is
+    // made; Show and Hide then change nothing.
     void Awake();
     void Show();
     void Hide();
@@ -60,6 +68,8 @@ struct UICameraBinder : TavixEngine::MonoBehaviour {
 
     void Awake() { Bind(); }
     void Start() { Bind(); }
+    // Every UI manager on its object and its active children gets the scene loader's active camera; needs the
+    // services' scene loader.
     void Bind();
 };
 

@@ -2,6 +2,7 @@
 #include "game/menus/AnimationHelpers.h"
 
 #include "game/names/MenuNames.h"
+#include "game/services/ObjectHelpers.h"
 #include "game/services/ObjectPool.h"
 #include "game/services/SoundPlayer.h"
 #include "game/sprites/ScriptClassCast.h"
@@ -13,7 +14,6 @@
 #include "scripting/script/GameObject.h"
 
 #include "kits/ravlex/Exception.h"
-#include "kits/ravlex/IDisposable.h"
 
 #include <string>
 
@@ -21,30 +21,12 @@ namespace game {
 
 namespace {
 
-// Disposes the enumerator on every way out of the walk.
-struct DisposeOnExit {
-    ravlex::IEnumerator* enumerator;
-    ~DisposeOnExit()
-    {
-        if (auto* disposable = dynamic_cast<ravlex::IDisposable*>(enumerator))
-            disposable->Dispose();
-    }
-};
-
 TavixEngine::Animation* OwnAnimation(TavixEngine::Component* component)
 {
     return AsClass<TavixEngine::Animation>(component->get_animation());
 }
 
 } // namespace
-
-void SetAnimationSpeed(TavixEngine::Animation* animation, float speed)
-{
-    ravlex::IEnumerator* walk = ravlex::NullCheck(animation)->GetEnumerator();
-    DisposeOnExit guard{walk};
-    while (walk->MoveNext())
-        ravlex::NullCheck(AsClass<TavixEngine::AnimationState>(walk->get_Current()))->set_speed(speed);
-}
 
 void AnimationPauseA::PauseAnimation() { SetAnimationSpeed(OwnAnimation(this), 0.0f); }
 void AnimationPauseB::PauseAnimation() { SetAnimationSpeed(OwnAnimation(this), 0.0f); }

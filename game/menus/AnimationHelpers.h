@@ -20,10 +20,6 @@ struct ClipPlayer;
 struct PooledObject;
 struct sp2dAnimatedSprite;
 
-// Every state of the object's animation gets the speed, in enumeration order; the enumerator is disposed also when
-// setting a speed raises.
-void SetAnimationSpeed(TavixEngine::Animation* animation, float speed);
-
 // Four separate types with one behaviour, so each clip names its own receiver.
 #define GAME_ANIMATION_PAUSE(NAME)                                                                                     \
     struct NAME : TavixEngine::MonoBehaviour {                                                                         \

@@ -69,9 +69,11 @@ void CountdownLabel::Expire()
 
 ravlex::String* CountdownLabel::PadLeft(ravlex::String* text, int32_t width)
 {
-    std::string padded = ravlex::StringToUtf8(ravlex::NullCheck(text));
-    for (int32_t i = text->Length(); i < width; ++i)
-        padded.insert(0, names::kPadText);
+    // The pad is built first and the text appended, one allocation and no insert at the front.
+    std::string padded;
+    for (int32_t i = ravlex::NullCheck(text)->Length(); i < width; ++i)
+        padded += names::kPadText;
+    padded += ravlex::StringToUtf8(text);
     return ravlex::StringNew(padded.c_str());
 }
 

@@ -96,6 +96,11 @@ namespace game::names {
        the loading-overlay manager keeps */                                                                            \
     TEXT(MessagePopupResource, "Widgets/ConfirmDialog", Prefab, kNoPlace)                                              \
     TEXT(LoadingOverlayResource, "Widgets/LoadingOverlay", Prefab, kNoPlace)                                           \
+    /* The info popup the screens instantiate and show one of its twelve pages of, with its two buttons */             \
+    TEXT(InfoPopupPrefabPath, "Widgets/InfoPopup", Prefab, kNoPlace)                                                   \
+    TEXT(InfoPopupRootName, "InfoPopup", Object, InfoPopupPrefabPath)                                                  \
+    TEXT(InfoPopupCloseButtonName, "CloseButton", Object, InfoPopupPrefabPath)                                         \
+    TEXT(InfoPopupProfileButtonName, "ProfileButton", Object, InfoPopupPrefabPath)                                     \
     /* Sounds every screen plays: a button's click, a purchase or claim, and the two effect sounds of the prize        \
        pick, which the player's attack plays too */                                                                    \
     /* The sound player's folder as the menus' rows name it (the services' SoundFolder is declared after this list) */ \
@@ -173,6 +178,8 @@ namespace game::names {
     TEXT(ProfileUrlPrefix, "menus.profile_url_prefix", Setting, kNoPlace)                                              \
     TEXT(ProfileUrlPrefixDefault, "https://profiles.tavix.invalid/players/", Address, kNoPlace)                        \
     TEXT(ProfileLinkLogText, "InfoPopup: opening the player's profile page.", Log, kNoPlace)                           \
+    /* The loading overlay's resource when it is missing or no game object; the path follows */                        \
+    TEXT(LoadingOverlayMissingLogPrefix, "LoadingOverlay: no game object to show at ", Log, kNoPlace)                  \
     /* Engine preferences the level progress keeps and the menus read: the player's level number and the progress      \
        marker */                                                                                                       \
     TEXT(LevelNumberKey, "level_number", Key, kNoPlace)                                                                \

@@ -42,7 +42,16 @@
     X(FinishPurchaseEvent, "_FinishPurchaseEvent", void(ravlex::String*, ravlex::String*, ravlex::String*))           \
     X(FinishPurchaseEventWithReceipt, "_FinishPurchaseEventWithReceipt",                                              \
       void(ravlex::String*, ravlex::String*, ravlex::String*, ravlex::String*))                                       \
-    X(TrackPurchaseEvent, "_TrackPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))
+    X(TrackPurchaseEvent, "_TrackPurchaseEvent", void(ravlex::String*, int32_t, ravlex::String*))                     \
+    X(OpenPelladrome, "_OpenPelladrome", void(ravlex::String*))                                                       \
+    X(ClosePelladrome, "_ClosePelladrome", void())                                                                    \
+    X(ShowButton, "_ShowButton", void())                                                                              \
+    X(HideButton, "_HideButton", void())                                                                              \
+    X(SetNativeButton, "_SetNativeButton", void(bool))                                                                \
+    X(SetButtonX, "_SetButtonX", void(int32_t))                                                                       \
+    X(SetButtonY, "_SetButtonY", void(int32_t))                                                                       \
+    X(SetButtonSize, "_SetButtonSize", void(int32_t))                                                                 \
+    X(RenderButtonImage, "_RenderButtonImage", ravlex::String*())
 
 // The settings record _Initialize takes by address, X(kind, name) in the order the native side lays it out: kinds
 // Text, Int32 and Flag. Script code declares the record with RAVLEX_PLUGIN_RECORD(PelkTavixSettingsRecord,
@@ -77,14 +86,5 @@
 // so a bridge that is enabled before an area's native side is registered raises the runtime's not-supported
 // exception naming the entry point. An entry moves up into SDK_PLUGIN_CALLS (and the SDK's table) when its native
 // side is registered. Same form as the table above.
-#define SDK_FACADE_PLUGIN_CALLS(X)                                                                                    \
-    X(OpenPelladrome, "_OpenPelladrome", void(ravlex::String*))                                                       \
-    X(ClosePelladrome, "_ClosePelladrome", void())                                                                    \
-    X(ShowButton, "_ShowButton", void())                                                                              \
-    X(HideButton, "_HideButton", void())                                                                              \
-    X(SetNativeButton, "_SetNativeButton", void(bool))                                                                \
-    X(SetButtonX, "_SetButtonX", void(int32_t))                                                                       \
-    X(SetButtonY, "_SetButtonY", void(int32_t))                                                                       \
-    X(SetButtonSize, "_SetButtonSize", void(int32_t))                                                                 \
-    X(RenderButtonImage, "_RenderButtonImage", ravlex::String*())
+#define SDK_FACADE_PLUGIN_CALLS(X)
 // ---- The script facade's other entry points (end) ----

@@ -27,10 +27,10 @@ TavixEngine::Renderer* MarkerRenderer(const char* name)
 
 } // namespace
 
-TavixEngine::Camera* ChildCameraBinder::BindChildren()
+TavixEngine::Camera* ChildCameraBinder::BindManagersBelow(TavixEngine::Component* holder)
 {
     auto* managers = static_cast<ravlex::ArrayOf<ravlex::Object*>*>(
-        GetComponentsInChildrenOfType(TypeOf<sp2dUIManager>()));
+        ravlex::NullCheck(holder)->GetComponentsInChildrenOfType(TypeOf<sp2dUIManager>()));
     if (!TavixEngine::Alive(GameServices::Instance()->GetSceneLoader()))
         ravlex::NullCheck<ravlex::Object>(nullptr);
     TavixEngine::Camera* camera = SceneLoader::FindActiveCamera();

@@ -8,6 +8,7 @@
 
 namespace TavixEngine {
 struct Camera;
+struct Component;
 }
 
 namespace game {
@@ -19,7 +20,9 @@ struct ChildCameraBinder : TavixEngine::MonoBehaviour {
     void Start() { BindChildren(); }
     void OnLevelWasLoaded(int32_t) { BindChildren(); }
     // Needs the services' scene loader; the camera handed out may be none.
-    TavixEngine::Camera* BindChildren();
+    TavixEngine::Camera* BindChildren() { return BindManagersBelow(this); }
+    // The same for the UI managers on the holder's object and its active children, whoever holds them.
+    static TavixEngine::Camera* BindManagersBelow(TavixEngine::Component* holder);
     // Hides HiddenMarkerName's renderer, then shows ShownMarkerName's; a missing one raises NullReferenceException.
     static void SwapMarkedRenderers();
 };

@@ -1,18 +1,46 @@
-// ObjectHelpers: the scan of every component for a class or interface, the copy of a component's resource, and the
-// name order of engine objects.
+// ObjectHelpers: the scan of every component for a class or interface, the copy of a component's resource, the
+// speed of an animation's states, and the name order of engine objects.
 #include "game/services/ObjectHelpers.h"
 
+#include "scripting/script/Animation.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Object.h"
 #include "scripting/script/Resources.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/IDisposable.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/String.h"
 #include "kits/ravlex/StringOperations.h"
 
 namespace game {
+
+namespace {
+
+// Disposes the enumerator on every way out of the walk.
+struct DisposeOnExit {
+    ravlex::IEnumerator* enumerator;
+    ~DisposeOnExit()
+    {
+        if (auto* disposable = dynamic_cast<ravlex::IDisposable*>(enumerator))
+            disposable->Dispose();
+    }
+};
+
+} // namespace
+
+void SetAnimationSpeed(TavixEngine::Animation* animation, float speed)
+{
+    ravlex::IEnumerator* walk = ravlex::NullCheck(animation)->GetEnumerator();
+    DisposeOnExit guard{walk};
+    while (walk->MoveNext())
+    {
+        auto* state = static_cast<TavixEngine::AnimationState*>(
+            ravlex::IsInstance(walk->get_Current(), ravlex::ClassOf<TavixEngine::AnimationState>()));
+        ravlex::NullCheck(state)->set_speed(speed);
+    }
+}
 
 ravlex::Array* ObjectHelpers::FindAllImplementingClass(ravlex::Class* klass)
 {

@@ -1,5 +1,5 @@
 // ObjectHelpers: finding every component of a type or interface, making a component's object from the resource of
-// its type's name; NameComparer: engine objects ordered by name.
+// its type's name, one speed for every state of an animation; NameComparer: engine objects ordered by name.
 #pragma once
 
 #include "scripting/script/Object.h"
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 namespace TavixEngine {
+struct Animation;
 struct Component;
 struct Object;
 }
@@ -25,6 +26,10 @@ T* RequireAlive(T* object)
         ravlex::Raise<ravlex::NullReferenceException>("Object reference not set to an instance of an object");
     return object;
 }
+
+// Every state of the animation gets the speed, in enumeration order; the enumerator is disposed also when setting a
+// speed raises.
+void SetAnimationSpeed(TavixEngine::Animation* animation, float speed);
 
 struct ObjectHelpers : ravlex::Object {
     // Every component of every live game object that is a `klass` (a class or an interface), in the engine's

@@ -1,6 +1,8 @@
-// Button: titles by state and touch-up actions.
+// Button: titles and background images by state and touch-up actions.
 #include "kits/ios/Button.h"
 
+#include "kits/ios/Image.h"
+#include "kits/ios/PixelBuffer.h"
 #include "kits/ios/Touch.h"
 
 namespace ioskit
@@ -16,6 +18,38 @@ std::string Button::TitleForState(uint32_t state) const
     if (found == m_Titles.end())
         found = m_Titles.find(kControlStateNormal);
     return found != m_Titles.end() ? found->second : std::string();
+}
+
+void Button::SetBackgroundImage(std::shared_ptr<Image> image, uint32_t state)
+{
+    if (image == nullptr)
+    {
+        m_Images.erase(state);
+        return;
+    }
+    std::shared_ptr<CVPixelBuffer> pixels = image->ToPixelBuffer();
+    m_Images[state] = StateImage{std::move(image), std::move(pixels)};
+}
+
+const Button::StateImage* Button::StateImageFor(uint32_t state) const
+{
+    auto found = m_Images.find(state);
+    if (found == m_Images.end())
+        found = m_Images.find(kControlStateNormal);
+    return found != m_Images.end() ? &found->second : nullptr;
+}
+
+std::shared_ptr<Image> Button::BackgroundImageForState(uint32_t state) const
+{
+    const StateImage* image = StateImageFor(state);
+    return image != nullptr ? image->image : nullptr;
+}
+
+std::shared_ptr<CVPixelBuffer> Button::ContentImage() const
+{
+    const uint32_t state = !m_Enabled ? kControlStateDisabled : (m_Highlighted ? kControlStateHighlighted : kControlStateNormal);
+    const StateImage* image = StateImageFor(state);
+    return image != nullptr ? image->pixels : View::ContentImage();
 }
 
 void Button::AddAction(uint32_t events, Action action)
@@ -35,7 +69,7 @@ void Button::SendActions(uint32_t event)
 
 void Button::TouchesBegan(const TouchSet& touches, const Event&)
 {
-    if (touches.empty())
+    if (touches.empty() || !m_Enabled)
         return;
     m_Highlighted = true;
     SendActions(kControlEventTouchDown);
@@ -49,7 +83,7 @@ void Button::TouchesMoved(const TouchSet& touches, const Event&)
 
 void Button::TouchesEnded(const TouchSet& touches, const Event&)
 {
-    if (touches.empty())
+    if (touches.empty() || !m_Enabled)
         return;
     m_Highlighted = false;
     const bool inside = PointInside(touches.front()->LocationInView(this));

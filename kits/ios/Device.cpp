@@ -171,6 +171,24 @@ void Device::Reset()
     m_Orientation = DeviceOrientation::Portrait;
 }
 
+double Device::FoundationVersionNumber() const
+{
+    // The framework's number at the first release of each system version (later point releases keep it).
+    struct Release
+    {
+        const char* version;
+        double number;
+    };
+    static constexpr Release kReleases[] = {
+        {"10.0", 1348.0}, {"9.0", 1240.1}, {"8.4", 1144.17}, {"8.3", 1144.17}, {"8.2", 1142.14},
+        {"8.1", 1141.1},  {"8.0", 1140.11}, {"7.1", 1047.25}, {"7.0", 1047.20}, {"6.0", 993.0},
+    };
+    for (const Release& release : kReleases)
+        if (CompareVersionStrings(SystemVersion(), release.version) >= 0)
+            return release.number;
+    return 881.0;
+}
+
 int CompareVersionStrings(const std::string& a, const std::string& b)
 {
     // Runs of digits compare as numbers, everything else byte by byte; a missing component counts as 0.

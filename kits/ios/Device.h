@@ -22,6 +22,9 @@ public:
     // The hardware model string ("iPhone7,2").
     const std::string& Machine() const { return Facts().machine; }
     DeviceIdiom UserInterfaceIdiom() const { return Facts().idiom; }
+    // The Foundation framework's version number of the system version: 1140.11 from 8.0 on, greater from 8.1 on,
+    // smaller numbers before 8.0.
+    double FoundationVersionNumber() const;
     int32_t ScreenWidthPoints() const { return Facts().screenWidthPoints; }
     int32_t ScreenHeightPoints() const { return Facts().screenHeightPoints; }
     float ScreenScale() const { return Facts().screenScale; }

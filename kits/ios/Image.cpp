@@ -2,6 +2,7 @@
 #include "kits/ios/Image.h"
 
 #include "kits/ios/FileSystem.h"
+#include "kits/ios/PixelBuffer.h"
 
 #include <png.h>
 
@@ -69,5 +70,45 @@ std::shared_ptr<Image> Image::WithPixels(int32_t width, int32_t height, double s
     image->m_Scale = scale;
     image->m_Pixels = std::move(pixels);
     return image;
+}
+
+std::shared_ptr<CVPixelBuffer> Image::ToPixelBuffer() const
+{
+    if (m_Width <= 0 || m_Height <= 0 || m_Pixels.size() != static_cast<size_t>(m_Width) * m_Height * 4)
+        return nullptr;
+    CVPixelBufferAttributes attributes;
+    attributes.width = static_cast<uint32_t>(m_Width);
+    attributes.height = static_cast<uint32_t>(m_Height);
+    auto buffer = std::make_shared<CVPixelBuffer>(attributes);
+    std::vector<uint8_t> bgra(m_Pixels.size());
+    for (size_t i = 0; i < m_Pixels.size(); i += 4)
+    {
+        bgra[i] = m_Pixels[i + 2];
+        bgra[i + 1] = m_Pixels[i + 1];
+        bgra[i + 2] = m_Pixels[i];
+        bgra[i + 3] = m_Pixels[i + 3];
+    }
+    buffer->ReplaceBytes(bgra);
+    return buffer;
+}
+
+std::vector<uint8_t> Image::PNGRepresentation() const
+{
+    if (m_Width <= 0 || m_Height <= 0 || m_Pixels.size() != static_cast<size_t>(m_Width) * m_Height * 4)
+        return {};
+    png_image encoder;
+    std::memset(&encoder, 0, sizeof encoder);
+    encoder.version = PNG_IMAGE_VERSION;
+    encoder.width = static_cast<png_uint_32>(m_Width);
+    encoder.height = static_cast<png_uint_32>(m_Height);
+    encoder.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&encoder, nullptr, &size, 0, m_Pixels.data(), 0, nullptr))
+        return {};
+    std::vector<uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&encoder, bytes.data(), &size, 0, m_Pixels.data(), 0, nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
 }
 }

@@ -10,6 +10,8 @@
 
 namespace ioskit
 {
+class CVPixelBuffer;
+
 class Image
 {
 public:
@@ -25,6 +27,10 @@ public:
     Size GetSize() const { return Size{m_Width / m_Scale, m_Height / m_Scale}; }
     // RGBA8, top row first.
     const std::vector<uint8_t>& Pixels() const { return m_Pixels; }
+    // The pixels as the BGRA buffer a view shows; null for an image without pixels.
+    std::shared_ptr<CVPixelBuffer> ToPixelBuffer() const;
+    // The image encoded as PNG (RGBA, 8 bits a channel); empty when the encoder fails.
+    std::vector<uint8_t> PNGRepresentation() const;
 
 private:
     int32_t m_Width = 0;

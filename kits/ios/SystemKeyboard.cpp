@@ -14,6 +14,7 @@ const char* const kKeyboardWillShowNotification = "UIKeyboardWillShowNotificatio
 const char* const kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 const char* const kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 const char* const kKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+const char* const kKeyboardWillChangeFrameNotification = "UIKeyboardWillChangeFrameNotification";
 const char* const kKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
 const char* const kKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
 const char* const kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
@@ -106,6 +107,7 @@ void SystemKeyboard::Attach(TextInput* input)
     const uint64_t generation = ++m_Generation;
     const Rect begin = OffScreenFrame();
     const Rect end = OnScreenFrame();
+    PostFrameChange(kKeyboardWillChangeFrameNotification, begin, end);
     PostFrameChange(kKeyboardWillShowNotification, begin, end);
     RunLoop::Main().PerformAfterDelay(kSlideSeconds, [this, generation, begin, end] {
         if (generation != m_Generation)
@@ -123,6 +125,7 @@ void SystemKeyboard::Detach(TextInput* input)
     const Rect end = OffScreenFrame();
     m_Input = nullptr;
     const uint64_t generation = ++m_Generation;
+    PostFrameChange(kKeyboardWillChangeFrameNotification, begin, end);
     PostFrameChange(kKeyboardWillHideNotification, begin, end);
     RunLoop::Main().PerformAfterDelay(kSlideSeconds, [this, generation, begin, end] {
         if (generation != m_Generation)
@@ -168,7 +171,20 @@ void SystemKeyboard::Queue(KeyKind kind, std::string text)
             return;
         switch (kind)
         {
-        case KeyKind::Text: input->InsertText(text); break;
+        case KeyKind::Text:
+            // One key per character: an input that refuses one still takes the next.
+            for (size_t at = 0; at < text.size();)
+            {
+                size_t next = at + 1;
+                while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+                    ++next;
+                // A key may move the keyboard to another input or take it down.
+                if (m_Input == nullptr)
+                    break;
+                m_Input->InsertText(text.substr(at, next - at));
+                at = next;
+            }
+            break;
         case KeyKind::Return: input->InsertReturn(); break;
         case KeyKind::Backspace: input->DeleteBackward(); break;
         }

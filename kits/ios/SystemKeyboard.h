@@ -1,12 +1,13 @@
 // SystemKeyboard: the on-screen keyboard that slides up for the first-responder text input and types into it.
 //
-// Showing: "UIKeyboardWillShowNotification" at once, then after the slide (0.25 s on the run loop's clock)
-// "UIKeyboardDidShowNotification" and "UIKeyboardDidChangeFrameNotification". Hiding: "...WillHide..." at
-// once, then "...DidHide..." and "...DidChangeFrame..." with the frame below the window. Each carries the
+// Showing: "UIKeyboardWillChangeFrameNotification" and "UIKeyboardWillShowNotification" at once, then after the slide (0.25 s on the run loop's clock)
+// "UIKeyboardDidShowNotification" and "UIKeyboardDidChangeFrameNotification". Hiding: "...WillChangeFrame..." and
+// "...WillHide..." at once, then "...DidHide..." and "...DidChangeFrame..." with the frame below the window. Each carries the
 // begin and end frames (window coordinates) under "UIKeyboardFrameBeginUserInfoKey" and
 // "UIKeyboardFrameEndUserInfoKey" as arrays of four reals (x, y, width, height) and the slide's duration under
 // "UIKeyboardAnimationDurationUserInfoKey". The keys come from a queue (tests, a timed script) or from the
-// host window's text input; they reach the input that is attached when they are delivered.
+// host window's text input; they reach the input that is attached when they are delivered, typed text one
+// character at a time, as keys are pressed.
 #pragma once
 
 #include "kits/ios/Geometry.h"
@@ -23,6 +24,7 @@ extern const char* const kKeyboardWillShowNotification;
 extern const char* const kKeyboardDidShowNotification;
 extern const char* const kKeyboardWillHideNotification;
 extern const char* const kKeyboardDidHideNotification;
+extern const char* const kKeyboardWillChangeFrameNotification;
 extern const char* const kKeyboardDidChangeFrameNotification;
 extern const char* const kKeyboardFrameBeginUserInfoKey;
 extern const char* const kKeyboardFrameEndUserInfoKey;

@@ -1,14 +1,22 @@
 // TextInput: editable text views (single-line field, multi-line view) that type through the system keyboard.
 #include "kits/ios/TextInput.h"
 
+#include "kits/ios/NotificationCenter.h"
 #include "kits/ios/SystemKeyboard.h"
+#include "kits/ios/Touch.h"
 
 #include <algorithm>
 
 namespace ioskit
 {
+const char* const kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+
 namespace
 {
+// The families the stand-in device has, beside its system font's.
+constexpr const char* kDeviceFontFamilies[] = {"Helvetica Neue", "Helvetica", "Arial", "Courier", "Courier New",
+                                               "Georgia", "Times New Roman", "Verdana"};
+
 bool TextInputIsContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -21,6 +29,21 @@ size_t TextInputCharacterStart(const std::string& text, size_t offset)
         --offset;
     return offset;
 }
+}
+
+size_t TextPositionsOfBytes(const std::string& utf8, size_t bytes)
+{
+    bytes = std::min(bytes, utf8.size());
+    size_t positions = 0;
+    for (size_t i = 0; i < bytes; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        // A four-byte sequence is a character beyond the basic plane: two positions.
+        positions += c >= 0xF0 ? 2 : 1;
+    }
+    return positions;
 }
 
 TextInput::~TextInput()
@@ -55,34 +78,55 @@ void TextInput::SetSelectedRange(TextRange range)
     while (end < m_Text.size() && TextInputIsContinuationByte(m_Text[end]))
         ++end;
     m_Selection = TextRange{begin, end};
+    SelectionDidChange();
 }
 
 void TextInput::InsertText(const std::string& text)
 {
+    if (m_Delegate != nullptr && !m_Delegate->ShouldChangeText(*this, m_Selection, text))
+        return;
     m_Text.replace(m_Selection.begin, m_Selection.end - m_Selection.begin, text);
     const size_t caret = m_Selection.begin + text.size();
     m_Selection = TextRange{caret, caret};
+    TextChangedByTyping();
+}
+
+void TextInput::TextChangedByTyping()
+{
     if (m_Delegate != nullptr)
         m_Delegate->TextDidChange(*this);
 }
 
 void TextInput::DeleteBackward()
 {
-    if (m_Selection.begin == m_Selection.end)
+    TextRange range = m_Selection;
+    if (range.begin == range.end)
     {
-        if (m_Selection.begin == 0)
+        if (range.begin == 0)
             return;
-        size_t start = m_Selection.begin - 1;
+        size_t start = range.begin - 1;
         while (start > 0 && TextInputIsContinuationByte(m_Text[start]))
             --start;
-        m_Selection.begin = start;
+        range.begin = start;
     }
-    InsertText("");
+    if (m_Delegate != nullptr && !m_Delegate->ShouldChangeText(*this, range, ""))
+        return;
+    m_Text.erase(range.begin, range.end - range.begin);
+    m_Selection = TextRange{range.begin, range.begin};
+    TextChangedByTyping();
+}
+
+void TextInput::TouchesEnded(const TouchSet& touches, const Event&)
+{
+    if (!touches.empty() && PointInside(touches.front()->LocationInView(this)))
+        BecomeFirstResponder();
 }
 
 void TextInput::DidBecomeFirstResponder()
 {
     SystemKeyboard::Main().Attach(this);
+    if (m_Delegate != nullptr)
+        m_Delegate->TextInputDidBeginEditing(*this);
 }
 
 void TextInput::DidResignFirstResponder()
@@ -97,5 +141,28 @@ void TextField::InsertReturn()
 {
     if (Delegate() != nullptr)
         Delegate()->TextFieldShouldReturn(*this);
+}
+
+void TextField::TextChangedByTyping()
+{
+    TextInput::TextChangedByTyping();
+    NotificationCenter::Default().Post(kTextFieldTextDidChangeNotification, this);
+}
+
+const char* TextField::SystemFontFamily()
+{
+    return "Helvetica";
+}
+
+bool TextField::HasFontFamily(const std::string& family)
+{
+    return family == SystemFontFamily() ||
+           std::find(std::begin(kDeviceFontFamilies), std::end(kDeviceFontFamilies), family) != std::end(kDeviceFontFamilies);
+}
+
+void TextField::SetFont(const std::string& family, double points)
+{
+    m_FontName = HasFontFamily(family) ? family : SystemFontFamily();
+    SetFontSize(points);
 }
 }

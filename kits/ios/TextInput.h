@@ -31,7 +31,18 @@ enum class KeyboardType : int64_t
 enum class ReturnKeyType : int64_t
 {
     Default = 0,
+    Send = 7,
     Done = 9,
+};
+
+// Posted with the field as its object each time typing changes a text field's text.
+extern const char* const kTextFieldTextDidChangeNotification;
+
+struct TextRange
+{
+    size_t begin = 0;  // bytes
+    size_t end = 0;
+    bool operator==(const TextRange&) const = default;
 };
 
 class TextInputDelegate
@@ -41,14 +52,15 @@ public:
     // Return was pressed in a single-line field; the field does nothing else with it.
     virtual bool TextFieldShouldReturn(TextField&) { return true; }
     virtual void TextDidChange(TextInput&) {}
+    // Asked before typing replaces the range (bytes) with the text (empty: a deletion); false refuses the key.
+    virtual bool ShouldChangeText(TextInput&, TextRange /*range*/, const std::string& /*replacement*/) { return true; }
+    // The input became first responder.
+    virtual void TextInputDidBeginEditing(TextInput&) {}
 };
 
-struct TextRange
-{
-    size_t begin = 0;  // bytes
-    size_t end = 0;
-    bool operator==(const TextRange&) const = default;
-};
+
+// Text positions as the platform counts them (UTF-16 code units) of the first `bytes` bytes of a UTF-8 text.
+size_t TextPositionsOfBytes(const std::string& utf8, size_t bytes);
 
 class TextInput : public View
 {
@@ -82,6 +94,7 @@ public:
 
     // Editing. Ranges are clamped to the text and widened to character boundaries.
     TextRange SelectedRange() const { return m_Selection; }
+    // Moving the selection (not typing) calls SelectionDidChange.
     void SetSelectedRange(TextRange range);
     void SelectAll() { SetSelectedRange(TextRange{0, m_Text.size()}); }
     void InsertText(const std::string& text);
@@ -91,10 +104,18 @@ public:
 
     // Also while hidden or outside a window: the keyboard types into it all the same.
     bool CanBecomeFirstResponder() const override { return true; }
+    // The input takes its touches; one that ends inside it makes it first responder, as a tap does on the device.
+    void TouchesBegan(const TouchSet&, const Event&) override {}
+    void TouchesMoved(const TouchSet&, const Event&) override {}
+    void TouchesEnded(const TouchSet& touches, const Event& event) override;
+    void TouchesCancelled(const TouchSet&, const Event&) override {}
 
 protected:
     void DidBecomeFirstResponder() override;
     void DidResignFirstResponder() override;
+    virtual void SelectionDidChange() {}
+    // Typing changed the text: the delegate hears of it.
+    virtual void TextChangedByTyping();
 
 private:
     std::string m_Text;
@@ -119,13 +140,31 @@ public:
     void SetBorderStyle(int64_t style) { m_BorderStyle = style; }
     int64_t ClearButtonMode() const { return m_ClearButtonMode; }  // 1: while editing
     void SetClearButtonMode(int64_t mode) { m_ClearButtonMode = mode; }
+    int64_t ContentVerticalAlignment() const { return m_ContentVerticalAlignment; }  // 0: centre
+    void SetContentVerticalAlignment(int64_t alignment) { m_ContentVerticalAlignment = alignment; }
+    const Color& TextColor() const { return m_TextColor; }
+    void SetTextColor(const Color& color) { m_TextColor = color; }
+    // The font asked for by name; a family the device lacks gives the system font (FontName() answers what is
+    // used).
+    void SetFont(const std::string& family, double points);
+    const std::string& FontName() const { return m_FontName; }
     // Asks the delegate; a single line takes no line feed.
     void InsertReturn() override;
+
+    // The family the device's system font belongs to, and the families it has beside it.
+    static const char* SystemFontFamily();
+    static bool HasFontFamily(const std::string& family);
+
+protected:
+    void TextChangedByTyping() override;
 
 private:
     std::string m_Placeholder;
     int64_t m_BorderStyle = 0;
     int64_t m_ClearButtonMode = 0;
+    int64_t m_ContentVerticalAlignment = 0;
+    Color m_TextColor{0.0f, 0.0f, 0.0f, 1.0f};
+    std::string m_FontName = SystemFontFamily();
 };
 
 class TextView : public TextInput

@@ -183,6 +183,16 @@ bool View::IsDescendantOf(const View* view) const
     return false;
 }
 
+View* View::ViewWithTag(int64_t tag)
+{
+    if (m_Tag == tag)
+        return this;
+    for (const auto& subview : m_Subviews)
+        if (View* found = subview->ViewWithTag(tag))
+            return found;
+    return nullptr;
+}
+
 Window* View::GetWindow()
 {
     View* top = this;
@@ -281,7 +291,8 @@ Rect View::ConvertRectFromView(const Rect& rect, const View* view) const
 
 View* View::HitTest(Point point)
 {
-    if (m_Hidden || !m_UserInteractionEnabled || !PointInside(point))
+    // As on the device, a view all but transparent takes no touches.
+    if (m_Hidden || m_Alpha < 0.01 || !m_UserInteractionEnabled || !PointInside(point))
         return nullptr;
     for (auto it = m_Subviews.rbegin(); it != m_Subviews.rend(); ++it)
     {

@@ -69,6 +69,26 @@ public:
 
     bool IsHidden() const { return m_Hidden; }
     void SetHidden(bool hidden) { m_Hidden = hidden; }
+    // 0 (transparent) to 1; a view of alpha 0 and its subviews are not drawn.
+    double Alpha() const { return m_Alpha; }
+    void SetAlpha(double alpha) { m_Alpha = alpha < 0.0 ? 0.0 : (alpha > 1.0 ? 1.0 : alpha); }
+    bool IsOpaque() const { return m_Opaque; }
+    void SetOpaque(bool opaque) { m_Opaque = opaque; }
+    bool ClipsToBounds() const { return m_ClipsToBounds; }
+    void SetClipsToBounds(bool clips) { m_ClipsToBounds = clips; }
+    // An application's number for the view; 0 by default.
+    int64_t Tag() const { return m_Tag; }
+    void SetTag(int64_t tag) { m_Tag = tag; }
+    // This view when it has the tag, else the first of its subviews' trees, depth first; null when none has.
+    View* ViewWithTag(int64_t tag);
+    // The layer's border, drawn inside the bounds over the content (width in points; 0: none), and its corner
+    // radius (kept, not drawn: the composition draws square corners).
+    double BorderWidth() const { return m_BorderWidth; }
+    void SetBorderWidth(double width) { m_BorderWidth = width > 0.0 ? width : 0.0; }
+    double CornerRadius() const { return m_CornerRadius; }
+    void SetCornerRadius(double radius) { m_CornerRadius = radius > 0.0 ? radius : 0.0; }
+    const Color& BorderColor() const { return m_BorderColor; }
+    void SetBorderColor(const Color& color) { m_BorderColor = color; }
     bool IsUserInteractionEnabled() const { return m_UserInteractionEnabled; }
     void SetUserInteractionEnabled(bool enabled) { m_UserInteractionEnabled = enabled; }
     bool IsMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
@@ -159,6 +179,13 @@ private:
     uint32_t m_AutoresizingMask = kAutoresizingNone;
     bool m_AutoresizesSubviews = true;
     bool m_Hidden = false;
+    double m_Alpha = 1.0;
+    bool m_Opaque = true;
+    bool m_ClipsToBounds = false;
+    int64_t m_Tag = 0;
+    double m_BorderWidth = 0.0;
+    double m_CornerRadius = 0.0;
+    Color m_BorderColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_UserInteractionEnabled = true;
     bool m_MultipleTouchEnabled = false;
     bool m_ExclusiveTouch = false;

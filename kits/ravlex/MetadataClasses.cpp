@@ -87,7 +87,10 @@ public:
             }
             const ClassRecord& record = *plan.record;
             ClassShellDesc desc;
-            desc.assemblyFile = plan.assemblyFile.c_str();
+            // A generic instance the file writes beside a class deriving from it belongs with its compiled-in
+            // definition (a core library dictionary stays one, which the engine never stores as a nested class).
+            const std::string definitionAssembly = DefinitionAssemblyOf(name);
+            desc.assemblyFile = definitionAssembly.empty() ? plan.assemblyFile.c_str() : definitionAssembly.c_str();
             desc.nameSpace = record.nameSpace.c_str();
             desc.name = record.name.c_str();
             desc.madeFromData = true;
@@ -212,11 +215,32 @@ private:
         return body != existingByName.end() ? body->second : nullptr;
     }
 
+    // "System.Collections.Generic.List`1<S>" of a struct or enum S of the file: the engine stores such a list as it
+    // stores an array, so the field must keep its list class (with no code) rather than be held as an object.
+    bool IsFileValueList(const std::string& typeName) const
+    {
+        std::string definition;
+        std::vector<std::string> arguments;
+        if (!SplitGenericName(typeName, definition, arguments) || definition != "System.Collections.Generic.List`1" ||
+            arguments.size() != 1 || PlannedRecord(arguments[0]) == nullptr)
+            return false;
+        return IsValueType(arguments[0]) && Known(arguments[0]);
+    }
+
     Class* SharedInstance(const std::string& typeName)
     {
         auto made = sharedInstances.find(typeName);
         if (made != sharedInstances.end())
             return made->second;
+        if (IsFileValueList(typeName)) {
+            std::string definition;
+            std::vector<std::string> argumentNames;
+            SplitGenericName(typeName, definition, argumentNames);
+            Class* klass = MakeDataListInstance(Find(argumentNames[0]));
+            if (klass != nullptr)
+                sharedInstances[typeName] = klass;
+            return klass;
+        }
         Class* body = SharedBodyFor(typeName);
         if (body == nullptr)
             return nullptr;
@@ -239,7 +263,8 @@ private:
     {
         std::string definition;
         std::vector<std::string> arguments;
-        if (!SplitGenericName(typeName, definition, arguments) || SharedBodyFor(typeName) != nullptr)
+        if (!SplitGenericName(typeName, definition, arguments) || SharedBodyFor(typeName) != nullptr ||
+            IsFileValueList(typeName))
             return false;
         auto found = genericDefinitions.find(definition);
         if (found == genericDefinitions.end())
@@ -247,6 +272,20 @@ private:
         const ClassRecord& record = *found->second;
         return (record.kindBits & (kMetadataKindValueType | kMetadataKindEnum | kMetadataKindInterface)) == 0 &&
                (record.flags & TypeAttributes::Serializable) == 0;
+    }
+
+    // The assembly file of the compiled-in generic definition of an instance's name; "" for any other name.
+    std::string DefinitionAssemblyOf(const std::string& typeName) const
+    {
+        std::string definition;
+        std::vector<std::string> arguments;
+        if (!SplitGenericName(typeName, definition, arguments))
+            return std::string();
+        auto found = existingByName.find(definition);
+        if (found == existingByName.end() || !found->second->genericDefinition || found->second->image == nullptr ||
+            found->second->image->assembly == nullptr)
+            return std::string();
+        return found->second->image->assembly->fileName;
     }
 
     // Attribute classes by name; one that cannot be had carries no meaning for stored fields and is left off.
@@ -268,7 +307,7 @@ private:
         auto found = planned.find(typeName);
         if (found != planned.end())
             return found->second.refusal.empty();
-        return SharedBodyFor(typeName) != nullptr;
+        return SharedBodyFor(typeName) != nullptr || IsFileValueList(typeName);
     }
 
     const ClassRecord* PlannedRecord(const std::string& typeName) const
@@ -287,7 +326,7 @@ private:
             return existing->second->valueType ? existing->second->valueSize : 8;
         if (const ClassRecord* record = PlannedRecord(typeName))
             return (record->kindBits & (kMetadataKindValueType | kMetadataKindEnum)) ? record->valueSize : 8;
-        return SharedBodyFor(typeName) != nullptr ? 8 : 0;
+        return SharedBodyFor(typeName) != nullptr || IsFileValueList(typeName) ? 8 : 0;
     }
 
     bool IsValueType(const std::string& typeName) const

@@ -102,17 +102,22 @@ const Type* SubstituteType(const Type* type, const Class* body, const std::vecto
 
 // A class whose arguments were made from a metadata file is made from data too: it is not kept in the table, so a
 // registry rolled back leaves nothing behind that names the classes taken back.
+// A value-type argument (only ever from data) keeps the body's layout of references but not its C++ vtable, whose
+// code handles its elements as objects.
 Class* ShareBody(Class* body, const std::vector<Class*>& arguments)
 {
     bool fromData = false;
-    for (const Class* argument : arguments)
+    bool valueArgument = false;
+    for (const Class* argument : arguments) {
         fromData = fromData || argument->madeFromData;
+        valueArgument = valueArgument || argument->valueType;
+    }
     ClassShellDesc desc;
     desc.madeFromData = fromData;
     desc.kind = ClassKind::Reference;
     desc.sizeBytes = body->instanceSize;
     desc.isAbstract = (body->flags & TypeAttributes::Abstract) != 0;
-    desc.stampVtable = body->stampVtable;
+    desc.stampVtable = valueArgument ? ClassOf<Object>()->stampVtable : body->stampVtable;
     Class* klass = CreateGenericInstanceShell(body->genericClass, arguments, desc);
     if (!fromData)
         GenericInstances().shared[{body->genericClass, arguments}] = klass;
@@ -360,6 +365,16 @@ Class* MakeGenericInstance(Class* definition, const std::vector<Class*>& argumen
             return nullptr;
     Class* body = FindBody(definition, std::vector<Class*>(arguments.size(), ClassOf<Object>()));
     return body ? ShareBody(body, arguments) : nullptr;
+}
+
+Class* MakeDataListInstance(Class* element)
+{
+    if (!element || !element->madeFromData || !element->valueType)
+        return nullptr;
+    Class* definition = GenericDefinition(kCorlibAssembly, "System.Collections.Generic", "List", 1);
+    RegistryLock lock;
+    Class* body = FindBody(definition, {ClassOf<Object>()});
+    return body ? ShareBody(body, {element}) : nullptr;
 }
 
 const std::vector<Class*>* ClassGenericArgumentsOf(const Class* klass, const Class* definition)

@@ -82,6 +82,9 @@ void RegisterGenericInstanceBody(Class* instance);
 // every argument is a reference type and a body over System.Object is registered, a class sharing its code (made
 // once per argument list). Null when neither exists.
 Class* MakeGenericInstance(Class* definition, const std::vector<Class*>& arguments);
+// The core library's List`1 over a struct or enum made from a metadata file, for programs that only move data: the
+// list of objects' fields with the struct's items array, no methods, no C++ code. Null for any other element.
+Class* MakeDataListInstance(Class* element);
 // The type arguments with which the class, or the nearest of its bases, instantiates the definition; null when
 // none does.
 const std::vector<Class*>* ClassGenericArgumentsOf(const Class* klass, const Class* definition);

@@ -163,6 +163,7 @@ protected:
               &kOnTransformParentChangedMessage, &kOnTransformChildrenChangedMessage,
               &kOnBeforeTransformParentChangedMessage})
             RegisterMessageHandler(ClassIDs::MeshFilter, *message, &ProbeRecordMessage, 0);
+        RegisterTestMessageHandlers();
         BuildMessageHandlerTable();
         InitializeClassesAfterStartup();
     }
@@ -176,6 +177,9 @@ protected:
         CleanupClasses();
         CleanupObjectSystem();
     }
+
+    // Registrations of a test fixture, over the probes' own, before the table is built.
+    virtual void RegisterTestMessageHandlers() {}
 
     template <class T>
     T* Create(int32_t classID)

@@ -157,6 +157,43 @@ TEST_F(MessageTableTest, MismatchedArgumentClassDisablesTheHandler)
     EXPECT_FALSE(table.HasMessageCallback(ClassIDs::Camera, kOnDidAddComponentMessage.messageIndex));
 }
 
+TEST_F(MessageTableTest, QuietHandlersAreInheritedWithTheirHandlerAndAnOwnHandlerIsNotQuiet)
+{
+    // Transform's handler is quiet, RectTransform's own is not; Camera registers nothing of this message.
+    RegisterQuietMessageHandler(ClassIDs::Transform, kOnTransformChangedMessage, MessageTestsTransformHandler,
+                                kMessageParameterInt);
+    RegisterQuietMessageHandler(ClassIDs::Transform, kOnLayersChangedMessage, MessageTestsTransformHandler, 0);
+    RegisterMessageHandler(ClassIDs::RectTransform, kOnLayersChangedMessage, MessageTestsRectHandler, 0);
+    RegisterMessageForwarder(ClassIDs::MonoBehaviour, MessageTestsForwarder, MessageTestsQuery);
+    BuildMessageHandlerTable();
+
+    const MessageHandler& table = GetMessageHandlerTable();
+    const struct
+    {
+        int32_t classID;
+        const MessageIdentifier* message;
+        bool quiet;
+    } cases[] = {
+        {ClassIDs::Transform, &kOnTransformChangedMessage, true},
+        {ClassIDs::RectTransform, &kOnTransformChangedMessage, true},   // inherited with the handler
+        {ClassIDs::Transform, &kOnLayersChangedMessage, true},
+        {ClassIDs::RectTransform, &kOnLayersChangedMessage, false},     // its own handler
+        {ClassIDs::Camera, &kOnTransformChangedMessage, false},
+        {ClassIDs::MonoBehaviour, &kOnBecameVisibleMessage, false},     // the forwarder is never quiet
+        {-1, &kOnTransformChangedMessage, false},
+        {table.GetClassCount(), &kOnTransformChangedMessage, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(table.IsQuietHandler(c.classID, c.message->messageIndex), c.quiet)
+            << c.classID << " " << c.message->name;
+    EXPECT_FALSE(table.IsQuietHandler(ClassIDs::Transform, table.GetMessageCount() + 3));
+    // Only messages with a quiet handler somewhere are searched for quiet receivers.
+    EXPECT_TRUE(table.HasQuietHandlers(kOnTransformChangedMessage.messageIndex));
+    EXPECT_TRUE(table.HasQuietHandlers(kOnLayersChangedMessage.messageIndex));
+    EXPECT_FALSE(table.HasQuietHandlers(kOnBecameVisibleMessage.messageIndex));
+    EXPECT_FALSE(table.HasQuietHandlers(-1));
+}
+
 TEST(ClassMessageHandlers, InheritFillsOnlyEmptySlotsAndNotTheQuery)
 {
     MessageHandlerFunction own = MessageTestsRectHandler;

@@ -132,6 +132,76 @@ TEST_F(TransformHierarchy, DeferredChangesAreAnnouncedOnceWithoutTheAncestorBit)
     EXPECT_EQ(child->GetPendingChangeMask(), 0);
 }
 
+// The probes' transform-change handler registered quiet, and the behaviours' (class Camera) as an ordinary one
+// that may change the component list.
+class QuietTransformNotices : public TransformHierarchy
+{
+protected:
+    void RegisterTestMessageHandlers() override
+    {
+        RegisterQuietMessageHandler(ClassIDs::MeshFilter, kOnTransformChangedMessage, &ProbeRecordMessage, 0);
+        RegisterMessageHandler(ClassIDs::Camera, kOnTransformChangedMessage, &BehaviourRecordMessage, 0);
+    }
+    static void BehaviourRecordMessage(Object* receiver, int32_t, MessageData& data)
+    {
+        auto* behaviour = static_cast<ProbeBehaviour*>(receiver);
+        gProbeEvents.push_back(behaviour->tag + " OnTransformChanged " + std::to_string(data.intValue));
+        if (onBehaviourMessage)
+            onBehaviourMessage(behaviour);
+    }
+    void TearDown() override
+    {
+        onBehaviourMessage = nullptr;
+        TransformHierarchy::TearDown();
+    }
+    static inline std::function<void(ProbeBehaviour*)> onBehaviourMessage;
+};
+
+TEST_F(QuietTransformNotices, QuietReceiversAreToldInOrderAndAnObjectWithAnotherReceiverTakesTheCheckedWalk)
+{
+    const MessageHandler& table = GetMessageHandlerTable();
+    ASSERT_TRUE(table.IsQuietHandler(ClassIDs::MeshFilter, kOnTransformChangedMessage.messageIndex));
+    ASSERT_FALSE(table.IsQuietHandler(ClassIDs::Camera, kOnTransformChangedMessage.messageIndex));
+
+    // father: two quiet probes; mixed: a behaviour before its probe, which the behaviour takes off the object on
+    // its first message; last: a quiet probe after the mixed one.
+    Transform* father = MakeNode("father");
+    AddProbe(father->GetGameObjectPtr(), "father2");
+    GameObject* mixed = MakeGameObject("mixed", father);
+    AddBehaviour(mixed, "watcher", 0);
+    AddProbe(mixed, "mixedProbe");
+    Transform* grandchild = MakeNode("grandchild", mixed->FindTransform());
+    MakeNode("last", father);
+    gProbeEvents.clear();
+
+    const int32_t own = kPositionChanged;
+    const int32_t below = kPositionChanged | kAncestorChanged;
+    father->SetLocalPosition({1, 2, 3});
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            "father OnTransformChanged " + std::to_string(own),
+                            "father2 OnTransformChanged " + std::to_string(own),
+                            "watcher OnTransformChanged " + std::to_string(below),
+                            "mixedProbe OnTransformChanged " + std::to_string(below),
+                            "grandchild OnTransformChanged " + std::to_string(below),
+                            "last OnTransformChanged " + std::to_string(below)}));
+
+    // The behaviour removes the probe after it: the walk reads the list again and the probe hears nothing.
+    onBehaviourMessage = [&](ProbeBehaviour*) {
+        onBehaviourMessage = nullptr;
+        mixed->RemoveComponentAtIndex(2);
+    };
+    father->SetLocalPosition({4, 5, 6});
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            "father OnTransformChanged " + std::to_string(own),
+                            "father2 OnTransformChanged " + std::to_string(own),
+                            "watcher OnTransformChanged " + std::to_string(below),
+                            "grandchild OnTransformChanged " + std::to_string(below),
+                            "last OnTransformChanged " + std::to_string(below)}));
+    EXPECT_EQ(mixed->GetComponentCount(), 2);
+    const Vector3f moved = grandchild->GetWorldPosition();
+    EXPECT_EQ(moved, Vector3f(4, 5, 6));
+}
+
 TEST_F(TransformHierarchy, FindByPath)
 {
     Transform* root = MakeNode("Root");

@@ -35,7 +35,7 @@ size_t CountLines(const std::vector<std::string>& log, const std::string& text)
 }
 
 // A portal's controller that only holds the view open.
-struct QuietController : pelk::PelkWebViewController
+struct QuietController : pelk::PelkWebViewHost
 {
     void close() override {}
     void updateMenuButtonVisibility(bool) override {}

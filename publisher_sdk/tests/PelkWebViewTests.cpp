@@ -34,7 +34,7 @@ namespace
 {
 using pelk::PelkUtils::Json;
 
-struct FakeController : pelk::PelkWebViewController
+struct FakeController : pelk::PelkWebViewHost
 {
     std::vector<std::string> calls;
     std::optional<std::string> held;

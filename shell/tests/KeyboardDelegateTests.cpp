@@ -86,7 +86,8 @@ TEST_F(KeyboardDelegateTest, SingleLineInputOpensTypesAndFinishesWithDone)
     EXPECT_EQ(keyboard.GetFieldToolbar().Superview(), controller->GetView().get());
     EXPECT_TRUE(field.IsFirstResponder());
     EXPECT_FALSE(keyboard.GetFieldToolbar().IsHidden());
-    EXPECT_EQ(notifications, (std::vector<std::string>{"UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification",
+    EXPECT_EQ(notifications, (std::vector<std::string>{"UIKeyboardWillChangeFrameNotification",
+                                                       "UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification",
                                                        "UIKeyboardDidChangeFrameNotification"}));
     EXPECT_EQ(KeyboardGetText(), "abcd");
     // Above the 216-point keyboard and the status bar; the field leaves room for the buttons.
@@ -103,7 +104,8 @@ TEST_F(KeyboardDelegateTest, SingleLineInputOpensTypesAndFinishesWithDone)
     EXPECT_TRUE(keyboard.GetFieldToolbar().IsHidden());
     EXPECT_EQ(keyboard.QueryArea(), ioskit::Rect{});
     EXPECT_EQ(KeyboardGetText(), "abcd");
-    EXPECT_EQ(notifications[3], "UIKeyboardWillHideNotification");
+    EXPECT_EQ(notifications[4], "UIKeyboardWillChangeFrameNotification");
+    EXPECT_EQ(notifications[5], "UIKeyboardWillHideNotification");
 }
 
 TEST_F(KeyboardDelegateTest, ReturnKeyFinishesASingleLine)

@@ -65,6 +65,15 @@ for indexed in settings["fields"]["resourceIndex"]:
     held = holder["fields"]["heldObject"]
     assert held["file"] == 0 and held["pathID"] in by_id, (indexed, held)
 checked = 0
+# The path IDs the resources' objects give themselves, by id (ids are unique across content/resources), so that a
+# field naming another resource's object ("@id") is compared with the built reference to it.
+given_path_ids = {o["id"]: o["pathID"]
+                  for description in glob.glob(os.path.join(source, "content/resources/**/*.json"), recursive=True)
+                  for o in json.load(open(description))["objects"] if "pathID" in o}
+def described(value):
+    if isinstance(value, str) and value.startswith("@") and value[1:] in given_path_ids:
+        return {"file": 0, "pathID": given_path_ids[value[1:]]}
+    return value
 for description in sorted(glob.glob(os.path.join(source, "content/resources/**/*.json"), recursive=True)):
     path = os.path.splitext(os.path.relpath(description, os.path.join(source, "content/resources")))[0]
     objects = json.load(open(description))["objects"]
@@ -76,7 +85,7 @@ for description in sorted(glob.glob(os.path.join(source, "content/resources/**/*
         assert built["class"] == "MonoBehaviour", (path, built["class"])
         for field, value in root["fields"].items():
             if field != "m_Script":
-                assert built["fields"][field] == value, (path, field, built["fields"][field], value)
+                assert built["fields"][field] == described(value), (path, field, built["fields"][field], value)
         checked += 1
         continue
     assert built["class"] == "GameObject" and built["fields"]["m_Name"] == root["fields"]["m_Name"], (path, built)

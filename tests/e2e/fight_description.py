@@ -119,3 +119,32 @@ def pools(scene_path, shared_path):
             pooled = by_path_id[pool["prefab"]["pathID"]]
             out.append((by_id[pooled["fields"]["m_GameObject"][1:]]["fields"]["m_Name"], pool["preloadAmount"]))
     return out
+
+
+def prefab_sprites(shared_path, prefab_name):
+    """The toolkit sprites of a prefab of the shared file, on the prefab's object and its children, in the order of
+    the description: each (the path below the prefab, "" for its own object; the sprite's fields; whether it is an
+    animated sprite)."""
+    shared = json.load(open(shared_path))["objects"]
+    by_id = {o["id"]: o for o in shared}
+    root = next(o for o in shared if o["class"] == "GameObject" and o["fields"]["m_Name"] == prefab_name)
+
+    def transform_of(game_object):
+        return next(by_id[c["component"][1:]] for c in game_object["fields"]["m_Component"]
+                    if by_id[c["component"][1:]]["class"] == "Transform")
+
+    def sprites_of(game_object):
+        for c in game_object["fields"]["m_Component"]:
+            component = by_id[c["component"][1:]]
+            script = component["fields"].get("m_Script") if component["class"] == "MonoBehaviour" else None
+            cls = by_id[script[1:]]["fields"]["m_ClassName"] if script else None
+            if cls in ("sp2dSprite", "sp2dAnimatedSprite"):
+                yield component["fields"], cls == "sp2dAnimatedSprite"
+
+    out = [("", fields, animated) for fields, animated in sprites_of(root)]
+    father = "@" + transform_of(root)["id"]
+    for o in shared:
+        if o["class"] == "Transform" and o["fields"].get("m_Father") == father:
+            child = by_id[o["fields"]["m_GameObject"][1:]]
+            out += [(child["fields"]["m_Name"], fields, animated) for fields, animated in sprites_of(child)]
+    return out

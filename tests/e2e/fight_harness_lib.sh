@@ -126,6 +126,9 @@ play() {
     # The services' start warns of the SDK's native calls this host lacks; an error is the harness's fault.
     grep -E "^TavixEngine\.Debug:Log(Error|AsError|Exception)|^TavixException" <<<"$output" &&
         fail "an error in the log"
+    # A level the player reads with another layout than the tool wrote stops at the object that differs.
+    local corrupted
+    corrupted="$(grep -m1 "is corrupted!" <<<"$output")" && fail "a level read as corrupted: $corrupted"
     return 0
 }
 

@@ -4,17 +4,28 @@
 # tests/e2e/data at four screens (480x320@1, 480x320@2, 568x320@2 and 512x384@2). Each run exits 0 with a clean log
 # (no error, no exception, no animation event without a receiver); the probe's first line finds every object and
 # tag the registry places in the fight scene, with its components as the description lists them; at frame 1 the
+# boss's controller holds its pending attack's prefab from the shared file and its spawn point; the
 # boss, the player, the spawn zones and the HUD's anchored objects stand where the description puts them: their
 # design positions, or for an anchored object its toolkit camera's visible area on that screen (the design screen
 # fitted inside and centred, the content scale giving the pixels) with the anchor's offset, and stay there; the
 # screenshot of a later frame shows the boss's, the player's and two HUD placeholders' colours at the pixels the
 # same numbers give; every pool of the scene holds the copies its entry makes up front, its prefab's name as the
-# shared file staged beside the scene gives it. The fight's toolkit sprites come from the game's resources (the
+# shared file staged beside the scene gives it, and a unit, the bomb, a pickup and an effect taken from their pools show
+# on their objects and children the sprites their descriptions name in the resources' collection (the shared file's
+# own external). The fight's toolkit sprites come from the game's resources (the
 # sprite collection and the clip libraries of content/fight_sprites.py, at the path IDs the scene names): the
 # player's fighter sprite plays its library's idle clip and shows its first frame, drawn in the atlas picture's
-# colour, as the pad's knob and an arrow are; the boss's legacy idle clip bobs its eyes as the clip's curve gives at
-# the clip time the probe reads. Two runs of one session give the same log and screenshot to the byte. The warnings of each run
-# are printed, for the reader to judge.
+# colour, as the pad's knob and an arrow are, each showing pixel for pixel the picture of the asset platform the
+# screen picks (the collection is a stub with a variant per platform, reached through the toolkit settings' index
+# and the variant's holder: the base pictures on 480x320@1, their twice-as-large forms with finer outlines on the
+# others); the boss's legacy idle clip bobs its eyes as the clip's curve gives at the clip time the probe reads. The
+# HUD's boss bar, set by plan to 0, 0.2 and 0.75, takes the width the ratio gives, blinks with its default clip at
+# or below 0.2 and hides at 0; the player's bar shows the health over the fighter's full health; SetScore(1234567)
+# shows its seven digits on the score's digit sprites and the start shows stage 1; the countdown restarted from 16
+# shows 15 and one less a second, its warning from 14; the stage pop-up shows stage 2's sprite while its clip plays;
+# in the screenshot the score's and the countdown's digits are their own pictures, and both bars and the meter's
+# fill are of their placeholders' colours over their widths and no further. Two runs of one session give the same
+# log and screenshot to the byte. The warnings of each run are printed, for the reader to judge.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -53,6 +64,8 @@ placed=(Boss BossMover Player FighterSprite BossArea PadKnob Up DownLeft)
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
+    echo "at 1 read field Boss FightController pendingPrefab"
+    echo "at 1 read field Boss FightController pendingSpawnPoint"
     for constant in "${prefabs[@]}"; do
         path="$(sed -n "s/.*TEXT($constant, \"\([^\"]*\)\".*/\1/p" "$names/FightNames.h")"
         echo "at 2 instantiate $path"
@@ -72,6 +85,7 @@ placed=(Boss BossMover Player FighterSprite BossArea PadKnob Up DownLeft)
     echo "at 2 read active HeightIndicators/UpperMarker"
     echo "at 2 read active HeightIndicators/LowerMarker"
     echo "at 2 read field PowerMeterFill sp2dSlicedSprite panelSize"
+    echo "at 40 read field PowerMeterFill sp2dSlicedSprite panelSize"
     echo "at 2 read field ScreenFlash sp2dSlicedSprite panelSize"
     echo "at 2 read active VersusOnly"
     echo "at 2 read active NormalOnly"
@@ -80,12 +94,62 @@ placed=(Boss BossMover Player FighterSprite BossArea PadKnob Up DownLeft)
             echo "at 2 read active $button/State$state"
         done
     done
+    # The boss's health bar as the HUD sets it: low (blinking), high (still) and empty (hidden).
+    for step in "4 0" "5 0.2" "6 0.75"; do
+        echo "at ${step% *} invoke TouchControls FightHud SetBossHealth ${step#* }"
+        echo "at ${step% *} read field BossBar sp2dSlicedSprite panelSize"
+        echo "at ${step% *} read renderer BossBar"
+        echo "at ${step% *} read legacy BossBar"
+    done
+    # The score's seven digits after the HUD's SetScore, and the stage counter's one digit after the start.
+    echo "at 8 invoke TouchControls FightHud SetScore 1234567"
+    for place in 0 1 2 3 4 5 6; do
+        echo "at 8 read sprite ScoreCounterDigit$place"
+        echo "at 40 read sprite ScoreCounterDigit$place"
+    done
+    echo "at 2 read sprite StageCounterDigit0"
+    # The countdown restarted at frame 10 from 16 and ticking (a tick a second, 30 frames of the frame clock, the
+    # first at frame 41): read before its first tick and a few frames after the next two, its warning's half-second
+    # clip then playing.
+    echo "at 10 invoke Countdown FightCountdown Restart 16"
+    echo "at 10 invoke Countdown FightCountdown StartTicking"
+    for frame in 10 25 45 75; do
+        echo "at $frame read sprite CountdownDigit0"
+        echo "at $frame read sprite CountdownDigit1"
+        echo "at $frame read legacy CountdownWarning"
+    done
+    # The stage pop-up shown for stage 2 at frame 12, read while its clip plays and once it has ended.
+    echo "at 12 invoke TouchControls FightHud ShowStage 2 true true"
+    for frame in 12 40; do
+        echo "at $frame read sprite StagePopup"
+        echo "at $frame read renderer StagePopup"
+        echo "at $frame read legacy StagePopup"
+    done
+    echo "at 12 read sprite StageCounterDigit0"
+    echo "at 1 read renderer StagePopup"
+    # The player's bar: the health over the fighter's full health.
+    echo "at 7 read field Player PlayerFighter maxHealth"
+    echo "at 7 invoke TouchControls FightHud SetPlayerHealth 0.5"
+    echo "at 7 read field PlayerBar sp2dSlicedSprite panelSize"
+    echo "at 7 read renderer PlayerBar"
     # The scene's pools, each named by its prefab in the shared file.
     python3 - "$scene" "$(dirname "$scene")/sharedassets1.json" <<'PY'
 import sys
 from fight_description import pools
 for name, _ in pools(*sys.argv[1:3]):
     print(f"at 1 read pool {name}")
+PY
+    # Pooled prefabs of the shared file taken from their pools after the last position readings (a unit joins the
+    # depth order): their sprites name the resources' collection and clip libraries through the shared file's own
+    # external.
+    python3 - "$scene" "$(dirname "$scene")/sharedassets1.json" <<'PY'
+import sys
+from fight_description import pools, prefab_sprites
+copies = dict(pools(*sys.argv[1:3]))
+for name in ("FootMelee", "BombWide", "PickupCoin", "HitEffect"):
+    print(f"at 585 invoke GameFlow ObjectPool SpawnByName {name}")
+    for path, _, _ in prefab_sprites(sys.argv[2], name):
+        print(f"at 586 read sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else ""))
 PY
     for frame in 1 40 300; do
         echo "at $frame read sprite FighterSprite"
@@ -133,7 +197,7 @@ cmp -s "$work/s2.png" "$work/s2again.png" || fail "two runs of one session drew 
 python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" "${prefabs[*]}" "$atlas_art" "$stage" <<'PY' || fail "the fight scene's lines are not the computed ones"
 import json, os, re, sys
 import prefs_lib
-from fight_description import Description, names_line, pools
+from fight_description import Description, names_line, pools, prefab_sprites
 from single_text import f32, round_trip
 from png_rows import load
 work, names, scene, anchored, placed, art_file, prefabs, atlas_file, stage = sys.argv[1:10]
@@ -202,6 +266,37 @@ def resource_object(reference):
     assert externals[reference["file"] - 1]["path"] == "resources.assets", (reference, externals)
     return resource_objects[reference["pathID"]]
 
+resource_by_id = {o["id"]: o for o in resource_objects.values() if "id" in o}
+
+def variant_of(stub, platform):
+    """The collection a stub shows on a platform, found as the toolkit loads it: the platform's key (the first key
+    when the platform has none), the settings' index entry of that key, the holder of the entry's resource name and
+    the holder's object."""
+    fields = stub["fields"]
+    keys = fields["platformAssetKeys"]
+    at = fields["platformNames"].index(platform) if platform in fields["platformNames"] else 0
+    key = keys[at] or keys[0]
+    settings = next(o for o in resource_objects.values() if "resourceIndex" in o.get("fields", {}))
+    entry = next(e for e in settings["fields"]["resourceIndex"] if e["assetKey"] == key)
+    holder = next(o for o in resource_objects.values() if o.get("fields", {}).get("m_Name") == entry["resourceName"]
+                  and "heldObject" in o["fields"])
+    return resource_by_id[holder["fields"]["heldObject"][1:]]
+
+def collection_form(reference, platform="1x"):
+    """A toolkit collection's form in the resources: its own, or that of a stub's variant for the platform."""
+    o = resource_object(reference)
+    return o["spriteCollection"] if "spriteCollection" in o else variant_of(o, platform)["spriteCollection"]
+
+def platform_of(pixels_w, pixels_h):
+    """The asset platform the display profile picks: the first up to 480 x 320 pixels, the second above."""
+    return "1x" if pixels_w <= 480 and pixels_h <= 320 else "2x"
+
+def sprite_picture(reference, index, platform):
+    """The picture a collection's sprite shows on a platform, and its pixels per unit."""
+    form = collection_form(reference, platform)
+    sprite = form["sprites"][index]
+    return load(os.path.join(stage, sprite["image"])), form.get("scale", 1), sprite
+
 expected_names = names_line(d, names, t)
 assert " missing" not in expected_names, [p for p in expected_names.split(" | ") if p.endswith(" missing")]
 # The game flow's wake hides the banner's root, so the probe's search finds neither it nor its text.
@@ -225,6 +320,15 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert frames_of(run, "tag BossUnit")[1] == " ".join([str(len(units))] + ([",".join(units)] if units else []))
     follower = d.component(t["kBossObjectName"], "VerticalFollower")["fields"]
     assert frames_of(run, "field Boss VerticalFollower get_enabled")[1] == ("true" if follower["m_Enabled"] else "false")
+    # The pending attack's prefab is the shared file's object the controller names (an engine object reads as its
+    # name), its spawn point the scene's.
+    controller = d.component(t["kBossObjectName"], "FightController")["fields"]
+    shared_objects = {o["pathID"]: o for o in json.load(open(scene.rsplit("/", 1)[0] + "/sharedassets1.json"))["objects"]}
+    assert json.load(open(scene))["externals"][controller["pendingPrefab"]["file"] - 1]["path"] == "sharedassets1.assets"
+    pending = shared_objects[controller["pendingPrefab"]["pathID"]]["fields"]["m_Name"]
+    assert frames_of(run, "field Boss FightController pendingPrefab")[1] == pending, (run, pending)
+    point = d.ref(controller["pendingSpawnPoint"])["fields"]["m_Name"]
+    assert frames_of(run, "field Boss FightController pendingSpawnPoint")[1] == point, (run, point)
     # The resource prefabs copied into the fight at their roots' own positions; the set piece's breakable pickups
     # found by the set pieces' tag (in the engine's order, so compared as a set).
     for constant in prefabs.split():
@@ -266,6 +370,48 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         for state in (0, 1, 4):
             want = "true" if state == 0 else "false"
             assert frames_of(run, f"active {button}/State{state}")[2] == f"self {want} hierarchy {want}", (run, button)
+    # The boss's bar: the ratio times the full width of 100 by the height of 8; at or below 0.2 the bar's default
+    # clip blinks it once (a hidden one too), above it the bar is still; a ratio of 0 hides it.
+    for frame, ratio in ((4, 0.0), (5, 0.2), (6, 0.75)):
+        shown, blinks = ("true" if ratio > 0 else "false"), ratio <= 0.2
+        assert frames_of(run, "field BossBar sp2dSlicedSprite panelSize")[frame] == vec([f32(ratio * 100), 8]), \
+            (run, frame, frames_of(run, "field BossBar sp2dSlicedSprite panelSize"))
+        assert frames_of(run, "renderer BossBar")[frame] == shown, (run, frame)
+        blink = frames_of(run, "legacy BossBar")[frame]
+        assert (re.match(r"clip BarBlink time ", blink) is not None) == blinks, (run, frame, blink)
+        assert blinks or blink == "clip none", (run, frame, blink)
+    # A counter's digits show the number's lowest digits, the ones on the rightmost sprite.
+    def digit_of(reading, frame):
+        m = re.fullmatch(r"colour 1 1 1 1 sprite digit_(\d) clip \S+", frames_of(run, reading)[frame])
+        assert m, (run, reading, frames_of(run, reading))
+        return m.group(1)
+    for frame in (8, 40):
+        shown = "".join(digit_of(f"sprite ScoreCounterDigit{place}", frame) for place in range(7))
+        assert shown == str(1234567), (run, frame, shown)
+    assert digit_of("sprite StageCounterDigit0", 2) == "1", run
+    # The stage pop-up: hidden until shown; ShowStage(2) shows stage 2's sprite and the counter's 2 while its clip
+    # plays, and hides it once the clip (0.5 s, 15 frames) has ended, the sprite staying.
+    assert frames_of(run, "renderer StagePopup")[1] == "false", run
+    for frame, playing in ((12, True), (40, False)):
+        assert frames_of(run, "sprite StagePopup")[frame] == "colour 1 1 1 1 sprite %s clip none" % t["kStageSpriteTwo"], \
+            (run, frame, frames_of(run, "sprite StagePopup"))
+        assert frames_of(run, "renderer StagePopup")[frame] == ("true" if playing else "false"), (run, frame)
+        assert frames_of(run, "legacy StagePopup")[frame].startswith("clip StagePop time ") == playing, (run, frame)
+    assert digit_of("sprite StageCounterDigit0", 12) == "2", run
+    # The countdown: Restart(16) shows 15 at once, then one less a second from its first tick a second later; each
+    # tick from 14 down plays the warning's clip.
+    for frame in (10, 25, 45, 75):
+        seconds = (frame - 10) * 0.0333333
+        count = 16 - 1 - int(seconds)
+        shown = digit_of("sprite CountdownDigit0", frame) + digit_of("sprite CountdownDigit1", frame)
+        assert shown == "%02d" % count, (run, frame, shown, count)
+        warning = frames_of(run, "legacy CountdownWarning")[frame]
+        assert warning.startswith("clip WarningBlink time ") == (count <= 14), (run, frame, warning)
+    full = float(frames_of(run, "field Player PlayerFighter maxHealth")[7])
+    assert full > 0, (run, full)
+    assert frames_of(run, "field PlayerBar sp2dSlicedSprite panelSize")[7] == vec([f32(f32(0.5 / full) * 100), 8]), \
+        (run, full, frames_of(run, "field PlayerBar sp2dSlicedSprite panelSize"))
+    assert frames_of(run, "renderer PlayerBar")[7] == "true", run
     # The game flow's wake hides the banner until a remark shows it; each marker shows while the player is beyond
     # it (above the upper one, below the lower one).
     def read_vec(reading): return [float(c) for c in frames_of(run, reading)[2].split(" ")]
@@ -290,14 +436,31 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     library = resource_object(fighter["legacyLibrary"])
     idle = library["spriteAnimation"]["clips"][fighter["legacyClipIndex"]]
     assert idle["name"] == t["IdleClip"], idle["name"]
-    atlas_sprites = resource_object(fighter["sourceCollection"])["spriteCollection"]["sprites"]
+    atlas_sprites = collection_form(fighter["sourceCollection"])["sprites"]
     assert atlas_sprites[fighter["spriteIndex"]]["name"] == idle["frames"][0]["sprite"]
     for frame, line in frames_of(run, "sprite FighterSprite").items():
         assert line == "colour 1 1 1 1 sprite %s clip %s" % (idle["frames"][0]["sprite"], idle["name"]), (run, frame, line)
+    # The spawned prefabs' sprites show the sprites their indices name in the collection of the shared file's second
+    # external, resources.assets, the fight's collection there; none plays a clip until its behaviour starts one.
+    RESOURCES_FILE_OF_SCENE = 1 + [e["path"] for e in json.load(open(scene))["externals"]].index("resources.assets")
+    shared_path = scene.rsplit("/", 1)[0] + "/sharedassets1.json"
+    shared_externals = json.load(open(shared_path))["externals"]
+    copies = dict(pools(scene, shared_path))
+    for name in ("FootMelee", "BombWide", "PickupCoin", "HitEffect"):
+        found = prefab_sprites(shared_path, name)
+        assert found, name
+        for path, fields, animated in found:
+            reference = fields["sourceCollection"]
+            assert shared_externals[reference["file"] - 1]["path"] == "resources.assets", reference
+            assert reference["pathID"] == d.component(t["kFighterSpriteObjectName"], "sp2dAnimatedSprite")["fields"]["sourceCollection"]["pathID"]
+            form = collection_form({"file": RESOURCES_FILE_OF_SCENE, "pathID": reference["pathID"]})
+            want = "colour 1 1 1 1 sprite %s clip none" % form["sprites"][fields["spriteIndex"]]["name"]
+            reading = f"sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else "")
+            assert frames_of(run, reading).get(586) == want, (run, reading, frames_of(run, reading), want)
     # The pad's knob and the direction pad's arrows are still sprites of the same collection.
     for name in ("PadKnob", "Up"):
         still = d.component(name, "sp2dSprite")["fields"]
-        sprite = resource_object(still["sourceCollection"])["spriteCollection"]["sprites"][still["spriteIndex"]]["name"]
+        sprite = collection_form(still["sourceCollection"])["sprites"][still["spriteIndex"]]["name"]
         assert frames_of(run, f"sprite {name}")[1] == "colour 1 1 1 1 sprite %s clip none" % sprite, (run, name)
     # The boss's idle clip loops over its keys' span; its curve moves the eyes' local position between its keys by
     # the Hermite form of flat slopes.
@@ -345,6 +508,38 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             pixel = rows[py][px * 4:px * 4 + 3]
             want = bytes.fromhex(colour)
             assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, fx, fy, px, py, list(pixel), list(want))
+    # The countdown still shows 15 in the screenshot: the probe counts its frames from the fight scene's first, after
+    # the boot scene's, so the player's frame 40 is at most the probe's 39, before the first tick (30 frames of the
+    # frame clock after frame 10's restart fall 0.000001 s short of a second, so it comes at the probe's 41).
+    # The score's digits as SetScore left them, each digit's own picture (its colour 2 units inside the corners of
+    # its outline) where the description puts the digit's sprite.
+    atlas_images = {i["name"]: i for i in json.load(open(atlas_file))["images"]}
+    for name, digit in [(f"ScoreCounterDigit{place}", digit) for place, digit in enumerate(str(1234567))] + \
+                       [("CountdownDigit0", "1"), ("CountdownDigit1", "5")]:
+        art = atlas_images["digit_" + digit]
+        centre = expected_world(name, area)
+        want = bytes.fromhex(art["background"][1:])
+        for fx, fy in ((-1, -1), (1, 1)):
+            wx, wy = centre[0] + fx * (art["width"] / 2 - 3), centre[1] + fy * (art["height"] / 2 - 3)
+            px, py = int((wx - x0) * scale_px) - fx, int((y0 - wy) * scale_px) + fy
+            pixel = rows[py][px * 4:px * 4 + 3]
+            assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, digit, px, py, list(pixel), list(want))
+    # The two bars as the plan left them and the meter's fill as the start set it: each a panel of its width and
+    # height from its point up and right (the sliced sprite's lower-left anchor; the boss's bar up and left from its
+    # lower-right one), its middle the placeholder's background; 3 units past its end none of it.
+    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[40] == vec([f32(charges * 58), 6]), run
+    for name, image, panel_w, panel_h, grows in (("PlayerBar", "fight_hud", f32(f32(0.5 / full) * 100), 8, 1),
+                                                 ("PowerMeterFill", "fight_spot", f32(charges * 58), 6, 1),
+                                                 ("BossBar", "fight_hud", f32(0.75 * 100), 8, -1)):
+        art = next(i for i in json.load(open(art_file))["images"] if i["name"] == image)
+        ox, oy = expected_world(name, area)[:2]
+        want = bytes.fromhex(art["background"][1:])
+        for reach, inside in ((panel_w / 2, True), (panel_w - 3, True), (panel_w + 3, False)):
+            wx = ox + grows * reach
+            px, py = int((wx - x0) * scale_px), int((y0 - (oy + panel_h / 2)) * scale_px)
+            pixel = rows[py][px * 4:px * 4 + 3]
+            same = all(abs(pixel[i] - want[i]) <= 2 for i in range(3))
+            assert same == inside, (run, name, wx, px, py, list(pixel), list(want))
     # A round picture: its disc's colour at its centre (the knob stands in front of the pad's base).
     for name, image in (("PadKnob", "pad_knob"),):
         art = next(i for i in json.load(open(atlas_file))["images"] if i["name"] == image)
@@ -355,6 +550,43 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         pixel = rows[py][px * 4:px * 4 + 3]
         want = bytes.fromhex(disc["colour"][1:7])
         assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, px, py, list(pixel), list(want))
+    # The resources' sprites show the picture of the platform the screen picks, pixel for pixel: every screen pixel
+    # inside the sprite's quad whose centre falls on a texel of its picture amid texels of one opaque colour shows
+    # that colour. The quad stands at the sprite's position, its anchor the picture's centre (whole pixels, the
+    # centre truncated), a texel 1 / scale units. On the high platform, some such pixels show another colour in the
+    # base picture at the same place (a rectangle's outline is twice as wide on screen there), so the base art drawn
+    # larger fails.
+    platform = platform_of(pw * scale, ph * scale)
+    told_apart = 0
+    for name in ("FighterSprite", "Up", "PadKnob"):
+        record = d.component(name, "sp2dAnimatedSprite") or d.component(name, "sp2dSprite")
+        fields = record["fields"]
+        (iw, ih, picture), k, sprite = sprite_picture(fields["sourceCollection"], fields["spriteIndex"], platform)
+        (bw, bh, base), _, _ = sprite_picture(fields["sourceCollection"], fields["spriteIndex"], "1x")
+        assert (iw, ih) == (bw * k, bh * k), (name, iw, ih, bw, bh, k)
+        centre = expected_world(name, area)
+        left, top = f32(centre[0] - (iw // 2) / k), f32(centre[1] + (ih // 2) / k)
+        def texel(rows, x, y): return tuple(rows[y][x * 4:x * 4 + 4])
+        checked = 0
+        for py in range(int((y0 - top) * scale_px), int((y0 - top + ih / k) * scale_px) + 1):
+            for px in range(int((left - x0) * scale_px), int((left - x0 + iw / k) * scale_px) + 1):
+                tx = int(((x0 + (px + 0.5) / scale_px) - left) * k)
+                ty = int((top - (y0 - (py + 0.5) / scale_px)) * k)
+                if not (1 <= tx < iw - 1 and 1 <= ty < ih - 1):
+                    continue
+                colour = texel(picture, tx, ty)
+                if colour[3] != 255 or any(texel(picture, tx + i, ty + j) != colour
+                                           for i in (-1, 0, 1) for j in (-1, 0, 1)):
+                    continue
+                shown = rows[py][px * 4:px * 4 + 3]
+                assert all(abs(shown[i] - colour[i]) <= 2 for i in range(3)), \
+                    (run, name, platform, px, py, tx, ty, list(shown), colour)
+                checked += 1
+                if any(abs(a - b) > 16 for a, b in zip(texel(base, tx // k, ty // k)[:3], colour[:3])):
+                    told_apart += 1
+        assert checked > 0.3 * (iw / k) * (ih / k) * scale_px * scale_px / 4, (run, name, checked)
+    # The round picture's one-pixel ring is no wider on either platform; the rectangles' outlines tell them apart.
+    assert (told_apart > 0) == (platform != "1x"), (run, platform, told_apart)
 print("the fight scene's lines are the computed ones")
 PY
 echo "PASS"

@@ -98,10 +98,14 @@ expect_line "Initialize engine version: 1.0.0f1" "the log is lost when its file 
 log="$bundle/run.log"
 (cd "$bundle" && exec ./tavix-player --screen 200x120@2 >"$log" 2>&1) &
 pid=$!
-for _ in $(seq 1 600); do
-    grep -qxF -- "-> applicationDidBecomeActive()" "$log" && break
+# The signal must come once the app is active: a loaded machine may take long to get there, so the wait is
+# generous and a start that never gets there fails as such.
+active=0
+for _ in $(seq 1 1200); do
+    grep -qxF -- "-> applicationDidBecomeActive()" "$log" && { active=1; break; }
     sleep 0.05
 done
+[ "$active" = 1 ] || { kill -KILL "$pid" 2>/dev/null; cat "$log"; fail "the real-time run never became active"; }
 sleep 0.3
 kill -TERM "$pid"
 wait_exit "$pid" 120 "$log"

@@ -30,6 +30,7 @@
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Enums.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/List.h"
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/Runtime.h"
@@ -443,6 +444,139 @@ TEST(FightDataTool, MakesEveryComponentClassOfTheGameFromTheBuiltMetadata)
         EXPECT_EQ(made.count(component), 1u) << component << " cannot be made by the data tool";
 }
 
+// The classes of the script runtime by full name.
+const ravlex::Class* ClassNamed(const std::vector<ravlex::Class*>& all, const std::string& fullName)
+{
+    for (const ravlex::Class* klass : all)
+        if (!klass->genericDefinition && klass->rank == 0 && klass->FullName() == fullName)
+            return klass;
+    return nullptr;
+}
+
+// A class of the game's own assemblies (not the core library's, not the engine's).
+bool OfTheGame(const ravlex::Class* klass)
+{
+    return klass->image != nullptr && klass->image->name.rfind("Assembly-", 0) == 0;
+}
+
+// Whether the player stores a field of the class, for the kinds whose rule is plain: the stored primitives and
+// text, int enums, engine object references, the game's serializable structs and classes, and arrays and lists of
+// them (a serializable generic class of the game's too). A delegate, a dictionary or any other generic instance of
+// the core library is never stored. Other kinds are not judged (nullopt).
+std::optional<bool> PlayerStoresType(const ravlex::Class* klass, const ravlex::Class* engineObject,
+                                     const ravlex::Class* multicastDelegate, bool element)
+{
+    using ravlex::TypeCode;
+    const TypeCode code = klass->byval.code;
+    switch (code) {
+    case TypeCode::Boolean:
+    case TypeCode::U1:
+    case TypeCode::I4:
+    case TypeCode::R4:
+    case TypeCode::R8:
+    case TypeCode::String:
+        return true;
+    case TypeCode::Char:
+    case TypeCode::I2:
+    case TypeCode::U2:
+    case TypeCode::U4:
+    case TypeCode::I8:
+    case TypeCode::U8:
+        return false;
+    default:
+        break;
+    }
+    if (multicastDelegate != nullptr && ravlex::ClassIsSubclassOf(klass, multicastDelegate))
+        return false;
+    if (klass->rank > 0 || ravlex::IsCorlibGenericList(klass)) {
+        if (element)
+            return false; // an array of arrays or of lists is not stored
+        const ravlex::Class* item =
+            klass->rank > 0 ? klass->elementClass : ravlex::GetGenericListItemsField(klass)->type->klass->elementClass;
+        return PlayerStoresType(item, engineObject, multicastDelegate, true);
+    }
+    if (klass->genericClass != nullptr && !OfTheGame(klass))
+        return false;
+    if (klass->enumType)
+        return klass->elementClass == ravlex::ClassOf<int32_t>() ? std::optional<bool>(true) : std::nullopt;
+    if (ravlex::ClassIsSubclassOf(klass, engineObject))
+        return true;
+    if (OfTheGame(klass))
+        return (klass->flags & ravlex::TypeAttributes::Serializable) != 0 &&
+               (klass->flags & ravlex::TypeAttributes::Abstract) == 0;
+    return std::nullopt;
+}
+
+// The top-level field names of "tavix-data fields CLASS": the lines indented by exactly two spaces.
+std::vector<std::string> ToolFieldNames(const std::string& listing)
+{
+    std::vector<std::string> names;
+    size_t start = listing.find('\n');
+    while (start != std::string::npos && start + 1 < listing.size()) {
+        const size_t end = listing.find('\n', start + 1);
+        const std::string line = listing.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ')
+            names.push_back(line.substr(2, line.find(':') - 2));
+        start = end;
+    }
+    return names;
+}
+
+// The tool writes each component's fields with the layout the player reads: a field the player stores and the
+// tool leaves out makes the player read past the object's end and call the whole level corrupted.
+TEST(FightDataTool, ListsTheFieldsThePlayerStoresForEveryComponentClassOfTheGamesAssemblies)
+{
+    const content_check::RuntimeClasses runtime;
+    ASSERT_TRUE(runtime.Started());
+    const ravlex::Class* behaviour = ravlex::ClassOf<TavixEngine::MonoBehaviour>();
+    std::vector<ravlex::Class*> all;
+    ravlex::CollectClasses(all);
+    const ravlex::Class* engineObject = ClassNamed(all, "TavixEngine.Object");
+    const ravlex::Class* serializeField = ClassNamed(all, "TavixEngine.SerializeField");
+    const ravlex::Class* multicastDelegate = ClassNamed(all, "System.MulticastDelegate");
+    ASSERT_NE(multicastDelegate, nullptr);
+    ASSERT_NE(engineObject, nullptr);
+    size_t judged = 0;
+    bool sawLevelProgressEvents = false;
+    for (const ravlex::Class* klass : all) {
+        if (!OfTheGame(klass) || klass == behaviour || !ravlex::ClassIsSubclassOf(klass, behaviour) ||
+            (klass->flags & ravlex::TypeAttributes::Abstract) != 0)
+            continue;
+        SCOPED_TRACE(klass->FullName());
+        const content_check::ToolRun listed = content_check::RunProgram(
+            {TAVIX_DATA_TOOL, "fields", "--metadata", TAVIX_DATA_FOLDER "/Managed/Metadata/global-metadata.dat",
+             klass->FullName()});
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        const std::vector<std::string> toolNames = ToolFieldNames(listed.out);
+        const std::set<std::string> toolSet(toolNames.begin(), toolNames.end());
+        std::set<std::string> declared;
+        for (const ravlex::Class* current = klass; current != nullptr && current != behaviour; current = current->parent)
+            for (const ravlex::Field* field : current->fields) {
+                declared.insert(field->name);
+                if ((field->flags & (ravlex::FieldAttributes::Static | ravlex::FieldAttributes::InitOnly |
+                                     ravlex::FieldAttributes::NotSerialized)) != 0 ||
+                    field->name.find('.') != std::string::npos)
+                    continue;
+                const bool visible = (field->flags & 0x07) == ravlex::FieldAttributes::Public ||
+                                     (serializeField != nullptr && ravlex::FieldHasAttribute(field, serializeField));
+                const std::optional<bool> stored = PlayerStoresType(field->type->klass, engineObject, multicastDelegate, false);
+                if (!visible || !stored.has_value())
+                    continue;
+                ++judged;
+                EXPECT_EQ(toolSet.count(field->name), *stored ? 1u : 0u)
+                    << "field '" << field->name << "' of type " << field->type->klass->FullName()
+                    << (*stored ? " is stored by the player but not by the tool" : " is written by the tool only");
+                sawLevelProgressEvents = sawLevelProgressEvents ||
+                                         (klass->FullName() == "TavixGame.LevelProgress" &&
+                                          field->name == "missionEvents" && toolSet.count(field->name) == 1);
+            }
+        for (const std::string& name : toolNames)
+            EXPECT_EQ(declared.count(name), 1u) << "the tool lists '" << name << "', which the class does not declare";
+    }
+    EXPECT_GT(judged, 100u);
+    EXPECT_TRUE(sawLevelProgressEvents);
+}
+
 // The prefabs the registry names under a folder, as the part after it.
 std::set<std::string> NamesUnder(const char* folder, std::initializer_list<const char*> paths)
 {
@@ -705,9 +839,9 @@ bool EventReceiverAmong(const std::vector<std::string>& classes, const std::stri
 
 } // namespace
 
-// Every animation event of a legacy clip of the fight scene calls a registered method of a script component on the
-// object whose Animation plays the clip, taking nothing or the event's one text; the boss's clips carry the events
-// that drive the fight.
+// Every animation event of a legacy clip of the fight scene and of its shared file's prefabs calls a registered
+// method of a script component on the object whose Animation plays the clip, taking nothing or the event's one
+// text; the boss's clips carry the events that drive the fight, the thrown object's its close.
 TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
 {
     ASSERT_TRUE(s_loaded);
@@ -717,7 +851,19 @@ TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
     ASSERT_FALSE(scene.empty());
     std::set<std::string> bossEvents;
     size_t eventCount = 0;
-    for (const content_check::ObjectRef& owner : s_data->GameObjectsOfFile(scene)) {
+    // The scene's objects and the prefabs of the shared files it names (the pooled units' clips among them).
+    std::vector<content_check::ObjectRef> owners = s_data->GameObjectsOfFile(scene);
+    ASSERT_NE(s_data->File(scene), nullptr);
+    size_t sharedFiles = 0;
+    for (const std::string& external : s_data->File(scene)->externals)
+        if (external.rfind("sharedassets", 0) == 0) {
+            const std::vector<content_check::ObjectRef> prefabs = s_data->GameObjectsOfFile(external);
+            owners.insert(owners.end(), prefabs.begin(), prefabs.end());
+            ++sharedFiles;
+        }
+    EXPECT_EQ(sharedFiles, 1u);
+    std::set<std::string> prefabEvents;
+    for (const content_check::ObjectRef& owner : owners) {
         for (const content_check::ObjectRef& animation : s_data->ComponentsOf(owner, "Animation")) {
             const std::vector<std::string> classes = ScriptClassesOf(*s_data, owner);
             for (const nlohmann::json& reference : (*s_data->Object(animation))["fields"]["m_Animations"]) {
@@ -733,6 +879,8 @@ TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
                     ++eventCount;
                     if (s_data->NameOf(owner) == names::kBossObjectName)
                         bossEvents.insert(method);
+                    if (owner.file != scene)
+                        prefabEvents.insert(method);
                 }
             }
         }
@@ -747,6 +895,8 @@ TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
                                 names::kStartLoopAEvent, names::kStopLoopAEvent, names::kStartLoopBEvent,
                                 names::kStopLoopBEvent, names::kStartLoopCEvent})
         EXPECT_EQ(bossEvents.count(driving), 1u) << driving;
+    // The thrown object's opening clip closes it at its start, reached when the clip plays backwards.
+    EXPECT_EQ(prefabEvents.count(names::kThrownCloseEvent), 1u);
 }
 
 // The player's fighter sprite plays the player's clip library, whose three attack clips raise a frame event on each

@@ -1,13 +1,15 @@
 // FightPrefabTests: the fight's prefabs as the game's Data folder holds them (build/Data, dumped by tavix-data): the
 // fight scene's pools and the pooled prefabs they hold, the units with their kind behaviours and the children their
-// behaviours find, the wave templates naming pools, the set pieces' breakable pickups, the kinematic bodies of the
-// boxes that meet in trigger contacts, and the control schemes' prefabs.
+// behaviours find with the toolkit sprites those read (from the fight's collection and clip libraries in the
+// resources), the pickups' kinds and sprites, the wave templates naming pools, the set pieces' breakable pickups,
+// the kinematic bodies of the boxes that meet in trigger contacts, and the control schemes' prefabs.
 #include "tests/fight/BuiltDataTest.h"
 #include "tests/names/check/ContentData.h"
 
 #include "game/names/FightNames.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
+#include "game/names/SpriteNames.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,68 @@ protected:
         return byName;
     }
 
+    // The clips of the object's legacy animation, by name.
+    static std::set<std::string> ClipNames(const ObjectRef& gameObject)
+    {
+        std::set<std::string> found;
+        for (const ObjectRef& animation : s_data->ComponentsOf(gameObject, "Animation"))
+            for (const nlohmann::json& clip : Fields(animation)["m_Animations"])
+                if (const std::optional<ObjectRef> ref = s_data->Resolve(gameObject.file, clip))
+                    found.insert(Fields(*ref).value("m_Name", std::string()));
+        return found;
+    }
+
+    // The resources' variant that a collection shows on the fallback platform: for a stub, as the run time loads it,
+    // its first key's entry in the toolkit settings' index, the holder of the entry's resource name (through the
+    // resource map) and the holder's object; otherwise the collection itself.
+    static std::optional<ObjectRef> FallbackVariant(const ObjectRef& collection)
+    {
+        const nlohmann::json& fields = Fields(collection);
+        if (!fields.value("hasPlatformVariants", false))
+            return collection;
+        const std::string key = fields["platformAssetKeys"][0].get<std::string>();
+        const std::optional<ObjectRef> settings = Resource(names::ToolkitSettingsResourceName);
+        if (!settings)
+            return std::nullopt;
+        for (const nlohmann::json& entry : Fields(*settings)["resourceIndex"])
+            if (entry.value("assetKey", "") == key) {
+                const std::string path = names::ResourcePathPrefix + entry.value("resourceName", "");
+                const std::optional<ObjectRef> holder = Resource(path.c_str());
+                return holder ? s_data->Resolve(holder->file, Fields(*holder)["heldObject"]) : std::nullopt;
+            }
+        return std::nullopt;
+    }
+
+    // A toolkit sprite of the prefabs: its collection is the fight's collection of the resources, its index a sprite
+    // there, and an animated one's clip of the resources' library starts on that sprite.
+    static void ExpectSpriteOfTheFightsCollection(const ObjectRef& sprite, bool animated)
+    {
+        const nlohmann::json& fields = Fields(sprite);
+        const std::optional<ObjectRef> collection = s_data->Resolve(sprite.file, fields["sourceCollection"]);
+        ASSERT_TRUE(collection);
+        EXPECT_EQ(collection->file, "resources.assets");
+        EXPECT_EQ(ScriptClass(*collection), "sp2dSpriteCollectionData");
+        const std::optional<ObjectRef> variant = FallbackVariant(*collection);
+        ASSERT_TRUE(variant);
+        const nlohmann::json& records = Fields(*variant)["spriteRecords"];
+        const int index = fields.value("spriteIndex", -1);
+        ASSERT_TRUE(index >= 0 && static_cast<size_t>(index) < records.size()) << index;
+        EXPECT_FALSE(records[static_cast<size_t>(index)]["name"].get<std::string>().empty());
+        if (!animated)
+            return;
+        const std::optional<ObjectRef> library = s_data->Resolve(sprite.file, fields["legacyLibrary"]);
+        ASSERT_TRUE(library);
+        EXPECT_EQ(library->file, "resources.assets");
+        const nlohmann::json& clips = Fields(*library)["clipList"];
+        const int clip = fields.value("legacyClipIndex", -1);
+        ASSERT_TRUE(clip >= 0 && static_cast<size_t>(clip) < clips.size()) << clip;
+        const nlohmann::json& first = clips[static_cast<size_t>(clip)]["frameList"][0];
+        EXPECT_EQ(first.value("frameSpriteIndex", -1), index);
+        const std::optional<ObjectRef> frameCollection = s_data->Resolve(library->file, first["frameCollection"]);
+        ASSERT_TRUE(frameCollection);
+        EXPECT_EQ(frameCollection->pathID, collection->pathID);
+    }
+
     // Every trigger box of the game object and its descendants sits on an object with a kinematic rigid body, so
     // the physics reports contacts between boxes moved by their transforms. Answers the boxes' objects without one.
     static std::vector<std::string> TriggersWithoutKinematicBody(const ObjectRef& root)
@@ -266,6 +330,103 @@ TEST_F(FightPrefabs, TheUnitsCarryTheirKindsBehaviourAndTheChildrenItFinds)
         EXPECT_EQ(kinds.count(kind), 1u) << kind;
 }
 
+TEST_F(FightPrefabs, TheUnitsChildrenShowTheFightsSpritesOfTheClassesTheirBehavioursRead)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    // The children a behaviour reads as animated sprites; every other child it finds by name is a plain sprite (an
+    // animated one would do too, being a sprite). The bomb's combo marker mirrors its animated main sprite.
+    const std::set<std::string> animated = {names::kTierBadgeChildName, names::kTierBodyChildName,
+                                            names::kWalkerSpriteChildName, names::kDropSpriteChildName,
+                                            names::kDropExtraChildName, names::kMainSpriteChildName,
+                                            names::kTrapOverlayChildName};
+    size_t sprites = 0;
+    for (const auto& [name, prefab] : Pools()) {
+        const std::optional<ObjectRef> unit = Script(prefab, "BossUnit");
+        if (!unit)
+            continue;
+        std::string behaviour;
+        for (const std::string& cls : ScriptClasses(prefab))
+            if (BehaviourFitsKind(cls, Fields(*unit).value("kind", -1)))
+                behaviour = cls;
+        std::vector<std::string> wanted = ChildrenOfBehaviour(behaviour);
+        wanted.insert(wanted.end(), {names::kMarkerChildName, names::kTierBadgeChildName, names::kTierBodyChildName});
+        for (const ObjectRef& child : s_data->ChildrenOf(prefab)) {
+            const std::string childName = s_data->NameOf(child);
+            if (std::find(wanted.begin(), wanted.end(), childName) == wanted.end())
+                continue;
+            SCOPED_TRACE(name + "/" + childName);
+            const bool needsAnimated = animated.count(childName) != 0 ||
+                                       (behaviour == "BouncingBomb" && (childName == names::kMarkerChildName ||
+                                                                        childName == names::kShadowChildName));
+            const std::optional<ObjectRef> still = Script(child, "sp2dSprite");
+            const std::optional<ObjectRef> moving = Script(child, "sp2dAnimatedSprite");
+            ASSERT_TRUE(moving || (still && !needsAnimated));
+            const ObjectRef sprite = moving ? *moving : *still;
+            ExpectSpriteOfTheFightsCollection(sprite, moving.has_value());
+            ++sprites;
+        }
+    }
+    EXPECT_GT(sprites, 0u);
+}
+
+TEST_F(FightPrefabs, ThePickupsCarryTheKindsOfTheirCategoriesAndShowTheirBodyLabelAndShadow)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::string file = FightFile();
+    const std::optional<ObjectRef> spawner = SceneScript(names::kGameFlowObjectName, "PickupSpawner");
+    ASSERT_TRUE(spawner);
+    // The spawner's prefabs in its field order and the pickup kind each category gives: the coins' two forms, heal,
+    // multiplier, shield, clear, power, freeze and the premium currency.
+    const struct {
+        const char* field;
+        int kind;
+    } categories[] = {{"prefabCategory0A", 0}, {"prefabCategory0B", 1}, {"prefabCategory1", 2},
+                      {"prefabCategory2", 3},  {"prefabCategory3", 4},  {"prefabCategory4", 5},
+                      {"prefabCategory5", 6},  {"prefabCategory6", 7},  {"prefabCategory7", 10}};
+    const std::map<std::string, ObjectRef> pools = PoolsByName();
+    std::vector<ObjectRef> pickups;
+    for (const auto& c : categories) {
+        SCOPED_TRACE(c.field);
+        const std::optional<ObjectRef> prefab = s_data->Resolve(file, Fields(*spawner)[c.field]);
+        ASSERT_TRUE(IsGameObject(prefab));
+        const std::optional<ObjectRef> item = Script(*prefab, "PickupItem");
+        ASSERT_TRUE(item);
+        EXPECT_EQ(Fields(*item).value("kind", -1), c.kind);
+        EXPECT_FALSE(Script(*prefab, "DropPlacer"));
+        EXPECT_EQ(pools.count(s_data->NameOf(*prefab)), 1u);
+        pickups.push_back(*prefab);
+    }
+    // One pooled pickup of kind 8 whose drop placer draws its kind.
+    size_t random = 0;
+    for (const auto& [name, prefab] : pools)
+        if (const std::optional<ObjectRef> item = Script(prefab, "PickupItem");
+            item && Fields(*item).value("kind", -1) == 8) {
+            EXPECT_TRUE(Script(prefab, "DropPlacer")) << name;
+            pickups.push_back(prefab);
+            ++random;
+        }
+    EXPECT_EQ(random, 1u);
+    // Each names its children's body (an animated sprite), label (animated, its clips themed by the dressing) and
+    // shadow (a sprite) and the collect effect of the pools.
+    for (const ObjectRef& pickup : pickups) {
+        SCOPED_TRACE(s_data->NameOf(pickup));
+        const nlohmann::json& item = Fields(*Script(pickup, "PickupItem"));
+        const std::vector<ObjectRef> children = s_data->ChildrenOf(pickup);
+        for (const auto& [field, animated] : {std::pair{"body", true}, {"labelObject", true}, {"shadowObject", false}}) {
+            const std::optional<ObjectRef> child = s_data->Resolve(pickup.file, item[field]);
+            ASSERT_TRUE(child) << field;
+            EXPECT_NE(std::find(children.begin(), children.end(), *child), children.end()) << field;
+            const std::optional<ObjectRef> sprite = Script(*child, animated ? "sp2dAnimatedSprite" : "sp2dSprite");
+            ASSERT_TRUE(sprite) << field;
+            ExpectSpriteOfTheFightsCollection(*sprite, animated);
+        }
+        const std::optional<ObjectRef> effect = s_data->Resolve(pickup.file, item["collectEffectPrefab"]);
+        ASSERT_TRUE(IsGameObject(effect));
+        EXPECT_TRUE(Script(*effect, "SpriteEffect"));
+        EXPECT_EQ(pools.count(s_data->NameOf(*effect)), 1u);
+    }
+}
+
 TEST_F(FightPrefabs, TheControllersUnitPrefabsAreUnitsOfTheirKinds)
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
@@ -292,6 +453,17 @@ TEST_F(FightPrefabs, TheControllersUnitPrefabsAreUnitsOfTheirKinds)
         // Spawned from its pool, which knows it by its name.
         EXPECT_EQ(pools.count(s_data->NameOf(*prefab)), 1u);
     }
+    // The pending attack's prefab, a drop the boss's clip fires at the pending spawn point, an object of the scene.
+    const std::optional<ObjectRef> pending = s_data->Resolve(file, Fields(*controller)["pendingPrefab"]);
+    ASSERT_TRUE(IsGameObject(pending));
+    const std::optional<ObjectRef> pendingUnit = Script(*pending, "BossUnit");
+    ASSERT_TRUE(pendingUnit);
+    const int pendingKind = Fields(*pendingUnit).value("kind", -1);
+    EXPECT_TRUE(pendingKind == 6 || pendingKind == 7) << pendingKind;
+    EXPECT_EQ(pools.count(s_data->NameOf(*pending)), 1u);
+    const std::optional<ObjectRef> point = s_data->Resolve(file, Fields(*controller)["pendingSpawnPoint"]);
+    ASSERT_TRUE(IsGameObject(point));
+    EXPECT_EQ(point->file, file);
     // The thrown object's unit, spawned through its game object.
     const std::optional<ObjectRef> thrown = s_data->Resolve(file, Fields(*controller)["throwPrefab"]);
     ASSERT_TRUE(thrown);
@@ -341,7 +513,10 @@ TEST_F(FightPrefabs, EveryWaveTemplateNamesPoolsAndEverySetPieceHoldsBreakablePi
                 continue;
             ++breakable;
             const std::string name = s_data->NameOf(gameObject);
-            EXPECT_TRUE(Script(gameObject, "PickupItem")) << name;
+            const std::optional<ObjectRef> item = Script(gameObject, "PickupItem");
+            ASSERT_TRUE(item) << name;
+            // Kind 9: a breakable pickup never expires, it stays until it bursts.
+            EXPECT_EQ(Fields(*item).value("kind", -1), 9) << name;
             int parts = 0;
             for (const std::string& child : ChildNames(gameObject))
                 parts += child.find(names::kPartName) != std::string::npos;
@@ -437,15 +612,7 @@ TEST_F(FightPrefabs, TheComboRowsPanelAndIconCarryTheirClipsAndTheIconItsNinePar
     const std::string file = FightFile();
     const std::optional<ObjectRef> challenge = SceneScript(names::kBossObjectName, "ComboChallenge");
     ASSERT_TRUE(challenge);
-    // The clips of the object's legacy animation, by name.
-    const auto clips = [](const ObjectRef& gameObject) {
-        std::set<std::string> found;
-        for (const ObjectRef& animation : s_data->ComponentsOf(gameObject, "Animation"))
-            for (const nlohmann::json& clip : Fields(animation)["m_Animations"])
-                if (const std::optional<ObjectRef> ref = s_data->Resolve(gameObject.file, clip))
-                    found.insert(Fields(*ref).value("m_Name", std::string()));
-        return found;
-    };
+    const auto clips = ClipNames;
     const std::optional<ObjectRef> panel = s_data->Resolve(file, Fields(*challenge)["panelPrefab"]);
     ASSERT_TRUE(IsGameObject(panel));
     EXPECT_EQ(clips(*panel), (std::set<std::string>{names::kAnimComboSuccess, names::kAnimComboFail}));
@@ -457,6 +624,81 @@ TEST_F(FightPrefabs, TheComboRowsPanelAndIconCarryTheirClipsAndTheIconItsNinePar
     for (const ObjectRef& child : s_data->ChildrenOf(*icon))
         parts.push_back(s_data->NameOf(child));
     EXPECT_EQ(parts, std::vector<std::string>(std::begin(names::kIconPartNames), std::end(names::kIconPartNames)));
+}
+
+TEST_F(FightPrefabs, TheComboPopupIsFoundActiveWithItsShowAndHideClipsAndItsDigitsBelowIt)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::string file = FightFile();
+    std::optional<ObjectRef> display, digits;
+    for (const ObjectRef& gameObject : s_data->GameObjectsOfFile(file)) {
+        if (s_data->NameOf(gameObject) == names::kComboDisplayObjectName)
+            display = gameObject;
+        if (s_data->NameOf(gameObject) == names::ComboDigitsObjectName)
+            digits = gameObject;
+    }
+    ASSERT_TRUE(display && digits);
+    // Found by name at the hit receiver's start, which hides it: so it starts active.
+    EXPECT_TRUE(Fields(*display).value("m_IsActive", false));
+    EXPECT_TRUE(Script(*display, "ComboPopup"));
+    EXPECT_EQ(ClipNames(*display), (std::set<std::string>{names::ComboShowAnimation, names::ComboHideAnimation}));
+    // Found by name as the pop-up first shows: below it, active.
+    const std::vector<ObjectRef> children = s_data->ChildrenOf(*display);
+    EXPECT_NE(std::find(children.begin(), children.end(), *digits), children.end());
+    EXPECT_TRUE(Fields(*digits).value("m_IsActive", false));
+    EXPECT_TRUE(Script(*digits, "DigitDisplay"));
+}
+
+TEST_F(FightPrefabs, EveryPooledEffectShowsASpriteWhileItsOneClipPlaysOnce)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    constexpr int kWrapOnce = 1;
+    size_t effects = 0;
+    for (const auto& [name, prefab] : Pools()) {
+        if (!Script(prefab, "SpriteEffect"))
+            continue;
+        SCOPED_TRACE(name);
+        ++effects;
+        const std::optional<ObjectRef> sprite = Script(prefab, "sp2dSprite");
+        ASSERT_TRUE(sprite);
+        ExpectSpriteOfTheFightsCollection(*sprite, false);
+        const std::vector<ObjectRef> animations = s_data->ComponentsOf(prefab, "Animation");
+        ASSERT_EQ(animations.size(), 1u);
+        const nlohmann::json& animation = Fields(animations[0]);
+        EXPECT_TRUE(animation.value("m_PlayAutomatically", false));
+        ASSERT_EQ(animation["m_Animations"].size(), 1u);
+        const std::optional<ObjectRef> clip = s_data->Resolve(prefab.file, animation["m_Animations"][0]);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(s_data->Resolve(prefab.file, animation["m_Animation"]), clip);
+        EXPECT_EQ(Fields(*clip).value("m_WrapMode", 0), kWrapOnce);
+    }
+    // Puff, hit, second, strike, explosion, stun, clear, collect, return and kill.
+    EXPECT_EQ(effects, 10u);
+}
+
+TEST_F(FightPrefabs, TheMarkersClockWritesWithAToolkitFontOfTheResources)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::string file = FightFile();
+    const std::optional<ObjectRef> controller = SceneScript(names::kBossObjectName, "FightController");
+    ASSERT_TRUE(controller);
+    const std::optional<ObjectRef> marker = s_data->Resolve(file, Fields(*controller)["markerPrefab"]);
+    ASSERT_TRUE(IsGameObject(marker));
+    EXPECT_TRUE(Script(*marker, "FightClockLabel"));
+    std::optional<ObjectRef> text;
+    for (const ObjectRef& child : s_data->ChildrenOf(*marker))
+        if (s_data->NameOf(child) == names::kClockTextName)
+            text = Script(child, "sp2dTextMesh");
+    ASSERT_TRUE(text);
+    const std::optional<ObjectRef> font = s_data->Resolve(text->file, Fields(*text)["settings"]["font"]);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->file, "resources.assets");
+    EXPECT_EQ(ScriptClass(*font), "sp2dFontData");
+    // A glyph for every character of a clock's "m:ss", by code in the font's table.
+    const nlohmann::json& glyphs = Fields(*font)["glyphs"];
+    ASSERT_GT(glyphs.size(), static_cast<size_t>(':'));
+    for (const char c : std::string("0123456789:"))
+        EXPECT_GT(glyphs[static_cast<size_t>(c)].value("advance", 0.0), 0.0) << c;
 }
 
 TEST_F(FightPrefabs, TheShotProjectileIsAProjectileTheBossRemoves)

@@ -7,6 +7,7 @@
 #include "animation/AnimationModule.h"
 #include "animation/clips/AnimationClip.h"
 #include "animation/legacy/Animation.h"
+#include "object/GameObject.h"
 #include "object/ModuleRegistration.h"
 #include "scripting/script/Animation.h"
 #include "scripting/script/GameObject.h"

@@ -470,10 +470,17 @@ PublisherAnswer PublisherCalls::Panel(const PublisherRequest& request)
     // The same messages as the page script the SDK's stand-in web view performs: each a navigation to the bridge
     // marker URL once the page has loaded, in order. Name and value are percent-encoded, so a line holds no blank
     // and the block no markup.
+    // A message with "on" waits instead for the app to send the page a message of that name.
     std::string steps;
     for (const Json& message : seed.bridgeMessages)
-        steps += "after 0 navigate " + PercentEncoded(message["name"].get<std::string>()) + ":##sendToApp##" +
+    {
+        const auto on = message.find("on");
+        const std::string when = on != message.end() && on->is_string()
+                                     ? "on iosOmbrast('" + on->get<std::string>() + "' navigate "
+                                     : std::string("after 0 navigate ");
+        steps += when + PercentEncoded(message["name"].get<std::string>()) + ":##sendToApp##" +
                  PercentEncoded(message["value"].get<std::string>()) + "\n";
+    }
     answer.body = Document(seed.panelTitle, head,
                            "<script type=\"application/json\" id=\"bridge-messages\">" + messages +
                                "</script><script type=\"text/x-tavix-page\">\n" + steps + "</script>");

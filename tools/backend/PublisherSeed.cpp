@@ -208,8 +208,21 @@ bool ReadPublisherSeed(const Json& document, PublisherSeed& outSeed, std::string
 
     const Json& messages = part["bridge_messages"];
     for (size_t i = 0; i < messages.size(); ++i)
+    {
         if (!Check(messages[i], Item("bridge_messages", i), {{"name", Kind::Text}, {"value", Kind::Text}}, outError))
             return false;
+        const auto on = messages[i].find("on");
+        const std::string name = on != messages[i].end() && on->is_string() ? on->get<std::string>() : std::string();
+        // The name is matched in the page script's line as it is: a plain message name.
+        if (on != messages[i].end() &&
+            (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
+                 return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+             })))
+        {
+            outError = Item("bridge_messages", i) + ".on is not a message name";
+            return false;
+        }
+    }
     seed.bridgeMessages = messages;
 
     const Json& resources = part["resources"];

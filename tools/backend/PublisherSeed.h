@@ -45,7 +45,8 @@ struct PublisherSeed {
     std::vector<PublisherSession> sessions;
     Json statistics;               // the manifest's statistics, as answered
     Json badges;                   // the manifest's badges, as answered
-    Json bridgeMessages;           // [{"name", "value"}] the portal's page sends once loaded
+    Json bridgeMessages;           // [{"name", "value"[, "on"]}] the portal's page sends once loaded, or each time
+                                   // the app sends it the message "on" names
     Json resources;                // the marketing package's resources document, as answered
     Json inAppMessages;            // [{"trigger", "button_action"}] of the same document; optional in the seed
     std::map<int64_t, std::string> statisticTypes;  // statistic id to its value rule, as the seed writes it

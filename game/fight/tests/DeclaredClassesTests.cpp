@@ -1,7 +1,9 @@
-// The fight's panels, level progress, abilities, attack, mover, effects, shared overlays, fight states, results
-// and tutorial: each class's stored fields in declaration order under its parent, and the defaults a scene or a
-// new object starts from, read through the runtime's reflection.
+// The fight's panels, level progress, pickups and their drop placer, abilities, attack, mover, effects, shared
+// overlays, fight states, results and tutorial: each class's stored fields in declaration order under its parent,
+// and the defaults a scene or a new object starts from, read through the runtime's reflection.
 #include "game/fight/Abilities.h"
+#include "game/fight/DropPlacer.h"
+#include "game/fight/WeightedChooser.h"
 #include "game/fight/FightCountdown.h"
 #include "game/fight/FightEffects.h"
 #include "game/fight/FightPanels.h"
@@ -9,6 +11,7 @@
 #include "game/fight/FightStates.h"
 #include "game/fight/FightTutorial.h"
 #include "game/fight/LevelProgress.h"
+#include "game/fight/PickupItem.h"
 #include "game/fight/PlayerAttack.h"
 #include "game/fight/PlayerMover.h"
 #include "game/fight/SharedOverlays.h"
@@ -77,6 +80,12 @@ TEST(DeclaredFightClasses, StoreTheirFieldsInDeclarationOrderUnderTheirParent)
           "smoothedVelocity", "moveVector", "abilities", "footsteps", "stepSoundA", "stepSoundB", "clampActive"}},
         {ravlex::ClassOf<game::ComboPopup>(), behaviour, {"animation", "digits", "depthReference"}},
         {ravlex::ClassOf<game::SpriteEffect>(), behaviour, {"sprite", "animation"}},
+        {ravlex::ClassOf<game::DropPlacer>(), behaviour,
+         {"chooser", "weight0", "weight1", "weight2", "weight3", "weight4", "weight5", "weight6"}},
+        {ravlex::ClassOf<game::PickupItem>(), behaviour,
+         {"kind", "body", "labelObject", "shadowObject", "sprite", "label", "shadow", "bodyAnimation", "spawnTime",
+          "groundY", "landed", "gameFlow", "player", "lifetime", "collectEffectPrefab", "soundPlayer", "fixedGround",
+          "presetGroundY", "hitsLeft", "boss", "setPiecePhase", "levelProgress", "spawnArea", "collected"}},
         {ravlex::ClassOf<game::InfoPopup>(), behaviour,
          {"page0", "page1", "page2", "page3", "page4", "page5", "page6", "page7", "page8", "page9", "page10",
           "page11"}},
@@ -110,6 +119,19 @@ TEST(DeclaredFightClasses, StoreTheirFieldsInDeclarationOrderUnderTheirParent)
 } // namespace
 
 namespace {
+
+TEST(DeclaredFightClasses, ADropPlacerStartsFromItsSevenCategoryWeights)
+{
+    auto* placer = NewBehaviour<game::DropPlacer>();
+    const struct {
+        const char* field;
+        float weight;
+    } weights[] = {{"weight0", 0.4f}, {"weight1", 0.1f}, {"weight2", 0.1f}, {"weight3", 0.1f},
+                   {"weight4", 0.1f}, {"weight5", 0.1f}, {"weight6", 0.1f}};
+    for (const auto& w : weights)
+        EXPECT_FLOAT_EQ(FieldValue<float>(placer, w.field), w.weight) << w.field;
+    EXPECT_EQ(FieldValue<game::WeightedChooser*>(placer, "chooser"), nullptr) << "built by Place";
+}
 
 TEST(DeclaredFightClasses, ThePanelsAndTheCountdownStartFromTheirDefaults)
 {

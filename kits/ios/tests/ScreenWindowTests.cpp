@@ -167,6 +167,26 @@ TEST_F(ScreenTest, VersionTextsCompareByTheirNumbers)
     EXPECT_FALSE(SystemVersionAtLeast("8.3"));
 }
 
+TEST_F(ScreenTest, TheFoundationVersionNumberFollowsTheSystemVersion)
+{
+    struct Case
+    {
+        const char* version;
+        double number;
+    };
+    // 8.0 is exactly 1140.11; each later release's is greater, each earlier one's smaller.
+    const Case cases[] = {{"6.1", 993.0},   {"7.0", 1047.20}, {"7.1.2", 1047.25}, {"8.0", 1140.11},
+                          {"8.0.2", 1140.11}, {"8.1", 1141.1}, {"8.2", 1142.14},  {"9.3", 1240.1}, {"10.0", 1348.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        HostConfig config = GetHostConfig();
+        config.device.systemVersion = c.version;
+        ConfigureHost(config);
+        EXPECT_DOUBLE_EQ(Device::Current().FoundationVersionNumber(), c.number);
+    }
+}
+
 TEST_F(ScreenTest, RootControllerAppearsAndFillsTheWindow)
 {
     std::vector<std::string> log;

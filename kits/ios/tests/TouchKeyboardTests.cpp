@@ -162,7 +162,8 @@ TEST_F(TouchKeyboardTest, KeyboardShowsTypesAndHidesWithItsNotifications)
     EXPECT_TRUE(field->BecomeFirstResponder());
     EXPECT_TRUE(SystemKeyboard::Main().IsVisible());
     EXPECT_EQ(SystemKeyboard::Main().Frame(), MakeRect(0, 264, 320, 216));
-    EXPECT_EQ(keyboardLog, (std::vector<std::string>{"UIKeyboardWillShowNotification end 0,264 320x216 @0"}));
+    EXPECT_EQ(keyboardLog, (std::vector<std::string>{"UIKeyboardWillChangeFrameNotification end 0,264 320x216 @0",
+                                                     "UIKeyboardWillShowNotification end 0,264 320x216 @0"}));
 
     SystemKeyboard::Main().Type("c\xC3\xA9");  // "cé"
     SystemKeyboard::Main().PressBackspace();
@@ -171,7 +172,8 @@ TEST_F(TouchKeyboardTest, KeyboardShowsTypesAndHidesWithItsNotifications)
     EXPECT_EQ(field->Text(), "abcd");
     EXPECT_EQ(field->DisplayedText(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
     EXPECT_EQ(field->GetKeyboardType(), KeyboardType::EmailAddress);
-    EXPECT_EQ(keyboardLog, (std::vector<std::string>{"UIKeyboardWillShowNotification end 0,264 320x216 @0",
+    EXPECT_EQ(keyboardLog, (std::vector<std::string>{"UIKeyboardWillChangeFrameNotification end 0,264 320x216 @0",
+                                                     "UIKeyboardWillShowNotification end 0,264 320x216 @0",
                                                      "UIKeyboardDidShowNotification end 0,264 320x216 @0.25",
                                                      "UIKeyboardDidChangeFrameNotification end 0,264 320x216 @0.25"}));
 
@@ -181,9 +183,10 @@ TEST_F(TouchKeyboardTest, KeyboardShowsTypesAndHidesWithItsNotifications)
     EXPECT_EQ(delegate.returned, (std::vector<std::string>{"abcd"}));
     EXPECT_FALSE(field->IsFirstResponder());
     EXPECT_FALSE(SystemKeyboard::Main().IsVisible());
-    EXPECT_EQ(keyboardLog.size(), 6u);
-    EXPECT_EQ(keyboardLog[3], "UIKeyboardWillHideNotification end 0,480 320x216 @0.25");
-    EXPECT_EQ(keyboardLog[5], "UIKeyboardDidChangeFrameNotification end 0,480 320x216 @0.5");
+    EXPECT_EQ(keyboardLog.size(), 8u);
+    EXPECT_EQ(keyboardLog[4], "UIKeyboardWillChangeFrameNotification end 0,480 320x216 @0.25");
+    EXPECT_EQ(keyboardLog[5], "UIKeyboardWillHideNotification end 0,480 320x216 @0.25");
+    EXPECT_EQ(keyboardLog[7], "UIKeyboardDidChangeFrameNotification end 0,480 320x216 @0.5");
 
     // Keys with the keyboard down go nowhere.
     SystemKeyboard::Main().Type("zz");
@@ -213,7 +216,7 @@ TEST_F(TouchKeyboardTest, SelectionReplaceAndMultiLineReturn)
     second->BecomeFirstResponder();
     EXPECT_FALSE(first->IsFirstResponder());
     EXPECT_EQ(SystemKeyboard::Main().Input(), second.get());
-    EXPECT_EQ(keyboardLog.size(), 1u);
+    EXPECT_EQ(keyboardLog.size(), 2u);
     window->SetRootViewController(std::make_shared<ViewController>());
     EXPECT_TRUE(window->RotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight));
     EXPECT_EQ(keyboardLog.back(), "UIKeyboardDidChangeFrameNotification end 0,213 667x162 @0");
@@ -630,4 +633,39 @@ TEST_F(TouchKeyboardTest, TouchScriptTypesAndReturnsOnTheOnScreenKeyboard)
     RunLoop::Main().RunTurns(2);
     EXPECT_EQ(delegate.returned, (std::vector<std::string>{"qzyw"}));
     EXPECT_TRUE(replay.Finished());
+}
+
+class GatekeeperDelegate : public TextInputDelegate
+{
+public:
+    bool ShouldChangeText(TextInput&, TextRange range, const std::string& replacement) override
+    {
+        asked.push_back(std::to_string(range.begin) + "-" + std::to_string(range.end) + " " + replacement);
+        return replacement != "x";
+    }
+    void TextInputDidBeginEditing(TextInput&) override { ++began; }
+    std::vector<std::string> asked;
+    int began = 0;
+};
+
+TEST_F(TouchKeyboardTest, TypingGoesKeyByKeyAndTheDelegateMayRefuseAKey)
+{
+    auto field = std::make_shared<TextField>(MakeRect(0, 0, 200, 30));
+    GatekeeperDelegate delegate;
+    field->SetDelegate(&delegate);
+    std::vector<std::string> changes;
+    const ObserverHandle changed = NotificationCenter::Default().AddObserver(
+        kTextFieldTextDidChangeNotification, field.get(), [&](const Notification&) { changes.push_back(field->Text()); });
+    ASSERT_TRUE(field->BecomeFirstResponder());
+    EXPECT_EQ(delegate.began, 1);
+    SystemKeyboard::Main().Type("ax\xC3\xA9");  // a, x (refused), é
+    SystemKeyboard::Main().PressBackspace();
+    RunLoop::Main().RunTurns(1);
+    EXPECT_EQ(field->Text(), "a");
+    EXPECT_EQ(delegate.asked, (std::vector<std::string>{"0-0 a", "1-1 x", "1-1 \xC3\xA9", "1-3 "}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"a", "a\xC3\xA9", "a"}));
+    // The text positions of UTF-8 bytes: é one, an emoji two.
+    EXPECT_EQ(TextPositionsOfBytes("\xC3\xA9z\xF0\x9F\x98\x80!", 7), 4u);
+    EXPECT_EQ(TextPositionsOfBytes("\xC3\xA9z", 100), 2u);
+    NotificationCenter::Default().RemoveObserver(changed);
 }

@@ -180,4 +180,28 @@ TEST_F(ViewTest, HitTestFindsTheFrontMostInteractiveView)
     back->SetUserInteractionEnabled(false);
     EXPECT_EQ(window->HitTest(Point{60, 60}), window.get());
 }
+
+TEST_F(ViewTest, TagsAreFoundDepthFirstAndATransparentViewTakesNoTouches)
+{
+    auto root = std::make_shared<View>(MakeRect(0, 0, 100, 100));
+    auto first = std::make_shared<View>(MakeRect(0, 0, 50, 50));
+    auto inner = std::make_shared<View>(MakeRect(0, 0, 10, 10));
+    auto second = std::make_shared<View>(MakeRect(0, 0, 60, 60));
+    root->AddSubview(first);
+    first->AddSubview(inner);
+    root->AddSubview(second);
+    inner->SetTag(444);
+    second->SetTag(444);
+    EXPECT_EQ(root->ViewWithTag(444), inner.get());
+    EXPECT_EQ(root->ViewWithTag(0), root.get());
+    EXPECT_EQ(root->ViewWithTag(7), nullptr);
+    // The front view takes the touch, unless it is all but transparent.
+    EXPECT_EQ(root->HitTest(Point{5, 5}), second.get());
+    second->SetAlpha(0.005);
+    EXPECT_EQ(root->HitTest(Point{5, 5}), inner.get());
+    second->SetAlpha(7.0);
+    EXPECT_EQ(second->Alpha(), 1.0);
+    second->SetBorderWidth(-2.0);
+    EXPECT_EQ(second->BorderWidth(), 0.0);
+}
 }

@@ -1,4 +1,5 @@
 // Classes made from a metadata file: fields without code, instances that can be made, unsafe layouts left out.
+#include "kits/ravlex/Dictionary.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/MetadataClasses.h"
 #include "kits/ravlex/Array.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 using namespace ravlex;
 
@@ -114,11 +116,12 @@ std::vector<uint8_t> DataAssemblyFile(const std::string& assemblyFile = "Assembl
                  {"party", "Data.Hero[]", 0x1D, kPublic, 40},
                  {"count", "System.Int32", kI4, kPublic | FieldAttributes::Static, 0},
                  {"leader", "Data.Hero", kClassCode, kPublic, 48}});
-    // A list of the file's reference class shares the list of objects; one of its value type has no code.
+    // A list of the file's reference class shares the list of objects; another generic of its value type has no
+    // code.
     bytes.Class("Data", "Roster", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
                 {{"heroes", "System.Collections.Generic.List`1<Data.Hero>", 0x15, kPublic, 16}});
     bytes.Class("Data", "Broken", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
-                {{"items", "System.Collections.Generic.List`1<Data.Stats>", 0x15, kPublic, 16}});
+                {{"items", "System.Collections.Generic.Queue`1<Data.Stats>", 0x15, kPublic, 16}});
     bytes.Class("Data", "Heir", "Data.Broken", TypeAttributes::Public, 24, 8, kClassCode, 0, {});
     bytes.Class("Data", "Overlap", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
                 {{"a", "System.Int32", kI4, kPublic, 16}, {"b", "System.Int32", kI4, kPublic, 18}});
@@ -139,7 +142,7 @@ TEST(MetadataClasses, MakesFieldOnlyClassesAndLeavesOutUnsafeOnes)
     EXPECT_EQ(result.assemblyFiles, (std::vector<std::string>{"mscorlib.dll", "Assembly-Data.dll"}));
     EXPECT_EQ(result.refusals,
               (std::vector<std::string>{
-                  "class 'Data.Broken' field 'items' has type 'System.Collections.Generic.List`1<Data.Stats>', which "
+                  "class 'Data.Broken' field 'items' has type 'System.Collections.Generic.Queue`1<Data.Stats>', which "
                   "cannot be made",
                   "class 'Data.Heir' derives from 'Data.Broken', which cannot be made",
                   "class 'Data.Overlap' has overlapping fields",
@@ -250,6 +253,72 @@ TEST(MetadataClasses, HoldsAFieldOfAnUnstoredGenericInstanceAsAnObjectReference)
     EXPECT_NE(ObjectNew(boss), nullptr);
     EXPECT_EQ(ClassFromName(image, "Machines", "Keeper"), nullptr);
     EXPECT_EQ(ClassFromName(image, "Machines", "Holder"), nullptr);
+}
+
+// The engine stores a list of a struct or enum as it stores an array: the field keeps the core library's list
+// class, its items an array of the element, and the class holding it is made rather than refused.
+TEST(MetadataClasses, MakesAListOfAValueTypeOfTheFileAsTheCoreLibrarysList)
+{
+    ClassOf<Dictionary<String*, Object*>>(); // the compiled-in definition
+    MetadataFileBytes bytes;
+    bytes.U32(1);
+    bytes.Text("Assembly-Ledger.dll");
+    bytes.U32(4);
+    // An instance of a compiled-in generic that the file writes beside a class deriving from it.
+    bytes.Class("System.Collections.Generic", "Dictionary`2<System.String,Ledger.Book>", "System.Object",
+                TypeAttributes::Public | TypeAttributes::Serializable, 24, 8, kClassCode, 0,
+                {{"_count", "System.Int32", kI4, FieldAttributes::Private, 16}});
+    bytes.Class("Ledger", "Entry", "System.ValueType", TypeAttributes::Public | TypeAttributes::Serializable, 32, 16,
+                kValueCode, 1,
+                {{"code", "System.Int32", kI4, kPublic, 16}, {"label", "System.String", 0x0E, kPublic, 24}});
+    bytes.Class("Ledger", "Kind", "System.Enum", TypeAttributes::Public | TypeAttributes::Sealed, 20, 4, kValueCode, 3,
+                {{"value__", "System.Int32", kI4, kPublic | FieldAttributes::SpecialName, 16}});
+    bytes.Class("Ledger", "Book", "System.Object", TypeAttributes::Public, 40, 8, kClassCode, 0,
+                {{"total", "System.Int32", kI4, kPublic, 16},
+                 {"entries", "System.Collections.Generic.List`1<Ledger.Entry>", 0x15, kPublic, 24},
+                 {"kinds", "System.Collections.Generic.List`1<Ledger.Kind>", 0x15, kPublic, 32}});
+    MetadataClassesResult result;
+    std::string error;
+    ASSERT_TRUE(RegisterMetadataClasses(bytes.File(), result, error)) << error;
+    EXPECT_EQ(result.refusals, std::vector<std::string>{});
+
+    Image* image = AssemblyGetImage(OpenAssembly(GetDomain(), "Assembly-Ledger.dll"));
+    ASSERT_NE(image, nullptr);
+    Class* book = ClassFromName(image, "Ledger", "Book");
+    ASSERT_NE(book, nullptr);
+    Class* entry = ClassFromName(image, "Ledger", "Entry");
+    Class* kind = ClassFromName(image, "Ledger", "Kind");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(kind, nullptr);
+    const Class* objectList = ClassOf<List<Object*>>();
+    for (const auto& [fieldName, element, offset] :
+         {std::tuple<const char*, Class*, int32_t>{"entries", entry, 24}, {"kinds", kind, 32}}) {
+        SCOPED_TRACE(fieldName);
+        const Field* field = ClassGetFieldByName(book, fieldName);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->offset, offset);
+        const Class* list = field->type->klass;
+        EXPECT_TRUE(IsCorlibGenericList(list));
+        EXPECT_EQ(list->genericClass, objectList->genericClass);
+        EXPECT_EQ(list->genericArguments, std::vector<Class*>{element});
+        EXPECT_TRUE(list->madeFromData);
+        EXPECT_TRUE(list->methods.empty());
+        EXPECT_EQ(list->instanceSize, objectList->instanceSize);
+        const Field* items = GetGenericListItemsField(list);
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(items->name, "_items");
+        EXPECT_EQ(items->type->klass, ArrayClass(element, 1));
+        EXPECT_EQ(items->offset, ClassGetFieldByName(objectList, "_items")->offset);
+        EXPECT_EQ(ClassGetFieldByName(list, "_size")->offset, ClassGetFieldByName(objectList, "_size")->offset);
+    }
+    EXPECT_NE(ObjectNew(ClassGetFieldByName(book, "entries")->type->klass), nullptr);
+
+    // It stays with its definition in the core library, whose classes the engine never stores as nested ones.
+    Image* corlib = AssemblyGetImage(OpenAssembly(GetDomain(), "mscorlib.dll"));
+    EXPECT_EQ(ClassFromName(image, "System.Collections.Generic", "Dictionary`2<System.String,Ledger.Book>"), nullptr);
+    const Class* table = ClassFromName(corlib, "System.Collections.Generic", "Dictionary`2<System.String,Ledger.Book>");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->madeFromData);
 }
 
 TEST(MetadataClasses, DamagedFileRegistersNothing)

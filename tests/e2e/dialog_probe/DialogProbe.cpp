@@ -1,5 +1,6 @@
 // DialogProbe: each step goes to the log through Debug.Log with the frame's game time.
 #include "tests/e2e/dialog_probe/DialogProbe.h"
+#include "tests/e2e/dialog_probe/ProbeLines.h"
 
 #include "game/menus/AnimationHelpers.h"
 #include "game/menus/CountdownLabel.h"
@@ -17,17 +18,14 @@
 #include "scripting/script/Animation.h"
 #include "scripting/script/Application.h"
 #include "scripting/script/Camera.h"
-#include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Renderer.h"
 #include "scripting/script/Resources.h"
-#include "scripting/script/Time.h"
 #include "scripting/script/Transform.h"
 
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -64,22 +62,12 @@ constexpr int32_t kDestroyedFrame = kCasesFrame + 1;
 // How many frames after each of its pauses the probe asks the counting pause to resume or leave.
 constexpr int32_t kResumeDelay = 5;
 
-std::string Number(float value)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-    return buffer;
-}
+using probe_lines::Flag;
+using probe_lines::Number;
 
 void Log(const std::string& line)
 {
-    TavixEngine::Debug::Log(
-        ravlex::StringNew(("Dialog: " + line + " t=" + Number(TavixEngine::Time::get_time())).c_str()));
-}
-
-const char* Flag(bool value)
-{
-    return value ? "True" : "False";
+    probe_lines::Log("Dialog: ", line);
 }
 
 std::string Text(ravlex::String* text)

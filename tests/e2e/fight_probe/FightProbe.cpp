@@ -470,8 +470,12 @@ void FightProbe::Act(const std::vector<std::string>& words)
             return;
         }
         const int count = static_cast<int>(words.size()) - 6;
+        // An instance operation of the component, else a static one of its class (the pools' spawn by name).
         const ravlex::Method* method = ravlex::ClassFindMethod(component->GetClass(), words[5].c_str(), count,
                                                                ravlex::MethodFilter::RejectStatic);
+        if (method == nullptr)
+            method = ravlex::ClassFindMethod(component->GetClass(), words[5].c_str(), count,
+                                             ravlex::MethodFilter::RejectInstance);
         if (method == nullptr)
         {
             ProbeLog(head + ": no such operation");
@@ -489,7 +493,8 @@ void FightProbe::Act(const std::vector<std::string>& words)
             }
         }
         ravlex::Exception* raised = nullptr;
-        ravlex::Object* result = ravlex::RuntimeInvoke(method, component, count ? pointers.data() : nullptr, &raised);
+        ravlex::Object* result = ravlex::RuntimeInvoke(method, method->IsStatic() ? nullptr : component,
+                                                       count ? pointers.data() : nullptr, &raised);
         if (raised != nullptr)
             ProbeLog(head + ": raised " + raised->GetClass()->FullName());
         else if (method->returnType->code != ravlex::TypeCode::Void)

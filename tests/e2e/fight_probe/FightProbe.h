@@ -3,7 +3,8 @@
 // counting the frames from the first one that finds the fight scene loaded, acts and logs (words are separated by
 // white space, so names and arguments are single words; a line starting with '#' is a comment):
 //
-//   at F invoke OBJECT CLASS METHOD [ARG...]   a registered operation of the object's component by name; the
+//   at F invoke OBJECT CLASS METHOD [ARG...]   a registered operation of the object's component by name (an
+//                                              instance one, else a static one of the component's class); the
 //                                              arguments' texts read as the parameters' types (bool, int, float,
 //                                              double, long, text, enumeration by number)
 //   at F instantiate PATH [X Y Z]              a prefab or other resource from the resources, placed when given

@@ -136,7 +136,11 @@ void SdkFacadeProbe::StartSdk()
     FacadeLog("SDK facade: ready " + Flag(api->IsReady()));
 
     game::PelladromePortal* portal = api->portal;
-    if (api->nativeBridge->enabled) {
+    if (m_NativeButton && api->nativeBridge->enabled) {
+        portal->SetNativeButton(true);
+        portal->SetButtonX(100);
+        portal->SetButtonY(100);
+    } else if (api->nativeBridge->enabled) {
         // The native button's entry points land with the portal; until then the service's own copies are set.
         portal->buttonX = -100;
         portal->buttonY = -100;
@@ -169,6 +173,12 @@ void SdkFacadeProbe::StartSdk()
 void SdkFacadeProbe::Update()
 {
     ++m_Updates;
+    if (m_Updates % 20 == 0)
+        FacadeLog("SDK facade: update " + std::to_string(m_Updates));
+    if (m_PortalFrame > 0 && m_Updates == m_PortalFrame) {
+        FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " open portal");
+        game::PelladromeScriptApi::GetInstance()->portal->OpenPortalTo(FacadeText("profile"));
+    }
     if (m_SubmitStats && m_Updates == m_LateSubmitFrame) {
         game::PelladromeScriptApi::GetInstance()->stats->Submit(FacadeText("coins"), 5000000000LL);
         FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " submitted coins 5000000000");
@@ -227,8 +237,16 @@ void SdkFacadeProbe::OnSdkEvent(ravlex::String* event)
     game::PelladromeScriptApi* api = game::PelladromeScriptApi::GetInstance();
     const std::string name = ravlex::StringToUtf8(event);
     FacadeLog("SDK facade: frame " + std::to_string(m_Updates) + " event " + name + " ready " + Flag(api->IsReady()));
-    if (name == game::names::PELK_API_EVENT_READY && m_ReadyUpdate == 0)
+    if (name == game::names::PELK_API_EVENT_READY && m_ReadyUpdate == 0) {
         m_ReadyUpdate = m_Updates;
+        if (m_NativeButton) {
+            // Shown once the game's window is the key one: during the first scene's start the launch screen is.
+            api->portal->ShowButton();
+            TavixEngine::Texture2D* texture = api->portal->GetButtonTexture();
+            FacadeLog("SDK facade: native button texture " + std::to_string(texture->get_width()) + " " +
+                      std::to_string(texture->get_height()));
+        }
+    }
     if (m_UserOnEvents)
         LogUser("event " + name);
     if (m_SubmitStats && name == game::names::PELK_API_EVENT_READY) {
@@ -254,6 +272,8 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::SdkFacadeProbe, "Assembly-CSharp.dll", "E2E", "
     b.Field("m_SubmitStats", &Probe::m_SubmitStats);
     b.Field("m_LateSubmitFrame", &Probe::m_LateSubmitFrame);
     b.Field("m_Purchases", &Probe::m_Purchases);
+    b.Field("m_PortalFrame", &Probe::m_PortalFrame);
+    b.Field("m_NativeButton", &Probe::m_NativeButton);
     b.Field("m_ReadyUpdate", &Probe::m_ReadyUpdate, ravlex::FieldAttributes::Private);
     b.Field("m_Login", &Probe::m_Login, ravlex::FieldAttributes::Private);
     b.Field("m_Updates", &Probe::m_Updates, ravlex::FieldAttributes::Private);

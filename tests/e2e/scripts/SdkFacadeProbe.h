@@ -20,6 +20,10 @@
 // "", {}) and FinishPurchaseWithReceipt("BOGUS", "com.game.t12", "", {}), then the portal's
 // TrackPurchase("com.game.t5_gems", 1), and adds the event "after_purchases", logging
 // "SDK facade: frame N purchase STEP" before each.
+// Every 20th update logs "SDK facade: update N". With m_PortalFrame positive, that update opens the portal through
+// the facade's OpenPortalTo("profile") ("SDK facade: frame N open portal"). With m_NativeButton, Start turns the
+// native button on at (100, 100), and the ready event shows it and logs the size of the button's texture
+// ("SDK facade: native button texture W H").
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -43,6 +47,8 @@ struct SdkFacadeProbe : TavixEngine::MonoBehaviour {
     bool m_SubmitStats = false;
     int32_t m_LateSubmitFrame = 0;
     int32_t m_Purchases = 0;  // non-zero: the analytics back ends and the purchase reports after the ready event
+    int32_t m_PortalFrame = 0;  // positive: the update that opens the portal
+    bool m_NativeButton = false;
     int32_t m_Updates = 0;
     int32_t m_ReadyUpdate = 0;  // the update the ready event arrived in
     TavixEngine::WWW* m_Login = nullptr;  // the login in flight

@@ -45,6 +45,13 @@ std::vector<std::string> SortedUnique(std::vector<std::string> names)
     return names;
 }
 
+// The resource map keeps its paths in lower case.
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
 std::vector<std::string> SplitPath(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -481,15 +488,70 @@ private:
             const nlohmann::json* scriptFields = script ? FieldsOf(m_Data.Object(*script)) : nullptr;
             if (scriptFields == nullptr || scriptFields->value("m_ClassName", "") != stored.scriptClass)
                 continue;
-            std::vector<std::string> names;
-            if (fields->contains(stored.listField) && (*fields)[stored.listField].is_array())
-                for (const nlohmann::json& record : (*fields)[stored.listField])
-                    if (record.is_object() && record.contains(stored.nameField) &&
-                        record[stored.nameField].is_string() && !record[stored.nameField].get<std::string>().empty())
-                        names.push_back(record[stored.nameField].get<std::string>());
-            return SortedUnique(names);
+            if (fields->value("hasPlatformVariants", false))
+                return VariantNames(*fields, stored);
+            return SortedUnique(ListedNames(*fields, stored));
         }
         return std::nullopt;
+    }
+
+    static std::vector<std::string> ListedNames(const nlohmann::json& fields, const StoredNames& stored)
+    {
+        std::vector<std::string> names;
+        if (fields.contains(stored.listField) && fields[stored.listField].is_array())
+            for (const nlohmann::json& record : fields[stored.listField])
+                if (record.is_object() && record.contains(stored.nameField) && record[stored.nameField].is_string() &&
+                    !record[stored.nameField].get<std::string>().empty())
+                    names.push_back(record[stored.nameField].get<std::string>());
+        return names;
+    }
+
+    // The resource name the toolkit settings' index gives a key; empty when the index lacks it.
+    std::string IndexedResourceName(const std::string& key) const
+    {
+        const auto settings = m_Resources.find(LowerCase(game::names::ToolkitSettingsResourceName));
+        const nlohmann::json* fields = settings != m_Resources.end() ? FieldsOf(m_Data.Object(settings->second))
+                                                                     : nullptr;
+        if (fields != nullptr && fields->contains("resourceIndex") && (*fields)["resourceIndex"].is_array())
+            for (const nlohmann::json& entry : (*fields)["resourceIndex"])
+                if (entry.is_object() && entry.value("assetKey", "") == key)
+                    return entry.value("resourceName", "");
+        return std::string();
+    }
+
+    // A stub's names: those every one of its platform variants holds, each variant reached as the run time loads
+    // it (its key's entry in the toolkit settings' index, the holder of the entry's resource name under the
+    // toolkit's prefix, and the holder's object), so a sprite one platform lacks, or a variant that cannot be
+    // loaded, leaves the name out.
+    std::vector<std::string> VariantNames(const nlohmann::json& stub, const StoredNames& stored) const
+    {
+        std::optional<std::vector<std::string>> common;
+        const nlohmann::json keys = stub.value("platformAssetKeys", nlohmann::json::array());
+        for (const nlohmann::json& key : keys)
+        {
+            std::vector<std::string> names;
+            const std::string resource = key.is_string() ? IndexedResourceName(key.get<std::string>()) : std::string();
+            const auto holder = resource.empty()
+                                    ? m_Resources.end()
+                                    : m_Resources.find(LowerCase(game::names::ResourcePathPrefix + resource));
+            const nlohmann::json* holderFields = holder != m_Resources.end() ? FieldsOf(m_Data.Object(holder->second))
+                                                                             : nullptr;
+            const std::optional<ObjectRef> variant =
+                holderFields != nullptr && holderFields->contains("heldObject")
+                    ? m_Data.Resolve(holder->second.file, (*holderFields)["heldObject"])
+                    : std::nullopt;
+            if (const nlohmann::json* fields = variant ? FieldsOf(m_Data.Object(*variant)) : nullptr)
+                names = SortedUnique(ListedNames(*fields, stored));
+            if (common)
+            {
+                std::vector<std::string> both;
+                std::set_intersection(common->begin(), common->end(), names.begin(), names.end(),
+                                      std::back_inserter(both));
+                names = both;
+            }
+            common = names;
+        }
+        return common.value_or(std::vector<std::string>{});
     }
 
     void CheckToolkitName(const TableRow& row, const StoredNames& stored)

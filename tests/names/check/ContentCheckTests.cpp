@@ -41,6 +41,20 @@ struct sp2dSpriteRecord : ravlex::Object {
 };
 struct sp2dSpriteCollectionData : TavixEngine::MonoBehaviour {
     ravlex::ArrayOf<sp2dSpriteRecord*>* spriteRecords = nullptr;
+    bool hasPlatformVariants = false;  // a stub: its sprites are its variants'
+    ravlex::ArrayOf<ravlex::String*>* platformAssetKeys = nullptr;
+};
+// A stub's variant is loaded by its key: the settings' index gives the key's resource name, whose holder under the
+// toolkit's prefix holds the variant.
+struct sp2dResourceHolder : TavixEngine::MonoBehaviour {
+    TavixEngine::Object* heldObject = nullptr;
+};
+struct sp2dResourceIndexEntry : ravlex::Object {
+    ravlex::String* assetKey = nullptr;
+    ravlex::String* resourceName = nullptr;
+};
+struct sp2dToolkitSettings : TavixEngine::MonoBehaviour {
+    ravlex::ArrayOf<sp2dResourceIndexEntry*>* resourceIndex = nullptr;
 };
 struct sp2dClipRecord : ravlex::Object {
     ravlex::String* clipName = nullptr;
@@ -54,6 +68,9 @@ struct sp2dSpriteAnimation : TavixEngine::MonoBehaviour {
 RAVLEX_DECLARE_CLASS(check_fixture::Receiver)
 RAVLEX_DECLARE_CLASS(check_fixture::sp2dSpriteRecord)
 RAVLEX_DECLARE_CLASS(check_fixture::sp2dSpriteCollectionData)
+RAVLEX_DECLARE_CLASS(check_fixture::sp2dResourceHolder)
+RAVLEX_DECLARE_CLASS(check_fixture::sp2dResourceIndexEntry)
+RAVLEX_DECLARE_CLASS(check_fixture::sp2dToolkitSettings)
 RAVLEX_DECLARE_CLASS(check_fixture::sp2dClipRecord)
 RAVLEX_DECLARE_CLASS(check_fixture::sp2dSpriteAnimation)
 RAVLEX_DEFINE_CLASS(check_fixture::Receiver, "Assembly-CSharp.dll", "CheckFixture", "Receiver")
@@ -69,7 +86,23 @@ RAVLEX_DEFINE_CLASS(check_fixture::sp2dSpriteCollectionData, "Assembly-CSharp.dl
                     "sp2dSpriteCollectionData")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(spriteRecords);
+    RAVLEX_FIELDS(spriteRecords, hasPlatformVariants, platformAssetKeys);
+}
+RAVLEX_DEFINE_CLASS(check_fixture::sp2dResourceHolder, "Assembly-CSharp.dll", "CheckFixture", "sp2dResourceHolder")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(heldObject);
+}
+RAVLEX_DEFINE_CLASS(check_fixture::sp2dResourceIndexEntry, "Assembly-CSharp.dll", "CheckFixture",
+                    "sp2dResourceIndexEntry")
+{
+    b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Serializable);
+    RAVLEX_FIELDS(assetKey, resourceName);
+}
+RAVLEX_DEFINE_CLASS(check_fixture::sp2dToolkitSettings, "Assembly-CSharp.dll", "CheckFixture", "sp2dToolkitSettings")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(resourceIndex);
 }
 RAVLEX_DEFINE_CLASS(check_fixture::sp2dClipRecord, "Assembly-CSharp.dll", "CheckFixture", "sp2dClipRecord")
 {
@@ -381,6 +414,42 @@ struct FaultCase {
     std::function<std::vector<std::string>(Fixture&)> expected;
 };
 
+// Turns the atlas's collection into a stub of two variants, "low" and "high", each holding the given sprite names,
+// loaded as the toolkit loads them: the settings' index, the holders under the toolkit's prefix in the resource map.
+void MakeAtlasAStub(Fixture& f, const json& low, const json& high)
+{
+    json& stub = f.Object("resources.assets", "atlasData")["fields"];
+    stub.erase("spriteRecords");
+    stub["hasPlatformVariants"] = true;
+    stub["platformAssetKeys"] = json::array({"key-low", "key-high"});
+    json& objects = f.data["resources.assets"]["objects"];
+    objects.push_back({{"id", "holderScript"}, {"class", "MonoScript"}, {"pathID", 40},
+                       {"fields", {{"m_Name", "sp2dResourceHolder"}, {"m_ClassName", "sp2dResourceHolder"},
+                                   {"m_Namespace", "CheckFixture"}, {"m_AssemblyName", "Assembly-CSharp.dll"}}}});
+    objects.push_back({{"id", "settingsScript"}, {"class", "MonoScript"}, {"pathID", 41},
+                       {"fields", {{"m_Name", "sp2dToolkitSettings"}, {"m_ClassName", "sp2dToolkitSettings"},
+                                   {"m_Namespace", "CheckFixture"}, {"m_AssemblyName", "Assembly-CSharp.dll"}}}});
+    objects.push_back({{"id", "settings"}, {"class", "MonoBehaviour"}, {"pathID", 42},
+                       {"fields", {{"m_Script", "@settingsScript"},
+                                   {"resourceIndex", json::array({{{"assetKey", "key-low"}, {"resourceName", "atlas-low"}},
+                                                                  {{"assetKey", "key-high"}, {"resourceName", "atlas-high"}}})}}}});
+    int64_t pathID = 43;
+    for (const auto& [variant, sprites] : {std::pair{"low", low}, {"high", high}}) {
+        json records = json::array();
+        for (const json& name : sprites)
+            records.push_back({{"name", name}});
+        const std::string id = std::string("variant-") + variant;
+        objects.push_back({{"id", id}, {"class", "MonoBehaviour"}, {"pathID", pathID},
+                           {"fields", {{"m_Script", "@collectionScript"}, {"spriteRecords", records}}}});
+        objects.push_back({{"id", id + "-holder"}, {"class", "MonoBehaviour"}, {"pathID", pathID + 1},
+                           {"fields", {{"m_Script", "@holderScript"}, {"heldObject", "@" + id}}}});
+        f.Container().push_back({{"first", std::string("toolkitassets/atlas-") + variant},
+                                 {"second", {{"file", 1}, {"pathID", pathID + 1}}}});
+        pathID += 2;
+    }
+    f.Container().push_back({{"first", "sprites2d/sp2dtoolkitsettings"}, {"second", {{"file", 1}, {"pathID", 42}}}});
+}
+
 const FaultCase kFaultCases[] = {
     {"ObjectRenamed", [](Fixture& f) { f.Object("level1", "player")["fields"]["m_Name"] = "Fighter"; },
      [](Fixture& f) {
@@ -441,6 +510,28 @@ const FaultCase kFaultCases[] = {
              ": not a sprite of AtlasCollection \"Sprites/Atlas\" "
              "(its sp2dSpriteCollectionData's spriteRecords); it holds: " +
              JoinNames(RecordNames(f.Object("resources.assets", "atlasData"), "spriteRecords", "name"))};
+     }},
+    {"SpriteMissingFromAStubsVariant",
+     [](Fixture& f) { MakeAtlasAStub(f, json::array({"heart", "coin"}), json::array({"heart"})); },
+     [](Fixture& f) {
+         // The sprites both variants hold; the coin, which the high one lacks, is reported.
+         return std::vector<std::string>{Head(f, "CoinSprite") +
+                                         ": not a sprite of AtlasCollection \"Sprites/Atlas\" "
+                                         "(its sp2dSpriteCollectionData's spriteRecords); it holds: heart"};
+     }},
+    {"StubWhoseKeyTheIndexLacks",
+     [](Fixture& f) {
+         MakeAtlasAStub(f, json::array({"heart", "coin"}), json::array({"heart", "coin"}));
+         f.Object("resources.assets", "settings")["fields"]["resourceIndex"].erase(1);
+     },
+     [](Fixture& f) {
+         // A variant that cannot be loaded holds nothing, so no sprite of the stub is found.
+         const std::string none = JoinNames({});
+         return std::vector<std::string>{
+             Head(f, "CoinSprite") + ": not a sprite of AtlasCollection \"Sprites/Atlas\" "
+                                     "(its sp2dSpriteCollectionData's spriteRecords); it holds: " + none,
+             Head(f, "HeartSprite") + ": not a sprite of AtlasCollection \"Sprites/Atlas\" "
+                                      "(its sp2dSpriteCollectionData's spriteRecords); it holds: " + none};
      }},
     {"SpriteClipMissingFromLibrary",
      [](Fixture& f) { f.Object("resources.assets", "moves")["fields"]["clipList"].erase(0); },

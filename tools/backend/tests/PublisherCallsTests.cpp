@@ -736,3 +736,44 @@ TEST(PublisherCalls, TheApiCookiesFormIsRead)
 }
 
 } // namespace
+
+TEST(PublisherCalls, ABridgeMessageWithOnWaitsForTheAppsMessageOfThatName)
+{
+    struct Case {
+        const char* name;
+        Json on;  // null: left out
+        const char* error;
+    };
+    const Case cases[] = {
+        {"absent", nullptr, ""},
+        {"a message name", "panel-opened", ""},
+        {"a number", 3, "publisher.bridge_messages[0].on is not a message name"},
+        {"empty", "", "publisher.bridge_messages[0].on is not a message name"},
+        {"a blank in it", "panel opened", "publisher.bridge_messages[0].on is not a message name"},
+        {"a quote in it", "x'); navigate", "publisher.bridge_messages[0].on is not a message name"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Json document = SeedJson();
+        Json message = {{"name", "native-text-field"}, {"value", "{\"visible\":true}"}};
+        if (!c.on.is_null())
+            message["on"] = c.on;
+        document["publisher"]["bridge_messages"] = Json::array({message});
+        tavix::backend::PublisherSeed read;
+        std::string error;
+        EXPECT_EQ(tavix::backend::ReadPublisherSeed(document, read, error), std::string(c.error).empty());
+        EXPECT_EQ(error, c.error);
+    }
+
+    Stand stand;
+    stand.seed.publisher.bridgeMessages =
+        Json::array({{{"name", "initialized"}, {"value", "{}"}},
+                     {{"name", "native-text-field"}, {"value", "{\"visible\":true}"}, {"on", "panel-opened"}}});
+    const std::string body = stand.Ask("GET", pelk::kPortalEntryPath, {{"api", "1.3.0.0"}}).body;
+    EXPECT_NE(body.find("<script type=\"text/x-tavix-page\">\nafter 0 navigate initialized:##sendToApp##%7B%7D\n"
+                        "on iosOmbrast('panel-opened' navigate native-text-field:##sendToApp##"
+                        "%7B%22visible%22%3Atrue%7D\n</script>"),
+              std::string::npos)
+        << body;
+}

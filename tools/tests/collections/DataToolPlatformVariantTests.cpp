@@ -356,6 +356,65 @@ TEST_F(DataToolPlatformVariantTest, TheMainDataMapsEveryHolderToItsPathInTheReso
     }
 }
 
+TEST_F(DataToolPlatformVariantTest, ALibrarysFramesNameTheStubAtItsVariantsSpriteIndices)
+{
+    // Two sprites, so a frame's index tells them apart; the library's frames store the stub, which loads the
+    // platform's variant at run time.
+    const std::string member =
+        R"({"name": "Pair", "settings": "settings", "holderScript": "holderScript", "platforms": ["2x", "1x"],
+            "spriteCollection": {"atlas": "atlas", "material": "material", "shader": "@spriteShader",
+                                 "sizing": "pixels",
+                                 "sprites": [{"name": "block", "image": "images/small.png"},
+                                             {"name": "wide", "image": "images/large.png"}]}})";
+    const std::string library = R"({"id": "libraryScript", "class": "MonoScript", "fields": {"m_Name": "sp2dSpriteAnimation",
+             "m_ClassName": "sp2dSpriteAnimation", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
+          {"id": "libraryGO", "class": "GameObject", "fields": {"m_Name": "Clips", "m_Component": [{"component": "@libraryT"}, {"component": "@library"}]}},
+          {"id": "libraryT", "class": "Transform", "fields": {"m_GameObject": "@libraryGO"}},
+          {"id": "library", "class": "MonoBehaviour", "spriteAnimation": {"clips": [
+             {"name": "swap", "fps": 4, "mode": "Repeat", "frames": [{"collection": "pair", "sprite": "wide"},
+                                                                   {"collection": "pair", "sprite": "block"},
+                                                                   {"collection": "pair", "sprite": "wide"}]}]},
+           "fields": {"m_GameObject": "@libraryGO", "m_Enabled": true, "m_Script": "@libraryScript"}})";
+    const ToolRun build = Build("stub-library", Description(Stub("pair", "collectionScript", member) + "," + library));
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const JSONValue document = DumpAssetFile(Folder() + "/stub-library.assets");
+    const JSONValue& stub = StubFields(document, "sp2dSpriteCollectionData");
+    int64_t stubPathID = 0;
+    for (size_t i = 0; i < document.Find("objects")->Size(); ++i)
+        if (const JSONValue& object = (*document.Find("objects"))[i]; object.Find("fields") == &stub)
+            stubPathID = IntegerMember(object, "pathID");
+    ASSERT_NE(stubPathID, 0);
+    const JSONValue* clipList = nullptr;
+    for (size_t i = 0; i < document.Find("objects")->Size() && clipList == nullptr; ++i)
+        if (const JSONValue* fields = (*document.Find("objects"))[i].Find("fields"); fields != nullptr)
+            clipList = fields->Find("clipList");
+    ASSERT_NE(clipList, nullptr);
+    const JSONValue& frames = *(*clipList)[0].Find("frameList");
+    ASSERT_EQ(frames.Size(), 3u);
+    const int64_t expected[] = {1, 0, 1};
+    for (size_t f = 0; f < 3; ++f)
+    {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(IntegerMember(frames[f], "frameSpriteIndex"), expected[f]);
+        EXPECT_EQ(IntegerMember(*frames[f].Find("frameCollection"), "pathID"), stubPathID);
+    }
+    // Both variants hold the form's sprites in its order, so the indices show the same sprite on either platform.
+    for (const JSONValue* variant : Variants(document, stub))
+    {
+        const JSONValue& records = *variant->Find("fields")->Find("spriteRecords");
+        ASSERT_EQ(records.Size(), 2u);
+        EXPECT_EQ(records[0].Find("name")->GetText(), "block");
+        EXPECT_EQ(records[1].Find("name")->GetText(), "wide");
+    }
+    // A sprite no variant has is refused, naming the stub.
+    std::string missing = library;
+    missing.replace(missing.find("\"block\"}"), 7, "\"ghost\"");
+    const ToolRun refused = Build("stub-library-ghost", Description(Stub("pair", "collectionScript", member) + "," + missing));
+    EXPECT_NE(refused.exitStatus, 0);
+    EXPECT_NE(refused.err.find("frames[1]: the collection \"pair\" has no sprite \"ghost\""), std::string::npos)
+        << refused.err;
+}
+
 TEST_F(DataToolPlatformVariantTest, TwoBuildsGiveTheSameBytesAndTheDumpBuildsBack)
 {
     ASSERT_EQ(Build("first", BothStubs()).exitStatus, 0);

@@ -1,0 +1,32 @@
+// DropPlacer: the behaviour on a pickup of kind 8 that gives it a kind drawn by weight and drops it from above. Its
+// stored fields and operation are declared here; the behaviour comes with the pickup spawner's.
+#pragma once
+
+#include "scripting/script/MonoBehaviour.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+
+namespace game {
+
+struct WeightedChooser;
+
+struct DropPlacer : TavixEngine::MonoBehaviour {
+    DropPlacer() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(DropPlacer, TavixEngine::MonoBehaviour)
+
+    WeightedChooser* chooser = nullptr;  // built by Place
+    // The weights of pickup categories 0 to 6.
+    float weight0 = 0.4f;
+    float weight1 = 0.1f;
+    float weight2 = 0.1f;
+    float weight3 = 0.1f;
+    float weight4 = 0.1f;
+    float weight5 = 0.1f;
+    float weight6 = 0.1f;
+
+    void Place();
+};
+
+} // namespace game
+
+RAVLEX_DECLARE_CLASS(game::DropPlacer)
