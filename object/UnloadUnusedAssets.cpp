@@ -3,6 +3,7 @@
 #include "object/UnloadUnusedAssets.h"
 
 #include <chrono>
+#include <unordered_set>
 
 #include "core/LabeledArray.h"
 #include "core/Log.h"
@@ -22,6 +23,7 @@
 #include "core/RequiredHook.h"
 #include "serialize/GenerateIDFunctor.h"
 #include "serialize/ReferenceRemapVisitor.h"
+
 
 namespace {
 UnloadScriptRootHooks gUnloadScriptRootHooks;
@@ -232,9 +234,30 @@ public:
         // The cleanup calls may destroy other objects, so each component is looked up again.
         if (gUnloadScriptRootHooks.prepareUnload != nullptr)
         {
+            // Every object the pass found, taken before a cleanup call can destroy one.
+            std::unordered_set<InstanceID> found;
+            for (const CollectorEntry& entry : m_Entries)
+                found.insert(entry.object->GetInstanceID());
             for (InstanceID instanceID : scriptComponentIDs)
                 if (Object* component = FindLoadedObject(instanceID))
                     gUnloadScriptRootHooks.prepareUnload(component);
+            // A cleanup call may add a component to a game object that goes (a sprite making its animator): it
+            // goes with its game object, or it would be left pointing at freed memory. Components the pass found
+            // keep their own fate.
+            const uint64_t listed = unloadIDs.Size();
+            for (uint64_t index = 0; index < listed; ++index)
+            {
+                Object* object = FindLoadedObject(unloadIDs[index]);
+                if (object == nullptr || object->GetCachedClassID() != ClassIDs::GameObject)
+                    continue;
+                auto* gameObject = static_cast<GameObject*>(object);
+                for (int32_t component = 0; component < gameObject->GetComponentCount(); ++component)
+                {
+                    Component* added = gameObject->GetComponentAtIndex(component);
+                    if (added != nullptr && found.insert(added->GetInstanceID()).second)
+                        unloadIDs.PushBack(added->GetInstanceID());
+                }
+            }
         }
         DestroyObjectsByInstanceID(unloadIDs.Data(), static_cast<int32_t>(unloadIDs.Size()));
         unloadIDs.FreeStorage();

@@ -1,6 +1,8 @@
 // FightHud: its start, the counters, the meter, the health bars, the stage pop-up, the powers and the caption.
 #include "game/fight/FightHud.h"
 
+#include "game/services/ObjectHelpers.h"
+
 #include "game/fight/FightCountdown.h"
 #include "game/fight/GameFlowManager.h"
 #include "game/fight/PlayerFighter.h"
@@ -49,11 +51,7 @@ ravlex::String* Text(const char* text)
 // A HUD object by name: a child of the HUD's own object (found even while inactive), else any active object.
 TavixEngine::GameObject* HudObject(TavixEngine::Component* hud, const char* name)
 {
-    auto* own = ravlex::NullCheck(AsClass<TavixEngine::Transform>(hud->GetTransform()));
-    TavixEngine::Transform* child = own->Find(Text(name));
-    if (TavixEngine::Alive(child))
-        return AsClass<TavixEngine::GameObject>(child->GetGameObject());
-    return TavixEngine::GameObject::Find(Text(name));
+    return FindOwnPart(hud, name);
 }
 
 template <class T>

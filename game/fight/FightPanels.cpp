@@ -1,6 +1,8 @@
 // FightPanels: the pause menu, the continue offer, the sound on call and the stage dressing's trigger.
 #include "game/fight/FightPanels.h"
 
+#include "game/services/ObjectHelpers.h"
+
 #include "game/fight/GameFlowManager.h"
 #include "game/fight/StageDressingSelector.h"
 #include "game/names/FightNames.h"
@@ -46,11 +48,7 @@ ravlex::String* PanelText(const char* text)
 // A panel's part by name: a direct child of the panel (found while inactive too), else any active object.
 TavixEngine::GameObject* PanelObject(TavixEngine::Component* panel, const char* name)
 {
-    auto* own = ravlex::NullCheck(AsClass<TavixEngine::Transform>(panel->GetTransform()));
-    TavixEngine::Transform* child = own->Find(PanelText(name));
-    if (TavixEngine::Alive(child))
-        return AsClass<TavixEngine::GameObject>(child->GetGameObject());
-    return TavixEngine::GameObject::Find(PanelText(name));
+    return FindOwnPart(panel, name);
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Object.h"
 #include "scripting/script/Resources.h"
+#include "scripting/script/Transform.h"
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
@@ -29,6 +30,18 @@ struct DisposeOnExit {
 };
 
 } // namespace
+
+TavixEngine::GameObject* FindOwnPart(TavixEngine::Component* owner, const char* name)
+{
+    ravlex::Object* transform = ravlex::NullCheck(owner)->GetTransform();
+    auto* own = static_cast<TavixEngine::Transform*>(
+        ravlex::IsInstance(ravlex::NullCheck(transform), ravlex::ClassOf<TavixEngine::Transform>()));
+    TavixEngine::Transform* child = ravlex::NullCheck(own)->Find(ravlex::StringNew(name));
+    if (TavixEngine::Alive(child))
+        return static_cast<TavixEngine::GameObject*>(
+            ravlex::IsInstance(child->GetGameObject(), ravlex::ClassOf<TavixEngine::GameObject>()));
+    return TavixEngine::GameObject::Find(ravlex::StringNew(name));
+}
 
 void SetAnimationSpeed(TavixEngine::Animation* animation, float speed)
 {

@@ -13,6 +13,7 @@
 namespace TavixEngine {
 struct Animation;
 struct Component;
+struct GameObject;
 struct Object;
 }
 
@@ -30,6 +31,10 @@ T* RequireAlive(T* object)
 // Every state of the animation gets the speed, in enumeration order; the enumerator is disposed also when setting a
 // speed raises.
 void SetAnimationSpeed(TavixEngine::Animation* animation, float speed);
+
+// A part of the owner's object by name: a direct child of its transform (found while inactive too), else any active
+// object of that name; null for none.
+TavixEngine::GameObject* FindOwnPart(TavixEngine::Component* owner, const char* name);
 
 struct ObjectHelpers : ravlex::Object {
     // Every component of every live game object that is a `klass` (a class or an interface), in the engine's

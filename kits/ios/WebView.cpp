@@ -76,9 +76,11 @@ private:
 
 namespace
 {
-std::mutex s_TranscriptMutex;
+// Never destroyed: views torn down by the process's exit handlers still record (a keyboard leaving posts its last
+// frame change to a portal that sends a message), after this file's statics would have gone.
+std::mutex& s_TranscriptMutex = *new std::mutex;
 bool s_TranscriptRecording = false;
-std::vector<WebTranscriptEntry> s_TranscriptEntries;
+std::vector<WebTranscriptEntry>& s_TranscriptEntries = *new std::vector<WebTranscriptEntry>;
 std::atomic<int32_t> s_ViewCount{0};
 
 std::string WebWithoutFragment(const std::string& url)

@@ -126,7 +126,9 @@ public:
                 if (field.flags & FieldAttributes::Static)
                     continue; // no static storage without code
                 Class* type = Find(field.typeName);
-                if (type == nullptr && IsUnstoredGenericInstance(field.typeName))
+                // A list of a struct whose class is not made here (a compiled-in one the file also names) is held
+                // as an object, as before lists of the file's own structs were stored.
+                if (type == nullptr && (IsUnstoredGenericInstance(field.typeName) || IsFileValueList(field.typeName)))
                     type = ClassOf<Object>();
                 if (klass->enumType && klass->elementClass == nullptr)
                     klass->elementClass = type;

@@ -297,3 +297,42 @@ TEST_F(UnloadUnusedAssetsTest, ReportsAScanThatLoadsObjectsAndGoesOn)
     EXPECT_NE(FindLoadedObject(loadedID), nullptr);
     EXPECT_EQ(FindLoadedObject(2), nullptr);
 }
+
+namespace {
+InstanceID gAddedDuringCleanup = 0;
+
+// A script's disable method that makes a component on its own game object, as a sprite making its animator does.
+void AddComponentWhileUnloading(Object* scriptComponent)
+{
+    GameObject* owner = static_cast<Component*>(scriptComponent)->GetGameObjectPtr();
+    auto* added = Object::CreateFromClassID(ClassIDs::MeshRenderer, 0, kMemBaseObject, kCreateObjectDefault);
+    owner->AddComponentInternal(static_cast<Component*>(added));
+    gAddedDuringCleanup = added->GetInstanceID();
+}
+} // namespace
+
+// A component a cleanup call adds to a prefab that goes goes with it: left behind, it would point at the freed game
+// object (a later scan or query read it).
+TEST_F(UnloadUnusedAssetsTest, AComponentAddedByACleanupCallGoesWithItsUnloadedGameObject)
+{
+    const UnloadScriptRootHooks saved = GetUnloadScriptRootHooks();
+    UnloadScriptRootHooks hooks;
+    hooks.prepareUnload = &AddComponentWhileUnloading;
+    SetUnloadScriptRootHooks(hooks);
+    GameObject* prefab = MakeSceneGameObject();
+    prefab->SetPersistent(true);
+    prefab->FindTransform()->SetPersistent(true);
+    auto* script = AddComponentOf<UnloadTestScriptComponent>(prefab, ClassIDs::MonoBehaviour, {});
+    script->SetPersistent(true);
+    const InstanceID prefabID = prefab->GetInstanceID();
+    const InstanceID scriptID = script->GetInstanceID();
+    gAddedDuringCleanup = 0;
+
+    Unload();
+    SetUnloadScriptRootHooks(saved);
+
+    ASSERT_NE(gAddedDuringCleanup, 0);
+    EXPECT_EQ(FindLoadedObject(prefabID), nullptr);
+    EXPECT_EQ(FindLoadedObject(scriptID), nullptr);
+    EXPECT_EQ(FindLoadedObject(gAddedDuringCleanup), nullptr);
+}

@@ -291,8 +291,13 @@ void BackendServer::Handle(const httplib::Request& request, httplib::Response& r
     {
         if (fault->kind == FaultKind::Hold)
             Hold(request);
-        else if (const int socket = FindConnectionSocket(request); socket >= 0)
-            shutdown(socket, SHUT_RDWR);
+        else
+        {
+            // Under the scan's lock, as in a hold: the stop's closing of the listening socket must not cross it.
+            std::lock_guard<std::mutex> scan(m_SocketScan);
+            if (const int socket = FindConnectionSocket(request); socket >= 0)
+                shutdown(socket, SHUT_RDWR);
+        }
         response.status = 500;  // never reaches the client: its connection is closed
         line["status"] = nullptr;
         WriteLog(DumpJson(line));
