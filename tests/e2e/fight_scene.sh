@@ -101,11 +101,14 @@ placed=(Boss BossMover Player FighterSprite BossArea PadKnob Up DownLeft)
         echo "at ${step% *} read renderer BossBar"
         echo "at ${step% *} read legacy BossBar"
     done
-    # The score's seven digits after the HUD's SetScore, and the stage counter's one digit after the start.
+    # The score's seven digits after the HUD's SetScore, then the flow's own score once its scoring ticks have
+    # drawn it again; the stage counter's one digit after the start.
     echo "at 8 invoke TouchControls FightHud SetScore 1234567"
+    echo "at 40 read field GameFlow GameFlowManager score"
     for place in 0 1 2 3 4 5 6; do
-        echo "at 8 read sprite ScoreCounterDigit$place"
-        echo "at 40 read sprite ScoreCounterDigit$place"
+        for frame in 8 35 36 37 38 39 40; do
+            echo "at $frame read sprite ScoreCounterDigit$place"
+        done
     done
     echo "at 2 read sprite StageCounterDigit0"
     # The countdown restarted at frame 10 from 16 and ticking (a tick a second, 30 frames of the frame clock, the
@@ -147,22 +150,23 @@ import sys
 from fight_description import pools, prefab_sprites
 copies = dict(pools(*sys.argv[1:3]))
 for name in ("FootMelee", "BombWide", "PickupCoin", "HitEffect"):
-    print(f"at 585 invoke GameFlow ObjectPool SpawnByName {name}")
+    print(f"at 451 invoke GameFlow ObjectPool SpawnByName {name}")
     for path, _, _ in prefab_sprites(sys.argv[2], name):
-        print(f"at 586 read sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else ""))
+        print(f"at 452 read sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else ""))
 PY
     for frame in 1 40 300; do
         echo "at $frame read sprite FighterSprite"
     done
     echo "at 1 read sprite PadKnob"
     echo "at 1 read sprite Up"
-    for frame in 7 20 33 50 300 577; do
+    for frame in 7 20 33 50 300 447; do
         echo "at $frame read legacy Boss"
         echo "at $frame read local BossEyes"
     done
-    # Nothing moves the boss, the player or the HUD yet: the screenshot's frame shows them where frame 1 read them.
+    # Nothing moves the boss, the player or the HUD yet: the screenshot's frame shows them where frame 1 read them,
+    # until the restarted countdown runs out (its last tick, some frames after 450, ends the fight).
     for name in Boss FighterSprite ScoreCounter PowerButtonA; do
-        echo "at 580 read position $name"
+        echo "at 450 read position $name"
     done
 } >"$work/plan.txt"
 
@@ -385,9 +389,11 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         m = re.fullmatch(r"colour 1 1 1 1 sprite digit_(\d) clip \S+", frames_of(run, reading)[frame])
         assert m, (run, reading, frames_of(run, reading))
         return m.group(1)
-    for frame in (8, 40):
+    flow_score = int(frames_of(run, "field GameFlow GameFlowManager score")[40])
+    assert flow_score > 0, (run, flow_score)
+    for frame, score in ((8, 1234567), (40, flow_score)):
         shown = "".join(digit_of(f"sprite ScoreCounterDigit{place}", frame) for place in range(7))
-        assert shown == str(1234567), (run, frame, shown)
+        assert shown == str(score).rjust(7, "0"), (run, frame, shown)
     assert digit_of("sprite StageCounterDigit0", 2) == "1", run
     # The stage pop-up: hidden until shown; ShowStage(2) shows stage 2's sprite and the counter's 2 while its clip
     # plays, and hides it once the clip (0.5 s, 15 frames) has ended, the sprite staying.
@@ -430,7 +436,7 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             (run, name, frames_of(run, f"pool {name}"))
     # The probe counts the fight scene's frames: the boot's few come before them.
     for name in ("Boss", "FighterSprite", "ScoreCounter", "PowerButtonA"):
-        assert frames_of(run, f"position {name}")[580] == frames_of(run, f"position {name}")[1], (run, name)
+        assert frames_of(run, f"position {name}")[450] == frames_of(run, f"position {name}")[1], (run, name)
     # The fighter sprite plays its library's idle clip from the start, on the picture its sprite index names.
     fighter = d.component(t["kFighterSpriteObjectName"], "sp2dAnimatedSprite")["fields"]
     library = resource_object(fighter["legacyLibrary"])
@@ -456,7 +462,7 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             form = collection_form({"file": RESOURCES_FILE_OF_SCENE, "pathID": reference["pathID"]})
             want = "colour 1 1 1 1 sprite %s clip none" % form["sprites"][fields["spriteIndex"]]["name"]
             reading = f"sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else "")
-            assert frames_of(run, reading).get(586) == want, (run, reading, frames_of(run, reading), want)
+            assert frames_of(run, reading).get(452) == want, (run, reading, frames_of(run, reading), want)
     # The pad's knob and the direction pad's arrows are still sprites of the same collection.
     for name in ("PadKnob", "Up"):
         still = d.component(name, "sp2dSprite")["fields"]
@@ -511,25 +517,36 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     # The countdown still shows 15 in the screenshot: the probe counts its frames from the fight scene's first, after
     # the boot scene's, so the player's frame 40 is at most the probe's 39, before the first tick (30 frames of the
     # frame clock after frame 10's restart fall 0.000001 s short of a second, so it comes at the probe's 41).
-    # The score's digits as SetScore left them, each digit's own picture (its colour 2 units inside the corners of
-    # its outline) where the description puts the digit's sprite.
+    # The score's digits as the flow's scoring drew them by then, each digit's own picture (its colour 2 units inside
+    # the corners of its outline) where the description puts the digit's sprite. The screenshot's frame is one of
+    # the probe's last few before 40, so the shown score is the one the probe read at one of them.
     atlas_images = {i["name"]: i for i in json.load(open(atlas_file))["images"]}
-    for name, digit in [(f"ScoreCounterDigit{place}", digit) for place, digit in enumerate(str(1234567))] + \
-                       [("CountdownDigit0", "1"), ("CountdownDigit1", "5")]:
-        art = atlas_images["digit_" + digit]
-        centre = expected_world(name, area)
-        want = bytes.fromhex(art["background"][1:])
-        for fx, fy in ((-1, -1), (1, 1)):
-            wx, wy = centre[0] + fx * (art["width"] / 2 - 3), centre[1] + fy * (art["height"] / 2 - 3)
-            px, py = int((wx - x0) * scale_px) - fx, int((y0 - wy) * scale_px) + fy
-            pixel = rows[py][px * 4:px * 4 + 3]
-            assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, digit, px, py, list(pixel), list(want))
+    def digits_drawn(shown):
+        misses = []
+        for name, digit in [(f"ScoreCounterDigit{place}", digit) for place, digit in enumerate(shown)] + \
+                           [("CountdownDigit0", "1"), ("CountdownDigit1", "5")]:
+            art = atlas_images["digit_" + digit]
+            centre = expected_world(name, area)
+            want = bytes.fromhex(art["background"][1:])
+            for fx, fy in ((-1, -1), (1, 1)):
+                wx, wy = centre[0] + fx * (art["width"] / 2 - 3), centre[1] + fy * (art["height"] / 2 - 3)
+                px, py = int((wx - x0) * scale_px) - fx, int((y0 - wy) * scale_px) + fy
+                pixel = rows[py][px * 4:px * 4 + 3]
+                if not all(abs(pixel[i] - want[i]) <= 2 for i in range(3)):
+                    misses.append((name, digit, px, py, list(pixel), list(want)))
+        return misses
+    candidates = {"".join(digit_of(f"sprite ScoreCounterDigit{place}", frame) for place in range(7))
+                  for frame in range(35, 41)}
+    assert len(candidates) <= 2, (run, candidates)
+    tried = {shown: digits_drawn(shown) for shown in sorted(candidates)}
+    assert any(not misses for misses in tried.values()), (run, tried)
     # The two bars as the plan left them and the meter's fill as the start set it: each a panel of its width and
     # height from its point up and right (the sliced sprite's lower-left anchor; the boss's bar up and left from its
     # lower-right one), its middle the placeholder's background; 3 units past its end none of it.
-    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[40] == vec([f32(charges * 58), 6]), run
+    meter_w = f32(f32(charges / capacity) * 58)
+    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[40] == vec([meter_w, 6]), run
     for name, image, panel_w, panel_h, grows in (("PlayerBar", "fight_hud", f32(f32(0.5 / full) * 100), 8, 1),
-                                                 ("PowerMeterFill", "fight_spot", f32(charges * 58), 6, 1),
+                                                 ("PowerMeterFill", "fight_spot", meter_w, 6, 1),
                                                  ("BossBar", "fight_hud", f32(0.75 * 100), 8, -1)):
         art = next(i for i in json.load(open(art_file))["images"] if i["name"] == image)
         ox, oy = expected_world(name, area)[:2]
