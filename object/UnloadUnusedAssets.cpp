@@ -204,11 +204,15 @@ public:
             if (m_Liveness != nullptr && hooks.livenessFromStatics != nullptr)
                 hooks.livenessFromStatics(m_Liveness);
         }
-        while (!m_MarkStack.Empty())
+        // The walk reports what scripts reach in batches; a reported game object must still be scanned, or its
+        // components and children would go while it stays. Each batch may reach more.
+        DrainMarkStack();
+        while (m_Liveness != nullptr && hooks.livenessFlush != nullptr)
         {
-            const int32_t index = m_MarkStack.Back();
-            m_MarkStack.ResizeDown(m_MarkStack.Size() - 1);
-            Scan(m_Entries[static_cast<uint64_t>(index)]);
+            hooks.livenessFlush(m_Liveness);
+            if (m_MarkStack.Empty())
+                break;
+            DrainMarkStack();
         }
         if (m_IncludeScriptRoots && hooks.livenessBegin != nullptr)
         {
@@ -216,6 +220,18 @@ public:
             if (m_Liveness != nullptr && hooks.livenessEnd != nullptr)
                 hooks.livenessEnd(m_Liveness);
             m_Liveness = nullptr;
+        }
+        // What the walk's end reported, scanned without script roots of its own.
+        DrainMarkStack();
+    }
+
+    void DrainMarkStack()
+    {
+        while (!m_MarkStack.Empty())
+        {
+            const int32_t index = m_MarkStack.Back();
+            m_MarkStack.ResizeDown(m_MarkStack.Size() - 1);
+            Scan(m_Entries[static_cast<uint64_t>(index)]);
         }
     }
 
@@ -323,18 +339,20 @@ private:
         Object* object = entry.object;
         switch (entry.ClassID())
         {
+        // Links are followed by instance ID: resolving one not loaded would load it in the middle of the pass, and
+        // what is not loaded has nothing to keep.
         case ClassIDs::GameObject: {
             auto& gameObject = *static_cast<GameObject*>(object);
             for (int32_t index = 0; index < gameObject.GetComponentCount(); ++index)
-                MarkObject(gameObject.GetComponentAtIndex(index));
+                MarkObjectByID(gameObject.GetComponentInstanceIDAtIndex(index));
             return;
         }
         case ClassIDs::Transform: {
             auto& transform = *static_cast<Transform*>(object);
             MarkObjectByID(transform.GetGameObjectInstanceID());
             for (int32_t index = 0; index < transform.GetChildCount(); ++index)
-                MarkObject(transform.GetChildAt(index));
-            MarkObject(transform.GetParent());
+                MarkObjectByID(transform.GetChildInstanceID(index));
+            MarkObjectByID(transform.GetFatherInstanceID());
             return;
         }
         case ClassIDs::MonoBehaviour:

@@ -21,6 +21,9 @@ struct UnloadScriptRootHooks
     void (*livenessFromStatics)(void* liveness) = nullptr;
     // The script component's own script object and those of its running coroutines become roots of the walk.
     void (*livenessFromScriptComponent)(void* liveness, Object* scriptComponent) = nullptr;
+    // Reports what the walk reached and still holds in its batch, so the collector scans it before going on.
+    void (*livenessFlush)(void* liveness) = nullptr;
+    // Reports the rest and ends the walk.
     void (*livenessEnd)(void* liveness) = nullptr;
     // The disable and destroy script methods of a script component about to be unloaded, where it has them.
     void (*prepareUnload)(Object* scriptComponent) = nullptr;

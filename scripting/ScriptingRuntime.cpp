@@ -628,6 +628,11 @@ void ScriptingLivenessFromRoot(ScriptingLivenessState* state, ScriptingObjectPtr
     ravlex::LivenessFromRoot(state, root);
 }
 
+void ScriptingLivenessFlush(ScriptingLivenessState* state)
+{
+    ravlex::LivenessFlush(state);
+}
+
 void ScriptingLivenessEnd(ScriptingLivenessState* state)
 {
     ravlex::LivenessEnd(state);

@@ -139,4 +139,5 @@ ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filterClass, in
                                                ScriptingLivenessCallback callback, void* userData);
 void ScriptingLivenessFromStatics(ScriptingLivenessState* state);
 void ScriptingLivenessFromRoot(ScriptingLivenessState* state, ScriptingObjectPtr root);
+void ScriptingLivenessFlush(ScriptingLivenessState* state);
 void ScriptingLivenessEnd(ScriptingLivenessState* state);

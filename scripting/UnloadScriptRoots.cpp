@@ -64,6 +64,11 @@ void UnloadLivenessFromScriptComponent(void* liveness, Object* scriptComponent)
             ScriptingLivenessFromRoot(state, enumerator);
 }
 
+void UnloadLivenessFlush(void* liveness)
+{
+    ScriptingLivenessFlush(static_cast<UnloadLiveness*>(liveness)->state);
+}
+
 void UnloadLivenessEnd(void* liveness)
 {
     auto* walk = static_cast<UnloadLiveness*>(liveness);
@@ -95,6 +100,7 @@ void InstallUnloadScriptRoots()
     hooks.livenessBegin = &UnloadLivenessBegin;
     hooks.livenessFromStatics = &UnloadLivenessFromStatics;
     hooks.livenessFromScriptComponent = &UnloadLivenessFromScriptComponent;
+    hooks.livenessFlush = &UnloadLivenessFlush;
     hooks.livenessEnd = &UnloadLivenessEnd;
     hooks.prepareUnload = &UnloadPrepareScriptComponent;
     SetUnloadScriptRootHooks(hooks);

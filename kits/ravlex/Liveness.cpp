@@ -166,6 +166,12 @@ void LivenessFromRoot(LivenessState* state, Object* root)
     LivenessDrain(*state);
 }
 
+void LivenessFlush(LivenessState* state)
+{
+    if (state)
+        LivenessFlush(*state);
+}
+
 void LivenessEnd(LivenessState* state)
 {
     if (!state)

@@ -19,6 +19,8 @@ using LivenessCallback = void (*)(Object** objects, int32_t count, void* userDat
 LivenessState* LivenessBegin(Class* filterClass, int32_t capacity, LivenessCallback callback, void* userData);
 void LivenessFromStatics(LivenessState* state); // every static field of every class
 void LivenessFromRoot(LivenessState* state, Object* root);
+// Reports what is still batched now, so the receiver can follow it before the walk goes on.
+void LivenessFlush(LivenessState* state);
 // Reports what is still batched and releases the state.
 void LivenessEnd(LivenessState* state);
 

@@ -93,17 +93,37 @@ protected:
     }
 
     // A texture of an asset file with its script wrapper, held by the engine through a GC handle.
-    TavixEngine::Object* MakeTexture(InstanceID instanceID)
+    TavixEngine::Object* MakeTexture(InstanceID instanceID) { return Wrap(MakeAsset(ClassIDs::Texture2D, instanceID)); }
+
+    static Object* MakeAsset(int32_t classID, InstanceID instanceID)
     {
-        Object* texture = Object::CreateFromClassID(ClassIDs::Texture2D, instanceID, kMemBaseObject,
-                                                    kCreateObjectDefault);
-        texture->SetPersistent(true);
+        Object* object = Object::CreateFromClassID(classID, instanceID, kMemBaseObject, kCreateObjectDefault);
+        object->SetPersistent(true);
+        return object;
+    }
+
+    static TavixEngine::Object* Wrap(Object* object)
+    {
         ScriptingObjectPtr wrapper = GetScriptingManager()->CreateObjectOfClass(
-            GetScriptingManager()->GetClassForClassID(ClassIDs::Texture2D));
-        ScriptingObjectSetInstanceID(wrapper, instanceID);
-        ScriptingObjectSetCachedPointer(wrapper, texture);
-        texture->SetScriptWrapper(wrapper);
+            GetScriptingManager()->GetClassForClassID(object->GetClassID()));
+        ScriptingObjectSetInstanceID(wrapper, object->GetInstanceID());
+        ScriptingObjectSetCachedPointer(wrapper, object);
+        object->SetScriptWrapper(wrapper);
         return static_cast<TavixEngine::Object*>(wrapper);
+    }
+
+    // A game object of an asset file (a prefab's) with its transform at the next ID, under the parent if any.
+    static GameObject* MakeAssetGameObject(InstanceID instanceID, const char* name, GameObject* parent)
+    {
+        auto* gameObject = static_cast<GameObject*>(MakeAsset(ClassIDs::GameObject, instanceID));
+        gameObject->Reset();
+        gameObject->SetName(name);
+        auto* transform = static_cast<Transform*>(MakeAsset(ClassIDs::Transform, instanceID + 2));
+        transform->Reset();
+        gameObject->AddComponentInternal(transform);
+        if (parent != nullptr)
+            transform->SetParent(parent->FindTransform(), kSetParentKeepLocalValues);
+        return gameObject;
     }
 
     // A script component of class TextureUser on a new scene game object, or on none.
@@ -164,4 +184,46 @@ TEST_F(UnloadScriptRootsTest, KeepsWhatScriptStaticsAndScriptComponentsReach)
     }
     EXPECT_EQ(FindLoadedObject(2), nullptr);
     EXPECT_EQ(FindLoadedObject(4), nullptr);
+}
+
+// A prefab that only script code holds (a static field, a script component's field) keeps its components and its
+// children, and what they reach: the walk's reports are scanned like any other reached object.
+TEST_F(UnloadScriptRootsTest, APrefabThatOnlyScriptsHoldKeepsItsComponentsAndChildren)
+{
+    GameObject* heldByStatic = MakeAssetGameObject(10, "HeldByStatic", nullptr);
+    MakeAssetGameObject(20, "StaticChild", heldByStatic);
+    unload_test::AssetCache::s_Kept = Wrap(heldByStatic);
+    GameObject* heldByField = MakeAssetGameObject(30, "HeldByField", nullptr);
+    GameObject* fieldChild = MakeAssetGameObject(40, "FieldChild", heldByField);
+    // The child's own script component holds a texture: reached only through the prefab's hierarchy.
+    auto* childUser = static_cast<Component*>(Make(ClassIDs::MonoBehaviour));
+    childUser->SetPersistent(true);
+    ScriptingObjectPtr instance = ScriptingObjectNew(GameClass("TextureUser"));
+    ScriptingObjectSetInstanceID(instance, childUser->GetInstanceID());
+    ScriptingObjectSetCachedPointer(instance, childUser);
+    static_cast<unload_test::TextureUser*>(instance)->m_Texture = MakeTexture(50);
+    childUser->SetScriptWrapper(instance);
+    fieldChild->AddComponentInternal(childUser);
+    MakeTextureUser(Wrap(heldByField), true);
+    // An unheld prefab goes, children and all.
+    MakeAssetGameObject(60, "Unheld", nullptr);
+    MakeAssetGameObject(70, "UnheldChild", static_cast<GameObject*>(FindLoadedObject(60)));
+
+    {
+        LogCapture capture;
+        UnloadUnusedAssets(true);
+    }
+
+    for (InstanceID kept : {10, 12, 20, 22, 30, 32, 40, 42, 50})
+        EXPECT_NE(FindLoadedObject(kept), nullptr) << kept;
+    EXPECT_NE(FindLoadedObject(childUser->GetInstanceID()), nullptr);
+    for (InstanceID gone : {60, 62, 70, 72})
+        EXPECT_EQ(FindLoadedObject(gone), nullptr) << gone;
+    auto* kept = static_cast<GameObject*>(FindLoadedObject(30));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->GetComponentCount(), 1);
+    auto* transform = kept->FindTransform();
+    ASSERT_NE(transform, nullptr);
+    ASSERT_EQ(transform->GetChildCount(), 1);
+    EXPECT_EQ(transform->GetChildInstanceID(0), 42);
 }
