@@ -41,6 +41,8 @@ WRAP_ONCE, WRAP_LOOP = 1, 2
 # fight's shared file): the fight's sprite collection and clip libraries, at the path IDs content/fight_sprites.py
 # gives them.
 RESOURCES_FILE = 3
+# The built-in tag that makes a camera the main one, which the game flow's hits shake.
+MAIN_CAMERA_TAG = 5
 ATLAS = {"file": RESOURCES_FILE, "pathID": fight_sprites.COLLECTION_PATH_ID}
 LIBRARIES = {name: {"file": RESOURCES_FILE, "pathID": path_id}
              for name, path_id in fight_sprites.LIBRARY_PATH_IDS.items()}
@@ -269,7 +271,7 @@ def build():
     s = Scene()
     # The toolkit camera: one design pixel a world unit, the design screen fitted inside the screen and centred.
     # In front of everything the scene draws: the HUD stands nearest, at a depth of -30 and more.
-    s.game_object("camera", "FightCamera", at=(0, 0, -100))
+    s.game_object("camera", "FightCamera", at=(0, 0, -100), tag=MAIN_CAMERA_TAG)
     s.component("camera", "C", "Camera", {"m_Enabled": True, "m_ClearFlags": 2,
                                           "m_BackGroundColor": {"r": 0.08, "g": 0.08, "b": 0.12, "a": 1},
                                           "orthographic": True, "orthographic size": DESIGN_HEIGHT / 2,
@@ -297,10 +299,110 @@ def build():
     projectile_tag = tag_number("Projectile")
     ignored_tag = tag_number("IgnoreHits")
 
+    # The touch controls and the HUD, pinned to the screen's corners; before the game flow, so the HUD has found
+    # its parts when the flow's start shows the multiplier and the health.
+    s.game_object("touch", "TouchControls")
+    s.behaviour("touch", "L", "LeftTouchZone")
+    s.behaviour("touch", "R", "RightTouchZone")
+    s.behaviour("touch", "H", "FightHud", playerBar="@playerBar", bossBar="@bossBar", alertAnimation="@alertN",
+                flashAnimation="@screenFlashN", multiplierAnimation="@multiplierPopN")
+    hud = [  # key, name, anchor point, offset, sprite or None
+        ("score", "ScoreCounter", 0, (40, -16), "fight_hud"),
+        ("tally", "TallyCounter", 0, (40, -36), None),
+        ("charges", "ChargesCounter", 6, (24, 16), None),
+        ("multiplier", "MultiplierCounter", 1, (0, -16), None),
+        ("stageCounter", "StageCounter", 1, (0, -36), None),
+        ("playerBar", "PlayerBar", 0, (60, -56), "fight_hud"),
+        ("bossBar", "BossBar", 2, (-60, -16), "fight_hud"),
+        ("meterFill", "PowerMeterFill", 6, (60, 16), None),
+        ("buttonA", "PowerButtonA", 8, (-24, 24), "fight_button"),
+        ("buttonB", "PowerButtonB", 8, (-72, 24), None),
+        ("buttonC", "PowerButtonC", 8, (-120, 24), None),
+        ("modeBadge", "ModeBadge", 2, (-24, -44), None),
+        ("caption", "Caption", 7, (0, 40), None),
+    ]
+    hud_names = {key: name for key, name, _, _, _ in hud}
+    for key, name, point, offset, image in hud:
+        s.game_object(key, name, parent="touch", at=(0, 0, -20))
+        if key in ("playerBar", "bossBar"):
+            # The HUD sizes a health bar's panel and blinks it once with its default clip at each low health; the
+            # boss's bar at the screen's right edge grows to the left from its lower-right corner.
+            s.sliced(key, image, (100, 8), anchorPoint=2 if key == "bossBar" else 0)
+            s.animation(key, ["BarBlink"], default="BarBlink")
+        elif image:
+            s.sprite(key, image)
+        s.anchor(key, point, offset)
+    # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states. A
+    # counter's digits stand 14 apart from its first (the score's right of its placeholder), the ones rightmost.
+    for key, count, first in (("score", 7, 30), ("tally", 3, 0), ("charges", 2, 0), ("multiplier", 2, 0),
+                              ("stageCounter", 1, 0)):
+        s.behaviour(key, "D", "DigitDisplay")
+        for place in range(count):
+            digit = key + "Digit" + str(place)
+            s.game_object(digit, hud_names[key] + "Digit" + str(place), parent=key, at=(first + 14 * place, 0, -1))
+            s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
+    s.sliced("meterFill", "fight_spot", (58, 6))
+    for key in ("buttonA", "buttonB", "buttonC"):
+        s.behaviour(key, "P", "PowerButton")
+        for state in range(5):
+            s.game_object(key + "State" + str(state), "State" + str(state), parent=key, active=state == 0)
+    # The fight's countdown at the top centre: its two digits and its warning, which blinks in the last seconds.
+    s.game_object("countdown", "Countdown", parent="touch", at=(0, 0, -20))
+    s.anchor("countdown", 1, (0, -60))
+    s.behaviour("countdown", "C", "FightCountdown")
+    s.game_object("countdownDigits", "CountdownDigits", parent="countdown")
+    s.behaviour("countdownDigits", "D", "DigitDisplay")
+    for place in range(2):
+        digit = "countdownDigit" + str(place)
+        s.game_object(digit, "CountdownDigit" + str(place), parent="countdownDigits", at=(-7 + 14 * place, 0, -1))
+        s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
+    s.game_object("countdownWarning", "CountdownWarning", parent="countdown", at=(0, 0, 1))
+    s.sliced("countdownWarning", "fight_spot", (40, 24), shown=False)
+    s.animation("countdownWarning", ["WarningBlink"], default="WarningBlink")
+    # The stage pop-up at the centre: the stage's sprite, drawn while its clip plays.
+    s.game_object("stagePopup", "StagePopup", parent="touch", at=(0, 0, -20))
+    s.anchor("stagePopup", 4, (0, 40))
+    s.atlas_sprite("stagePopup", "stage_next")
+    s.animation("stagePopup", ["StagePop"], default="StagePop")
+    s.behaviour("stagePopup", "G", "AnimatedRendererToggle")
+    s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
+    # The caption's back shows only behind a name: the game flow's wake hides it in a normal fight.
+    s.sprite("captionBack", "fight_spot", shown=False)
+    for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
+        s.game_object(key, name, parent="touch", active=active)
+    s.game_object("alert", "Alert", parent="touch", at=(DESIGN_WIDTH / 2, 230, -20))
+    s.animation("alert", ["AlertA", "AlertB"])
+    s.game_object("screenFlash", "ScreenFlash", parent="touch", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -30))
+    s.sliced("screenFlash", "fight_spot", (DESIGN_WIDTH, DESIGN_HEIGHT), shown=False)
+    s.animation("screenFlash", ["Flash"])
+    s.game_object("multiplierPop", "MultiplierPop", parent="touch", active=False)
+    s.animation("multiplierPop", ["MultiplierPop"])
+    s.game_object("chargeEffect", "ChargeEffect", parent="touch", active=False)
+    s.animated_sprite("chargeEffect", "charge_a", "FightAnimations", "Charge")
+    s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
+    s.behaviour("pad", "P", "AttackTouchPad")
+    s.anchor("pad", 8, (-60, 72))
+    s.game_object("padBase", "PadBase", parent="pad")
+    s.atlas_sprite("padBase", "pad_base")
+    s.game_object("padKnob", "PadKnob", parent="pad", at=(0, 0, -1))
+    s.atlas_sprite("padKnob", "pad_knob")
+    s.game_object("directionPad", "DirectionPad", parent="touch", at=(0, 0, -20))
+    s.anchor("directionPad", 6, (60, 60))
+    for name, x, y in (("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
+                       ("DownRight", 1, -1), ("UpLeft", -1, 1), ("DownLeft", -1, -1)):
+        s.game_object("dir" + name, name, parent="directionPad", at=(24 * x, 24 * y, 0))
+        s.atlas_sprite("dir" + name, "dpad_arrow")
+
     # The game flow: its manager, the level progress, the abilities, the depth order, the pickups, the frame-rate
     # sampler, the tutorial and the scene's pools (their prefabs come with the fight's prefabs).
     s.game_object("flow", "GameFlow")
-    s.behaviour("flow", "M", "GameFlowManager")
+    # The fight's panels lie in the resources, where content/fight_panels.py fixes their roots' path IDs.
+    import fight_panels
+    panel = {name: {"file": RESOURCES_FILE, "pathID": path_id}
+             for name, path_id in fight_panels.PANEL_PATH_IDS.items()}
+    s.behaviour("flow", "M", "GameFlowManager", pauseMenuPrefab=panel["PauseMenu"],
+                controlPopupPrefab=panel["ControlPopup"], continueOfferPrefab=panel["ContinueOffer"],
+                exitOverlayPrefab=panel["ExitOverlay"])
     s.behaviour("flow", "P", "LevelProgress", missionPopupPrefab=prefab("missionPopup"))
     for suffix, cls in (("A", "AbilityManager"), ("D", "DepthSorter"), ("Q", "FrameRateSampler"),
                         ("W", "FightTutorial")):
@@ -397,6 +499,14 @@ def build():
     s.game_object("barrier", "WaveBarrier", at=(260, 120, 0))
     for key, name in (("intro", "FightIntro"), ("blocker", "MenuBlocker"), ("untouched", "UntouchedBadge")):
         s.game_object(key, name, at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -8))
+    # The menu blocker's box covers the screen behind the HUD; the open pause menu switches it off.
+    s.component("blocker", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                                "m_Size": {"x": DESIGN_WIDTH, "y": DESIGN_HEIGHT, "z": 1},
+                                                "m_Center": {"x": 0, "y": 0, "z": 0}})
+    # The fight-start sprite: hidden until the game flow's start shows it and plays its default clip.
+    s.sprite("intro", "fight_spot", shown=False)
+    s.animation("intro", ["IntroIn"])
+    s.by_id["introN"]["fields"]["m_Animation"] = s.by_id["introN"]["fields"]["m_Animations"][0]
     s.game_object("carrier", "ResultsCarrier")
     s.behaviour("carrier", "R", "FightResultsCarrier")
     s.game_object("throwAnchor", "ThrowAnchor", at=(boss_at[0] - 40, boss_at[1] + 20, 0))
@@ -443,97 +553,6 @@ def build():
     s.kinematic_box("abilityBox", (48, 48), enabled=False)
     s.game_object("gear", "PlayerGear", parent="player")
     s.behaviour("gear", "G", "PlayerGear")
-
-    # The touch controls and the HUD, pinned to the screen's corners.
-    s.game_object("touch", "TouchControls")
-    s.behaviour("touch", "L", "LeftTouchZone")
-    s.behaviour("touch", "R", "RightTouchZone")
-    s.behaviour("touch", "P", "AttackTouchPad")
-    s.behaviour("touch", "H", "FightHud", playerBar="@playerBar", bossBar="@bossBar", alertAnimation="@alertN",
-                flashAnimation="@screenFlashN", multiplierAnimation="@multiplierPopN")
-    hud = [  # key, name, anchor point, offset, sprite or None
-        ("score", "ScoreCounter", 0, (40, -16), "fight_hud"),
-        ("tally", "TallyCounter", 0, (40, -36), None),
-        ("charges", "ChargesCounter", 6, (24, 16), None),
-        ("multiplier", "MultiplierCounter", 1, (0, -16), None),
-        ("stageCounter", "StageCounter", 1, (0, -36), None),
-        ("playerBar", "PlayerBar", 0, (60, -56), "fight_hud"),
-        ("bossBar", "BossBar", 2, (-60, -16), "fight_hud"),
-        ("meterFill", "PowerMeterFill", 6, (60, 16), None),
-        ("buttonA", "PowerButtonA", 8, (-24, 24), "fight_button"),
-        ("buttonB", "PowerButtonB", 8, (-72, 24), None),
-        ("buttonC", "PowerButtonC", 8, (-120, 24), None),
-        ("modeBadge", "ModeBadge", 2, (-24, -44), None),
-        ("caption", "Caption", 7, (0, 40), None),
-    ]
-    hud_names = {key: name for key, name, _, _, _ in hud}
-    for key, name, point, offset, image in hud:
-        s.game_object(key, name, parent="touch", at=(0, 0, -20))
-        if key in ("playerBar", "bossBar"):
-            # The HUD sizes a health bar's panel and blinks it once with its default clip at each low health; the
-            # boss's bar at the screen's right edge grows to the left from its lower-right corner.
-            s.sliced(key, image, (100, 8), anchorPoint=2 if key == "bossBar" else 0)
-            s.animation(key, ["BarBlink"], default="BarBlink")
-        elif image:
-            s.sprite(key, image)
-        s.anchor(key, point, offset)
-    # The HUD's counters, the meter's fill and the power buttons with the child of each of their five states. A
-    # counter's digits stand 14 apart from its first (the score's right of its placeholder), the ones rightmost.
-    for key, count, first in (("score", 7, 30), ("tally", 3, 0), ("charges", 2, 0), ("multiplier", 2, 0),
-                              ("stageCounter", 1, 0)):
-        s.behaviour(key, "D", "DigitDisplay")
-        for place in range(count):
-            digit = key + "Digit" + str(place)
-            s.game_object(digit, hud_names[key] + "Digit" + str(place), parent=key, at=(first + 14 * place, 0, -1))
-            s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
-    s.sliced("meterFill", "fight_spot", (58, 6))
-    for key in ("buttonA", "buttonB", "buttonC"):
-        s.behaviour(key, "P", "PowerButton")
-        for state in range(5):
-            s.game_object(key + "State" + str(state), "State" + str(state), parent=key, active=state == 0)
-    # The fight's countdown at the top centre: its two digits and its warning, which blinks in the last seconds.
-    s.game_object("countdown", "Countdown", parent="touch", at=(0, 0, -20))
-    s.anchor("countdown", 1, (0, -60))
-    s.behaviour("countdown", "C", "FightCountdown")
-    s.game_object("countdownDigits", "CountdownDigits", parent="countdown")
-    s.behaviour("countdownDigits", "D", "DigitDisplay")
-    for place in range(2):
-        digit = "countdownDigit" + str(place)
-        s.game_object(digit, "CountdownDigit" + str(place), parent="countdownDigits", at=(-7 + 14 * place, 0, -1))
-        s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
-    s.game_object("countdownWarning", "CountdownWarning", parent="countdown", at=(0, 0, 1))
-    s.sliced("countdownWarning", "fight_spot", (40, 24), shown=False)
-    s.animation("countdownWarning", ["WarningBlink"], default="WarningBlink")
-    # The stage pop-up at the centre: the stage's sprite, drawn while its clip plays.
-    s.game_object("stagePopup", "StagePopup", parent="touch", at=(0, 0, -20))
-    s.anchor("stagePopup", 4, (0, 40))
-    s.atlas_sprite("stagePopup", "stage_next")
-    s.animation("stagePopup", ["StagePop"], default="StagePop")
-    s.behaviour("stagePopup", "G", "AnimatedRendererToggle")
-    s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
-    for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
-        s.game_object(key, name, parent="touch", active=active)
-    s.game_object("alert", "Alert", parent="touch", at=(DESIGN_WIDTH / 2, 230, -20))
-    s.animation("alert", ["AlertA", "AlertB"])
-    s.game_object("screenFlash", "ScreenFlash", parent="touch", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -30))
-    s.sliced("screenFlash", "fight_spot", (DESIGN_WIDTH, DESIGN_HEIGHT), shown=False)
-    s.animation("screenFlash", ["Flash"])
-    s.game_object("multiplierPop", "MultiplierPop", parent="touch", active=False)
-    s.animation("multiplierPop", ["MultiplierPop"])
-    s.game_object("chargeEffect", "ChargeEffect", parent="touch", active=False)
-    s.animated_sprite("chargeEffect", "charge_a", "FightAnimations", "Charge")
-    s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
-    s.anchor("pad", 8, (-60, 72))
-    s.game_object("padBase", "PadBase", parent="pad")
-    s.atlas_sprite("padBase", "pad_base")
-    s.game_object("padKnob", "PadKnob", parent="pad", at=(0, 0, -1))
-    s.atlas_sprite("padKnob", "pad_knob")
-    s.game_object("directionPad", "DirectionPad", parent="touch", at=(0, 0, -20))
-    s.anchor("directionPad", 6, (60, 60))
-    for name, x, y in (("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
-                       ("DownRight", 1, -1), ("UpLeft", -1, 1), ("DownLeft", -1, -1)):
-        s.game_object("dir" + name, name, parent="directionPad", at=(24 * x, 24 * y, 0))
-        s.atlas_sprite("dir" + name, "dpad_arrow")
 
     # The miss zone below the stage and the height indicators.
     s.game_object("missZone", "MissZoneCounted", at=(DESIGN_WIDTH / 2, 8, 0))

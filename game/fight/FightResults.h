@@ -1,7 +1,7 @@
 // FightResults: what a fight counts and hands on: FightStats, the pickups and rank points of one fight;
 // FightResultsCarrier, the component on the results carrier that the fight's end fills and keeps into the results
-// scene; PlayerRankProgress, the player's rank and rank points read at the fight's start and saved at its end.
-// Declared with their stored fields; the behaviour is still to come.
+// scene; PlayerRankProgress, the player's rank and rank points read at the fight's start and saved at its end, its
+// points turned into ranks by the rank table.
 #pragma once
 
 #include "game/fight/LevelRecord.h"
@@ -75,6 +75,10 @@ struct PlayerRankProgress : ravlex::Object {
     int32_t GetStartPoints();
     void SetPoints(int32_t value);
     float GetProgressFraction();
+
+private:
+    // kRankPointsNeeded of the rank table's entry.
+    int32_t PointsNeededAt(int32_t index);
 };
 
 } // namespace game

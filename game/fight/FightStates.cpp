@@ -1,8 +1,10 @@
-// FightStates: the shared instances and the registration; the two states' updates wait for the game flow's
-// scoring.
+// FightStates: the shared instances, the idle state's change to scoring and the scoring tick, and the
+// registration.
 #include "game/fight/FightStates.h"
 
-#include "game/fight/WaitingOperation.h"
+#include "scripting/script/Time.h"
+
+#include "kits/ravlex/Exception.h"
 
 namespace game {
 namespace {
@@ -37,8 +39,22 @@ SpareFightState* SpareFightState::Instance()
     return Shared(s_spare);
 }
 
-GAME_WAITING(void, IdleState, Execute, (GameFlowManager*))
-GAME_WAITING(void, ScoringState, Execute, (GameFlowManager*))
+void IdleState::Execute(GameFlowManager*)
+{
+    GameFlowManager::ChangeFightState(ScoringState::Instance());
+}
+
+// At most one point a frame whatever the frame's time; a timer at exactly 0 has not run out yet.
+void ScoringState::Execute(GameFlowManager* owner)
+{
+    if (ravlex::NullCheck(owner)->paused)
+        return;
+    timer -= TavixEngine::Time::get_deltaTime();
+    if (timer < 0) {
+        timer += interval;
+        owner->AddScore(1);
+    }
+}
 
 } // namespace game
 

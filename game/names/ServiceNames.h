@@ -27,6 +27,7 @@ namespace game::names {
        out, and the pooled audio's despawn, called by name after the clip's length */                                 \
     TEXT(SoundFolder, "Sounds", Text, kNoPlace)                                                                       \
     TEXT(SoundPathPrefix, "Sounds/", Text, kNoPlace)                                                                  \
+    TEXT(MusicFolder, "Music", Text, kNoPlace)                                                                        \
     TEXT(MusicPathPrefix, "Music/", Text, kNoPlace)                                                                   \
     TEXT(SoundObjectPrefix, "Sound ", Text, kNoPlace)                                                                 \
     TEXT(SoundMissSuffix, " is not among the sounds; it plays nothing.", Log, kNoPlace)                               \
@@ -587,7 +588,7 @@ namespace game::names {
     /* GameFlowManager: its sounds, the session keys the flow reads and writes, the challenge opponent's name, the    \
        operations it schedules by name (the finish's name is also the next screen of an ordinary fight, the score     \
        results scene) */                                                                                              \
-    TEXT(kFightMusic, "fight_theme", Music, kNoPlace)                                                                 \
+    TEXT(kFightMusic, "fight_theme", Music, MusicFolder)                                                              \
     TEXT(kFightStartSound, "fight_start", Sound, SoundFolder)                                                         \
     TEXT(kMenuSound, "menu_open", Sound, SoundFolder)                                                                 \
     TEXT(kFlowRecordedFight, "flow.recorded_fight", Key, kNoPlace)                                                    \
@@ -599,6 +600,16 @@ namespace game::names {
     SAME(kGameOverName, ResultsSceneName, Method, "TavixGame.GameFlowManager")                                        \
     TEXT(kContinueOfferName, "OfferContinue", Method, "TavixGame.GameFlowManager")                                    \
     TEXT(kCameraResetName, "ResetCameraPosition", Method, "TavixGame.GameFlowManager")                                \
+    /* GameFlowManager: the next screens of a fight against a recorded opponent, of a challenge and of a quit          \
+       challenge (the relay opens each by its scene name), and its log lines: the fight state entered, a call        \
+       scheduled by name ("<prefix><name><middle><seconds> s"), the end reason */                                    \
+    SAME(kScreenRecordedFightDone, RankResultsSceneName, Scene, kNoPlace)                                             \
+    SAME(kScreenChallengeDone, VictoryName, Scene, kNoPlace)                                                          \
+    SAME(kScreenChallengeQuit, RankResultsNextScene, Scene, kNoPlace)                                                 \
+    TEXT(kLogFightState, "GameFlowManager: the fight state is now ", Log, kNoPlace)                                   \
+    TEXT(kLogScheduledPrefix, "GameFlowManager: scheduled ", Log, kNoPlace)                                           \
+    TEXT(kLogScheduledMiddle, " in ", Log, kNoPlace)                                                                  \
+    TEXT(kLogEndReason, "GameFlowManager: the fight ends: ", Log, kNoPlace)                                           \
     /* GameFlowManager: the operations its panels' buttons call by name (the decline calls the finish, under its      \
        name above) */                                                                                                 \
     TEXT(kRevivePlayerMessage, "RevivePlayer", Method, "TavixGame.GameFlowManager")                                   \

@@ -5,6 +5,7 @@
 #include "scripting/script/GameObject.h"
 #include "scripting/script/MonoBehaviour.h"
 
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 namespace game {
@@ -25,19 +26,32 @@ void UnregisterFightPause(TavixEngine::MonoBehaviour* manager)
         s_Manager = nullptr;
 }
 
-bool OpenFightPauseMenu()
+namespace {
+// The registered manager while it is alive on the object kGameFlowObjectName, else null.
+TavixEngine::MonoBehaviour* LiveManager()
 {
     if (!TavixEngine::Alive(s_Manager))
-        return false;
+        return nullptr;
     TavixEngine::GameObject* flow = TavixEngine::GameObject::Find(ravlex::StringNew(names::kGameFlowObjectName));
     if (!TavixEngine::Alive(flow) || !TavixEngine::Alive(s_Manager->GetGameObject()) ||
         s_Manager->GetGameObject() != flow)
-        return false;
-    auto* pause = dynamic_cast<FightPause*>(s_Manager);
+        return nullptr;
+    return s_Manager;
+}
+} // namespace
+
+bool OpenFightPauseMenu()
+{
+    auto* pause = dynamic_cast<FightPause*>(LiveManager());
     if (pause == nullptr || pause->IsPaused())
         return false;
     pause->OpenPauseMenu();
     return true;
+}
+
+FightContinues* CurrentFightContinues()
+{
+    return ravlex::NullCheck(dynamic_cast<FightContinues*>(LiveManager()));
 }
 
 } // namespace game
@@ -49,4 +63,13 @@ RAVLEX_DEFINE_CLASS(game::FightPause, "Assembly-CSharp.dll", "TavixGame", "Fight
                                    ravlex::MethodAttributes::Abstract;
     b.Method("IsPaused", &I::IsPaused, kAbstract);
     b.Method("OpenPauseMenu", &I::OpenPauseMenu, kAbstract);
+}
+
+RAVLEX_DEFINE_CLASS(game::FightContinues, "Assembly-CSharp.dll", "TavixGame", "FightContinues")
+{
+    using I = game::FightContinues;
+    constexpr uint16_t kAbstract = ravlex::MethodAttributes::Public | ravlex::MethodAttributes::Virtual |
+                                   ravlex::MethodAttributes::Abstract;
+    b.Method("GetContinuesUsed", &I::GetContinuesUsed, kAbstract);
+    b.Method("GetPremiumCollected", &I::GetPremiumCollected, kAbstract);
 }

@@ -9,6 +9,7 @@
 #include "game/services/BackendReply.h"
 #include "game/services/ConfigStore.h"
 #include "game/services/EventHub.h"
+#include "game/services/FightPause.h"
 #include "game/services/FightTracker.h"
 #include "game/services/GameServices.h"
 #include "game/services/JsonObjectNode.h"
@@ -445,9 +446,8 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
             refused = true;
         }
     } else if (TextIs(name, names::kItemContinue)) {
-        // The continue is priced and paid by the fight's game flow, which brings its count of continues and the
-        // premium currency collected in the fight; until then it is not for sale here.
-        refused = true;
+        // By the continues already taken in the running fight.
+        price = LevelMember(name, CurrentFightContinues()->GetContinuesUsed(), ItemText(names::kLevelPrice))->GetInt();
     } else {
         price = ItemMember(name, ItemText(names::kItemPrice))->GetInt();
     }
@@ -462,6 +462,16 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
             AddToTotal(names::kStatSpentCommon, price);
             ReportBalance(currencyKey, price);
             ApplyPurchase(name, currencyKey, price);
+        }
+    } else if (bought && TextIs(name, names::kItemContinue)) {
+        // The fight's collected premium currency counts too, so the stored balance may go below 0 here; the
+        // fight's end banks the collected amount. Nothing is applied.
+        bought = price <= balance + CurrentFightContinues()->GetPremiumCollected();
+        if (bought) {
+            LoadedPrefs()->SetValue(currencyKey, ravlex::BoxValue(balance - price));
+            AddToTotal(names::kStatSpentPremium, price);
+            ReportBalance(currencyKey, price);
+            return true;
         }
     } else if (bought && profileItem) {
         bought = price <= premiumBalanceCache;
@@ -493,8 +503,10 @@ bool ItemCatalog::TryBuy(ravlex::String* name)
                                                   ravlex::Int32ToString(balance, nullptr),
                                                   ItemText(names::kLogBuyFailedMiddle),
                                                   ravlex::SingleToString(static_cast<float>(price))}));
-    // Only a price above the balance opens the popup, not a refusal for another reason.
-    const bool shortfall = premium ? price > premiumBalanceCache : price > balance;
+    // Only a price above the balance opens the popup, not a refusal for another reason. A refused continue opens
+    // none: the menus' premium working copy says nothing in a fight, and the continue offer opens the shop itself.
+    const bool shortfall =
+        !TextIs(name, names::kItemContinue) && (premium ? price > premiumBalanceCache : price > balance);
     if (shortfall && s_ShortfallOpener != nullptr)
         s_ShortfallOpener(currency);
     ReportPurchase(name, currencyKey, false, price);

@@ -8,16 +8,17 @@
 
 # tavix_e2e_player(NAME SCRIPTS LIBRARY...)
 # The game executable (the shell's main on the host device) with the script-side engine API, the game's script
-# folders (game/sdk, sprites, services, fight, menus) and the given script libraries in place of the example scripts
-# and the tweens; every object of them is linked, so their classes register at start-up.
+# folders (game/sdk, tween, sprites, services, fight, menus; the fight's flow shakes and pauses the tweens) and the
+# given script libraries in place of the example scripts; every object of them is linked, so their classes register
+# at start-up.
 function(tavix_e2e_player name)
   cmake_parse_arguments(ARG "" "" "SCRIPTS" ${ARGN})
   add_executable(${name} ${PROJECT_SOURCE_DIR}/shell/app/TavixPlayer.cpp)
   target_link_libraries(${name} PRIVATE tavix_player_wiring tavix_pelladrome_app_controller tavix_shell tavix_gles
                         tavix_platform_ios tavix_render "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavix_script_core>")
   # The game's script folders, as the game carries them; SCRIPTS adds a test's own (and the example scripts).
-  foreach(_library IN ITEMS tavix_sdk_scripts tavix_sprite_scripts tavix_services_scripts tavix_fight_scripts
-                            tavix_menu_scripts)
+  foreach(_library IN ITEMS tavix_sdk_scripts tavix_tween_scripts tavix_sprite_scripts tavix_services_scripts
+                            tavix_fight_scripts tavix_menu_scripts)
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_library}>")
   endforeach()
   foreach(_library IN LISTS ARG_SCRIPTS)

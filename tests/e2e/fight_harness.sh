@@ -53,7 +53,7 @@ at 1 read sprite Boss
 at 1 read tag BossUnit
 at 1 read tag Projectile
 at 1 read pool AudioPool
-at 1 read field GameFlow GameFlowManager get_enabled
+at 1 read field GameFlow ObjectPool get_enabled
 at 1 read field Boss VerticalFollower speed
 at 1 read field Boss VerticalFollower mover
 at 1 read field Boss VerticalFollower get_enabled
@@ -75,13 +75,13 @@ at 10 invoke BossArea BoxCollider set_enabled false
 at 10 read collider BossArea
 at 11 invoke Player Renderer set_enabled false
 at 11 read renderer Player
-at 12 invoke GameFlow GameFlowManager ResetCameraPosition
+at 12 invoke GameFlow ObjectPool CullAll
 at 25 read sounds
 at 25 read pool AudioPool
 at 30 invoke GameFlow FightExitStandIn Finish FinishFight
 PLAN
 cat >"$work/plan_b.txt" <<'PLAN'
-at 1 read field GameFlow GameFlowManager get_enabled
+at 1 read field GameFlow ObjectPool get_enabled
 at 1 read field Boss VerticalFollower speed
 at 1 read field Boss VerticalFollower mover
 at 2 invoke Services/PrefsStore PrefsStore GetInt rank_points
@@ -206,7 +206,7 @@ assert units[0] == str(len(tagged("BossUnit"))) and sorted(units[1].split(",")) 
 at(1, "read tag Projectile", f"{len(tagged('Projectile'))} " + ",".join(tagged("Projectile")))
 preload = next(o for o in fight if o.get("id") == "flowP")["fields"]["pools"][0]["preloadAmount"]
 at(1, "read pool AudioPool", f"held {preload} spawned 0")
-at(1, "read field GameFlow GameFlowManager get_enabled", "true")
+at(1, "read field GameFlow ObjectPool get_enabled", "true")
 follower = component("Boss", "followerScript")["fields"]
 at(1, "read field Boss VerticalFollower speed", r(follower["speed"]))
 at(1, "read field Boss VerticalFollower mover", by_id[follower["mover"][1:]]["fields"]["m_Name"])
@@ -230,7 +230,7 @@ at(8, "read field ResultsCarrier SpawnValueCarrier GetIntValue", "7")
 at(10, "invoke BossArea BoxCollider set_enabled false", "done")
 at(10, "read collider BossArea", box_line(False))
 at(11, "read renderer Player", "false")
-at(12, "invoke GameFlow GameFlowManager ResetCameraPosition", "done")
+at(12, "invoke GameFlow ObjectPool CullAll", "done")
 at(25, "read sounds", "none")
 at(25, "read pool AudioPool", f"held {preload} spawned 0")
 at(30, "invoke GameFlow FightExitStandIn Finish FinishFight", "done")
@@ -271,7 +271,7 @@ h = harness("b")
 assert h[:3] == boot_lines("b", fields["b"]), h[:3]
 assert h[3:] == [f"reached {t['WalletScreenName']}"], h[3:]
 assert probe("b")[0] == expected_names
-assert frames_of("b", "field GameFlow GameFlowManager get_enabled")[1] == "true"
+assert frames_of("b", "field GameFlow ObjectPool get_enabled")[1] == "true"
 assert frames_of("b", "invoke Services/PrefsStore PrefsStore GetInt rank_points")[2] == "11"
 assert frames_of("b", "invoke GameFlow FightExitStandIn Leave Wallet")[3] == "done"
 print("the harness's lines are the computed ones")

@@ -132,3 +132,15 @@ play() {
     return 0
 }
 
+
+# stage_game_fight SCENE MANAGERS: the harness staged around the game's fight scene SCENE (the staged level0 of
+# content/scenes/Fight.json): its prefabs are the shared file staged beside it, which the player loads with the fight,
+# the build's second scene; its tags are numbered by the game's tag manager of MANAGERS; the bundles take the game's
+# built resources (the $resources folder's resources.assets), so the fight's resource prefabs are there.
+stage_game_fight() {
+    harness_scenes "$1"
+    harness_shared "$(dirname "$1")/sharedassets1.json"
+    stage_harness "$(python3 -c 'import json, sys
+print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$2")"
+    use_game_resources "$(dirname "$resources")/resources.assets" "$(dirname "$1")/mainData.json"
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The fight's pause menu and continue offer in the game's fight scene, through the fight harness at 480x320@2 on
-# virtual time. The game flow's operations that open them still wait, so the plan makes each panel from the game's
-# resources (the prefabs of content/fight_panels.py) and drives it through the probe; a stand-in on an object added
-# to a copy of the scene begins the fight summary as the flow's wake will and logs it on call.
+# virtual time. The plan makes each panel from the game's resources (the prefabs of content/fight_panels.py) and
+# drives it through the probe; a stand-in on an object added to a copy of the scene begins the fight summary and
+# logs it on call and when its scene goes.
 #
 # Run P: the pause menu shown in layout 1 (its three items at the layout's places, each at its own depth, both
 # optional plates gone), its screenshot showing the panel, the value's frame and digits and the resume button in
@@ -15,9 +15,8 @@
 # nothing) and a tap on its close button hides it and turns them on again. Run C: the continue offer shows its title, the price of the
 # continue's first entry padded to 3 and the stored premium balance padded to 5 (its texts, and glyph pixels of the
 # panel's font inside each text's box in the screenshot); a tap on its decline button sets the summary's end reason
-# to the death's and plays the menu sound (the flow's FinishFight, still waiting, is called); a tap on its buy, which
-# the catalogue refuses, loads the shop's stand-in over the fight at depth -1200 with the menu sound; the control
-# popup and the exit overlay load from the resources too.
+# to the death's and plays the menu sound, and the flow's finish takes the fight to the results scene, on to the
+# game-over screen; the control popup and the exit overlay load from the resources too.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -137,9 +136,6 @@ read -r rx ry < <(button_at PauseMenu ResumeButton)
         echo "at 4 read text ContinueOffer(Clone)/$text"
     done
     echo "every sounds"
-    echo "at $log_frame invoke SummaryStandIn FightSummaryStandIn Log"
-    echo "at $log_frame read field Services SceneLoader lastMode"
-    echo "at $log_frame read field Services SceneLoader sceneDepth"
     # The other two panels the flow makes load from the resources too, each root where its prefab puts it.
     for panel in ControlPopup ExitOverlay; do
         echo "at $((log_frame + 5)) instantiate FightPanels/$panel"
@@ -147,14 +143,10 @@ read -r rx ry < <(button_at PauseMenu ResumeButton)
     done
 } >"$work/plan_c.txt"
 read -r dx dy < <(button_at ContinueOffer DeclineButton)
-read -r bx by < <(button_at ContinueOffer BuyButton)
-# The decline first (the flow's finish waits, so the offer stays), then the buy, which the catalogue refuses.
-buy_frame=$((tap_frame + 15))
+# The decline, whose finish leaves the fight.
 {
     echo "f$tap_frame began 0 $(points "$dx" "$dy")"
     echo "f$((tap_frame + 2)) ended 0 $(points "$dx" "$dy")"
-    echo "f$buy_frame began 0 $(points "$bx" "$by")"
-    echo "f$((buy_frame + 2)) ended 0 $(points "$bx" "$by")"
 } >"$work/touches_c.txt"
 
 premium=7
@@ -224,9 +216,10 @@ def frames_of(run, reading):
     return out
 def vec(v): return " ".join(round_trip(f32(c)) for c in v)
 def summary(run):
+    # The stand-in's line when the plan asks and when its scene goes: the last one holds the summary's end.
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightSummaryStandIn: ")]
-    assert len(lines) == 1, lines
-    return lines[0]
+    assert lines, run
+    return lines[-1]
 def sound_frames(run, fragment):
     return sorted(f for f, v in frames_of(run, "sounds").items() if fragment in v)
 
@@ -339,13 +332,13 @@ for name in (t["kCostTextName"], t["kBalanceTextName"]):
 # The decline's and the refused buy's menu sounds; the buy loaded the shop's stand-in over the fight, additively at
 # the depth -1200.
 starts = sound_frames("c", menu_sound)
-assert len(starts) == 2, starts
-assert frames_of("c", "field Services SceneLoader lastMode").get(80) == "0"
-assert frames_of("c", "field Services SceneLoader sceneDepth").get(80) == "-1200"
-reached = [l for l in open(f"{work}/c.log").read().split("\n") if l.startswith("FightHarness: reached ")]
-# The stand-in names the loaded level, which an additive load leaves the fight.
-assert reached == ["FightHarness: reached " + t["FightSceneName"]], reached
-assert not [l for l in open(f"{work}/p.log").read().split("\n") if l.startswith("FightHarness: reached ")]
+assert len(starts) == 1, starts
+# The decline's finish: the results scene, on to the game-over screen (the tutorial done, no rank gained), which
+# the registry names after the results screen.
+results = [l for l in open(f"{work}/c.log").read().split("\n") if l.startswith("FightHarness: results next screen ")]
+assert results == ["FightHarness: results next screen " + t["ResultsSceneName"]], results
+for run in ("c", "p"):
+    assert not [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightHarness: reached ")], run
 m = re.match(r"FightSummaryStandIn: (\S+) (\S+) (\S+) (\S+) (\S+) (\S+)$", summary("c"))
 assert m and m.group(5) == t["kPropEndReason"] and m.group(6) == t["kReasonDied"], summary("c")
 for panel in ("ControlPopup", "ExitOverlay"):

@@ -43,29 +43,24 @@ stage="${13}"
 source "$(dirname "$0")/fight_harness_lib.sh"
 python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$scene" \
     "$source_scene" || fail "$scene is not the staged content/scenes/Fight.json"
-# The scene list names the game's fight scene in place of the fixture's; its prefabs are the shared file staged beside
-# it, which the player loads with the fight, the build's second scene.
-harness_scenes "$scene"
-harness_shared "$(dirname "$scene")/sharedassets1.json"
-# The scene numbers its tags by the game's tag manager.
-stage_harness "$(python3 -c 'import json, sys
-print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$managers")"
-# The game's resources, so the plan can bring the fight's resource prefabs into the scene.
-use_game_resources "$(dirname "$resources")/resources.assets" "$(dirname "$scene")/mainData.json"
+# The game's fight scene in place of the fixture's, with the game's resources, so the plan can bring the fight's
+# resource prefabs into the scene.
+stage_game_fight "$scene" "$managers"
 # The resource prefabs the plan copies into the fight at frame 2 (their roots' positions read at frame 3) and the
 # set pieces' tag read then: a wave template, a set piece and the three control schemes.
 prefabs=(kWaveTemplateSquad kSetPieceCrates ControlPrefab0 ControlPrefab1 ControlPrefab2)
 
 # The anchored objects and the placed ones read at frame 1.
 anchored=(SpawnZoneA SpawnZoneB ScoreCounter TallyCounter ChargesCounter MultiplierCounter StageCounter PlayerBar
-          BossBar PowerMeterFill PowerButtonA PowerButtonB PowerButtonC ModeBadge Caption AttackPad DirectionPad)
-placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up DownLeft)
+          BossBar PowerMeterFill PowerButtonA PowerButtonB PowerButtonC ModeBadge AttackPad DirectionPad)
+placed=(Boss BossMover Player FighterSprite BossArea PadKnob Up DownLeft)
 {
     for name in "${anchored[@]}" "${placed[@]}"; do
         echo "at 1 read position $name"
     done
     echo "at 1 read local SpawnZoneA"
     echo "at 1 read active Boss"
+    echo "at 1 read active Caption"
     echo "at 1 read renderer Boss"
     echo "at 1 read tag BossUnit"
     echo "at 1 read field Boss VerticalFollower get_enabled"
@@ -106,11 +101,14 @@ placed=(Boss BossMover Player FighterSprite BossArea CaptionBack PadKnob Up Down
         echo "at ${step% *} read renderer BossBar"
         echo "at ${step% *} read legacy BossBar"
     done
-    # The score's seven digits after the HUD's SetScore, and the stage counter's one digit after the start.
+    # The score's seven digits after the HUD's SetScore, then the flow's own score once its scoring ticks have
+    # drawn it again; the stage counter's one digit after the start.
     echo "at 8 invoke TouchControls FightHud SetScore 1234567"
+    echo "at 40 read field GameFlow GameFlowManager score"
     for place in 0 1 2 3 4 5 6; do
-        echo "at 8 read sprite ScoreCounterDigit$place"
-        echo "at 40 read sprite ScoreCounterDigit$place"
+        for frame in 8 35 36 37 38 39 40; do
+            echo "at $frame read sprite ScoreCounterDigit$place"
+        done
     done
     echo "at 2 read sprite StageCounterDigit0"
     # The countdown restarted at frame 10 from 16 and ticking (a tick a second, 30 frames of the frame clock, the
@@ -152,35 +150,38 @@ import sys
 from fight_description import pools, prefab_sprites
 copies = dict(pools(*sys.argv[1:3]))
 for name in ("FootMelee", "BombWide", "PickupCoin", "HitEffect"):
-    print(f"at 585 invoke GameFlow ObjectPool SpawnByName {name}")
+    print(f"at 451 invoke GameFlow ObjectPool SpawnByName {name}")
     for path, _, _ in prefab_sprites(sys.argv[2], name):
-        print(f"at 586 read sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else ""))
+        print(f"at 452 read sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else ""))
 PY
     for frame in 1 40 300; do
         echo "at $frame read sprite FighterSprite"
     done
     echo "at 1 read sprite PadKnob"
     echo "at 1 read sprite Up"
-    for frame in 7 20 33 50 300 577; do
+    for frame in 7 20 33 50 300 447; do
         echo "at $frame read legacy Boss"
         echo "at $frame read local BossEyes"
     done
-    # Nothing moves the boss, the player or the HUD yet: the screenshot's frame shows them where frame 1 read them.
+    # Nothing moves the boss, the player or the HUD yet: the screenshot's frame shows them where frame 1 read them,
+    # until the restarted countdown runs out (its last tick, some frames after 450, ends the fight).
     for name in Boss FighterSprite ScoreCounter PowerButtonA; do
-        echo "at 580 read position $name"
+        echo "at 450 read position $name"
     done
 } >"$work/plan.txt"
 
 # The player frame of the screenshot: the fight scene has been up for some frames.
 shot_frame=40
-harness_bundle a '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
+harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "10000", "m_StartPattern": ""}'
 runs=("480x320@1 s1" "480x320@2 s2" "568x320@2 s3" "512x384@2 s4" "480x320@2 s2again")
 for entry in "${runs[@]}"; do
     screen="${entry% *}"
     run="${entry#* }"
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
-    play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches" --screenshot-at "$shot_frame:$work/$run.png"
+    # A fixed device date: the analytics the game flow makes number their session by the local time.
+    play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches" --screenshot-at "$shot_frame:$work/$run.png" \
+        --date 2026-03-04T05:06:07Z
     grep -q "SendMessage" <<<"$output" && fail "an animation event found no receiver on $screen"
     # Shown, not hidden: the test's reader judges each warning (the report lists them).
     # A warning's text is the line before the engine's logging frame.
@@ -302,6 +303,9 @@ def sprite_picture(reference, index, platform):
 
 expected_names = names_line(d, names, t)
 assert " missing" not in expected_names, [p for p in expected_names.split(" | ") if p.endswith(" missing")]
+# The game flow's wake hides the banner's root, so the probe's search finds neither it nor its text.
+for constant in ("kMessageBannerObjectName", "kBannerTextName"):
+    expected_names = re.sub(r"\| %s (\S+) found \S+" % constant, r"| %s \1 missing" % constant, expected_names)
 for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3", (568, 320, 2)),
                              ("s4", (512, 384, 2))):
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: ")]
@@ -313,6 +317,8 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         assert got == want, (run, name, got, want)
     assert frames_of(run, "local SpawnZoneA")[1] == vec(anchored_local(t["kSpawnZoneAName"], area))
     assert frames_of(run, "active Boss")[1] == "self true hierarchy true"
+    # A normal fight has no opponent's name: the game flow's wake hides the caption.
+    assert frames_of(run, "active Caption")[1] == "self false hierarchy false", run
     assert frames_of(run, "renderer Boss")[1] == "true"
     units = d.tagged(t["kUnitTag"])
     assert frames_of(run, "tag BossUnit")[1] == " ".join([str(len(units))] + ([",".join(units)] if units else []))
@@ -340,20 +346,22 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             crates = [n for n in piece.objects if piece.objects[n]["fields"].get("m_Tag") == 20000 + tags.index(t["kSetPieceTag"])]
     count, found = frames_of(run, "tag SetPiece")[3].split(" ")
     assert (int(count), sorted(found.split(","))) == (len(crates), sorted(crates)), (run, count, found)
-    # The HUD's start: mode 1 is a recorded-opponent fight (the session's flag), so the capacity is 1 whatever the
-    # items document holds; the meter shows the stored charges of 1 each; a stored selected power that names no
-    # upgrade selects 3; no stored record reads as the largest int64; the flow's mode (0 until the flow is built)
-    # hides the versus-only object; every button shows its state 0.
+    # The HUD's start: in a normal fight the capacity is the items document's value at the stored capacity level;
+    # the meter shows the stored charges of it; a stored selected power that names no upgrade selects 3; no stored
+    # record reads as the largest int64; the flow's mode 0 hides the versus-only object; every button shows its
+    # state 0.
     defaults = json.load(open(os.path.join(names, "..", "..", "content", "config", "default_prefs.json")))
+    items = json.load(open(os.path.join(names, "..", "..", "content", "config", "items.json")))
+    capacity = f32(items[t["kItemCapacity"]][t["kCfgLevels"]][defaults[t["kItemCapacity"]]][t["kLevelValue"]])
     charges = 2
-    assert frames_of(run, "field TouchControls FightHud meterCapacity")[2] == "1", run
+    assert frames_of(run, "field TouchControls FightHud meterCapacity")[2] == round_trip(capacity), run
     upgrades = [t["kItemUpgradeC"], t["kItemUpgradeD"], t["kItemUpgradeE"]]
     stored = str(defaults[t["kPrefSelectedPower"]])
     power = upgrades.index(stored) if stored in upgrades else 3
     assert frames_of(run, "field TouchControls FightHud selectedPower")[2] == str(power), run
     assert frames_of(run, "field TouchControls FightHud storedRecord")[2] == str(2**63 - 1), run
     assert frames_of(run, "renderer PowerMeterFill")[2] == "true", run
-    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[2] == vec([f32(charges / 1 * 58), 6]), \
+    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[2] == vec([f32(f32(charges / capacity) * 58), 6]), \
         (run, frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize"))
     # The flash covers the screen: the screen's pixels (its points times the content scale) over the content scale.
     pixels_w, pixels_h = pw * scale, ph * scale
@@ -381,9 +389,11 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         m = re.fullmatch(r"colour 1 1 1 1 sprite digit_(\d) clip \S+", frames_of(run, reading)[frame])
         assert m, (run, reading, frames_of(run, reading))
         return m.group(1)
-    for frame in (8, 40):
+    flow_score = int(frames_of(run, "field GameFlow GameFlowManager score")[40])
+    assert flow_score > 0, (run, flow_score)
+    for frame, score in ((8, 1234567), (40, flow_score)):
         shown = "".join(digit_of(f"sprite ScoreCounterDigit{place}", frame) for place in range(7))
-        assert shown == str(1234567), (run, frame, shown)
+        assert shown == str(score).rjust(7, "0"), (run, frame, shown)
     assert digit_of("sprite StageCounterDigit0", 2) == "1", run
     # The stage pop-up: hidden until shown; ShowStage(2) shows stage 2's sprite and the counter's 2 while its clip
     # plays, and hides it once the clip (0.5 s, 15 frames) has ended, the sprite staying.
@@ -408,24 +418,25 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert frames_of(run, "field PlayerBar sp2dSlicedSprite panelSize")[7] == vec([f32(f32(0.5 / full) * 100), 8]), \
         (run, full, frames_of(run, "field PlayerBar sp2dSlicedSprite panelSize"))
     assert frames_of(run, "renderer PlayerBar")[7] == "true", run
-    # The banner stands 100 right of and 200 above the boss at its own depth; each marker shows while the player is
-    # beyond it (above the upper one, below the lower one).
+    # The game flow's wake hides the banner until a remark shows it; each marker shows while the player is beyond
+    # it (above the upper one, below the lower one).
     def read_vec(reading): return [float(c) for c in frames_of(run, reading)[2].split(" ")]
-    boss_at, banner_at = read_vec("position Boss"), read_vec("position MessageBanner")
-    banner_z = expected_world("MessageBanner", area)[2]
-    assert banner_at == [f32(boss_at[0] + 100), f32(boss_at[1] + 200), banner_z], (run, boss_at, banner_at)
+    assert frames_of(run, "position MessageBanner")[2] == "missing", run
     player_y = read_vec("position Player")[1]
     for marker, shown in (("UpperMarker", lambda y: player_y > y), ("LowerMarker", lambda y: player_y < y)):
         marker_y = expected_world(marker, area)[1]
         assert read_vec(f"position {marker}")[1] == marker_y, (run, marker)
         want = "true" if shown(marker_y) else "false"
         assert frames_of(run, f"active HeightIndicators/{marker}")[2] == f"self {want} hierarchy {want}", (run, marker)
-    # Every pool made its copies up front and none is out yet.
+    # Every pool made its copies up front and none is out yet, but the audio pool's copy that plays the game flow's
+    # start sound.
     for name, copies in pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json"):
-        assert frames_of(run, f"pool {name}")[1] == f"held {copies} spawned 0", (run, name, frames_of(run, f"pool {name}"))
+        out = 1 if name == t["AudioPoolName"] else 0
+        assert frames_of(run, f"pool {name}")[1] == f"held {copies - out} spawned {out}", \
+            (run, name, frames_of(run, f"pool {name}"))
     # The probe counts the fight scene's frames: the boot's few come before them.
     for name in ("Boss", "FighterSprite", "ScoreCounter", "PowerButtonA"):
-        assert frames_of(run, f"position {name}")[580] == frames_of(run, f"position {name}")[1], (run, name)
+        assert frames_of(run, f"position {name}")[450] == frames_of(run, f"position {name}")[1], (run, name)
     # The fighter sprite plays its library's idle clip from the start, on the picture its sprite index names.
     fighter = d.component(t["kFighterSpriteObjectName"], "sp2dAnimatedSprite")["fields"]
     library = resource_object(fighter["legacyLibrary"])
@@ -451,7 +462,7 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             form = collection_form({"file": RESOURCES_FILE_OF_SCENE, "pathID": reference["pathID"]})
             want = "colour 1 1 1 1 sprite %s clip none" % form["sprites"][fields["spriteIndex"]]["name"]
             reading = f"sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else "")
-            assert frames_of(run, reading).get(586) == want, (run, reading, frames_of(run, reading), want)
+            assert frames_of(run, reading).get(452) == want, (run, reading, frames_of(run, reading), want)
     # The pad's knob and the direction pad's arrows are still sprites of the same collection.
     for name in ("PadKnob", "Up"):
         still = d.component(name, "sp2dSprite")["fields"]
@@ -506,25 +517,36 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     # The countdown still shows 15 in the screenshot: the probe counts its frames from the fight scene's first, after
     # the boot scene's, so the player's frame 40 is at most the probe's 39, before the first tick (30 frames of the
     # frame clock after frame 10's restart fall 0.000001 s short of a second, so it comes at the probe's 41).
-    # The score's digits as SetScore left them, each digit's own picture (its colour 2 units inside the corners of
-    # its outline) where the description puts the digit's sprite.
+    # The score's digits as the flow's scoring drew them by then, each digit's own picture (its colour 2 units inside
+    # the corners of its outline) where the description puts the digit's sprite. The screenshot's frame is one of
+    # the probe's last few before 40, so the shown score is the one the probe read at one of them.
     atlas_images = {i["name"]: i for i in json.load(open(atlas_file))["images"]}
-    for name, digit in [(f"ScoreCounterDigit{place}", digit) for place, digit in enumerate(str(1234567))] + \
-                       [("CountdownDigit0", "1"), ("CountdownDigit1", "5")]:
-        art = atlas_images["digit_" + digit]
-        centre = expected_world(name, area)
-        want = bytes.fromhex(art["background"][1:])
-        for fx, fy in ((-1, -1), (1, 1)):
-            wx, wy = centre[0] + fx * (art["width"] / 2 - 3), centre[1] + fy * (art["height"] / 2 - 3)
-            px, py = int((wx - x0) * scale_px) - fx, int((y0 - wy) * scale_px) + fy
-            pixel = rows[py][px * 4:px * 4 + 3]
-            assert all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), (run, name, digit, px, py, list(pixel), list(want))
+    def digits_drawn(shown):
+        misses = []
+        for name, digit in [(f"ScoreCounterDigit{place}", digit) for place, digit in enumerate(shown)] + \
+                           [("CountdownDigit0", "1"), ("CountdownDigit1", "5")]:
+            art = atlas_images["digit_" + digit]
+            centre = expected_world(name, area)
+            want = bytes.fromhex(art["background"][1:])
+            for fx, fy in ((-1, -1), (1, 1)):
+                wx, wy = centre[0] + fx * (art["width"] / 2 - 3), centre[1] + fy * (art["height"] / 2 - 3)
+                px, py = int((wx - x0) * scale_px) - fx, int((y0 - wy) * scale_px) + fy
+                pixel = rows[py][px * 4:px * 4 + 3]
+                if not all(abs(pixel[i] - want[i]) <= 2 for i in range(3)):
+                    misses.append((name, digit, px, py, list(pixel), list(want)))
+        return misses
+    candidates = {"".join(digit_of(f"sprite ScoreCounterDigit{place}", frame) for place in range(7))
+                  for frame in range(35, 41)}
+    assert len(candidates) <= 2, (run, candidates)
+    tried = {shown: digits_drawn(shown) for shown in sorted(candidates)}
+    assert any(not misses for misses in tried.values()), (run, tried)
     # The two bars as the plan left them and the meter's fill as the start set it: each a panel of its width and
     # height from its point up and right (the sliced sprite's lower-left anchor; the boss's bar up and left from its
     # lower-right one), its middle the placeholder's background; 3 units past its end none of it.
-    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[40] == vec([f32(charges * 58), 6]), run
+    meter_w = f32(f32(charges / capacity) * 58)
+    assert frames_of(run, "field PowerMeterFill sp2dSlicedSprite panelSize")[40] == vec([meter_w, 6]), run
     for name, image, panel_w, panel_h, grows in (("PlayerBar", "fight_hud", f32(f32(0.5 / full) * 100), 8, 1),
-                                                 ("PowerMeterFill", "fight_spot", f32(charges * 58), 6, 1),
+                                                 ("PowerMeterFill", "fight_spot", meter_w, 6, 1),
                                                  ("BossBar", "fight_hud", f32(0.75 * 100), 8, -1)):
         art = next(i for i in json.load(open(art_file))["images"] if i["name"] == image)
         ox, oy = expected_world(name, area)[:2]

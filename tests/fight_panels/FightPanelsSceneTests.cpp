@@ -4,6 +4,7 @@
 // title and balance, its refresh and revive handlers until its teardown, the refused purchase that opens the shop
 // additively, the accepted continue and the decline.
 #include "tests/services/OnlineFixture.h"
+#include "tests/fight_flow/FightFlowScene.h"
 
 #include "game/fight/FightPanels.h"
 #include "game/fight/GameFlowManager.h"
@@ -60,19 +61,26 @@ std::string Utf8(ravlex::String* text)
     return text != nullptr ? ravlex::StringToUtf8(text) : "<null>";
 }
 
-class FightPanelsTest : public OnlineTest
+class FightPanelsTest : public FightFlowScene<OnlineTest>
 {
 protected:
     void SetUp() override
     {
-        OnlineTest::SetUp();
+        FightFlowScene<OnlineTest>::SetUp();
         // The hub is static: a handler left by another test's panel must not answer here.
         game::EventHub::Cleanup();
         ravlex::SetStopwatchClock(&SteppedTimestamp);
         // The catalogue the services make on first use reads the items document.
         ListItems(kItems);
-        flow = ScriptObject(names::kGameFlowObjectName);
-        AddScriptOf<game::GameFlowManager>(flow);
+        // The game flow makes the analytics manager, so a refused purchase reports: to sinks of the test's own,
+        // since this host has no SDK natives.
+        game::AnalyticsEvents::SetSinks([](game::AnalyticsProperties*) {},
+                                        [](ravlex::String*, game::AnalyticsProperties*) {});
+        // The fight scene the panels call into, its flow started by one frame; the fight's end shows its overlay.
+        ListFightSounds();
+        flow = ObjectOf(Scene());
+        flowManager->exitOverlayPrefab = Root("ExitOverlay");
+        RunFrame();
         log = std::make_unique<LogCapture>();
     }
     void TearDown() override
@@ -80,7 +88,8 @@ protected:
         log.reset();
         game::EventHub::Cleanup();
         ravlex::SetStopwatchClock(nullptr);
-        OnlineTest::TearDown();
+        game::AnalyticsEvents::SetSinks(nullptr, nullptr);
+        FightFlowScene<OnlineTest>::TearDown();
     }
 
     game::AnalyticsEvents* Analytics()
@@ -427,10 +436,11 @@ TEST_F(FightPanelsTest, TheOfferRefreshesOnItsEventUntilItsTeardown)
 
 TEST_F(FightPanelsTest, ARefusedPurchaseOpensTheShopOverTheFight)
 {
+    // One gem against the first continue's price of 2, with none collected in the fight.
+    Prefs()->SetValue(S(names::kPrefPremiumCurrency), ravlex::BoxValue(int32_t{1}));
     game::ContinueOffer* offer = NewOffer();
     offer->Start();
     game::SceneLoader* loader = game::GameServices::Instance()->GetSceneLoader();
-    // The catalogue does not sell the continue itself: the flow's payment is what buys it.
     offer->Buy();
     EXPECT_EQ(loader->lastMode, static_cast<int32_t>(game::SceneLoadMode::Additive));
     EXPECT_FLOAT_EQ(loader->sceneDepth, -1200.0f);

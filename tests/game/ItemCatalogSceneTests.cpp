@@ -9,6 +9,7 @@
 #include "game/services/BackendRecords.h"
 #include "game/services/BackendReply.h"
 #include "game/services/EventHub.h"
+#include "game/services/FightPause.h"
 #include "game/services/JsonValueNode.h"
 #include "game/services/PrefsStore.h"
 #include "game/services/RegenTracker.h"
@@ -19,6 +20,7 @@
 #include "tests/support/LogCapture.h"
 
 #include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/SystemMath.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,24 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace catalog_test {
+
+// The running fight as the catalogue sees it: its continues taken and its collected premium currency.
+struct FightStandIn : TavixEngine::MonoBehaviour, game::FightPause, game::FightContinues {
+    FightStandIn() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(FightStandIn, TavixEngine::MonoBehaviour)
+    int32_t continues = 0;
+    int32_t collected = 0;
+    bool IsPaused() override { return false; }
+    void OpenPauseMenu() override {}
+    int32_t GetContinuesUsed() override { return continues; }
+    int32_t GetPremiumCollected() override { return collected; }
+};
+
+} // namespace catalog_test
+
+RAVLEX_DECLARE_CLASS(catalog_test::FightStandIn)
 
 namespace catalog_test {
 
@@ -393,11 +413,10 @@ TEST_F(ItemCatalogTest, UnknownItemsAndTheContinueBuyNothing)
     const std::string longName(64 * 1024, 'x');
     // An unknown item is priced 0 through the placeholders: bought for nothing, with no effect.
     EXPECT_EQ(RaisedBy([&] { catalog->TryBuy(S(longName.c_str())); }), "nothing");
-    EXPECT_EQ(RaisedBy([&] { catalog->TryBuy(S("continue")); }), "nothing");
     EXPECT_EQ(Stored("coins"), 100);
     EXPECT_FLOAT_EQ(catalog->GetStatValue(S(longName.c_str())), 0);
-    // The continue waits for the fight's game flow.
-    EXPECT_FALSE(catalog->TryBuy(S("continue")));
+    // The continue is priced by the running fight's continues: with no fight there is none to price it by.
+    EXPECT_NE(RaisedBy([&] { catalog->TryBuy(S("continue")); }).find("NullReferenceException"), std::string::npos);
     EXPECT_EQ(Stored("gems"), 20);
     EXPECT_TRUE(Seen().balances.empty());
     // A document that is no object has no items; items and level lists of the wrong shape read 0.
@@ -485,3 +504,60 @@ TEST_F(ItemCatalogTest, RegeneratingValuesRefillOverTimeUpToTheCatalogueCap)
 }
 
 }  // namespace catalog_test
+
+namespace catalog_test {
+
+TEST_F(ItemCatalogTest, TheContinueIsPricedByTheFightsContinuesAndPaidWithTheCollectedPremiumCurrency)
+{
+    ::GameObject* flowObject = MakeGameObject(game::names::kGameFlowObjectName);
+    auto* fight = static_cast<FightStandIn*>(
+        GetOrCreateScriptingObject(AddScript(flowObject, ravlex::ClassOf<FightStandIn>())));
+    game::RegisterFightPause(fight);
+    // The document's continue costs 2, then 4; a third continue has no entry and costs 0 through the placeholder.
+    struct ContinueCase {
+        const char* name;
+        int32_t gems;
+        int32_t continues;
+        int32_t collected;
+        bool bought;
+        int32_t gemsAfter;
+        int32_t spentAfter;
+    };
+    const ContinueCase cases[] = {
+        {"the first from the stored balance", 20, 0, 0, true, 18, 2},
+        {"the second costs the second price", 20, 1, 0, true, 16, 4},
+        {"exactly the balance", 4, 1, 0, true, 0, 4},
+        {"the collected currency makes up the rest, below 0", 1, 1, 3, true, -3, 4},
+        {"one short with what was collected", 1, 1, 2, false, 1, 0},
+        {"a negative balance and enough collected", -2, 0, 5, true, -4, 2},
+        {"past the price list: free", 0, 2, 0, true, 0, 0},
+    };
+    for (const ContinueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::ItemCatalog* catalog = Catalog({{"gems", c.gems}});
+        fight->continues = c.continues;
+        fight->collected = c.collected;
+        Seen() = Heard();
+        Logged();
+        EXPECT_EQ(catalog->TryBuy(S("continue")), c.bought);
+        EXPECT_EQ(Stored("gems"), c.gemsAfter);
+        EXPECT_EQ(Stored(game::names::kStatSpentPremium), c.spentAfter);
+        EXPECT_TRUE(Seen().events.empty()) << "nothing is applied";
+        EXPECT_TRUE(Seen().balances.empty()) << "the backend is not asked";
+        const Texts failed{Failed(c.gems, c.bought ? 0 : (c.continues == 0 ? 2 : 4))};
+        EXPECT_EQ(Logged(), c.bought ? Texts{} : failed);
+        EXPECT_TRUE(Seen().shortfalls.empty()) << "the continue offer opens the shop itself";
+        EXPECT_EQ(catalog->GetContinuePrice(), 2) << "the first entry whatever was taken";
+    }
+    game::UnregisterFightPause(fight);
+}
+
+} // namespace catalog_test
+
+RAVLEX_DEFINE_CLASS(catalog_test::FightStandIn, "Assembly-CSharp.dll", "CatalogTest", "FightStandIn")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Interface<game::FightPause>();
+    b.Interface<game::FightContinues>();
+    RAVLEX_FIELDS(continues, collected);
+}

@@ -25,6 +25,8 @@ TEST(ServiceNames, TextsMadeOfOthersAreThoseTextsJoined)
         // Preloading loads the folder and caches each clip by loading the prefix and its name again.
         {"the sound prefix is the folder and the separator", names::SoundPathPrefix,
          std::string(names::SoundFolder) + "/"},
+        {"the music prefix is the folder and the separator", names::MusicPathPrefix,
+         std::string(names::MusicFolder) + "/"},
         // The answer is split as a query string and the token read under the token key.
         {"the token answer begins with the token key and '='", names::TokenAnswerPrefix,
          std::string(names::AccessTokenKey) + "="},

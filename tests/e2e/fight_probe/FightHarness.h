@@ -12,9 +12,8 @@
 //
 // FightHarnessStandIn sits in each empty stand-in of a scene the fight may load and logs that it was reached.
 //
-// FightExitStandIn is a fixture's way out of the fight scene while the flow's own finish waits to be built:
-// Finish keeps the results carrier, adds the next screen to the session store and loads kResultsScene; Leave
-// loads a scene by name.
+// FightExitStandIn is the harness fixture's way out of its fight scene, which carries no game flow: Finish keeps the
+// results carrier, adds the next screen to the session store and loads kResultsScene; Leave loads a scene by name.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

@@ -60,10 +60,15 @@ void FightSummaryStandIn::Log()
     TavixEngine::Debug::Log(SummaryText(line.c_str()));
 }
 
+void FightSummaryStandIn::OnDestroy()
+{
+    Log();
+}
+
 } // namespace e2e_scripts
 
 RAVLEX_DEFINE_CLASS(e2e_scripts::FightSummaryStandIn, "Assembly-CSharp.dll", "E2E", "FightSummaryStandIn")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_METHODS(Awake, Log);
+    RAVLEX_METHODS(Awake, Log, OnDestroy);
 }

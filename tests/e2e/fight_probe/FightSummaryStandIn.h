@@ -18,6 +18,8 @@ struct FightSummaryStandIn : TavixEngine::MonoBehaviour {
 
     void Awake();
     void Log();
+    // The summary as it stands when the fight scene goes.
+    void OnDestroy();
 };
 
 } // namespace e2e_scripts

@@ -1,0 +1,215 @@
+// FightFlowScene: a fight scene of the registry's objects with the fight's components on the engine's game objects,
+// for the tests of the game flow and of the panels that call it: the main camera, the carrier, the boss, the player,
+// the touch controls with the HUD's parts (the HUD's and the countdown's own starts asleep, their parts set here),
+// the pad, the banner, the menu blocker, the intro and the layout, then the game-flow object, whose manager wakes as
+// it is added; and the fight's sounds and music in the resources.
+#pragma once
+
+#include "tests/services/LegacyAnimationScene.h"
+
+#include "game/fight/Abilities.h"
+#include "game/fight/BossBanner.h"
+#include "game/fight/FightController.h"
+#include "game/fight/FightCountdown.h"
+#include "game/fight/FightHud.h"
+#include "game/fight/FightResults.h"
+#include "game/fight/GameFlowManager.h"
+#include "game/fight/LevelProgress.h"
+#include "game/fight/PlayerAttack.h"
+#include "game/fight/PlayerFighter.h"
+#include "game/fight/PlayerMover.h"
+#include "game/fight/PowerButton.h"
+#include "game/fight/ProfileFightSetup.h"
+#include "game/fight/SpawnZoneSelector.h"
+#include "game/fight/TouchZones.h"
+#include "game/names/FightNames.h"
+#include "game/names/ServiceNames.h"
+#include "game/services/BackendApi.h"
+#include "game/services/DigitDisplay.h"
+#include "game/services/FrameRateSampler.h"
+#include "game/services/GameServices.h"
+#include "game/sprites/ScriptClassCast.h"
+#include "game/sprites/sp2dCamera.h"
+#include "game/sprites/sp2dSlicedSprite.h"
+#include "game/sprites/sp2dTextMesh.h"
+
+#include "scripting/script/Audio.h"
+#include "scripting/script/Camera.h"
+#include "scripting/script/Renderer.h"
+#include "scripting/script/Time.h"
+
+#include "scripting/TextAsset.h"
+
+#include <string>
+#include <vector>
+
+template <class Base>
+class FightFlowScene : public LegacyAnimationScene<Base>
+{
+protected:
+    void SetUp() override
+    {
+        LegacyAnimationScene<Base>::SetUp();
+        RegisterTag(kFirstUserTag + 2, game::names::kUnitTag);
+    }
+    void TearDown() override
+    {
+        TavixEngine::Time::set_timeScale(1);
+        // A challenge makes the online manager, whose start installs the backend's transport.
+        game::BackendApi::s_transport = nullptr;
+        game::BackendApi::s_session = nullptr;
+        LegacyAnimationScene<Base>::TearDown();
+    }
+
+    // The fight's start sound, the pause menu's sound and the fight music, where the sound player loads them.
+    void ListFightSounds()
+    {
+        namespace names = game::names;
+        for (const char* sound : {names::kFightStartSound, names::kMenuSound})
+            this->Store(std::string(names::SoundPathPrefix) + sound,
+                        this->template Wrap<TavixEngine::AudioClip>(this->NewClip(sound, 441)));
+        this->Store(std::string(names::MusicPathPrefix) + names::kFightMusic,
+                    this->template Wrap<TavixEngine::AudioClip>(this->NewClip(names::kFightMusic, 441)));
+    }
+
+    void ListText(const std::string& path, const std::string& text)
+    {
+        auto* asset = this->template Create<::TextAsset>(ClassIDs::TextAsset);
+        asset->SetScriptTextDefault(text);
+        ListResource(*this->resources, path, asset->GetInstanceID());
+    }
+
+    static TavixEngine::GameObject* ObjectOf(TavixEngine::Component* component)
+    {
+        return game::AsClass<TavixEngine::GameObject>(component->GetGameObject());
+    }
+    static TavixEngine::Renderer* RendererOf(TavixEngine::GameObject* object)
+    {
+        return game::AsClass<TavixEngine::Renderer>(object->get_renderer());
+    }
+    TavixEngine::GameObject* WithRenderer(TavixEngine::GameObject* object)
+    {
+        this->AddComponent(static_cast<::GameObject*>(object->m_CachedPtr), ClassIDs::MeshRenderer);
+        return object;
+    }
+    // A sliced sprite on an object of its own with its mesh filter and renderer, under the parent.
+    game::sp2dSlicedSprite* AddSliced(const char* name, TavixEngine::GameObject* parent)
+    {
+        game::sp2dSpriteRecord* panel = this->Quad({.name = "panel", .x0 = 0, .y0 = 0, .x1 = 8, .y1 = 4});
+        ::GameObject* object = this->MakeGameObject(name, nullptr, false);
+        this->AddComponent(object, ClassIDs::MeshFilter);
+        this->AddComponent(object, ClassIDs::MeshRenderer);
+        auto* shape = static_cast<game::sp2dSlicedSprite*>(
+            this->AddScript(object, ravlex::ClassOf<game::sp2dSlicedSprite>())->GetInstance());
+        shape->sourceCollection = this->NewCollection({panel});
+        shape->spriteIndex = 0;
+        object->Activate();
+        auto* wrapped = this->template Wrap<TavixEngine::GameObject>(object);
+        this->TransformOf(wrapped)->SetParent(this->TransformOf(parent), true);
+        return shape;
+    }
+    template <class T>
+    T* Asleep(TavixEngine::GameObject* object)
+    {
+        T* component = this->template AddScriptOf<T>(object);
+        component->set_enabled(false);
+        return component;
+    }
+
+    // The fight scene's objects with their components (the HUD's and the countdown's own starts asleep, their parts
+    // set here), then the game-flow object, whose manager wakes as it is added.
+    TavixEngine::GameObject* Root(const char* name, bool active = true)
+    {
+        TavixEngine::GameObject* object = this->ScriptObject(name, nullptr, active);
+        roots.push_back(object);
+        return object;
+    }
+
+    // The last scene's objects and the services gone, so the next case starts from new ones.
+    void TearDownScene()
+    {
+        namespace names = game::names;
+        game::GameServices* services = game::GameServices::Instance();
+        if (TavixEngine::GameObject* root = services->GetRoot(); TavixEngine::Alive(root))
+            roots.push_back(root);
+        if (TavixEngine::GameObject* sdk = this->Find(names::kSdkObjectName); TavixEngine::Alive(sdk))
+            roots.push_back(sdk);
+        for (TavixEngine::GameObject* object : roots)
+            if (TavixEngine::Alive(object))
+                DestroyObjectWithChecks(static_cast<::GameObject*>(object->m_CachedPtr), false);
+        roots.clear();
+        services_test::g_prefs.clear();
+        game::GameServices::s_instance = nullptr;
+        game::BackendApi::s_transport = nullptr;
+        game::BackendApi::s_session = nullptr;
+        TavixEngine::Time::set_timeScale(1);
+    }
+
+    game::GameFlowManager* Scene(int32_t levelNumber = 0)
+    {
+        namespace names = game::names;
+        // The main camera, which the hits shake.
+        game::sp2dCamera* toolkit = this->NewToolkitCamera("FightCamera");
+        this->NativeObjectOf(toolkit)->SetTag(this->kMainCameraTag);
+        roots.push_back(ObjectOf(toolkit));
+        camera = this->template Wrap<TavixEngine::Camera>(this->NativeComponent(this->NativeObjectOf(toolkit), ClassIDs::Camera));
+        carrier = this->template AddScriptOf<game::FightResultsCarrier>(Root(names::kResultsCarrierObjectName));
+        TavixEngine::GameObject* bossObject = Root(names::kBossObjectName);
+        this->template AddScriptOf<game::FightController>(bossObject);
+        this->template AddScriptOf<game::ProfileFightSetup>(bossObject);
+        TavixEngine::GameObject* playerObject = Root(names::kPlayerObjectName);
+        fighter = this->template AddScriptOf<game::PlayerFighter>(playerObject);
+        this->template AddScriptOf<game::PlayerMover>(playerObject);
+        attack = this->template AddScriptOf<game::PlayerAttack>(playerObject);
+        TavixEngine::GameObject* touch = Root(names::kTouchControlsObjectName);
+        this->template AddScriptOf<game::LeftTouchZone>(touch);
+        this->template AddScriptOf<game::RightTouchZone>(touch);
+        hud = Asleep<game::FightHud>(touch);
+        hud->scoreCounter = this->template AddScriptOf<game::DigitDisplay>(this->ScriptObject(names::kScoreCounterName, touch));
+        hud->multiplierCounter = this->template AddScriptOf<game::DigitDisplay>(this->ScriptObject(names::kMultiplierCounterName, touch));
+        TavixEngine::GameObject* flash = this->ScriptObject(names::kFlashObjectName, touch);
+        hud->flashAnimation = this->AddAnimation(flash, {this->MakeClip(names::kFlashClip, 0.25f)});
+        TavixEngine::GameObject* bar = ObjectOf(AddSliced(names::kPlayerBarName, touch));
+        this->AddAnimation(bar, {this->MakeClip("Blink", 0.5f)});
+        hud->playerBar = bar;
+        hud->countdown = Asleep<game::FightCountdown>(this->ScriptObject("Countdown", touch));
+        caption = this->NewText(this->NewFont(), "", {}, names::kCaptionName);
+        this->TransformOf(ObjectOf(caption))->SetParent(this->TransformOf(touch), true);
+        WithRenderer(this->ScriptObject(names::kCaptionBackName, ObjectOf(caption)));
+        for (const char* name : {names::kPowerButtonA, names::kPowerButtonB, names::kPowerButtonC}) {
+            TavixEngine::GameObject* button = this->ScriptObject(name, touch);
+            for (const char* state : {"State0", "State1", "State4"})
+                this->ScriptObject(state, button);
+            hud->powerButtons->Add(this->template AddScriptOf<game::PowerButton>(button));
+        }
+        this->template AddScriptOf<game::AttackTouchPad>(Root(names::kAttackPadObjectName));
+        banner = Root(names::kMessageBannerObjectName);
+        Asleep<game::BossBanner>(banner);
+        TavixEngine::GameObject* blocker = Root(names::kMenuBlockerObjectName);
+        this->AddComponent(static_cast<::GameObject*>(blocker->m_CachedPtr), ClassIDs::BoxCollider);
+        intro = WithRenderer(Root(names::kIntroObjectName));
+        RendererOf(intro)->set_enabled(false);
+        introAnimation = this->AddAnimation(intro, {this->MakeClip("IntroIn", 0.5f)});
+        this->template AddScriptOf<game::SpawnZoneSelector>(Root(names::kLayoutObjectName));
+
+        TavixEngine::GameObject* flowObject = Root(names::kGameFlowObjectName, false);
+        this->template AddScriptOf<game::LevelProgress>(flowObject)->levelNumber = levelNumber;
+        this->template AddScriptOf<game::AbilityManager>(flowObject);
+        this->template AddScriptOf<game::FrameRateSampler>(flowObject);
+        flowManager = this->template AddScriptOf<game::GameFlowManager>(flowObject);
+        flowObject->SetActive(true);
+        return flowManager;
+    }
+
+    TavixEngine::Camera* camera = nullptr;
+    game::FightResultsCarrier* carrier = nullptr;
+    game::PlayerFighter* fighter = nullptr;
+    game::PlayerAttack* attack = nullptr;
+    game::FightHud* hud = nullptr;
+    game::sp2dTextMesh* caption = nullptr;
+    TavixEngine::GameObject* banner = nullptr;
+    TavixEngine::GameObject* intro = nullptr;
+    TavixEngine::Animation* introAnimation = nullptr;
+    game::GameFlowManager* flowManager = nullptr;
+    std::vector<TavixEngine::GameObject*> roots;
+};
