@@ -43,8 +43,9 @@ std::string VendorIdentifierPath()
 
 Device& Device::Current()
 {
-    static Device device;
-    return device;
+    // Never destroyed: the SDK's queue threads may still ask for an identifier while the process's exit handlers run.
+    static Device* device = new Device();
+    return *device;
 }
 
 int32_t Device::CpuCount() const
