@@ -6,8 +6,9 @@
 # first check asks the stand-in for the versions. With the seed's required application version not above the stored
 # one nothing is loaded; above it the update overlay comes, and a tap on its link stores the visit in the preference
 # file before the store's address reaches the recording opener. The overlay's panel and link are at the pixels the
-# scene's description and the art give; a second run on a fresh home and stand-in gives the same log lines,
-# preference file and addresses.
+# scene's description and the art give; a second run on a fresh home and stand-in gives the same preference file,
+# requests and addresses. With the application current and the content older the download is stored with its
+# version and the download overlay is gone after it.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -64,24 +65,26 @@ PY
 rm -f "$bundle/mainData.json"
 
 seed="$source_dir/content/settings/backend_seed.json"
-# run NAME VERSION [ARGS...]: a fresh home and stand-in whose seed requires VERSION (tenths); the content version
-# the seed's, stored as current so that no download starts. Leaves $work/NAME.{log,requests,prefs,urls}.
+# run NAME VERSION [ARGS...]: a fresh home and stand-in whose seed requires VERSION (tenths) of the application;
+# the stored content version is $stored_content (the seed's unless set, so that no download starts) and the
+# stand-in's faults those of $faults. Leaves $work/NAME.{log,requests,prefs,urls}.
 run() {
     local name="$1" version="$2"
     shift 2
     rm -rf "$work/$name"
     mkdir -p "$work/$name/home"
+    printf '%s\n' "${faults:-}" >"$work/$name/faults.txt"
     python3 - "$seed" "$work/$name/seed.json" "$version" <<'PY' || fail "no seed"
 import json, sys
 seed = json.load(open(sys.argv[1]))
 seed["application_version"] = int(sys.argv[3])
 json.dump(seed, open(sys.argv[2], "w"))
 PY
-    start_backend "$work/$name" --seed "$work/$name/seed.json" --clock "$date_text"
+    start_backend "$work/$name" --seed "$work/$name/seed.json" --clock "$date_text" --faults "$work/$name/faults.txt"
     export HOME="$work/$name/home" TAVIX_OPENED_URLS="$work/$name.urls"
     unset XDG_DATA_HOME
     : >"$TAVIX_OPENED_URLS"
-    content_version="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["content_version"] / 10)' "$seed")"
+    content_version="${stored_content:-$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["content_version"] / 10)' "$seed")}"
     write_preference_file "$HOME" "$(python3 -c 'import json, sys; print(json.dumps({"prefs.Config": json.dumps({"app_version": 1.0, "content_version": float(sys.argv[1])})}))' "$content_version")"
     run_bundle "$bundle" 240 --screen 480x320@2 --virtual-time --frame-clock 0.05 --date "$date_text" \
         --backend "$BACKEND_URL" --url-opener "$source_dir/scripts/record-url.sh" --frames "$frames" "$@" >/dev/null
@@ -116,6 +119,10 @@ done
 for kind in prefs requests urls; do
     cmp -s "$work/update-1.$kind" "$work/update-2.$kind" || fail "the two update runs differ in their $kind"
 done
+
+# 3. The application current and the content older (0.5): the download, its document's version stored, and the
+#    download overlay gone after it.
+stored_content=0.5 run download 10 --screenshot "$work/download.png"
 
 E2E_DIR="$script_dir" python3 - "$source_dir" "$work" <<'PY' || fail "the update overlay did not show and act as described"
 import json, os, re, sys
@@ -171,6 +178,19 @@ check.expect("outside the overlay", at(overlay, (px - panel_w / 2 - 20, py)), cl
 current = Screenshot(os.path.join(work, "current.png"), camera, {"x": 480, "y": 320})
 check.expect("no overlay: the panel's place", at(current, panel_point), clear, 2)
 check.expect("no overlay: the link's place", at(current, link_point), clear, 2)
+# The download overlay: unloaded by the updater's end once the download is stored.
+download = {o["id"]: o for o in json.load(open(os.path.join(source, "content/scenes", names["kDownloadScreen"] + ".json")))["objects"]}
+dc = download["contentT"]["fields"]["m_LocalPosition"]
+dp = download["panelT"]["fields"]["m_LocalPosition"]
+download_point = (dc["x"] + dp["x"] - art["download_panel"]["width"] / 2 + 20, dc["y"] + dp["y"])
+done = Screenshot(os.path.join(work, "download.png"), camera, {"x": 480, "y": 320})
+check.expect("the download overlay after the download", at(done, download_point), clear, 2)
+seed = json.load(open(os.path.join(source, "content/settings/backend_seed.json")))
+found = re.search(r'"%s":"?([0-9.]+)' % re.escape(names["kPrefContentVersion"]), open(os.path.join(work, "download.prefs")).read())
+if not found or abs(float(found.group(1)) - seed["content_version"] / 10) > 1e-6:
+    errors.append("the stored content version %s, not the seed's" % (found and found.group(1)))
+if "GET /content/update" not in open(os.path.join(work, "download.requests")).read():
+    errors.append("no download")
 for e in errors:
     print(e)
 sys.exit(1 if errors or check.report() else 0)
