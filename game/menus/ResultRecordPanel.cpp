@@ -189,6 +189,8 @@ void ResultRecordPanel::OnClaimReply(ravlex::Object* target, int32_t status, Bac
         loader->UnloadLastScene();
         return;
     }
+    // The record is taken before the calls out: a handler of the purchase event may take the panel with it.
+    PlayerStatsData* claimed = ravlex::NullCheck(self->record);
     UserAccountData* account = ravlex::NullCheck(ravlex::NullCheck(reply)->GetData<UserAccountData*>());
     OnlineManager::StoreAccount(account);
     services->GetOrCreateManager<PrefsStore>()->SetValue(RecordText(names::kPrefPremiumCurrency),
@@ -196,7 +198,6 @@ void ResultRecordPanel::OnClaimReply(ravlex::Object* target, int32_t status, Bac
     CallMenuScreen(names::HideResultBadgeMethodName);
     EventHub::Raise(RecordText(names::PurchaseMadeEvent));
     loader->UnloadLastScene();
-    PlayerStatsData* claimed = ravlex::NullCheck(self->record);
     if (claimed->flag)
     {
         SessionStore* session = services->GetOrCreateManager<SessionStore>();
