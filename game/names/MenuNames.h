@@ -725,7 +725,10 @@ namespace game::names {
     TEXT(OfferSprite10, "offer_10", Sprite, MenuIconCollection)                                                        \
     TEXT(ShopItemSprite1, "shop_item_1", Sprite, MenuIconCollection)                                                   \
     TEXT(ShopItemSprite2, "shop_item_2", Sprite, MenuIconCollection)                                                   \
-    TEXT(ShopItemSprite3, "shop_item_3", Sprite, MenuIconCollection)
+    TEXT(ShopItemSprite3, "shop_item_3", Sprite, MenuIconCollection)                                                   \
+    /* The result record overlay reaches the menu screen's record and badge by their operations' names */              \
+    TEXT(GetResultRecordMethodName, "GetResultRecord", Method, "TavixGame.MenuScreen")                                 \
+    TEXT(HideResultBadgeMethodName, "HideResultBadge", Method, "TavixGame.MenuScreen")
 
 MENU_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kMenuNameTable, MENU_NAMES)
