@@ -725,7 +725,11 @@ namespace game::names {
     TEXT(OfferSprite10, "offer_10", Sprite, MenuIconCollection)                                                        \
     TEXT(ShopItemSprite1, "shop_item_1", Sprite, MenuIconCollection)                                                   \
     TEXT(ShopItemSprite2, "shop_item_2", Sprite, MenuIconCollection)                                                   \
-    TEXT(ShopItemSprite3, "shop_item_3", Sprite, MenuIconCollection)
+    TEXT(ShopItemSprite3, "shop_item_3", Sprite, MenuIconCollection)                                                   \
+    /* The menu screen: the session's mode flag and the experience counter that grows at every menu start until the    \
+       tutorial fight is done */                                                                                       \
+    TEXT(SessionModeFlagKey, "session_mode", Key, kNoPlace)                                                            \
+    TEXT(PlayerXpKey, "menu_xp", Key, kNoPlace)
 
 MENU_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kMenuNameTable, MENU_NAMES)
