@@ -222,13 +222,15 @@ void MenuScreen::Start()
     }
     auto* analytics = parts::Services()->GetOrCreateManager<AnalyticsEvents>();
     analytics->BeginEvent(AnalyticsEventType::Step);
-    analytics->SetProperty(AnalyticsEventType::Step, parts::Text(names::AnalyticsActionKey), parts::Text(names::MenuOpenedValue));
+    analytics->SetProperty(AnalyticsEventType::Step, parts::Text(names::AnalyticsActionKey),
+                           parts::Text(names::MenuOpenedValue));
     parts::SetActiveIfAlive(parts::FindObject(names::MenuHiddenObjectName), false);
     PelladromeScriptApi* api = ravlex::NullCheck(PelladromeScriptApi::GetInstance());
     if (PlayerProfileData* profile = OnlineManager::GetAccountProfile())
         parts::Submit(api, names::ProfileLevelStatName, profile->level1);
     parts::Submit(api, names::XpLevelStatName, prefs->GetInt(parts::Text(names::kPrefRank)));
-    parts::Submit(api, names::LevelNumberStatName, TavixEngine::PlayerPrefs::GetInt(parts::Text(names::LevelNumberKey), 0));
+    parts::Submit(api, names::LevelNumberStatName,
+                  TavixEngine::PlayerPrefs::GetInt(parts::Text(names::LevelNumberKey), 0));
     TavixEngine::Debug::Log(parts::Text(names::MenuStartedLog));
     TavixEngine::GameObject* badge = parts::FindObject(names::BadgeSpriteObjectName);
     if (TavixEngine::Alive(badge))
@@ -325,7 +327,8 @@ void MenuScreen::ShowResultRecord()
     try
     {
         auto* reply = static_cast<BackendReply*>(
-            ravlex::CastClass(parts::Sessions()->GetValue(parts::Text(names::StatusReplyKey)), ravlex::ClassOf<BackendReply>()));
+            ravlex::CastClass(parts::Sessions()->GetValue(parts::Text(names::StatusReplyKey)),
+                              ravlex::ClassOf<BackendReply>()));
         resultRecord = OnlineManager::ParseStats(ravlex::NullCheck(reply)->GetRaw());
     }
     catch (const ravlex::ScriptException& error)
@@ -350,12 +353,14 @@ void MenuScreen::ShowResultRecord()
             parts::SetActiveIfAlive(resultLimitMark, true);
     }
     if (resultRecord->flag)
-        parts::Updater()->SetOnFinished(ContentUpdater::FinishedCallback::Create(this, &MenuScreen::OnResultOverlayDue));
+        parts::Updater()->SetOnFinished(
+            ContentUpdater::FinishedCallback::Create(this, &MenuScreen::OnResultOverlayDue));
 }
 
 void MenuScreen::ShowNotificationBadge(int32_t count)
 {
-    TavixEngine::Debug::Log(ravlex::StringConcat(parts::Text(names::NotificationBadgeLogPrefix), ravlex::Int32ToString(count)));
+    TavixEngine::Debug::Log(
+        ravlex::StringConcat(parts::Text(names::NotificationBadgeLogPrefix), ravlex::Int32ToString(count)));
     TavixEngine::GameObject* badge = parts::FindObject(names::BadgeSpriteObjectName);
     if (!TavixEngine::Alive(badge))
         return;
@@ -425,7 +430,8 @@ void MenuScreen::OnRankPremiumSynced(ravlex::Object* target, int32_t status, Bac
         TavixEngine::Debug::Log(parts::Text(names::RankSyncFailedLog));
         return;
     }
-    parts::Prefs()->SetValue(parts::Text(names::kPrefPremiumCurrency), ravlex::BoxValue<int64_t>(reply->GetData<int64_t>()));
+    parts::Prefs()->SetValue(parts::Text(names::kPrefPremiumCurrency),
+                             ravlex::BoxValue<int64_t>(reply->GetData<int64_t>()));
     parts::LoadLevel(names::RankResultsNextScene);
 }
 

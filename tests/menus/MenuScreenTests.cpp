@@ -176,7 +176,10 @@ protected:
     {
         Prefs()->SetValue(T(names::kPrefTutorialDone), ravlex::BoxValue(done));
     }
-    void StoreCheckTime(double seconds) { Sessions()->SetValue(T(names::StatusCheckTimeKey), ravlex::BoxValue(seconds)); }
+    void StoreCheckTime(double seconds)
+    {
+        Sessions()->SetValue(T(names::StatusCheckTimeKey), ravlex::BoxValue(seconds));
+    }
     double CheckTime()
     {
         return ravlex::UnboxValue<double>(Sessions()->GetValue(T(names::StatusCheckTimeKey)));
@@ -421,7 +424,8 @@ TEST_F(MenuScreenTest, FailedAndOtherStatusesStoreNothing)
     {
         SCOPED_TRACE(c.status);
         LogCapture log;
-        MenuScreen::OnResultRecordReply(screen, c.status, game::BackendReply::Create(T(RecordReply(3, 5, true).c_str())));
+        MenuScreen::OnResultRecordReply(screen, c.status,
+                                        game::BackendReply::Create(T(RecordReply(3, 5, true).c_str())));
         EXPECT_EQ(log.Contains(names::ResultRecordFailedLog), c.logged);
         EXPECT_FALSE(Sessions()->Contains(T(names::StatusReplyKey)));
         EXPECT_FALSE(Active(screen->resultBadge));
