@@ -726,6 +726,9 @@ namespace game::names {
     TEXT(ShopItemSprite1, "shop_item_1", Sprite, MenuIconCollection)                                                   \
     TEXT(ShopItemSprite2, "shop_item_2", Sprite, MenuIconCollection)                                                   \
     TEXT(ShopItemSprite3, "shop_item_3", Sprite, MenuIconCollection)                                                   \
+    /* The result record overlay reaches the menu screen's record and badge by their operations' names */              \
+    TEXT(GetResultRecordMethodName, "GetResultRecord", Method, "TavixGame.MenuScreen")                                 \
+    TEXT(HideResultBadgeMethodName, "HideResultBadge", Method, "TavixGame.MenuScreen")                                 \
     /* The menu screen: the session's mode flag and the experience counter that grows at every menu start until the    \
        tutorial fight is done */                                                                                       \
     TEXT(SessionModeFlagKey, "session_mode", Key, kNoPlace)                                                            \
