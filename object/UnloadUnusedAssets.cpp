@@ -204,18 +204,26 @@ public:
             if (m_Liveness != nullptr && hooks.livenessFromStatics != nullptr)
                 hooks.livenessFromStatics(m_Liveness);
         }
-        while (!m_MarkStack.Empty())
-        {
-            const int32_t index = m_MarkStack.Back();
-            m_MarkStack.ResizeDown(m_MarkStack.Size() - 1);
-            Scan(m_Entries[static_cast<uint64_t>(index)]);
-        }
+        ScanMarked();
         if (m_IncludeScriptRoots && hooks.livenessBegin != nullptr)
         {
             GetAllocatorRegistry().OnUnloadScanEnd();
             if (m_Liveness != nullptr && hooks.livenessEnd != nullptr)
                 hooks.livenessEnd(m_Liveness);
             m_Liveness = nullptr;
+            // The walk's end hands over the objects it still held back; what they reach (a prefab's components and
+            // children) is scanned too, or it would be unloaded from under them.
+            ScanMarked();
+        }
+    }
+
+    void ScanMarked()
+    {
+        while (!m_MarkStack.Empty())
+        {
+            const int32_t index = m_MarkStack.Back();
+            m_MarkStack.ResizeDown(m_MarkStack.Size() - 1);
+            Scan(m_Entries[static_cast<uint64_t>(index)]);
         }
     }
 
