@@ -2,6 +2,7 @@
 #include "game/menus/MenuScreen.h"
 
 #include "game/fight/SharedOverlays.h"
+#include "game/menus/HeaderWidget.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/sdk/PelladromeScriptApi.h"
@@ -404,6 +405,8 @@ void MenuScreen::CreateHeaderWidget(float x, float y)
         RequireAlive(headerWidgetPrefab), position, TavixEngine::Quaternion::GetIdentity()));
     ravlex::NullCheck(header);
     static_cast<TavixEngine::Transform*>(header->get_transform())->AssignParent(own);
+    auto* widget = AsClass<HeaderWidget>(header->GetComponent(TypeOf<HeaderWidget>()));
+    ravlex::NullCheck(widget)->Setup(false, kHeaderAnchorX, kHeaderAnchorY);
 }
 
 double MenuScreen::SecondsSince1970()

@@ -178,13 +178,14 @@ for kind in garbage hold; do
     if [ "$kind" = garbage ]; then
         play "$work/$kind/home" 90
     else
+        # On real time the device's date is the system's.
         output="$(cd "$bundle" && HOME="$work/$kind/home" timeout 120 ./tavix-player --headless --screen 480x320@2 \
-            --date "$date_text" --frames 1200 --backend "$BACKEND_URL" 2>&1)"
+            --frames 1200 --backend "$BACKEND_URL" 2>&1)"
         expect_status $? 0 "tavix-player with a held request"
     fi
     stop_backend
     grep -q "$(text_of MenuStartedLog)" <<<"$output" || fail "the menu did not start with $kind"
     grep -q "$(text_of ResultRecordFailedLog)" <<<"$output" || fail "the $kind record request did not fail"
-    [ "$(requests_of "$BACKEND_LOG" | grep -c " /api/stats/fetch $kind ")" = 1 ] || fail "no $kind answer was given"
+    [ "$(requests_of "$BACKEND_LOG" | grep -c " /api/stats/fetch all $kind ")" = 1 ] || fail "no $kind answer was given"
 done
 echo "menu screen: ok"

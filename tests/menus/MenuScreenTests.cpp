@@ -4,7 +4,9 @@
 #include "tests/menus/AccountFlowFixture.h"
 
 #include "game/fight/SharedOverlays.h"
+#include "game/menus/HeaderWidget.h"
 #include "game/menus/MenuScreen.h"
+#include "game/sprites/sp2dCameraAnchor.h"
 #include "game/services/AnalyticsEvents.h"
 #include "game/services/ContentUpdater.h"
 #include "game/services/ItemCatalog.h"
@@ -139,10 +141,15 @@ protected:
         return screen;
     }
 
-    // The header's prefab, kept inactive as a prefab is.
+    // The header's prefab: the widget with its camera anchor and its two balance texts. Awake runs when a copy is
+    // made, before the screen's Setup.
     TavixEngine::GameObject* HeaderPrefab()
     {
-        TavixEngine::GameObject* prefab = ScriptObject("HeaderPrefab", nullptr, false);
+        TavixEngine::GameObject* prefab = ScriptObject("HeaderPrefab");
+        AddScriptOf<game::sp2dCameraAnchor>(prefab);
+        auto* widget = AddScriptOf<game::HeaderWidget>(prefab);
+        widget->softText = TextChild("Soft", prefab);
+        widget->premiumText = TextChild("Premium", prefab);
         return prefab;
     }
 
@@ -255,6 +262,7 @@ protected:
 TEST_F(MenuScreenTest, StartUpRunsItsStepsInOrder)
 {
     StoreFirstPlay("1893455000");
+    Prefs()->SetValue(T(names::kPrefCommonCurrency), ravlex::BoxValue<int32_t>(1234));
     game::ObjectPool::PoolsByName()->Add(T("Pooled"), ravlex::New<game::PrefabPool>());
     TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::LevelNumberKey), 6);
     // A rank table of four ranks, so that rank 3 is one the store takes.
@@ -299,6 +307,19 @@ TEST_F(MenuScreenTest, StartUpRunsItsStepsInOrder)
               names::MenuOpenedValue);
     EXPECT_FALSE(Active(menuHidden));
     EXPECT_FALSE(BadgeRendererOn());
+    TavixEngine::GameObject* header = Find("HeaderPrefab(Clone)");
+    ASSERT_TRUE(TavixEngine::Alive(header)) << "the header's copy";
+    EXPECT_EQ(TransformOf(header)->GetParent(), TransformOf(camera)) << "under the menu";
+    const TavixEngine::Vector3 at = TransformOf(header)->GetPosition();
+    EXPECT_EQ(at.z, TransformOf(camera)->GetPosition().z + 20.0f);
+    auto* anchor = game::AsClass<game::sp2dCameraAnchor>(header->GetComponent(game::TypeOf<game::sp2dCameraAnchor>()));
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->offset.x, 29.0f);
+    EXPECT_EQ(anchor->offset.y, -32.0f);
+    auto* widget = game::AsClass<game::HeaderWidget>(header->GetComponent(game::TypeOf<game::HeaderWidget>()));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_FALSE(widget->useCatalogBalance);
+    EXPECT_EQ(TextOf(widget->softText), "00001234") << "the soft balance padded to 8";
     EXPECT_EQ(screen->itemCatalog, game::GameServices::Instance()->GetOrCreateManager<game::ItemCatalog>());
     EXPECT_EQ(screen->prefs, Prefs());
 }
