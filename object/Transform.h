@@ -68,6 +68,9 @@ public:
     Transform* GetParent() { return m_Father.Resolve(); }
     int32_t GetChildCount() const { return static_cast<int32_t>(m_Children.Size()); }
     Transform* GetChildAt(int32_t index) { return m_Children[index].Resolve(); }
+    // The same references by ID, resolving (and so loading) nothing.
+    InstanceID GetParentInstanceID() const { return m_Father.GetInstanceID(); }
+    InstanceID GetChildInstanceIDAt(int32_t index) const { return m_Children[index].GetInstanceID(); }
     bool SetParent(Transform* newFather, int32_t options);
     void DetachFromParent(bool notify);
     void SetAsFirstSibling();

@@ -333,16 +333,17 @@ private:
         {
         case ClassIDs::GameObject: {
             auto& gameObject = *static_cast<GameObject*>(object);
+            // By ID: a component not loaded yet has no entry and stays as it is, and the scan loads nothing.
             for (int32_t index = 0; index < gameObject.GetComponentCount(); ++index)
-                MarkObject(gameObject.GetComponentAtIndex(index));
+                MarkObjectByID(gameObject.GetComponentInstanceIDAtIndex(index));
             return;
         }
         case ClassIDs::Transform: {
             auto& transform = *static_cast<Transform*>(object);
             MarkObjectByID(transform.GetGameObjectInstanceID());
             for (int32_t index = 0; index < transform.GetChildCount(); ++index)
-                MarkObject(transform.GetChildAt(index));
-            MarkObject(transform.GetParent());
+                MarkObjectByID(transform.GetChildInstanceIDAt(index));
+            MarkObjectByID(transform.GetParentInstanceID());
             return;
         }
         case ClassIDs::MonoBehaviour:

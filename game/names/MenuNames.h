@@ -109,7 +109,9 @@ namespace game::names {
     TEXT(PurchaseSoundName, "Purchase", Sound, kNoPlace)                                                               \
     TEXT(EffectSoundName1, "EffectA", Sound, kNoPlace)                                                                 \
     TEXT(EffectSoundName2, "EffectB", Sound, kNoPlace)                                                                 \
-    TEXT(ResultsMusicName, "MenuTheme", Music, kNoPlace)                                                               \
+    /* The sound player's music folder, as the menus' music rows name it */                                         \
+    TEXT(MenuMusicFolder, "Music", Text, kNoPlace)                                                                     \
+    TEXT(ResultsMusicName, "MenuTheme", Music, MenuMusicFolder)                                                        \
     /* Screen and tab navigation (analytics event type 4): the action and value keys, and the loadout records' and     \
        events' shared keys */                                                                                          \
     TEXT(AnalyticsActionKey, "action", Analytics, kNoPlace)                                                            \

@@ -119,7 +119,9 @@ print(int(p["x"] / 2), int((640 - p["y"]) / 2))
 PY
 )"
 printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$play_point" "$play_point" >"$work/play.touches"
-play "$work/run/home" 140 --screenshot-at "95:$work/menu.png" --touch-script "$work/play.touches"
+play "$work/run/home" 140 --screenshot-at "95:$work/menu.png" --touch-script "$work/play.touches" \
+    --screenshot "$work/after-play.png"
+cp "$work/player.log" "$work/menu.log"
 stop_backend
 grep -q "$(text_of MenuStartedLog)" <<<"$output" || { tail -n 60 "$work/player.log"; fail "the menu did not start"; }
 [ "$(requests_of "$BACKEND_LOG" | grep -c " /api/stats/fetch ")" = 1 ] || fail "the record was not asked for once"
