@@ -122,6 +122,16 @@ printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$play_point" "$play_point" >"$work/
 play "$work/run/home" 140 --screenshot-at "95:$work/menu.png" --touch-script "$work/play.touches" \
     --screenshot "$work/after-play.png"
 cp "$work/player.log" "$work/menu.log"
+# The play press with the tutorial not done loads the fight scene: its camera's colour fills the top left corner.
+E2E_DIR="$(dirname "$0")" python3 - "$work/after-play.png" "$source_dir/content/scenes/Fight.json" <<'PY' ||
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+shot = Shot(sys.argv[1], 960, 640)
+camera = next(o for o in json.load(open(sys.argv[2]))["objects"] if o["class"] == "Camera")["fields"]["m_BackGroundColor"]
+shot.expect("the fight camera's colour", 2, 637, tuple(round(camera[k] * 255) for k in "rgb"))
+PY
+    fail "the play press did not load the fight"
 stop_backend
 grep -q "$(text_of MenuStartedLog)" <<<"$output" || { tail -n 60 "$work/player.log"; fail "the menu did not start"; }
 [ "$(requests_of "$BACKEND_LOG" | grep -c " /api/stats/fetch ")" = 1 ] || fail "the record was not asked for once"
