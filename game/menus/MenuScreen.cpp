@@ -139,10 +139,9 @@ bool NeverPlayed(PrefsStore* prefs)
 }
 
 // A reply may arrive after the menu was left: the screen is looked at only while it is alive.
-MenuScreen* LiveScreen(ravlex::Object* target)
+bool Live(ravlex::Object* target)
 {
-    auto* screen = static_cast<MenuScreen*>(target);
-    return TavixEngine::Alive(screen) ? screen : nullptr;
+    return TavixEngine::Alive(static_cast<MenuScreen*>(target));
 }
 
 } // namespace menu_screen_parts
@@ -298,15 +297,15 @@ void MenuScreen::ShowResultOverlay()
 
 void MenuScreen::OnResultOverlayDue(ravlex::Object* target)
 {
-    if (MenuScreen* screen = parts::LiveScreen(target))
-        screen->ShowResultOverlay();
+    if (parts::Live(target))
+        static_cast<MenuScreen*>(target)->ShowResultOverlay();
 }
 
 void MenuScreen::OnResultRecordReply(ravlex::Object* target, int32_t status, BackendReply* reply)
 {
-    MenuScreen* screen = parts::LiveScreen(target);
-    if (screen == nullptr)
+    if (!parts::Live(target))
         return;
+    auto* screen = static_cast<MenuScreen*>(target);
     if (status == 0 || status == 2)
     {
         TavixEngine::Debug::Log(parts::Text(names::ResultRecordFailedLog));
@@ -426,7 +425,7 @@ void MenuScreen::SyncPremiumForRank()
 
 void MenuScreen::OnRankPremiumSynced(ravlex::Object* target, int32_t status, BackendReply* reply)
 {
-    if (parts::LiveScreen(target) == nullptr)
+    if (!parts::Live(target))
         return;
     if (status != 1)
     {
