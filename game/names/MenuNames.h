@@ -109,7 +109,9 @@ namespace game::names {
     TEXT(PurchaseSoundName, "Purchase", Sound, kNoPlace)                                                               \
     TEXT(EffectSoundName1, "EffectA", Sound, kNoPlace)                                                                 \
     TEXT(EffectSoundName2, "EffectB", Sound, kNoPlace)                                                                 \
-    TEXT(ResultsMusicName, "MenuTheme", Music, kNoPlace)                                                               \
+    /* The sound player's music folder, as the menus' music rows name it */                                         \
+    TEXT(MenuMusicFolder, "Music", Text, kNoPlace)                                                                     \
+    TEXT(ResultsMusicName, "MenuTheme", Music, MenuMusicFolder)                                                        \
     /* Screen and tab navigation (analytics event type 4): the action and value keys, and the loadout records' and     \
        events' shared keys */                                                                                          \
     TEXT(AnalyticsActionKey, "action", Analytics, kNoPlace)                                                            \
@@ -728,7 +730,11 @@ namespace game::names {
     TEXT(ShopItemSprite3, "shop_item_3", Sprite, MenuIconCollection)                                                   \
     /* The result record overlay reaches the menu screen's record and badge by their operations' names */              \
     TEXT(GetResultRecordMethodName, "GetResultRecord", Method, "TavixGame.MenuScreen")                                 \
-    TEXT(HideResultBadgeMethodName, "HideResultBadge", Method, "TavixGame.MenuScreen")
+    TEXT(HideResultBadgeMethodName, "HideResultBadge", Method, "TavixGame.MenuScreen")                                 \
+    /* The menu screen: the session's mode flag and the experience counter that grows at every menu start until the    \
+       tutorial fight is done */                                                                                       \
+    TEXT(SessionModeFlagKey, "session_mode", Key, kNoPlace)                                                            \
+    TEXT(PlayerXpKey, "menu_xp", Key, kNoPlace)
 
 MENU_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kMenuNameTable, MENU_NAMES)

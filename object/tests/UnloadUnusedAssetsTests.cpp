@@ -336,3 +336,51 @@ TEST_F(UnloadUnusedAssetsTest, AComponentAddedByACleanupCallGoesWithItsUnloadedG
     EXPECT_EQ(FindLoadedObject(scriptID), nullptr);
     EXPECT_EQ(FindLoadedObject(gAddedDuringCleanup), nullptr);
 }
+
+namespace {
+InstanceID gReachedAtWalkEnd = 0;
+UnloadMarkInstanceID gWalkMark = nullptr;
+void* gWalkCollector = nullptr;
+int gWalkState = 0;
+
+void* BeginWalkReportingAtEnd(int32_t, UnloadMarkInstanceID mark, void* collector)
+{
+    gWalkMark = mark;
+    gWalkCollector = collector;
+    return &gWalkState;
+}
+// The runtime's walk reports its last batch of reached objects only when it ends.
+void EndWalkReportingAtEnd(void*)
+{
+    gWalkMark(gWalkCollector, gReachedAtWalkEnd);
+}
+} // namespace
+
+// A prefab that only a script field holds, reported in the walk's last batch: its components and children stay.
+TEST_F(UnloadUnusedAssetsTest, APrefabReachedAtTheScriptWalksEndKeepsItsComponentsAndChildren)
+{
+    const UnloadScriptRootHooks saved = GetUnloadScriptRootHooks();
+    UnloadScriptRootHooks hooks;
+    hooks.livenessBegin = &BeginWalkReportingAtEnd;
+    hooks.livenessEnd = &EndWalkReportingAtEnd;
+    SetUnloadScriptRootHooks(hooks);
+    GameObject* prefab = MakeSceneGameObject();
+    GameObject* child = MakeSceneGameObject();
+    child->FindTransform()->SetParent(prefab->FindTransform(), kSetParentKeepLocalValues);
+    auto* script = AddComponentOf<UnloadTestScriptComponent>(prefab, ClassIDs::MonoBehaviour, {});
+    for (Object* part : std::initializer_list<Object*>{prefab, prefab->FindTransform(), child, child->FindTransform(),
+                                                       script})
+        part->SetPersistent(true);
+    gReachedAtWalkEnd = prefab->GetInstanceID();
+    const InstanceID ids[] = {prefab->GetInstanceID(), prefab->FindTransform()->GetInstanceID(), child->GetInstanceID(),
+                              child->FindTransform()->GetInstanceID(), script->GetInstanceID()};
+
+    Unload(true);
+    SetUnloadScriptRootHooks(saved);
+
+    for (InstanceID id : ids)
+    {
+        SCOPED_TRACE(id);
+        EXPECT_NE(FindLoadedObject(id), nullptr);
+    }
+}
