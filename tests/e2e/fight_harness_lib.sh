@@ -114,12 +114,14 @@ PY
 }
 
 # play HOME LOG FRAMES [SCREEN [TOUCHES [OPTION...]]]: the bundle's player on the touch session TOUCHES
-# ($work/touches.txt) at SCREEN (480x320@1) with the home HOME and the further player options; its output in LOG
-# and $output.
+# ($work/touches.txt) at SCREEN (480x320@1) with the home HOME and the further player options, on the frame clock
+# $frame_clock (0.0333333) and the random seed $random_seed (1) when the caller sets them; its output in LOG and
+# $output.
 play() {
     export HOME="$1"
     mkdir -p "$HOME"
-    run_bundle "$bundle" 120 --screen "${4:-480x320@1}" --virtual-time --frame-clock 0.0333333 --random-seed 1 \
+    run_bundle "$bundle" 120 --screen "${4:-480x320@1}" --virtual-time --frame-clock "${frame_clock:-0.0333333}" \
+        --random-seed "${random_seed:-1}" \
         --frames "$3" --touch-script "${5:-$work/touches.txt}" "${@:6}" >"$2"
     expect_status "$status" 0 "tavix-player"
     expect_clean_log
