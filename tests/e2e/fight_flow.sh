@@ -29,18 +29,6 @@ frame_clock=0.05
 random_seed=7
 content="$names/../../content"
 
-points() {  # the touch point of a design position: the screen is the design screen, y from the top
-    python3 -c 'import sys; x, y = map(float, sys.argv[1:3]); print("%g %g" % (x, 320 - y))' "$1" "$2"
-}
-button_at() {  # the design position of a panel prefab's child: the panel's root stands at the origin
-    python3 - "$content/resources/FightPanels/$1.json" "$2" <<'PY'
-import json, sys
-objects = json.load(open(sys.argv[1]))["objects"]
-go = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == sys.argv[2])
-t = next(o for o in objects if o["class"] == "Transform" and o["fields"]["m_GameObject"] == "@" + go["id"])
-print(t["fields"]["m_LocalPosition"]["x"], t["fields"]["m_LocalPosition"]["y"])
-PY
-}
 tap() {  # tap FRAME X Y: a touch held two frames
     echo "f$1 began 0 $(points "$2" "$3")"
     echo "f$(($1 + 2)) ended 0 $(points "$2" "$3")"
@@ -91,22 +79,19 @@ finish_frame=20
 : >"$work/touches_r.txt"
 echo '{"rank": 0, "rank_points": 360}' >"$work/stored_r.json"
 
-harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
-                   "m_PremiumBalance": 2, "m_Boosts": "11011", "m_StartPattern": "",
-                   "m_TrackFight": true}'
-bundle_c="$bundle"
-harness_bundle t '{"m_Mode": 0, "m_TutorialDone": false, "m_PowerCharges": 0, "m_CommonBalance": 0,
-                   "m_PremiumBalance": 2, "m_Boosts": "00100", "m_StartPattern": "",
-                   "m_TrackFight": true}'
-bundle_t="$bundle"
-harness_bundle q '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
-                   "m_PremiumBalance": 5, "m_Boosts": "01001", "m_StartPattern": "",
-                   "m_TrackFight": true}'
-bundle_q="$bundle"
-harness_bundle r '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
-                   "m_PremiumBalance": 5, "m_Boosts": "11011", "m_StartPattern": "",
-                   "m_TrackFight": true}'
-bundle_r="$bundle"
+# The runs' bundles, one a boot: the tutorial flag, the power charges, both balances and the boost slots; each
+# starts the fight's tracking. Run C's stored premium pays the first continue, not the second; run T's pays one too.
+while read -r name tutorial charges coins premium boosts; do
+    harness_bundle "$name" "{\"m_Mode\": 0, \"m_TutorialDone\": $tutorial, \"m_PowerCharges\": $charges,
+        \"m_CommonBalance\": $coins, \"m_PremiumBalance\": $premium, \"m_Boosts\": \"$boosts\",
+        \"m_StartPattern\": \"\", \"m_TrackFight\": true}"
+    printf -v "bundle_$name" '%s' "$bundle"
+done <<'BOOTS'
+c true 2 40 2 11011
+t false 0 0 2 00100
+q true 2 40 5 01001
+r true 2 40 5 11011
+BOOTS
 
 run() {  # run NAME BUNDLE FRAMES [OPTION...]: the plan and touches of NAME's first letter on a fresh home
     local name="$1" plan="${1:0:1}"

@@ -146,3 +146,20 @@ stage_game_fight() {
 print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$2")"
     use_game_resources "$(dirname "$resources")/resources.assets" "$(dirname "$1")/mainData.json"
 }
+
+# points X Y: the touch point of a design position: the screen is the design screen, y from the top.
+points() {
+    python3 -c 'import sys; x, y = map(float, sys.argv[1:3]); print("%g %g" % (x, 320 - y))' "$1" "$2"
+}
+
+# button_at PANEL CHILD: the design position of a fight panel prefab's child (content/resources/FightPanels): the
+# panel's root stands at the origin.
+button_at() {
+    python3 - "$names/../../content/resources/FightPanels/$1.json" "$2" <<'PY'
+import json, sys
+objects = json.load(open(sys.argv[1]))["objects"]
+go = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == sys.argv[2])
+t = next(o for o in objects if o["class"] == "Transform" and o["fields"]["m_GameObject"] == "@" + go["id"])
+print(t["fields"]["m_LocalPosition"]["x"], t["fields"]["m_LocalPosition"]["y"])
+PY
+}
