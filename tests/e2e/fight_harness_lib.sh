@@ -114,12 +114,14 @@ PY
 }
 
 # play HOME LOG FRAMES [SCREEN [TOUCHES [OPTION...]]]: the bundle's player on the touch session TOUCHES
-# ($work/touches.txt) at SCREEN (480x320@1) with the home HOME and the further player options; its output in LOG
-# and $output.
+# ($work/touches.txt) at SCREEN (480x320@1) with the home HOME and the further player options, on the frame clock
+# $frame_clock (0.0333333) and the random seed $random_seed (1) when the caller sets them; its output in LOG and
+# $output.
 play() {
     export HOME="$1"
     mkdir -p "$HOME"
-    run_bundle "$bundle" 120 --screen "${4:-480x320@1}" --virtual-time --frame-clock 0.0333333 --random-seed 1 \
+    run_bundle "$bundle" 120 --screen "${4:-480x320@1}" --virtual-time --frame-clock "${frame_clock:-0.0333333}" \
+        --random-seed "${random_seed:-1}" \
         --frames "$3" --touch-script "${5:-$work/touches.txt}" "${@:6}" >"$2"
     expect_status "$status" 0 "tavix-player"
     expect_clean_log
@@ -143,4 +145,21 @@ stage_game_fight() {
     stage_harness "$(python3 -c 'import json, sys
 print(json.dumps(next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "TagManager")["fields"]["tags"]))' "$2")"
     use_game_resources "$(dirname "$resources")/resources.assets" "$(dirname "$1")/mainData.json"
+}
+
+# points X Y: the touch point of a design position: the screen is the design screen, y from the top.
+points() {
+    python3 -c 'import sys; x, y = map(float, sys.argv[1:3]); print("%g %g" % (x, 320 - y))' "$1" "$2"
+}
+
+# button_at PANEL CHILD: the design position of a fight panel prefab's child (content/resources/FightPanels): the
+# panel's root stands at the origin.
+button_at() {
+    python3 - "$names/../../content/resources/FightPanels/$1.json" "$2" <<'PY'
+import json, sys
+objects = json.load(open(sys.argv[1]))["objects"]
+go = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == sys.argv[2])
+t = next(o for o in objects if o["class"] == "Transform" and o["fields"]["m_GameObject"] == "@" + go["id"])
+print(t["fields"]["m_LocalPosition"]["x"], t["fields"]["m_LocalPosition"]["y"])
+PY
 }

@@ -63,18 +63,6 @@ shot_frame=30
 tap_frame=40
 log_frame=80
 frames=100
-points() {  # the touch point of a design position: the screen is the design screen, y from the top
-    python3 -c 'import sys; x, y = map(float, sys.argv[1:3]); print("%g %g" % (x, 320 - y))' "$1" "$2"
-}
-button_at() {  # the design position of a prefab's child: the panel's root stands at the origin
-    python3 - "$names/../../content/resources/FightPanels/$1.json" "$2" <<'PY'
-import json, sys
-objects = json.load(open(sys.argv[1]))["objects"]
-go = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == sys.argv[2])
-t = next(o for o in objects if o["class"] == "Transform" and o["fields"]["m_GameObject"] == "@" + go["id"])
-print(t["fields"]["m_LocalPosition"]["x"], t["fields"]["m_LocalPosition"]["y"])
-PY
-}
 
 {
     echo "at 2 instantiate FightPanels/PauseMenu"

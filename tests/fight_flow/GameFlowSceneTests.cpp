@@ -228,6 +228,25 @@ TEST_F(GameFlowSceneTest, AMissingBossOrOpponentAccountIsTheNullReferenceWhereIt
     EXPECT_EQ(frameTimes.size(), before + 3) << "the frames go on";
 }
 
+// Without the results carrier the finish stops where it looks the carrier up: nothing is banked, no next screen is
+// stored and no scene loads, and the frames go on.
+TEST_F(GameFlowSceneTest, AFinishWithoutTheCarrierIsTheNullReferenceWhereTheCarrierIsUsed)
+{
+    StartedScene({.rank = 0, .points = 0});
+    flowManager->exitOverlayPrefab = Root("ExitPrefab");
+    flowManager->fightStats->balance = 15;  // enough for the first rank, were it banked
+    TavixEngine::GameObject* carrierObject = Find(names::kResultsCarrierObjectName);
+    ASSERT_TRUE(TavixEngine::Alive(carrierObject));
+    DestroyObjectWithChecks(static_cast<::GameObject*>(carrierObject->m_CachedPtr), false);
+    EXPECT_NE(RaisedBy([&] { flowManager->FinishFight(); }).find("NullReferenceException"), std::string::npos);
+    EXPECT_EQ(Prefs()->GetInt(S(names::kPrefRank)), 0);
+    EXPECT_EQ(Prefs()->GetInt(S(names::kPrefRankPoints)), 0);
+    EXPECT_FALSE(Session()->Contains(S(names::kFlowNextScreen)));
+    const size_t before = frameTimes.size();
+    RunFrames(3);
+    EXPECT_EQ(frameTimes.size(), before + 3) << "the frames go on";
+}
+
 TEST_F(GameFlowSceneTest, AStoredFlagOfAnotherTypeIsTheCastError)
 {
     Services({});

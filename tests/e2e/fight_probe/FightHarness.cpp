@@ -6,9 +6,11 @@
 #include "game/names/FightNames.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
+#include "game/services/AnalyticsEvents.h"
 #include "game/services/BackendRecords.h"
 #include "game/services/GameServices.h"
 #include "game/services/JsonReader.h"
+#include "game/services/OnlineManager.h"
 #include "game/services/PrefsStore.h"
 #include "game/services/RecordMapper.h"
 #include "game/services/SceneLoader.h"
@@ -129,6 +131,20 @@ void FightHarnessBoot::Start()
                SessionFlag(session, names::kFlowRecordedFight) + " " + names::kFlowChallengeFight + " " +
                SessionFlag(session, names::kFlowChallengeFight) + " " + names::kFlowOpponentRecord + " " + opponent);
 
+    if (m_TrackFight)
+    {
+        // The signed-in player's account and profile the tracking's id and common properties name, as the sign-in leaves it in the online manager's
+        // key, which the manager's wake makes.
+        ravlex::NullCheck(services->GetOrCreateManager<game::OnlineManager>());
+        auto* account = ravlex::New<game::UserAccountData>();
+        account->session = HarnessText("harness-session");
+        account->profile = ravlex::New<game::PlayerProfileData>();
+        session->SetValue(HarnessText(names::kAccountStoreKey), account);
+        game::AnalyticsEvents* analytics = ravlex::NullCheck(services->GetOrCreateManager<game::AnalyticsEvents>());
+        analytics->StartFightTracking(nullptr);
+        HarnessLog("fight tracking started");
+    }
+
     // The probe lives on its own object, kept across the load, so it sees the fight scene from its first frame.
     auto* probeObject = TavixEngine::GameObject::New(HarnessText("FightProbe"));
     probeObject->AddComponentOfType(game::TypeOf<FightProbe>());
@@ -203,7 +219,7 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::FightHarnessBoot, "Assembly-CSharp.dll", "E2E",
 {
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(m_Mode, m_TutorialDone, m_PowerCharges, m_CommonBalance, m_PremiumBalance, m_Boosts, m_StartPattern,
-                  m_OpponentRecord);
+                  m_OpponentRecord, m_TrackFight);
     RAVLEX_METHODS(Start);
 }
 

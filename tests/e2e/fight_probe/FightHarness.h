@@ -4,8 +4,9 @@
 // to 1, the services initialised, then (from its fields) the progress values in the preferences store (tutorial
 // flag, power charges, both balances, the five boost flags), the start pattern as the player preferences the phase
 // script reads, and for modes 1 and 2 the mode key and the opponent's entry (its JSON text read through the record
-// mapping) in the session store; it logs each value read back from its store, makes the fight probe on an object
-// kept across loads and loads FightSceneName through the services' scene loader.
+// mapping) in the session store, and when asked starts the fight's tracking; it logs each value read back from its
+// store, makes the fight probe on an object kept across loads and loads FightSceneName through the services' scene
+// loader.
 //
 // FightHarnessResults sits in the harness's results scene (kResultsScene) and logs every registered field of the
 // script components on the kept results carrier, then the session store's next screen, which it takes out.
@@ -44,6 +45,9 @@ struct FightHarnessBoot : TavixEngine::MonoBehaviour {
     ravlex::String* m_Boosts = nullptr;        // five '0' or '1', one per boost slot in slot order
     ravlex::String* m_StartPattern = nullptr;  // empty or null: the phase script's own start
     TavixEngine::TextAsset* m_OpponentRecord = nullptr;  // the opponent's entry as JSON (modes 1 and 2)
+    // The fight's tracking started before the load, as the menus start it for a fight: the fight summary is pending
+    // for the flow and its panels to fill.
+    bool m_TrackFight = false;
 
     void Start();
 };
