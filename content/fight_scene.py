@@ -402,7 +402,7 @@ def build():
              for name, path_id in fight_panels.PANEL_PATH_IDS.items()}
     s.behaviour("flow", "M", "GameFlowManager", pauseMenuPrefab=panel["PauseMenu"],
                 controlPopupPrefab=panel["ControlPopup"], continueOfferPrefab=panel["ContinueOffer"],
-                exitOverlayPrefab=panel["ExitOverlay"])
+                exitOverlayPrefab=panel["ExitOverlay"], clearEffectPrefab=prefab("clearEffect"))
     s.behaviour("flow", "P", "LevelProgress", missionPopupPrefab=prefab("missionPopup"))
     for suffix, cls in (("A", "AbilityManager"), ("D", "DepthSorter"), ("Q", "FrameRateSampler"),
                         ("W", "FightTutorial")):
@@ -494,6 +494,11 @@ def build():
     s.anchor("zoneA", 5, (-40, 60))
     s.game_object("zoneB", "SpawnZoneB", parent="layout")
     s.anchor("zoneB", 5, (-40, -60))
+    # Each zone's box: its height places the spawn points, the selected one bounds the player's mover.
+    for key in ("zoneA", "zoneB"):
+        s.component(key, "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                              "m_Size": {"x": 80, "y": 40, "z": 1},
+                                              "m_Center": {"x": 0, "y": 0, "z": 0}})
     # The scene's roots stay active, so that every named object is found below them; what must not show yet has
     # no renderer, or its renderer off.
     s.game_object("barrier", "WaveBarrier", at=(260, 120, 0))
@@ -507,6 +512,9 @@ def build():
     s.sprite("intro", "fight_spot", shown=False)
     s.animation("intro", ["IntroIn"])
     s.by_id["introN"]["fields"]["m_Animation"] = s.by_id["introN"]["fields"]["m_Animations"][0]
+    # The badge of a step without a hit: hidden until the game flow shows it and plays its default clip.
+    s.sprite("untouched", "fight_spot", shown=False)
+    s.animation("untouched", ["BadgeIn"], default="BadgeIn")
     s.game_object("carrier", "ResultsCarrier")
     s.behaviour("carrier", "R", "FightResultsCarrier")
     s.game_object("throwAnchor", "ThrowAnchor", at=(boss_at[0] - 40, boss_at[1] + 20, 0))

@@ -4,13 +4,16 @@
 
 #include "game/fight/Abilities.h"
 #include "game/fight/BossBanner.h"
+#include "game/fight/BossPhases.h"
 #include "game/fight/BossUnit.h"
+#include "game/fight/ComboChallenge.h"
 #include "game/fight/FightController.h"
 #include "game/fight/FightHud.h"
 #include "game/fight/FightPanels.h"
 #include "game/fight/FightResults.h"
 #include "game/fight/FightStates.h"
 #include "game/fight/LevelProgress.h"
+#include "game/fight/PickupSpawner.h"
 #include "game/fight/PlayerAttack.h"
 #include "game/fight/PlayerFighter.h"
 #include "game/fight/PlayerMover.h"
@@ -27,6 +30,7 @@
 #include "game/services/FrameRateSampler.h"
 #include "game/services/GameServices.h"
 #include "game/services/ItemCatalog.h"
+#include "game/services/ObjectPool.h"
 #include "game/services/OnlineManager.h"
 #include "game/services/PrefsStore.h"
 #include "game/services/SessionStore.h"
@@ -152,6 +156,47 @@ TavixEngine::Collider* FlowBlockerCollider()
 PlayerFighter* FlowFighterOf(GameFlowManager* flow)
 {
     return FlowNeed(flow->player);
+}
+
+TavixEngine::Transform* FlowTransformOf(TavixEngine::Component* component)
+{
+    return FlowNeed(AsClass<TavixEngine::Transform>(component->GetTransform()));
+}
+
+// The objects carrying the tag, in the engine's order.
+ravlex::ArrayOf<ravlex::Object*>* FlowTagged(const char* tag)
+{
+    return static_cast<ravlex::ArrayOf<ravlex::Object*>*>(TavixEngine::GameObject::FindGameObjectsWithTag(FlowText(tag)));
+}
+
+// The boss's units one by one, each needing its BossUnit; the skip test leaves a unit in place (still visited).
+// Answers the objects visited.
+template <class Skip, class Clear>
+int32_t FlowClearTagged(const char* tag, Skip skip, Clear clear)
+{
+    ravlex::ArrayOf<ravlex::Object*>* tagged = FlowTagged(tag);
+    int32_t visited = 0;
+    for (int32_t i = 0; i < tagged->Length(); ++i) {
+        ++visited;
+        BossUnit* unit = FlowNeed(FlowComponentOn<BossUnit>(static_cast<TavixEngine::GameObject*>((*tagged)[i])));
+        if (!skip(unit))
+            clear(unit);
+    }
+    return visited;
+}
+
+// The boss's pattern count, from its sequencer (made with the controller, filled by its script).
+int32_t FlowPatternCount(FightController* boss)
+{
+    return ravlex::NullCheck(FlowNeed(boss)->sequencer)->patternCount;
+}
+
+// Entry index of the list set to value, the list grown with zeros to reach it.
+void FlowSetGrowing(ravlex::List<int32_t>* list, int32_t index, int32_t value)
+{
+    while (list->Count() <= index)
+        list->Add(0);
+    list->set_Item(index, value);
 }
 
 } // namespace
@@ -608,9 +653,286 @@ void GameFlowManager::SetInputsEnabled(bool enabled)
     FlowSetInputsOf(AsClass<TavixEngine::GameObject>(FlowFighterOf(this)->GetGameObject()), enabled);
 }
 
-GAME_WAITING(int32_t, GameFlowManager, GetPowerCharges, ())
-GAME_WAITING(void, GameFlowManager, NotePowerUsed, ())
-GAME_WAITING(bool, GameFlowManager, UsePower, (int32_t))
+int32_t StepOutcomeOf(bool energyDepleted, bool untouched, bool resultOpen)
+{
+    if (!energyDepleted)
+        return 2;
+    return resultOpen && untouched ? 4 : 1;
+}
+
+int32_t NextPatternIndex(int32_t index, int32_t patternCount)
+{
+    if (index < patternCount - 1)
+        return index + 1;
+    // Back by 4 from the last pattern; a script of fewer than five patterns stops at its first, where the sequencer
+    // still finds a pattern.
+    return index - 4 < 0 ? 0 : index - 4;
+}
+
+void GameFlowManager::AddMultiplier(int32_t amount)
+{
+    // Summed in 64 bits so a large amount caps rather than wraps.
+    const int64_t sum = static_cast<int64_t>(multiplier) + amount;
+    multiplier = static_cast<int32_t>(sum < 99 ? sum : 99);
+    FlowNeed(hud)->SetMultiplier(multiplier, true);
+}
+
+void GameFlowManager::AddCollected()
+{
+    FightStats* stats = ravlex::NullCheck(fightStats);
+    stats->collected += 1;
+    FlowNeed(hud)->SetTally(stats->collected);
+}
+
+void GameFlowManager::AddPremiumCollected()
+{
+    ravlex::NullCheck(fightStats)->premiumCollected += 1;
+}
+
+void GameFlowManager::AddToBalance(int32_t amount)
+{
+    ravlex::NullCheck(fightStats)->balance += amount;
+}
+
+int32_t GameFlowManager::GetCollected()
+{
+    return ravlex::NullCheck(fightStats)->collected;
+}
+
+void GameFlowManager::HealPlayer()
+{
+    PlayerFighter* fighter = FlowFighterOf(this);
+    fighter->Heal();
+    FlowNeed(hud)->SetPlayerHealth(fighter->GetHealth());
+}
+
+void GameFlowManager::ShowHealth(float health)
+{
+    FlowNeed(hud)->SetPlayerHealth(health);
+}
+
+void GameFlowManager::RaisePlayerShield()
+{
+    FlowFighterOf(this)->RaiseShield();
+}
+
+void GameFlowManager::StartPlayerPowerEffect()
+{
+    FlowFighterOf(this)->StartPowerEffect();
+}
+
+void GameFlowManager::StartPlayerHurt()
+{
+    FlowFighterOf(this)->StartHurt();
+}
+
+void GameFlowManager::SetPlayerCounter()
+{
+    FlowFighterOf(this)->SetCounter(5);
+}
+
+void GameFlowManager::FreezeBoss(float seconds)
+{
+    FlowNeed(boss)->Freeze(seconds);
+}
+
+void GameFlowManager::ClearUnit(BossUnit* unit)
+{
+    TavixEngine::GameObject* effect = FlowNeed(ObjectPool::Spawn(clearEffectPrefab));
+    FlowNeed(AsClass<TavixEngine::Transform>(effect->get_transform()))->SetPosition(FlowTransformOf(unit)->GetPosition());
+    unit->DropLoot();
+    ObjectPool::Despawn(AsClass<TavixEngine::GameObject>(unit->GetGameObject()));
+}
+
+int32_t GameFlowManager::ClearBossUnits(bool atEnd)
+{
+    ComboChallenge* combo = nullptr;
+    return FlowClearTagged(
+        names::kUnitTag, [atEnd](BossUnit* unit) { return atEnd ? unit->IsDetached() : unit->IsIdle(); },
+        [&](BossUnit* unit) {
+            // Read before the despawn, which may hand the unit to its next use.
+            const int32_t group = unit->groupNumber;
+            const int32_t serial = unit->serial;
+            ClearUnit(unit);
+            if (combo == nullptr)  // raw null test: looked up once, at the first cleared unit
+                combo = FlowNeed(FlowNeed(boss)->comboChallenge);
+            combo->RegisterMiss(group, serial);
+        });
+}
+
+int32_t GameFlowManager::ClearUnits()
+{
+    const int32_t units = ClearBossUnits(false);
+    return units + FlowClearTagged(
+                       names::kLooseUnitTag, [](BossUnit*) { return false; }, [&](BossUnit* unit) { ClearUnit(unit); });
+}
+
+int32_t GameFlowManager::ClearUnitsAtEnd()
+{
+    const int32_t units = ClearBossUnits(true);
+    FlowNeed(boss)->ClearLiveAttacks();
+    return units;
+}
+
+void GameFlowManager::PreparePatterns()
+{
+    const int32_t count = FlowPatternCount(boss);
+    stepResults = ravlex::New<ravlex::List<int32_t>>(count);
+    stepOutcomes = ravlex::New<ravlex::List<int32_t>>(count);
+    for (int32_t i = 0; i < count; ++i) {
+        stepResults->Add(0);
+        stepOutcomes->Add(0);
+    }
+}
+
+bool GameFlowManager::AdvancePattern()
+{
+    if (mode == 1 || mode == 2) {
+        if (patternIndex > 1)
+            return false;
+        patternIndex += 1;
+        return true;
+    }
+    patternIndex = NextPatternIndex(patternIndex, FlowPatternCount(boss));
+    return true;
+}
+
+void GameFlowManager::OnStepCompleted()
+{
+    const bool bonus = CheckUntouchedStep();
+    if (FlowNeed(boss)->IsPursuitPhaseCurrent())
+        CheckPursuitClean();
+    CheckNoPowerUsed();
+
+    int32_t k = -1;
+    bool counted = true;
+    if (mode == 0) {
+        FlowNeed(FlowOwnComponent<PickupSpawner>(this))->MaybeSpawnRarePickup();
+    } else {
+        const int32_t i = stepsDone;
+        ravlex::List<int32_t>* results = ravlex::NullCheck(stepResults);
+        ravlex::List<int32_t>* outcomes = ravlex::NullCheck(stepOutcomes);
+        const bool resultOpen = results->get_Item(i) == 0;
+        outcomes->set_Item(i, StepOutcomeOf(boss->IsEnergyDepleted(), bonus, resultOpen));
+        if (resultOpen)
+            results->set_Item(i, bonus ? 4 : 1);
+        if (i > 1) {
+            if (resultOpen)
+                if (FightItemRecord* segment = CurrentSegment())
+                    segment->completed = true;
+            ScheduleFinish(true);
+            FlowNeed(hud)->ShowPopupA();
+            k = 0;
+            counted = false;
+        } else {
+            FlowSetGrowing(ravlex::NullCheck(ravlex::NullCheck(fightStats)->stepFlags), i, 1);
+        }
+    }
+    if (counted) {
+        stepsDone += 1;
+        FlowNeed(hud)->ShowStage(stepsDone + 1, bonus, mode != 0);
+    }
+    if (mode == 1 || mode == 2)
+        FlowNeed(hud)->SetPowerButtonState(stepsDone + k, ravlex::NullCheck(stepOutcomes)->get_Item(stepsDone + k));
+    ravlex::String* bestKey = FlowText(names::kPrefBestSteps);
+    if (stepsDone > FlowNeed(prefs)->GetInt(bestKey))
+        prefs->SetValue(bestKey, ravlex::BoxValue(stepsDone));
+    if (FlowNeed(analytics)->GetFightTracker() != nullptr)  // raw null test: a plain object
+        analytics->AddFightItem();
+}
+
+bool GameFlowManager::CheckUntouchedStep()
+{
+    if (!untouchedStep) {
+        untouchedStep = true;
+        return false;
+    }
+    GameFlowManager* counters = FlowNeed(FlowComponentNamed<GameFlowManager>(names::kGameFlowObjectName));
+    FlowNeed(counters->levelProgress)->AddStat(StatKind::Stat28, 1);
+    if (untouchedFight)
+        counters->levelProgress->AddStat(StatKind::Stat31, 1);
+    TavixEngine::GameObject* badge = FlowNeed(TavixEngine::GameObject::Find(FlowText(names::kUntouchedBadgeObjectName)));
+    FlowNeed(AsClass<TavixEngine::Renderer>(badge->get_renderer()))->set_enabled(true);
+    FlowNeed(AsClass<TavixEngine::Animation>(badge->get_animation()))
+        ->PlayDefaultAnimation(static_cast<int32_t>(TavixEngine::PlayMode::StopSameLayer));
+    FlowNeed(soundPlayer)->PlaySoundAt(FlowText(names::kUntouchedSound), FlowTransformOf(this), false, 1.0f, 1.0f);
+    if (mode == 0) {
+        PickupSpawner* pickups = FlowNeed(FlowComponentNamed<PickupSpawner>(names::kGameFlowObjectName));
+        for (int32_t i = 0; i < 12; ++i)
+            pickups->Spawn(0);
+        pickups->SpawnRandomPickup();
+    }
+    return true;
+}
+
+void GameFlowManager::CheckPursuitClean()
+{
+    if (pursuitClean) {
+        GameFlowManager* counters = FlowNeed(FlowComponentNamed<GameFlowManager>(names::kGameFlowObjectName));
+        FlowNeed(counters->levelProgress)->AddStat(StatKind::Stat32, 1);
+    }
+    pursuitClean = true;
+}
+
+void GameFlowManager::CheckNoPowerUsed()
+{
+    if (powerUsed)
+        return;
+    GameFlowManager* counters = FlowNeed(FlowComponentNamed<GameFlowManager>(names::kGameFlowObjectName));
+    FlowNeed(counters->levelProgress)->AddStat(StatKind::Stat33, 1);
+}
+
+void GameFlowManager::SetClock(int32_t seconds)
+{
+    FlowNeed(hud)->StartCountdown(seconds - FlowNeed(boss)->GetClockOffset());
+}
+
+void GameFlowManager::StartClock()
+{
+    FlowNeed(hud)->StartCountdownTicking();
+}
+
+void GameFlowManager::StopClock()
+{
+    FlowNeed(hud)->StopCountdownTicking();
+}
+
+void GameFlowManager::AwardClockBonus()
+{
+    const int32_t seconds = FlowNeed(hud)->GetCountdown();
+    FlowNeed(FlowOwnComponent<PickupSpawner>(this))->SpawnTimeBonus(static_cast<float>(seconds));
+}
+
+bool GameFlowManager::UsePower(int32_t kind)
+{
+    return FlowNeed(powerLauncher)->TryActivate(kind);
+}
+
+int32_t GameFlowManager::GetPowerCharges()
+{
+    const int32_t stored = FlowNeed(prefs)->GetInt(FlowText(names::kPrefPowerCharges));
+    return stored < powerChargeCap ? stored : powerChargeCap;
+}
+
+TavixEngine::Vector3 GameFlowManager::GetScreenOffset()
+{
+    const int32_t screenClass = GameServices::Instance()->GetScreenClass();
+    if (screenClass == 4)
+        return offsetScreenClass4;
+    if (screenClass == 3)
+        return offsetScreenClass3;
+    return TavixEngine::Vector3{0, 0, 0};
+}
+
+void GameFlowManager::SelectLayoutFirst()
+{
+    FlowNeed(layoutToggle)->SelectZoneA();
+}
+
+void GameFlowManager::SelectLayoutSecond()
+{
+    FlowNeed(layoutToggle)->SelectZoneB();
+}
 
 } // namespace game
 
@@ -645,5 +967,11 @@ RAVLEX_DEFINE_CLASS(game::GameFlowManager, "Assembly-CSharp.dll", "TavixGame", "
                    FinishFight, QuitFight, PauseFight, ResumeFight, FreezeFighters, UnfreezeFighters, ClosePauseMenu,
                    ShakeCamera, ResetCameraPosition, SetSettingsManager, ShowBanner, InstantiateExitOverlay,
                    GetFightMillis, GetSettingsManager, GetLevelProgress, GetFightHud, GetMode, GetPowerLauncher,
-                   GetScore, GetMultiplier, HasFightUnitLimit, GetPowerCharges, NotePowerUsed, UsePower);
+                   GetScore, GetMultiplier, HasFightUnitLimit, AddMultiplier, AddCollected, AddPremiumCollected,
+                   AddToBalance, HealPlayer, ShowHealth, RaisePlayerShield, StartPlayerPowerEffect, StartPlayerHurt,
+                   SetPlayerCounter, FreezeBoss, ClearUnits, ClearUnitsAtEnd, PreparePatterns, AdvancePattern,
+                   OnStepCompleted, MarkStepTouched, MarkPursuitSpoiled, NotePowerUsed, SetClock, StartClock,
+                   StopClock, AwardClockBonus, UsePower, GetPowerCharges, SetPowerChargeCap, GetScreenOffset,
+                   SelectLayoutFirst, SelectLayoutSecond, CheckUntouchedStep, CheckPursuitClean, CheckNoPowerUsed,
+                   GetCollected, GetStepsDone, GetPatternIndex, SetPatternIndex, GetBoss);
 }

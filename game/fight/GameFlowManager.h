@@ -27,6 +27,7 @@ struct GameObject;
 namespace game {
 
 struct AbilityManager;
+struct BossUnit;
 struct AnalyticsEvents;
 struct BossBanner;
 struct DepthSorter;
@@ -137,10 +138,45 @@ struct GameFlowManager : TavixEngine::MonoBehaviour, FightPause, FightContinues 
     // Modes 1 and 2 cap the boss's units.
     bool HasFightUnitLimit() { return mode == 1 || mode == 2; }
 
-    // What the HUD asks of the fight's bookkeeping, still to come.
-    int32_t GetPowerCharges();
-    void NotePowerUsed();
+    // The fight's bookkeeping: score, counters, the fighters' forwarded operations, the clearing of the boss's
+    // units, its patterns and completed steps, the powers and the per-screen-class offsets.
+    void AddMultiplier(int32_t amount);
+    void AddCollected();
+    void AddPremiumCollected();
+    void AddToBalance(int32_t amount);
+    void HealPlayer();
+    void ShowHealth(float health);
+    void RaisePlayerShield();
+    void StartPlayerPowerEffect();
+    void StartPlayerHurt();
+    void SetPlayerCounter();
+    void FreezeBoss(float seconds);
+    int32_t ClearUnits();       // the tagged objects visited
+    int32_t ClearUnitsAtEnd();  // the units visited
+    void PreparePatterns();
+    bool AdvancePattern();
+    void OnStepCompleted();
+    void MarkStepTouched() { untouchedStep = false; }
+    void MarkPursuitSpoiled() { pursuitClean = false; }
+    void NotePowerUsed() { powerUsed = true; }
+    void SetClock(int32_t seconds);
+    void StartClock();
+    void StopClock();
+    void AwardClockBonus();
     bool UsePower(int32_t kind);  // true when the power was launched
+    int32_t GetPowerCharges();
+    void SetPowerChargeCap(int32_t cap) { powerChargeCap = cap; }
+    TavixEngine::Vector3 GetScreenOffset();
+    void SelectLayoutFirst();
+    void SelectLayoutSecond();
+    bool CheckUntouchedStep();  // true when the step passed without a hit
+    void CheckPursuitClean();
+    void CheckNoPowerUsed();
+    int32_t GetCollected();
+    int32_t GetStepsDone() { return stepsDone; }
+    int32_t GetPatternIndex() { return patternIndex; }
+    void SetPatternIndex(int32_t index) { patternIndex = index; }
+    FightController* GetBoss() { return boss; }
 
 private:
     // The fight's current segment, null while no fight tracking runs (a fight started without it).
@@ -149,7 +185,19 @@ private:
     void SummaryProperty(const char* key, ravlex::Object* value, bool replace);
     void Schedule(const char* method, float seconds);
     void SetInputsEnabled(bool enabled);
+    // The clear effect at the unit, its loot dropped, the unit back in its pool.
+    void ClearUnit(BossUnit* unit);
+    // Every unit tagged kUnitTag cleared but the idle ones (at a phase's end: the detached ones), each reported missed
+    // to the combo panel; answers the units visited.
+    int32_t ClearBossUnits(bool atEnd);
 };
+
+// The outcome of a completed step in modes 1 and 2: 1 when the boss's energy was used up, else 2; 4 when used up
+// without a hit, where the step's result was still open.
+int32_t StepOutcomeOf(bool energyDepleted, bool untouched, bool resultOpen);
+// The pattern index after a pattern's last step in mode 0: the next pattern, or back by 4 from the last one, never
+// below the first.
+int32_t NextPatternIndex(int32_t index, int32_t patternCount);
 
 } // namespace game
 

@@ -230,13 +230,17 @@ def extents(points_w, points_h, content_scale):
     width, height = f32(f32(right - left) / s), f32(f32(bottom - top) / s)
     return x, y, width, height
 
+# The screen class 3 screen (1136 x 640 pixels): the spawn-zone selector's start moves both zones' anchors 35 right.
+class3 = False
+
 def anchored_local(name, area):
     a = d.component(name, "sp2dCameraAnchor")["fields"]
     x, y, width, height = area
     columns = [x, f32((x + f32(x + width)) / 2), f32(x + width)]
     rows = [y, f32((y + f32(y + height)) / 2), f32(y + height)]
     z = d.local(name)[2]
-    return [f32(columns[a["anchor"] % 3] + a["offset"]["x"]), f32(rows[a["anchor"] // 3] + a["offset"]["y"]), z]
+    shift = 35 if class3 and name in (t["kSpawnZoneAName"], t["kSpawnZoneBName"]) else 0
+    return [f32(columns[a["anchor"] % 3] + f32(a["offset"]["x"] + shift)), f32(rows[a["anchor"] // 3] + a["offset"]["y"]), z]
 
 # The depth sorter puts its items' depths from its start depth (150) back, the boss further; the player is the one
 # sorted object of the scene, so it stands at the start depth and its children's depths follow it.
@@ -311,6 +315,7 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: ")]
     assert lines[0] == expected_names, f"{run} names line:\n{lines[0]}\nexpected:\n{expected_names}"
     area = extents(pw, ph, scale)
+    class3 = (pw * scale, ph * scale) == (1136, 640)
     for name in anchored.split() + placed.split():
         want = vec(expected_world(name, area))
         got = frames_of(run, f"position {name}").get(1)

@@ -1,7 +1,8 @@
 // FightFlowScene: a fight scene of the registry's objects with the fight's components on the engine's game objects,
 // for the tests of the game flow and of the panels that call it: the main camera, the carrier, the boss, the player,
 // the touch controls with the HUD's parts (the HUD's and the countdown's own starts asleep, their parts set here),
-// the pad, the banner, the menu blocker, the intro and the layout, then the game-flow object, whose manager wakes as
+// the pad, the banner, the menu blocker, the intro, the untouched badge and the layout with its two anchored spawn
+// zones, then the game-flow object, whose manager wakes as
 // it is added; and the fight's sounds and music in the resources.
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include "game/fight/Abilities.h"
 #include "game/fight/BossBanner.h"
+#include "game/fight/ComboChallenge.h"
 #include "game/fight/FightController.h"
 #include "game/fight/FightCountdown.h"
 #include "game/fight/FightHud.h"
@@ -17,6 +19,7 @@
 #include "game/fight/LevelProgress.h"
 #include "game/fight/PlayerAttack.h"
 #include "game/fight/PlayerFighter.h"
+#include "game/fight/PickupSpawner.h"
 #include "game/fight/PlayerMover.h"
 #include "game/fight/PowerButton.h"
 #include "game/fight/ProfileFightSetup.h"
@@ -24,13 +27,16 @@
 #include "game/fight/TouchZones.h"
 #include "game/names/FightNames.h"
 #include "game/names/ServiceNames.h"
+#include "game/services/AnimatedRendererToggle.h"
 #include "game/services/BackendApi.h"
 #include "game/services/DigitDisplay.h"
 #include "game/services/FrameRateSampler.h"
 #include "game/services/GameServices.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dCamera.h"
+#include "game/sprites/sp2dCameraAnchor.h"
 #include "game/sprites/sp2dSlicedSprite.h"
+#include "game/sprites/sp2dSprite.h"
 #include "game/sprites/sp2dTextMesh.h"
 
 #include "scripting/script/Audio.h"
@@ -51,6 +57,7 @@ protected:
     {
         LegacyAnimationScene<Base>::SetUp();
         RegisterTag(kFirstUserTag + 2, game::names::kUnitTag);
+        RegisterTag(kFirstUserTag + 3, game::names::kLooseUnitTag);
     }
     void TearDown() override
     {
@@ -65,7 +72,7 @@ protected:
     void ListFightSounds()
     {
         namespace names = game::names;
-        for (const char* sound : {names::kFightStartSound, names::kMenuSound})
+        for (const char* sound : {names::kFightStartSound, names::kMenuSound, names::kUntouchedSound})
             this->Store(std::string(names::SoundPathPrefix) + sound,
                         this->template Wrap<TavixEngine::AudioClip>(this->NewClip(sound, 441)));
         this->Store(std::string(names::MusicPathPrefix) + names::kFightMusic,
@@ -138,6 +145,7 @@ protected:
             if (TavixEngine::Alive(object))
                 DestroyObjectWithChecks(static_cast<::GameObject*>(object->m_CachedPtr), false);
         roots.clear();
+        zoneAnchors.clear();
         services_test::g_prefs.clear();
         game::GameServices::s_instance = nullptr;
         game::BackendApi::s_transport = nullptr;
@@ -155,7 +163,9 @@ protected:
         camera = this->template Wrap<TavixEngine::Camera>(this->NativeComponent(this->NativeObjectOf(toolkit), ClassIDs::Camera));
         carrier = this->template AddScriptOf<game::FightResultsCarrier>(Root(names::kResultsCarrierObjectName));
         TavixEngine::GameObject* bossObject = Root(names::kBossObjectName);
-        this->template AddScriptOf<game::FightController>(bossObject);
+        boss = this->template AddScriptOf<game::FightController>(bossObject);
+        combo = this->template AddScriptOf<game::ComboChallenge>(bossObject);
+        boss->comboChallenge = combo;
         this->template AddScriptOf<game::ProfileFightSetup>(bossObject);
         TavixEngine::GameObject* playerObject = Root(names::kPlayerObjectName);
         fighter = this->template AddScriptOf<game::PlayerFighter>(playerObject);
@@ -167,6 +177,19 @@ protected:
         hud = Asleep<game::FightHud>(touch);
         hud->scoreCounter = this->template AddScriptOf<game::DigitDisplay>(this->ScriptObject(names::kScoreCounterName, touch));
         hud->multiplierCounter = this->template AddScriptOf<game::DigitDisplay>(this->ScriptObject(names::kMultiplierCounterName, touch));
+        hud->tallyCounter = this->template AddScriptOf<game::DigitDisplay>(this->ScriptObject(names::kTallyCounterName, touch));
+        hud->stageCounter = this->template AddScriptOf<game::DigitDisplay>(this->ScriptObject(names::kStageCounterName, touch));
+        hud->multiplierAnimation =
+            this->AddAnimation(this->ScriptObject(names::kMultiplierAnimName, touch), {this->MakeClip("MultiplierPop", 0.25f)});
+        // The pop-up's collection: the stage sprites and popup A after another one, each index its own.
+        stagePopupSprite = this->NewSprite(
+            this->NewCollection({this->Quad({.name = "other"}), this->Quad({.name = names::kStageSpriteFinal}),
+                                 this->Quad({.name = names::kStageSpriteTwo}), this->Quad({.name = names::kStageSpriteOther}),
+                                 this->Quad({.name = names::kPopupSpriteA})}),
+            0, "StagePopup");
+        this->TransformOf(ObjectOf(stagePopupSprite))->SetParent(this->TransformOf(touch), true);
+        this->AddAnimation(ObjectOf(stagePopupSprite), {this->MakeClip("StagePop", 0.5f)});
+        hud->stagePopup = this->template AddScriptOf<game::AnimatedRendererToggle>(ObjectOf(stagePopupSprite));
         TavixEngine::GameObject* flash = this->ScriptObject(names::kFlashObjectName, touch);
         hud->flashAnimation = this->AddAnimation(flash, {this->MakeClip(names::kFlashClip, 0.25f)});
         TavixEngine::GameObject* bar = ObjectOf(AddSliced(names::kPlayerBarName, touch));
@@ -178,7 +201,8 @@ protected:
         WithRenderer(this->ScriptObject(names::kCaptionBackName, ObjectOf(caption)));
         for (const char* name : {names::kPowerButtonA, names::kPowerButtonB, names::kPowerButtonC}) {
             TavixEngine::GameObject* button = this->ScriptObject(name, touch);
-            for (const char* state : {"State0", "State1", "State4"})
+            for (const char* state : {names::kPowerStateChild0, names::kPowerStateChild1, names::kPowerStateChild2,
+                                      names::kPowerStateChild3, names::kPowerStateChild4})
                 this->ScriptObject(state, button);
             hud->powerButtons->Add(this->template AddScriptOf<game::PowerButton>(button));
         }
@@ -190,18 +214,37 @@ protected:
         intro = WithRenderer(Root(names::kIntroObjectName));
         RendererOf(intro)->set_enabled(false);
         introAnimation = this->AddAnimation(intro, {this->MakeClip("IntroIn", 0.5f)});
-        this->template AddScriptOf<game::SpawnZoneSelector>(Root(names::kLayoutObjectName));
+        badge = WithRenderer(Root(names::kUntouchedBadgeObjectName));
+        RendererOf(badge)->set_enabled(false);
+        badgeAnimation = this->AddAnimation(badge, {this->MakeClip("BadgeIn", 0.5f)});
+        TavixEngine::GameObject* layout = Root(names::kLayoutObjectName);
+        zones = this->template AddScriptOf<game::SpawnZoneSelector>(layout);
+        // The zones' anchors follow no camera here, so a test places the zones where it wants them.
+        for (const char* name : {names::kSpawnZoneAName, names::kSpawnZoneBName}) {
+            TavixEngine::GameObject* zone = this->ScriptObject(name, layout);
+            this->AddComponent(static_cast<::GameObject*>(zone->m_CachedPtr), ClassIDs::BoxCollider);
+            zoneAnchors.push_back(this->template AddScriptOf<game::sp2dCameraAnchor>(zone));
+        }
 
         TavixEngine::GameObject* flowObject = Root(names::kGameFlowObjectName, false);
         this->template AddScriptOf<game::LevelProgress>(flowObject)->levelNumber = levelNumber;
         this->template AddScriptOf<game::AbilityManager>(flowObject);
         this->template AddScriptOf<game::FrameRateSampler>(flowObject);
+        pickups = this->template AddScriptOf<game::PickupSpawner>(flowObject);
         flowManager = this->template AddScriptOf<game::GameFlowManager>(flowObject);
         flowObject->SetActive(true);
         return flowManager;
     }
 
     TavixEngine::Camera* camera = nullptr;
+    game::FightController* boss = nullptr;
+    game::ComboChallenge* combo = nullptr;
+    TavixEngine::GameObject* badge = nullptr;
+    TavixEngine::Animation* badgeAnimation = nullptr;
+    game::SpawnZoneSelector* zones = nullptr;
+    std::vector<game::sp2dCameraAnchor*> zoneAnchors;  // zone A's, zone B's
+    game::PickupSpawner* pickups = nullptr;
+    game::sp2dSprite* stagePopupSprite = nullptr;
     game::FightResultsCarrier* carrier = nullptr;
     game::PlayerFighter* fighter = nullptr;
     game::PlayerAttack* attack = nullptr;
