@@ -5,9 +5,10 @@
 # by frame: a tick a second of the frame clock, the first one second after the restart; each height marker shows,
 # read and drawn, exactly while the player (moved by the plan) is beyond its height; the boss's banner, shown by the
 # game flow's ShowBanner after the plan moves the boss, stands at the boss's place and offset with its text drawn on
-# its strip, and is gone four seconds of the frame clock later; a copy of the clock marker the boss's controller names
-# writes 65 s and 605 s as padded minutes and seconds, read and drawn. Each screenshot's probe frame is the last one the
-# probe logged before the player wrote it, the same step from the player's frame for every screenshot.
+# its strip, a second showing two seconds on changes the text, and the banner is gone four seconds of the frame
+# clock after the first; a copy of the clock marker the boss's controller names writes 65 s and 605 s as padded
+# minutes and seconds, read and drawn. Each screenshot's probe frame is the last one the probe logged before the
+# player wrote it, the same step from the player's frame for every screenshot.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -45,6 +46,7 @@ clock_made=340
     echo "every active HeightIndicators/LowerMarker"
     echo "at $boss_moved move BossMover 200 40 0"
     echo "at $banner_shown invoke GameFlow GameFlowManager ShowBanner Hurry"
+    echo "at $((banner_shown + 60)) invoke GameFlow GameFlowManager ShowBanner Again"
     echo "every position Boss"
     echo "every position MessageBanner"
     echo "every text BannerText"
@@ -59,8 +61,8 @@ clock_made=340
 : >"$work/touches.txt"
 
 # Player frames: around the first tick and the third, while each marker shows, with neither, with the banner shown
-# and after it is gone.
-shots=(38 39 40 41 42 43 44 45 46 98 99 100 101 102 103 104 180 230 280 330 365 410 440)
+# (after its second showing too) and after it is gone.
+shots=(38 39 40 41 42 43 44 45 46 98 99 100 101 102 103 104 180 230 280 330 365 380 410 440)
 shot_args=()
 for frame in "${shots[@]}"; do
     shot_args+=(--screenshot-at "$frame:$work/shot$frame.png")
@@ -195,7 +197,9 @@ for frame in range(1, 441):
     at = own if frame == banner_shown else (f32(bx + 100), f32(by + 200), own_z)
     want = " ".join(round_trip(c) for c in at)
     assert banner[frame] == want, (frame, banner[frame], want)
-    assert frames_of(f"text {t['kBannerTextName']}")[frame] == "Hurry", frame
+    # A second showing two seconds on changes the text; the first showing's timer still hides it.
+    word = "Hurry" if frame < banner_shown + 60 else "Again"
+    assert frames_of(f"text {t['kBannerTextName']}")[frame] == word, frame
 strip = art_images["fight_hud"]["background"]
 size = d.component("BannerFrame", "sp2dSlicedSprite")["fields"]["panelSize"]
 strip_w, strip_h = size["x"], size["y"]
@@ -212,10 +216,10 @@ for player_frame in shown_shots + hidden_shots:
         wx, wy = cx + fx * (strip_w / 2 - 4), cy + fy * (strip_h / 2 - 4)
         assert near(pixel(player_frame, wx, wy), strip) == on, (player_frame, fx, fy)
     # The text's white glyph pixels in its box: at most 11 units a glyph of the font's size 18.
-    half = len("Hurry") * 11 / 2
+    half = 5 * 11 / 2  # either word's five letters
     white = sum(1 for x in range(int(cx - half), int(cx + half)) for y in range(int(cy - 9), int(cy + 9))
                 if min(pixel(player_frame, x + 0.25, y + 0.25)) >= 200)
-    assert (white >= 4 * len("Hurry")) == on, (player_frame, white)
+    assert (white >= 4 * 5) == on, (player_frame, white)
 
 # The clock: minutes and seconds, each padded to two with the pad text, the separator between; its white glyphs drawn
 # in its text's box at the copy's place (the text's anchor is its centre).
