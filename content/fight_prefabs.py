@@ -156,13 +156,13 @@ MAIN_SPRITES = {"BouncingBomb": (FIGHT_CLIPS, "BombSettle"),
 BOMB_MARKER = (FIGHT_CLIPS, "BombMarkerSettle")
 
 
-def marker_text(s, key):
-    """The clock's text mesh, in the panels' toolkit font of the resources (its digits and colon among its
-    characters), through the shared file's resources external."""
+def resource_text(s, key, shown, max_chars, resources_file):
+    """A text mesh in the panels' toolkit font of the resources (digits, colon and letters among its characters),
+    through the description's resources external."""
     import fight_panels
     font = next(o for o in fight_panels.looks()["objects"] if o["id"] == "fpanelFontF")
-    fight_panels.text(s, key, "0:00", max_chars=5)
-    s.by_id[key + "X"]["fields"]["settings"]["font"] = {"file": SHARED_RESOURCES_FILE, "pathID": font["pathID"]}
+    fight_panels.text(s, key, shown, max_chars=max_chars)
+    s.by_id[key + "X"]["fields"]["settings"]["font"] = {"file": resources_file, "pathID": font["pathID"]}
 
 
 def thrown_open_motion(name):
@@ -251,7 +251,8 @@ def shared():
     s.behaviour("marker", "L", "FightClockLabel", animation="@markerN")
     s.animation("marker", ["ClockShow", "ClockHide"])
     s.game_object("markerText", "ClockText", parent="marker")
-    marker_text(s, "markerText")
+    # The clock's text.
+    resource_text(s, "markerText", "0:00", 5, SHARED_RESOURCES_FILE)
     # The combo challenge's row: its panel with the success and fail clips, and one icon with its nine parts (in the
     # order of the icon's fields) and the hit and miss clips.
     s.game_object("comboPanel", "ComboPanel")

@@ -18,6 +18,8 @@ sys.path.insert(0, HERE)
 import fight_sprites  # noqa: E402  the toolkit sprites' resources, beside this script
 
 DESIGN_WIDTH, DESIGN_HEIGHT = 480, 320
+# The boss banner's strip.
+BANNER_SIZE = (120, 24)
 # The built-in resources: the toolkit's sprite shader.
 SPRITE_SHADER = {"file": 1, "pathID": 10753}
 
@@ -484,10 +486,14 @@ def build():
     s.animation("comboDisplay", ["ComboShow", "ComboHide"])
     s.game_object("comboDigits", "ComboDigits", parent="comboDisplay")
     s.behaviour("comboDigits", "D", "DigitDisplay")
+    # The banner: a strip with the message on it, popping as it shows.
     s.game_object("banner", "MessageBanner", at=(DESIGN_WIDTH / 2, 200, -6))
     s.behaviour("banner", "M", "BossBanner", boss="@boss")
+    s.animation("banner", ["BannerPop"], default="BannerPop")
     s.game_object("bannerFrame", "BannerFrame", parent="banner")
-    s.game_object("bannerText", "BannerText", parent="bannerFrame")
+    s.sliced("bannerFrame", "fight_hud", BANNER_SIZE, anchorPoint=4)
+    s.game_object("bannerText", "BannerText", parent="bannerFrame", at=(0, 0, -1))
+    fight_prefabs.resource_text(s, "bannerText", "", 12, RESOURCES_FILE)
     s.game_object("layout", "Layout")
     s.behaviour("layout", "Z", "SpawnZoneSelector")
     s.game_object("zoneA", "SpawnZoneA", parent="layout")
@@ -566,10 +572,12 @@ def build():
     s.game_object("missZone", "MissZoneCounted", at=(DESIGN_WIDTH / 2, 8, 0))
     s.behaviour("missZone", "M", "MissZone", animation="@missZoneN")
     s.animation("missZone", ["MissCount"])
-    s.game_object("heights", "HeightIndicators", at=(DESIGN_WIDTH / 2, 0, 0))
+    # The markers stand left of the countdown, each a spot shown while the player is beyond its height.
+    s.game_object("heights", "HeightIndicators", at=(DESIGN_WIDTH / 2 - 60, 0, 0))
     s.behaviour("heights", "H", "HeightIndicators", upper="@upperMarker", lower="@lowerMarker")
-    s.game_object("upperMarker", "UpperMarker", parent="heights", at=(0, 260, -20), active=False)
-    s.game_object("lowerMarker", "LowerMarker", parent="heights", at=(0, 60, -20), active=False)
+    for key, name, height in (("upperMarker", "UpperMarker", 260), ("lowerMarker", "LowerMarker", 60)):
+        s.game_object(key, name, parent="heights", at=(0, height, -20), active=False)
+        s.sprite(key, "fight_spot")
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

@@ -17,6 +17,11 @@ namespace game {
 
 void BossBanner::Start()
 {
+    FindParts();
+}
+
+void BossBanner::FindParts()
+{
     TavixEngine::GameObject* textObject = TavixEngine::GameObject::Find(ravlex::StringNew(names::kBannerTextName));
     text = !TavixEngine::Alive(textObject) ? nullptr : AsClass<sp2dTextMesh>(textObject->GetComponent(TypeOf<sp2dTextMesh>()));
     boss = TavixEngine::GameObject::Find(ravlex::StringNew(names::kBossObjectName));
@@ -35,6 +40,10 @@ void BossBanner::Update()
 void BossBanner::Show(ravlex::String* message)
 {
     ravlex::NullCheck(AsClass<TavixEngine::GameObject>(GetGameObject()))->SetActive(true);
+    // The game flow hides the banner as it wakes, before the banner's Start; the first showing finds the parts then,
+    // once the text below the banner is active and can be found.
+    if (!TavixEngine::Alive(animation) || !TavixEngine::Alive(text) || !TavixEngine::Alive(boss))
+        FindParts();
     ravlex::NullCheck(animation)->Play();
     ravlex::NullCheck(text)->ChangeText(message);
     text->RebuildMesh();

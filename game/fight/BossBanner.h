@@ -35,6 +35,9 @@ struct BossBanner : TavixEngine::MonoBehaviour {
     void Update();
     void Show(ravlex::String* message);
     void Hide();
+
+private:
+    void FindParts();
 };
 
 } // namespace game

@@ -2,6 +2,8 @@
 import json
 import re
 
+from single_text import f32
+
 # A registry row: its form, constant, text (or the constant it repeats), kind and place.
 ROW = re.compile(r'\b(TEXT|SAME)\((\w+),\s*("(?:[^"\\]|\\.)*"|\w+),\s*(\w+),\s*(\w+|"[^"]*")\)')
 HEADERS = ("SdkNames.h", "SpriteNames.h", "ServiceNames.h", "MenuNames.h", "FightNames.h")
@@ -148,3 +150,61 @@ def prefab_sprites(shared_path, prefab_name):
             child = by_id[o["fields"]["m_GameObject"][1:]]
             out += [(child["fields"]["m_Name"], fields, animated) for fields, animated in sprites_of(child)]
     return out
+
+
+# The depth sorter puts its items' depths from its start depth (150) back, the boss further; the player is the one
+# sorted object of the scene, so it stands at the start depth and its children's depths follow it.
+SORTER_START_DEPTH = 150
+
+
+class Placement:
+    """Where the scene's objects stand on a screen: the toolkit camera's visible area and the anchors in it."""
+
+    def __init__(self, d):
+        self.d = d
+        camera = next(o for o in d.records if o["class"] == "MonoBehaviour" and o["fields"].get("m_Script")
+                      and d.ref(o["fields"]["m_Script"])["fields"]["m_ClassName"] == "sp2dCamera")["fields"]
+        rule = camera["resolutionRules"][0]
+        assert (rule["scaleMode"], rule["placement"], rule["matchWidth"]) == (3, 1, -1), rule
+        self.design_w, self.design_h = camera["nativeWidth"], camera["nativeHeight"]
+        # Anchors a component's start moves right of where their camera anchor puts them, by name.
+        self.shifts = {}
+
+    def extents(self, points_w, points_h, content_scale):
+        """The visible area in world units: the design screen fitted inside the screen's pixels and centred."""
+        design_w, design_h = self.design_w, self.design_h
+        w, h = f32(points_w * content_scale), f32(points_h * content_scale)
+        s = f32(w / design_w) if w / h < design_w / design_h else f32(h / design_h)
+        def half_away(x):
+            return float(int(x + 0.5)) if x >= 0 else -float(int(-x + 0.5))
+        ox = half_away(f32((f32(design_w * s) - w) * 0.5))
+        oy = half_away(f32((f32(design_h * s) - h) * 0.5))
+        left, right, bottom, top = ox, f32(w + ox), oy, f32(h + oy)
+        x, y = f32(left / s), f32(top / s)
+        width, height = f32(f32(right - left) / s), f32(f32(bottom - top) / s)
+        return x, y, width, height
+
+    def anchored_local(self, name, area):
+        a = self.d.component(name, "sp2dCameraAnchor")["fields"]
+        x, y, width, height = area
+        columns = [x, f32((x + f32(x + width)) / 2), f32(x + width)]
+        rows = [y, f32((y + f32(y + height)) / 2), f32(y + height)]
+        z = self.d.local(name)[2]
+        shift = self.shifts.get(name, 0)
+        return [f32(columns[a["anchor"] % 3] + f32(a["offset"]["x"] + shift)), f32(rows[a["anchor"] // 3] + a["offset"]["y"]),
+                z]
+
+    def world(self, name, area):
+        """Where the object stands: its locals added up the hierarchy, an anchored one's local from its camera's
+        area."""
+        d = self.d
+        at, node, below_sorted = [0, 0, 0], name, None
+        while node:
+            if d.component(node, "DepthSortItem"):
+                below_sorted = at[2]  # the depth of the object below the sorted one, relative to it
+            here = self.anchored_local(node, area) if d.component(node, "sp2dCameraAnchor") else d.local(node)
+            at = [f32(at[i] + here[i]) for i in range(3)]
+            node = d.parent(node)
+        if below_sorted is not None:
+            at[2] = f32(SORTER_START_DEPTH + below_sorted)
+        return at

@@ -201,7 +201,7 @@ cmp -s "$work/s2.png" "$work/s2again.png" || fail "two runs of one session drew 
 python3 - "$work" "$names" "$scene" "${anchored[*]}" "${placed[*]}" "$art" "${prefabs[*]}" "$atlas_art" "$stage" <<'PY' || fail "the fight scene's lines are not the computed ones"
 import json, os, re, sys
 import prefs_lib
-from fight_description import Description, names_line, pools, prefab_sprites
+from fight_description import Description, Placement, names_line, pools, prefab_sprites
 from single_text import f32, round_trip
 from png_rows import load
 work, names, scene, anchored, placed, art_file, prefabs, atlas_file, stage = sys.argv[1:10]
@@ -211,52 +211,8 @@ tags = next(o for o in main if o["class"] == "TagManager")["fields"]["tags"]
 d = Description(scene, tags)
 def vec(v): return " ".join(round_trip(c) for c in v)
 
-camera = next(o for o in d.records if o["class"] == "MonoBehaviour" and o["fields"].get("m_Script")
-              and d.ref(o["fields"]["m_Script"])["fields"]["m_ClassName"] == "sp2dCamera")["fields"]
-rule = camera["resolutionRules"][0]
-assert (rule["scaleMode"], rule["placement"], rule["matchWidth"]) == (3, 1, -1), rule
-design_w, design_h = camera["nativeWidth"], camera["nativeHeight"]
-
-def extents(points_w, points_h, content_scale):
-    """The visible area in world units: the design screen fitted inside the screen's pixels and centred."""
-    w, h = f32(points_w * content_scale), f32(points_h * content_scale)
-    s = f32(w / design_w) if w / h < design_w / design_h else f32(h / design_h)
-    def half_away(x):
-        return float(int(x + 0.5)) if x >= 0 else -float(int(-x + 0.5))
-    ox = half_away(f32((f32(design_w * s) - w) * 0.5))
-    oy = half_away(f32((f32(design_h * s) - h) * 0.5))
-    left, right, bottom, top = ox, f32(w + ox), oy, f32(h + oy)
-    x, y = f32(left / s), f32(top / s)
-    width, height = f32(f32(right - left) / s), f32(f32(bottom - top) / s)
-    return x, y, width, height
-
-# The screen class 3 screen (1136 x 640 pixels): the spawn-zone selector's start moves both zones' anchors 35 right.
-class3 = False
-
-def anchored_local(name, area):
-    a = d.component(name, "sp2dCameraAnchor")["fields"]
-    x, y, width, height = area
-    columns = [x, f32((x + f32(x + width)) / 2), f32(x + width)]
-    rows = [y, f32((y + f32(y + height)) / 2), f32(y + height)]
-    z = d.local(name)[2]
-    shift = 35 if class3 and name in (t["kSpawnZoneAName"], t["kSpawnZoneBName"]) else 0
-    return [f32(columns[a["anchor"] % 3] + f32(a["offset"]["x"] + shift)), f32(rows[a["anchor"] // 3] + a["offset"]["y"]), z]
-
-# The depth sorter puts its items' depths from its start depth (150) back, the boss further; the player is the one
-# sorted object of the scene, so it stands at the start depth and its children's depths follow it.
-SORTER_START_DEPTH = 150
-def expected_world(name, area):
-    """Where the object stands: its locals added up the hierarchy, an anchored one's local from its camera's area."""
-    at, node, below_sorted = [0, 0, 0], name, None
-    while node:
-        if d.component(node, "DepthSortItem"):
-            below_sorted = at[2]  # the depth of the object below the sorted one, relative to it
-        here = anchored_local(node, area) if d.component(node, "sp2dCameraAnchor") else d.local(node)
-        at = [f32(at[i] + here[i]) for i in range(3)]
-        node = d.parent(node)
-    if below_sorted is not None:
-        at[2] = f32(SORTER_START_DEPTH + below_sorted)
-    return at
+placement = Placement(d)
+extents, anchored_local, expected_world = placement.extents, placement.anchored_local, placement.world
 
 def frames_of(run, reading):
     out = {}
@@ -315,7 +271,9 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: ")]
     assert lines[0] == expected_names, f"{run} names line:\n{lines[0]}\nexpected:\n{expected_names}"
     area = extents(pw, ph, scale)
+    # The screen class 3 screen (1136 x 640 pixels): the spawn-zone selector's start moves both zones' anchors 35 right.
     class3 = (pw * scale, ph * scale) == (1136, 640)
+    placement.shifts = {t["kSpawnZoneAName"]: 35, t["kSpawnZoneBName"]: 35} if class3 else {}
     for name in anchored.split() + placed.split():
         want = vec(expected_world(name, area))
         got = frames_of(run, f"position {name}").get(1)

@@ -94,6 +94,25 @@ protected:
         return countdown->IsInvoking(ravlex::StringNew(names::kTickMethod));
     }
 
+    // The boss at its place and the banner at the origin at its depth of -6, with its pop clip and its text below it.
+    struct Banner {
+        TavixEngine::GameObject* object;
+        TavixEngine::Animation* pop;
+        game::sp2dTextMesh* mesh;
+        game::BossBanner* shown;
+    };
+    Banner NewBanner(TavixEngine::Vector3 bossAt)
+    {
+        TavixEngine::GameObject* boss = ScriptObject(names::kBossObjectName);
+        TransformOf(boss)->SetPosition(bossAt);
+        TavixEngine::GameObject* banner = ScriptObject("MessageBanner");
+        TransformOf(banner)->SetPosition({0, 0, -6});
+        TavixEngine::Animation* pop = AddAnimation(banner, {MakeClip("BannerPop", 0.5f)});
+        game::sp2dTextMesh* mesh = NewText(NewFont(), "", {}, names::kBannerTextName);
+        TransformOf(ObjectOf(mesh))->SetParent(TransformOf(banner), true);
+        return {banner, pop, mesh, AddScriptOf<game::BossBanner>(banner)};
+    }
+
     TavixEngine::GameObject* warning = nullptr;
     TavixEngine::Animation* warningAnimation = nullptr;
 };
@@ -264,16 +283,9 @@ TEST_F(FightHudSceneTest, TheClockLabelWritesItsTimeIntoItsTextChild)
 
 TEST_F(FightHudSceneTest, TheBannerFollowsTheBossAndTheFirstShowingsTimerHidesIt)
 {
-    TavixEngine::GameObject* boss = ScriptObject(names::kBossObjectName);
-    TransformOf(boss)->SetPosition({30, -12, 5});
-    TavixEngine::GameObject* banner = ScriptObject("MessageBanner");
-    TransformOf(banner)->SetPosition({0, 0, -6});
-    TavixEngine::Animation* pop = AddAnimation(banner, {MakeClip("BannerPop", 0.5f)});
-    game::sp2dTextMesh* mesh = NewText(NewFont(), "", {}, names::kBannerTextName);
-    TransformOf(ObjectOf(mesh))->SetParent(TransformOf(banner), true);
-    auto* shown = AddScriptOf<game::BossBanner>(banner);
+    const auto [banner, pop, mesh, shown] = NewBanner({30, -12, 5});
     shown->Start();
-    EXPECT_EQ(shown->boss, boss);
+    EXPECT_EQ(shown->boss, TavixEngine::GameObject::Find(ravlex::StringNew(names::kBossObjectName)));
     EXPECT_EQ(shown->text, mesh);
     RunFrame();
     const TavixEngine::Vector3 at = TransformOf(banner)->GetPosition();
@@ -292,6 +304,21 @@ TEST_F(FightHudSceneTest, TheBannerFollowsTheBossAndTheFirstShowingsTimerHidesIt
     EXPECT_TRUE(banner->get_activeSelf());
     RunFrames(8);  // 4.125 s: the first showing's timer
     EXPECT_FALSE(banner->get_activeSelf()) << "hidden by the first showing's timer";
+}
+
+TEST_F(FightHudSceneTest, ABannerHiddenBeforeItsStartFindsItsPartsWhenFirstShown)
+{
+    const auto [banner, pop, mesh, shown] = NewBanner({-40, 8, 5});
+    // As the game flow's wake does: hidden before any frame ran the banner's Start.
+    banner->SetActive(false);
+    ASSERT_EQ(shown->animation, nullptr);
+    shown->Show(ravlex::StringNew("late"));
+    EXPECT_TRUE(banner->get_activeSelf());
+    EXPECT_TRUE(pop->get_isPlaying());
+    EXPECT_EQ(ravlex::StringToUtf8(mesh->CurrentText()), "late");
+    RunFrame();
+    const TavixEngine::Vector3 at = TransformOf(banner)->GetPosition();
+    EXPECT_EQ(std::vector<float>({at.x, at.y, at.z}), std::vector<float>({-40 + 100, 8 + 200, -6}));
 }
 
 TEST_F(FightHudSceneTest, EachHeightMarkerShowsWhileThePlayerIsBeyondIt)

@@ -295,6 +295,23 @@ std::string ReadField(TavixEngine::Component* component, const std::string& name
     return FormattedResult(result, getter->returnType);
 }
 
+// The engine object a component's field holds; none for a field of another type or an empty one.
+TavixEngine::Object* ObjectField(TavixEngine::Component* component, const std::string& name)
+{
+    for (const ravlex::Class* klass = component->GetClass(); klass != nullptr; klass = klass->parent)
+    {
+        for (const ravlex::Field* field : klass->fields)
+        {
+            if (field->name != name || (field->flags & ravlex::FieldAttributes::Static) != 0 ||
+                field->type->klass == nullptr || field->type->klass->valueType)
+                continue;
+            return game::AsClass<TavixEngine::Object>(*reinterpret_cast<ravlex::Object* const*>(
+                reinterpret_cast<const char*>(component) + field->offset));
+        }
+    }
+    return nullptr;
+}
+
 std::string SpriteReading(TavixEngine::GameObject* object)
 {
     auto* sprite = ComponentOf<game::sp2dBaseSprite>(object);
@@ -503,6 +520,18 @@ void FightProbe::Act(const std::vector<std::string>& words)
             ProbeLog(head + ": done");
         return;
     }
+    // A copy of a resource, or of the object a component's field holds (a prefab of the shared file the scene
+    // names), at the plan's point when it gives one.
+    const auto cloned = [&](TavixEngine::Object* source, size_t pointAt) {
+        TavixEngine::Object* copy = TavixEngine::Object::InstantiateClone(source);
+        auto* object = game::AsClass<TavixEngine::GameObject>(copy);
+        if (object != nullptr && words.size() >= pointAt + 3)
+        {
+            auto* transform = game::AsClass<TavixEngine::Transform>(object->get_transform());
+            transform->SetPosition(PlanPoint(words, pointAt));
+        }
+        ProbeLog(head + ": " + NameOf(copy));
+    };
     if (kind == "instantiate" && words.size() >= 4)
     {
         TavixEngine::Object* source = TavixEngine::Resources::LoadAnyType(ProbeText(words[3]));
@@ -511,14 +540,20 @@ void FightProbe::Act(const std::vector<std::string>& words)
             ProbeLog(head + ": no such resource");
             return;
         }
-        TavixEngine::Object* copy = TavixEngine::Object::InstantiateClone(source);
-        auto* object = game::AsClass<TavixEngine::GameObject>(copy);
-        if (object != nullptr && words.size() >= 7)
+        cloned(source, 4);
+        return;
+    }
+    if (kind == "copy" && words.size() >= 6)
+    {
+        TavixEngine::GameObject* object = FindObject(words[3]);
+        TavixEngine::Component* component = object != nullptr ? ComponentNamed(object, words[4]) : nullptr;
+        TavixEngine::Object* source = component != nullptr ? ObjectField(component, words[5]) : nullptr;
+        if (source == nullptr)
         {
-            auto* transform = game::AsClass<TavixEngine::Transform>(object->get_transform());
-            transform->SetPosition(PlanPoint(words, 4));
+            ProbeLog(head + ": no such object");
+            return;
         }
-        ProbeLog(head + ": " + NameOf(copy));
+        cloned(source, 6);
         return;
     }
     if (kind == "move" && words.size() >= 7)
