@@ -63,6 +63,11 @@ int AudioKitCalls::SetCaptureFile(audiokit::System& system, const char* path)
     return system.setCaptureFile(path);
 }
 
+int AudioKitCalls::SetCaptureKeepsFrames(audiokit::System& system, bool keeps)
+{
+    return system.setCaptureKeepsFrames(keeps);
+}
+
 int AudioKitCalls::Init(audiokit::System& system, int maxChannels, unsigned int flags, void* extraDriverData)
 {
     return system.init(maxChannels, flags, extraDriverData);

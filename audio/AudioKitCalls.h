@@ -33,6 +33,8 @@ public:
     virtual int SetCaptureClock(audiokit::System& system, audiokit::CaptureClock clock, void* userData);
     // The WAV file the capture sink writes as it mixes, set with its clock.
     virtual int SetCaptureFile(audiokit::System& system, const char* path);
+    // Whether the capture sink keeps what it mixes (not when it only paces the mix by the player's clock).
+    virtual int SetCaptureKeepsFrames(audiokit::System& system, bool keeps);
     virtual int Init(audiokit::System& system, int maxChannels, unsigned int flags, void* extraDriverData);
     virtual int SetStreamBufferSize(audiokit::System& system, unsigned int size, audiokit::TimeUnit unit);
     virtual int SetCallback(audiokit::System& system, audiokit::SystemCallback callback);

@@ -273,7 +273,8 @@ bool AudioManager::InitFMOD()
     int drivers = 0;
     if (!CheckFMODResult(kit.GetNumDrivers(*system, &drivers), "FMOD failed to get number of drivers ... "))
         return false;
-    const bool capture = !gCapture.wavPath.empty() && !m_DisableAudio;
+    const bool paceOnly = gCapture.wavPath.empty() && gCapture.clock != nullptr;
+    const bool capture = (!gCapture.wavPath.empty() || paceOnly) && !m_DisableAudio;
     capturing = false;
     if (!gCapture.wavPath.empty() && m_DisableAudio)
         WarningString(FormatString("Audio is disabled in the project's audio settings; nothing is captured to '%s'",
@@ -286,7 +287,8 @@ bool AudioManager::InitFMOD()
                              "FMOD failed to initialize capture output ... ") ||
             !CheckFMODResult(kit.SetCaptureClock(*system, &CaptureClockTrampoline, nullptr),
                              "FMOD failed to initialize capture output ... ") ||
-            !CheckFMODResult(kit.SetCaptureFile(*system, gCapture.wavPath.c_str()),
+            !CheckFMODResult(paceOnly ? kit.SetCaptureKeepsFrames(*system, false)
+                                      : kit.SetCaptureFile(*system, gCapture.wavPath.c_str()),
                              "FMOD failed to initialize capture output ... "))
             return false;
     }
@@ -360,7 +362,7 @@ bool AudioManager::InitFMOD()
     // driver could not give.
     speakerModeInEffect = m_DefaultSpeakerMode;
     running = true;
-    capturing = capture;
+    capturing = capture && !paceOnly;
     return true;
 }
 

@@ -30,10 +30,11 @@ struct CreateSoundExInfo;
 
 // Where the mix goes instead of the host's device: the kit's capture sink, which writes a WAV file as it mixes
 // (the file's header is brought up to date whenever the kit closes) and keeps only its latest frames. The clock
-// (seconds since the kit started) paces the mix; it is read on the main thread.
+// (seconds since the kit started) paces the mix; it is read on the main thread. A clock without a file has the sink
+// only pace the mix, keeping and writing nothing, so what plays and ends follows that clock rather than the host's.
 struct AudioCaptureSettings
 {
-    std::string wavPath;                    // empty: no capture
+    std::string wavPath;                    // empty: no file (and no capture at all without a clock)
     double (*clock)(void* userData) = nullptr;
     void* clockUserData = nullptr;
 };
@@ -175,7 +176,7 @@ private:
     float appliedVolume = 1.0f;
     bool paused = false;
     bool running = false;               // init succeeded and close has not run since
-    bool capturing = false;             // the kit mixes into the capture sink
+    bool capturing = false;             // the kit mixes into the capture sink's file
     audiokit::System* system = nullptr;
     audiokit::ChannelGroup* masterGroup = nullptr;
     audiokit::ChannelGroup* fxIgnoreVolume = nullptr;

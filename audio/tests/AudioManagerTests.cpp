@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "core/CommandLine.h"
 #include "kits/audio/Result.h"
@@ -312,5 +314,27 @@ TEST_F(AudioTest, PausesAddUpOnThePausedClockAndTheCaptureIsWritten)
     EXPECT_FALSE(audio.WriteCapture());
     audio.CloseFMOD();
     EXPECT_FALSE(std::ifstream(path).good());
+}
+
+// A clock without a file: the capture sink takes the device's place and paces the mix by the clock alone; the
+// host's time moves nothing, and there is no file to write.
+TEST_F(AudioTest, AClockWithoutAFilePacesTheMixAndWritesNothing)
+{
+    gTestClockSeconds = 0.0;
+    AudioManager::SetCaptureSettings({std::string(), &TestClock, nullptr});
+    AudioManager& audio = NewManager();
+    audio.SetDSPBufferSize(512);
+    LogCapture log;
+    audio.OnAfterLoad(0);
+    ASSERT_TRUE(audio.IsKitRunning());
+    EXPECT_EQ(kit.outputs, std::vector<audiokit::OutputType>{audiokit::kOutputCapture});
+    gTestClockSeconds = 1536.0 / 44100.0;
+    audio.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    audio.Update();
+    EXPECT_EQ(audio.GetDSPClock(), 1536u);
+    EXPECT_FALSE(audio.WriteCapture());
+    audio.CloseFMOD();
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{});
 }
 } // namespace

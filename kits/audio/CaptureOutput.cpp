@@ -131,6 +131,12 @@ void CaptureOutput::Write(const float* frames, uint32_t frameCount)
 
 void CaptureOutput::Keep(const float* frames, uint32_t frameCount)
 {
+    if (!m_Keeps)
+    {
+        m_FrameCount += frameCount;
+        m_UnreadableBefore = m_FrameCount;
+        return;
+    }
     const size_t channels = size_t(m_Format.channels);
     try
     {

@@ -19,6 +19,8 @@ public:
     ~CaptureOutput() override;
     // Before Open: the WAV file every mixed block goes to from then on (null: none, every frame is kept).
     Result SetFile(const char* path);
+    // Before Open: false keeps no frame at all, so the sink only paces the mix by its clock (nothing to read back).
+    void SetKeepsFrames(bool keeps) { m_Keeps = keeps; }
     Result Open(const OutputFormat& format) override;
     void Close() override;
     uint64_t MixLimit() override { return m_Limit; }
@@ -56,5 +58,6 @@ private:
     uint64_t m_FileDataBytes = 0;
     bool m_FileFailed = false;
     bool m_FileFull = false;
+    bool m_Keeps = true;
 };
 }

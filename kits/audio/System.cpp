@@ -250,6 +250,16 @@ Result System::setCaptureFile(const char* path)
     return kOk;
 }
 
+Result System::setCaptureKeepsFrames(bool keeps)
+{
+    SystemState* s = StateOf(this);
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (s->initialized)
+        return kErrAlreadyInitialized;
+    s->captureKeepsFrames = keeps;
+    return kOk;
+}
+
 // ---- Life ----------------------------------------------------------------------------------------------------
 
 Result System::init(int maxChannels, unsigned int flags, void*)
@@ -280,6 +290,8 @@ Result System::init(int maxChannels, unsigned int flags, void*)
             KitDelete(s->capture, kMemoryNormal);
             s->capture = nullptr;
         }
+        if (s->capture)
+            s->capture->SetKeepsFrames(s->captureKeepsFrames);
         output = s->capture;
     }
     else if (type == kOutputAutoDetect && deviceCount > 0)

@@ -36,6 +36,8 @@ public:
     // The capture output writes every block it mixes to this 16-bit PCM WAV file (null or empty: none) and keeps
     // only the latest frames for reading back.
     Result setCaptureFile(const char* path);
+    // false: the capture output keeps no frame, it only paces the mix by its clock (before init).
+    Result setCaptureKeepsFrames(bool keeps);
 
     // maxChannels 1 to 4095; flags 0 or 0x20 (profiling, accepted and ignored); extraDriverData is the platform's
     // record and is not read here.

@@ -155,6 +155,7 @@ struct SystemState final : public System
     CaptureClock captureClock = nullptr;
     void* captureClockUserData = nullptr;
     KitVector<char> captureFile;  // the capture output's WAV file, with its terminator; empty for none
+    bool captureKeepsFrames = true;
     unsigned int streamBufferSize = 16384;
     TimeUnit streamBufferUnit = kTimeUnitRawBytes;
     SystemCallback callback = nullptr;

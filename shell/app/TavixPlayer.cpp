@@ -1684,6 +1684,12 @@ int main(int argc, char** argv)
             "UIApplicationWillTerminateNotification", nullptr,
             [](const ioskit::Notification&) { WriteAudioCaptureAtTermination(); });
     }
+    else if (commandLine.virtualTime)
+    {
+        // The host's device would mix on the host's clock, so whether a sound still plays at a frame would hang on
+        // how fast the run went: on virtual time the mix follows the game's clock, heard nowhere.
+        AudioManager::SetCaptureSettings({std::string(), &AudioCaptureGameClock, nullptr});
+    }
     ioskit::ConfigureCapture(commandLine.cameras);
     if (!commandLine.videoPath.empty())
         StartVideoOverRootView(MovieLocation(commandLine.videoPath));

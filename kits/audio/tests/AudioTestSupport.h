@@ -163,15 +163,17 @@ inline std::vector<float> Sine(size_t count, double frequency, double amplitude,
 class CaptureRig
 {
 public:
-    // With a capture file, every mixed block goes there and only the latest frames stay readable.
+    // With a capture file, every mixed block goes there and only the latest frames stay readable; without keeping
+    // frames the sink only paces the mix.
     explicit CaptureRig(int maxChannels = 100, audiokit::SpeakerMode speakers = audiokit::kSpeakerModeStereo,
-                        const char* captureFile = nullptr)
+                        const char* captureFile = nullptr, bool keepsFrames = true)
     {
         EXPECT_EQ(audiokit::System_Create(&system), audiokit::kOk);
         EXPECT_EQ(system->setOutput(audiokit::kOutputCapture), audiokit::kOk);
         EXPECT_EQ(system->setSpeakerMode(speakers), audiokit::kOk);
         EXPECT_EQ(system->setCaptureClock(Clock, this), audiokit::kOk);
         EXPECT_EQ(system->setCaptureFile(captureFile), audiokit::kOk);
+        EXPECT_EQ(system->setCaptureKeepsFrames(keepsFrames), audiokit::kOk);
         EXPECT_EQ(system->init(maxChannels, 0, nullptr), audiokit::kOk);
         channels = audiokit::SpeakerModeChannels(speakers);
     }

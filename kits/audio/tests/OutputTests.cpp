@@ -261,6 +261,34 @@ TEST(AudioOutputs, ACaptureFileTakesEveryBlockAsItMixesAndOnlyTheLatestFramesSta
     EXPECT_EQ(wrong, 0u);
 }
 
+TEST(AudioOutputs, ACaptureThatKeepsNoFramePacesTheMixByItsClockAlone)
+{
+    CaptureRig rig(100, kSpeakerModeStereo, nullptr, false);
+    EXPECT_EQ(rig.system->setCaptureKeepsFrames(true), kErrAlreadyInitialized);
+    // 1536 frames, 35 ms of host time: the sound plays on while the clock stands, however long the host waits.
+    Channel channel = rig.Play(rig.Make(MonoWav16(std::vector<float>(1536, 0.5f))));
+    rig.Run(1024);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(rig.system->update(), kOk);
+    bool playing = false;
+    EXPECT_EQ(channel.isPlaying(&playing), kOk);
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(rig.DspClock(), 1024u);
+    // The clock past its end: the next block ends it.
+    rig.Run(1024);
+    EXPECT_TRUE(Gone(channel));
+    EXPECT_EQ(rig.DspClock(), 2048u);
+    // Counted, never kept.
+    unsigned int length = 0;
+    ASSERT_EQ(rig.system->getCaptureLength(&length), kOk);
+    EXPECT_EQ(length, 2048u);
+    std::vector<float> frames(2);
+    EXPECT_EQ(rig.system->readCapture(2047, frames.data(), 1), kErrInvalidParam);
+    const std::string path = testing::TempDir() + "audiokit-paced-" + std::to_string(getpid()) + ".wav";
+    EXPECT_EQ(rig.system->writeCaptureWav(path.c_str()), kErrInvalidParam);
+    EXPECT_FALSE(std::ifstream(path).good());
+}
+
 TEST(AudioOutputs, ACaptureFileThatWillNotOpenLeavesTheMixRunningAndSaysSoWhenFinished)
 {
     CaptureRig rig(100, kSpeakerModeStereo, "/nonexistent-folder/capture.wav");
