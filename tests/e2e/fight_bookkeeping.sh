@@ -280,13 +280,19 @@ scores = {f: int(v) for f, v in frames_of("n", f"{flow} score").items()}
 multipliers = {f: int(v) for f, v in frames_of("n", f"{flow} multiplier").items()}
 last = max(scores)
 expect("the multiplier's cap", (multipliers[7] < 99, multipliers[8], multipliers[last]), (True, 99, 99))
-scoring = set(fight_scoring.ticking(range(2, last + 1), FRAME))
-for frame in range(2, last + 1):
-    rise = scores[frame] - scores[frame - 1]
-    allowed = {multipliers[frame - 1], multipliers[frame]} if frame in scoring else {0}
+# The tick's frames are the flow's own: the probe counts from the frame that finds the fight scene loaded, which is
+# the flow's first or the one after it, so the model's frames stand as they are or one earlier (the same shift for
+# all of them).
+rises = {f: scores[f] - scores[f - 1] for f in range(2, last + 1) if scores[f] != scores[f - 1]}
+model = fight_scoring.ticking(range(2, last + 2), FRAME)
+scoring = next((c for c in (set(model), {f - 1 for f in model}) if c & set(range(2, last + 1)) == set(rises)), None)
+expect("the scoring frames one model's", scoring is not None, True)
+for frame, rise in rises.items():
+    allowed = {multipliers[frame - 1], multipliers[frame]}
     if rise not in allowed:
         failures.append(f"the score at frame {frame}: up by {rise}, expected one of {sorted(allowed)}")
-expect("points at 99 after the raise", scores[last] - scores[8], 99 * len([f for f in scoring if f > 8]))
+scoring = scoring or set()
+expect("points at 99 after the raise", scores[last] - scores[8], 99 * len([f for f in scoring if 8 < f <= last]))
 
 # The screenshot: the score's seven digits (padded with 0 on the left), the stage counter's 3 and the pop-up's
 # picture (swelling from its size, so just inside its corners is its own) where the readings place them.
@@ -363,7 +369,7 @@ if frame is not None:
     _, _, rows = load(f"{work}/m.png")
     expect("popup A in the screenshot", (frame >= 7, drawn(rows, atlas[t["kPopupSpriteA"]], at("m", "StagePopup"), 3)),
            (True, []))
-scheduled = t["kLogScheduledPrefix"] + t["kGameOverName"] + t["kLogScheduledMiddle"] + "6 s"
+scheduled = t["kLogScheduledPrefix"] + t["ResultsSceneName"] + t["kLogScheduledMiddle"] + "6 s"
 expect("the end scheduled once", sum(1 for l in log("m") if l.endswith(scheduled)), 1)
 harness = [l[len("FightHarness: "):] for l in log("m") if l.startswith("FightHarness: ")]
 carrier_line = next((l for l in harness if l.startswith("results carrier FightResultsCarrier ")), "")
@@ -376,7 +382,8 @@ expect("the carrier's lists and opponent",
        {"stepResults": "[4,1,4]", "stepOutcomes": "[2,2,2]", "opponentEntryId": opponent["id"],
         "opponentName": opponent["account"]["text_a"]})
 expect("the carrier's score, the flow's last", carrier.get("score"), m_scores[max(m_scores)] if m_scores else None)
-expect("the next screen", harness[-1] if harness else None, "results next screen " + t["kScreenRecordedFightDone"])
+# The recorded fight's next screen shares the rank results' name in the registry.
+expect("the next screen", harness[-1] if harness else None, "results next screen " + t["RankResultsSceneName"])
 # The end comes in the first frame whose frames of the frame clock since the third step's reach 6 s: the fight's
 # last frame.
 expect("the fight's last frame", max(m_scores) if m_scores else None,
