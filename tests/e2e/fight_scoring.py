@@ -3,7 +3,9 @@
 The flow's first update (the fight's frame 1) enters scoring with the timer at the interval of 0.3 s; each later
 frame the flow's update finds unpaused takes the frame's delta off in single precision and scores once when the
 timer falls below 0, adding the interval back. The frames after the load are not measured: the fight's second keeps
-the time and its third takes the engine's nominal 0.02 s, every later one the frame clock."""
+the time and its third takes the engine's nominal 0.02 s, every later one the frame clock. The frames are the
+probe's when it counts the flow's first update as its frame 1; a probe that finds the fight scene a frame later
+sees each one frame earlier."""
 from single_text import f32
 
 
