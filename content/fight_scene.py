@@ -367,6 +367,10 @@ def build():
     s.atlas_sprite("stagePopup", "stage_next")
     s.animation("stagePopup", ["StagePop"], default="StagePop")
     s.behaviour("stagePopup", "G", "AnimatedRendererToggle")
+    # The mode badge takes the versus picture in a fight against an opponent (hidden, so a normal fight draws no
+    # badge), the caption the opponent's name.
+    s.sprite("modeBadge", "badge_versus", shown=False, collection=s.atlas, index=atlas_index("badge_versus"))
+    fight_prefabs.resource_text(s, "caption", "", 16, RESOURCES_FILE)
     s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
     # The caption's back shows only behind a name: the game flow's wake hides it in a normal fight.
     s.sprite("captionBack", "fight_spot", shown=False)

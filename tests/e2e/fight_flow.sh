@@ -124,7 +124,8 @@ cmp -s "$work/q.png" "$work/qagain.png" || fail "two runs of one session drew di
 
 python3 - "$work" "$names" "$config" "$content" "$panels_art" "$frame_clock" "$finish_frame" <<'PY' ||
 import itertools, json, plistlib, re, sys
-import prefs_lib
+import fight_scoring, prefs_lib
+from fight_pixels import drawn, pixel, near
 from png_rows import load
 from single_text import f32
 work, names, config, content, panels_art = sys.argv[1:6]
@@ -182,21 +183,9 @@ def flow_frames(run):
     return paused, {f: int(v) for f, v in frames_of(run, "field GameFlow GameFlowManager score").items()
                     if re.fullmatch(r"\d+", v)}
 
-# The scoring tick: the flow's first update (the fight's frame 1) enters scoring with the timer at the interval of
-# 0.3 s; each later frame the flow's update finds unpaused takes the frame's delta off in single precision and
-# scores a point (times the multiplier 1) when the timer falls below 0, adding the interval back. The frames after
-# the load are not measured: the fight's second keeps the time and its third takes the engine's nominal 0.02 s,
-# every later one the frame clock.
-def delta(frame):
-    return 0.0 if frame <= 2 else f32(0.02) if frame == 3 else dt
+# The scoring tick (fight_scoring): one point a scoring frame, the multiplier 1.
 def ticks(frames):
-    timer, score = f32(0.3), 0
-    for frame in frames:
-        timer = f32(timer - delta(frame))
-        if timer < 0:
-            timer = f32(timer + f32(0.3))
-            score += 1
-    return score
+    return len(fight_scoring.ticking(frames, dt))
 def check_scores(run, paused, scores, between_frames):
     """Every frame's score against the tick over the frames the flow's update found unpaused: a pause or resume
     made inside a frame (a scheduled call, a button) comes after the flow's update, so a frame scores when the one
@@ -207,15 +196,9 @@ def check_scores(run, paused, scores, between_frames):
 # The calls scheduled in 3 s fire in the first frame whose frames of the frame clock reach 3 s.
 delay_frames = next(n for n in itertools.count(1) if f32(n * dt) >= 3)
 
-# The screenshot at the content scale 1: a design point (x, y) is the pixel (x, 320 - y).
+# The screenshots at the content scale 1 (fight_pixels).
 panel_art = {i["name"]: i for i in json.load(open(panels_art))["images"]}
 atlas_art = {i["name"]: i for i in json.load(open(f"{content}/art/fight_atlas.json"))["images"]}
-def pixel(rows, x, y):
-    px, py = int(x), int(320 - y)
-    return list(rows[py][px * 4:px * 4 + 3])
-def near(got, colour):
-    want = bytes.fromhex(colour.lstrip("#")[:6])
-    return all(abs(got[i] - want[i]) <= 2 for i in range(3))
 def prefab_world(panel, child):
     objects = json.load(open(f"{content}/resources/FightPanels/{panel}.json"))["objects"]
     by_id = {o["id"]: o for o in objects}
@@ -228,15 +211,6 @@ def prefab_world(panel, child):
         father = transform["fields"].get("m_Father")
         transform = by_id[father[1:]] if father else None
     return at
-def drawn(rows, image, centre, inset):
-    """The picture's background just inside its corners where its centre stands."""
-    misses = []
-    for fx, fy in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
-        x = centre[0] + fx * (image["width"] / 2 - inset)
-        y = centre[1] + fy * (image["height"] / 2 - inset)
-        if not near(pixel(rows, x, y), image["background"]):
-            misses.append((image["name"], fx, fy, pixel(rows, x, y)))
-    return misses
 def hud_digits(run, frame, rows, score):
     """The HUD's seven score digits, read and in the screenshot: the score's digits, padded with 0 on the left."""
     shown = str(score).rjust(7, "0")

@@ -210,6 +210,15 @@ std::string FormattedValue(const ravlex::Type* type, const void* address)
         return "null";
     if (object->GetClass() == ravlex::ClassOf<ravlex::String>())
         return ravlex::StringToUtf8(static_cast<ravlex::String*>(object));
+    // A list of whole numbers by its items, in one word: the carrier's and the flow's step lists.
+    if (object->GetClass() == ravlex::ClassOf<ravlex::List<int32_t>>())
+    {
+        auto* list = static_cast<ravlex::List<int32_t>*>(object);
+        std::string items = "[";
+        for (int32_t i = 0; i < list->Count(); ++i)
+            items += (i ? "," : "") + std::to_string(list->get_Item(i));
+        return items + "]";
+    }
     if (auto* engineObject = game::AsClass<TavixEngine::Object>(object))
         return TavixEngine::Object::ExistsOperator(engineObject) ? NameOf(engineObject) : "destroyed";
     return object->GetClass()->FullName();
@@ -274,16 +283,24 @@ void* Bind(Argument& argument, const ravlex::Type* type, const std::string& word
     return nullptr;
 }
 
-std::string ReadField(TavixEngine::Component* component, const std::string& name)
+// The instance field of the name on the object's class or a base of it; none when it has no such field.
+const ravlex::Field* InstanceField(const ravlex::Class* klass, const std::string& name)
 {
-    for (const ravlex::Class* klass = component->GetClass(); klass != nullptr; klass = klass->parent)
+    for (; klass != nullptr; klass = klass->parent)
     {
         for (const ravlex::Field* field : klass->fields)
         {
             if (field->name == name && (field->flags & ravlex::FieldAttributes::Static) == 0)
-                return Formatted(field->type, reinterpret_cast<const char*>(component) + field->offset);
+                return field;
         }
     }
+    return nullptr;
+}
+
+std::string ReadField(TavixEngine::Component* component, const std::string& name)
+{
+    if (const ravlex::Field* field = InstanceField(component->GetClass(), name))
+        return Formatted(field->type, reinterpret_cast<const char*>(component) + field->offset);
     const ravlex::Method* getter =
         ravlex::ClassFindMethod(component->GetClass(), name.c_str(), 0, ravlex::MethodFilter::RejectStatic);
     if (getter == nullptr)
@@ -293,6 +310,49 @@ std::string ReadField(TavixEngine::Component* component, const std::string& name
     if (raised != nullptr)
         return "raised " + raised->GetClass()->FullName();
     return FormattedResult(result, getter->returnType);
+}
+
+// The field at the dotted path below the component ("sequencer.patternCount": a field of the object a reference
+// field holds) set to the value's text as its type; answers "done" or why not.
+std::string SetField(TavixEngine::Component* component, const std::string& path, const std::string& value)
+{
+    ravlex::Object* owner = component;
+    size_t from = 0;
+    for (size_t dot; (dot = path.find('.', from)) != std::string::npos; from = dot + 1)
+    {
+        const ravlex::Field* field = InstanceField(owner->GetClass(), path.substr(from, dot - from));
+        if (field == nullptr || field->type->klass == nullptr || field->type->klass->valueType)
+            return "no reference field " + path.substr(from, dot - from);
+        owner = *reinterpret_cast<ravlex::Object* const*>(reinterpret_cast<const char*>(owner) + field->offset);
+        if (owner == nullptr)
+            return "null at " + path.substr(from, dot - from);
+    }
+    const ravlex::Field* field = InstanceField(owner->GetClass(), path.substr(from));
+    if (field == nullptr)
+        return "no member";
+    Argument argument;
+    void* bound = Bind(argument, field->type, value);
+    char* at = reinterpret_cast<char*>(owner) + field->offset;
+    switch (field->type->code)
+    {
+    case ravlex::TypeCode::Boolean:
+        *reinterpret_cast<bool*>(at) = argument.flag;
+        break;
+    case ravlex::TypeCode::I4:
+        *reinterpret_cast<int32_t*>(at) = argument.whole;
+        break;
+    case ravlex::TypeCode::I8:
+        *reinterpret_cast<int64_t*>(at) = argument.wide;
+        break;
+    case ravlex::TypeCode::R4:
+        *reinterpret_cast<float*>(at) = argument.single;
+        break;
+    default:
+        if (bound == nullptr || field->type->klass == nullptr || !field->type->klass->enumType)
+            return "a field of a type the plan cannot give";
+        *reinterpret_cast<int32_t*>(at) = argument.whole;
+    }
+    return "done";
 }
 
 // The engine object a component's field holds; none for a field of another type or an empty one.
@@ -554,6 +614,13 @@ void FightProbe::Act(const std::vector<std::string>& words)
             return;
         }
         cloned(source, 6);
+        return;
+    }
+    if (kind == "set" && words.size() >= 7)
+    {
+        TavixEngine::GameObject* object = FindObject(words[3]);
+        TavixEngine::Component* component = object != nullptr ? ComponentNamed(object, words[4]) : nullptr;
+        ProbeLog(head + ": " + (component != nullptr ? SetField(component, words[5], words[6]) : "no such component"));
         return;
     }
     if (kind == "move" && words.size() >= 7)
