@@ -109,6 +109,20 @@ for line in open(sys.argv[1]):
 PY
 }
 
+# expect_fight SHOT WHAT: the play press with the tutorial not done has loaded the fight scene: its camera's colour
+# fills the top left corner.
+expect_fight() {
+    E2E_DIR="$(dirname "$0")" python3 - "$1" "$source_dir/content/scenes/Fight.json" <<'PY' ||
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+shot = Shot(sys.argv[1], 960, 640)
+camera = next(o for o in json.load(open(sys.argv[2]))["objects"] if o["class"] == "Camera")["fields"]["m_BackGroundColor"]
+shot.expect("the fight camera's colour", 2, 637, tuple(round(camera[k] * 255) for k in "rgb"))
+PY
+        fail "$2 did not load the fight"
+}
+
 # 1. The menu with its pending record.
 mkdir -p "$work/prepare" "$work/run"
 session=""
@@ -152,16 +166,7 @@ printf 'f100 began 0 %s\nf102 ended 0 %s\nf140 began 0 %s\nf142 ended 0 %s\nf180
 play "$work/run/home" 220 --screenshot-at "95:$work/menu.png" --screenshot-at "130:$work/overlay.png" \
     --screenshot-at "170:$work/claimed.png" --touch-script "$work/play.touches" --screenshot "$work/after-play.png"
 cp "$work/player.log" "$work/menu.log"
-# The play press with the tutorial not done loads the fight scene: its camera's colour fills the top left corner.
-E2E_DIR="$(dirname "$0")" python3 - "$work/after-play.png" "$source_dir/content/scenes/Fight.json" <<'PY' ||
-import json, os, sys
-sys.path.insert(0, os.environ["E2E_DIR"])
-from dialog_pixels import Shot
-shot = Shot(sys.argv[1], 960, 640)
-camera = next(o for o in json.load(open(sys.argv[2]))["objects"] if o["class"] == "Camera")["fields"]["m_BackGroundColor"]
-shot.expect("the fight camera's colour", 2, 637, tuple(round(camera[k] * 255) for k in "rgb"))
-PY
-    fail "the play press did not load the fight"
+expect_fight "$work/after-play.png" "the play press"
 stop_backend
 grep -q "$(text_of MenuStartedLog)" <<<"$output" || { tail -n 60 "$work/player.log"; fail "the menu did not start"; }
 [ "$(requests_of "$BACKEND_LOG" | grep -c " /api/stats/fetch ")" = 1 ] || fail "the record was not asked for once"
@@ -322,7 +327,9 @@ PY
 
 # 2. Bad input: the record request answered with garbage (virtual time), then held (real time, since a held
 #    request holds the virtual clock): the menu starts, the request fails with its fixed line, and the held one
-#    is given up after the transport's time limit.
+#    is given up after the transport's time limit. The garbage leaves the menu usable (a play press loads the
+#    fight); the record's request is one of the calls that fail quietly, so the held one ends with the menu as it
+#    was and no connection popup over it (the screen the same as the first run's menu left of the record's badge).
 for kind in garbage hold; do
     mkdir -p "$work/$kind"
     cp "$work/prepare/backend.sqlite" "$work/$kind/backend.sqlite"
@@ -331,11 +338,13 @@ for kind in garbage hold; do
         --faults "$work/$kind/faults.txt"
     home_of "$work/$kind/home" "$session"
     if [ "$kind" = garbage ]; then
-        play "$work/$kind/home" 90
+        printf 'f90 began 0 %s\nf92 ended 0 %s\n' "$play_point" "$play_point" >"$work/garbage.touches"
+        play "$work/$kind/home" 130 --touch-script "$work/garbage.touches" --screenshot "$work/garbage.png"
+        expect_fight "$work/garbage.png" "the play press after a garbage record"
     else
         # On real time the device's date is the system's.
         output="$(cd "$bundle" && HOME="$work/$kind/home" timeout 120 ./tavix-player --headless --screen 480x320@2 \
-            --frames 1200 --backend "$BACKEND_URL" 2>&1)"
+            --frames 1200 --backend "$BACKEND_URL" --screenshot "$work/hold.png" 2>&1)"
         expect_status $? 0 "tavix-player with a held request"
     fi
     stop_backend
@@ -343,4 +352,15 @@ for kind in garbage hold; do
     grep -q "$(text_of ResultRecordFailedLog)" <<<"$output" || fail "the $kind record request did not fail"
     [ "$(requests_of "$BACKEND_LOG" | grep -c " /api/stats/fetch all $kind ")" = 1 ] || fail "no $kind answer was given"
 done
+E2E_DIR="$(dirname "$0")" python3 - "$work/menu.png" "$work/hold.png" "$scene" <<'PY' || fail "the held request's end"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+menu, held = Shot(sys.argv[1], 960, 640), Shot(sys.argv[2], 960, 640)
+objs = {o["id"]: o for o in json.load(open(sys.argv[3]))["objects"]}
+# Left of the record's badge and limit mark, which only the first run has.
+edge = int(min(objs[i]["fields"]["m_LocalPosition"]["x"] for i in ("resultBadgeT", "resultLimitT"))) - 40
+differ = [(x, y) for y in range(0, 640, 2) for x in range(0, edge, 2) if menu.at(x, y) != held.at(x, y)]
+assert not differ, f"the held run's screen differs from the menu at {differ[:5]} ({len(differ)} places)"
+PY
 echo "menu screen: ok"
