@@ -25,6 +25,8 @@
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dBaseSprite.h"
 #include "game/sprites/sp2dButton.h"
+#include "game/sprites/sp2dCamera.h"
+#include "game/sprites/sp2dCameraAnchor.h"
 #include "game/sprites/sp2dTextMesh.h"
 #include "game/sprites/sp2dUIItem.h"
 #include "scripting/script/Animation.h"
@@ -405,6 +407,12 @@ void MenuScreen::CreateHeaderWidget(float x, float y)
     ravlex::NullCheck(header);
     static_cast<TavixEngine::Transform*>(header->get_transform())->AssignParent(own);
     auto* widget = AsClass<HeaderWidget>(header->GetComponent(TypeOf<HeaderWidget>()));
+    // A prefab cannot name the scene's camera, so its anchor follows the menu's own toolkit camera; the offset
+    // Setup gives is then measured from that camera's corner. Without one the header stays where it was made.
+    auto* camera = AsClass<sp2dCamera>(OwnObject()->GetComponent(TypeOf<sp2dCamera>()));
+    auto* anchor = AsClass<sp2dCameraAnchor>(header->GetComponent(TypeOf<sp2dCameraAnchor>()));
+    if (TavixEngine::Alive(camera) && TavixEngine::Alive(anchor))
+        anchor->toolkitCamera = camera;
     ravlex::NullCheck(widget)->Setup(false, kHeaderAnchorX, kHeaderAnchorY);
 }
 

@@ -3,8 +3,12 @@
 # report left a pending result record (value C, the balance change of a lost fight, equal to its threshold, the
 # account's rank; no continue flag) signs in and reaches the menu with the tutorial not done and a first play
 # stored. The screenshot after the intro shows the first-run object and not the four it hides, the record's badge
-# with its count and the limit mark, where the scene description puts them; the request log holds the record's
-# request once. Then bad input: the record request answered with garbage and held.
+# with its count and the limit mark, where the scene description puts them, and the header at the menu camera's
+# upper left corner moved by its anchor offset, its balances at their places; the request log holds the record's
+# request once. A tap on the result button shows the overlay with its six numbers and the bar as wide as the
+# record's level and the profile's experience make it; a tap on claim asks for the account, stores its balance,
+# hides the badge and takes the overlay away; a tap on play loads the fight. Then bad input: the record request
+# answered with garbage and held.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -59,6 +63,9 @@ prepare_account() {
     entry="$(data_member "$(call entry/fetch "session=$session" entry_number=0)" id)" || fail "no entry"
     call entry/report "session=$session" "entry_id=$entry" 'results=["lost"]' report_number=1 >/dev/null ||
         fail "no report"
+    # What the overlay will be given: the pending record and, after the claim, the account.
+    call stats/fetch "session=$session" >"$work/record.json" || fail "no record"
+    call user/fetch_a "session=$session" >"$work/account.json" || fail "no account answer"
     stop_backend
 }
 
@@ -102,28 +109,10 @@ for line in open(sys.argv[1]):
 PY
 }
 
-# 1. The menu with its pending record.
-mkdir -p "$work/prepare" "$work/run"
-session=""
-prepare_account "$work/prepare"
-cp "$work/prepare/backend.sqlite" "$work/run/backend.sqlite"
-start_backend "$work/run" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
-home_of "$work/run/home" "$session"
-# The play button's centre in key-window points: world units halved, y from the top (960 x 640 units shown).
-play_point="$(python3 - "$scene" <<'PY'
-import json, sys
-objs = {o["id"]: o for o in json.load(open(sys.argv[1]))["objects"]}
-button = next(o for o in objs.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == "PlayButton")
-p = objs[button["id"] + "T"]["fields"]["m_LocalPosition"]
-print(int(p["x"] / 2), int((640 - p["y"]) / 2))
-PY
-)"
-printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$play_point" "$play_point" >"$work/play.touches"
-play "$work/run/home" 140 --screenshot-at "95:$work/menu.png" --touch-script "$work/play.touches" \
-    --screenshot "$work/after-play.png"
-cp "$work/player.log" "$work/menu.log"
-# The play press with the tutorial not done loads the fight scene: its camera's colour fills the top left corner.
-E2E_DIR="$(dirname "$0")" python3 - "$work/after-play.png" "$source_dir/content/scenes/Fight.json" <<'PY' ||
+# expect_fight SHOT WHAT: the play press with the tutorial not done has loaded the fight scene: its camera's colour
+# fills the top left corner.
+expect_fight() {
+    E2E_DIR="$(dirname "$0")" python3 - "$1" "$source_dir/content/scenes/Fight.json" <<'PY' ||
 import json, os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 from dialog_pixels import Shot
@@ -131,7 +120,53 @@ shot = Shot(sys.argv[1], 960, 640)
 camera = next(o for o in json.load(open(sys.argv[2]))["objects"] if o["class"] == "Camera")["fields"]["m_BackGroundColor"]
 shot.expect("the fight camera's colour", 2, 637, tuple(round(camera[k] * 255) for k in "rgb"))
 PY
-    fail "the play press did not load the fight"
+        fail "$2 did not load the fight"
+}
+
+# 1. The menu with its pending record.
+mkdir -p "$work/prepare" "$work/run"
+session=""
+prepare_account "$work/prepare"
+cp "$work/prepare/backend.sqlite" "$work/run/backend.sqlite"
+# The account's experience, so that the overlay's bar has a width to measure.
+experience=37
+python3 - "$work/run/backend.sqlite" "$experience" <<'PY' || fail "no experience"
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+assert db.execute("UPDATE profiles SET value7 = ? WHERE account IN (SELECT id FROM accounts WHERE roster = 0)",
+                  (int(sys.argv[2]),)).rowcount == 1
+db.commit()
+PY
+start_backend "$work/run" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
+home_of "$work/run/home" "$session"
+# An object's centre in key-window points: world units halved, y from the top (960 x 640 units shown); the
+# overlay's objects sit under its content's root, its scene loaded at depth 0 over the menu.
+point_of() {
+    python3 - "$1" "$2" <<'PY'
+import json, sys
+objs = {o["id"]: o for o in json.load(open(sys.argv[1]))["objects"]}
+button = next(o for o in objs.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == sys.argv[2])
+x = y = 0
+transform = objs[button["id"] + "T"]
+while transform is not None:
+    p = transform["fields"]["m_LocalPosition"]
+    x, y = x + p["x"], y + p["y"]
+    father = transform["fields"].get("m_Father")
+    transform = objs[father[1:]] if father else None
+print(int(x / 2), int((640 - y) / 2))
+PY
+}
+overlay_scene="$source_dir/content/scenes/ResultRecord.json"
+result_point="$(point_of "$scene" ResultButton)"
+claim_point="$(point_of "$overlay_scene" ClaimButton)"
+play_point="$(point_of "$scene" PlayButton)"
+# After the intro (frame 95) the result button; the overlay (130); its claim button; the menu again (170); play.
+printf 'f100 began 0 %s\nf102 ended 0 %s\nf140 began 0 %s\nf142 ended 0 %s\nf180 began 0 %s\nf182 ended 0 %s\n' \
+    "$result_point" "$result_point" "$claim_point" "$claim_point" "$play_point" "$play_point" >"$work/play.touches"
+play "$work/run/home" 220 --screenshot-at "95:$work/menu.png" --screenshot-at "130:$work/overlay.png" \
+    --screenshot-at "170:$work/claimed.png" --touch-script "$work/play.touches" --screenshot "$work/after-play.png"
+cp "$work/player.log" "$work/menu.log"
+expect_fight "$work/after-play.png" "the play press"
 stop_backend
 grep -q "$(text_of MenuStartedLog)" <<<"$output" || { tail -n 60 "$work/player.log"; fail "the menu did not start"; }
 [ "$(requests_of "$BACKEND_LOG" | grep -c " /api/stats/fetch ")" = 1 ] || fail "the record was not asked for once"
@@ -177,9 +212,124 @@ ink = sum(1 for y in range(y0 + 4, y0 + h - 4) for x in range(x0 + 4, x0 + w - 4
 assert ink > 20, f"the record's count {sys.argv[4]} is not drawn in the badge ({ink} dark pixels)"
 PY
 
+# The result button's overlay and its claim: the profile asked for, then the account once.
+requests_of "$BACKEND_LOG" >"$work/requests.txt"
+python3 - "$work/requests.txt" "$(text_of kPathLoadProfile)" "$(text_of kPathFetchUserA)" <<'PY' ||
+import sys
+paths = [line.split()[1] for line in open(sys.argv[1])]
+profile, account = "/api/" + sys.argv[2], "/api/" + sys.argv[3]
+assert paths.count(account) == 1, paths
+assert profile in paths and paths.index(profile) < paths.index(account), paths
+PY
+    fail "the overlay's requests"
+# The overlay over the menu: the six numbers drawn and the bar as wide as the record's level and the profile's
+# experience make it: progress = xp - (lo - 1) and span = hi - (lo - 1) + 1 of the items document's level (0 and 0
+# outside its table), the width progress / span x 101 from the bar's left edge (anchored at its left side's middle).
+E2E_DIR="$(dirname "$0")" python3 - "$work/overlay.png" "$overlay_scene" "$source_dir/content/art/menu_widgets.json" \
+    "$work/record.json" "$source_dir/content/config/items.json" "$experience" <<'PY' || fail "the overlay's screenshot"
+import json, os, struct, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot, hex8
+shot = Shot(sys.argv[1], 960, 640)
+objs = {o["id"]: o for o in json.load(open(sys.argv[2]))["objects"]}
+art = {i["name"]: i for i in json.load(open(sys.argv[3]))["images"]}
+record = json.loads(open(sys.argv[4]).read())["data"]
+levels = json.load(open(sys.argv[5]))["profile_level"]["levels"]
+xp = int(sys.argv[6])
+f32 = lambda v: struct.unpack("f", struct.pack("f", v))[0]
+
+def at(oid):
+    x = y = 0
+    t = objs[oid + "T"]
+    while t is not None:
+        p = t["fields"]["m_LocalPosition"]
+        x, y = x + p["x"], y + p["y"]
+        father = t["fields"].get("m_Father")
+        t = objs[father[1:]] if father else None
+    return int(x), int(y)
+
+panel = hex8(art["result_panel"]["background"])
+for n in range(1, 7):
+    x, y = at("number%d" % n)
+    assert shot.ink(x, x + 80, y - 12, y + 12) > 10, f"number {n} is not drawn at {x}, {y}"
+index = record["stat8"]
+inside = 0 <= index < len(levels)
+lo = levels[index]["xp_start"] if inside else 0
+hi = levels[index]["xp_end"] if inside else 0
+progress, span = f32(xp - (lo - 1)), f32(hi - (lo - 1) + 1)
+width = f32(f32(progress / span) * 101)
+assert width > 10, f"the case gives the bar no width to measure ({width})"
+left, y = at("bar")
+# The first pixel of the panel's colour along the bar's middle row, from inside the bar.
+right = next(x for x in range(left + 2, left + 200) if all(abs(a - b) <= 2 for a, b in zip(shot.at(x, y), panel)))
+assert abs(right - (left + width)) <= 1, f"the bar ends at {right}, expected {left} + {width}"
+assert not all(abs(a - b) <= 2 for a, b in zip(shot.at(left + 1, y), panel)), "no bar at its left end"
+PY
+# After the claim: the overlay gone (the menu's own pixels where the panel was) and the stand-in's balance stored as
+# the premium balance. The sign-in has stored that balance over the home's 56 already, so the header's premium
+# text shows the same before and after the claim, and its soft text too.
+python3 - "$(app_home "$work/run/home")/Library/Preferences/tavix-player.plist" "$work/account.json" <<'PY' ||
+import json, plistlib, re, sys
+# The store's own dialect (booleans as True and False): the member read by its name.
+config = plistlib.load(open(sys.argv[1], "rb"))["prefs.Config"]
+stored = re.search(r'"gems":(-?[0-9]+)', config)
+balance = json.loads(open(sys.argv[2]).read())["data"]["balance"]
+assert balance != 56, "the stand-in's balance must differ from the home's for the case to show it"
+assert stored and int(stored.group(1)) == balance, (stored and stored.group(1), balance)
+PY
+    fail "the claim did not store the stand-in's balance"
+E2E_DIR="$(dirname "$0")" python3 - "$work/menu.png" "$work/claimed.png" "$overlay_scene" \
+    "$source_dir/content/art/menu_widgets.json" "$source_dir/content/resources/Widgets/HeaderWidget.json" "$scene" \
+    <<'PY' || fail "the header's screenshots"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot, hex8
+menu, claimed = Shot(sys.argv[1], 960, 640), Shot(sys.argv[2], 960, 640)
+overlay = {o["id"]: o for o in json.load(open(sys.argv[3]))["objects"]}
+art = {i["name"]: i for i in json.load(open(sys.argv[4]))["images"]}
+header = {o["id"]: o for o in json.load(open(sys.argv[5]))["objects"]}
+scene = {o["id"]: o for o in json.load(open(sys.argv[6]))["objects"]}
+c = overlay["contentT"]["fields"]["m_LocalPosition"]
+w, h = art["result_panel"]["width"], art["result_panel"]["height"]
+for x, y in ((c["x"] - w // 2 + 4, c["y"] - h // 2 + 4), (c["x"] + w // 2 - 5, c["y"] + h // 2 - 5), (c["x"], c["y"])):
+    x, y = int(x), int(y)
+    assert claimed.at(x, y) == menu.at(x, y), f"the overlay is still there at {x}, {y}: {claimed.at(x, y)}"
+# The claim hid the record's badge: its upper right corner, clear of the result button, shows the camera's colour.
+badge = scene["resultBadgeT"]["fields"]["m_LocalPosition"]
+bx, by = int(badge["x"]) + 22 - 5, int(badge["y"]) + 22 - 5
+colour = scene["cameraC"]["fields"]["m_BackGroundColor"]
+claimed.expect("where the record's badge was", bx, by, tuple(round(colour[k] * 255) for k in "rgb"))
+assert menu.at(bx, by) != claimed.at(bx, by), "the badge was not there before the claim"
+# The header's origin: the menu camera's upper left corner (the 960 x 640 shown above the camera's place) and the
+# anchor offset (29, -32); each text has its place in the prefab, anchored at the middle of its left side.
+camera = scene["cameraT"]["fields"]["m_LocalPosition"]
+origin = (camera["x"] + 29, camera["y"] + 640 - 32)
+def place(tid):
+    p = header[tid]["fields"]["m_LocalPosition"]
+    return int(origin[0] + p["x"]), int(origin[1] + p["y"])
+sx, sy = place("hwSoftT")
+px, py = place("hwPremiumT")
+# The back (anchored at its left side's middle) behind the texts, and each text's first ink where its place puts
+# it: only the back just left of the place, ink within a glyph's bearing right of it.
+back = hex8(art["header_back"]["background"])
+menu.expect("the header's back above its texts", px - 12, py + 20, back)
+menu.expect("the header's back near its right end", int(origin[0]) + art["header_back"]["width"] - 60, py - 20, back)
+def first_ink(x0, y):
+    return next(x for x in range(x0, x0 + 60) if any(menu.at(x, v) != back for v in range(y - 12, y + 12)))
+for what, x, y in (("soft", sx, sy), ("premium", px, py)):
+    start = first_ink(x - 8, y)
+    assert x <= start <= x + 6, f"the {what} text starts at {start}, its place is {x}"
+def changed(x0, x1, y0, y1):
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if menu.at(x, y) != claimed.at(x, y))
+assert changed(px, px + 90, py - 14, py + 14) == 0, "the premium text changed"
+assert changed(sx, sx + 150, sy - 14, sy + 14) == 0, "the soft text changed"
+PY
+
 # 2. Bad input: the record request answered with garbage (virtual time), then held (real time, since a held
 #    request holds the virtual clock): the menu starts, the request fails with its fixed line, and the held one
-#    is given up after the transport's time limit.
+#    is given up after the transport's time limit. The garbage leaves the menu usable (a play press loads the
+#    fight); the record's request is one of the calls that fail quietly, so the held one ends with the menu as it
+#    was and no connection popup over it (the screen the same as the first run's menu left of the record's badge).
 for kind in garbage hold; do
     mkdir -p "$work/$kind"
     cp "$work/prepare/backend.sqlite" "$work/$kind/backend.sqlite"
@@ -188,11 +338,13 @@ for kind in garbage hold; do
         --faults "$work/$kind/faults.txt"
     home_of "$work/$kind/home" "$session"
     if [ "$kind" = garbage ]; then
-        play "$work/$kind/home" 90
+        printf 'f90 began 0 %s\nf92 ended 0 %s\n' "$play_point" "$play_point" >"$work/garbage.touches"
+        play "$work/$kind/home" 130 --touch-script "$work/garbage.touches" --screenshot "$work/garbage.png"
+        expect_fight "$work/garbage.png" "the play press after a garbage record"
     else
         # On real time the device's date is the system's.
         output="$(cd "$bundle" && HOME="$work/$kind/home" timeout 120 ./tavix-player --headless --screen 480x320@2 \
-            --frames 1200 --backend "$BACKEND_URL" 2>&1)"
+            --frames 1200 --backend "$BACKEND_URL" --screenshot "$work/hold.png" 2>&1)"
         expect_status $? 0 "tavix-player with a held request"
     fi
     stop_backend
@@ -200,4 +352,15 @@ for kind in garbage hold; do
     grep -q "$(text_of ResultRecordFailedLog)" <<<"$output" || fail "the $kind record request did not fail"
     [ "$(requests_of "$BACKEND_LOG" | grep -c " /api/stats/fetch all $kind ")" = 1 ] || fail "no $kind answer was given"
 done
+E2E_DIR="$(dirname "$0")" python3 - "$work/menu.png" "$work/hold.png" "$scene" <<'PY' || fail "the held request's end"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+menu, held = Shot(sys.argv[1], 960, 640), Shot(sys.argv[2], 960, 640)
+objs = {o["id"]: o for o in json.load(open(sys.argv[3]))["objects"]}
+# Left of the record's badge and limit mark, which only the first run has.
+edge = int(min(objs[i]["fields"]["m_LocalPosition"]["x"] for i in ("resultBadgeT", "resultLimitT"))) - 40
+differ = [(x, y) for y in range(0, 640, 2) for x in range(0, edge, 2) if menu.at(x, y) != held.at(x, y)]
+assert not differ, f"the held run's screen differs from the menu at {differ[:5]} ({len(differ)} places)"
+PY
 echo "menu screen: ok"

@@ -18,6 +18,7 @@
 #include "game/services/SessionStore.h"
 #include "game/services/SoundPlayer.h"
 #include "game/sprites/sp2dButton.h"
+#include "game/sprites/sp2dCamera.h"
 #include "game/sprites/sp2dUIItem.h"
 #include "scripting/script/Audio.h"
 #include "scripting/script/Debug.h"
@@ -311,6 +312,9 @@ TEST_F(MenuScreenTest, StartUpRunsItsStepsInOrder)
     ASSERT_TRUE(TavixEngine::Alive(header)) << "the header's copy";
     EXPECT_EQ(TransformOf(header)->GetParent(), TransformOf(camera)) << "under the menu";
     const TavixEngine::Vector3 at = TransformOf(header)->GetPosition();
+    // The fixture's menu has no toolkit camera, so the header stays where it was made.
+    EXPECT_EQ(at.x, 280.0f);
+    EXPECT_EQ(at.y, 290.0f);
     EXPECT_EQ(at.z, TransformOf(camera)->GetPosition().z + 20.0f);
     auto* anchor = game::AsClass<game::sp2dCameraAnchor>(header->GetComponent(game::TypeOf<game::sp2dCameraAnchor>()));
     ASSERT_NE(anchor, nullptr);
@@ -322,6 +326,29 @@ TEST_F(MenuScreenTest, StartUpRunsItsStepsInOrder)
     EXPECT_EQ(TextOf(widget->softText), "00001234") << "the soft balance padded to 8";
     EXPECT_EQ(screen->itemCatalog, game::GameServices::Instance()->GetOrCreateManager<game::ItemCatalog>());
     EXPECT_EQ(screen->prefs, Prefs());
+}
+
+TEST_F(MenuScreenTest, TheHeadersAnchorFollowsTheMenusToolkitCameraFromItsCorner)
+{
+    StoreFirstPlay(names::NeutralItemText);
+    MenuScene();
+    // The menu's toolkit camera, switched off so that its extents stay as set: the visible area from (-12, 700)
+    // across 960 and down 640, its corner not the origin so that an offset from the origin would show.
+    auto* toolkit = AddScriptOf<game::sp2dCamera>(camera);
+    toolkit->set_enabled(false);
+    toolkit->screenExtents = {-12.0f, 700.0f, 960.0f, -640.0f};
+    TransformOf(camera)->SetPosition({5.0f, 7.0f, -100.0f});
+    RunFrames(3);
+    TavixEngine::GameObject* header = Find("HeaderPrefab(Clone)");
+    ASSERT_TRUE(TavixEngine::Alive(header));
+    auto* anchor = game::AsClass<game::sp2dCameraAnchor>(header->GetComponent(game::TypeOf<game::sp2dCameraAnchor>()));
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->toolkitCamera, toolkit);
+    // Anchor 0 is the extents' first corner (x, y); the offset (29, -32) is added, the z made at stays.
+    const TavixEngine::Vector3 local = TransformOf(header)->GetLocalPosition();
+    EXPECT_EQ(local.x, -12.0f + 29.0f);
+    EXPECT_EQ(local.y, 700.0f - 32.0f);
+    EXPECT_EQ(local.z, 20.0f);
 }
 
 TEST_F(MenuScreenTest, AStoredProgressMarkerIsKept)
