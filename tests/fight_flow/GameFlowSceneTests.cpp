@@ -183,6 +183,38 @@ TEST_F(GameFlowSceneTest, AFinishWithoutTheCarrierIsTheNullReferenceWhereTheCarr
     EXPECT_EQ(frameTimes.size(), before + 3) << "the frames go on";
 }
 
+// A fight scene that lacks the boss or the carrier from its first frame: the null-reference error comes where the
+// flow first uses the missing object from an engine call (the scheduled continue offer's pause, the start's rank
+// progress), is logged once, and the frames go on scoring.
+TEST_F(GameFlowSceneTest, ASceneWithoutTheBossOrTheCarrierLogsTheNullReferenceWhereItIsUsedAndTheFramesGoOn)
+{
+    for (const char* missing : {names::kBossObjectName, names::kResultsCarrierObjectName}) {
+        SCOPED_TRACE(missing);
+        TearDownScene();
+        Services({.gems = 3});
+        Scene();
+        TavixEngine::GameObject* object = Find(missing);
+        ASSERT_TRUE(TavixEngine::Alive(object));
+        DestroyObjectWithChecks(static_cast<::GameObject*>(object->m_CachedPtr), false);
+        LogCapture log;
+        RunFrame();  // the start
+        const bool noBoss = std::string(missing) == names::kBossObjectName;
+        EXPECT_EQ(log.Count("NullReferenceException"), noBoss ? 0 : 1) << log.All();
+        if (noBoss) {
+            flowManager->DamagePlayer(false, 1.0f, 0.0f);
+            ASSERT_TRUE(Scheduled(names::kContinueOfferName));
+            RunFrames(32 * 3 + 1);
+            EXPECT_FALSE(Scheduled(names::kContinueOfferName));
+            EXPECT_EQ(log.Count("NullReferenceException"), 1) << log.All();
+            EXPECT_FALSE(flowManager->IsPaused()) << "the pause stopped at the boss";
+        }
+        const int64_t before = flowManager->GetScore();
+        RunFrames(32);
+        EXPECT_GT(flowManager->GetScore(), before) << "the frames go on";
+        EXPECT_EQ(log.Count("NullReferenceException"), 1) << log.All();
+    }
+}
+
 TEST_F(GameFlowSceneTest, AStoredFlagOfAnotherTypeIsTheCastError)
 {
     Services({});
