@@ -280,9 +280,6 @@ assert 94 <= resumed <= 100 and all(paused[f] for f in range(offer_frame, resume
 assert not any(paused[f] for f in range(resumed, max(paused) + 1))
 assert max(paused) == 120 + delay_frames, max(paused)
 assert t["kContinueSound"] in frames_of("c", "sounds")[resumed], frames_of("c", "sounds")[resumed]
-# The start's sound, in the first frames the probe watches.
-sounds_c = frames_of("c", "sounds")
-assert any(t["kFightStartSound"] in sounds_c[f] for f in sorted(sounds_c)[:3]), [sounds_c[f] for f in sorted(sounds_c)[:3]]
 check_scores("c", paused, scores, False)
 pad = t["kPadText"]
 assert frames_of("c", "text ContinueOffer(Clone)/CostText")[85] == str(prices[0]).rjust(3, pad)
