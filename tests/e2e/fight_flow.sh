@@ -10,9 +10,9 @@
 # Run T: the tutorial's fight on a fresh home dies once: the offer's call finishes at once, on to the menu, with the
 # tutorial flag stored. Run Q: sent to the background and back, the unpaused fight opens the pause menu
 # (screenshot, the HUD's score digits frozen under it), and a tap on its quit button quits: the end reason "quit",
-# the menu's screen. Run R: stored points for two ranks, finished by the plan. For each the flow's lines, the
-# results scene's lines and the stored preference file are computed from the plans, the documents and the frame
-# clock; run Q twice gives the same lines and screenshot.
+# the menu's screen. Run R: the plan adds points to the fight's balance, which with the stored ones make two ranks,
+# and finishes. For each the flow's lines, the results scene's lines and the stored preference file are computed
+# from the plans, the documents and the frame clock; run Q twice gives the same lines and screenshot.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -57,7 +57,9 @@ tap 95 "$bx" "$by" >"$work/touches_c.txt"
     echo "every field GameFlow GameFlowManager paused"
 } >"$work/plan_t.txt"
 : >"$work/touches_t.txt"
-# Run Q: the background at frame 30, the foreground at 31, the quit's tap at 60.
+# Run Q: the background at frame 30, the foreground at 31, the quit's tap at 60. (A second trip to the background
+# with the menu open is left to the unit tests: the audio mixer runs on the host's clock, so whether the menu's
+# sound is still playing to be paused and resumed then differs from run to run.)
 {
     echo "every field GameFlow GameFlowManager paused"
     echo "every field GameFlow GameFlowManager score"
@@ -69,15 +71,19 @@ tap 95 "$bx" "$by" >"$work/touches_c.txt"
 read -r qx qy < <(button_at PauseMenu QuitButton)
 tap 60 "$qx" "$qy" >"$work/touches_q.txt"
 printf 'f30 background\nf31 foreground\n' >"$work/events_q.txt"
-# Run R: the stored points 360 against the rank table's first two entries (100 and 250) leave 10 at rank 2.
+# Run R: the stored 15 points and the plan's 345 make 360, which against the rank table's first two entries (100
+# and 250) leave 10 at rank 2.
 finish_frame=20
+stored_points=15
+added_points=345
 {
     echo "at 2 read field GameFlow GameFlowManager GetMode"
     echo "at 2 read field GameFlow GameFlowManager GetMultiplier"
+    echo "at 5 invoke GameFlow GameFlowManager AddToBalance $added_points"
     echo "at $finish_frame invoke GameFlow GameFlowManager FinishFight"
 } >"$work/plan_r.txt"
 : >"$work/touches_r.txt"
-echo '{"rank": 0, "rank_points": 360}' >"$work/stored_r.json"
+echo "{\"rank\": 0, \"rank_points\": $stored_points}" >"$work/stored_r.json"
 
 # The runs' bundles, one a boot: the tutorial flag, the power charges, both balances and the boost slots; each
 # starts the fight's tracking. Run C's stored premium pays the first continue, not the second; run T's pays one too.
@@ -122,7 +128,8 @@ run r "$bundle_r" 60
 cmp -s "$work/q.lines" "$work/qagain.lines" || { diff "$work/q.lines" "$work/qagain.lines" | head; fail "two runs differ"; }
 cmp -s "$work/q.png" "$work/qagain.png" || fail "two runs of one session drew different screenshots"
 
-python3 - "$work" "$names" "$config" "$content" "$panels_art" "$frame_clock" "$finish_frame" <<'PY' ||
+python3 - "$work" "$names" "$config" "$content" "$panels_art" "$frame_clock" "$finish_frame" "$stored_points" \
+    "$added_points" <<'PY' ||
 import itertools, json, plistlib, re, sys
 import fight_scoring, prefs_lib
 from fight_pixels import drawn, pixel, near
@@ -130,6 +137,7 @@ from png_rows import load
 from single_text import f32
 work, names, config, content, panels_art = sys.argv[1:6]
 frame_clock, finish_frame = float(sys.argv[6]), int(sys.argv[7])
+stored_points, added_points = int(sys.argv[8]), int(sys.argv[9])
 t = prefs_lib.registry(names)
 dt = f32(frame_clock)
 items = json.load(open(f"{config}/items.json"))
@@ -312,19 +320,20 @@ s = stored("q")
 assert s[t["kPrefBoostSlots"]] == [False, True, False, False, True], s
 assert s[t["kPrefPremiumCurrency"]] == 5 and s[t["kPrefCommonCurrency"]] == 40 and s[t["kPrefTutorialDone"]] is True, s
 
-# Run R: the stored points bought ranks by the rank table, the rest kept; the finish's frame scores after the
+# Run R: the stored and the added points bought ranks by the rank table, the rest kept; the finish's frame scores after the
 # carrier was filled, as the probe acts before the flow's update.
 ranks = json.load(open(f"{config}/ranks.json"))
-rank, points = 0, 360
+rank, points = 0, stored_points + added_points
 while points >= ranks[rank][t["kRankPointsNeeded"]] and rank < len(ranks) - 1:
     points -= ranks[rank][t["kRankPointsNeeded"]]
     rank += 1
 assert (rank, points) == (2, 10), (rank, points)
 assert flow_lines("r") == [state_line], flow_lines("r")
 assert frames_of("r", "field GameFlow GameFlowManager GetMode")[2] == "0"
+assert frames_of("r", f"invoke GameFlow GameFlowManager AddToBalance {added_points}")[5] == "done"
 got = carrier("r")
-want = {"score": str(ticks(range(2, finish_frame))), "balance": "360", "collected": "0", "premiumCollected": "0",
-        "startRank": "0", "startPoints": "360", "startCoins": "40"}
+want = {"score": str(ticks(range(2, finish_frame))), "balance": str(stored_points + added_points), "collected": "0",
+        "premiumCollected": "0", "startRank": "0", "startPoints": str(stored_points), "startCoins": "40"}
 assert all(got[k] == v for k, v in want.items()), (got, want)
 assert next_screen("r") == t["ContinueSceneName"], harness("r")
 s = stored("r")

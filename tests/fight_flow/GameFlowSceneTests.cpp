@@ -9,6 +9,7 @@
 #include "game/fight/FightController.h"
 #include "game/fight/FightCountdown.h"
 #include "game/fight/FightHud.h"
+#include "game/fight/FightPanels.h"
 #include "game/fight/FightResults.h"
 #include "game/fight/FightStates.h"
 #include "game/fight/GameFlowManager.h"
@@ -26,13 +27,17 @@
 #include "game/services/BackendApi.h"
 #include "game/services/BackendRecords.h"
 #include "game/services/DigitDisplay.h"
+#include "game/services/AnalyticsEvents.h"
 #include "game/services/FightPause.h"
+#include "game/services/FightTracker.h"
 #include "game/services/FrameRateSampler.h"
 #include "game/services/GameServices.h"
 #include "game/services/ItemCatalog.h"
 #include "game/services/PrefsStore.h"
 #include "game/services/SessionStore.h"
 #include "game/sprites/ScriptClassCast.h"
+#include "game/sprites/sp2dButton.h"
+#include "game/tween/TweenEngine.h"
 #include "game/sprites/sp2dSlicedSprite.h"
 
 #include "scripting/script/Audio.h"
@@ -41,6 +46,7 @@
 #include "scripting/script/Renderer.h"
 #include "scripting/script/Time.h"
 
+#include "scripting/MonoScript.h"
 #include "scripting/TextAsset.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tween/ScriptRaised.h"
@@ -50,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -116,8 +123,9 @@ TEST_F(GameFlowSceneTest, ARecordedFightTakesTheOpponentsEntryAndSeedsByItsNumbe
         Scene();
         const float drawn = TavixEngine::Random::get_value();
         TavixEngine::Random::set_seed(9173);
-        if (c.mode == 1)
+        if (c.mode == 1) {
             EXPECT_EQ(drawn, TavixEngine::Random::get_value()) << "seeded by the entry's number";
+        }
         EXPECT_EQ(flowManager->GetMode(), c.mode);
         EXPECT_TRUE(flowManager->HasFightUnitLimit());
         EXPECT_EQ(U8(flowManager->opponentEntryId), "entry-42");
@@ -173,6 +181,38 @@ TEST_F(GameFlowSceneTest, AFinishWithoutTheCarrierIsTheNullReferenceWhereTheCarr
     const size_t before = frameTimes.size();
     RunFrames(3);
     EXPECT_EQ(frameTimes.size(), before + 3) << "the frames go on";
+}
+
+// A fight scene that lacks the boss or the carrier from its first frame: the null-reference error comes where the
+// flow first uses the missing object from an engine call (the scheduled continue offer's pause, the start's rank
+// progress), is logged once, and the frames go on scoring.
+TEST_F(GameFlowSceneTest, ASceneWithoutTheBossOrTheCarrierLogsTheNullReferenceWhereItIsUsedAndTheFramesGoOn)
+{
+    for (const char* missing : {names::kBossObjectName, names::kResultsCarrierObjectName}) {
+        SCOPED_TRACE(missing);
+        TearDownScene();
+        Services({.gems = 3});
+        Scene();
+        TavixEngine::GameObject* object = Find(missing);
+        ASSERT_TRUE(TavixEngine::Alive(object));
+        DestroyObjectWithChecks(static_cast<::GameObject*>(object->m_CachedPtr), false);
+        LogCapture log;
+        RunFrame();  // the start
+        const bool noBoss = std::string(missing) == names::kBossObjectName;
+        EXPECT_EQ(log.Count("NullReferenceException"), noBoss ? 0 : 1) << log.All();
+        if (noBoss) {
+            flowManager->DamagePlayer(false, 1.0f, 0.0f);
+            ASSERT_TRUE(Scheduled(names::kContinueOfferName));
+            RunFrames(32 * 3 + 1);
+            EXPECT_FALSE(Scheduled(names::kContinueOfferName));
+            EXPECT_EQ(log.Count("NullReferenceException"), 1) << log.All();
+            EXPECT_FALSE(flowManager->IsPaused()) << "the pause stopped at the boss";
+        }
+        const int64_t before = flowManager->GetScore();
+        RunFrames(32);
+        EXPECT_GT(flowManager->GetScore(), before) << "the frames go on";
+        EXPECT_EQ(log.Count("NullReferenceException"), 1) << log.All();
+    }
 }
 
 TEST_F(GameFlowSceneTest, AStoredFlagOfAnotherTypeIsTheCastError)
@@ -363,6 +403,206 @@ TEST_F(GameFlowSceneTest, AQuitAfterAContinueStoresANegativePremiumBalanceAs0)
     EXPECT_EQ(U8(static_cast<ravlex::String*>(Session()->GetValue(S(names::kFlowNextScreen)))), names::MenuSceneName);
     EXPECT_EQ(TavixEngine::Time::get_timeScale(), 1);
     EXPECT_EQ(log.Count(std::string(names::kLogEndReason) + names::kReasonQuit), 1);
+}
+
+// In modes 1 and 2 a death records result 3 for the current step and finishes in 3 s whatever the balance, with no
+// continue offered and no end reason; the clock running out records result 2 there and finishes nothing, while in
+// mode 0 it finishes at once. Each case sits on a different step, so a result written at another index fails.
+TEST_F(GameFlowSceneTest, InModes1And2ADeathIsResult3AndTheClockResult2AndMode0FinishesWhenTheClockRunsOut)
+{
+    struct EndCase {
+        const char* name;
+        int32_t mode;
+        int32_t step;
+        bool death;  // else the clock runs out
+        std::vector<int32_t> results;
+        bool finishedAtOnce;
+    };
+    const EndCase cases[] = {
+        {"a death against a recorded opponent", 1, 1, true, {0, 3, 0}, false},
+        {"a death in a challenge", 2, 2, true, {0, 0, 3}, false},
+        {"the clock against a recorded opponent", 1, 0, false, {2, 0, 0}, false},
+        {"the clock in a challenge", 2, 1, false, {0, 2, 0}, false},
+        {"the clock in a normal fight", 0, 1, false, {0, 0, 0}, true},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDownScene();
+        StartedScene({.gems = 9});  // enough for a continue, which modes 1 and 2 never offer
+        flowManager->exitOverlayPrefab = Root("ExitPrefab");
+        flowManager->mode = c.mode;
+        boss->sequencer->patternCount = 3;
+        flowManager->PreparePatterns();
+        flowManager->stepsDone = c.step;
+        flowManager->untouchedStep = true;
+        LogCapture log;
+        if (c.death)
+            flowManager->DamagePlayer(false, 2.0f, 0.0f);
+        else
+            flowManager->OnTimeUp();
+        EXPECT_EQ(log.Count("Exception"), 0) << log.All();
+        std::vector<int32_t> results;
+        for (int32_t i = 0; i < flowManager->stepResults->Count(); ++i)
+            results.push_back(flowManager->stepResults->get_Item(i));
+        EXPECT_EQ(results, c.results);
+        // A hit clears the step's flag, and so does the clock where it records the step's result.
+        EXPECT_EQ(flowManager->untouchedStep, c.mode == 0 && !c.death);
+        EXPECT_FALSE(Scheduled(names::kContinueOfferName));
+        EXPECT_EQ(Scheduled(names::kGameOverName), c.death);
+        EXPECT_EQ(log.Count(std::string(names::kLogScheduledPrefix) + names::kGameOverName + names::kLogScheduledMiddle + "3 s"),
+                  c.death ? 1 : 0)
+            << log.All();
+        EXPECT_EQ(log.Count(std::string(names::kLogEndReason) + names::kReasonDied), 0) << log.All();
+        EXPECT_EQ(log.Count(std::string(names::kLogEndReason) + names::kReasonTimeUp), c.death ? 0 : 1) << log.All();
+        EXPECT_EQ(Session()->Contains(S(names::kFlowNextScreen)), c.finishedAtOnce);
+        if (c.finishedAtOnce) {
+            EXPECT_EQ(U8(static_cast<ravlex::String*>(Session()->GetValue(S(names::kFlowNextScreen)))), names::kGameOverName);
+        }
+    }
+}
+
+// A hit shakes the main camera by a tween whose end puts the camera back at x 0, y 0 with its own depth: a camera
+// left off the origin before the hit is at the origin once the 2 s of the shake have run, not where it started.
+TEST_F(GameFlowSceneTest, AHitShakesTheCameraAndTheShakesEndResetsItToTheOrigin)
+{
+    // The game's data carries the tween's script asset, by which the shake adds it by class name.
+    CreateMonoScriptForClass(ravlex::ClassOf<game::TweenEngine>());
+    game::TweenEngine::GetRegistry()->Clear();
+    StartedScene({.gems = 0});
+    TavixEngine::Transform* cameraTransform = TransformOf(ObjectOf(camera));
+    cameraTransform->SetPosition({4, -3, -10});
+    flowManager->DamagePlayer(false, 1.0f, 0.0f);
+    RunFrames(32);  // 1 s into the shake
+    const TavixEngine::Vector3 during = cameraTransform->GetPosition();
+    EXPECT_EQ(during.z, -10);
+    EXPECT_FALSE(during.x == 0 && during.y == 0) << "not reset before the shake ends";
+    RunFrames(32 + 4);
+    const TavixEngine::Vector3 after = cameraTransform->GetPosition();
+    EXPECT_EQ(after.x, 0);
+    EXPECT_EQ(after.y, 0);
+    EXPECT_EQ(after.z, -10);
+    game::TweenEngine::GetRegistry()->Clear();
+}
+
+// Back from the background the services open the pause menu of an unpaused fight: the fight paused, the menu made
+// and shown, the blocker's collider off and the menu's sound played; a second return while it is open changes
+// nothing. The control popup's buttons target the flow's object; closing the menu resumes, takes the popup and the
+// menu away and turns the collider on again.
+TEST_F(GameFlowSceneTest, TheReturnFromTheBackgroundOpensThePauseMenuOnceAndClosingItResumes)
+{
+    StartedScene({});
+    TavixEngine::GameObject* menuPrefab = Root("MenuPrefab");
+    AddScriptOf<game::PauseMenu>(menuPrefab);
+    AddScriptOf<game::DigitDisplay>(ScriptObject(names::kPauseItemC, menuPrefab));
+    flowManager->pauseMenuPrefab = menuPrefab;
+    TavixEngine::GameObject* popupPrefab = Root("PopupPrefab");
+    AddScriptOf<game::sp2dButton>(ScriptObject("SchemeA", popupPrefab));
+    AddScriptOf<game::sp2dButton>(ScriptObject("SchemeB", ScriptObject("Row", popupPrefab)));
+    flowManager->controlPopupPrefab = popupPrefab;
+    TavixEngine::Collider* blocker =
+        game::AsClass<TavixEngine::Collider>(Find(names::kMenuBlockerObjectName)->get_collider());
+    auto* root = game::AsClass<game::ServicesRootBehaviour>(
+        game::GameServices::Instance()->GetRoot()->GetComponent(game::TypeOf<game::ServicesRootBehaviour>()));
+    ASSERT_TRUE(TavixEngine::Alive(root));
+    const std::string menuSound = std::string(names::SoundObjectPrefix) + names::kMenuSound;
+    ASSERT_FALSE(TavixEngine::Alive(Find(menuSound)));
+
+    LogCapture log;
+    root->OnApplicationPause(true);
+    EXPECT_FALSE(flowManager->IsPaused()) << "going to the background does nothing";
+    root->OnApplicationPause(false);
+    EXPECT_TRUE(flowManager->IsPaused());
+    EXPECT_EQ(TavixEngine::Time::get_timeScale(), 0);
+    TavixEngine::GameObject* menu = Find("MenuPrefab(Clone)");
+    ASSERT_TRUE(TavixEngine::Alive(menu));
+    EXPECT_EQ(flowManager->pauseMenu, menu);
+    EXPECT_NE(game::AsClass<game::PauseMenu>(menu->GetComponent(game::TypeOf<game::PauseMenu>()))->stopwatch, nullptr)
+        << "shown";
+    EXPECT_FALSE(blocker->get_enabled());
+    TavixEngine::GameObject* sound = Find(menuSound);
+    ASSERT_TRUE(TavixEngine::Alive(sound));
+    // Renamed, so a second menu or sound would be found under the names again.
+    menu->set_name(S("FirstMenu"));
+    sound->set_name(S("FirstMenuSound"));
+    root->OnApplicationPause(false);
+    EXPECT_FALSE(TavixEngine::Alive(Find("MenuPrefab(Clone)"))) << "no second menu";
+    EXPECT_FALSE(TavixEngine::Alive(Find(menuSound))) << "no second sound";
+    EXPECT_EQ(flowManager->pauseMenu, menu);
+
+    flowManager->OpenControlPopup();
+    TavixEngine::GameObject* popup = flowManager->controlPopup;
+    ASSERT_TRUE(TavixEngine::Alive(popup));
+    for (const char* path : {"SchemeA", "Row/SchemeB"}) {
+        auto* button = game::AsClass<game::sp2dButton>(
+            game::AsClass<TavixEngine::GameObject>(TransformOf(popup)->Find(S(path))->GetGameObject())
+                ->GetComponent(game::TypeOf<game::sp2dButton>()));
+        EXPECT_EQ(button->targetObject, ObjectOf(flowManager)) << path;
+    }
+
+    flowManager->ClosePauseMenu();
+    EXPECT_FALSE(flowManager->IsPaused());
+    EXPECT_EQ(TavixEngine::Time::get_timeScale(), 1);
+    EXPECT_TRUE(blocker->get_enabled());
+    EXPECT_EQ(flowManager->pauseMenu, nullptr);
+    EXPECT_EQ(flowManager->controlPopup, nullptr);
+    RunFrame();
+    EXPECT_FALSE(TavixEngine::Alive(menu));
+    EXPECT_FALSE(TavixEngine::Alive(popup));
+    // The services' own check on the return (no backend here) raises what it raises; the flow raises nothing.
+    EXPECT_EQ(log.Count("NullReferenceException"), 0) << log.All();
+    EXPECT_EQ(log.Count("InvalidCastException"), 0) << log.All();
+}
+
+// What reached the analytics sinks: each sent event's name, and the fight summary's timing values and end reason.
+struct SentEvents {
+    std::vector<std::string> names;
+    float average = -1;
+    float best = -1;
+    std::string endReason;
+};
+SentEvents g_sent;
+
+// The start's step event is built and never sent; a quit sends the fight report once, with the sampler's average
+// and its smallest sample that is not 0, and the quit's end reason; the fight's current segment is not completed.
+TEST_F(GameFlowSceneTest, TheStartSendsNoStepEventAndAQuitSendsTheReportWithTheSamplersTwoValues)
+{
+    g_sent = {};
+    game::AnalyticsEvents::SetSinks([](game::AnalyticsProperties*) {}, [](ravlex::String* name, game::AnalyticsProperties* fields) {
+        g_sent.names.push_back(U8(name));
+        ravlex::Object* value = nullptr;
+        if (fields->TryGetValue(S(names::kPropTimingAverage), value))
+            g_sent.average = ravlex::UnboxValue<float>(value);
+        if (fields->TryGetValue(S(names::kPropTimingBest), value))
+            g_sent.best = ravlex::UnboxValue<float>(value);
+        if (fields->TryGetValue(S(names::kPropEndReason), value))
+            g_sent.endReason = U8(static_cast<ravlex::String*>(value));
+    });
+    StartedScene({});
+    game::AnalyticsEvents* analytics = game::GameServices::Instance()->GetOrCreateManager<game::AnalyticsEvents>();
+    for (const std::string& name : g_sent.names)
+        EXPECT_NE(name, U8(game::AnalyticsEvents::EventName(game::AnalyticsEventType::Step)));
+    // A fight's tracking under way with one segment and its summary begun.
+    analytics->fightTracker = ravlex::New<game::FightTracker>();
+    analytics->fightTracker->analytics = analytics;
+    game::FightItemRecord* segment = analytics->AddFightItem();
+    segment->completed = true;
+    analytics->BeginEvent(game::AnalyticsEventType::FightEnd);
+    auto* sampler = game::AsClass<game::FrameRateSampler>(
+        ObjectOf(flowManager)->GetComponent(game::TypeOf<game::FrameRateSampler>()));
+    sampler->samples->Clear();
+    for (float sample : {30.0f, 0.0f, 20.0f, 40.0f})
+        sampler->samples->Add(sample);
+    flowManager->exitOverlayPrefab = Root("ExitPrefab");
+    g_sent.names.clear();
+
+    flowManager->QuitFight();
+    game::AnalyticsEvents::SetSinks(nullptr, nullptr);
+    const std::string report = U8(game::AnalyticsEvents::EventName(game::AnalyticsEventType::FightEnd));
+    EXPECT_EQ(std::count(g_sent.names.begin(), g_sent.names.end(), report), 1);
+    EXPECT_EQ(g_sent.average, (30.0f + 0.0f + 20.0f + 40.0f) / 4);
+    EXPECT_EQ(g_sent.best, 20.0f);
+    EXPECT_EQ(g_sent.endReason, names::kReasonQuit);
+    EXPECT_FALSE(segment->completed);
 }
 
 TEST_F(GameFlowSceneTest, TheRankProgressFractionIsTheWholeQuotient)
