@@ -25,7 +25,7 @@
 # shows 15 and one less a second, its warning from 14; the stage pop-up shows stage 2's sprite while its clip plays;
 # in the screenshot the score's and the countdown's digits are their own pictures, and both bars and the meter's
 # fill are of their placeholders' colours over their widths and no further. Two runs of one session give the same
-# log and screenshot to the byte. The warnings of each run are printed, for the reader to judge.
+# log and screenshot to the byte. A warning in a run's log fails it.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -183,10 +183,11 @@ for entry in "${runs[@]}"; do
     play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches" --screenshot-at "$shot_frame:$work/$run.png" \
         --date 2026-03-04T05:06:07Z
     grep -q "SendMessage" <<<"$output" && fail "an animation event found no receiver on $screen"
-    # Shown, not hidden: the test's reader judges each warning (the report lists them).
-    # A warning's text is the line before the engine's logging frame.
-    grep -B1 "^TavixEngine\.Debug:LogAsWarning\|^TavixEngine\.Debug:LogWarning" <<<"$output" |
-        grep -v "^TavixEngine\.Debug:\|^--$" | sort | uniq -c | sed "s|^|warning on $screen: |" >&2
+    # A clean log has no warning either: each is printed (its text is the line before the engine's logging frame)
+    # and fails the run.
+    warnings="$(grep -B1 "^TavixEngine\.Debug:LogAsWarning\|^TavixEngine\.Debug:LogWarning" <<<"$output" |
+        grep -v "^TavixEngine\.Debug:\|^--$" | sort | uniq -c | sed "s|^|warning on $screen: |")"
+    [ -z "$warnings" ] || { echo "$warnings" >&2; fail "the run on $screen logged warnings"; }
 done
 # The engine's unload statistics are timed on the host's clock and the screenshot's line names its own file; every
 # other line must be the same, and so must the screenshots.

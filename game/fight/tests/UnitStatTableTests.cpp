@@ -245,7 +245,7 @@ TEST(UnitStatTable, HugeInputsGiveAnErrorOrTheParsedValue)
     UnitStatTable* tiny = UnitStatTable::FromXml(StatElements("<t><Bomb d='0." + digits + "'/></t>"));
     EXPECT_NEAR(tiny->Get(K(AttackKind::Bomb), 0, S("d")), 0.7777778f, 1e-6f);
 
-    // 10,000 kind elements cycling through the 23 kinds: each kind ends with the value of its last element.
+    // 10,000 kind elements cycling through three kinds: each kind ends with the value of its last element.
     std::string many = "<t>";
     const char* const kinds[] = {"WalkerOne", "Bomb", "ChargerBoth"};
     for (int i = 0; i < 10000; ++i)
