@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's start-up roads in tavix-player on the game's build/Data against tavix-backend, each ending in the menu
 # scene: a fresh home with the remote flag on whose first two random names are taken (the names are the runtime
-# generator's draws from the local clock's ticks, computed here); the flag off and two names typed on the name
+# generator's draws from the local clock's ticks, computed here; the created account's session event uploaded to the
+# stand-in); the flag off and two names typed on the name
 # entry screen, the first taken; a stored account that signs in and merges the premium balance; the same home with
 # nothing listening (the menu without a request); a creation answered with status 500, whose overlay's retry sends
 # the next name; the GUI variant of the name entry built in its place. The roads one to five run twice and give the
@@ -96,6 +97,21 @@ for line in open(sys.argv[1]):
 PY
 }
 
+# The name field of each creation in a stand-in's log, in order. The stand-in never logs a sign-in field's text, only
+# its length, as "<secret, N bytes>".
+sign_in_names_of() {
+    python3 - "$1" "$(sed -n 's/.*TEXT(kPathSignIn, "\([^"]*\)".*/\1/p' "$source_dir/game/names/ServiceNames.h")" \
+        "$(sed -n 's/.*TEXT(kFieldSignIn2, "\([^"]*\)".*/\1/p' "$source_dir/game/names/ServiceNames.h")" <<'PY'
+import json, sys
+log, path, field = sys.argv[1:4]
+for line in open(log):
+    entry = json.loads(line)
+    if entry["path"] == "/api/" + path:
+        print(entry["values"].get(field, "<none>"))
+PY
+}
+secret_of() { printf '<secret, %d bytes>\n' "$(printf '%s' "$1" | wc -c)"; }
+
 # The random names the account screen draws: the runtime's subtractive generator seeded with the low 32 bits of
 # the local clock's ticks (100 ns since 0001-01-01) when the account scene's controller is made, before the first
 # frame has moved the virtual clock: the ticks of the date (the runs' time zone is UTC).
@@ -188,8 +204,12 @@ PY
 
 # 1. A fresh home, the remote flag on, the first two names taken: three sign-ins with the drawn names, the third
 #    account kept, the menu.
+#    A move to the background at the run's end makes the SDK upload its analytics events to the stand-in; no frame
+#    runs in the background, so the run ends by the host clock there.
 taken="$(text_of NameTakenError)"
-road_twice taken "/api/account/sign_in first 2 error $taken" on 80 --screenshot "$work/taken.png"
+printf '%s\n' "f80 background" >"$work/taken-events.txt"
+road_twice taken "/api/account/sign_in first 2 error $taken" on 90 --app-events "$work/taken-events.txt" \
+    --quit-at 30 --screenshot "$work/taken.png"
 mapfile -t drawn < <(draws 3)
 expected_log="$work/taken.expected"
 {
@@ -205,11 +225,34 @@ expected_log="$work/taken.expected"
 diff "$expected_log" "$work/taken-1.log" || fail "the taken-names road's log is not the drawn names' in order"
 sign_ins="$(grep -c "^POST /api/account/sign_in session,sign_in_1,sign_in_2,sign_in_3,sign_in_4 " "$work/taken-1.requests")"
 [ "$sign_ins" -eq 3 ] || fail "$sign_ins sign-ins, not 3: $(cat "$work/taken-1.requests")"
+for i in 0 1 2; do secret_of "${drawn[$i]}"; done | diff - <(sign_in_names_of "$work/taken-1/backend.log") ||
+    fail "the sign-ins' name fields are not the drawn names' lengths"
 starting_balance="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["starting_balance"])' "$seed")"
 [ "$(pref_value "$work/taken-1.prefs" player_name)" = "${drawn[2]}" ] || fail "the kept name is not ${drawn[2]}"
 [ "$(pref_value "$work/taken-1.prefs" gems)" = "$starting_balance" ] || fail "the kept balance is not $starting_balance"
 account_id="$(pref_value "$work/taken-1.prefs" account_id)"
 [[ "$account_id" =~ ^[0-9a-f]{16,}$ ]] || fail "the kept account id is no session text: $account_id"
+# The created account's session event (event 11) reached the publisher's side: its premium balance is the account's,
+# which the creation stored right before it, and the user number the stand-in's account.
+"$TAVIX_BACKEND" dump "$work/taken-1/backend.sqlite" analytics_events >"$work/taken-events.json" ||
+    fail "tavix-backend dump analytics_events ended with status $?"
+"$TAVIX_BACKEND" dump "$work/taken-1/backend.sqlite" accounts >"$work/taken-accounts.json" ||
+    fail "tavix-backend dump accounts ended with status $?"
+python3 - "$work/taken-events.json" "$work/taken-accounts.json" "$starting_balance" "${drawn[2]}" \
+    "$source_dir/game/names/ServiceNames.h" <<'PY' ||
+import json, re, sys
+rows, accounts = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
+balance, name, names = int(sys.argv[3]), sys.argv[4], open(sys.argv[5]).read()
+text = lambda constant: re.search(r'TEXT\(' + constant + r',\s*"([^"]*)"', names).group(1)
+made = [a for a in accounts if a["name"] == name]
+if len(made) != 1:
+    sys.exit("the stand-in does not hold one account named %s: %r" % (name, accounts))
+sessions = [json.loads(r["event"]) for r in rows if r["collection"] == text("AnalyticsEventTypeSession")]
+kept = [e for e in sessions if e.get(text("CommonPropPremiumBalance")) == balance]
+if len(kept) != 1 or kept[0].get(text("CommonPropUserNumber")) != made[0]["id"]:
+    sys.exit("not one uploaded session event of account %d with its balance %d: %r" % (made[0]["id"], balance, sessions))
+PY
+    fail "the created account's session event is not at the stand-in"
 expect_menu_shot "$work/taken.png"
 
 # 2. A fresh home, the remote flag off: the name entry scene. "ab" shows the hint and no submit button; "abc" the
@@ -232,6 +275,8 @@ road_twice typed "/api/account/sign_in first 1 error $taken" off 130 --touch-scr
 grep -qx "$(text_of AutoAccountFlagLogPrefix)False" "$work/typed-1.log" || fail "the flag was not off"
 [ "$(grep -c "^POST /api/account/sign_in session," "$work/typed-1.requests")" -eq 2 ] || fail "not two sign-ins: $(cat "$work/typed-1.requests")"
 [ "$(pref_value "$work/typed-1.prefs" player_name)" = "abcd" ] || fail "the typed name is not kept"
+printf '%s\n' "$(secret_of abc)" "$(secret_of abcd)" | diff - <(sign_in_names_of "$work/typed-1/backend.log") ||
+    fail "the sign-ins' name fields are not the typed names' lengths"
 E2E_DIR="$(dirname "$0")" python3 - "$work" "$source_dir/content/art/account.json" "$source_dir/content/art/widgets.json" \
     "$source_dir/content/scenes/NameEntry.json" <<'PY' || fail "the name entry screens are not as described"
 import json, os, sys

@@ -296,9 +296,11 @@ struct FailureCase {
 
 TEST_F(AccountStartupTest, AFailedCreationOpensTheOverlayStoresNothingAndTheRetrySendsTheNextName)
 {
-    // A transport failure (the web transport's failure document), and a body that is no JSON object.
+    // A transport failure (the web transport's failure document), a request held until the transport's time limit
+    // (its report has no data), and a body that is no JSON object.
     const FailureCase cases[] = {
         {"status 500", 2, "{\"error\":true,\"data\":\"500: Internal Server Error\"}"},
+        {"held to the time limit", 2, "{\"error\":true,\"data\":null}"},
         {"garbage", 1, "<html>garbage"},
     };
     for (const FailureCase& c : cases)

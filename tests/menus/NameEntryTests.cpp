@@ -196,6 +196,7 @@ TEST_F(NameEntryTest, AnyOtherFailureOpensTheOverlayWhoseRetrySubmitsAgain)
         {"another error", 1, "{\"error\":true,\"data\":{\"messages\":[\"busy\"]}}"},
         {"garbage", 1, "garbage"},
         {"transport failure", 2, "{\"error\":true,\"data\":\"Cannot connect to destination host\"}"},
+        {"held to the time limit", 2, "{\"error\":true,\"data\":null}"},
     };
     Scene();
     Type(u"Ada");
