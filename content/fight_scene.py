@@ -367,6 +367,10 @@ def build():
     s.atlas_sprite("stagePopup", "stage_next")
     s.animation("stagePopup", ["StagePop"], default="StagePop")
     s.behaviour("stagePopup", "G", "AnimatedRendererToggle")
+    # The mode badge: the normal fight's picture, which the HUD's start turns to the versus one in the other modes;
+    # the caption: the opponent's name the game flow's wake writes in those modes, in the panels' font.
+    s.atlas_sprite("modeBadge", "badge_normal")
+    fight_prefabs.resource_text(s, "caption", "", 24, RESOURCES_FILE)
     s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
     # The caption's back shows only behind a name: the game flow's wake hides it in a normal fight.
     s.sprite("captionBack", "fight_spot", shown=False)

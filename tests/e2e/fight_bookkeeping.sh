@@ -109,14 +109,12 @@ normal_bundle="$bundle"
 harness_bundle m '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
 write_fight_plan "$bundle/home_m" <"$work/plan_m.txt"
-# The recorded opponent's fight: the HUD's caption raises at the flow's wake and the HUD's start in the game's scene
-# (outside the bookkeeping); any other exception fails.
+# The recorded opponent's fight: the step past the lists raises there (the probe reports it); no other exception.
 export HOME="$bundle/home_m"
 run_bundle "$bundle" 120 --screen 480x320@1 --virtual-time --frame-clock 0.0333333 --random-seed 1 --frames "$frames" \
     --touch-script "$work/touches.txt" >"$work/m.log"
 expect_status "$status" 0 "tavix-player"
-grep -A1 "^NullReferenceException: \|Exception: " "$work/m.log" | grep -v -e "^NullReferenceException: " -e "^--$" |
-    grep -v -e "^  at TavixGame\.FightHud\.ShowCaption " -e "^  at TavixGame\.FightHud\.Start " &&
+grep -A1 "^NullReferenceException: \|Exception: " "$work/m.log" | grep -v "^--$" &&
     fail "an exception in the recorded opponent's run"
 
 # The engine's unload statistics are timed on the host's clock and the analytics' session line numbers the session
