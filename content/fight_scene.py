@@ -374,8 +374,9 @@ def build():
     s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
     # The caption's back shows only behind a name: the game flow's wake hides it in a normal fight.
     s.sprite("captionBack", "fight_spot", shown=False)
-    for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
-        s.game_object(key, name, parent="touch", active=active)
+    # Both stand active: the HUD's start hides the one the fight's mode does not show.
+    for key, name in (("normalOnly", "NormalOnly"), ("versusOnly", "VersusOnly")):
+        s.game_object(key, name, parent="touch")
     s.game_object("alert", "Alert", parent="touch", at=(DESIGN_WIDTH / 2, 230, -20))
     s.animation("alert", ["AlertA", "AlertB"])
     s.game_object("screenFlash", "ScreenFlash", parent="touch", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -30))
