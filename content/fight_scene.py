@@ -320,7 +320,7 @@ def build():
         ("buttonA", "PowerButtonA", 8, (-24, 24), "fight_button"),
         ("buttonB", "PowerButtonB", 8, (-72, 24), None),
         ("buttonC", "PowerButtonC", 8, (-120, 24), None),
-        ("modeBadge", "ModeBadge", 2, (-24, -44), None),
+        ("modeBadge", "ModeBadge", 2, (-40, -44), None),  # all 64 units of it on the screen
         ("caption", "Caption", 7, (0, 40), None),
     ]
     hud_names = {key: name for key, name, _, _, _ in hud}

@@ -5,7 +5,8 @@
 # meter's capacity and fill, the selected power, the stored record, the stage counter's digit, the power buttons'
 # state children, the mode badge's sprite, the score counter, the caption and the two mode objects are those the
 # case, the items document, the scene description and the screen give. Each run's log is clean (no exception: the
-# other modes find the badge's sprite and the caption's text mesh in the scene).
+# other modes find the badge's sprite and the caption's text mesh in the scene), and its screenshot shows the badge's
+# picture where the toolkit camera puts it.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -15,6 +16,7 @@ resources="$5"
 names="$6"
 scene="$7"
 managers="$8"
+atlas_art="$9"
 source "$(dirname "$0")/fight_harness_lib.sh"
 stage_game_fight "$scene" "$managers"
 
@@ -66,22 +68,28 @@ print(json.dumps(entries))
 PY
 )" || fail "no preference entries"
     write_preference_file "$bundle/home_$run" "$entries"
-    play "$bundle/home_$run" "$work/$run.log" 6 480x320@2
+    play "$bundle/home_$run" "$work/$run.log" 6 480x320@2 "$work/touches.txt" --screenshot-at "4:$work/$run.png"
     grep -q "Exception" <<<"$output" && { grep -B2 -A6 "Exception" <<<"$output" | head -30; fail "an exception in run $run"; }
 done
 
-python3 - "$work" "$names" "$scene" "$fixture" "$config" "${cases[@]}" <<'PY' || fail "the HUD's start is not the computed one"
+python3 - "$work" "$names" "$scene" "$fixture" "$config" "$atlas_art" "${cases[@]}" <<'PY' || fail "the HUD's start is not the computed one"
 import json, os, re, sys
 import prefs_lib
 from single_text import f32, round_trip
-work, names, scene_path, fixture, config = sys.argv[1:6]
-cases = [row.split() for row in sys.argv[6:]]
+from fight_description import Description, Placement
+from png_rows import load
+work, names, scene_path, fixture, config, atlas_file = sys.argv[1:7]
+cases = [row.split() for row in sys.argv[7:]]
 t = prefs_lib.registry(names)
 items = json.load(open(os.path.join(config, t["kConfigItems"] + ".json")))
 scene = json.load(open(scene_path))["objects"]
 # The harness's recorded opponent, whose account's name the flow's wake writes as the caption.
 opponent = json.load(open(os.path.join(fixture, "opponent.json")))["account"]["text_a"]
 failures = []
+main = json.load(open(f"{work}/mainData.json"))["objects"]
+d = Description(scene_path, next(o for o in main if o["class"] == "TagManager")["fields"]["tags"])
+area = Placement(d).extents(480, 320, 2)
+atlas = {i["name"]: i for i in json.load(open(atlas_file))["images"]}
 
 def one(run, reading):
     prefix = f"FightProbe: frame 2 {reading}: "
@@ -130,6 +138,17 @@ for run, mode, tutorial, charges, power, level, record in cases:
     expect(run, "flash", one(run, "field ScreenFlash sp2dSlicedSprite panelSize"), vec([960 / 2, 640 / 2]))
     badge = t["kModeBadgeSprite"] if versus else "badge_normal"
     expect(run, "badge", one(run, "sprite ModeBadge").split(" sprite ")[-1].split(" clip ")[0], badge)
+    # The badge drawn: its picture's background 2 pixels inside its outline near its four corners, off its label.
+    width_px, height_px, rows = load(f"{work}/{run}.png")
+    scale_px = width_px / area[2]
+    centre = Placement(d).world("ModeBadge", area)
+    art = atlas[badge]
+    want = bytes.fromhex(art["background"][1:])
+    for fx, fy in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
+        px = int((centre[0] + fx * (art["width"] / 2 - 4) - area[0]) * scale_px)
+        py = int((area[1] - (centre[1] + fy * (art["height"] / 2 - 4))) * scale_px)
+        pixel = rows[py][px * 4:px * 4 + 3]
+        expect(run, f"badge pixel {fx} {fy}", all(abs(pixel[i] - want[i]) <= 2 for i in range(3)), True)
     expect(run, "stage digit", one(run, "sprite StageCounterDigit0").split(" sprite ")[-1].split(" clip ")[0],
            "digit_1")
     expect(run, "score counter", one(run, "active ScoreCounter"), active(not versus))
