@@ -320,7 +320,7 @@ def build():
         ("buttonA", "PowerButtonA", 8, (-24, 24), "fight_button"),
         ("buttonB", "PowerButtonB", 8, (-72, 24), None),
         ("buttonC", "PowerButtonC", 8, (-120, 24), None),
-        ("modeBadge", "ModeBadge", 2, (-24, -44), None),
+        ("modeBadge", "ModeBadge", 2, (-40, -44), None),  # all 64 units of it on the screen
         ("caption", "Caption", 7, (0, 40), None),
     ]
     hud_names = {key: name for key, name, _, _, _ in hud}
@@ -367,15 +367,16 @@ def build():
     s.atlas_sprite("stagePopup", "stage_next")
     s.animation("stagePopup", ["StagePop"], default="StagePop")
     s.behaviour("stagePopup", "G", "AnimatedRendererToggle")
-    # The mode badge takes the versus picture in a fight against an opponent (hidden, so a normal fight draws no
-    # badge), the caption the opponent's name.
-    s.sprite("modeBadge", "badge_versus", shown=False, collection=s.atlas, index=atlas_index("badge_versus"))
-    fight_prefabs.resource_text(s, "caption", "", 16, RESOURCES_FILE)
+    # The mode badge: the normal fight's picture, which the HUD's start turns to the versus one in the other modes;
+    # the caption: the opponent's name the game flow's wake writes in those modes, in the panels' font.
+    s.atlas_sprite("modeBadge", "badge_normal")
+    fight_prefabs.resource_text(s, "caption", "", 24, RESOURCES_FILE)
     s.game_object("captionBack", "CaptionBack", parent="caption", at=(0, 0, 1))
     # The caption's back shows only behind a name: the game flow's wake hides it in a normal fight.
     s.sprite("captionBack", "fight_spot", shown=False)
-    for key, name, active in (("normalOnly", "NormalOnly", True), ("versusOnly", "VersusOnly", False)):
-        s.game_object(key, name, parent="touch", active=active)
+    # Both stand active: the HUD's start hides the one the fight's mode does not show.
+    for key, name in (("normalOnly", "NormalOnly"), ("versusOnly", "VersusOnly")):
+        s.game_object(key, name, parent="touch")
     s.game_object("alert", "Alert", parent="touch", at=(DESIGN_WIDTH / 2, 230, -20))
     s.animation("alert", ["AlertA", "AlertB"])
     s.game_object("screenFlash", "ScreenFlash", parent="touch", at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -30))

@@ -179,6 +179,9 @@ def draw(art):
     # The HUD counters' digits, 0 to 9, each its own colour, so a screenshot tells every digit apart.
     for digit, colour in enumerate(DIGIT_COLOURS):
         art.add("digit_%d" % digit, 12, 16, colour, str(digit))
+    # The mode badge's picture in a normal fight; the HUD's start shows the versus badge in the other modes. Last,
+    # so every earlier picture keeps its index.
+    art.add("badge_normal", 64, 24, "#3070a0", "SOLO")
 
 
 def script(key, name):
