@@ -679,6 +679,7 @@ namespace game::names {
     TEXT(RivalsViewedValue, "rivals", Analytics, kNoPlace)                                                             \
     TEXT(StandingsLoadFailedLog, "RankingPanel: the standings did not load.", Log, kNoPlace)                           \
     TEXT(RivalsLoadFailedLog, "RankingPanel: the rivals did not load.", Log, kNoPlace)                                 \
+    TEXT(LadderMissingLog, "RankingPanel: the ladder document is missing; no tiers are shown.", Log, kNoPlace)         \
     TEXT(PositionPrefixText, "#", Dialog, kNoPlace)                                                                    \
     TEXT(NoPositionText, "-", Dialog, kNoPlace)                                                                        \
     /* The drag scroller's axes, layout and alignments, and its drag line's labels */                                  \
