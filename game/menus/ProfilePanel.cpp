@@ -1,6 +1,8 @@
 // ProfilePanel: showing and parking, the badge, the help popup, the ranking buttons and the match flow.
 #include "game/menus/ProfilePanel.h"
 
+#include "game/menus/PanelParts.h"
+
 #include "game/fight/SharedOverlays.h"
 #include "game/menus/MenuScreen.h"
 #include "game/menus/RankingPanel.h"
@@ -30,35 +32,11 @@
 
 namespace game {
 
+namespace pp = panel_parts;
+
 namespace profile_panel_parts {
 
-ravlex::String* Text(const char* text)
-{
-    return ravlex::StringNew(text);
-}
-
-GameServices* Services()
-{
-    return ravlex::NullCheck(GameServices::Instance());
-}
-
-OnlineManager* Online()
-{
-    return Services()->GetOrCreateManager<OnlineManager>();
-}
-
-template <class C>
-C* ComponentOf(TavixEngine::GameObject* object)
-{
-    return RequireAlive(AsClass<C>(RequireAlive(object)->GetComponent(TypeOf<C>())));
-}
-
-void SetMeshText(TavixEngine::GameObject* holder, ravlex::String* text)
-{
-    sp2dTextMesh* mesh = ComponentOf<sp2dTextMesh>(holder);
-    mesh->ChangeText(text);
-    mesh->RebuildMesh();
-}
+using namespace pp;
 
 // A text of the menu by name.
 void SetNamedText(const char* name, ravlex::String* text)
@@ -93,14 +71,14 @@ void ProfilePanel::Show()
     transform->SetPosition(position);
     RequireAlive(badge)->SetActiveRecursively(false);
     ppp::Analytics(names::ProfilePanelValue);
-    prefs = ppp::Services()->GetOrCreateManager<PrefsStore>();
-    ravlex::String* hintKey = ppp::Text(names::ProfileHintShownKey);
+    prefs = pp::Services()->GetOrCreateManager<PrefsStore>();
+    ravlex::String* hintKey = pp::Text(names::ProfileHintShownKey);
     if (!prefs->GetBool(hintKey))
     {
         OpenHelp();
         prefs->SetValue(hintKey, ravlex::BoxValue<bool>(true));
     }
-    ravlex::String* name = prefs->GetString(ppp::Text(names::PlayerNameKey));
+    ravlex::String* name = prefs->GetString(pp::Text(names::PlayerNameKey));
     ppp::SetNamedText(names::PlayerNameTextName, name != nullptr ? name : ravlex::StringEmpty());
     UserAccountData* account = OnlineManager::GetAccountProfile() != nullptr ? OnlineManager::GetAccount() : nullptr;
     if (account == nullptr)
@@ -122,8 +100,8 @@ void ProfilePanel::SetBadge(int32_t count)
     }
     badge->SetActiveRecursively(true);
     auto* transform = static_cast<TavixEngine::Transform*>(badge->get_transform());
-    TavixEngine::Transform* text = ravlex::NullCheck(transform->Find(ppp::Text(names::BadgeCountTextChild)));
-    ppp::SetMeshText(AsClass<TavixEngine::GameObject>(text->GetGameObject()), ravlex::Int32ToString(count));
+    TavixEngine::Transform* text = ravlex::NullCheck(transform->Find(pp::Text(names::BadgeCountTextChild)));
+    pp::SetMeshText(AsClass<TavixEngine::GameObject>(text->GetGameObject()), ravlex::Int32ToString(count));
 }
 
 void ProfilePanel::Close()
@@ -132,7 +110,7 @@ void ProfilePanel::Close()
     TavixEngine::Vector3 position = transform->GetPosition();
     position.z = kParkedDepth;
     transform->SetPosition(position);
-    ppp::ComponentOf<MenuScreen>(TavixEngine::GameObject::Find(ppp::Text(names::UiCameraName)))->SetButtonsEnabled(true);
+    pp::ComponentOf<MenuScreen>(TavixEngine::GameObject::Find(pp::Text(names::UiCameraName)))->SetButtonsEnabled(true);
     PlayClick();
     ppp::Analytics(names::MenuSceneName);
 }
@@ -146,7 +124,7 @@ void ProfilePanel::OpenRanking(TavixEngine::GameObject* panel)
     TavixEngine::Vector3 position = transform->GetPosition();
     position.z = kParkedDepth;
     transform->SetPosition(position);
-    ppp::ComponentOf<RankingPanel>(panel)->Show();
+    pp::ComponentOf<RankingPanel>(panel)->Show();
     PlayClick();
 }
 
@@ -162,12 +140,13 @@ void ProfilePanel::OpenRankingB()
 
 void ProfilePanel::OpenHelp()
 {
-    auto* popup = AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(RequireAlive(helpPopupPrefab)));
-    ppp::ComponentOf<InfoPopup>(popup)->ShowPage(kHelpPage, kHelpDepth);
+    auto* popup =
+        AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(RequireAlive(helpPopupPrefab)));
+    pp::ComponentOf<InfoPopup>(popup)->ShowPage(kHelpPage, kHelpDepth);
     PlayClick();
     ppp::Analytics(names::ProfileHelpValue);
-    ppp::Services()->GetOrCreateManager<AnalyticsEvents>()->SetProperty(
-        AnalyticsEventType::Step, ppp::Text(names::AnalyticsValueKey), ppp::Text(names::ProfileHelpDetail));
+    pp::Services()->GetOrCreateManager<AnalyticsEvents>()->SetProperty(
+        AnalyticsEventType::Step, pp::Text(names::AnalyticsValueKey), pp::Text(names::ProfileHelpDetail));
 }
 
 void ProfilePanel::SetInfoPopupVisible(bool visible)
@@ -180,24 +159,25 @@ void ProfilePanel::SetInfoPopupVisible(bool visible)
 
 void ProfilePanel::PlayClick()
 {
-    ppp::Services()->GetSoundPlayer()->PlaySound(ppp::Text(names::ClickSoundName), false, 1.0f, 1.0f);
+    pp::PlayClick();
 }
 
 void ProfilePanel::FindMatch()
 {
-    ppp::Services()->GetOrCreateManager<SessionStore>()->SetValue(ppp::Text(names::SessionModeFlagKey),
+    pp::Services()->GetOrCreateManager<SessionStore>()->SetValue(pp::Text(names::SessionModeFlagKey),
                                                              ravlex::BoxValue<bool>(true));
-    const int32_t premium = ppp::Services()->GetOrCreateManager<PrefsStore>()->GetInt(ppp::Text(names::kPrefPremiumCurrency));
-    ppp::Online()->ChangeBalance(premium, BackendCallback::Create(this, &ProfilePanel::OnPremiumSynced));
+    PrefsStore* store = pp::Services()->GetOrCreateManager<PrefsStore>();
+    const int32_t premium = store->GetInt(pp::Text(names::kPrefPremiumCurrency));
+    pp::Online()->ChangeBalance(premium, BackendCallback::Create(this, &ProfilePanel::OnPremiumSynced));
     PlayClick();
 }
 
 void ProfilePanel::ShowFailure(const char* log)
 {
-    ConfirmDialog* dialog = RequireAlive(ppp::Online()->GetPopup());
-    dialog->ShowMessage(ppp::Text(names::ErrorTitleText), ppp::Text(names::kPopupDefaultText));
+    ConfirmDialog* dialog = RequireAlive(pp::Online()->GetPopup());
+    dialog->ShowMessage(pp::Text(names::ErrorTitleText), pp::Text(names::kPopupDefaultText));
     dialog->SetDestroyOnClose(false);
-    TavixEngine::Debug::LogInfo(ppp::Text(log));
+    TavixEngine::Debug::LogInfo(pp::Text(log));
 }
 
 void ProfilePanel::OnPremiumSynced(ravlex::Object* target, int32_t status, BackendReply*)
@@ -206,7 +186,7 @@ void ProfilePanel::OnPremiumSynced(ravlex::Object* target, int32_t status, Backe
         return;
     auto* panel = static_cast<ProfilePanel*>(target);
     if (status == 1)
-        ppp::Online()->RequestRematch(BackendCallback::Create(panel, &ProfilePanel::OnMatchReceived));
+        pp::Online()->RequestRematch(BackendCallback::Create(panel, &ProfilePanel::OnMatchReceived));
     else
         panel->ShowFailure(names::MatchRequestFailedLog);
 }
@@ -222,9 +202,9 @@ void ProfilePanel::OnMatchReceived(ravlex::Object* target, int32_t status, Backe
         return;
     }
     // A match still stored (no fight since) is replaced, so the next scene loads.
-    ppp::Services()->GetOrCreateManager<SessionStore>()->SetValue(ppp::Text(names::kFlowOpponentRecord),
+    pp::Services()->GetOrCreateManager<SessionStore>()->SetValue(pp::Text(names::kFlowOpponentRecord),
                                                              ravlex::NullCheck(reply)->GetData<UserEntryData*>());
-    TavixEngine::Application::LoadLevelByName(ppp::Text(names::ScoreResultsNextScene));
+    TavixEngine::Application::LoadLevelByName(pp::Text(names::ScoreResultsNextScene));
 }
 
 } // namespace game

@@ -1,6 +1,8 @@
 // RankingPanel: the request of its mode, the reply's parse, the rows and the tier ladder, and the way back.
 #include "game/menus/RankingPanel.h"
 
+#include "game/menus/PanelParts.h"
+
 #include "game/fight/SharedOverlays.h"
 #include "game/menus/DragScroller.h"
 #include "game/menus/MenuScreen.h"
@@ -36,27 +38,11 @@
 
 namespace game {
 
+namespace pp = panel_parts;
+
 namespace ranking_panel_parts {
 
-ravlex::String* Text(const char* text)
-{
-    return ravlex::StringNew(text);
-}
-
-GameServices* Services()
-{
-    return ravlex::NullCheck(GameServices::Instance());
-}
-
-OnlineManager* Online()
-{
-    return Services()->GetOrCreateManager<OnlineManager>();
-}
-
-void PlayClick()
-{
-    Services()->GetSoundPlayer()->PlaySound(Text(names::ClickSoundName), false, 1.0f, 1.0f);
-}
+using namespace pp;
 
 // A member or element that is missing, or of a node that is none, reads as a bare node: integers 0, texts none,
 // counts 0. A placeholder is swapped for a bare node: reading one would write the read default into the reply's
@@ -95,12 +81,6 @@ TavixEngine::Transform* TransformOf(TavixEngine::GameObject* object)
     return ravlex::NullCheck(AsClass<TavixEngine::Transform>(RequireAlive(object)->get_transform()));
 }
 
-template <class C>
-C* ComponentOf(TavixEngine::GameObject* object)
-{
-    return RequireAlive(AsClass<C>(RequireAlive(object)->GetComponent(TypeOf<C>())));
-}
-
 TavixEngine::GameObject* Instantiate(TavixEngine::GameObject* prefab, TavixEngine::Vector3 at,
                                      TavixEngine::GameObject* parent)
 {
@@ -123,29 +103,30 @@ ProfilePanel* MenuProfilePanel()
 namespace rpp = ranking_panel_parts;
 
 RankingPanel::RankingPanel()
-    : ladderKey(ravlex::StringNew(names::StandingsLadderKey)), rows(ravlex::New<ravlex::List<TavixEngine::GameObject*>>())
+    : ladderKey(ravlex::StringNew(names::StandingsLadderKey)),
+      rows(ravlex::New<ravlex::List<TavixEngine::GameObject*>>())
 {
 }
 
 void RankingPanel::Show()
 {
     if (!standingsMode)
-        ladderKey = rpp::Text(names::RivalsLadderKey);
+        ladderKey = pp::Text(names::RivalsLadderKey);
     // A missing ladder document shows no tiers; the list is still asked for.
     ravlex::String* document = nullptr;
     try
     {
-        document = rpp::Services()->GetConfigStore()->GetText(rpp::Text(names::LadderConfigName));
+        document = pp::Services()->GetConfigStore()->GetText(pp::Text(names::LadderConfigName));
     }
     catch (const ravlex::ScriptException&)
     {
-        TavixEngine::Debug::LogInfo(rpp::Text(names::LadderMissingLog));
+        TavixEngine::Debug::LogInfo(pp::Text(names::LadderMissingLog));
     }
     ladderConfig = document != nullptr ? JsonValueParser::Parse(document) : nullptr;
     if (standingsMode)
-        rpp::Online()->FetchUserEntryB(BackendCallback::Create(this, &RankingPanel::OnStandingsLoaded));
+        pp::Online()->FetchUserEntryB(BackendCallback::Create(this, &RankingPanel::OnStandingsLoaded));
     else
-        rpp::Online()->FetchB(BackendCallback::Create(this, &RankingPanel::OnRivalsLoaded));
+        pp::Online()->FetchB(BackendCallback::Create(this, &RankingPanel::OnRivalsLoaded));
 }
 
 void RankingPanel::OnStandingsLoaded(ravlex::Object* target, int32_t status, BackendReply* reply)
@@ -165,12 +146,13 @@ void RankingPanel::OnLoaded(int32_t status, BackendReply* reply)
 {
     if (status != 1)
     {
-        ConfirmDialog* dialog = RequireAlive(rpp::Online()->GetPopup());
-        dialog->ShowMessage(rpp::Text(names::ErrorTitleText), rpp::Text(names::kPopupDefaultText));
+        ConfirmDialog* dialog = RequireAlive(pp::Online()->GetPopup());
+        dialog->ShowMessage(pp::Text(names::ErrorTitleText), pp::Text(names::kPopupDefaultText));
         dialog->SetDestroyOnClose(false);
         RequireAlive(AsClass<TavixEngine::GameObject>(GetGameObject()))->SetActiveRecursively(false);
         rpp::MenuProfilePanel()->Show();
-        TavixEngine::Debug::LogInfo(rpp::Text(standingsMode ? names::StandingsLoadFailedLog : names::RivalsLoadFailedLog));
+        TavixEngine::Debug::LogInfo(
+            pp::Text(standingsMode ? names::StandingsLoadFailedLog : names::RivalsLoadFailedLog));
         return;
     }
     ravlex::String* text = reply != nullptr ? reply->GetRaw() : nullptr;
@@ -181,16 +163,16 @@ void RankingPanel::OnLoaded(int32_t status, BackendReply* reply)
         value = ravlex::NullCheck(OnlineManager::GetAccount())->numberA;
     else
         value = ravlex::NullCheck(OnlineManager::GetAccountProfile())->value5;
-    sp2dTextMesh* mesh = rpp::ComponentOf<sp2dTextMesh>(valueText);
+    sp2dTextMesh* mesh = pp::ComponentOf<sp2dTextMesh>(valueText);
     mesh->ChangeText(ravlex::Int64ToString(value));
     mesh->RebuildMesh();
     RecordPageData* data = ParseRanking(text);
     BuildRows(data->items);
     BuildTierLadder(data->numberB, data->numberA);
-    auto* analytics = rpp::Services()->GetOrCreateManager<AnalyticsEvents>();
+    auto* analytics = pp::Services()->GetOrCreateManager<AnalyticsEvents>();
     analytics->BeginEvent(AnalyticsEventType::Step);
-    analytics->SetProperty(AnalyticsEventType::Step, rpp::Text(names::AnalyticsActionKey),
-                           rpp::Text(standingsMode ? names::StandingsViewedValue : names::RivalsViewedValue));
+    analytics->SetProperty(AnalyticsEventType::Step, pp::Text(names::AnalyticsActionKey),
+                           pp::Text(standingsMode ? names::StandingsViewedValue : names::RivalsViewedValue));
     analytics->SendEvent(AnalyticsEventType::Step);
 }
 
@@ -234,8 +216,8 @@ void RankingPanel::BuildRows(ravlex::List<PageItemData*>* entries)
         TavixEngine::GameObject* row = rows->get_Item(i);
         if (TavixEngine::Alive(row))
             TavixEngine::Object::DestroyWithoutDelay(row);
-        rpp::ComponentOf<DragScroller>(listArea)->ResetLayout();
-        rpp::ComponentOf<DragScroller>(ladderArea)->ResetLayout();
+        pp::ComponentOf<DragScroller>(listArea)->ResetLayout();
+        pp::ComponentOf<DragScroller>(ladderArea)->ResetLayout();
     }
     // The destroyed rows are forgotten, so the list holds only the rows on show.
     rows->Clear();
@@ -243,13 +225,13 @@ void RankingPanel::BuildRows(ravlex::List<PageItemData*>* entries)
     const float s = standingsMode ? kStandingsSpacing : kRivalsSpacing;
     const float o = standingsMode ? kStandingsOffset : kRivalsOffset;
     const int32_t count = ravlex::NullCheck(entries)->Count();
-    sp2dUIScrollableArea* area = rpp::ComponentOf<sp2dUIScrollableArea>(listScrollObject);
+    sp2dUIScrollableArea* area = pp::ComponentOf<sp2dUIScrollableArea>(listScrollObject);
     if (listVisibleLength < 0)
         listVisibleLength = area->GetVisibleLength();
     const float oldContent = area->GetContentLength();
     const float oldVisible = area->GetVisibleLength();
     area->ResizeKeepingOffset(oldContent, s * static_cast<float>(count), oldVisible, oldVisible);
-    const float divisor = ravlex::NullCheck(rpp::Services()->GetDisplayProfile())->GetUiSizeDivisor();
+    const float divisor = ravlex::NullCheck(pp::Services()->GetDisplayProfile())->GetUiSizeDivisor();
     area->ResizeKeepingOffset(area->GetContentLength(), area->GetContentLength(), oldVisible,
                               listVisibleLength / divisor);
 
@@ -261,7 +243,7 @@ void RankingPanel::BuildRows(ravlex::List<PageItemData*>* entries)
         TavixEngine::GameObject* row = rpp::Instantiate(rowPrefab, at, listArea);
         if (standingsMode)
         {
-            rpp::ComponentOf<StandingRow>(row)->Setup(entry->numberC > 0, entry->textB, entry->numberA, entry->numberC);
+            pp::ComponentOf<StandingRow>(row)->Setup(entry->numberC > 0, entry->textB, entry->numberA, entry->numberC);
         }
         else
         {
@@ -270,7 +252,7 @@ void RankingPanel::BuildRows(ravlex::List<PageItemData*>* entries)
             auto kind = [kinds](int32_t k) -> ravlex::String* {
                 return kinds != nullptr && k < kinds->Count() ? kinds->get_Item(k) : nullptr;
             };
-            rpp::ComponentOf<RivalRow>(row)->Setup(entry->numberC >= 0, entry->textB, entry->numberA, entry->numberC,
+            pp::ComponentOf<RivalRow>(row)->Setup(entry->numberC >= 0, entry->textB, entry->numberA, entry->numberC,
                                               entry->numberE, kind(0), kind(1), kind(2), entry->flag, entry->textC);
         }
         rows->Add(row);
@@ -279,9 +261,10 @@ void RankingPanel::BuildRows(ravlex::List<PageItemData*>* entries)
 
 void RankingPanel::BuildTierLadder(int64_t tierId, int64_t position)
 {
-    JsonValueNode* tiers = rpp::Member(rpp::Member(ladderConfig, ravlex::StringToUtf8(ladderKey).c_str()), names::LadderTiersKey);
+    const std::string ladder = ravlex::StringToUtf8(ravlex::NullCheck(ladderKey));
+    JsonValueNode* tiers = rpp::Member(rpp::Member(ladderConfig, ladder.c_str()), names::LadderTiersKey);
     const int32_t m = tiers->Count();
-    sp2dUIScrollableArea* area = rpp::ComponentOf<sp2dUIScrollableArea>(ladderScrollObject);
+    sp2dUIScrollableArea* area = pp::ComponentOf<sp2dUIScrollableArea>(ladderScrollObject);
     area->ResizeKeepingOffset(area->GetContentLength(), kTierContentLength * static_cast<float>(m),
                               area->GetVisibleLength(), area->GetVisibleLength());
     float y = kTierStep * static_cast<float>(m) - kTierTopOffset;
@@ -293,7 +276,7 @@ void RankingPanel::BuildTierLadder(int64_t tierId, int64_t position)
         JsonValueNode* tier = rpp::Element(tiers, n);
         const bool own = static_cast<int64_t>(rpp::Member(tier, names::TierIdKey)->GetInt()) == tierId;
         TavixEngine::GameObject* row = rpp::Instantiate(tierRowPrefab, {scroll.x - kTierLeftShift, y, z}, ladderArea);
-        rpp::ComponentOf<LeagueTierRow>(row)->Setup(standingsMode,
+        pp::ComponentOf<LeagueTierRow>(row)->Setup(standingsMode,
                                                rpp::TextOf(tier, names::ItemLockedTextField), own,
                                                position);
         rows->Add(row);
@@ -303,7 +286,7 @@ void RankingPanel::BuildTierLadder(int64_t tierId, int64_t position)
     }
     // The marker is the scroll object's child of that name, found while inactive too.
     TavixEngine::Transform* marker =
-        ravlex::NullCheck(rpp::TransformOf(ladderScrollObject)->Find(rpp::Text(names::OwnTierMarkerName)));
+        ravlex::NullCheck(rpp::TransformOf(ladderScrollObject)->Find(pp::Text(names::OwnTierMarkerName)));
     const TavixEngine::Vector3 r = marker->GetPosition();
     marker->SetPosition({r.x, scroll.y + markerShift, r.z});
 }
@@ -312,14 +295,15 @@ void RankingPanel::Close()
 {
     RequireAlive(AsClass<TavixEngine::GameObject>(GetGameObject()))->SetActiveRecursively(false);
     rpp::MenuProfilePanel()->Show();
-    rpp::PlayClick();
+    pp::PlayClick();
 }
 
 void RankingPanel::OpenInfo()
 {
-    auto* popup = AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(RequireAlive(infoPopupPrefab)));
-    rpp::ComponentOf<InfoPopup>(popup)->ShowPage(standingsMode ? kStandingsInfoPage : kRivalsInfoPage, kInfoDepth);
-    rpp::PlayClick();
+    auto* popup =
+        AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(RequireAlive(infoPopupPrefab)));
+    pp::ComponentOf<InfoPopup>(popup)->ShowPage(standingsMode ? kStandingsInfoPage : kRivalsInfoPage, kInfoDepth);
+    pp::PlayClick();
 }
 
 ravlex::String* RankingPanel::StripQuotes(ravlex::String* text)

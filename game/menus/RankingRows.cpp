@@ -1,6 +1,8 @@
 // The ranking rows: their texts and looks, the rival's icons and challenge, the tier row's medal, the icon set.
 #include "game/menus/RankingRows.h"
 
+#include "game/menus/PanelParts.h"
+
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/BackendRecords.h"
@@ -29,21 +31,15 @@
 
 namespace game {
 
+namespace pp = panel_parts;
+
 namespace ranking_rows_parts {
 
-ravlex::String* Text(const char* text)
-{
-    return ravlex::StringNew(text);
-}
+using namespace pp;
 
 bool Same(ravlex::String* text, const char* name)
 {
     return text != nullptr && ravlex::StringToUtf8(text) == name;
-}
-
-GameServices* Services()
-{
-    return ravlex::NullCheck(GameServices::Instance());
 }
 
 // A text object's mesh gets the text and is rebuilt; a missing object or mesh is the null-reference error.
@@ -69,11 +65,6 @@ void ShowLook(TavixEngine::GameObject* look, bool shown)
 void SetActive(TavixEngine::GameObject* object, bool active)
 {
     RequireAlive(object)->SetActive(active);
-}
-
-void PlayClick()
-{
-    Services()->GetSoundPlayer()->PlaySound(Text(names::ClickSoundName), false, 1.0f, 1.0f);
 }
 
 // A reply may arrive after the menu was left: the row is looked at only while it is alive.
@@ -132,9 +123,9 @@ ravlex::String* StandingRow::StripQuotes(ravlex::String* text)
     const std::string whole = ravlex::StringToUtf8(ravlex::NullCheck(text));
     const size_t first = whole.find_first_not_of('"');
     if (first == std::string::npos)
-        return rrp::Text("");
+        return pp::Text("");
     const size_t last = whole.find_last_not_of('"');
-    return rrp::Text(whole.substr(first, last - first + 1).c_str());
+    return pp::Text(whole.substr(first, last - first + 1).c_str());
 }
 
 void RivalRow::Setup(bool nonNegative, ravlex::String* name, int64_t valueA, int64_t change, int64_t valueC,
@@ -164,7 +155,7 @@ void RivalRow::Setup(bool nonNegative, ravlex::String* name, int64_t valueA, int
     std::string changed = ravlex::StringToUtf8(ravlex::Int64ToString(change));
     if (change >= 0)
         changed = names::AmountPrefixText + changed;
-    rrp::SetText(changeText, rrp::Text(changed.c_str()));
+    rrp::SetText(changeText, pp::Text(changed.c_str()));
 
     auto* anchor = static_cast<TavixEngine::Transform*>(RequireAlive(iconAnchor)->get_transform());
     const TavixEngine::Vector3 origin = anchor->GetPosition();
@@ -185,13 +176,13 @@ void RivalRow::Setup(bool nonNegative, ravlex::String* name, int64_t valueA, int
 
 void RivalRow::Challenge()
 {
-    GameServices* services = rrp::Services();
-    services->GetOrCreateManager<SessionStore>()->SetValue(rrp::Text(names::SessionModeFlagKey),
+    GameServices* services = pp::Services();
+    services->GetOrCreateManager<SessionStore>()->SetValue(pp::Text(names::SessionModeFlagKey),
                                                            ravlex::BoxValue<bool>(true));
-    const int32_t premium = services->GetOrCreateManager<PrefsStore>()->GetInt(rrp::Text(names::kPrefPremiumCurrency));
+    const int32_t premium = services->GetOrCreateManager<PrefsStore>()->GetInt(pp::Text(names::kPrefPremiumCurrency));
     services->GetOrCreateManager<OnlineManager>()->ChangeBalance(
         premium, BackendCallback::Create(this, &RivalRow::OnBalanceSynced));
-    rrp::PlayClick();
+    pp::PlayClick();
 }
 
 void RivalRow::OnBalanceSynced(ravlex::Object* target, int32_t, BackendReply*)
@@ -199,7 +190,7 @@ void RivalRow::OnBalanceSynced(ravlex::Object* target, int32_t, BackendReply*)
     if (!rrp::Live(target))
         return;
     auto* row = static_cast<RivalRow*>(target);
-    rrp::Services()->GetOrCreateManager<OnlineManager>()->FetchUserEntryByText(
+    pp::Services()->GetOrCreateManager<OnlineManager>()->FetchUserEntryByText(
         row->targetId, BackendCallback::Create(row, &RivalRow::OnMatchReceived));
 }
 
@@ -207,18 +198,18 @@ void RivalRow::OnMatchReceived(ravlex::Object* target, int32_t status, BackendRe
 {
     if (status != 1 || !rrp::Live(target))
         return;
-    SessionStore* sessions = rrp::Services()->GetOrCreateManager<SessionStore>();
-    sessions->SetValue(rrp::Text(names::MatchIntroSkipKey), ravlex::BoxValue<bool>(true));
+    SessionStore* sessions = pp::Services()->GetOrCreateManager<SessionStore>();
+    sessions->SetValue(pp::Text(names::MatchIntroSkipKey), ravlex::BoxValue<bool>(true));
     // A match still stored (no fight since) is replaced, so the challenge always reaches the next scene.
-    sessions->SetValue(rrp::Text(names::kFlowOpponentRecord), ravlex::NullCheck(reply)->GetData<UserEntryData*>());
-    TavixEngine::Application::LoadLevelByName(rrp::Text(names::ScoreResultsNextScene));
+    sessions->SetValue(pp::Text(names::kFlowOpponentRecord), ravlex::NullCheck(reply)->GetData<UserEntryData*>());
+    TavixEngine::Application::LoadLevelByName(pp::Text(names::ScoreResultsNextScene));
 }
 
 void LeagueTierRow::Setup(bool standingsMode, ravlex::String* name, bool own, int64_t position)
 {
     const bool a = standingsMode;
     rrp::SetText(nameText, name);
-    rrp::SetText(labelText, rrp::Text(names::FullPriceText));
+    rrp::SetText(labelText, pp::Text(names::FullPriceText));
     for (TavixEngine::GameObject* look : {positionText, valueText, lookA, ownLookA1, ownLookA2, ownLookA3, medal1A,
                                           medal2A, medal3A, medalOtherA, lookB, ownLookB3, ownLookB1, ownLookB2,
                                           medal1B, medal2B, medal3B, medalOtherB})
@@ -258,11 +249,12 @@ void LeagueTierRow::Setup(bool standingsMode, ravlex::String* name, bool own, in
     }
     rrp::ShowLook(positionText, true);
     if (position == -1)
-        rrp::SetText(positionText, rrp::Text(names::NoPositionText));
+        rrp::SetText(positionText, pp::Text(names::NoPositionText));
     else
-        rrp::SetText(positionText,
-                rrp::Text((std::string(names::PositionPrefixText) + ravlex::StringToUtf8(ravlex::Int64ToString(position)))
-                         .c_str()));
+    {
+        const std::string placed = names::PositionPrefixText + ravlex::StringToUtf8(ravlex::Int64ToString(position));
+        rrp::SetText(positionText, pp::Text(placed.c_str()));
+    }
     rrp::ShowLook(valueText, true);
     UserAccountData* account = ravlex::NullCheck(OnlineManager::GetAccount());
     const int64_t value = a ? account->numberA : ravlex::NullCheck(OnlineManager::GetAccountProfile())->value5;

@@ -233,16 +233,13 @@ protected:
         }
         return found;
     }
-    static float ContentLength(TavixEngine::GameObject* object)
+    static game::sp2dUIScrollableArea* AreaOf(TavixEngine::GameObject* object)
     {
-        return game::AsClass<game::sp2dUIScrollableArea>(object->GetComponent(game::TypeOf<game::sp2dUIScrollableArea>()))
-            ->GetContentLength();
+        return game::AsClass<game::sp2dUIScrollableArea>(
+            object->GetComponent(game::TypeOf<game::sp2dUIScrollableArea>()));
     }
-    static float VisibleLength(TavixEngine::GameObject* object)
-    {
-        return game::AsClass<game::sp2dUIScrollableArea>(object->GetComponent(game::TypeOf<game::sp2dUIScrollableArea>()))
-            ->GetVisibleLength();
-    }
+    static float ContentLength(TavixEngine::GameObject* object) { return AreaOf(object)->GetContentLength(); }
+    static float VisibleLength(TavixEngine::GameObject* object) { return AreaOf(object)->GetVisibleLength(); }
 
     TavixEngine::GameObject* camera = nullptr;
     game::MenuScreen* menu = nullptr;
@@ -557,7 +554,8 @@ TEST_F(MenuPanelsTest, TheLadderStepsDownFromItsLastTierAndMarksTheOwnOne)
 TEST_F(MenuPanelsTest, AMissingOrBrokenLadderBuildsNoTierRowsAndPutsTheMarkerAtTheAreasY)
 {
     // The first pass has no document listed at all.
-    for (const char* document : {static_cast<const char*>(nullptr), "not json", "[1,2]", "{\"standings\":{\"tiers\":7}}"})
+    const char* const documents[] = {nullptr, "not json", "[1,2]", "{\"standings\":{\"tiers\":7}}"};
+    for (const char* document : documents)
     {
         SCOPED_TRACE(document != nullptr ? document : "missing");
         LogCapture log;
