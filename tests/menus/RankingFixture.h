@@ -39,18 +39,22 @@ protected:
         return game::AsClass<TavixEngine::Renderer>(object->get_renderer())->get_enabled();
     }
 
-    // The icon set's prefab: six icons, each its own child; made inactive and switched on once its fields are set,
-    // so it wakes as a loaded prefab does, and each copy wakes when made.
-    TavixEngine::GameObject* IconPrefab()
+    // An icon set with its six icons, each its own child: made inactive and switched on once its fields are set,
+    // so it wakes as a loaded prefab does, and each copy of it wakes when made.
+    ItemIconSet* IconSetNamed(const char* name)
     {
-        TavixEngine::GameObject* prefab = ScriptObject("IconPrefab", nullptr, false);
-        auto* set = AddScriptOf<ItemIconSet>(prefab);
+        TavixEngine::GameObject* object = ScriptObject(name, nullptr, false);
+        auto* set = AddScriptOf<ItemIconSet>(object);
         TavixEngine::GameObject** icons[] = {&set->icon1, &set->icon2, &set->icon3,
                                               &set->icon4, &set->icon5, &set->icon6};
         for (int i = 0; i < 6; ++i)
-            *icons[i] = ScriptObject(("Icon" + std::to_string(i + 1)).c_str(), prefab);
-        prefab->SetActive(true);
-        return prefab;
+            *icons[i] = ScriptObject(("Icon" + std::to_string(i + 1)).c_str(), object);
+        object->SetActive(true);
+        return set;
+    }
+    TavixEngine::GameObject* IconPrefab()
+    {
+        return static_cast<TavixEngine::GameObject*>(IconSetNamed("IconPrefab")->GetGameObject());
     }
     // Which of the six icons of the set are active, as a text of 0 and 1 from icon1 to icon6.
     static std::string ActiveIcons(ItemIconSet* set)
@@ -60,17 +64,7 @@ protected:
             active += icon->get_activeSelf() ? '1' : '0';
         return active;
     }
-    ItemIconSet* NewIconSet()
-    {
-        TavixEngine::GameObject* object = ScriptObject("IconSet", nullptr, false);
-        auto* set = AddScriptOf<ItemIconSet>(object);
-        TavixEngine::GameObject** icons[] = {&set->icon1, &set->icon2, &set->icon3,
-                                              &set->icon4, &set->icon5, &set->icon6};
-        for (int i = 0; i < 6; ++i)
-            *icons[i] = ScriptObject(("Icon" + std::to_string(i + 1)).c_str(), object);
-        object->SetActive(true);
-        return set;
-    }
+    ItemIconSet* NewIconSet() { return IconSetNamed("IconSet"); }
 
     StandingRow* NewStandingRow()
     {
