@@ -3,6 +3,7 @@
 
 #include "game/fight/SharedOverlays.h"
 #include "game/menus/HeaderWidget.h"
+#include "game/menus/ProfilePanel.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/sdk/PelladromeScriptApi.h"
@@ -422,6 +423,25 @@ double MenuScreen::SecondsSince1970()
     return static_cast<double>(ticks) / static_cast<double>(ravlex::TimeSpan::kTicksPerSecond);
 }
 
+void MenuScreen::OpenProfile()
+{
+    if (!inputEnabled)
+        return;
+    if (OnlineManager::IsNetworkAvailable())
+        ShowProfile();
+    else
+        parts::Online()->ShowConnectionError();
+}
+
+void MenuScreen::ShowProfile()
+{
+    SetButtonsEnabled(false);
+    auto* panel = AsClass<ProfilePanel>(RequireAlive(profilePanelObject)->GetComponent(TypeOf<ProfilePanel>()));
+    RequireAlive(panel)->SetBadge(0);
+    panel->Show();
+    parts::PlayClick();
+}
+
 void MenuScreen::SyncPremiumForRank()
 {
     if (!inputEnabled)
@@ -529,6 +549,6 @@ RAVLEX_DEFINE_CLASS(game::MenuScreen, "Assembly-CSharp.dll", "TavixGame", "MenuS
     RAVLEX_METHODS(Awake, OnEnable, OnDisable, Start, Update, Play, OpenResultOverlay, ShowResultOverlay,
                    OnResultRecordReply, ShowResultRecord, ShowNotificationBadge, ShowNoticeCount, CreateHeaderWidget,
                    SecondsSince1970, SyncPremiumForRank, OnRankPremiumSynced, OpenMenuLinkA, OpenMenuLinkB,
-                   OpenSummary, OpenLinkScene, OpenHelp, OpenAchievements, OpenPortal, PlayIntroReversed,
-                   GetResultRecord, HideResultBadge, SetButtonsEnabled);
+                   OpenSummary, OpenLinkScene, OpenProfile, ShowProfile, OpenHelp, OpenAchievements, OpenPortal,
+                   PlayIntroReversed, GetResultRecord, HideResultBadge, SetButtonsEnabled);
 }

@@ -84,6 +84,10 @@ struct MenuScreen : TavixEngine::MonoBehaviour {
     static void ShowNoticeCount(int32_t count);
     void CreateHeaderWidget(float x, float y);
     static double SecondsSince1970();
+    // The profile panel when the connectivity probe answers, else the online manager's connection-error popup.
+    void OpenProfile();
+    // The buttons off, then the panel's badge cleared and the panel shown.
+    void ShowProfile();
     void SyncPremiumForRank();
     static void OnRankPremiumSynced(ravlex::Object* target, int32_t status, BackendReply* reply);
     void OpenMenuLinkA();

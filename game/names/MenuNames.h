@@ -656,14 +656,9 @@ namespace game::names {
     TEXT(PipOpenName, "Open", ChildPath, UpgradePipRootName)                                                           \
     TEXT(CardCapText, "CAP", Dialog, kNoPlace)                                                                         \
     TEXT(PlayEffectMethodName, "PlayEffect", Method, "TavixGame.UpgradeCard")                                          \
-    /* The ranking panels: the ladder document with its ladders, tiers and tier id (also the reply's), the own         \
-       tier's marker, the ranking reply's keys, the analytics values and the failure lines; the tier rows'             \
+    /* The ranking panels (their ladder document's names are in the services' header, beside the other documents):     \
+       the own tier's marker, the ranking reply's keys, the analytics values and the failure lines; the tier rows'     \
        position texts */                                                                                               \
-    TEXT(LadderConfigName, "ladders", TextDocument, kNoPlace)                                                          \
-    TEXT(StandingsLadderKey, "standings", DocumentMember, LadderConfigName)                                            \
-    TEXT(RivalsLadderKey, "rivals", DocumentMember, LadderConfigName)                                                  \
-    TEXT(LadderTiersKey, "tiers", DocumentMember, LadderConfigName)                                                    \
-    TEXT(TierIdKey, "tier_id", DocumentMember, LadderConfigName)                                                       \
     TEXT(OwnTierMarkerName, "OwnTierMarker", Object, MenuSceneName)                                                    \
     TEXT(RankingPositionKey, "position", Field, kNoPlace)                                                              \
     TEXT(RankingEntriesKey, "entries", Field, kNoPlace)                                                                \
@@ -679,6 +674,7 @@ namespace game::names {
     TEXT(RivalsViewedValue, "rivals", Analytics, kNoPlace)                                                             \
     TEXT(StandingsLoadFailedLog, "RankingPanel: the standings did not load.", Log, kNoPlace)                           \
     TEXT(RivalsLoadFailedLog, "RankingPanel: the rivals did not load.", Log, kNoPlace)                                 \
+    TEXT(LadderMissingLog, "RankingPanel: the ladder document is missing; no tiers are shown.", Log, kNoPlace)         \
     TEXT(PositionPrefixText, "#", Dialog, kNoPlace)                                                                    \
     TEXT(NoPositionText, "-", Dialog, kNoPlace)                                                                        \
     /* The drag scroller's axes, layout and alignments, and its drag line's labels */                                  \

@@ -693,6 +693,12 @@ namespace game::names {
     TEXT(kConfigRankTable, "ranks", TextDocument, kConfigFolder)                                                      \
     TEXT(kRankPointsNeeded, "points_needed", DocumentMember, kConfigRankTable)                                        \
     TEXT(kRankValue, "value", DocumentMember, kConfigRankTable)                                                       \
+    /* The ranking panels' ladder document: its two ladders, their tiers and a tier's id */                           \
+    TEXT(LadderConfigName, "ladders", TextDocument, kConfigFolder)                                                    \
+    TEXT(StandingsLadderKey, "standings", DocumentMember, LadderConfigName)                                           \
+    TEXT(RivalsLadderKey, "rivals", DocumentMember, LadderConfigName)                                                 \
+    TEXT(LadderTiersKey, "tiers", DocumentMember, LadderConfigName)                                                   \
+    TEXT(TierIdKey, "tier_id", DocumentMember, LadderConfigName)                                                      \
     TEXT(kPrefVersion, "version", DocumentMember, kConfigDefaultPrefs)                                                \
     TEXT(kPrefAccountId, "account_id", DocumentMember, kConfigDefaultPrefs)                                           \
     TEXT(kPrefCommonCurrency, "coins", DocumentMember, kConfigDefaultPrefs)                                           \

@@ -234,6 +234,14 @@ void OnlineManager::FetchUserEntryB(Callback* callback)
     BackendApi::FetchUserEntryB(callback);
 }
 
+void OnlineManager::FetchB(Callback* callback)
+{
+    if (!Ready(callback))
+        return;
+    ShowBusy();
+    BackendApi::FetchB(callback);
+}
+
 void OnlineManager::FetchUserEntryByText(String* text, Callback* callback)
 {
     if (!Ready(callback))
@@ -471,7 +479,7 @@ RAVLEX_DEFINE_CLASS(game::OnlineManager, "Assembly-CSharp.dll", "TavixGame", "On
     RAVLEX_FIELDS(signInText, busyOverlay, popup, pendingEntryCallback);
     RAVLEX_METHODS(Awake, Start, HideBusy, ShowConnectionError, ShowMessage, GetPopup, HidePopup, IsBackendReady,
                    IsNetworkAvailable, SignIn, SignInWithSession, SignInWithId, LoadProfile, SaveProfile, FetchUserA,
-                   FetchUserB, FetchUserC, FetchUserEntryB, FetchUserEntryByText, FetchBWithText, FetchD,
+                   FetchUserB, FetchUserC, FetchUserEntryB, FetchB, FetchUserEntryByText, FetchBWithText, FetchD,
                    ChangeBalance, SendNumberG, SendSignInText, SendTextD, FetchC, GetSignInText3, RequestEntry,
                    RequestRematch, ReportEntryResult, CacheEntry, DeleteCachedEntry, LoadCachedEntry, StoreAccount,
                    GetAccount, SetAccountProfile, GetAccountProfile, ParseStats, OnEntryFetched,

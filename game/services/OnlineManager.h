@@ -67,6 +67,7 @@ struct OnlineManager : TavixEngine::MonoBehaviour {
     void FetchUserB(Callback* callback);
     void FetchUserC(Callback* callback);
     void FetchUserEntryB(Callback* callback);
+    void FetchB(Callback* callback);
     void FetchUserEntryByText(String* text, Callback* callback);
     void FetchBWithText(String* text, Callback* callback);
     void FetchD(Callback* callback);
