@@ -56,12 +56,16 @@ TEST(FightController, AWaitingOperationAnswersItsTypesDefault)
     game::FightController* controller = NewController();
     ASSERT_NE(controller, nullptr);
     controller->energy = 40.0f;
-    // Not built yet: the energy is not read and the hit changes nothing.
-    EXPECT_EQ(controller->GetEnergy(), 0.0f);
+    controller->stunned = true;
+    // Not built yet: the hit changes nothing and the follower is not asked.
     controller->TakeDamage(10.0f);
     EXPECT_EQ(controller->energy, 40.0f);
-    EXPECT_EQ(controller->GetSequencer(), nullptr);
-    EXPECT_FALSE(controller->IsStunned());
+    EXPECT_FALSE(controller->IsFollowerActive());
+    EXPECT_EQ(controller->GetUnitPrefab(0), nullptr);
+    // Built: the energy and the stun flag are read as they stand.
+    EXPECT_EQ(controller->GetEnergy(), 40.0f);
+    EXPECT_TRUE(controller->IsStunned());
+    EXPECT_EQ(controller->GetSequencer(), controller->sequencer);
 }
 
 } // namespace
