@@ -248,6 +248,37 @@ TEST_F(BossSequencerTest, ADocumentThatCannotBeReadStopsLoadingAndTheFightGoesOn
     }
 }
 
+TEST_F(BossSequencerTest, AHugeScriptIsLoadedAndPlayed)
+{
+    StartScene();
+    // 100,000 patterns of two steps; pattern 1's second step carries a parameter of 1 MB.
+    const int32_t count = 100000;
+    const std::string big(1 << 20, 'x');
+    std::string text = "<r s=\"99998\">";
+    for (int32_t p = 0; p < count; ++p) {
+        text += "<p id=\"" + std::to_string(p) + "\"><s a=\"" + (p % 2 == 0 ? "wave" : "pursuit") + "\"/>";
+        text += p == 1 ? "<s a=\"set_piece\" d=\"" + big + "\"/></p>" : "<s a=\"attack\"/></p>";
+    }
+    text += "</r>";
+    script->SetScriptTextDefault(text);
+    BossPhaseSequencer* sequencer = Initialised();
+    ASSERT_EQ(sequencer->GetPatternCount(), count);
+    EXPECT_EQ(sequencer->GetPatterns()->get_Item(1).phaseParams->get_Item(1)->Length(), 1 << 20);
+    EXPECT_EQ(sequencer->GetCurrentPhase(), sequencer->GetWavePhase()) << "pattern 99998 is even";
+    sequencer->AdvanceStep();  // to its attack step
+    boss->GetStateMachine()->Update();
+    sequencer->AdvanceStep();  // the next pattern, the last
+    EXPECT_EQ(flowManager->GetPatternIndex(), count - 1);
+    EXPECT_EQ(sequencer->GetCurrentPhase(), sequencer->GetPursuitPhase());
+    boss->GetStateMachine()->Update();
+    sequencer->AdvanceStep();
+    boss->GetStateMachine()->Update();
+    sequencer->AdvanceStep();  // back by 4 from the last
+    EXPECT_EQ(flowManager->GetPatternIndex(), count - 5);
+    EXPECT_EQ(sequencer->stepIndex, 0);
+    EXPECT_EQ(sequencer->GetCurrentPhase(), sequencer->GetPursuitPhase()) << "pattern 99995 is odd";
+}
+
 TEST_F(BossSequencerTest, AMissingDocumentIsRefusedByItsName)
 {
     StartScene();
