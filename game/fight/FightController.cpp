@@ -36,6 +36,12 @@ constexpr TavixEngine::Color kGroupColour{0.28f, 0.37f, 0.98f, 1};
 // of a phase without groups or table.
 constexpr float kNoPhaseTableValue = -1.0f;
 
+template <size_t N>
+constexpr int32_t NameCount(const char* const (&)[N])
+{
+    return static_cast<int32_t>(N);
+}
+
 } // namespace
 
 // The lists start empty; the sequencer, and with it the four phases, lives as long as the controller.
@@ -45,8 +51,15 @@ FightController::FightController()
 {
 }
 
-GAME_WAITING(bool, DamageStage, TryReach, (float))
-GAME_WAITING(void, DamageStage, Reset, ())
+bool DamageStage::TryReach(float fraction)
+{
+    if (reached || !(fraction <= threshold))
+        return false;
+    reached = true;
+    return true;
+}
+
+void DamageStage::Reset() { reached = false; }
 GAME_WAITING(void, FightController, Start, ())
 GAME_WAITING(void, FightController, Update, ())
 void FightController::ChangeState(State<FightController>* state)
@@ -77,7 +90,33 @@ void FightController::SetEnergy(float value)
     hud->SetBossHealth(1.0f);
 }
 GAME_WAITING(void, FightController, TakeDamage, (float))
-GAME_WAITING(void, FightController, BuildDamageStages, ())
+void FightController::BuildDamageStages()
+{
+    struct StageLook {
+        float threshold;
+        const char* const* objectNames;
+        int32_t nameCount;
+        float puffPeriod;
+    };
+    // The deeper the damage, the more objects show and the faster the puffs come.
+    const StageLook looks[] = {
+        {0.75f, names::kDamage1ObjectNames, NameCount(names::kDamage1ObjectNames), 0.5f},
+        {0.5f, names::kDamage2ObjectNames, NameCount(names::kDamage2ObjectNames), 0.4f},
+        {0.25f, names::kDamage3ObjectNames, NameCount(names::kDamage3ObjectNames), 0.3f},
+        {0.1f, names::kDamage4ObjectNames, NameCount(names::kDamage4ObjectNames), 0.1f},
+    };
+    // Built anew, so a second build still leaves four stages.
+    damageStages = ravlex::New<ravlex::List<DamageStage*>>();
+    for (const StageLook& look : looks) {
+        auto* stage = ravlex::New<DamageStage>();
+        stage->threshold = look.threshold;
+        stage->objectNames = ravlex::New<ravlex::List<ravlex::String*>>();
+        for (int32_t i = 0; i < look.nameCount; ++i)
+            stage->objectNames->Add(ravlex::StringNew(look.objectNames[i]));
+        stage->puffPeriod = look.puffPeriod;
+        damageStages->Add(stage);
+    }
+}
 GAME_WAITING(void, FightController, ResetDamageStages, ())
 GAME_WAITING(void, FightController, RestartPuffs, (float))
 GAME_WAITING(void, FightController, EmitPuff, ())
