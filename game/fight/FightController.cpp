@@ -20,6 +20,7 @@
 #include "scripting/script/Collision.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
+#include "scripting/script/Renderer.h"
 #include "scripting/script/Transform.h"
 
 #include "kits/ravlex/Exception.h"
@@ -35,6 +36,20 @@ constexpr TavixEngine::Color kGroupColour{0.28f, 0.37f, 0.98f, 1};
 // Without a current phase (no script loaded, or the script ended) the relays reach no one, and the answers are those
 // of a phase without groups or table.
 constexpr float kNoPhaseTableValue = -1.0f;
+
+// Every named object must be there with its renderer.
+void SetNamedRenderers(ravlex::List<ravlex::String*>* objectNames, bool enabled)
+{
+    for (int32_t i = 0; i < ravlex::NullCheck(objectNames)->Count(); ++i) {
+        TavixEngine::GameObject* object = TavixEngine::GameObject::Find(objectNames->get_Item(i));
+        if (!TavixEngine::Alive(object))
+            ravlex::NullCheck<TavixEngine::GameObject>(nullptr);
+        auto* renderer = AsClass<TavixEngine::Renderer>(object->get_renderer());
+        if (!TavixEngine::Alive(renderer))
+            ravlex::NullCheck<TavixEngine::Renderer>(nullptr);
+        renderer->set_enabled(enabled);
+    }
+}
 
 template <size_t N>
 constexpr int32_t NameCount(const char* const (&)[N])
@@ -117,8 +132,21 @@ void FightController::BuildDamageStages()
         damageStages->Add(stage);
     }
 }
-GAME_WAITING(void, FightController, ResetDamageStages, ())
-GAME_WAITING(void, FightController, RestartPuffs, (float))
+void FightController::ResetDamageStages()
+{
+    for (int32_t i = 0; i < damageStages->Count(); ++i) {
+        DamageStage* stage = damageStages->get_Item(i);
+        stage->Reset();
+        HideNamedRenderers(stage->objectNames);
+    }
+    CancelInvoke(ravlex::StringNew(names::kEmitPuffMethodName));
+}
+void FightController::RestartPuffs(float period)
+{
+    ravlex::String* method = ravlex::StringNew(names::kEmitPuffMethodName);
+    CancelInvoke(method);
+    InvokeRepeating(method, 0.0f, period);
+}
 GAME_WAITING(void, FightController, EmitPuff, ())
 float FightController::GetEnergy() { return energy; }
 bool FightController::IsEnergyDepleted() { return energyDepleted; }
@@ -136,8 +164,14 @@ GAME_WAITING(void, FightController, RestoreTint, ())
 GAME_WAITING(void, FightController, BlinkFrozenTint, ())
 GAME_WAITING(void, FightController, ClearTint, ())
 GAME_WAITING(bool, FightController, IsTintable, (ravlex::String*))
-GAME_WAITING(void, FightController, ShowNamedRenderers, (ravlex::List<ravlex::String*>*))
-GAME_WAITING(void, FightController, HideNamedRenderers, (ravlex::List<ravlex::String*>*))
+void FightController::ShowNamedRenderers(ravlex::List<ravlex::String*>* objectNames)
+{
+    SetNamedRenderers(objectNames, true);
+}
+void FightController::HideNamedRenderers(ravlex::List<ravlex::String*>* objectNames)
+{
+    SetNamedRenderers(objectNames, false);
+}
 GAME_WAITING(void, FightController, Freeze, (float))
 GAME_WAITING(void, FightController, Unfreeze, ())
 GAME_WAITING(void, FightController, PauseAnimations, ())

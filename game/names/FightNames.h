@@ -103,6 +103,7 @@ namespace game::names {
     TEXT(kTimerStunEndSoon, "ClearTint", Method, "TavixGame.FightController")                                         \
     SAME(kTimerKnockDownEnd, kTimerStunEnd, Method, "TavixGame.FightController")                                      \
     TEXT(kWindUpMethodName, "PlayWindUp", Method, "TavixGame.FightController")                                        \
+    TEXT(kEmitPuffMethodName, "EmitPuff", Method, "TavixGame.FightController")                                        \
     TEXT(kCueMethodName, "OnCue", Method, "TavixGame.FightController")                                                \
     TEXT(kSecondRunDoneMethodName, "ReleaseBusy", Method, "TavixGame.FightController")                                \
     TEXT(kFirePendingEvent, "FirePending", Method, "TavixGame.FightController")                                       \

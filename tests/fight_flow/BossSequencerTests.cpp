@@ -558,4 +558,39 @@ TEST_F(BossSequencerTest, TheControllerAdvancesWhenDepletedStopsItsTimersAndKeep
     EXPECT_EQ(boss->GetUnitSerial(), 2);
 }
 
+TEST_F(BossSequencerTest, ResettingTheStagesHidesTheirObjectsAndStopsThePuffs)
+{
+    StartScene();
+    boss->BuildDamageStages();
+    std::vector<TavixEngine::GameObject*> objects;
+    for (int32_t i = 0; i < 4; ++i) {
+        ravlex::List<ravlex::String*>* stageNames = boss->damageStages->get_Item(i)->objectNames;
+        for (int32_t n = 0; n < stageNames->Count(); ++n)
+            objects.push_back(WithRenderer(Root(U8(stageNames->get_Item(n)).c_str())));
+    }
+    for (TavixEngine::GameObject* object : objects)
+        RendererOf(object)->set_enabled(false);  // hidden in the scene until a stage shows them
+    ASSERT_EQ(objects.size(), 18u);
+    // Stage 2's objects shown, stages 1 and 2 reached, the puffs at stage 2's period.
+    boss->damageStages->get_Item(0)->reached = true;
+    boss->damageStages->get_Item(1)->reached = true;
+    game::FightController::ShowNamedRenderers(boss->damageStages->get_Item(1)->objectNames);
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(RendererOf(objects[i])->get_enabled(), i >= 4 && i < 8) << i;
+    boss->RestartPuffs(0.4f);
+    EXPECT_TRUE(boss->IsInvoking(S(names::kEmitPuffMethodName)));
+
+    boss->ResetDamageStages();
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_FALSE(RendererOf(objects[i])->get_enabled()) << i;
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_FALSE(boss->damageStages->get_Item(i)->reached) << i;
+    EXPECT_FALSE(boss->IsInvoking(S(names::kEmitPuffMethodName)));
+
+    // Every named object must be there.
+    auto* missing = ravlex::New<ravlex::List<ravlex::String*>>();
+    missing->Add(S("NoSuchDamageObject"));
+    EXPECT_EQ(RaisedBy([&] { game::FightController::HideNamedRenderers(missing); }), "System.NullReferenceException");
+}
+
 } // namespace
