@@ -4,6 +4,7 @@
 #include "game/fight/FightController.h"
 
 #include "game/fight/BossPhases.h"
+#include "game/fight/BossStates.h"
 #include "game/fight/BossUnit.h"
 #include "game/fight/ComboChallenge.h"
 #include "game/fight/FightClockLabel.h"
@@ -51,6 +52,9 @@ void SetNamedRenderers(ravlex::List<ravlex::String*>* objectNames, bool enabled)
     }
 }
 
+// The idle clip runs a little faster than it was made.
+constexpr float kIdleSpeed = 1.2f;
+
 template <size_t N>
 constexpr int32_t NameCount(const char* const (&)[N])
 {
@@ -92,7 +96,16 @@ State<FightController>* FightController::GetCurrentState()
 StateMachine<FightController>* FightController::GetStateMachine() { return stateMachine; }
 void FightController::SetTransitionLocked(bool locked) { transitionLocked = locked; }
 bool FightController::IsTransitionLocked() { return transitionLocked; }
-GAME_WAITING(void, FightController, PlayIdleAnimation, ())
+void FightController::PlayIdleAnimation()
+{
+    if (GetCurrentState() == BossStunnedState::Instance())
+        return;
+    ravlex::String* idle = ravlex::StringNew(names::kAnimIdle);
+    if (!TavixEngine::Alive(bossAnimation))
+        ravlex::NullCheck<TavixEngine::Animation>(nullptr);
+    bossAnimation->PlayNamed(idle);
+    ravlex::NullCheck(bossAnimation->get_Item(idle))->set_speed(kIdleSpeed);
+}
 void FightController::SetEnergy(float value)
 {
     energy = value;

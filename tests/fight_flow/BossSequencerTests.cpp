@@ -593,4 +593,22 @@ TEST_F(BossSequencerTest, ResettingTheStagesHidesTheirObjectsAndStopsThePuffs)
     EXPECT_EQ(RaisedBy([&] { game::FightController::HideNamedRenderers(missing); }), "System.NullReferenceException");
 }
 
+TEST_F(BossSequencerTest, TheIdleClipPlaysFasterUnlessTheBossIsStunned)
+{
+    StartScene();
+    boss->bossAnimation =
+        AddAnimation(ObjectOf(boss), {MakeClip(names::kAnimIdle, 1.2f), MakeClip(names::kAnimStunned, 1.0f)});
+    ravlex::String* idle = S(names::kAnimIdle);
+    boss->ChangeState(game::BossStunnedState::Instance());
+    boss->PlayIdleAnimation();
+    EXPECT_FALSE(boss->bossAnimation->IsPlaying(idle)) << "stunned: no idle clip";
+    EXPECT_FLOAT_EQ(boss->bossAnimation->get_Item(idle)->get_speed(), 1.0f);
+
+    boss->ChangeState(game::BossIdleState::Instance());
+    boss->PlayIdleAnimation();
+    EXPECT_TRUE(boss->bossAnimation->IsPlaying(idle));
+    EXPECT_FALSE(boss->bossAnimation->IsPlaying(S(names::kAnimStunned)));
+    EXPECT_FLOAT_EQ(boss->bossAnimation->get_Item(idle)->get_speed(), 1.2f);
+}
+
 } // namespace
