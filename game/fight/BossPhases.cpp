@@ -1,5 +1,13 @@
-// BossPhases: the sequencer's constructor and the registration; every other operation waits for its behaviour.
+// BossPhases: the phases' shared start-up, names and constant answers; the sequencer's loading of the phase script,
+// its stepping from step to step through the phase transition, and the registration. The kinds' other operations
+// wait for their behaviour.
 #include "game/fight/BossPhases.h"
+
+#include "game/fight/BossStates.h"
+#include "game/names/FightNames.h"
+#include "game/services/ConfigStore.h"
+#include "game/services/GameServices.h"
+#include "game/sprites/ScriptClassCast.h"
 
 #include "game/fight/FightClockLabel.h"
 #include "game/fight/FightController.h"
@@ -10,11 +18,91 @@
 #include "game/fight/WaitingOperation.h"
 #include "game/fight/WeightedChooser.h"
 
+#include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
+#include "scripting/script/PlayerPrefs.h"
 
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
+#include "kits/ravlex/Xml.h"
+
+#include <string>
 
 namespace game {
+
+namespace {
+
+ravlex::String* PhaseText(const char* text)
+{
+    return ravlex::StringNew(text);
+}
+
+// The component of the class on the object of that name; the object must be there, the component may be missing.
+template <class C>
+C* ComponentOnNamed(const char* objectName)
+{
+    TavixEngine::GameObject* object = TavixEngine::GameObject::Find(PhaseText(objectName));
+    if (!TavixEngine::Alive(object))
+        ravlex::NullCheck<TavixEngine::GameObject>(nullptr);
+    return AsClass<C>(object->GetComponent(TypeOf<C>()));
+}
+
+[[noreturn]] void RaiseScriptError(const std::string& message)
+{
+    ravlex::Raise<ravlex::InvalidOperationException>(message.c_str());
+}
+
+// Pattern counts below which the game flow's stepping leaves the list: mode 0 steps back by 4 from the last
+// pattern, modes 1 and 2 go on to pattern 2.
+int32_t PatternsNeeded(int32_t mode)
+{
+    if (mode == 0)
+        return 5;
+    if (mode == 1 || mode == 2)
+        return 3;
+    return 1;
+}
+
+} // namespace
+
+BossPhase::BossPhase() : name(ravlex::StringNew(names::kPhaseNameDefault)) {}
+
+void BossPhase::Init()
+{
+    fightController = ComponentOnNamed<FightController>(names::kBossObjectName);
+    gameFlow = ComponentOnNamed<GameFlowManager>(names::kGameFlowObjectName);
+    spawner = ComponentOnNamed<PeriodicSpawner>(names::kBossObjectName);
+    LoadConfig();
+    Setup();
+}
+
+bool BossPhase::IsBusy() { return busy; }
+ravlex::String* BossPhase::GetName() { return name; }
+
+void BossAttackPhase::Setup() { name = PhaseText(names::kPhaseNameAttack); }
+bool BossAttackPhase::IsEnergyDepleted() { return ravlex::NullCheck(fightController)->GetEnergy() <= 0; }
+bool BossAttackPhase::CanBeStunned() { return stunnable; }
+
+void BossPursuitPhase::Setup() { name = PhaseText(names::kPhaseNamePursuit); }
+int32_t BossPursuitPhase::GetGroupSize() { return 0; }
+bool BossPursuitPhase::IsGroupMarked() { return false; }
+bool BossPursuitPhase::IsEnergyDepleted() { return false; }
+bool BossPursuitPhase::CanBeStunned() { return false; }
+
+void MinionWavePhase::Setup() { name = PhaseText(names::kPhaseNameWave); }
+int32_t MinionWavePhase::GetGroupSize() { return -1; }
+bool MinionWavePhase::IsGroupMarked() { return false; }
+bool MinionWavePhase::IsEnergyDepleted() { return false; }
+float MinionWavePhase::GetEnergy() { return 100.0f; }
+bool MinionWavePhase::CanBeStunned() { return false; }
+
+void SetPiecePhase::Setup() { name = PhaseText(names::kPhaseNameSetPiece); }
+float SetPiecePhase::GetTableValue(int32_t, int32_t, ravlex::String*) { return -1.0f; }
+int32_t SetPiecePhase::GetGroupSize() { return -1; }
+bool SetPiecePhase::IsGroupMarked() { return false; }
+bool SetPiecePhase::IsEnergyDepleted() { return false; }
+float SetPiecePhase::GetEnergy() { return 100.0f; }
+bool SetPiecePhase::CanBeStunned() { return false; }
 
 BossPhaseSequencer::BossPhaseSequencer()
     : patterns(ravlex::New<ravlex::List<PhasePattern>>()), attackPhase(ravlex::New<BossAttackPhase>()),
@@ -23,9 +111,134 @@ BossPhaseSequencer::BossPhaseSequencer()
 {
 }
 
-GAME_WAITING(void, BossPhase, Init, ())
-GAME_WAITING(bool, BossPhase, IsBusy, ())
-GAME_WAITING(ravlex::String*, BossPhase, GetName, ())
+void BossPhaseSequencer::Init(GameFlowManager* flow, FightController* controller, StageDressingSelector* selector)
+{
+    gameFlow = flow;
+    fightController = controller;
+    stageSelector = selector;
+    attackPhase->Init();
+    pursuitPhase->Init();
+    wavePhase->Init();
+    setPiecePhase->Init();
+    try {
+        LoadPatterns();
+    } catch (const ravlex::ScriptException& error) {
+        const char* document = ravlex::NullCheck(gameFlow)->GetMode() == 1 || gameFlow->GetMode() == 2
+                                   ? names::kPhaseScriptVersusDoc
+                                   : names::kPhaseScriptDoc;
+        TavixEngine::Debug::LogAsError(ravlex::StringConcat(
+            {PhaseText(names::kMsgPhaseScriptRefused), PhaseText(document), PhaseText(": "), error.Get()->m_message}));
+        patterns = ravlex::New<ravlex::List<PhasePattern>>();
+        patternCount = 0;
+        currentPhase = nullptr;
+        return;
+    }
+    PhasePattern pattern = patterns->get_Item(gameFlow->GetPatternIndex());
+    currentPhase = FindPhase(pattern.phaseNames->get_Item(stepIndex));
+}
+
+void BossPhaseSequencer::LoadPatterns()
+{
+    const int32_t mode = ravlex::NullCheck(gameFlow)->GetMode();
+    const char* document = mode == 1 || mode == 2 ? names::kPhaseScriptVersusDoc : names::kPhaseScriptDoc;
+    ConfigStore* store = ravlex::NullCheck(GameServices::Instance()->GetConfigStore());
+    auto* xml = ravlex::New<ravlex::XmlDocument>();
+    xml->LoadXml(store->GetText(PhaseText(document)));
+    ravlex::XmlNode* root = ravlex::NullCheck(xml->DocumentElement());
+
+    // The developer's start pattern replaces the document's.
+    ravlex::String* startText =
+        TavixEngine::PlayerPrefs::GetInt(PhaseText(names::kPrefUseStartPattern), 0) == 1
+            ? TavixEngine::PlayerPrefs::GetString(PhaseText(names::kPrefStartPattern), ravlex::StringEmpty())
+            : nullptr;
+    PhaseScript* script = PhaseScript::Read(root);
+    const int32_t start = ravlex::Int32Parse(startText != nullptr ? startText : script->startPattern);
+
+    // Checked here, where the document's name is known, rather than as a list index out of range mid-fight.
+    const int32_t count = script->patterns->Count();
+    for (int32_t p = 0; p < count; ++p)
+        if (script->patterns->get_Item(p).phaseNames->Count() == 0)
+            RaiseScriptError(std::string(names::kMsgEmptyPattern) + std::to_string(p));
+    if (start < 0 || start >= count)
+        RaiseScriptError(std::string(names::kMsgStartPatternOutside) + std::to_string(start) + ", " +
+                         std::to_string(count));
+    if (count < PatternsNeeded(mode))
+        RaiseScriptError(std::string(names::kMsgTooFewPatterns) + std::to_string(count) + ", " +
+                         std::to_string(PatternsNeeded(mode)));
+
+    gameFlow->SetPatternIndex(start);
+    for (int32_t p = 0; p < count; ++p) {
+        patterns->Add(script->patterns->get_Item(p));
+        patternCount += 1;
+    }
+    gameFlow->PreparePatterns();
+}
+
+void BossPhaseSequencer::StartCurrentPhase()
+{
+    if (currentPhase == nullptr)
+        return;
+    currentPhase->Begin();
+    ShowStepParam(stepIndex, false);
+}
+
+void BossPhaseSequencer::AdvanceStep()
+{
+    if (currentPhase == nullptr) {
+        TavixEngine::Debug::Log(PhaseText(names::kMsgPhaseScriptEnded));
+        return;
+    }
+    ravlex::NullCheck(gameFlow)->OnStepCompleted();
+    ravlex::List<ravlex::String*>* stepNames = patterns->get_Item(gameFlow->GetPatternIndex()).phaseNames;
+    BossPhase* next = nullptr;
+    if (stepIndex + 1 == stepNames->Count()) {
+        stepIndex = 0;
+        if (gameFlow->AdvancePattern()) {
+            stepNames = patterns->get_Item(gameFlow->GetPatternIndex()).phaseNames;
+            next = FindPhase(stepNames->get_Item(0));
+        }
+    } else {
+        stepIndex += 1;
+        next = FindPhase(stepNames->get_Item(stepIndex));
+    }
+    PhaseTransitionState* transition = PhaseTransitionState::Instance();
+    transition->fromPhase = currentPhase;
+    transition->toPhase = next;
+    if (next != nullptr)
+        transition->energy = next->GetEnergy();
+    ravlex::NullCheck(fightController)->ChangeState(transition);
+    previousPhase = currentPhase;
+    currentPhase = next;
+    ShowStepParam(stepIndex, true);
+}
+
+BossPhase* BossPhaseSequencer::FindPhase(ravlex::String* phaseName)
+{
+    BossPhase* phases[] = {attackPhase, pursuitPhase, wavePhase, setPiecePhase};
+    for (BossPhase* phase : phases)
+        if (ravlex::StringEquals(phase->GetName(), phaseName))
+            return phase;
+    return attackPhase;
+}
+
+void BossPhaseSequencer::SetFirstStepParams(ravlex::List<ravlex::String*>* values)
+{
+    // Values beyond the loaded patterns have no pattern to go to.
+    for (int32_t i = 0; i < ravlex::NullCheck(values)->Count() && i < patterns->Count(); ++i)
+        patterns->get_Item(i).phaseParams->set_Item(0, values->get_Item(i));
+}
+
+void BossPhaseSequencer::ShowStepParam(int32_t step, bool announce)
+{
+    ravlex::String* param = patterns->get_Item(ravlex::NullCheck(gameFlow)->GetPatternIndex()).phaseParams->get_Item(step);
+    if (!TavixEngine::Alive(stageSelector))
+        ravlex::NullCheck<StageDressingSelector>(nullptr);
+    if (ravlex::StringEquals(param, PhaseText(names::kNoPhaseParam)))
+        stageSelector->ShowNext(announce);
+    else
+        stageSelector->ShowNamed(param, announce);
+}
+
 GAME_WAITING(void, BossPhase, Setup, ())
 GAME_WAITING(void, BossPhase, LoadConfig, ())
 GAME_WAITING(void, BossPhase, Begin, ())
@@ -45,12 +258,7 @@ GAME_WAITING(void, BossPhase, OnRecovered, ())
 GAME_WAITING(void, BossPhase, OnSequenceReset, ())
 GAME_WAITING(float, BossPursuitPhase, GetRecoverDelay, ())
 GAME_WAITING(void, BossPursuitPhase, SetExtraAllowed, (bool))
-GAME_WAITING(void, BossPhaseSequencer, Init, (GameFlowManager*, FightController*, StageDressingSelector*))
-GAME_WAITING(void, BossPhaseSequencer, StartCurrentPhase, ())
-GAME_WAITING(void, BossPhaseSequencer, AdvanceStep, ())
-GAME_WAITING(BossPhase*, BossPhaseSequencer, FindPhase, (ravlex::String*))
-GAME_WAITING(void, BossPhaseSequencer, SetFirstStepParams, (ravlex::List<ravlex::String*>*))
-GAME_WAITING(void, BossPhaseSequencer, LoadPatterns, ())
+GAME_WAITING(void, BossAttackPhase, ResumeAttack, ())
 
 } // namespace game
 
@@ -83,13 +291,14 @@ RAVLEX_DEFINE_CLASS(game::BossAttackPhase, "Assembly-CSharp.dll", "TavixGame", "
     b.Parent<game::BossPhase>();
     RAVLEX_FIELDS(groups, levels, groupIndex, stepCounter, groupsStarted, currentKindAndParam, currentMove,
                   lastGroupIndex, stunnable);
+    RAVLEX_METHODS(ResumeAttack, Setup, IsEnergyDepleted, CanBeStunned);
 }
 
 RAVLEX_DEFINE_CLASS(game::BossPursuitPhase, "Assembly-CSharp.dll", "TavixGame", "BossPursuitPhase")
 {
     b.Parent<game::BossPhase>();
     RAVLEX_FIELDS(levels, defaultTable, extraAllowed);
-    RAVLEX_METHODS(GetRecoverDelay, SetExtraAllowed);
+    RAVLEX_METHODS(GetRecoverDelay, SetExtraAllowed, Setup, GetGroupSize, IsGroupMarked, IsEnergyDepleted, CanBeStunned);
 }
 
 RAVLEX_DEFINE_CLASS(game::WaveLevel, "Assembly-CSharp.dll", "TavixGame", "WaveLevel")
@@ -106,6 +315,7 @@ RAVLEX_DEFINE_CLASS(game::MinionWavePhase, "Assembly-CSharp.dll", "TavixGame", "
 {
     b.Parent<game::BossPhase>();
     RAVLEX_FIELDS(levels, groups, countdownDisplay);
+    RAVLEX_METHODS(Setup, GetGroupSize, IsGroupMarked, IsEnergyDepleted, GetEnergy, CanBeStunned);
 }
 
 RAVLEX_DEFINE_CLASS(game::SetPieceLevel, "Assembly-CSharp.dll", "TavixGame", "SetPieceLevel")
@@ -117,6 +327,7 @@ RAVLEX_DEFINE_CLASS(game::SetPiecePhase, "Assembly-CSharp.dll", "TavixGame", "Se
 {
     b.Parent<game::BossPhase>();
     RAVLEX_FIELDS(levels, countdownDisplay);
+    RAVLEX_METHODS(Setup, GetTableValue, GetGroupSize, IsGroupMarked, IsEnergyDepleted, GetEnergy, CanBeStunned);
 }
 
 RAVLEX_DEFINE_CLASS(game::BossPhaseSequencer, "Assembly-CSharp.dll", "TavixGame", "BossPhaseSequencer")
@@ -124,5 +335,7 @@ RAVLEX_DEFINE_CLASS(game::BossPhaseSequencer, "Assembly-CSharp.dll", "TavixGame"
     b.Parent<ravlex::Object>();
     RAVLEX_FIELDS(patterns, stepIndex, patternCount, currentPhase, previousPhase, attackPhase, pursuitPhase, wavePhase,
                   setPiecePhase, gameFlow, fightController, stageSelector);
-    RAVLEX_METHODS(Init, StartCurrentPhase, AdvanceStep, FindPhase, SetFirstStepParams, LoadPatterns);
+    RAVLEX_METHODS(Init, StartCurrentPhase, AdvanceStep, FindPhase, SetFirstStepParams, LoadPatterns, GetPatterns,
+                   GetPatternCount, GetCurrentPhase, GetPreviousPhase, GetAttackPhase, GetPursuitPhase, GetWavePhase,
+                   GetSetPiecePhase, IsAttackPhaseCurrent, IsPursuitPhaseCurrent, IsWavePhaseCurrent);
 }

@@ -1,6 +1,6 @@
 // BossPhases: the four phases a boss step can name (attack, pursuit, minion wave, set piece), their shared base
-// and the phase sequencer that reads the phase script, owns the phases and moves from step to step. Declared with
-// their stored fields; the behaviour is still to come.
+// and the phase sequencer that reads the phase script, owns the phases and moves from step to step. The kinds'
+// own behaviour (beyond their names and constant answers) is still to come.
 #pragma once
 
 #include "game/fight/AttackScript.h"
@@ -31,7 +31,7 @@ struct UnitStatTable;
 struct WeightedChooser;
 
 struct BossPhase : ravlex::Object {
-    BossPhase() = default;
+    BossPhase();
     RAVLEX_STAMP_CONSTRUCTOR(BossPhase, ravlex::Object)
 
     ravlex::String* name = nullptr;  // kPhaseNameDefault until Setup
@@ -40,6 +40,7 @@ struct BossPhase : ravlex::Object {
     PeriodicSpawner* spawner = nullptr;
     bool busy = false;  // the transition waits while set
 
+    // The controller, the game flow and the spawner found by their objects' names, then LoadConfig, then Setup.
     void Init();
     bool IsBusy();
     ravlex::String* GetName();
@@ -76,6 +77,12 @@ struct BossAttackPhase : BossPhase {
     int32_t currentMove = 0;
     int32_t lastGroupIndex = -1;
     bool stunnable = false;
+
+    void ResumeAttack();
+
+    void Setup() override;
+    bool IsEnergyDepleted() override;
+    bool CanBeStunned() override;
 };
 
 struct BossPursuitPhase : BossPhase {
@@ -88,6 +95,12 @@ struct BossPursuitPhase : BossPhase {
 
     float GetRecoverDelay();
     void SetExtraAllowed(bool allowed);
+
+    void Setup() override;
+    int32_t GetGroupSize() override;
+    bool IsGroupMarked() override;
+    bool IsEnergyDepleted() override;
+    bool CanBeStunned() override;
 };
 
 // One wave level per pattern index.
@@ -117,6 +130,13 @@ struct MinionWavePhase : BossPhase {
     ravlex::List<WaveLevel>* levels = nullptr;
     ravlex::List<WaveGroup>* groups = nullptr;
     FightClockLabel* countdownDisplay = nullptr;
+
+    void Setup() override;
+    int32_t GetGroupSize() override;
+    bool IsGroupMarked() override;
+    bool IsEnergyDepleted() override;
+    float GetEnergy() override;
+    bool CanBeStunned() override;
 };
 
 struct SetPieceLevel {
@@ -132,6 +152,14 @@ struct SetPiecePhase : BossPhase {
 
     ravlex::List<SetPieceLevel>* levels = nullptr;
     FightClockLabel* countdownDisplay = nullptr;
+
+    void Setup() override;
+    float GetTableValue(int32_t kind, int32_t level, ravlex::String* statName) override;
+    int32_t GetGroupSize() override;
+    bool IsGroupMarked() override;
+    bool IsEnergyDepleted() override;
+    float GetEnergy() override;
+    bool CanBeStunned() override;
 };
 
 struct BossPhaseSequencer : ravlex::Object {
@@ -152,12 +180,32 @@ struct BossPhaseSequencer : ravlex::Object {
     FightController* fightController = nullptr;
     StageDressingSelector* stageSelector = nullptr;
 
+    // A script that cannot be loaded is logged and left out: the fight goes on without boss phases.
     void Init(GameFlowManager* flow, FightController* controller, StageDressingSelector* selector);
     void StartCurrentPhase();
+    // After the script's end (no current phase) only logs.
     void AdvanceStep();
     BossPhase* FindPhase(ravlex::String* phaseName);
     void SetFirstStepParams(ravlex::List<ravlex::String*>* values);
+    // Raises the runtime's error for a document that cannot be read, and for a start pattern or a pattern count the
+    // game flow's stepping would take outside the patterns.
     void LoadPatterns();
+
+    ravlex::List<PhasePattern>* GetPatterns() { return patterns; }
+    int32_t GetPatternCount() { return patternCount; }
+    BossPhase* GetCurrentPhase() { return currentPhase; }
+    BossPhase* GetPreviousPhase() { return previousPhase; }
+    BossAttackPhase* GetAttackPhase() { return attackPhase; }
+    BossPursuitPhase* GetPursuitPhase() { return pursuitPhase; }
+    MinionWavePhase* GetWavePhase() { return wavePhase; }
+    SetPiecePhase* GetSetPiecePhase() { return setPiecePhase; }
+    bool IsAttackPhaseCurrent() { return currentPhase == attackPhase; }
+    bool IsPursuitPhaseCurrent() { return currentPhase == pursuitPhase; }
+    bool IsWavePhaseCurrent() { return currentPhase == wavePhase; }
+
+private:
+    // The step's dressing: the named one, or the selector's next one for a step without a parameter.
+    void ShowStepParam(int32_t step, bool announce);
 };
 
 } // namespace game

@@ -1,5 +1,5 @@
 // BossSoundCues: the sounds the boss's clips call for by animation event: five one-off cues at the boss and three
-// loops, each kept so its stop event can end it. Declared with its stored fields; the behaviour is still to come.
+// loops, each kept so its stop event can end it.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

@@ -1,24 +1,67 @@
-// FightController: the constructor and the registration; every other operation waits for its behaviour.
+// FightController: the constructor, the state gate, the energy's setting and reading, the relays to the sequencer's
+// phases, the remarks' switch, the profile values and the getters, and the registration; the other operations wait
+// for their behaviour.
 #include "game/fight/FightController.h"
 
 #include "game/fight/BossPhases.h"
+#include "game/fight/BossStates.h"
 #include "game/fight/BossUnit.h"
 #include "game/fight/ComboChallenge.h"
 #include "game/fight/FightClockLabel.h"
+#include "game/fight/FightHud.h"
 #include "game/fight/PickupSpawner.h"
 #include "game/fight/PlayerMarkers.h"
 #include "game/fight/WaitingOperation.h"
+#include "game/names/FightNames.h"
 #include "game/services/SoundPlayer.h"
+#include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dAnimatedSprite.h"
 
 #include "scripting/script/Animation.h"
 #include "scripting/script/Collision.h"
+#include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
+#include "scripting/script/Renderer.h"
 #include "scripting/script/Transform.h"
 
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 namespace game {
+
+namespace {
+
+// The running attack group's colour at the start and at each new group.
+constexpr TavixEngine::Color kGroupColour{0.28f, 0.37f, 0.98f, 1};
+
+// Without a current phase (no script loaded, or the script ended) the relays reach no one, and the answers are those
+// of a phase without groups or table.
+constexpr float kNoPhaseTableValue = -1.0f;
+
+// Every named object must be there with its renderer.
+void SetNamedRenderers(ravlex::List<ravlex::String*>* objectNames, bool enabled)
+{
+    for (int32_t i = 0; i < ravlex::NullCheck(objectNames)->Count(); ++i) {
+        TavixEngine::GameObject* object = TavixEngine::GameObject::Find(objectNames->get_Item(i));
+        if (!TavixEngine::Alive(object))
+            ravlex::NullCheck<TavixEngine::GameObject>(nullptr);
+        auto* renderer = AsClass<TavixEngine::Renderer>(object->get_renderer());
+        if (!TavixEngine::Alive(renderer))
+            ravlex::NullCheck<TavixEngine::Renderer>(nullptr);
+        renderer->set_enabled(enabled);
+    }
+}
+
+// The idle clip runs a little faster than it was made.
+constexpr float kIdleSpeed = 1.2f;
+
+template <size_t N>
+constexpr int32_t NameCount(const char* const (&)[N])
+{
+    return static_cast<int32_t>(N);
+}
+
+} // namespace
 
 // The lists start empty; the sequencer, and with it the four phases, lives as long as the controller.
 FightController::FightController()
@@ -27,79 +70,215 @@ FightController::FightController()
 {
 }
 
-GAME_WAITING(bool, DamageStage, TryReach, (float))
-GAME_WAITING(void, DamageStage, Reset, ())
+bool DamageStage::TryReach(float fraction)
+{
+    if (reached || !(fraction <= threshold))
+        return false;
+    reached = true;
+    return true;
+}
+
+void DamageStage::Reset() { reached = false; }
 GAME_WAITING(void, FightController, Start, ())
 GAME_WAITING(void, FightController, Update, ())
-GAME_WAITING(void, FightController, ChangeState, (State<FightController>*))
-GAME_WAITING(State<FightController>*, FightController, GetCurrentState, ())
-GAME_WAITING(StateMachine<FightController>*, FightController, GetStateMachine, ())
-GAME_WAITING(void, FightController, SetTransitionLocked, (bool))
-GAME_WAITING(bool, FightController, IsTransitionLocked, ())
-GAME_WAITING(void, FightController, PlayIdleAnimation, ())
-GAME_WAITING(void, FightController, SetEnergy, (float))
+void FightController::ChangeState(State<FightController>* state)
+{
+    if (transitionLocked) {
+        TavixEngine::Debug::Log(ravlex::StringNew(names::kMsgStateChangeRefused));
+        return;
+    }
+    ravlex::NullCheck(stateMachine)->ChangeState(state);
+}
+State<FightController>* FightController::GetCurrentState()
+{
+    return ravlex::NullCheck(stateMachine)->currentState;
+}
+StateMachine<FightController>* FightController::GetStateMachine() { return stateMachine; }
+void FightController::SetTransitionLocked(bool locked) { transitionLocked = locked; }
+bool FightController::IsTransitionLocked() { return transitionLocked; }
+void FightController::PlayIdleAnimation()
+{
+    if (GetCurrentState() == BossStunnedState::Instance())
+        return;
+    ravlex::String* idle = ravlex::StringNew(names::kAnimIdle);
+    if (!TavixEngine::Alive(bossAnimation))
+        ravlex::NullCheck<TavixEngine::Animation>(nullptr);
+    bossAnimation->PlayNamed(idle);
+    ravlex::NullCheck(bossAnimation->get_Item(idle))->set_speed(kIdleSpeed);
+}
+void FightController::SetEnergy(float value)
+{
+    energy = value;
+    maxEnergy = value;
+    if (!TavixEngine::Alive(hudObject))
+        ravlex::NullCheck<TavixEngine::GameObject>(nullptr);
+    auto* hud = AsClass<FightHud>(hudObject->GetComponent(TypeOf<FightHud>()));
+    if (!TavixEngine::Alive(hud))
+        ravlex::NullCheck<FightHud>(nullptr);
+    hud->SetBossHealth(1.0f);
+}
 GAME_WAITING(void, FightController, TakeDamage, (float))
-GAME_WAITING(void, FightController, BuildDamageStages, ())
-GAME_WAITING(void, FightController, ResetDamageStages, ())
-GAME_WAITING(void, FightController, RestartPuffs, (float))
+void FightController::BuildDamageStages()
+{
+    struct StageLook {
+        float threshold;
+        const char* const* objectNames;
+        int32_t nameCount;
+        float puffPeriod;
+    };
+    // The deeper the damage, the more objects show and the faster the puffs come.
+    const StageLook looks[] = {
+        {0.75f, names::kDamage1ObjectNames, NameCount(names::kDamage1ObjectNames), 0.5f},
+        {0.5f, names::kDamage2ObjectNames, NameCount(names::kDamage2ObjectNames), 0.4f},
+        {0.25f, names::kDamage3ObjectNames, NameCount(names::kDamage3ObjectNames), 0.3f},
+        {0.1f, names::kDamage4ObjectNames, NameCount(names::kDamage4ObjectNames), 0.1f},
+    };
+    // Built anew, so a second build still leaves four stages.
+    damageStages = ravlex::New<ravlex::List<DamageStage*>>();
+    for (const StageLook& look : looks) {
+        auto* stage = ravlex::New<DamageStage>();
+        stage->threshold = look.threshold;
+        stage->objectNames = ravlex::New<ravlex::List<ravlex::String*>>();
+        for (int32_t i = 0; i < look.nameCount; ++i)
+            stage->objectNames->Add(ravlex::StringNew(look.objectNames[i]));
+        stage->puffPeriod = look.puffPeriod;
+        damageStages->Add(stage);
+    }
+}
+void FightController::ResetDamageStages()
+{
+    for (int32_t i = 0; i < damageStages->Count(); ++i) {
+        DamageStage* stage = damageStages->get_Item(i);
+        stage->Reset();
+        HideNamedRenderers(stage->objectNames);
+    }
+    CancelInvoke(ravlex::StringNew(names::kEmitPuffMethodName));
+}
+void FightController::RestartPuffs(float period)
+{
+    ravlex::String* method = ravlex::StringNew(names::kEmitPuffMethodName);
+    CancelInvoke(method);
+    InvokeRepeating(method, 0.0f, period);
+}
 GAME_WAITING(void, FightController, EmitPuff, ())
-GAME_WAITING(float, FightController, GetEnergy, ())
-GAME_WAITING(bool, FightController, IsEnergyDepleted, ())
-GAME_WAITING(bool, FightController, AdvanceIfDepleted, ())
+float FightController::GetEnergy() { return energy; }
+bool FightController::IsEnergyDepleted() { return energyDepleted; }
+bool FightController::AdvanceIfDepleted()
+{
+    if (!energyDepleted)
+        return false;
+    sequencer->AdvanceStep();
+    energyDepleted = false;
+    return true;
+}
 GAME_WAITING(void, FightController, SetTint, (TavixEngine::Color))
 GAME_WAITING(void, FightController, FlashHurt, ())
 GAME_WAITING(void, FightController, RestoreTint, ())
 GAME_WAITING(void, FightController, BlinkFrozenTint, ())
 GAME_WAITING(void, FightController, ClearTint, ())
 GAME_WAITING(bool, FightController, IsTintable, (ravlex::String*))
-GAME_WAITING(void, FightController, ShowNamedRenderers, (ravlex::List<ravlex::String*>*))
-GAME_WAITING(void, FightController, HideNamedRenderers, (ravlex::List<ravlex::String*>*))
+void FightController::ShowNamedRenderers(ravlex::List<ravlex::String*>* objectNames)
+{
+    SetNamedRenderers(objectNames, true);
+}
+void FightController::HideNamedRenderers(ravlex::List<ravlex::String*>* objectNames)
+{
+    SetNamedRenderers(objectNames, false);
+}
 GAME_WAITING(void, FightController, Freeze, (float))
 GAME_WAITING(void, FightController, Unfreeze, ())
 GAME_WAITING(void, FightController, PauseAnimations, ())
 GAME_WAITING(void, FightController, ResumeAnimations, ())
-GAME_WAITING(bool, FightController, IsPaused, ())
+bool FightController::IsPaused() { return paused; }
 GAME_WAITING(void, FightController, Stun, (float))
 GAME_WAITING(void, FightController, KnockDown, ())
 GAME_WAITING(void, FightController, Recover, ())
 GAME_WAITING(void, FightController, SetStunnedAndStop, ())
-GAME_WAITING(bool, FightController, IsStunned, ())
-GAME_WAITING(void, FightController, AdvanceSequencer, ())
-GAME_WAITING(void, FightController, StopTimers, ())
-GAME_WAITING(void, FightController, EnableRemarks, ())
-GAME_WAITING(void, FightController, DisableRemarks, ())
-GAME_WAITING(void, FightController, OnEngage, ())
-GAME_WAITING(void, FightController, ReleaseBusy, ())
-GAME_WAITING(void, FightController, OnCue, ())
-GAME_WAITING(void, FightController, RelayCue, ())
-GAME_WAITING(void, FightController, OnNextAction, ())
-GAME_WAITING(float, FightController, GetTableValue, (int32_t, int32_t, ravlex::String*))
-GAME_WAITING(int32_t, FightController, GetGroupSize, ())
-GAME_WAITING(bool, FightController, IsGroupMarked, ())
-GAME_WAITING(bool, FightController, IsAttackPhaseCurrent, ())
-GAME_WAITING(bool, FightController, IsPursuitPhaseCurrent, ())
-GAME_WAITING(bool, FightController, IsWavePhaseCurrent, ())
-GAME_WAITING(bool, FightController, IsNotWavePhaseCurrent, ())
-GAME_WAITING(BossPhaseSequencer*, FightController, GetSequencer, ())
-GAME_WAITING(BossAttackPhase*, FightController, GetAttackPhase, ())
-GAME_WAITING(BossPursuitPhase*, FightController, GetPursuitPhase, ())
-GAME_WAITING(MinionWavePhase*, FightController, GetWavePhase, ())
-GAME_WAITING(SetPiecePhase*, FightController, GetSetPiecePhase, ())
-GAME_WAITING(void, FightController, SetProfileValues, (int32_t, float, float))
-GAME_WAITING(int32_t, FightController, GetClockOffset, ())
-GAME_WAITING(float, FightController, GetStrikeFactor, ())
-GAME_WAITING(float, FightController, GetDefenceFactor, ())
-GAME_WAITING(TavixEngine::Color, FightController, GetGroupColour, ())
-GAME_WAITING(float, FightController, GetThrowWaitTime, ())
-GAME_WAITING(TavixEngine::Animation*, FightController, GetBossAnimation, ())
-GAME_WAITING(TavixEngine::GameObject*, FightController, GetMoverObject, ())
-GAME_WAITING(ComboChallenge*, FightController, GetComboChallenge, ())
-GAME_WAITING(void, FightController, ResetGroupColour, ())
+bool FightController::IsStunned() { return stunned; }
+void FightController::AdvanceSequencer() { sequencer->AdvanceStep(); }
+void FightController::StopTimers()
+{
+    AdvanceSequencer();
+    for (const char* method : {names::kWindUpMethodName, names::kTimerStunEnd, names::kTimerStunEndSoon,
+                               names::kTimerKnockDownEnd})
+        CancelInvoke(ravlex::StringNew(method));
+}
+void FightController::EnableRemarks()
+{
+    remarksEnabled = true;
+    remarkTimer = 10.0f;
+}
+void FightController::DisableRemarks()
+{
+    remarksEnabled = false;
+    remarkTimer = 10.0f;
+}
+void FightController::OnEngage()
+{
+    if (BossPhase* phase = sequencer->GetCurrentPhase())
+        phase->OnEngage();
+}
+void FightController::ReleaseBusy()
+{
+    if (BossPhase* phase = sequencer->GetPreviousPhase())
+        phase->ReleaseBusy();
+}
+void FightController::OnCue()
+{
+    if (BossPhase* phase = sequencer->GetCurrentPhase())
+        phase->OnCue();
+}
+void FightController::RelayCue() { OnCue(); }
+void FightController::OnNextAction()
+{
+    BossPhase* phase = sequencer->GetCurrentPhase();
+    if (!transitionLocked && phase != nullptr)
+        phase->OnNextAction();
+}
+float FightController::GetTableValue(int32_t kind, int32_t level, ravlex::String* name)
+{
+    BossPhase* phase = sequencer->GetCurrentPhase();
+    return phase != nullptr ? phase->GetTableValue(kind, level, name) : kNoPhaseTableValue;
+}
+int32_t FightController::GetGroupSize()
+{
+    BossPhase* phase = sequencer->GetCurrentPhase();
+    return phase != nullptr ? phase->GetGroupSize() : -1;
+}
+bool FightController::IsGroupMarked()
+{
+    BossPhase* phase = sequencer->GetCurrentPhase();
+    return phase != nullptr && phase->IsGroupMarked();
+}
+bool FightController::IsAttackPhaseCurrent() { return sequencer->IsAttackPhaseCurrent(); }
+bool FightController::IsPursuitPhaseCurrent() { return sequencer->IsPursuitPhaseCurrent(); }
+bool FightController::IsWavePhaseCurrent() { return sequencer->IsWavePhaseCurrent(); }
+bool FightController::IsNotWavePhaseCurrent() { return !sequencer->IsWavePhaseCurrent(); }
+BossPhaseSequencer* FightController::GetSequencer() { return sequencer; }
+BossAttackPhase* FightController::GetAttackPhase() { return sequencer->GetAttackPhase(); }
+BossPursuitPhase* FightController::GetPursuitPhase() { return sequencer->GetPursuitPhase(); }
+MinionWavePhase* FightController::GetWavePhase() { return sequencer->GetWavePhase(); }
+SetPiecePhase* FightController::GetSetPiecePhase() { return sequencer->GetSetPiecePhase(); }
+void FightController::SetProfileValues(int32_t newClockOffset, float newStrikeFactor, float newDefenceFactor)
+{
+    clockOffset = newClockOffset;
+    strikeFactor = newStrikeFactor;
+    defenceFactor = newDefenceFactor;
+}
+int32_t FightController::GetClockOffset() { return clockOffset; }
+float FightController::GetStrikeFactor() { return strikeFactor; }
+float FightController::GetDefenceFactor() { return defenceFactor; }
+TavixEngine::Color FightController::GetGroupColour() { return groupColour; }
+float FightController::GetThrowWaitTime() { return throwWaitTime; }
+TavixEngine::Animation* FightController::GetBossAnimation() { return bossAnimation; }
+TavixEngine::GameObject* FightController::GetMoverObject() { return moverObject; }
+ComboChallenge* FightController::GetComboChallenge() { return comboChallenge; }
+void FightController::ResetGroupColour() { groupColour = kGroupColour; }
 GAME_WAITING(PickupSpawner*, FightController, GetReactionSpawner, ())
-GAME_WAITING(void, FightController, SetGroupCounter, (int32_t))
-GAME_WAITING(int32_t, FightController, GetGroupCounter, ())
-GAME_WAITING(void, FightController, NextUnitSerial, ())
-GAME_WAITING(int32_t, FightController, GetUnitSerial, ())
+void FightController::SetGroupCounter(int32_t count) { groupCounter = count; }
+int32_t FightController::GetGroupCounter() { return groupCounter; }
+void FightController::NextUnitSerial() { unitSerial += 1; }
+int32_t FightController::GetUnitSerial() { return unitSerial; }
 GAME_WAITING(TavixEngine::GameObject*, FightController, GetUnitPrefab, (int32_t))
 GAME_WAITING(void, FightController, LaunchAttack, (int32_t, int32_t))
 GAME_WAITING(void, FightController, PlayAttackAnimation, (int32_t, float))

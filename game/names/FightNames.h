@@ -103,6 +103,7 @@ namespace game::names {
     TEXT(kTimerStunEndSoon, "ClearTint", Method, "TavixGame.FightController")                                         \
     SAME(kTimerKnockDownEnd, kTimerStunEnd, Method, "TavixGame.FightController")                                      \
     TEXT(kWindUpMethodName, "PlayWindUp", Method, "TavixGame.FightController")                                        \
+    TEXT(kEmitPuffMethodName, "EmitPuff", Method, "TavixGame.FightController")                                        \
     TEXT(kCueMethodName, "OnCue", Method, "TavixGame.FightController")                                                \
     TEXT(kSecondRunDoneMethodName, "ReleaseBusy", Method, "TavixGame.FightController")                                \
     TEXT(kFirePendingEvent, "FirePending", Method, "TavixGame.FightController")                                       \
@@ -209,6 +210,14 @@ namespace game::names {
     TEXT(kNoPhaseParam, "-", Text, kNoPlace)                                                                          \
     TEXT(kPrefUseStartPattern, "debug.use_start_pattern", Key, kNoPlace)                                              \
     TEXT(kPrefStartPattern, "debug.start_pattern", Key, kNoPlace)                                                     \
+    TEXT(kMsgPhaseScriptRefused, "BossPhaseSequencer: the phase script is refused, the fight goes on without it: ",   \
+         Log, kNoPlace)                                                                                               \
+    TEXT(kMsgStartPatternOutside, "the start pattern is outside the patterns loaded; start, patterns: ", Log,         \
+         kNoPlace)                                                                                                    \
+    TEXT(kMsgTooFewPatterns, "the script has fewer patterns than its mode steps through; patterns, needed: ",         \
+         Log, kNoPlace)                                                                                               \
+    TEXT(kMsgEmptyPattern, "a pattern has no steps; pattern: ", Log, kNoPlace)                                        \
+    TEXT(kMsgPhaseScriptEnded, "BossPhaseSequencer: the phase script has ended; no step follows.", Log, kNoPlace)     \
     /* The boss phases: their names in the phase script, and the name of a phase kind that never sets one */          \
     TEXT(kPhaseNameAttack, "attack", DocumentMember, kPhaseScriptDoc)                                                 \
     TEXT(kPhaseNamePursuit, "pursuit", DocumentMember, kPhaseScriptDoc)                                               \

@@ -3,6 +3,9 @@
 // and changes nothing.
 #include "game/fight/BossPhases.h"
 #include "game/fight/FightController.h"
+#include "game/names/FightNames.h"
+
+#include "kits/ravlex/String.h"
 
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/Object.h"
@@ -56,12 +59,71 @@ TEST(FightController, AWaitingOperationAnswersItsTypesDefault)
     game::FightController* controller = NewController();
     ASSERT_NE(controller, nullptr);
     controller->energy = 40.0f;
-    // Not built yet: the energy is not read and the hit changes nothing.
-    EXPECT_EQ(controller->GetEnergy(), 0.0f);
+    controller->stunned = true;
+    // Not built yet: the hit changes nothing and the follower is not asked.
     controller->TakeDamage(10.0f);
     EXPECT_EQ(controller->energy, 40.0f);
-    EXPECT_EQ(controller->GetSequencer(), nullptr);
-    EXPECT_FALSE(controller->IsStunned());
+    EXPECT_FALSE(controller->IsFollowerActive());
+    EXPECT_EQ(controller->GetUnitPrefab(0), nullptr);
+    // Built: the energy and the stun flag are read as they stand.
+    EXPECT_EQ(controller->GetEnergy(), 40.0f);
+    EXPECT_TRUE(controller->IsStunned());
+    EXPECT_EQ(controller->GetSequencer(), controller->sequencer);
+}
+
+TEST(FightController, AStageIsReachedOnceWhenTheFractionFallsToItsThreshold)
+{
+    struct ReachCase {
+        bool reachedBefore;
+        float fraction;
+        bool answer;
+    };
+    const ReachCase cases[] = {
+        {false, 0.6f, false}, {false, 0.5f, true}, {false, 0.1f, true}, {false, 0.0f, true},
+        {true, 0.1f, false},  {false, 0.5000001f, false},
+    };
+    for (const ReachCase& c : cases) {
+        auto* stage = ravlex::New<game::DamageStage>();
+        stage->threshold = 0.5f;
+        stage->reached = c.reachedBefore;
+        EXPECT_EQ(stage->TryReach(c.fraction), c.answer) << c.fraction << (c.reachedBefore ? " reached" : "");
+        EXPECT_EQ(stage->reached, c.reachedBefore || c.answer);
+        stage->Reset();
+        EXPECT_FALSE(stage->reached);
+    }
+}
+
+TEST(FightController, TheFourStagesDeepenWithMoreObjectsAndFasterPuffs)
+{
+    game::FightController* controller = NewController();
+    controller->BuildDamageStages();
+    controller->BuildDamageStages();  // built anew, not appended
+    ASSERT_NE(controller->damageStages, nullptr);
+    ASSERT_EQ(controller->damageStages->Count(), 4);
+    namespace names = game::names;
+    const std::vector<std::vector<std::string>> objects = {
+        {names::kDamage1ObjectName1, names::kDamage1ObjectName2, names::kDamage1ObjectName3, names::kDamage1ObjectName4},
+        {names::kDamage2ObjectName1, names::kDamage2ObjectName2, names::kDamage2ObjectName3, names::kDamage2ObjectName4},
+        {names::kDamage3ObjectName1, names::kDamage3ObjectName2, names::kDamage3ObjectName3, names::kDamage3ObjectName4},
+        {names::kDamage4ObjectName1, names::kDamage4ObjectName2, names::kDamage4ObjectName3, names::kDamage4ObjectName4,
+         names::kDamage4ObjectName5, names::kDamage4ObjectName6},
+    };
+    const float thresholds[] = {0.75f, 0.5f, 0.25f, 0.1f};
+    const float periods[] = {0.5f, 0.4f, 0.3f, 0.1f};
+    size_t total = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("stage " + std::to_string(i + 1));
+        game::DamageStage* stage = controller->damageStages->get_Item(i);
+        EXPECT_FALSE(stage->reached);
+        EXPECT_FLOAT_EQ(stage->threshold, thresholds[i]);
+        EXPECT_FLOAT_EQ(stage->puffPeriod, periods[i]);
+        std::vector<std::string> got;
+        for (int32_t n = 0; n < stage->objectNames->Count(); ++n)
+            got.push_back(ravlex::StringToUtf8(stage->objectNames->get_Item(n)));
+        EXPECT_EQ(got, objects[i]);
+        total += got.size();
+    }
+    EXPECT_EQ(total, 18u);
 }
 
 } // namespace
