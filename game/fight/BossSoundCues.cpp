@@ -55,7 +55,7 @@ void BossSoundCues::StopLoopB() { StopLoop(loopSoundB); }
 // C keeps one loop at most.
 void BossSoundCues::StartLoopC()
 {
-    if (loopSoundC == nullptr)
+    if (!TavixEngine::Alive(loopSoundC))
         loopSoundC = PlayAtBoss(this, names::kBossLoopC, true, 1.0f);
 }
 void BossSoundCues::StopLoopC() { StopLoop(loopSoundC); }

@@ -37,9 +37,9 @@ int32_t ZoneScreenClass()
 
 } // namespace
 
-TavixEngine::Vector2 SpawnPointOf(bool zoneB, int32_t screenClass, float zoneY, float zoneHeight, float r1, float r2)
+TavixEngine::Vector2 SpawnPointOf(bool inZoneB, int32_t screenClass, float zoneY, float zoneHeight, float r1, float r2)
 {
-    const float width = zoneB ? 330.0f : 210.0f;
+    const float width = inZoneB ? 330.0f : 210.0f;
     const float left = screenClass == 3 ? 65.0f : 10.0f;
     return TavixEngine::Vector2{left + width * r1, zoneY - zoneHeight / 2 - 30.0f + 85.0f * r2};
 }

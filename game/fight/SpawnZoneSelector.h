@@ -33,7 +33,7 @@ struct SpawnZoneSelector : TavixEngine::MonoBehaviour {
 
 // A spawn point from two uniform draws r1 (x) and r2 (y) in [0, 1): x over the zone's width (330 for zone B, else
 // 210) from the screen class's left edge (65 in class 3, else 10); y from 30 below the zone's lower edge over 85.
-TavixEngine::Vector2 SpawnPointOf(bool zoneB, int32_t screenClass, float zoneY, float zoneHeight, float r1, float r2);
+TavixEngine::Vector2 SpawnPointOf(bool inZoneB, int32_t screenClass, float zoneY, float zoneHeight, float r1, float r2);
 
 } // namespace game
 
