@@ -67,7 +67,8 @@ rm -f "$bundle/mainData.json"
 seed="$source_dir/content/settings/backend_seed.json"
 # run NAME VERSION [ARGS...]: a fresh home and stand-in whose seed requires VERSION (tenths) of the application;
 # the stored content version is $stored_content (the seed's unless set, so that no download starts) and the
-# stand-in's faults those of $faults. Leaves $work/NAME.{log,requests,prefs,urls}.
+# stand-in's faults those of $faults and the player's clock options $clock (virtual time from $date_text unless set).
+# Leaves $work/NAME.{log,requests,prefs,urls}.
 run() {
     local name="$1" version="$2"
     shift 2
@@ -86,7 +87,8 @@ PY
     : >"$TAVIX_OPENED_URLS"
     content_version="${stored_content:-$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["content_version"] / 10)' "$seed")}"
     write_preference_file "$HOME" "$(python3 -c 'import json, sys; print(json.dumps({"prefs.Config": json.dumps({"app_version": 1.0, "content_version": float(sys.argv[1])})}))' "$content_version")"
-    run_bundle "$bundle" 240 --screen 480x320@2 --virtual-time --frame-clock 0.05 --date "$date_text" \
+    # shellcheck disable=SC2086 # the clock's options are words
+    run_bundle "$bundle" 240 --screen 480x320@2 ${clock:---virtual-time --frame-clock 0.05 --date $date_text} \
         --backend "$BACKEND_URL" --url-opener "$source_dir/scripts/record-url.sh" --frames "$frames" "$@" >/dev/null
     expect_status "$status" 0 "tavix-player on the run $name"
     expect_clean_log
@@ -123,6 +125,12 @@ done
 # 3. The application current and the content older (0.5): the download, its document's version stored, and the
 #    download overlay gone after it.
 stored_content=0.5 run download 10 --screenshot "$work/download.png"
+# 4. The same with the download held at the stand-in for a minute, on the host's clock: a request holds the virtual
+#    clock until it is answered, so there the answer always comes the frame after the request and the overlay is
+#    unloaded before a frame shows it. Four seconds of frames end with the download still waiting, its overlay's
+#    panel on screen and the old version stored.
+stored_content=0.5 faults="/content/update all slow 60000" clock=" " frames=240 run pending 10 \
+    --screenshot "$work/pending.png"
 
 E2E_DIR="$script_dir" python3 - "$source_dir" "$work" <<'PY' || fail "the update overlay did not show and act as described"
 import json, os, re, sys
@@ -185,12 +193,23 @@ dp = download["panelT"]["fields"]["m_LocalPosition"]
 download_point = (dc["x"] + dp["x"] - art["download_panel"]["width"] / 2 + 20, dc["y"] + dp["y"])
 done = Screenshot(os.path.join(work, "download.png"), camera, {"x": 480, "y": 320})
 check.expect("the download overlay after the download", at(done, download_point), clear, 2)
+# While the download waits: inside the panel's left edge at its centre line (the panel's ground colour), and just
+# outside its left edge (the camera's clear colour).
+pending = Screenshot(os.path.join(work, "pending.png"), camera, {"x": 480, "y": 320})
+check.expect("the download overlay while the download waits", at(pending, download_point),
+             hex8(art["download_panel"]["background"]), 3)
+check.expect("left of the download overlay", at(pending, (download_point[0] - 40, download_point[1])), clear, 2)
 seed = json.load(open(os.path.join(source, "content/settings/backend_seed.json")))
 found = re.search(r'"%s":"?([0-9.]+)' % re.escape(names["kPrefContentVersion"]), open(os.path.join(work, "download.prefs")).read())
 if not found or abs(float(found.group(1)) - seed["content_version"] / 10) > 1e-6:
     errors.append("the stored content version %s, not the seed's" % (found and found.group(1)))
 if "GET /content/update" not in open(os.path.join(work, "download.requests")).read():
     errors.append("no download")
+if "GET /content/update" not in open(os.path.join(work, "pending.requests")).read():
+    errors.append("the waiting run sent no download")
+found = re.search(r'"%s":"?([0-9.]+)' % re.escape(names["kPrefContentVersion"]), open(os.path.join(work, "pending.prefs")).read())
+if not found or abs(float(found.group(1)) - 0.5) > 1e-6:
+    errors.append("the waiting run stored the content version %s, not the old 0.5" % (found and found.group(1)))
 for e in errors:
     print(e)
 sys.exit(1 if errors or check.report() else 0)
