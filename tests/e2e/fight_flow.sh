@@ -9,8 +9,8 @@
 # reason "died", a second one nothing more; the results scene gets the carrier and the game-over screen.
 # Run T: the tutorial's fight on a fresh home dies once: the offer's call finishes at once, on to the menu, with the
 # tutorial flag stored. Run Q: sent to the background and back, the unpaused fight opens the pause menu
-# (screenshot, the HUD's score digits frozen under it), and a tap on its quit button quits: the end reason "quit",
-# the menu's screen. Run R: the plan adds points to the fight's balance, which with the stored ones make two ranks,
+# (screenshot, the HUD's score digits frozen under it); a second trip to the background while it is open opens
+# nothing more; a tap on its quit button quits: the end reason "quit", the menu's screen. Run R: the plan adds points to the fight's balance, which with the stored ones make two ranks,
 # and finishes. For each the flow's lines, the results scene's lines and the stored preference file are computed
 # from the plans, the documents and the frame clock; run Q twice gives the same lines and screenshot.
 set -uo pipefail
@@ -57,20 +57,22 @@ tap 95 "$bx" "$by" >"$work/touches_c.txt"
     echo "every field GameFlow GameFlowManager paused"
 } >"$work/plan_t.txt"
 : >"$work/touches_t.txt"
-# Run Q: the background at frame 30, the foreground at 31, the quit's tap at 60. (A second trip to the background
-# with the menu open is left to the unit tests: the audio mixer runs on the host's clock, so whether the menu's
-# sound is still playing to be paused and resumed then differs from run to run.)
+# Run Q: the background at frame 30, the foreground at 31, again at 40 and 41 with the menu open, the quit's tap
+# at 60.
 {
     echo "every field GameFlow GameFlowManager paused"
     echo "every field GameFlow GameFlowManager score"
     for place in 0 1 2 3 4 5 6; do echo "at 50 read sprite ScoreCounterDigit$place"; done
     for place in 0 1 2 3 4 5 6; do echo "at 50 read position ScoreCounterDigit$place"; done
     echo "at 50 read collider MenuBlocker"
+    for frame in 29 35 50; do echo "at $frame read named PauseMenu(Clone)"; done
     echo "every sounds"
 } >"$work/plan_q.txt"
 read -r qx qy < <(button_at PauseMenu QuitButton)
 tap 60 "$qx" "$qy" >"$work/touches_q.txt"
-printf 'f30 background\nf31 foreground\n' >"$work/events_q.txt"
+second_trip=40
+printf 'f30 background\nf31 foreground\nf%d background\nf%d foreground\n' "$second_trip" "$((second_trip + 1))" \
+    >"$work/events_q.txt"
 # Run R: the stored 15 points and the plan's 345 make 360, which against the rank table's first two entries (100
 # and 250) leave 10 at rank 2.
 finish_frame=20
@@ -129,7 +131,7 @@ cmp -s "$work/q.lines" "$work/qagain.lines" || { diff "$work/q.lines" "$work/qag
 cmp -s "$work/q.png" "$work/qagain.png" || fail "two runs of one session drew different screenshots"
 
 python3 - "$work" "$names" "$config" "$content" "$panels_art" "$frame_clock" "$finish_frame" "$stored_points" \
-    "$added_points" <<'PY' ||
+    "$added_points" "$second_trip" <<'PY' ||
 import itertools, json, plistlib, re, sys
 import fight_scoring, prefs_lib
 from fight_pixels import drawn, pixel, near
@@ -138,6 +140,7 @@ from single_text import f32
 work, names, config, content, panels_art = sys.argv[1:6]
 frame_clock, finish_frame = float(sys.argv[6]), int(sys.argv[7])
 stored_points, added_points = int(sys.argv[8]), int(sys.argv[9])
+second_trip = int(sys.argv[10])
 t = prefs_lib.registry(names)
 dt = f32(frame_clock)
 items = json.load(open(f"{config}/items.json"))
@@ -254,6 +257,11 @@ assert 94 <= resumed <= 100 and all(paused[f] for f in range(offer_frame, resume
 assert not any(paused[f] for f in range(resumed, max(paused) + 1))
 assert max(paused) == 120 + delay_frames, max(paused)
 assert t["kContinueSound"] in frames_of("c", "sounds")[resumed], frames_of("c", "sounds")[resumed]
+# The flow's start plays the start sound in the fight's first frame, the one whose pool reading already shows the
+# audio pool's copy out; it plays on, so no later frame starts it again.
+sounds_c = frames_of("c", "sounds")
+assert sorted(sounds_c)[0] == 1 and [f for f in sounds_c if t["kFightStartSound"] in sounds_c[f].split(",")] == [1], \
+    [(f, sounds_c[f]) for f in sorted(sounds_c)[:3]]
 check_scores("c", paused, scores, False)
 pad = t["kPadText"]
 assert frames_of("c", "text ContinueOffer(Clone)/CostText")[85] == str(prices[0]).rjust(3, pad)
@@ -297,11 +305,22 @@ assert s[t["kPrefBoostSlots"]] == [False] * 5 and (s[t["kPrefRank"]], s[t["kPref
 # reason, keeps no carrier, goes to the menu and spends no boost.
 paused, scores = flow_frames("q")
 assert min(f for f in paused if paused[f]) == 30 and all(paused[f] for f in range(30, max(paused) + 1)), paused
-assert t["kMenuSound"] in frames_of("q", "sounds")[30]
+sounds_q = frames_of("q", "sounds")
+assert t["kMenuSound"] in sounds_q[30].split(","), sounds_q[30]
+# The second return from the background finds the fight paused: no second menu, no second sound. A return resumes
+# the sources the trip paused, which the probe counts as started again; the mix follows the game's clock, which
+# stands at the time scale 0 of the pause, so the menu's sound of frame 30 is one of them. The probe's frame before
+# the player's is the one of each return.
+resumed_q = sounds_q[second_trip].split(",")
+assert sorted(resumed_q) == sorted([t["kMenuSound"], t["kFightMusic"]]), sounds_q[second_trip]
+assert sorted(sounds_q[30].split(",")) == sorted([t["kMenuSound"], t["kFightMusic"]]), sounds_q[30]
 assert frames_of("q", "collider MenuBlocker")[50].startswith("enabled false ")
 check_scores("q", paused, scores, True)
 quit_frame = max(paused)
-assert 59 <= quit_frame <= 66 and t["kMenuSound"] in frames_of("q", "sounds")[quit_frame], quit_frame
+assert 59 <= quit_frame <= 66 and t["kMenuSound"] in sounds_q[quit_frame].split(","), quit_frame
+assert [f for f in sounds_q if f != second_trip and t["kMenuSound"] in sounds_q[f].split(",")] == [30, quit_frame], sounds_q
+assert all(sounds_q[f] == "none" for f in range(31, quit_frame) if f != second_trip), sounds_q
+assert [frames_of("q", "named PauseMenu(Clone)")[f] for f in (29, 35, 50)] == ["0", "1", "1"], frames_of("q", "named PauseMenu(Clone)")
 assert flow_lines("q") == [state_line, t["kLogEndReason"] + t["kReasonQuit"]], flow_lines("q")
 assert carrier("q") is None and next_screen("q") == t["MenuSceneName"], harness("q")
 width, height, rows = load(f"{work}/q.png")

@@ -424,6 +424,18 @@ std::string PoolReading(const std::string& name)
     return "held " + std::to_string(pool->HeldCount()) + " spawned " + std::to_string(pool->spawnedCount);
 }
 
+// The objects with the name, counted by their transforms: a second copy of a panel shows here where a search by
+// name finds only the first.
+int32_t NamedCount(const std::string& name)
+{
+    auto* transforms = static_cast<ravlex::ArrayOf<TavixEngine::Transform*>*>(
+        TavixEngine::Object::FindObjectsOfType(game::TypeOf<TavixEngine::Transform>()));
+    int32_t count = 0;
+    for (int32_t i = 0; transforms != nullptr && i < transforms->Length(); ++i)
+        count += NameOf((*transforms)[i]) == name ? 1 : 0;
+    return count;
+}
+
 std::string TagReading(const std::string& tag)
 {
     ravlex::Array* found = nullptr;
@@ -660,6 +672,11 @@ void FightProbe::Read(const std::vector<std::string>& words)
     if (kind == "tag" && words.size() >= 2)
     {
         ProbeLog(head + TagReading(words[1]));
+        return;
+    }
+    if (kind == "named" && words.size() >= 2)
+    {
+        ProbeLog(head + std::to_string(NamedCount(words[1])));
         return;
     }
     if (words.size() < 2)
