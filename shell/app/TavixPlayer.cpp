@@ -973,6 +973,14 @@ double AudioCaptureGameClock(void*)
     return time != nullptr ? time->GetFrameClock().curTime : 0.0;
 }
 
+// A mix that is only paced follows the run's unscaled time: a paused game (time scale 0) stops no sound, as on a
+// device.
+double AudioPaceClock(void*)
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetUnscaledTime() : 0.0;
+}
+
 // At termination the capture holds every frame mixed; closing the kit later writes it again, unchanged.
 void WriteAudioCaptureAtTermination()
 {
@@ -1687,8 +1695,8 @@ int main(int argc, char** argv)
     else if (commandLine.virtualTime)
     {
         // The host's device would mix on the host's clock, so whether a sound still plays at a frame would hang on
-        // how fast the run went: on virtual time the mix follows the game's clock, heard nowhere.
-        AudioManager::SetCaptureSettings({std::string(), &AudioCaptureGameClock, nullptr});
+        // how fast the run went: on virtual time the mix follows the run's clock, heard nowhere.
+        AudioManager::SetCaptureSettings({std::string(), &AudioPaceClock, nullptr});
     }
     ioskit::ConfigureCapture(commandLine.cameras);
     if (!commandLine.videoPath.empty())

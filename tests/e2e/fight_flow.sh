@@ -308,11 +308,10 @@ assert min(f for f in paused if paused[f]) == 30 and all(paused[f] for f in rang
 sounds_q = frames_of("q", "sounds")
 assert t["kMenuSound"] in sounds_q[30].split(","), sounds_q[30]
 # The second return from the background finds the fight paused: no second menu, no second sound. A return resumes
-# the sources the trip paused, which the probe counts as started again; the mix follows the game's clock, which
-# stands at the time scale 0 of the pause, so the menu's sound of frame 30 is one of them. The probe's frame before
-# the player's is the one of each return.
-resumed_q = sounds_q[second_trip].split(",")
-assert sorted(resumed_q) == sorted([t["kMenuSound"], t["kFightMusic"]]), sounds_q[second_trip]
+# the sources the trip paused, which the probe counts as started again: the mix follows the run's unscaled time,
+# which the pause's time scale 0 does not stop, so the menu's short sound of frame 30 has ended by then and only the
+# fight's music comes back. The probe's frame before the player's is the one of each return.
+assert sounds_q[second_trip].split(",") == [t["kFightMusic"]], sounds_q[second_trip]
 assert sorted(sounds_q[30].split(",")) == sorted([t["kMenuSound"], t["kFightMusic"]]), sounds_q[30]
 assert frames_of("q", "collider MenuBlocker")[50].startswith("enabled false ")
 check_scores("q", paused, scores, True)
