@@ -38,10 +38,12 @@ void PlatformLogV(const char* format, va_list args)
         sink(message);
         return;
     }
+    // The line and its end in one write: the engine's log shares the file, and a write of its own between the two
+    // would land inside this line.
+    if (message.empty() || message.back() != '\n')
+        message.push_back('\n');
     std::lock_guard<std::mutex> lock(s_PlatformLogMutex);
     std::fwrite(message.data(), 1, message.size(), stderr);
-    if (message.empty() || message.back() != '\n')
-        std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
