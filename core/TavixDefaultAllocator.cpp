@@ -396,7 +396,13 @@ void SetThreadStripe(int stripe)
 TAVIX_FIXED_THREAD_VARIABLE thread_local TavixDefaultAllocator::SmallHeap* t_HeapOfLabelSlot[TavixDefaultAllocator::kMaxLabelSlots + 1] = {};
 
 // Per label, the slot of the span allocator serving it while the registry routes labels; 0 otherwise.
-uint8_t s_LabelSlotOfLabel[kMemLabelCount] = {};
+// Read by every thread's allocation while the main thread may hand a label back at shutdown: relaxed atomics, plain
+// loads and stores on the machines we build for.
+std::atomic<uint8_t> s_LabelSlotOfLabel[kMemLabelCount] = {};
+inline uint8_t LabelSlotOf(int32_t label)
+{
+    return s_LabelSlotOfLabel[label].load(std::memory_order_relaxed);
+}
 int s_LabelSlotCount = 0;
 // Per slot, the allocator holding it (slot 0: none).
 TavixDefaultAllocator* s_AllocatorOfLabelSlot[TavixDefaultAllocator::kMaxLabelSlots + 1] = {};
@@ -1441,7 +1447,8 @@ void TavixDefaultAllocator::ServeLabel(int label, TavixDefaultAllocator* allocat
         allocator->m_LabelSlot = ++s_LabelSlotCount;
         s_AllocatorOfLabelSlot[allocator->m_LabelSlot] = allocator;
     }
-    s_LabelSlotOfLabel[label] = static_cast<uint8_t>(allocator != nullptr ? allocator->m_LabelSlot : 0);
+    s_LabelSlotOfLabel[label].store(static_cast<uint8_t>(allocator != nullptr ? allocator->m_LabelSlot : 0),
+                                     std::memory_order_relaxed);
 }
 
 void* TavixDefaultAllocator::AllocateForLabel(size_t size, int alignment, int32_t label, uint32_t options,
@@ -1456,7 +1463,7 @@ void* TavixDefaultAllocator::AllocateForLabel(size_t size, int alignment, int32_
         if (kSmallBlocksEnabled)
         {
             // Slot 0 (a label no span allocator serves) never has a heap.
-            if (SmallHeap* heap = t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]])
+            if (SmallHeap* heap = t_HeapOfLabelSlot[LabelSlotOf(label)])
             {
                 SmallSpan* span = heap->classes[SmallClassOf(size)].current;
                 if (span != nullptr && span->freeList != nullptr)
@@ -1472,7 +1479,7 @@ __attribute__((noinline)) void* TavixDefaultAllocator::AllocateSmallForLabel(siz
                                                                              int32_t label, uint32_t options,
                                                                              const char* file, int32_t line)
 {
-    if (void* block = AllocateFromCurrentSpan(t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]], size))
+    if (void* block = AllocateFromCurrentSpan(t_HeapOfLabelSlot[LabelSlotOf(label)], size))
         return block;
     return AllocWithLabelThroughRegistry(size, alignment, label, options, file, line);
 }
@@ -1484,7 +1491,7 @@ __attribute__((noinline)) void* TavixDefaultAllocator::AllocateLargeForLabel(siz
     // As AllocateForLabel: the chunk's free slot in line, anything else passed on by a tail call.
     if (kSmallBlocksEnabled && size <= kChunkedLargeMaxSize)
     {
-        if (SmallHeap* heap = t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]])
+        if (SmallHeap* heap = t_HeapOfLabelSlot[LabelSlotOf(label)])
         {
             SmallSpan* chunk = heap->classes[ChunkedClassOf(size)].current;
             if (chunk != nullptr && chunk->freeList != nullptr)
@@ -1498,7 +1505,7 @@ __attribute__((noinline)) void* TavixDefaultAllocator::AllocateLargeFromAllocato
                                                                                   int32_t label, uint32_t options,
                                                                                   const char* file, int32_t line)
 {
-    TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
+    TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[LabelSlotOf(label)];
     if (allocator != nullptr && size <= AllocationHeader::kMaxSize)
     {
         if (void* block = allocator->AllocateLarge(size, 16))
@@ -1573,7 +1580,7 @@ __attribute__((noinline)) void TavixDefaultAllocator::FreeLargeForLabel(void* bl
 
 __attribute__((noinline)) void TavixDefaultAllocator::FreeSystemBlockForLabel(void* block, int32_t label)
 {
-    TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
+    TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[LabelSlotOf(label)];
     if (allocator != nullptr && block != nullptr && allocator->FreeLarge(block))
         return;
     FreeWithLabelThroughRegistry(block, label);
