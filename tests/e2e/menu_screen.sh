@@ -9,13 +9,21 @@
 # record's level and the profile's experience make it; a tap on claim asks for the account, stores its balance,
 # hides the badge and takes the overlay away; a tap on play loads the fight. Then bad input: the record request
 # answered with garbage and held.
+# The home also holds a publisher user signed in on an earlier run (her user data and the portal's session cookie in
+# the keychain of the app's group, which the bundle's Info.plist names): the stand-in gives her 12 notifications, so
+# the notification badge shows its last picture, the 9, and the statistics the menu submits at its start reach the
+# stand-in's table with the SDK's first sync, 15 s after its start.
 set -uo pipefail
 player="$1"
 data="$2"
 export TAVIX_BACKEND="$3"
 source_dir="$4"
+keychain_tool="$5"
 source "$(dirname "$0")/lib.sh"
 bundle="$(make_bundle "$player" "$data")"
+group="TEAM42.com.tavix.shared"
+printf '<plist version="1.0"><dict><key>Tavix_KeychainAccessGroup</key><string>%s</string></dict></plist>\n' "$group" \
+    >"$bundle/Info.plist"
 work="$(mktemp -d)"
 trap 'rm -rf "$bundle" "$work"' EXIT
 export TZ=UTC
@@ -29,14 +37,30 @@ names="$source_dir/game/names/MenuNames.h"
 service_names="$source_dir/game/names/ServiceNames.h"
 text_of() { sed -n "s/.*TEXT($1, \"\([^\"]*\)\".*/\1/p" "$names" "$service_names"; }
 
-# The seed: a lost fight changes the balance by the record's value C; the account's rank is its threshold.
+# The seed: a lost fight changes the balance by the record's value C; the account's rank is its threshold. The
+# publisher user of the seed's live session has 12 notifications, and the menu's three statistics are defined.
 value_c=4
-python3 - "$source_dir/content/settings/backend_seed.json" "$work/seed.json" "$value_c" <<'PY' || fail "no seed"
+notices=12
+python3 - "$source_dir/content/settings/backend_seed.json" "$work/seed.json" "$value_c" "$notices" \
+    "$(text_of ProfileLevelStatName)" "$(text_of XpLevelStatName)" "$(text_of LevelNumberStatName)" <<'PY' || fail "no seed"
 import json, sys
 seed = json.load(open(sys.argv[1]))
 seed["report"]["loss_balance"] = int(sys.argv[3])
+publisher = seed["publisher"]
+live = next(s for s in publisher["sessions"] if not s["ended"])
+next(u for u in publisher["users"] if u["id"] == live["user"])["notifications_count"] = int(sys.argv[4])
+for n, name in enumerate(sys.argv[5:8]):
+    publisher["statistics"].append({"id": 61 + n, "name": name, "description": name, "stat_type": "Replace",
+                                    "display_in_table": 0, "display_name": name})
 json.dump(seed, open(sys.argv[2], "w"))
 PY
+read -r publisher_user publisher_cookie < <(python3 -c 'import json, sys
+p = json.load(open(sys.argv[1]))["publisher"]
+live = next(s for s in p["sessions"] if not s["ended"])
+print(live["user"], live["cookie"])' "$work/seed.json") || fail "no live publisher session in the seed"
+publisher_name="$(python3 -c 'import json, sys
+print(next(u["username"] for u in json.load(open(sys.argv[1]))["publisher"]["users"] if u["id"] == int(sys.argv[2])))' \
+    "$work/seed.json" "$publisher_user")"
 
 # call PATH FIELD=VALUE...: one backend call as the game's client sends it (a form), its answer printed.
 call() {
@@ -69,13 +93,19 @@ prepare_account() {
     stop_backend
 }
 
-# home_of HOME SESSION: the stored account, soft 1234, premium 56, the tutorial not done and a first play stored.
+# home_of HOME SESSION [SIGNED_IN]: the stored account, soft 1234, premium 56, rank 2, the tutorial not done, a first
+# play and the mission level 5 stored; with SIGNED_IN the publisher user signed in: her user data and the portal's
+# session cookie in the group's keychain.
+stored_rank=2
+mission_level=5
 home_of() {
-    python3 - "$source_dir/content/config/default_prefs.json" "$2" "$(text_of FirstPlayTimeKey)" >"$work/prefs.json" <<'PY'
+    python3 - "$source_dir/content/config/default_prefs.json" "$2" "$(text_of FirstPlayTimeKey)" \
+        "$(text_of kPrefRank)" "$stored_rank" "$(text_of LevelNumberKey)" "$mission_level" >"$work/prefs.json" <<'PY'
 import json, sys
 prefs = json.load(open(sys.argv[1]))
-prefs.update({"account_id": sys.argv[2], "coins": 1234, "gems": 56, "tutorial_done": "False", sys.argv[3]: "1893455000"})
-print(json.dumps({"prefs.Config": json.dumps(prefs, separators=(",", ":"))}))
+prefs.update({"account_id": sys.argv[2], "coins": 1234, "gems": 56, "tutorial_done": "False", sys.argv[3]: "1893455000",
+              sys.argv[4]: int(sys.argv[5])})
+print(json.dumps({"prefs.Config": json.dumps(prefs, separators=(",", ":")), sys.argv[6]: int(sys.argv[7])}))
 PY
     write_preference_file "$1" "$(cat "$work/prefs.json")"
     local prefs
@@ -88,6 +118,14 @@ prefs.update({k: v for k, v in settings.items() if k.startswith(("services.publi
 prefs["services.publisher.text_a"] = sys.argv[3]
 plistlib.dump(prefs, open(sys.argv[2], "wb"))
 PY
+    [ -n "${3:-}" ] || return 0
+    local hostport="${BACKEND_URL#http://}"
+    HOME="$1" "$keychain_tool" "$bundle" put "$hostport.user_data" \
+        "{\"id\": $publisher_user, \"username\": \"$publisher_name\", \"premium\": true, \"notifications_count\": 0}" ||
+        fail "no publisher user in the keychain"
+    HOME="$1" "$keychain_tool" "$bundle" put "$hostport.cookies" \
+        "[\"_pelladrome_session=$publisher_cookie; path=/; expires=Wed, 01-Jan-2031 00:00:00 GMT\"]" ||
+        fail "no portal session cookie in the keychain"
 }
 
 play() {
@@ -130,15 +168,17 @@ prepare_account "$work/prepare"
 cp "$work/prepare/backend.sqlite" "$work/run/backend.sqlite"
 # The account's experience, so that the overlay's bar has a width to measure.
 experience=37
-python3 - "$work/run/backend.sqlite" "$experience" <<'PY' || fail "no experience"
+# And a first level of its own, which the menu submits as a statistic.
+profile_level=6
+python3 - "$work/run/backend.sqlite" "$experience" "$profile_level" <<'PY' || fail "no experience"
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
-assert db.execute("UPDATE profiles SET value7 = ? WHERE account IN (SELECT id FROM accounts WHERE roster = 0)",
-                  (int(sys.argv[2]),)).rowcount == 1
+assert db.execute("UPDATE profiles SET value7 = ?, level1 = ? WHERE account IN (SELECT id FROM accounts WHERE roster = 0)",
+                  (int(sys.argv[2]), int(sys.argv[3]))).rowcount == 1
 db.commit()
 PY
 start_backend "$work/run" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
-home_of "$work/run/home" "$session"
+home_of "$work/run/home" "$session" signed-in
 # An object's centre in key-window points: world units halved, y from the top (960 x 640 units shown); the
 # overlay's objects sit under its content's root, its scene loaded at depth 0 over the menu.
 point_of() {
@@ -163,13 +203,26 @@ play_point="$(point_of "$scene" PlayButton)"
 # After the intro (frame 95) the result button; the overlay (130); its claim button; the menu again (170); play.
 printf 'f100 began 0 %s\nf102 ended 0 %s\nf140 began 0 %s\nf142 ended 0 %s\nf180 began 0 %s\nf182 ended 0 %s\n' \
     "$result_point" "$result_point" "$claim_point" "$claim_point" "$play_point" "$play_point" >"$work/play.touches"
-play "$work/run/home" 220 --screenshot-at "95:$work/menu.png" --screenshot-at "130:$work/overlay.png" \
+# The run goes on in the fight past the SDK's first statistics sync, 15 s after its start on the run loop's clock,
+# which moves a display refresh (a thirtieth of a second) a frame: 450 frames.
+play "$work/run/home" 480 --screenshot-at "95:$work/menu.png" --screenshot-at "130:$work/overlay.png" \
     --screenshot-at "170:$work/claimed.png" --touch-script "$work/play.touches" --screenshot "$work/after-play.png"
 cp "$work/player.log" "$work/menu.log"
 expect_fight "$work/after-play.png" "the play press"
 stop_backend
 grep -q "$(text_of MenuStartedLog)" <<<"$output" || { tail -n 60 "$work/player.log"; fail "the menu did not start"; }
 [ "$(requests_of "$BACKEND_LOG" | grep -c " /api/stats/fetch ")" = 1 ] || fail "the record was not asked for once"
+# The three statistics at the stand-in, for the signed-in publisher user: the profile's first level, the stored rank
+# and the stored mission level.
+values="$("$TAVIX_BACKEND" dump "$work/run/backend.sqlite" statistic_values)" || fail "no statistic values"
+python3 - "$values" "$publisher_user" "$profile_level" "$stored_rank" "$mission_level" <<'PY' ||
+import json, sys
+values = {(v["user"], v["statistic"]): v["value"] for v in json.loads(sys.argv[1])}
+user, profile_level, rank, mission = map(int, sys.argv[2:6])
+assert len({profile_level, rank, mission}) == 3, "the case needs three distinct values"
+assert values == {(user, 61): profile_level, (user, 62): rank, (user, 63): mission}, values
+PY
+    fail "the menu's statistics did not reach the stand-in"
 
 E2E_DIR="$(dirname "$0")" python3 - "$work/menu.png" "$scene" "$art" "$value_c" <<'PY' || fail "the menu's screenshot"
 import json, os, sys
@@ -206,6 +259,8 @@ for i, image in enumerate(["menu_daily", "menu_events", "menu_news", "menu_shop"
 corner_colour("menuHidden", "menu_hidden", 2, clear, "where the hidden object would be")
 corner_colour("resultBadge", "menu_result_badge", 5, hex8(art["menu_result_badge"]["background"]), "the result badge")
 corner_colour("resultLimit", "menu_result_limit", 1, hex8(art["menu_result_limit"]["background"]), "the limit mark")
+# The notification badge: a count above 9 shows the last picture of its collection, the 9 on its own colour.
+corner_colour("notificationBadge", "badge_9", 2, hex8(art["badge_9"]["background"]), "the notification badge's 9")
 # The count's dark ink inside the badge, over its orange.
 x0, y0, w, h = box("resultBadge", "menu_result_badge")
 ink = sum(1 for y in range(y0 + 4, y0 + h - 4) for x in range(x0 + 4, x0 + w - 4) if max(shot.at(x, y)) < 90)
