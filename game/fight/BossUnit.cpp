@@ -273,12 +273,13 @@ void BossUnit::DropLoot()
         return;
     const int32_t category = ravlex::NullCheck(dropChooser)->Next();
     PickupItem* item = ravlex::NullCheck(dropSpawner)->Spawn(category);
+    // A spawner with nothing to give (no prefab, a pool at its limit) drops nothing.
+    if (!TavixEngine::Alive(item))
+        return;
     const TavixEngine::Vector3 position = UnitTransform(this)->GetPosition();
     const int32_t ground =
         static_cast<int32_t>(std::trunc(UnitOwn<DepthSortItem>(this)->GetSortKey())) - kUnitLootGroundBelowKey;
-    // A spawner with nothing to give (no prefab, a pool at its limit) drops nothing.
-    if (TavixEngine::Alive(item))
-        item->DropFrom(ground, position.x - kUnitLootBehindX, position.y, position.z);
+    item->DropFrom(ground, position.x - kUnitLootBehindX, position.y, position.z);
 }
 
 void BossUnit::Update()

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace boss_unit_test {
@@ -174,8 +175,9 @@ protected:
 
     // A hidden unit prefab as the fight's are made: the unit, its kind behaviour, the hit values, the depth item,
     // the box and the pooled object, then the unit's children and the walker's.
+    // A still sprite stands for the animated child named stillChild, when one is named.
     TavixEngine::GameObject* UnitPrefab(const char* name, int32_t kind, const ravlex::Class* behaviour,
-                                        bool animatedBadge = true)
+                                        const std::string& stillChild = "")
     {
         TavixEngine::GameObject* prefab = ScriptObject(name, nullptr, false);
         roots.push_back(prefab);
@@ -195,11 +197,13 @@ protected:
             badges.push_back(std::string(suffix) + names::kTierBadgeClip);
             bodies.push_back(std::string(names::kTierBodyClip) + suffix);
         }
-        if (animatedBadge)
-            AnimatedChild(names::kTierBadgeChildName, prefab, badges);
-        else
-            SpriteChild<game::sp2dSprite>(names::kTierBadgeChildName, prefab);
-        AnimatedChild(names::kTierBodyChildName, prefab, bodies);
+        for (const auto& [child, clips] : {std::pair{names::kTierBadgeChildName, badges},
+                                           std::pair{names::kTierBodyChildName, bodies}}) {
+            if (stillChild == child)
+                SpriteChild<game::sp2dSprite>(child, prefab);
+            else
+                AnimatedChild(child, prefab, clips);
+        }
         AnimatedChild(names::kWalkerSpriteChildName, prefab, {names::kWalkerMoveClip, names::kWalkerReturnClip});
         SpriteChild<game::sp2dSprite>(names::kWalkerShadowChildName, prefab);
         return prefab;
@@ -439,12 +443,15 @@ TEST_F(BossUnitTest, LaunchingPassesOnByKindAndATrapOnlyLeavesIdle)
     EXPECT_TRUE(On<game::DepthSortItem>(foot)->registered);
 }
 
-TEST_F(BossUnitTest, ABadgeThatIsNoAnimatedSpriteIsABrokenPrefab)
+TEST_F(BossUnitTest, ABadgeOrBodyThatIsNoAnimatedSpriteIsABrokenPrefab)
 {
     StartFight();
-    Pools({UnitPrefab("Foot", 0, ravlex::ClassOf<game::WalkingAttack>(), false)});
-    TavixEngine::GameObject* object = nullptr;
-    EXPECT_EQ(RaisedBy([&] { object = ObjectPool::SpawnByName(S("Foot")); }), "System.InvalidCastException");
+    Pools({UnitPrefab("StillBadge", 0, ravlex::ClassOf<game::WalkingAttack>(), names::kTierBadgeChildName),
+           UnitPrefab("StillBody", 0, ravlex::ClassOf<game::WalkingAttack>(), names::kTierBodyChildName),
+           UnitPrefab("Animated", 0, ravlex::ClassOf<game::WalkingAttack>())});
+    for (const char* pool : {"StillBadge", "StillBody"})
+        EXPECT_EQ(RaisedBy([&] { ObjectPool::SpawnByName(S(pool)); }), "System.InvalidCastException") << pool;
+    EXPECT_EQ(RaisedBy([&] { ObjectPool::SpawnByName(S("Animated")); }), "nothing");
 }
 
 // 96 units a second (kind 0, tier 1) at 1/8 s a frame: 12 units a frame, the mark crossed in the fourth at 48.
