@@ -454,32 +454,45 @@ TEST_F(BossUnitTest, ABadgeOrBodyThatIsNoAnimatedSpriteIsABrokenPrefab)
     EXPECT_EQ(RaisedBy([&] { ObjectPool::SpawnByName(S("Animated")); }), "nothing");
 }
 
-// 96 units a second (kind 0, tier 1) at 1/8 s a frame: 12 units a frame, the mark crossed in the fourth at 48.
+// 96 units a second (kind 0, tier 1) at 1/8 s a frame: 12 units a frame, the mark crossed in the fourth at 48; 100 a
+// second (kind 2, tier 1) at 0.1 s: 10 a frame, the fourth frame reaching 40 exactly.
 TEST_F(BossUnitTest, AWalkerLeavesTheBossInTheFrameItCrossesFortyAndIsNotPutBackOnTheMark)
 {
-    StartFight();
-    Pools({UnitPrefab("Foot", 0, ravlex::ClassOf<game::WalkingAttack>())});
-    BossUnit* unit = Placed("Foot");
-    unit->SetTier(1);
-    unit->Launch();
-    auto* walker = On<game::WalkingAttack>(unit);
-    const float perFrame = StatValue(0, 1, names::kStatSpeed) * static_cast<float>(kFrame);
-    ASSERT_EQ(perFrame, 12.0f);
-    auto* depth = On<game::DepthSortItem>(unit);
-    for (int32_t frame = 1; frame <= 6; ++frame) {
-        SCOPED_TRACE(frame);
-        RunFrame(kFrame);
-        EXPECT_EQ(walker->walked, std::min(frame, 4) * perFrame);
-        EXPECT_EQ(TransformOfUnit(unit)->GetPosition().x, kSpawnPoint.x - frame * perFrame);
-        EXPECT_EQ(TransformOfUnit(unit)->GetPosition().y, kSpawnPoint.y);
-        EXPECT_EQ(unit->IsDetached(), frame >= 4);
-        if (frame >= 4) {
-            EXPECT_EQ(depth->keyValue, -35.0f);
-            EXPECT_FALSE(depth->fixedKey);
-            EXPECT_TRUE(depth->GetApplyDepth());
-        } else {
-            EXPECT_FALSE(depth->GetApplyDepth());
+    struct WalkCase {
+        int32_t kind;
+        double frameSeconds;
+        float perFrame;
+    };
+    const WalkCase cases[] = {{0, kFrame, 12}, {2, 0.1, 10}};
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        StartFight();
+        Pools({UnitPrefab("Foot", c.kind, ravlex::ClassOf<game::WalkingAttack>())});
+        BossUnit* unit = Placed("Foot");
+        unit->SetTier(1);
+        unit->Launch();
+        auto* walker = On<game::WalkingAttack>(unit);
+        ASSERT_EQ(walker->speed, StatValue(c.kind, 1, names::kStatSpeed));
+        ASSERT_EQ(walker->speed * static_cast<float>(c.frameSeconds), c.perFrame);
+        auto* depth = On<game::DepthSortItem>(unit);
+        for (int32_t frame = 1; frame <= 6; ++frame) {
+            SCOPED_TRACE(frame);
+            RunFrame(c.frameSeconds);
+            EXPECT_EQ(walker->walked, static_cast<float>(std::min(frame, 4)) * c.perFrame);
+            EXPECT_EQ(TransformOfUnit(unit)->GetPosition().x, kSpawnPoint.x - static_cast<float>(frame) * c.perFrame);
+            EXPECT_EQ(TransformOfUnit(unit)->GetPosition().y, kSpawnPoint.y);
+            EXPECT_EQ(unit->IsDetached(), frame >= 4);
+            if (frame >= 4) {
+                EXPECT_EQ(depth->keyValue, -35.0f);
+                EXPECT_FALSE(depth->fixedKey);
+                EXPECT_TRUE(depth->GetApplyDepth());
+            } else {
+                EXPECT_FALSE(depth->GetApplyDepth());
+            }
         }
+        TearDownScene();
+        ObjectPool::s_instance = nullptr;
+        ObjectPool::s_poolsByName = nullptr;
     }
 }
 
