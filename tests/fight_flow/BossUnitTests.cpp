@@ -7,6 +7,7 @@
 
 #include "game/fight/BossPhases.h"
 #include "game/fight/BossUnit.h"
+#include "game/fight/BouncingBomb.h"
 #include "game/fight/GroundTrap.h"
 #include "game/fight/SpawnValueCarrier.h"
 #include "game/fight/WalkingAttack.h"
@@ -22,6 +23,7 @@
 #include "scripting/script/Rect.h"
 #include "scripting/script/Transform.h"
 
+#include "tests/support/LogCapture.h"
 #include "tests/tween/ScriptRaised.h"
 
 #include <gtest/gtest.h>
@@ -441,6 +443,38 @@ TEST_F(BossUnitTest, LaunchingPassesOnByKindAndATrapOnlyLeavesIdle)
     EXPECT_EQ(ActiveClipName(walker->sprite), names::kWalkerMoveClip);
     EXPECT_TRUE(Shown(walker->shadow));
     EXPECT_TRUE(On<game::DepthSortItem>(foot)->registered);
+}
+
+TEST_F(BossUnitTest, ADespawnLeavesTheSorterAndPassesOnByKind)
+{
+    StartFight();
+    Pools({UnitPrefab("Foot", 0, ravlex::ClassOf<game::WalkingAttack>()),
+           UnitPrefab("Bomb", 8, ravlex::ClassOf<game::BouncingBomb>())});
+    BossUnit* foot = Placed("Foot");
+    BossUnit* bomb = Placed("Bomb");
+    foot->Launch();
+    bomb->Launch();
+    RunFrame(kFrame);
+    auto* walker = On<game::WalkingAttack>(foot);
+    ASSERT_GT(walker->walked, 0);
+    for (BossUnit* unit : {foot, bomb})
+        ASSERT_TRUE(On<game::DepthSortItem>(unit)->registered);
+    struct DespawnCase {
+        BossUnit* unit;
+        int bombLines;
+    };
+    // The walker deactivates (its walk forgotten) and logs nothing; the bomb logs its line once.
+    const DespawnCase cases[] = {{foot, 0}, {bomb, 1}};
+    for (const DespawnCase& c : cases) {
+        SCOPED_TRACE(c.unit->kind);
+        LogCapture log;
+        Despawn(c.unit);
+        EXPECT_EQ(log.Count(names::kBombDespawnLog), c.bombLines) << log.All();
+        EXPECT_TRUE(c.unit->IsIdle());
+        EXPECT_FALSE(On<game::DepthSortItem>(c.unit)->registered);
+    }
+    EXPECT_EQ(walker->walked, 0);
+    EXPECT_EQ(walker->speed, 0);
 }
 
 TEST_F(BossUnitTest, ABadgeOrBodyThatIsNoAnimatedSpriteIsABrokenPrefab)
