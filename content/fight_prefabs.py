@@ -154,6 +154,8 @@ UNIT_CHILD_SPRITES = {
 MAIN_SPRITES = {"BouncingBomb": (FIGHT_CLIPS, "BombSettle"),
                 "GroundTrap": (FIGHT_CLIPS, "TrapAppear")}
 BOMB_MARKER = (FIGHT_CLIPS, "BombMarkerSettle")
+# The combo marker's legacy clip, which the unit plays while its serial is in the challenge.
+MARKER_CLIP = "MarkerPulse"
 
 
 def resource_text(s, key, shown, max_chars, resources_file):
@@ -273,6 +275,11 @@ def shared():
                         ("ExtraFall", (FIGHT_CLIPS, "Fall"))):
         s.game_object("extra" + child, child, parent="extra")
         show(s, "extra" + child, look)
+    # The unit shows its combo marker by playing the marker's default legacy clip (made last, so the objects
+    # before keep their path IDs).
+    for name, _, _, _, _, _ in UNITS:
+        key = lower_first(name) + "ComboMarker"
+        s.animation(key, [MARKER_CLIP], default=MARKER_CLIP)
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):

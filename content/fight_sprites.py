@@ -323,6 +323,8 @@ def fight_clips():
     clips.append(clip("BombShadow", ["unit_shadow"], mode="Repeat"))
     # A HUD counter's digit: its frames are the digits 0 to 9, one shown at a time.
     clips.append(clip("Digits", ["digit_%d" % digit for digit in range(10)], fps=1, mode="FirstFrameOnly"))
+    # A sent-back walker turns once, then walks again.
+    clips.append(clip("WalkerReturn", ["unit_runner_plain", "unit_walker_plain", "unit_runner_plain"], fps=10))
     return clips
 
 

@@ -1,6 +1,6 @@
 // BossUnit: the common part of every attack the boss sends: kind and tier, the serial taken from the boss, the
 // combo marker, the stats from the current phase's table, the loot, and spawn, launch, pause and resume passed on
-// to the kind behaviour. Declared with its stored fields; the behaviour is still to come.
+// to the kind behaviour.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

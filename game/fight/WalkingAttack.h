@@ -1,6 +1,6 @@
 // WalkingAttack: the units that walk left across the stage once released, and the three kinds with their own turn:
 // the walker the player can send back at the boss, the one that steers toward the player's height and the one
-// that bobs. Declared with their stored fields; the behaviour is still to come.
+// that bobs.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -39,6 +39,14 @@ struct WalkingAttack : TavixEngine::MonoBehaviour {
     void Pause();
     void Resume();
     void Update();
+
+    // Walked this far the walker leaves the boss.
+    static constexpr float kReleaseDistance = 40.0f;
+
+protected:
+    // One frame of the walk up to the release (the shadow shown at it when asked); true once the walker walks free,
+    // when the caller makes its own move. releasedNow tells the frame that crossed the mark.
+    bool Walk(bool showShadowAtRelease, bool& releasedNow);
 };
 
 struct ReturnableWalker : WalkingAttack {

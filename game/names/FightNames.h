@@ -355,6 +355,9 @@ namespace game::names {
     TEXT(kWalkerSpriteChildName, "WalkerSprite", Text, kNoPlace)                                                      \
     TEXT(kWalkerShadowChildName, "WalkerShadow", Text, kNoPlace)                                                      \
     TEXT(kWalkerMoveClip, "Walk", SpriteClip, kFightClipLibrary)                                                      \
+    /* ReturnableWalker: the clip and the sound of a walker the player sends back */                                  \
+    TEXT(kWalkerReturnClip, "WalkerReturn", SpriteClip, kFightClipLibrary)                                            \
+    TEXT(kWalkerReturnSound, "walker_return", Sound, SoundFolder)                                                     \
     /* DropAttack: its children, the variants' words (the second is also the falling clip), its landing, rest,        \
        struck and reset clips, the landing clip of the extra part's legacy animation, and the falling sound */        \
     TEXT(kDropSpriteChildName, "DropSprite", Text, kNoPlace)                                                          \

@@ -7,9 +7,10 @@
 # from the middle pattern steps to the last and from the last back to the first, never below it; a step completed
 # without a hit (the untouched badge shown with its clip, its sound started, one step done) and one after
 # MarkStepTouched (two steps, the flag re-armed); the multiplier raised past 99 stops there; two pickups
-# collected; two tagged units spawned from their pool and cleared, each leaving a clear effect from its pool; the
-# score the flow reads each frame rises on the scoring tick's frames by the multiplier of the frame; the screenshot
-# shows the score's digits, the stage counter's 3 and the stage pop-up's picture where the readings place them;
+# collected; two tagged units spawned from their pool, launched and cleared, each leaving a clear effect from its
+# pool; the score the flow reads each frame rises on the scoring tick's frames by the multiplier of the frame;
+# the screenshot shows the score's digits, the stage counter's 3 and the stage pop-up's picture where the
+# readings place them;
 # the best steps reach the stored preference file. Run Z (568x320@2, screen class 3): the screen offset is class
 # 3's, both zones' boxes are 20 wider than the description's, their anchors 35 further right; a thousand spawn
 # points in zone A, then in zone B after the second layout, lie in the ranges the zones' position and height give
@@ -79,6 +80,9 @@ flow="GameFlow GameFlowManager"
     echo "at 11 invoke GameFlow ObjectPool SpawnByName FootMelee"
     echo "at 11 read tag BossUnit"
     echo "at 11 read pool FootMelee"
+    # Launched, as the boss releases them: the clearing skips a unit still idle.
+    echo "at 11 invoke FootMelee(Clone)5 BossUnit Launch"
+    echo "at 11 invoke FootMelee(Clone)4 BossUnit Launch"
     echo "at 12 invoke $flow ClearUnits"
     echo "at 13 read tag BossUnit"
     echo "at 13 read pool FootMelee"

@@ -46,13 +46,17 @@ protected:
         RegisterTag(kEffectTagNumber, kEffectTag);
     }
 
-    // A boss unit at the position under the tag (the unit tag's or the loose one's).
-    game::BossUnit* Unit(const char* name, uint32_t tag, TavixEngine::Vector3 at)
+    // A launched boss unit at the position under the tag (the unit tag's or the loose one's).
+    game::BossUnit* Unit(const char* name, uint32_t tag, TavixEngine::Vector3 at,
+                         TavixEngine::GameObject* parent = nullptr)
     {
-        TavixEngine::GameObject* object = Root(name);
+        TavixEngine::GameObject* object = parent != nullptr ? ScriptObject(name, parent) : Root(name);
         static_cast<::GameObject*>(object->m_CachedPtr)->SetTag(tag);
         TransformOf(object)->SetPosition(at);
-        return AddScriptOf<game::BossUnit>(object);
+        game::BossUnit* unit = AddScriptOf<game::BossUnit>(object);
+        // Launched: the clearing skips the idle ones.
+        unit->idle = false;
+        return unit;
     }
     // The clear effect's prefab: a root whose copies carry the test's tag (the prefab itself is left out of the
     // readings).
@@ -309,15 +313,17 @@ TEST_F(FightBookkeepingTest, ClearingVisitsEveryTaggedUnitLeavesAnEffectAtEachAn
         EXPECT_EQ(effects[i].y, expected[i].y);
     }
 
-    // At a phase's end only the units go; the loose ones stay.
-    Unit("Late0", unitTag, {5, 6, 0});
-    Unit("Late1", unitTag, {7, 8, 0});
+    // At a phase's end only the units still under the boss go; the free and the loose ones stay.
+    Unit("Late0", unitTag, {5, 6, 0}, ObjectOf(boss));
+    Unit("Late1", unitTag, {7, 8, 0}, ObjectOf(boss));
+    game::BossUnit* free = Unit("Free", unitTag, {11, 12, 0});
     Unit("LooseLate", looseTag, {9, 10, 0});
-    EXPECT_EQ(flowManager->ClearUnitsAtEnd(), 2);
+    EXPECT_EQ(flowManager->ClearUnitsAtEnd(), 3);
     RunFrame();
-    EXPECT_TRUE(TaggedPositions(names::kUnitTag).empty());
+    EXPECT_EQ(TaggedPositions(names::kUnitTag).size(), 1u);
     EXPECT_EQ(TaggedPositions(names::kLooseUnitTag).size(), 1u);
     EXPECT_EQ(TaggedPositions(kEffectTag).size(), expected.size() + 2);
+    ObjectOf(free)->SetActive(false);
 
     // A tagged object without its BossUnit: the error at that unit, so the clearing stops there and the loose unit
     // stays.

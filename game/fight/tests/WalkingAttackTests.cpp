@@ -1,5 +1,5 @@
-// WalkingAttack: the base walker's fields, then each of the three kinds' own after them, with the kinds' defaults
-// of the plain (non-engine) values; a waiting operation changes nothing.
+// WalkingAttack: the base walker's fields, then each of the three kinds' own after them (the walk itself is tested
+// on the fight scene's objects in tests/fight_flow/BossUnitTests.cpp).
 #include "game/fight/WalkingAttack.h"
 
 #include "kits/ravlex/Metadata.h"
@@ -41,19 +41,6 @@ TEST(WalkingAttack, EachKindAddsItsFieldsAfterTheWalker)
         EXPECT_EQ(c.klass->parent, base);
         EXPECT_EQ(WalkerFieldNames(c.klass), c.fields);
     }
-}
-
-TEST(WalkingAttack, AWaitingPauseKeepsTheSpeed)
-{
-    // Built without its constructor, which binds a behaviour to an engine object.
-    auto* walker =
-        static_cast<game::ReturnableWalker*>(ravlex::ObjectNew(ravlex::ClassOf<game::ReturnableWalker>()));
-    walker->speed = 12.5f;
-    walker->Pause();
-    EXPECT_EQ(walker->speed, 12.5f);
-    EXPECT_EQ(walker->savedSpeed, 0.0f);
-    walker->SendBack();
-    EXPECT_FALSE(walker->returned);
 }
 
 } // namespace
