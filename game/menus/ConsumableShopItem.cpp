@@ -144,6 +144,6 @@ RAVLEX_DEFINE_CLASS(game::ConsumableShopItem, "Assembly-CSharp.dll", "TavixGame"
 {
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(catalog, prefs, config, buyEnabled);
-    RAVLEX_METHODS(OnEnable, OnDisable, Subscribe, Unsubscribe, Refresh, Buy, SetBuyEnabled, PadNumber, Start,
+    RAVLEX_METHODS(Start, OnDestroy, Subscribe, Unsubscribe, Refresh, Buy, SetBuyEnabled, PadNumber, Awake,
                    RefreshOnEvent);
 }

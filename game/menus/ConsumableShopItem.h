@@ -29,9 +29,10 @@ struct ConsumableShopItem : TavixEngine::MonoBehaviour {
     JsonValueNode* config = nullptr; // the items document, parsed on every refresh
     bool buyEnabled = true;          // while false the buy handler does nothing
 
-    // The catalogue's purchase notice is heard while the entry is active.
-    void OnEnable() { Subscribe(); }
-    void OnDisable() { Unsubscribe(); }
+    // The catalogue's purchase notice is heard from start-up to destruction: the event hub forgets its names once
+    // a level has loaded, after the level's Awake and OnEnable messages, so a registration made there would be gone.
+    void Start() { Subscribe(); }
+    void OnDestroy() { Unsubscribe(); }
     void Subscribe();
     void Unsubscribe();
     void Refresh();
@@ -40,7 +41,7 @@ struct ConsumableShopItem : TavixEngine::MonoBehaviour {
     void SetBuyEnabled(bool flag) { buyEnabled = flag; }
     static ravlex::String* PadNumber(ravlex::String* text, int32_t width);
     // The engine message with nothing to do.
-    void Start() {}
+    void Awake() {}
 
     static void RefreshOnEvent(ravlex::Object* target);
 };

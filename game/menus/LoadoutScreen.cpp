@@ -392,7 +392,7 @@ RAVLEX_DEFINE_CLASS(game::LoadoutScreen, "Assembly-CSharp.dll", "TavixGame", "Lo
     RAVLEX_FIELDS(loadoutRecords, gearTilePrefab, boostTilePrefab, headerWidgetPrefab, offlinePanel, matchPanel,
                   firstVisitHint, tutorialOverlay, opponentProfile, selectedBoost, itemCatalog, prefs, itemConfig,
                   gearTiles, boostTiles);
-    RAVLEX_METHODS(Awake, Start, Initialize, BuildScreen, StartFight, GoToMenu, DisableButtons, EnableButtons,
+    RAVLEX_METHODS(Start, Initialize, BuildScreen, StartFight, GoToMenu, DisableButtons, EnableButtons,
                    SetButtonsEnabled, PlayIntroAnimation, CreateHeaderWidget, OnDestroy, ResetView, BuildGearRow,
                    BuildBoostRow, OnGearSelected, OnBoostSelected, BuySelectedBoost, PadLeft, RecordText,
                    DisableButtonsOnEvent, EnableButtonsOnEvent, GearSelectedOnEvent, BoostSelectedOnEvent);

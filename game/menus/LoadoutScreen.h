@@ -56,9 +56,13 @@ struct LoadoutScreen : TavixEngine::MonoBehaviour {
     ravlex::List<TavixEngine::GameObject*>* gearTiles = nullptr;
     ravlex::List<TavixEngine::GameObject*>* boostTiles = nullptr;
 
-    // The two start-up steps, in this order.
-    void Awake() { Initialize(); }
-    void Start() { BuildScreen(); }
+    // The two start-up steps, in this order, both from Start: the event hub forgets its names once a level has
+    // loaded, after the level's Awake messages, so subscriptions made there would be gone.
+    void Start()
+    {
+        Initialize();
+        BuildScreen();
+    }
     void Initialize();
     void BuildScreen();
     // The fight button; also the start-up before the tutorial fight.

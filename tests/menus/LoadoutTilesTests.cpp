@@ -347,6 +347,7 @@ TEST_F(LoadoutTilesTest, TheConsumableBuysOneUnitOnlyWhileItsBuyIsEnabled)
     SetPrefInt(names::kPrefPowerCharges, 1);
     SetPrefInt(names::kPrefCommonCurrency, 100);
     ConsumableShopItem* entry = ConsumableEntry(nullptr);
+    RunFrame();
     entry->Refresh();
     entry->SetBuyEnabled(false);
     entry->Buy();
@@ -365,14 +366,14 @@ TEST_F(LoadoutTilesTest, TheConsumableBuysOneUnitOnlyWhileItsBuyIsEnabled)
     EXPECT_EQ(g_purchasesMade, 1);
     EXPECT_EQ(SoundCount(names::PurchaseSoundName, consumablePanel), 1);
 
-    // The catalogue's purchase notice refreshes the entry while it is active, not after it is disabled.
+    // The catalogue's purchase notice refreshes the started entry; its destruction takes the handler away.
     SetPrefInt(names::kPrefPowerCharges, 0);
     game::EventHub::Raise(T(names::kEventPurchaseApplied));
     EXPECT_EQ(TextOf(Part(consumablePanel, names::CountTextChild)), std::string("0") + names::kPathSeparator + "3");
-    consumablePanel->SetActive(false);
-    SetPrefInt(names::kPrefPowerCharges, 2);
+    ASSERT_TRUE(game::EventHub::Table()->ContainsKey(T(names::kEventPurchaseApplied)));
+    TavixEngine::Object::DestroyImmediate(consumablePanel, false);
+    EXPECT_FALSE(game::EventHub::Table()->ContainsKey(T(names::kEventPurchaseApplied)));
     game::EventHub::Raise(T(names::kEventPurchaseApplied));
-    EXPECT_EQ(TextOf(Part(consumablePanel, names::CountTextChild)), std::string("0") + names::kPathSeparator + "3");
 }
 
 TEST_F(LoadoutTilesTest, AModeFlagOfAnotherTypeStopsTheRefreshBeforeAnyChild)
