@@ -130,7 +130,16 @@ done
 for shot in intro gear boost consumable fight; do
     cmp -s "$work/play-1/$shot.png" "$work/play-2/$shot.png" || fail "the replay's $shot screenshot differs"
 done
-grep -q "FightController\|GameFlowManager" "$work/play-1/log" || true
+# The fight scene's frames follow the fight button: its camera's clear colour fills the last screenshot's corner.
+E2E_DIR="$(dirname "$0")" python3 - "$work/play-1/fight.png" "$source_dir/content/scenes/Fight.json" <<'PY' ||
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+shot = Shot(sys.argv[1], 960, 640)
+camera = next(o for o in json.load(open(sys.argv[2]))["objects"] if o["class"] == "Camera")["fields"]["m_BackGroundColor"]
+shot.expect("the fight camera's colour", 2, 637, tuple(round(camera[k] * 255) for k in "rgb"))
+PY
+    fail "the fight button did not load the fight"
 
 python3 - "$work" "$(dirname "$0")" <<'PY' || fail "the loadout's screens or stored progress are not the computed ones"
 import json, plistlib, re, sys
