@@ -14,6 +14,7 @@ set -uo pipefail
 player="$1"
 data="$2"
 source_dir="$3"
+export TAVIX_BACKEND="$4"
 source "$(dirname "$0")/lib.sh"
 bundle="$(make_bundle "$player" "$data")"
 work="$(mktemp -d)"
@@ -252,5 +253,95 @@ for run in ("no-rows", "price-word", "many-gear", "short-table", "long-name"):
     expected = {"no-rows": "gear_second", "price-word": "gear_second", "many-gear": "gear_second",
                 "short-table": "gear_second", "long-name": "g" * 65536}[run]
     assert gear and gear.group(1) == expected, (run, "gear", gear and gear.group(1)[:40])
+PY
+# With the stand-in: an account made there and stored in a home with the publisher's settings; the loadout's boost
+# bought and the fight started, then the app sent to the background so the SDK uploads its events. The stand-in's
+# analytics uploads hold event 7 once, its three properties in order after the common ones, the records the
+# registry's texts and the stored count give. A run that leaves by the back button uploads no event 7.
+settings="$source_dir/content/settings/development.json"
+date_text=2030-01-01T00:00:00Z
+mkdir -p "$work/backend"
+start_backend "$work/backend" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" \
+    --clock "$date_text"
+session="$(python3 - "$BACKEND_URL/api/account/sign_in" "$settings" <<'PY'
+import json, sys, urllib.parse, urllib.request
+settings = json.load(open(sys.argv[2]))
+fields = [("session", ""), ("sign_in_1", settings["backend.sign_in_text_1"]), ("sign_in_2", "LoadoutHero"),
+          ("sign_in_3", settings["backend.sign_in_text_3"]), ("sign_in_4", "player")]
+answer = urllib.request.urlopen(urllib.request.Request(sys.argv[1], data=urllib.parse.urlencode(fields).encode()))
+print(json.loads(answer.read().decode())["data"]["session"])
+PY
+)" || fail "no account at the stand-in"
+# stand_in_run NAME TOUCHES: the player against the stand-in from a home with the account and the settings.
+stand_in_run() {
+    local name="$1"
+    mkdir -p "$work/$name"
+    python3 - "$work/prefs.json" "$session" >"$work/$name/prefs.json" <<'PY' || fail "no home"
+import json, sys
+entries = json.load(open(sys.argv[1]))
+prefs = json.loads(entries["prefs.Config"])
+prefs.update({"account_id": sys.argv[2], "selected_gear": "gear_second"})
+print(json.dumps({"prefs.Config": json.dumps(prefs, separators=(",", ":"))}))
+PY
+    write_preference_file "$work/$name/home" "$(cat "$work/$name/prefs.json")"
+    python3 - "$settings" "$(app_home "$work/$name/home")/Library/Preferences/tavix-player.plist" \
+        "${BACKEND_URL#http://}" <<'PY' || fail "no settings"
+import json, plistlib, sys
+settings = json.load(open(sys.argv[1]))
+prefs = plistlib.load(open(sys.argv[2], "rb"))
+prefs.update({k: v for k, v in settings.items() if k.startswith(("services.publisher.", "backend."))})
+prefs["services.publisher.text_a"] = sys.argv[3]
+plistlib.dump(prefs, open(sys.argv[2], "wb"))
+PY
+    printf '%b' "$2" >"$work/$name/touches"
+    # The background comes late on the host clock (web calls hold it), after the loadout's taps.
+    printf '# when event\n9.8 background\n10 foreground\n' >"$work/$name/events.txt"
+    (cd "$bundle" && HOME="$work/$name/home" timeout 240 ./tavix-player --headless --screen 480x320@2 \
+        --virtual-time --frame-clock "$frame_seconds" --date "$date_text" --frames 340 --backend "$BACKEND_URL" \
+        --random-seed 283 --touch-script "$work/$name/touches" --app-events "$work/$name/events.txt" \
+        >"$work/$name/log" 2>&1)
+    expect_status $? 0 "tavix-player ($name)"
+    grep -n "Exception" "$work/$name/log" && fail "the $name run raised"
+    return 0
+}
+# The account signs in first here: the menu is on screen later than offline.
+stand_in_run online "f100 began 0 $play\nf102 ended 0 $play\nf130 began 0 $boost_buy\nf131 ended 0 $boost_buy\nf140 began 0 $fight\nf141 ended 0 $fight\n"
+stop_backend
+"$TAVIX_BACKEND" dump "$work/backend/backend.sqlite" analytics_events >"$work/online-events.json" ||
+    fail "tavix-backend dump analytics_events ended with status $?"
+start_backend "$work/backend" --settings "$settings" --clock "$date_text"
+stand_in_run back-online "f100 began 0 $play\nf102 ended 0 $play\nf130 began 0 $back\nf131 ended 0 $back\n"
+stop_backend
+"$TAVIX_BACKEND" dump "$work/backend/backend.sqlite" analytics_events >"$work/back-events.json" ||
+    fail "tavix-backend dump analytics_events ended with status $?"
+python3 - "$source_dir" "$work" <<'PY' || fail "the stand-in's uploads do not hold the computed fight start"
+import json, os, plistlib, re, sys
+source, work = sys.argv[1:3]
+folder = os.path.join(source, "game/names")
+text = "".join(open(os.path.join(folder, f)).read() for f in sorted(os.listdir(folder)) if f.endswith(".h"))
+names = {n: json.loads('"' + t + '"') for n, t in re.findall(r'TEXT\((\w+),[\s\\]*"((?:[^"\\]|\\.)*)"', text)}
+for _ in range(3):
+    names.update({n: names[o] for n, o in re.findall(r'SAME\((\w+),\s*(\w+)', text) if o in names})
+places = json.load(open(os.path.join(work, "places.json")))
+event = names["AnalyticsEventTypePanelReward"]
+def record(kind, item, count):
+    return json.dumps({names["RecordKindProp"]: kind, names["RecordItemProp"]: item, names["RecordCountProp"]: count},
+                      separators=(",", ":"))
+owned = 1  # the home's units: the fight start records the stored count
+records = [record(names["UpgradeCardMode"], "gear_second", names["UpgradeAchievementId"]),
+           record(names["BoostKind"], list(places["boosts"])[0], names["UpgradeAchievementId"]),
+           record(names["kItemConsumable"], names["NeutralItemText"], str(owned))]
+rows = [json.loads(r["event"]) for r in json.load(open(os.path.join(work, "online-events.json")))
+        if r["collection"] == event]
+assert len(rows) == 1, f"{len(rows)} uploads of event {event}"
+keys = list(rows[0])
+mine = [names["MissionSessionProp"], names["LoadoutShownProp"], names["AnalyticsItemsKey"]]
+at = keys.index(mine[0])
+assert keys[at:at + 3] == mine, keys[at - 2:at + 5]
+assert rows[0][mine[1]] is True, rows[0][mine[1]]
+assert rows[0][mine[2]] == json.dumps(records, separators=(",", ":")), rows[0][mine[2]]
+assert rows[0][mine[0]], "no session identifier"
+back = [r for r in json.load(open(os.path.join(work, "back-events.json"))) if r["collection"] == event]
+assert len(back) == 1, f"the back run added uploads of event {event}: {len(back) - 1}"
 PY
 echo "loadout screen: ok"
