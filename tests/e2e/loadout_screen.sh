@@ -77,10 +77,11 @@ places["boost_ring"] = ring("boost_back", "boost_highlight")
 places["check_inside"] = inside_left("boost_check")
 places["owned_inside"] = inside_left("loadout_some_owned")
 places["mark_inside"] = inside_left("loadout_owned")
+places["frame_inside"] = inside_left("tile_frame")
 places["buy_inside"] = inside_left("loadout_buy")
 check = [o for o in boost_tile.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Check"][0]
 places["check"] = [boost_tile[check["id"] + "T"]["fields"]["m_LocalPosition"][a] for a in "xy"]
-places["colours"] = {n: art[n]["background"] for n in ("tile_selected", "boost_highlight", "boost_check",
+places["colours"] = {n: art[n]["background"] for n in ("tile_frame", "tile_selected", "boost_highlight", "boost_check",
                                                        "loadout_owned", "loadout_some_owned", "loadout_buy")}
 json.dump(places, open("/dev/stdout", "w"))
 PY
@@ -161,6 +162,7 @@ def expect(shot, what, design, colour, shown=True):
 ring = places["gear_ring"]
 for name, (x, y) in places["gear"].items():
     expect("intro", name + "'s selected frame", (x + ring, y), "tile_selected", name == "gear_second")
+    expect("intro", name + "'s card frame", (x + places["frame_inside"], y), "tile_frame")
     expect("gear", name + "'s selected frame after the tap", (x + ring, y), "tile_selected", name == "gear_first")
 first = list(places["boosts"].values())[0]
 expect("intro", "the first boost's highlight", (first[0] + places["boost_ring"], first[1]), "boost_highlight")
