@@ -202,6 +202,23 @@ PY
 back_taps="f60 began 0 $play\nf62 ended 0 $play\nf90 began 0 $back\nf91 ended 0 $back\n"
 run back "$back_taps" 110 --screenshot "$work/back/end.png"
 [ "$(grep -c "MenuScreen: the menu is ready." "$work/back/log")" = 2 ] || fail "the back button did not reach the menu"
+# The intro's first frame switches the buttons off until its last: a fight tap while the rows slide in does nothing,
+# one after it starts the fight.
+intro_taps="f60 began 0 $play\nf62 ended 0 $play\nf66 began 0 $fight\nf67 ended 0 $fight\n"
+intro_taps+="f90 began 0 $fight\nf91 ended 0 $fight\n"
+run intro-tap "$intro_taps" 100 --screenshot-at "80:$work/intro-tap/after.png" --screenshot "$work/intro-tap/end.png"
+E2E_DIR="$(dirname "$0")" python3 - "$work/intro-tap" "$source_dir/content/scenes/Loadout.json" \
+    "$source_dir/content/scenes/Fight.json" <<'PY' || fail "the intro did not hold the buttons off"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+def clear(scene):
+    camera = next(o for o in json.load(open(scene))["objects"] if o["class"] == "Camera")["fields"]["m_BackGroundColor"]
+    return tuple(round(camera[k] * 255) for k in "rgb")
+Shot(sys.argv[1] + "/after.png", 960, 640).expect("the loadout still on screen", 2, 637, clear(sys.argv[2]))
+Shot(sys.argv[1] + "/end.png", 960, 640).expect("the fight after the intro", 2, 637, clear(sys.argv[3]))
+PY
+
 # Bad input, each as the items document's downloaded copy (or the stored gear): the loadout builds what it can, the
 # frames go on to the end with no exception, and the visit is counted.
 python3 - "$source_dir/content/config/items.json" "$work" <<'PY' || fail "no damaged documents"
