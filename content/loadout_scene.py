@@ -260,21 +260,7 @@ def intro_clip(s):
 
 def scene():
     s = Scene()
-    s.game_object("camera", N["UiCameraName"], at=(0, 0, -DEPTH), tag=5)
-    s.component("camera", "C", "Camera", {"m_Enabled": True, "m_ClearFlags": 2,
-                                          "m_BackGroundColor": {"r": 0.1, "g": 0.14, "b": 0.22, "a": 1},
-                                          "orthographic": True, "orthographic size": DESIGN_HEIGHT / 2,
-                                          "near clip plane": 0.3, "far clip plane": 1000})
-    s.component("camera", "L", "AudioListener", {"m_Enabled": True})
-    s.behaviour("camera", "S", "sp2dCamera", "Game",
-                resolutionRules=[{"ruleName": "any screen", "matchWidth": -1, "matchHeight": -1, "fixedScale": 1,
-                                  "fixedOffset": {"x": 0, "y": 0}, "scaleMode": 3, "placement": 1}],
-                nativeWidth=DESIGN_WIDTH, nativeHeight=DESIGN_HEIGHT, rulesEnabled=True, zoomFactor=1.0,
-                orthoHalfHeight=1.0, viewportClipping=False, viewportRegion={"x": 0, "y": 0, "z": 100, "w": 100},
-                screenPixels={"x": 0, "y": 0}, visibleSize={"x": 0, "y": 0}, screenOffset={"x": 0, "y": 0},
-                previewResolution={"x": DESIGN_WIDTH, "y": DESIGN_HEIGHT},
-                screenExtents={"x": 0, "y": 0, "width": 0, "height": 0},
-                unitRect={"x": 0, "y": 0, "width": 1, "height": 1}, forcePreviewResolution=False)
+    s.toolkit_camera(N["UiCameraName"], (0.1, 0.14, 0.22), DESIGN_WIDTH, DESIGN_HEIGHT, 5)
     s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
                 acceptInput=True, trackHover=False)
     clip = intro_clip(s)
