@@ -160,6 +160,21 @@ TEST_F(LoadoutScreenTest, EnteringSpendsTheBoostSlotsCountsTheVisitAndShowsTheOf
     EXPECT_EQ(SentEvent(EventName(game::AnalyticsEventType::Step)), nullptr);
 }
 
+TEST_F(LoadoutScreenTest, TheHandlersOutliveTheHubsCleanupAfterTheLevelsAwakeMessages)
+{
+    // A level load: the scene's objects wake, then the hub forgets every name, then the objects start.
+    LoadoutScene();
+    game::EventHub::Cleanup();
+    RunFrames(2);
+    EXPECT_EQ(TextOf(boostPrice), Padded("7", LoadoutScreen::kBoostPriceDigits)) << "the first boost's selection heard";
+    game::EventHub::Raise(T(names::DisableButtonsEvent));
+    EXPECT_FALSE(cameraButton->get_enabled());
+    SetPrefInt(names::kPrefPowerCharges, 0);
+    game::EventHub::Raise(T(names::kEventPurchaseApplied));
+    EXPECT_EQ(TextOf(Part(consumablePanel, names::CountTextChild)), std::string("0") + names::kPathSeparator + "3")
+        << "the consumable's entry hears the catalogue";
+}
+
 TEST_F(LoadoutScreenTest, TheHintShowsOnTheFirstVisitAfterTheTutorialOnly)
 {
     BuiltScreen();
