@@ -184,6 +184,28 @@ class Scene:
             fields["m_Animation"] = references[clips.index(play if play is not None else default)]
         return self.component(owner, "N", "Animation", fields)
 
+    def toolkit_camera(self, name, colour, width, height, tag):
+        """The object "camera" 100 behind the screen with its orthographic camera, listener and toolkit camera
+        ("cameraS"): one design pixel a world unit, the width x height design screen fitted inside the screen."""
+        self.game_object("camera", name, at=(0, 0, -100), tag=tag)
+        self.component("camera", "C", "Camera", {"m_Enabled": True, "m_ClearFlags": 2,
+                                                 "m_BackGroundColor": {"r": colour[0], "g": colour[1],
+                                                                       "b": colour[2], "a": 1},
+                                                 "orthographic": True, "orthographic size": height / 2,
+                                                 "near clip plane": 0.3, "far clip plane": 1000})
+        self.component("camera", "L", "AudioListener", {"m_Enabled": True})
+        self.behaviour("camera", "S", "sp2dCamera", "Game",
+                       resolutionRules=[{"ruleName": "any screen", "matchWidth": -1, "matchHeight": -1,
+                                         "fixedScale": 1, "fixedOffset": {"x": 0, "y": 0}, "scaleMode": 3,
+                                         "placement": 1}],
+                       nativeWidth=width, nativeHeight=height, rulesEnabled=True, zoomFactor=1.0,
+                       orthoHalfHeight=1.0, viewportClipping=False,
+                       viewportRegion={"x": 0, "y": 0, "z": 100, "w": 100}, screenPixels={"x": 0, "y": 0},
+                       visibleSize={"x": 0, "y": 0}, screenOffset={"x": 0, "y": 0},
+                       previewResolution={"x": width, "y": height},
+                       screenExtents={"x": 0, "y": 0, "width": 0, "height": 0},
+                       unitRect={"x": 0, "y": 0, "width": 1, "height": 1}, forcePreviewResolution=False)
+
     def anchor(self, owner, point, offset):
         return self.behaviour(owner, "K", "sp2dCameraAnchor", "Game", anchor=point,
                               offset={"x": offset[0], "y": offset[1]}, toolkitCamera="@cameraS")
@@ -273,21 +295,7 @@ def build():
     s = Scene()
     # The toolkit camera: one design pixel a world unit, the design screen fitted inside the screen and centred.
     # In front of everything the scene draws: the HUD stands nearest, at a depth of -30 and more.
-    s.game_object("camera", "FightCamera", at=(0, 0, -100), tag=MAIN_CAMERA_TAG)
-    s.component("camera", "C", "Camera", {"m_Enabled": True, "m_ClearFlags": 2,
-                                          "m_BackGroundColor": {"r": 0.08, "g": 0.08, "b": 0.12, "a": 1},
-                                          "orthographic": True, "orthographic size": DESIGN_HEIGHT / 2,
-                                          "near clip plane": 0.3, "far clip plane": 1000})
-    s.component("camera", "L", "AudioListener", {"m_Enabled": True})
-    s.behaviour("camera", "S", "sp2dCamera", "Game",
-                resolutionRules=[{"ruleName": "any screen", "matchWidth": -1, "matchHeight": -1, "fixedScale": 1,
-                                  "fixedOffset": {"x": 0, "y": 0}, "scaleMode": 3, "placement": 1}],
-                nativeWidth=DESIGN_WIDTH, nativeHeight=DESIGN_HEIGHT, rulesEnabled=True, zoomFactor=1.0,
-                orthoHalfHeight=1.0, viewportClipping=False, viewportRegion={"x": 0, "y": 0, "z": 100, "w": 100},
-                screenPixels={"x": 0, "y": 0}, visibleSize={"x": 0, "y": 0}, screenOffset={"x": 0, "y": 0},
-                previewResolution={"x": DESIGN_WIDTH, "y": DESIGN_HEIGHT},
-                screenExtents={"x": 0, "y": 0, "width": 0, "height": 0},
-                unitRect={"x": 0, "y": 0, "width": 1, "height": 1}, forcePreviewResolution=False)
+    s.toolkit_camera("FightCamera", (0.08, 0.08, 0.12), DESIGN_WIDTH, DESIGN_HEIGHT, MAIN_CAMERA_TAG)
 
     # The placeholder sprites every renderer of the scene draws from.
     s.game_object("fightSprites", "FightSprites")

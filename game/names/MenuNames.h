@@ -144,7 +144,7 @@ namespace game::names {
     TEXT(FirstPlayTimeKey, "first_play_time", Key, kNoPlace)                                                           \
     TEXT(NeutralItemText, "neutral", Text, kNoPlace)                                                                   \
     TEXT(UpgradeCardMode, "gear", Text, kNoPlace)                                                                      \
-    TEXT(BoostKind, "boost", Text, kNoPlace)                                                                           \
+    TEXT(BoostKind, "unlock", Text, kNoPlace)                                                                          \
     TEXT(UpgradeAchievementId, "1x", Text, kNoPlace)                                                                   \
     SAME(SlotTwoText, SecondPlatformName, Text, kNoPlace)                                                              \
     TEXT(SlotThreeText, "3x", Text, kNoPlace)                                                                          \
@@ -485,6 +485,7 @@ namespace game::names {
        texts, the boost row's texts, its analytics values and its grant lines */                                       \
     TEXT(LoadoutHintShownKey, "loadout_hint_shown", Key, kNoPlace)                                                     \
     TEXT(LoadoutVisitsKey, "loadout_visits", Key, kNoPlace)                                                            \
+    TEXT(SelectedGearKey, "selected_gear", Key, kNoPlace)                                                              \
     TEXT(GrantCountKey, "grant_count", Key, kNoPlace)                                                                  \
     TEXT(GrantCheckTimeKey, "grant_check_time", Key, kNoPlace)                                                         \
     TEXT(MatchIntroSkipKey, "match_intro_skip", Key, kNoPlace)                                                         \

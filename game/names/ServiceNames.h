@@ -754,7 +754,7 @@ namespace game::names {
     TEXT(kLevelNumber, "level", DocumentMember, kConfigItems)                                                         \
     TEXT(kItemTitleKey, "title", DocumentMember, kConfigItems)                                                        \
     TEXT(kEffectLevelUp, "level_up", Text, kNoPlace)                                                                  \
-    TEXT(kEffectUnlock, "unlock", Text, kNoPlace)                                                                     \
+    SAME(kEffectUnlock, BoostKind, Text, kNoPlace)                                                                    \
     TEXT(kEffectGrantCommon, "grant_coins", Text, kNoPlace)                                                           \
     TEXT(kStatRankValue, "rank_value", Statistic, kNoPlace)                                                           \
     TEXT(kUpgradeGroupLocal, "local", Text, kNoPlace)                                                                 \
@@ -915,9 +915,22 @@ namespace game::names {
 // their stack; it is far above what the game's data holds.
 inline constexpr int32_t kJsonDepthLimit = 512;
 
+// [The loadout screen's items: the three gear items and the five boosts are the catalogue's own items, and an
+//  item's shown name is its title]
+#define SERVICE_NAMES_LOADOUT(TEXT, SAME)                                                                             \
+    SAME(GearItemA, kItemUpgradeC, DocumentMember, kConfigItems)                                                      \
+    SAME(GearItemB, kItemUpgradeD, DocumentMember, kConfigItems)                                                      \
+    SAME(GearItemC, kItemUpgradeE, DocumentMember, kConfigItems)                                                      \
+    SAME(BoostItemA, kSlotName0, DocumentMember, kConfigItems)                                                        \
+    SAME(BoostItemB, kSlotName1, DocumentMember, kConfigItems)                                                        \
+    SAME(BoostItemC, kSlotName2, DocumentMember, kConfigItems)                                                        \
+    SAME(BoostItemD, kSlotName3, DocumentMember, kConfigItems)                                                        \
+    SAME(AbilityBoostItem, kSlotName4, DocumentMember, kConfigItems)                                                  \
+    SAME(ItemDisplayNameField, kItemTitleKey, DocumentMember, kConfigItems)
+
 #define SERVICE_NAMES(TEXT, SAME)                                                                                     \
     SERVICE_NAMES_CORE(TEXT, SAME) SERVICE_NAMES_GAME(TEXT, SAME) SERVICE_NAMES_CLIENT(TEXT, SAME)                   \
-    SERVICE_NAMES_JSON(TEXT, SAME)
+    SERVICE_NAMES_JSON(TEXT, SAME) SERVICE_NAMES_LOADOUT(TEXT, SAME)
 SERVICE_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kServiceNameTable, SERVICE_NAMES)
 

@@ -6,9 +6,21 @@ import glob, json, re, struct
 
 def registry(folder):
     texts = {}
+    same = []
     for header in glob.glob(folder + "/*.h"):
-        for constant, text in re.findall(r'TEXT\((\w+), "((?:[^"\\]|\\.)*)"', open(header).read()):
+        source = open(header).read()
+        for constant, text in re.findall(r'TEXT\((\w+), "((?:[^"\\]|\\.)*)"', source):
             texts[constant] = text
+        same += re.findall(r'SAME\((\w+), (\w+),', source)
+    # A SAME row is the very text of the constant it names, which may itself be a SAME row.
+    while same:
+        left = [(constant, other) for constant, other in same if other not in texts]
+        for constant, other in same:
+            if other in texts:
+                texts[constant] = texts[other]
+        if len(left) == len(same):
+            break
+        same = left
     return texts
 
 
