@@ -229,11 +229,12 @@ for key in ("number", "count"):
 PY
 
 # The preference file: the store's default document but the account and both balances, the settings as tapped
-# (mode 2, the option cleared, both switches off).
+# (mode 2, the option cleared, both switches off), and the level progress back at level 1 (it was 4).
 python3 - "$plist" "$source_dir/content/config/default_prefs.json" "$session" "$balance" "$(text_of PlayerXpKey)" \
     "$(text_of kPrefSettingControlScheme)=$(text_of ControlSchemeFixedStick)" \
     "$(text_of kPrefSettingOptionMode)=$(text_of OptionModeFirst)" "$(text_of kPrefSettingSchemeOption)=True" \
-    "$(text_of kPrefSettingMusic)=False" "$(text_of kPrefSettingSound)=False" <<'PY' || fail "the preference file"
+    "$(text_of kPrefSettingMusic)=False" "$(text_of kPrefSettingSound)=False" "$(text_of LevelNumberKey)=1" \
+    <<'PY' || fail "the preference file"
 import json, plistlib, re, sys
 prefs = plistlib.load(open(sys.argv[1], "rb"))
 # The store's own dialect writes booleans as True and False and texts without quotes; the default document has the
@@ -260,7 +261,8 @@ assert stored == expected, {k: (stored.get(k), expected.get(k)) for k in set(sto
                             if stored.get(k) != expected.get(k)}
 for pair in sys.argv[6:]:
     key, text = pair.split("=", 1)
-    assert prefs.get(key) == text, (key, prefs.get(key), text)
+    # The settings are texts; the level progress stores its level as an integer.
+    assert str(prefs.get(key)) == text, (key, prefs.get(key), text)
 PY
 
 # The capture: the click (the only sine of its frequency) heard for the taps made with sound on (the menu's settings

@@ -6,6 +6,7 @@
 #include "game/fight/LevelProgress.h"
 #include "game/fight/SharedOverlays.h"
 #include "game/menus/LevelSummaryScreen.h"
+#include "game/names/FightNames.h"
 #include "game/menus/SceneLinks.h"
 #include "game/menus/SettingsScreen.h"
 #include "game/services/AnalyticsEvents.h"
@@ -50,6 +51,16 @@ protected:
         Store(std::string(names::MusicPathPrefix) + kMusicTrack,
               Wrap<TavixEngine::AudioClip>(NewClip(kMusicTrack, 4096)));
         Store(names::LoadingOverlayResource, ScriptObject("LoadingPrefab", nullptr, false));
+        // The missions document the screen's level progress builds its levels from: three levels.
+        ListText(std::string(names::kConfigFolder) + "/" + names::MissionsConfigName,
+                 "<levels>"
+                 "<level id=\"1\"><Stat3 target=\"5\" text=\"Five of three\" per_run=\"false\"/>"
+                 "<stat7 target=\"2\" text=\"Two of seven\" per_run=\"TRUE\"/></level>"
+                 "<level id=\"2\"><Stat1 target=\"9\" text=\"Nine of one\" per_run=\"false\"/></level>"
+                 "<level id=\"3\"><Stat0 target=\"1\" text=\"One\" per_run=\"false\"/>"
+                 "<Stat2 target=\"1\" text=\"Two\" per_run=\"false\"/><Stat4 target=\"1\" text=\"Four\" "
+                 "per_run=\"false\"/></level>"
+                 "</levels>");
         game::EventHub::PermanentEvents()->Clear();
         game::EventHub::Cleanup();
         g_closed.clear();
@@ -573,6 +584,156 @@ TEST_F(SettingsScreenTest, TheLinksLoadTheirScenesAndOnlyTheButtonClicks)
     EXPECT_EQ(ClickVolumesOf([&] { button->Go(); }).size(), 1u);
     EXPECT_EQ(g_loads, (std::vector<std::string>{names::SettingsPauseAction, names::LinkSceneName}))
         << "each as the only scene";
+}
+
+} // namespace
+
+namespace {
+
+// The level progress the reset runs: its load from the player preferences, a level built from the missions
+// document, the saved tables and the reset, on a fixture document of three levels.
+class LevelProgressResetTest : public SettingsScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsScreenTest::SetUp();
+        progress = AddScriptOf<game::LevelProgress>(ScriptObject("Progress"));
+    }
+    static std::string Kinds(const char* table) { return Stored(table, names::StatKindsSuffix); }
+    static std::string Values(const char* table) { return Stored(table, names::StatValuesSuffix); }
+    static std::string Stored(const char* table, const char* suffix)
+    {
+        const std::string key = std::string(table) + suffix;
+        return services_test::g_prefs.count(key) ? services_test::g_prefs[key] : "<absent>";
+    }
+    static int32_t StoredInt(const char* key)
+    {
+        return services_test::g_intPrefs.count(key) ? services_test::g_intPrefs[key] : -1;
+    }
+    // The names and values lists of a table of every kind, in value order.
+    static std::string AllKinds()
+    {
+        std::string joined;
+        for (int kind = 0; kind < game::kStatKindCount; ++kind)
+            joined += (kind ? ";Stat" : "Stat") + std::to_string(kind);
+        return joined;
+    }
+    static std::string Values(const std::vector<int32_t>& values)
+    {
+        std::string joined;
+        for (size_t i = 0; i < values.size(); ++i)
+            joined += (i ? ";" : "") + std::to_string(values[i]);
+        return joined;
+    }
+    static int32_t At(game::StatTally* table, int kind) { return table->get_Item(static_cast<game::StatKind>(kind)); }
+    std::vector<bool> Done()
+    {
+        std::vector<bool> done;
+        for (int32_t i = 0; i < progress->currentLevel.missions->Length(); ++i)
+            done.push_back(progress->currentLevel.missions->Elements()[i].done);
+        return done;
+    }
+    game::LevelProgress* progress = nullptr;
+};
+
+TEST_F(LevelProgressResetTest, AFirstLoadStoresLevelOneAndThreeTablesOfZeros)
+{
+    progress->Load(false);
+    EXPECT_EQ(progress->levelNumber, 1);
+    EXPECT_EQ(StoredInt(names::LevelNumberKey), 1);
+    EXPECT_EQ(StoredInt(names::StatsInitializedKey), 1);
+    EXPECT_EQ(progress->levelCount, 3) << "the document's level elements";
+    EXPECT_EQ(progress->currentLevel.levelNumber, 1);
+    ASSERT_EQ(progress->currentLevel.missions->Length(), 2);
+    EXPECT_EQ(progress->currentLevel.missions->Elements()[1].statKind, 7);
+    EXPECT_TRUE(progress->currentLevel.missions->Elements()[1].countsPerRun);
+    const std::string zeros = Values(std::vector<int32_t>(game::kStatKindCount, 0));
+    for (const char* table : {names::LifetimeStatsKey, names::LevelStatsKey, names::BestRunStatsKey})
+    {
+        EXPECT_EQ(Kinds(table), AllKinds()) << table;
+        EXPECT_EQ(Values(table), zeros) << table;
+    }
+    EXPECT_TRUE(progress->savingEnabled);
+    EXPECT_TRUE(progress->trackingEnabled);
+}
+
+TEST_F(LevelProgressResetTest, ALoadReadsTheStoredTablesInTheirOwnOrderAndTheDoneFlags)
+{
+    TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::LevelNumberKey), 2);
+    TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::StatsInitializedKey), 1);
+    services_test::g_prefs[std::string(names::LevelStatsKey) + names::StatKindsSuffix] = "Stat5; stat1";
+    services_test::g_prefs[std::string(names::LevelStatsKey) + names::StatValuesSuffix] = "7;3";
+    services_test::g_prefs[std::string(names::MissionDoneKeyPrefix) + "0"] = names::MissionDoneText;
+    progress->Load(false);
+    EXPECT_EQ(At(progress->levelStats, 5), 7);
+    EXPECT_EQ(At(progress->levelStats, 1), 3);
+    EXPECT_EQ(At(progress->levelStats, 0), 0);
+    EXPECT_EQ(At(progress->lifetimeStats, 5), 0) << "an absent table stays at zero";
+    EXPECT_EQ(progress->previousLevel.levelNumber, 1);
+    EXPECT_EQ(Done(), std::vector<bool>{true});
+}
+
+TEST_F(LevelProgressResetTest, AStoredLevelPastTheLastIsBroughtBackWithTrackingOff)
+{
+    TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::LevelNumberKey), 25);
+    progress->Load(false);
+    EXPECT_EQ(progress->currentLevel.levelNumber, game::kFinalLevelNumber);
+    EXPECT_EQ(progress->previousLevel.levelNumber, game::kFinalLevelNumber) << "level 24 is not configured";
+    EXPECT_EQ(StoredInt(names::LevelNumberKey), 21);
+    EXPECT_EQ(progress->levelNumber, 21) << "read back";
+    EXPECT_FALSE(progress->trackingEnabled);
+}
+
+TEST_F(LevelProgressResetTest, AValuesListShorterThanItsKindsGivesThePairsItHasAndWarns)
+{
+    TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::StatsInitializedKey), 1);
+    services_test::g_prefs[std::string(names::BestRunStatsKey) + names::StatKindsSuffix] = "Stat2;Stat3;Stat4";
+    services_test::g_prefs[std::string(names::BestRunStatsKey) + names::StatValuesSuffix] = "9";
+    LogCapture log;
+    progress->Load(false);
+    EXPECT_EQ((std::vector<int32_t>{At(progress->bestRunStats, 2), At(progress->bestRunStats, 3),
+                                    At(progress->bestRunStats, 4)}),
+              (std::vector<int32_t>{9, 0, 0}));
+    EXPECT_TRUE(log.Contains(std::string(names::StatTableShortLog) + names::BestRunStatsKey));
+}
+
+TEST_F(LevelProgressResetTest, TheResetGoesBackToLevelOneKeepingTheLifetimeTally)
+{
+    TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::LevelNumberKey), 3);
+    TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::StatsInitializedKey), 1);
+    services_test::g_prefs[std::string(names::LifetimeStatsKey) + names::StatKindsSuffix] = "Stat0;Stat6";
+    services_test::g_prefs[std::string(names::LifetimeStatsKey) + names::StatValuesSuffix] = "5;11";
+    services_test::g_prefs[std::string(names::LevelStatsKey) + names::StatKindsSuffix] = "Stat1";
+    services_test::g_prefs[std::string(names::LevelStatsKey) + names::StatValuesSuffix] = "4";
+    services_test::g_prefs[std::string(names::MissionDoneKeyPrefix) + "2"] = names::MissionDoneText;
+    progress->Load(false);
+    ASSERT_EQ(Done(), (std::vector<bool>{false, false, true}));
+    progress->ResetProgress();
+    EXPECT_EQ(progress->levelNumber, 1);
+    EXPECT_EQ(StoredInt(names::LevelNumberKey), 1);
+    EXPECT_EQ(StoredInt(names::ProgressMarkerKey), 0);
+    std::vector<int32_t> lifetime(game::kStatKindCount, 0);
+    lifetime[0] = 5;
+    lifetime[6] = 11;
+    EXPECT_EQ(Values(names::LifetimeStatsKey), Values(lifetime)) << "kept";
+    EXPECT_EQ(Values(names::LevelStatsKey), Values(std::vector<int32_t>(game::kStatKindCount, 0)));
+    EXPECT_EQ(Kinds(names::LevelStatsKey), AllKinds());
+    EXPECT_EQ(Done(), (std::vector<bool>{false, false})) << "level 1's missions";
+    EXPECT_EQ(services_test::g_prefs[std::string(names::MissionDoneKeyPrefix) + "0"], "False");
+    EXPECT_EQ(services_test::g_prefs[std::string(names::MissionDoneKeyPrefix) + "2"], names::MissionDoneText)
+        << "past level 1's missions nothing is written";
+}
+
+TEST_F(LevelProgressResetTest, TheSettingsResetTakesTheStoredLevelBackToOne)
+{
+    TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::LevelNumberKey), 4);
+    Started(true);
+    screen->OpenResetDialog();
+    screen->ConfirmReset();
+    EXPECT_EQ(StoredInt(names::LevelNumberKey), 1);
+    EXPECT_EQ(StoredInt(names::StatsInitializedKey), 1);
+    EXPECT_EQ(Kinds(names::BestRunStatsKey), AllKinds());
 }
 
 } // namespace
