@@ -8,7 +8,8 @@
 # the pause form's scene with panels A and C, a script message lays it out compactly (the switches at the compact
 # anchors' pixels, panels B and D), its link button goes back, the menu button to the menu, whose summary button
 # shows the level summary. The preference file holds the store's default document but the kept members, the
-# settings as tapped with the option cleared; the capture holds the clicks of the taps made with sound on only.
+# settings as tapped with the option cleared and level 1; the capture holds the clicks of the taps made with sound
+# on only; a second run from the same home gives the same screenshots and capture.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -133,9 +134,27 @@ play() {
     echo "$output" >"$work/player.log"
     expect_status "$status" 0 "tavix-player"
 }
+cp -r "$home" "$work/run/home-again"
 play "$home" 440 --touch-script "$work/play.touches" --script-messages "$work/messages.txt" \
     --audio-capture "$work/run.wav" "${shot_args[@]}"
 stop_backend
+first_output="$output"
+# The same run again from the same home: every screenshot and the capture the same bytes.
+mkdir -p "$work/again"
+start_backend "$work/run" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" \
+    --clock "$date_text"
+again_args=()
+for shot in "${shots[@]}"; do
+    again_args+=(--screenshot-at "${shot%%:*}:$work/again/${shot#*:}.png")
+done
+play "$work/run/home-again" 440 --touch-script "$work/play.touches" --script-messages "$work/messages.txt" \
+    --audio-capture "$work/again/run.wav" "${again_args[@]}"
+stop_backend
+for shot in "${shots[@]}"; do
+    cmp -s "$work/${shot#*:}.png" "$work/again/${shot#*:}.png" || fail "the second run's ${shot#*:} screenshot differs"
+done
+cmp -s "$work/run.wav" "$work/again/run.wav" || fail "the second run's capture differs"
+output="$first_output"
 grep -q "$(text_of ProgressResetLog)" <<<"$output" || { tail -n 60 "$work/player.log"; fail "the reset did not run"; }
 ! grep -E "Exception|SendMessage: object" <<<"$output" || fail "the run logged an exception or a lost message"
 
