@@ -1,6 +1,7 @@
 // LevelProgress: the player's level and its missions on the game-flow object: four tallies per statistic kind, the
 // missions marked done as their tallies reach the targets, the mission events kept for analytics, everything saved
-// in the player preferences. Declared with its stored fields; the behaviour is still to come.
+// in the player preferences. Loading, saving, building a level and the progress reset are built; the counting and the
+// missions' completion wait.
 #pragma once
 
 #include "game/fight/FightEnums.h"

@@ -622,6 +622,8 @@ namespace game::names {
     TEXT(MissionRunFlagAttr, "per_run", DocumentMember, MissionsConfigName)                                            \
     SAME(XmlCommentNodeName, kCommentNodeName, Text, kNoPlace)                                                         \
     TEXT(EmptyMissionText, "Every level is complete", Dialog, kNoPlace)                                                \
+    /* A stored tally table whose values list is shorter than its kinds, followed by the table's key */                \
+    TEXT(StatTableShortLog, "LevelProgress: fewer values than kinds in ", Log, kNoPlace)                               \
     /* Mission events for analytics: the three statuses and the properties of a completed mission (its session         \
        property is the menus') */                                                                                      \
     TEXT(MissionAssignedStatus, "assigned", Analytics, kNoPlace)                                                       \

@@ -39,6 +39,9 @@ namespace game::names {
        (reported under its scene name too) and the wallet, loaded over the screen below */                             \
     TEXT(MenuLinkSceneB, "Upgrade", Scene, kNoPlace)                                                                   \
     TEXT(LinkSceneName, "Settings", Scene, kNoPlace)                                                                   \
+    /* The settings' pause form as a scene of its own, which the settings' scene link loader loads and whose           \
+       analytics action its name is */                                                                                 \
+    TEXT(SettingsPauseAction, "SettingsPause", Scene, kNoPlace)                                                        \
     TEXT(LevelSummaryValue, "LevelSummary", Scene, kNoPlace)                                                           \
     TEXT(WalletScreenName, "Wallet", Scene, kNoPlace)                                                                  \
     /* Overlays loaded over the menu and the reward results: the pending result record and the prize pick (its         \
@@ -46,12 +49,10 @@ namespace game::names {
     TEXT(StatusSceneName, "ResultRecord", Scene, kNoPlace)                                                             \
     TEXT(ResultsOverlaySceneName, "PrizePick", Scene, kNoPlace)                                                        \
     /* Further links between the flow's scenes: the menu's second link and the score results' third button lead to     \
-       the lobby, the settings' link to the level summary, and the scene link loader of the settings' pause form       \
-       (whose analytics action it is) back to the menu */                                                              \
+       the lobby, the settings' link to the level summary */                                                           \
     SAME(MenuLinkSceneA, RankResultsNextScene, Scene, kNoPlace)                                                        \
     SAME(ScoreResultsAltScene, RankResultsNextScene, Scene, kNoPlace)                                                  \
     SAME(SettingsLinkSceneName, LevelSummaryValue, Scene, kNoPlace)                                                    \
-    SAME(SettingsPauseAction, MenuSceneName, Scene, kNoPlace)                                                          \
     /* The menu's, lobby's, loadout's, name entry's, upgrade's and score results' controllers sit on the object of     \
        this name in their scenes; the services show the menu's notification badge by message to it; the account        \
        start-up's controller and the name entry's text input */                                                        \

@@ -17,6 +17,7 @@
 #include "game/fight/FightResults.h"
 #include "game/fight/GameFlowManager.h"
 #include "game/fight/LevelProgress.h"
+#include "scripting/script/PlayerPrefs.h"
 #include "game/fight/PlayerAttack.h"
 #include "game/fight/PlayerFighter.h"
 #include "game/fight/PickupSpawner.h"
@@ -26,6 +27,7 @@
 #include "game/fight/SpawnZoneSelector.h"
 #include "game/fight/TouchZones.h"
 #include "game/names/FightNames.h"
+#include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/AnimatedRendererToggle.h"
 #include "game/services/BackendApi.h"
@@ -227,6 +229,15 @@ protected:
         }
 
         TavixEngine::GameObject* flowObject = Root(names::kGameFlowObjectName, false);
+        // The flow's start loads the level progress: the stored level (none for 0, which the load stores as 1) and
+        // a missions document of one mission a level that no test completes.
+        if (levelNumber != 0)
+            TavixEngine::PlayerPrefs::SetIntOrThrow(ravlex::StringNew(names::LevelNumberKey), levelNumber);
+        std::string missions = "<missions>";
+        for (int32_t level = 1; level <= 21; ++level)
+            missions += "<level id=\"" + std::to_string(level) +
+                        "\"><Stat0 target=\"100000\" text=\"far\" per_run=\"false\"/></level>";
+        ListText(std::string(names::kConfigFolder) + "/" + names::MissionsConfigName, missions + "</missions>");
         this->template AddScriptOf<game::LevelProgress>(flowObject)->levelNumber = levelNumber;
         this->template AddScriptOf<game::AbilityManager>(flowObject);
         this->template AddScriptOf<game::FrameRateSampler>(flowObject);
