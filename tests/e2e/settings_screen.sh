@@ -271,7 +271,14 @@ stored = json.loads(re.sub(r'([:\[,])\s*([^",\[\]{}\s][^,\]}]*)', value, prefs["
 def flags(value):
     if isinstance(value, list):
         return [flags(v) for v in value]
-    return {"True": True, "False": False}.get(value, value) if isinstance(value, str) else value
+    if not isinstance(value, str):
+        return value
+    # Without quotes a text of digits reads back as the number it spells, as the store's own reader takes it.
+    try:
+        float(value)
+        return json.loads(value)
+    except ValueError:
+        return {"True": True, "False": False}.get(value, value)
 expected = {k: flags(v) for k, v in json.load(open(sys.argv[2])).items()}
 expected.update({"account_id": sys.argv[3], "coins": 1234, "gems": int(sys.argv[4])})
 # Back at the menu after the reset the tutorial is not done, so the menu's start-up raises the experience counter.
