@@ -1,6 +1,7 @@
 // DeveloperGui: the engine's GUI behind the developer screens' seam.
 #include "game/menus/DeveloperGui.h"
 
+#include "scripting/script/EngineRecords.h"
 #include "scripting/script/GUI.h"
 #include "scripting/script/GUIUtility.h"
 
@@ -25,6 +26,12 @@ struct EngineGui final : DeveloperGui {
     void ScaleAroundPivot(TavixEngine::Vector2 scale, TavixEngine::Vector2 pivot) override
     {
         TavixEngine::GUIUtility::ScaleAroundPivot(scale, pivot);
+    }
+    bool Drawing() override
+    {
+        constexpr int32_t kDrawEventType = 7;  // the engine's repaint event
+        TavixEngine::Event* current = TavixEngine::Event::get_current();
+        return current != nullptr && current->get_type() == kDrawEventType;
     }
 };
 

@@ -19,6 +19,8 @@ struct DeveloperGui {
     // The field's text after this pass's typing; maxLength 0 leaves the length free.
     virtual ravlex::String* Field(TavixEngine::Rect position, ravlex::String* text, int32_t maxLength) = 0;
     virtual void ScaleAroundPivot(TavixEngine::Vector2 scale, TavixEngine::Vector2 pivot) = 0;
+    // Whether this pass draws: a frame's GUI runs a layout pass before the one that reaches the screen.
+    virtual bool Drawing() = 0;
 
     // The engine's GUI, which the screens' OnGUI passes draw with.
     static DeveloperGui& Engine();

@@ -54,6 +54,9 @@ void MatchTestScreen::Draw(DeveloperGui& gui)
     gui.Label(DeveloperGui::At(10, 50, 100, 30), ravlex::StringConcat(count, ravlex::Int32ToString(kChainLength)));
     if (replyCount != kChainLength)
         return;
+    // The list goes once: the frame's layout pass lays it out, its draw pass shows it, logs it and clears it (a
+    // list cleared in the layout pass would never reach the screen).
+    const bool drawing = gui.Drawing();
     const int32_t listed = records->Count();
     for (int32_t i = 0; i < listed; ++i)
     {
@@ -61,10 +64,11 @@ void MatchTestScreen::Draw(DeveloperGui& gui)
         ravlex::String* level = ravlex::Int64ToString(
             ravlex::NullCheck(ravlex::NullCheck(ravlex::NullCheck(record)->account)->profile)->level1);
         gui.Label(RecordRect(i), level);
-        TavixEngine::Debug::LogInfo(level);
+        if (drawing)
+            TavixEngine::Debug::LogInfo(level);
     }
-    // Drawn and logged once.
-    records->Clear();
+    if (drawing)
+        records->Clear();
 }
 
 void MatchTestScreen::OnMatchReply(int32_t status, BackendReply* reply)

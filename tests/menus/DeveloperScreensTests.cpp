@@ -84,6 +84,8 @@ struct RecordingGui final : game::DeveloperGui {
         EXPECT_EQ(pivot.y, 0.0f);
         scale = s.x;
     }
+    bool drawing = true;  // the pass that reaches the screen; false for a layout pass
+    bool Drawing() override { return drawing; }
     void Type(const std::string& text)
     {
         typing = true;
@@ -641,6 +643,16 @@ TEST_F(MatchTestScreenTest, AFullChainSendsThirtyRequestsAndListsTheLevelsForOne
     EXPECT_EQ(screen->replyCount, 30);
     EXPECT_EQ(screen->records->Count(), 29);
 
+    // The frame's layout pass lays the list out and keeps it; its draw pass shows it, logs it and clears it.
+    {
+        LogCapture layoutLog;
+        RecordingGui layout;
+        layout.drawing = false;
+        screen->Draw(layout);
+        EXPECT_EQ(layout.Of("label").size(), 30u);
+        EXPECT_EQ(screen->records->Count(), 29);
+        EXPECT_FALSE(layoutLog.Contains(std::to_string(LevelOfReply(0)))) << layoutLog.All();
+    }
     LogCapture log;
     RecordingGui listed = Pass();
     const std::vector<RecordingGui::Drawn> labels = listed.Of("label");
