@@ -239,6 +239,18 @@ from developer_pixels import label_rows_with_ink
 assert not any(label_rows_with_ink(sys.argv[1], [(10, 70 + 10 * i, 100, 30) for i in range(29)]))
 PY
 
+# A server error on the fifth reply: five requests, the chain ended, no list in any frame after it.
+match_run error500 "$entry_path after 4 status 500" 40 --virtual-time --frame-clock 0.05 --date "$date_text" \
+    --screenshot "$work/error500.png"
+[ "$(grep -c "\"path\":\"$entry_path\"" "$work/error500/backend.log")" -eq 5 ] ||
+    fail "a server error on the fifth reply did not end the chain"
+python3 - "$work/error500.png" "$source_dir" <<'PY' || fail "the chain ended by an error shows a list"
+import os, sys
+sys.path.insert(0, os.path.join(sys.argv[2], "tests", "e2e"))
+from developer_pixels import label_rows_with_ink
+assert not any(label_rows_with_ink(sys.argv[1], [(10, 70 + 10 * i, 100, 30) for i in range(29)]))
+PY
+
 # Bad input: garbage on the third reply (the client's parse error logged, no callback, the chain ends) and a reply
 # slower than the limit, on real time.
 match_run garbage "$entry_path after 2 garbage" 60 --virtual-time --frame-clock 0.05 --date "$date_text"
@@ -283,8 +295,8 @@ rects = [(x, 0, 45, 30) for x in columns] + [(x, 30 * i + 30, 45, 30) for i in r
 assert len(rects) == 78
 check_frames(sys.argv[1], 1.0, rects, sys.argv[2], os.path.join(sys.argv[2], "content", "scenes", "BalanceTable.json"))
 PY
-for name in debug menu match held garbage slow unwired combo balance; do
-    grep -n "NullReferenceException\|already installed" "$work/$name.log" | head -3 | grep -q . &&
-        fail "$name: $(grep -n "NullReferenceException\|already installed" "$work/$name.log" | head -3)"
+for name in debug menu match held error500 garbage slow unwired combo balance; do
+    grep -n "NullReferenceException\|transport is already installed" "$work/$name.log" | head -3 | grep -q . &&
+        fail "$name: $(grep -n "NullReferenceException\|transport is already installed" "$work/$name.log" | head -3)"
 done
 echo "PASS"
