@@ -3,13 +3,14 @@
 # staged managers and the scene's objects, built with tavix-data beside the game's Data, whose levels stay):
 # - the debug panel on a content scale of 2: its buttons' frames at the doubled rectangles, a tap at set-level 4
 #   puts the rank 4 and the raw level 4 in the preference file, "777" typed into the field after a tap puts 777
-#   there, and the menu button loads the menu;
+#   there, twelve digits typed keep the field's nine characters, and the menu button loads the menu;
 # - the matchmaking test against tavix-backend, whose seed's roster holds an account of the screen's fixed
 #   session: a tap at its button sends 30 entry requests in order (the first with the number 9, the rest 0), the
 #   frame after the last reply shows the 29 labels' text in their rows and the log the 29 levels of the roster's
 #   players the numbers pick, and the frame after that none; a held sixth request ends the chain at its time-out
 #   (real time: a request holds the virtual clock) with the count 6 and no list; garbage on the third reply and a
-#   reply slower than the limit end it too, without a crash;
+#   reply slower than the limit end it too, as a server error on the fifth does, without a crash; a scene without
+#   the transport reference logs that none is installed and sends nothing;
 # - the combination test: the default skin's button frames at the 20 rows' 100 rectangles;
 # - the balance table: the frames of its 78 cells.
 set -uo pipefail
@@ -122,6 +123,20 @@ rects += [(43 * n, 90, 43, 27) for n in range(11)] + [(0, 120, 100, 30)]
 rects += [(43 * n, 150, 43, 27) for n in range(11)] + [(10, 300, 110, 30)]
 check_frames(sys.argv[1], float(sys.argv[2]), rects, sys.argv[4], os.path.join(sys.argv[4], "content", "scenes", "DebugPanel.json"))
 PY
+# The field keeps nine characters: "0" and the first eight of twelve typed digits.
+typed=123456789012
+printf '%s\n' "f30 began 0 50 210" "f31 ended 0 50 210" "f34 type $typed" "f36 return" >"$work/limit-touches.txt"
+mkdir -p "$work/limit/home"
+write_preference_file "$work/limit/home" "$prefs_json"
+play "$debug" limit 50 --virtual-time --frame-clock 0.05 --date "$date_text" --touch-script "$work/limit-touches.txt"
+prefs_of limit >"$work/limit.prefs.json"
+python3 - "$work/limit.prefs.json" "$currency_key" "$typed" <<'PY' || fail "the currency field kept more than nine characters"
+import json, sys
+stored = json.load(open(sys.argv[1]))["progress"].get(sys.argv[2])
+expected = int(("0" + sys.argv[3])[:9])
+assert stored == expected, f"{stored}, expected {expected}"
+PY
+
 # The menu button at (10, 300, 110, 30): its middle (65, 315).
 printf '%s\n' "f20 began 0 65 315" "f21 ended 0 65 315" >"$work/menu-touches.txt"
 mkdir -p "$work/menu/home"
@@ -295,7 +310,7 @@ rects = [(x, 0, 45, 30) for x in columns] + [(x, 30 * i + 30, 45, 30) for i in r
 assert len(rects) == 78
 check_frames(sys.argv[1], 1.0, rects, sys.argv[2], os.path.join(sys.argv[2], "content", "scenes", "BalanceTable.json"))
 PY
-for name in debug menu match held error500 garbage slow unwired combo balance; do
+for name in debug limit menu match held error500 garbage slow unwired combo balance; do
     grep -n "NullReferenceException\|transport is already installed" "$work/$name.log" | head -3 | grep -q . &&
         fail "$name: $(grep -n "NullReferenceException\|transport is already installed" "$work/$name.log" | head -3)"
 done
