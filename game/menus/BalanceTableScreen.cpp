@@ -37,7 +37,8 @@ void BalanceTableScreen::Draw(DeveloperGui& gui)
     cell(0, 0, DevText(names::BalanceHeaderFirst));
     ravlex::NullCheck(durations);
     for (int32_t k = 0; k < 3; ++k)
-        cell(1 + k, 0, ravlex::StringConcat(ravlex::SingleToString(durations->Elements()[k]), DevText(names::SecondsSuffix)));
+        cell(1 + k, 0,
+             ravlex::StringConcat(ravlex::SingleToString(durations->Elements()[k]), DevText(names::SecondsSuffix)));
     cell(4, 0, DevText(names::BalanceHeaderFifth));
     cell(5, 0, DevText(names::BalanceHeaderSixth));
     cell(6, 0, DevText(names::BalanceHeaderSeventh));

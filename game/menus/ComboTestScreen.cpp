@@ -13,9 +13,9 @@ bool KindIs(ravlex::String* kind, const char* text) { return ravlex::StringEqual
 
 int32_t KindCount(ComboTestScreen::Kinds* kinds, bool (*predicate)(ravlex::String*))
 {
-    return ravlex::NullCheck(kinds)
-        ->FindAll(ravlex::Predicate<ravlex::String*>::Bind([predicate](ravlex::String* kind) { return predicate(kind); }))
-        ->Count();
+    auto* match =
+        ravlex::Predicate<ravlex::String*>::Bind([predicate](ravlex::String* kind) { return predicate(kind); });
+    return ravlex::NullCheck(kinds)->FindAll(match)->Count();
 }
 
 ComboTestScreen::Kinds* KindsCopy(ravlex::ArrayOf<ravlex::String*>* combination)

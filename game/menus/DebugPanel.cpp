@@ -17,7 +17,10 @@ namespace game {
 
 namespace {
 
-ravlex::String* PanelCaption(const char* caption, ravlex::String* value) { return ravlex::StringConcat(DevText(caption), value); }
+ravlex::String* PanelCaption(const char* caption, ravlex::String* value)
+{
+    return ravlex::StringConcat(DevText(caption), value);
+}
 
 } // namespace
 
@@ -42,43 +45,46 @@ void DebugPanel::Draw(DeveloperGui& gui)
     auto* catalog = services->GetOrCreateManager<ItemCatalog>();
     using Gui = DeveloperGui;
 
-    gui.Button(Gui::At(220, 300, 120, 30), PanelCaption(names::DebugVersionACaption,
-                                                     ravlex::SingleToString(prefs->GetFloat(DevText(names::kPrefAppVersion)))));
-    gui.Button(Gui::At(350, 300, 120, 30),
-               PanelCaption(names::DebugVersionBCaption,
-                       ravlex::SingleToString(prefs->GetFloat(DevText(names::kPrefContentVersion)))));
-    gui.Button(Gui::At(0, 0, 100, 30),
-               PanelCaption(names::DebugRawLevelCaption,
-                       ravlex::Int32ToString(TavixEngine::PlayerPrefs::GetIntOrZero(DevText(names::DebugRawLevelKey)))));
-    gui.Button(Gui::At(120, 0, 100, 30),
-               PanelCaption(names::DebugRawCounterCaption,
-                       ravlex::Int32ToString(TavixEngine::PlayerPrefs::GetIntOrZero(DevText(names::DebugRawCounterKey)))));
-    for (int32_t n = 0; n < kButtonsPerRow; ++n)
-    {
-        if (gui.Button(Gui::At(43.0f * static_cast<float>(n), 30, 43, 27),
-                       PanelCaption(names::DebugSetLevelCaption, ravlex::Int32ToString(n))))
+    auto show = [&gui](float x, float y, float width, const char* caption, ravlex::String* value) {
+        gui.Button(Gui::At(x, y, width, 30), PanelCaption(caption, value));
+    };
+    // A row of eleven set buttons, left to right: the one pressed in this pass, or -1.
+    auto row = [&gui](float y, const char* caption) {
+        int32_t pressed = -1;
+        for (int32_t n = 0; n < kButtonsPerRow; ++n)
         {
-            TavixEngine::PlayerPrefs::SetIntOrThrow(DevText(names::DebugRawLevelKey), n);
-            catalog->SetRank(n);
+            if (gui.Button(Gui::At(43.0f * static_cast<float>(n), y, 43, 27),
+                           PanelCaption(caption, ravlex::Int32ToString(n))))
+                pressed = n;
         }
-    }
-    gui.Button(Gui::At(0, 60, 100, 30), PanelCaption(names::DebugStatBCaption,
-                                                ravlex::SingleToString(catalog->GetStatValue(DevText(names::kItemUpgradeA)))));
-    for (int32_t n = 0; n < kButtonsPerRow; ++n)
+        return pressed;
+    };
+
+    show(220, 300, 120, names::DebugVersionACaption,
+         ravlex::SingleToString(prefs->GetFloat(DevText(names::kPrefAppVersion))));
+    show(350, 300, 120, names::DebugVersionBCaption,
+         ravlex::SingleToString(prefs->GetFloat(DevText(names::kPrefContentVersion))));
+    show(0, 0, 100, names::DebugRawLevelCaption,
+         ravlex::Int32ToString(TavixEngine::PlayerPrefs::GetIntOrZero(DevText(names::DebugRawLevelKey))));
+    show(120, 0, 100, names::DebugRawCounterCaption,
+         ravlex::Int32ToString(TavixEngine::PlayerPrefs::GetIntOrZero(DevText(names::DebugRawCounterKey))));
+    const int32_t level = row(30, names::DebugSetLevelCaption);
+    if (level >= 0)
     {
-        // The captions count 0 to 10; the levels set are the even ones, 0 to 20.
-        if (gui.Button(Gui::At(43.0f * static_cast<float>(n), 90, 43, 27),
-                       PanelCaption(names::DebugSetStatBCaption, ravlex::Int32ToString(n))))
-            catalog->SetUpgradeALevel(2 * n);
+        TavixEngine::PlayerPrefs::SetIntOrThrow(DevText(names::DebugRawLevelKey), level);
+        catalog->SetRank(level);
     }
-    gui.Button(Gui::At(0, 120, 100, 30), PanelCaption(names::DebugStatCCaption,
-                                                 ravlex::SingleToString(catalog->GetStatValue(DevText(names::kItemUpgradeB)))));
-    for (int32_t n = 0; n < kButtonsPerRow; ++n)
-    {
-        if (gui.Button(Gui::At(43.0f * static_cast<float>(n), 150, 43, 27),
-                       PanelCaption(names::DebugSetStatCCaption, ravlex::Int32ToString(n))))
-            catalog->SetUpgradeBLevel(2 * n);
-    }
+    show(0, 60, 100, names::DebugStatBCaption,
+         ravlex::SingleToString(catalog->GetStatValue(DevText(names::kItemUpgradeA))));
+    // The captions count 0 to 10; the levels set are the even ones, 0 to 20.
+    const int32_t upgradeA = row(90, names::DebugSetStatBCaption);
+    if (upgradeA >= 0)
+        catalog->SetUpgradeALevel(2 * upgradeA);
+    show(0, 120, 100, names::DebugStatCCaption,
+         ravlex::SingleToString(catalog->GetStatValue(DevText(names::kItemUpgradeB))));
+    const int32_t upgradeB = row(150, names::DebugSetStatCCaption);
+    if (upgradeB >= 0)
+        catalog->SetUpgradeBLevel(2 * upgradeB);
     if (gui.Button(Gui::At(10, 300, 110, 30), DevText(names::DebugMenuCaption)))
         TavixEngine::Application::LoadLevelByName(DevText(names::MenuSceneName));
 

@@ -50,7 +50,8 @@ void MatchTestScreen::Draw(DeveloperGui& gui)
     }
     ravlex::String* typed = gui.Field(DeveloperGui::At(110, 10, 100, 30), ravlex::Int32ToString(number), 0);
     number = ravlex::Int32Parse(typed);
-    ravlex::String* count = ravlex::StringConcat(ravlex::Int32ToString(replyCount), DevText(names::MatchTestCountSeparator));
+    ravlex::String* count =
+        ravlex::StringConcat(ravlex::Int32ToString(replyCount), DevText(names::MatchTestCountSeparator));
     gui.Label(DeveloperGui::At(10, 50, 100, 30), ravlex::StringConcat(count, ravlex::Int32ToString(kChainLength)));
     if (replyCount != kChainLength)
         return;

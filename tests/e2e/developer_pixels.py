@@ -56,7 +56,8 @@ def check_frames(png, scale, rects, source_dir, scene_path):
         row, column = top + border + step, left + border + step
         rims = [shot.at(left + border - 2, row), shot.at(right - border + 1, row), shot.at(column, top + border - 2),
                 shot.at(column, bottom - border + 1)]
-        fills = [shot.at(left + border + 1, row), shot.at(right - border - 2, row), shot.at(column, bottom - border - 2)]
+        fills = [shot.at(left + border + 1, row), shot.at(right - border - 2, row),
+                 shot.at(column, bottom - border - 2)]
         rims = [c for c in rims if c is not None]
         fills = [c for c in fills if c is not None]
         where = f"{shot.name}: the button at ({x}, {y}, {w}, {h})"

@@ -52,7 +52,8 @@ exec(sys.argv[4])
 main["objects"] = [o for o in main["objects"] if "id" not in o] + level["objects"]
 json.dump(main, open(sys.argv[3], "w"), indent=1)
 PY
-    build_level "$tool" "$description" "$bundle/Data/mainData" >&2 || { rm -f "$description"; fail "tavix-data could not build $scene"; }
+    build_level "$tool" "$description" "$bundle/Data/mainData" >&2 ||
+        { rm -f "$description"; fail "tavix-data could not build $scene"; }
     rm -f "$description"
     echo "$bundle"
 }

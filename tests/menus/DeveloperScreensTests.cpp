@@ -167,7 +167,8 @@ std::string Summary(int raw, int second)
 {
     const int diff = raw - second;
     return S(names::ComboLabelFirst) + std::to_string(raw) + names::ComboLabelSecond + std::to_string(second) +
-           names::ComboLabelDiff + std::to_string(diff) + (diff < 1 ? names::ComboVerdictBelow : names::ComboVerdictAbove);
+           names::ComboLabelDiff + std::to_string(diff) +
+           (diff < 1 ? names::ComboVerdictBelow : names::ComboVerdictAbove);
 }
 
 TEST_F(DeveloperScreensTest, ComboRowsScoreBothWaysWithTheirButtonsAtTheirRectangles)
