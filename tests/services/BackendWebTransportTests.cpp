@@ -5,6 +5,7 @@
 // no UTF-8; the address joined as it stands, a held request closed at the limit, and no report from a stopped or
 // disposed routine.
 #include "tests/services/OnlineFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include "game/services/BackendWebTransport.h"
 #include "scripting/script/PlayerPrefs.h"
@@ -220,6 +221,7 @@ TEST_F(BackendWebTransportTest, TheAddressIsTheBaseAndThePathJoinedAsTheyStand)
 TEST_F(BackendWebTransportTest, AHeldRequestIsClosedAtTheLimitAndItsLateAnswerIsDropped)
 {
     transport->timeout = 0.25f;
+    LogCapture log;
     Send(names::kPathLoadProfile, {{"session", "secret-session"}});
     ASSERT_EQ(gConnections.size(), 1u);
     RecordedConnection& held = *gConnections[0];
@@ -232,6 +234,7 @@ TEST_F(BackendWebTransportTest, AHeldRequestIsClosedAtTheLimitAndItsLateAnswerIs
     EXPECT_TRUE(held.released);
     RunFrames(3);
     EXPECT_EQ(online_test::g_heard.size(), 1u) << "nothing more after the limit";
+    EXPECT_FALSE(log.Contains("secret-session")) << "a field's value, the session among them, is never logged";
 }
 
 TEST_F(BackendWebTransportTest, NoReportOnceTheTransportsObjectIsInactiveOrTheRoutineDisposed)
