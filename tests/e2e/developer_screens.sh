@@ -12,7 +12,7 @@
 #   reply slower than the limit end it too, as a server error on the fifth does, without a crash; a scene without
 #   the transport reference logs that none is installed and sends nothing;
 # - the combination test: the default skin's button frames at the 20 rows' 100 rectangles;
-# - the balance table: the frames of its 78 cells.
+# - the balance table: the frames of its 78 cells; both tables drawn to the same bytes by a second run.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -311,6 +311,12 @@ rects = [(x, 0, 45, 30) for x in columns] + [(x, 30 * i + 30, 45, 30) for i in r
 assert len(rects) == 78
 check_frames(sys.argv[1], 1.0, rects, sys.argv[2], os.path.join(sys.argv[2], "content", "scenes", "BalanceTable.json"))
 PY
+# On virtual time a second run draws the same bytes.
+play "$combo" combo-again 6 --virtual-time --frame-clock 0.05 --date "$date_text" --screenshot "$work/combo-again.png"
+cmp -s "$work/combo.png" "$work/combo-again.png" || fail "two runs of the combination test drew different frames"
+play "$balance" balance-again 6 --virtual-time --frame-clock 0.05 --date "$date_text" \
+    --screenshot "$work/balance-again.png"
+cmp -s "$work/balance.png" "$work/balance-again.png" || fail "two runs of the balance table drew different frames"
 for name in debug limit menu match held error500 garbage slow unwired combo balance; do
     grep -n "NullReferenceException\|transport is already installed" "$work/$name.log" | head -3 | grep -q . &&
         fail "$name: $(grep -n "NullReferenceException\|transport is already installed" "$work/$name.log" | head -3)"
