@@ -569,6 +569,10 @@ namespace game::names {
     TEXT(BalanceHeaderSeventh, "factor", Dialog, kNoPlace)                                                             \
     TEXT(BalanceHeaderEighth, "note", Dialog, kNoPlace)                                                                \
     TEXT(BalanceRatioFormat, "F2", Text, kNoPlace)                                                                     \
+    /* The combination test's join of a kind and its mapped kind on one button */                                      \
+    TEXT(SeparatorText, " > ", Dialog, kNoPlace)                                                                       \
+    TEXT(MatchTestNoTransportLog, "MatchTestScreen: the scene has no transport and none is installed.", Log,       \
+         kNoPlace)                                                                                                     \
     TEXT(CountSuffixText, " pauses", Dialog, kNoPlace)                                                                 \
     TEXT(DuplicateIdLog, "IdUniquenessTest: an identifier was drawn twice.", Log, kNoPlace)                            \
     /* The header widget: its two amounts, found by name, its buy button, and the session flag of a ready store */     \

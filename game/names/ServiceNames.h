@@ -865,7 +865,16 @@ namespace game::names {
     TEXT(kButtonJump, "Jump", Text, kNoPlace)                                                                         \
     TEXT(kAxisMouseX, "Mouse X", Text, kNoPlace)                                                                      \
     TEXT(kAxisMouseY, "Mouse Y", Text, kNoPlace)                                                                      \
-    TEXT(kTextTagDefault, "Tag", Text, kNoPlace)
+    TEXT(kTextTagDefault, "Tag", Text, kNoPlace)                                                                      \
+    /* The balance table's items: the player's level and the second upgrade, whose first level is worth 0 */          \
+    SAME(PlayerLevelItemName, kItemEnergy, DocumentMember, kConfigItems)                                              \
+    SAME(UpgradeItemName2, kItemUpgradeB, DocumentMember, kConfigItems)                                               \
+    /* The developer scenes, after the flow's scenes in the build settings: no scene of the flow loads them, a        \
+       bundle whose mainData starts at one plays it */                                                                \
+    TEXT(DebugPanelSceneName, "DebugPanel", Scene, kNoPlace)                                                          \
+    TEXT(MatchTestSceneName, "MatchTest", Scene, kNoPlace)                                                            \
+    TEXT(ComboTestSceneName, "ComboTest", Scene, kNoPlace)                                                            \
+    TEXT(BalanceTableSceneName, "BalanceTable", Scene, kNoPlace)
 
 
 // [The backend client's own texts: the JSON reader's and writer's errors and the continuation's log line]

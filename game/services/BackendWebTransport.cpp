@@ -117,6 +117,10 @@ void BackendRequestRoutine::Report(ravlex::String* refusal)
     const bool succeeded =
         refusal == nullptr && request->get_isDone() && ravlex::StringIsNullOrEmpty(request->get_error());
     ravlex::String* error = refusal != nullptr ? refusal : succeeded ? nullptr : request->get_error();
+    // A request given up at the limit would keep its connection and buffers for as long as the server holds
+    // it, and its late answer is not wanted: it is closed now.
+    if (refusal == nullptr && !request->get_isDone())
+        request->Dispose();
     // The overlay and the popup are the screen's; a fault there is logged so the caller still hears its answer.
     try
     {

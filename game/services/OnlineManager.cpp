@@ -95,9 +95,14 @@ void OnlineManager::Awake()
 
 void OnlineManager::Start()
 {
-    auto* transport = static_cast<BackendWebTransport*>(static_cast<TavixEngine::GameObject*>(GetGameObject())
-        ->AddComponentOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<BackendWebTransport>())));
-    BackendApi::InstallTransport(transport);
+    // A screen that carries its own transport installed it before the first call made this manager; that one
+    // stays, and the manager adds none of its own.
+    if (BackendApi::GetTransport() == nullptr)
+    {
+        auto* transport = static_cast<BackendWebTransport*>(static_cast<TavixEngine::GameObject*>(GetGameObject())
+            ->AddComponentOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<BackendWebTransport>())));
+        BackendApi::InstallTransport(transport);
+    }
     TavixEngine::GameObject* popupObject = HiddenCopy(names::MessagePopupResource, this);
     if (!TavixEngine::Alive(popupObject))
         return;

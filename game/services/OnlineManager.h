@@ -41,7 +41,8 @@ struct OnlineManager : TavixEngine::MonoBehaviour {
     // The overlay from the resources, hidden under the manager; the placeholder account with an empty profile in
     // the session store.
     void Awake();
-    // The transport added and installed; the popup from the resources, hidden under the manager.
+    // A transport added and installed unless one is installed already; the popup from the resources, hidden
+    // under the manager.
     void Start();
 
     // The overlay back on its second icon, then hidden.

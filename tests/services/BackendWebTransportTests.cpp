@@ -2,8 +2,10 @@
 // every outcome (a reply, an HTTP error on a quiet path and on a loud one, a failure, the time limit, also while
 // the game's time scale is 0), the overlay hidden before each report, two requests reporting in the order they
 // finish, the address without a scheme reported in the step that met it, and bodies of 16 MB or of bytes that are
-// no UTF-8.
+// no UTF-8; the address joined as it stands, a held request closed at the limit, and no report from a stopped or
+// disposed routine.
 #include "tests/services/OnlineFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include "game/services/BackendWebTransport.h"
 #include "scripting/script/PlayerPrefs.h"
@@ -189,6 +191,80 @@ TEST_F(BackendWebTransportTest, ARoutineCannotBeReset)
     routine->Dispose();
     EXPECT_EQ(routine->state, -1);
     EXPECT_FALSE(routine->MoveNext()) << "a disposed routine ends without a report";
+}
+
+TEST_F(BackendWebTransportTest, TheAddressIsTheBaseAndThePathJoinedAsTheyStand)
+{
+    struct AddressCase {
+        const char* path;
+        std::string url;
+    };
+    // kBase ends in a separator: a path with its own one doubles it, one without is appended directly.
+    const AddressCase cases[] = {
+        {"rank/b", std::string(kBase) + "rank/b"},
+        {"/rank/b", std::string(kBase) + "/rank/b"},
+        {"", std::string(kBase)},
+    };
+    for (const AddressCase& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        ForgetRecordedConnections();
+        Send(c.path);
+        ASSERT_EQ(gConnections.size(), 1u);
+        EXPECT_EQ(gConnections[0]->url, c.url);
+        // An empty field map gives an empty form, which the engine sends as a request without a body.
+        EXPECT_TRUE(gConnections[0]->body.empty());
+        EXPECT_EQ(gConnections[0]->method, "GET");
+    }
+}
+
+TEST_F(BackendWebTransportTest, AHeldRequestIsClosedAtTheLimitAndItsLateAnswerIsDropped)
+{
+    transport->timeout = 0.25f;
+    LogCapture log;
+    Send(names::kPathLoadProfile, {{"session", "secret-session"}});
+    ASSERT_EQ(gConnections.size(), 1u);
+    RecordedConnection& held = *gConnections[0];
+    RunFrames(6);
+    EXPECT_TRUE(online_test::g_heard.empty());
+    EXPECT_FALSE(held.aborted);
+    RunFrames(4);
+    EXPECT_EQ(online_test::g_heard, std::vector<std::string>{"call 2 {\"error\":true,\"data\":null}"});
+    EXPECT_TRUE(held.aborted) << "the abandoned request closes its connection";
+    EXPECT_TRUE(held.released);
+    RunFrames(3);
+    EXPECT_EQ(online_test::g_heard.size(), 1u) << "nothing more after the limit";
+    EXPECT_FALSE(log.Contains("secret-session")) << "a field's value, the session among them, is never logged";
+}
+
+TEST_F(BackendWebTransportTest, NoReportOnceTheTransportsObjectIsInactiveOrTheRoutineDisposed)
+{
+    // The component's object switched off mid-request stops its routine.
+    Send(names::kPathLoadProfile, {}, "inactive");
+    ASSERT_EQ(gConnections.size(), 1u);
+    auto* holder = static_cast<TavixEngine::GameObject*>(transport->GetGameObject());
+    holder->SetActive(false);
+    Answer(*gConnections[0], "{\"a\":1}");
+    RunFrames(3);
+    EXPECT_TRUE(online_test::g_heard.empty());
+    holder->SetActive(true);
+    RunFrames(3);
+    EXPECT_TRUE(online_test::g_heard.empty()) << "a stopped routine stays stopped";
+
+    // A routine disposed while it waits ends at its next step without a report, its request answered or not.
+    ForgetRecordedConnections();
+    bool heard = false;
+    auto* routine = static_cast<game::BackendRequestRoutine*>(transport->RequestRoutine(
+        T(names::kPathFetchD), ravlex::New<game::BackendFields>(),
+        TransportCallback::Bind([&heard](int32_t, ravlex::String*) { heard = true; })));
+    EXPECT_TRUE(routine->MoveNext());
+    EXPECT_EQ(routine->state, 1);
+    ASSERT_EQ(gConnections.size(), 1u);
+    Answer(*gConnections[0], "{\"b\":2}");
+    routine->Dispose();
+    EXPECT_EQ(routine->state, -1);
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_FALSE(heard);
 }
 
 TEST_F(BackendWebTransportTest, LargeAndMalformedBodiesReachTheCallerAsText)

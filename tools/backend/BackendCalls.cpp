@@ -203,7 +203,10 @@ bool BackendCalls::FillFromSeed(std::string_view seedText, const std::function<v
         stored.points = entry.points;
         stored.balance = account[RecordKey(BackendRecord::UserAccountData, "balance")].get<int64_t>();
         stored.roster = true;
-        const int64_t id = m_Store.InsertAccount(stored, {});
+        // A roster account whose record carries a session text answers calls made with it (a developer screen's
+        // fixed session); like every session it is kept only as its hash.
+        const std::string session = text("session");
+        const int64_t id = m_Store.InsertAccount(stored, session.empty() ? std::string() : SessionHash(session));
 
         const Json& profile = account[RecordKey(BackendRecord::UserAccountData, "profile")];
         auto number = [&profile](std::string_view field) {

@@ -276,8 +276,20 @@ bool ReadPublisherSeed(const Json& document, PublisherSeed& outSeed, std::string
 std::string RedactedSeedText(std::string_view seedText)
 {
     Json document = Json::parse(seedText, nullptr, false);
-    if (!document.is_object() || !document.contains("publisher") || !document["publisher"].is_object())
+    if (!document.is_object())
         return std::string(seedText);
+    // A roster account's session, like the publisher's secrets, is kept only as a hash.
+    bool redacted = false;
+    if (document.contains("roster") && document["roster"].is_array())
+        for (Json& row : document["roster"])
+            if (row.is_object() && row.contains("account") && row["account"].is_object() &&
+                row["account"].contains("session") && row["account"]["session"].is_string())
+            {
+                row["account"]["session"] = nullptr;
+                redacted = true;
+            }
+    if (!document.contains("publisher") || !document["publisher"].is_object())
+        return redacted ? DumpJson(document) : std::string(seedText);
     Json& part = document["publisher"];
     if (part.contains("users") && part["users"].is_array())
         for (Json& user : part["users"])

@@ -33,18 +33,18 @@ struct Stand {
     tavix::backend::Seed seed;
     std::unique_ptr<BackendCalls> calls;
 
-    Stand()
+    explicit Stand(const std::string& seedText = ReadText(SeedPath()))
     {
         folder = fs::temp_directory_path() / ("backend_calls_" + std::to_string(getpid()) + "_" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         std::string error;
-        EXPECT_TRUE(tavix::backend::ReadSeed(ReadText(SeedPath()), seed, error)) << error;
+        EXPECT_TRUE(tavix::backend::ReadSeed(seedText, seed, error)) << error;
         store = BackendStore::Open((folder / "state.sqlite").string(), error);
         EXPECT_TRUE(store) << error;
         calls = std::make_unique<BackendCalls>(*store, seed, BackendClock{kClock});
-        EXPECT_TRUE(calls->FillFromSeed(ReadText(SeedPath())));
+        EXPECT_TRUE(calls->FillFromSeed(seedText));
     }
     ~Stand()
     {
@@ -392,6 +392,30 @@ TEST(BackendCalls, TheDatabaseHoldsNoSessionInTheClear)
     stand.store.reset();
     const std::string bytes = ReadText((stand.folder / "state.sqlite").string());
     EXPECT_EQ(bytes.find(session), std::string::npos);
+    EXPECT_NE(bytes.find(BackendCalls::SessionHash(session)), std::string::npos);
+}
+
+TEST(BackendCalls, ARosterAccountWithASessionAnswersCallsMadeWithItAndKeepsOnlyItsHash)
+{
+    Json seed = SeedJson();
+    Json& roster = seed["roster"];
+    ASSERT_GE(roster.size(), 2u);
+    const std::string session = "fixed-dev-session";
+    roster[roster.size() - 1]["account"][Key(BackendRecord::UserAccountData, "session")] = session;
+    Stand stand(seed.dump());
+    // Entry 1 is against the roster's second player, whatever the caller.
+    const Json reply = Json::parse(stand.Call(names::kPathFetchUserEntry,
+                                              {{names::kFieldSession, session}, {names::kFieldEntryNumber, "1"}}));
+    ASSERT_EQ(reply[names::kReplyErrorFlag], false) << reply.dump();
+    EXPECT_EQ(reply[names::kReplyData][Key(BackendRecord::UserEntryData, "textB")],
+              roster[1]["account"][Key(BackendRecord::UserAccountData, "textA")]);
+    // The other roster accounts still have no session.
+    const Json refused = Json::parse(stand.Call(names::kPathFetchUserEntry,
+                                                {{names::kFieldSession, ""}, {names::kFieldEntryNumber, "1"}}));
+    EXPECT_EQ(refused[names::kReplyErrorFlag], true);
+    stand.store.reset();
+    const std::string bytes = ReadText((stand.folder / "state.sqlite").string());
+    EXPECT_EQ(bytes.find(session), std::string::npos) << "neither the account nor the stored seed keeps it";
     EXPECT_NE(bytes.find(BackendCalls::SessionHash(session)), std::string::npos);
 }
 
