@@ -16,6 +16,7 @@ the ladder area's top-left corners are where their drag scrollers compare touche
 """
 import json
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -92,8 +93,9 @@ PROFILE_BUTTONS = [("RankingAButton", 340, 200, "pp_button_ranking_a", "OpenRank
                    ("MatchButton", 340, 40, "pp_button_match", "FindMatch"),
                    ("ProfileCloseButton", 340, -40, "pp_button_close", "Close"),
                    ("ProfileHelpButton", 340, -140, "pp_button_help", "OpenHelp")]
-# The timed entry the expiry indicator looks at, and its two objects.
-EXPIRY_ENTRY = "boost_a"
+# The timed entry the expiry indicator looks at (the registry's), and its two objects.
+EXPIRY_ENTRY = re.search(r'TEXT\(ExpiryEntryName, "([^"]+)"',
+                         open(os.path.join(HERE, "..", "game", "names", "MenuNames.h")).read()).group(1)
 EXPIRY_AT = (340, -220)
 
 # The ranking panels: mode, the list area's and ladder's places (world units), the list's window and the ladder's.

@@ -104,6 +104,7 @@ play() {
         --frame-clock "$frame_seconds" --date "$date_text" --frames "$frames" --backend "$BACKEND_URL" "$@" 2>&1)"
     status=$?
     echo "$output" >"$work/player.log"
+    [ "$status" = 0 ] || head -n 5 "$work/player.log"
     expect_status "$status" 0 "tavix-player"
 }
 
@@ -350,3 +351,91 @@ assert text("StandingsLoadFailedLog") in log, "no failure line"
 print("checked the second showing and the failed standings")
 PY
     fail "the second showing or the failed standings"
+
+# Bad input: a ranking of 10,000 players whose first has points and a change outside 32 bits and no item kinds, the
+# second one kind and a change of -1; a ladder document in the persistent data folder that is no JSON; a drag step
+# on the list's left edge. (The touch script refuses coordinates that are no numbers; the scroller's unit tests feed
+# them.)
+bulk=10000
+python3 - "$work/seed.json" "$work/bulk-seed.json" "$bulk" <<'PY' || fail "no bulk seed"
+import copy, json, sys
+seed = json.load(open(sys.argv[1]))
+template = seed["roster"][0]
+roster = []
+for i in range(int(sys.argv[3]) - 2):
+    entry = copy.deepcopy(template)
+    entry["account"]["text_a"] = "Bulk%05d" % i
+    entry["points"] = 100000 - i
+    entry.pop("ranking", None)
+    roster.append(entry)
+wide = copy.deepcopy(template)
+wide["account"]["text_a"] = "Wide"
+wide["points"] = 5000000000
+wide["ranking"] = {"change": -5000000000, "value_c": 4294967297}
+one = copy.deepcopy(template)
+one["account"]["text_a"] = "One"
+one["points"] = 200000
+one["ranking"] = {"change": -1, "item_kinds": ["kind_b"]}
+seed["roster"] = [wide, one] + roster
+seed["rivals"] = len(seed["roster"])
+json.dump(seed, open(sys.argv[2], "w"))
+PY
+mkdir -p "$work/bulk"
+start_backend "$work/bulk" --seed "$work/bulk-seed.json" --settings "$settings" --clock "$date_text"
+text1="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["backend.sign_in_text_1"])' "$settings")"
+text3="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["backend.sign_in_text_3"])' "$settings")"
+bulk_session="$(data_member "$(call account/sign_in session= "sign_in_1=$text1" "sign_in_2=$player_name" \
+    "sign_in_3=$text3" sign_in_4=player)" session)" || fail "no bulk account"
+home_of "$work/bulk/home" "$bulk_session"
+printf 'not a ladder {' >"$(fight_data_folder "$work/bulk/home")/Config_$(text_of LadderConfigName).txt"
+{
+    head -n 6 "$work/play.touches"
+    # On the area's left edge: the strict bounds leave it out.
+    printf 'f160 began 0 %d %d\nf161 moved 0 %d %d\nf162 ended 0 %d %d\n' "$list_x" "$drag_top" "$list_x" \
+        $((drag_top - 10)) "$list_x" $((drag_top - 10))
+    printf 'f180 began 0 %s\nf182 ended 0 %s\n' "$ppRankingPanelABack" "$ppRankingPanelABack"
+    printf 'f190 began 0 %s\nf192 ended 0 %s\n' "$ppRankingBButton" "$ppRankingBButton"
+} >"$work/bulk.touches"
+play "$work/bulk/home" 215 --touch-script "$work/bulk.touches" --screenshot-at "170:$work/bulk-standings.png" \
+    --screenshot-at "212:$work/bulk-rivals.png"
+stop_backend
+cp "$work/player.log" "$work/bulk.log"
+
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$source_dir" <<'PY' || fail "the bulk ranking and the broken ladder"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+work, source = sys.argv[1:3]
+sys.path.insert(0, os.path.join(source, "content"))
+import profile_panels as pp
+from dialog_pixels import Shot, hex8
+colour = {name: hex8(c) for name, _, _, c, _, _ in pp.PICTURES}
+lx, ly, _ = pp.LIST_AT
+sx, sy, _ = pp.LADDER_SCROLL_AT
+log = open(os.path.join(work, "bulk.log")).read()
+# The standings' first three of 10,000 rows where the rule puts them; no tier row from the broken document, and
+# the marker at the scroll object's y; the drag step on the area's edge moved nothing and logged nothing.
+shot = Shot(os.path.join(work, "bulk-standings.png"), 960, 640)
+for i in range(3):
+    shot.expect(f"bulk standings row {i}", lx - 180, int(125 + 40 - 80 * i) + 30, colour["pp_standing_box"])
+shot.expect("the marker without a ladder", sx - 60 - 15, sy - 10, colour["pp_marker"])
+assert shot.at(sx - 22 - 80, 8) != colour["pp_tier_look_a"], "a tier row from a document that is no JSON"
+assert "DragScroller: " not in log, "the edge step moved the list"
+# The rivals: the first's change outside 32 bits reads 0 (no challenge, the prefix), and without kinds no icon; the
+# second (change -1, one kind) has the challenge and one icon.
+shot = Shot(os.path.join(work, "bulk-rivals.png"), 960, 640)
+rows = {r["id"]: r for r in json.load(open(os.path.join(source, "content/resources/Widgets/Ranking/RivalRow.json")))["objects"]}
+def at(key):
+    p = rows[key + "T"]["fields"]["m_LocalPosition"]
+    return p["x"], p["y"]
+cx, cy = at("ppRivalChallengeButton")
+ax, ay = at("ppRivalIconAnchor")
+rivals = [95 + 58 - 116 * i for i in range(2)]
+shot.expect("no challenge for a change outside 32 bits", lx + cx - 50, rivals[0] + cy - 15, colour["pp_rival_box"])
+shot.expect("the challenge of a change of -1", lx + cx - 50, rivals[1] + cy - 15, colour["pp_challenge"])
+for row, kinds in ((0, [None, None, None]), (1, [2, None, None])):
+    for i, icon in enumerate(kinds):
+        x, y = lx + ax + 20 + 45 * i - 12, rivals[row] + ay
+        shot.expect(f"bulk rival {row}'s icon {i}", x, y, colour["pp_icon_%d" % icon] if icon else colour["pp_rival_box"])
+assert "Exception" not in log and "AddressSanitizer" not in log, [l for l in log.splitlines() if "Exception" in l][:5]
+print("checked the bulk ranking and the broken ladder")
+PY
