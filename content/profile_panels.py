@@ -157,17 +157,18 @@ class Builder:
                          targetScale=1.0, scaleTime=0.05, pressedWaitTime=0.1)
 
 
-def with_children(s):
+def with_children(s, always=False):
+    """Each transform lists its children in the order they were made; a prefab's transforms list none too."""
     transforms = [o for o in s.objects if o["class"] == "Transform"]
     for transform in transforms:
         children = ["@" + t["id"] for t in transforms if t["fields"].get("m_Father") == "@" + transform["id"]]
-        if children:
+        if children or always:
             transform["fields"]["m_Children"] = children
 
 
 def numbered(name, s):
     """A prefab file's objects with their path IDs: its root game object first, the scripts last."""
-    with_children(s)
+    with_children(s, always=True)
     objects = s.objects + list(s.scripts.values())
     for offset, record in enumerate(objects):
         record["pathID"] = FIRST_PATH_ID[name] + offset
