@@ -8,7 +8,9 @@
 # marker where the ladder rule puts them. A drag up inside the list moves the rows as the vertical rule gives (the
 # scroller's lines in the log). Back, ranking B and the challenge of the rival with change -3: the request log holds
 # the balance change and then the entry by that rival's name, and the stand-in of the next scene logs the stored
-# match's opponent.
+# match's opponent. A second showing opens no popup, and its match button syncs the balance, fetches a match and
+# stores it before the next scene. Bad input: the standings answered with status 500; a ranking of 10,000 players
+# with numbers outside 32 bits and without item kinds, a ladder document that is no JSON and a drag on the edge.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -144,7 +146,7 @@ root = popup["infoPopupT"]["fields"]["m_LocalPosition"]
 close = popup["infoCloseT"]["fields"]["m_LocalPosition"]
 print("profile=" + repr(point(*world("button10"))))
 print("help_close=" + repr(point(root["x"] + close["x"], root["y"] + close["y"])))
-for key in ("ppRankingAButton", "ppRankingBButton", "ppRankingPanelABack"):
+for key in ("ppRankingAButton", "ppRankingBButton", "ppRankingPanelABack", "ppMatchButton"):
     print(key + "=" + repr(point(*world(key))))
 PY
 )" || fail "no touch points"
@@ -290,14 +292,22 @@ assert "Exception" not in log, [l for l in log.splitlines() if "Exception" in l]
 print("checked")
 PY
 
-# The profile again on the first run's home: the hint is stored, so no help popup opens.
+# The profile again on the first run's home: the hint is stored, so no help popup opens. Then the match button:
+# the balance's sync, a match fetched at the account's level, stored, and the next scene's stand-in.
 cp -R "$work/run/home" "$work/again-home"
 mkdir -p "$work/again"
 cp "$work/prepare/backend.sqlite" "$work/again/backend.sqlite"
 start_backend "$work/again" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
-printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$profile" "$profile" >"$work/again.touches"
-play "$work/again-home" 112 --touch-script "$work/again.touches" --screenshot "$work/again.png"
+printf 'f100 began 0 %s\nf102 ended 0 %s\nf115 began 0 %s\nf117 ended 0 %s\n' "$profile" "$profile" \
+    "$ppMatchButton" "$ppMatchButton" >"$work/again.touches"
+play "$work/again-home" 140 --touch-script "$work/again.touches" --screenshot-at "112:$work/again.png"
 stop_backend
+cp "$work/player.log" "$work/match.log"
+requests_of "$BACKEND_LOG" | awk '{print $2}' | grep '^/api/' >"$work/match-requests.txt"
+tail -n 2 "$work/match-requests.txt" | tr '\n' ' ' | grep -q '^/api/balance/change /api/entry/fetch $' ||
+    fail "the match button's requests: $(tail -n 3 "$work/match-requests.txt" | tr '\n' ' ')"
+grep -E -q "MatchStandIn: opponent (Maren|Tobiah) mode true intro skip none" "$work/match.log" ||
+    fail "the match was not stored before the next scene: $(grep MatchStandIn "$work/match.log")"
 
 # Bad input: the standings answered with status 500 bring the error popup, switch the panel off and show the
 # profile again.
