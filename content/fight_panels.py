@@ -55,9 +55,10 @@ FONT_CHARACTERS = " ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567
 DIGIT_CLIP = "PanelDigits"
 
 
-def art():
+def picture_art(pictures):
+    """An art description of flat pictures: name, size, colour, label (None: none), label size."""
     images = []
-    for name, width, height, colour, label, size in PICTURES:
+    for name, width, height, colour, label, size in pictures:
         shapes = [{"kind": "rect", "x": 0, "y": 0, "width": width, "height": height, "colour": WHITE,
                    "outline": 1 if min(width, height) < 24 else 2}]
         if label:
@@ -65,6 +66,10 @@ def art():
                            "colour": WHITE, "x": 0, "y": 0, "width": width, "height": height})
         images.append({"name": name, "width": width, "height": height, "background": colour, "shapes": shapes})
     return {"images": images}
+
+
+def art():
+    return picture_art(PICTURES)
 
 
 def looks():
@@ -237,18 +242,23 @@ def outputs():
     return {path: json.dumps(document, indent=1) + "\n" for path, document in files.items()}
 
 
-def main():
+def write_or_check(texts, script):
+    """Writes the files (path under content/: text), or with --check fails naming those that differ."""
     if sys.argv[1:] == ["--check"]:
-        stale = [path for path, text_ in outputs().items()
+        stale = [path for path, text_ in texts.items()
                  if not os.path.exists(os.path.join(HERE, path)) or open(os.path.join(HERE, path)).read() != text_]
         if stale:
-            sys.exit("not the output of content/fight_panels.py (run it): " + ", ".join(stale))
+            sys.exit("not the output of %s (run it): %s" % (script, ", ".join(stale)))
         return
-    for path, text_ in outputs().items():
+    for path, text_ in texts.items():
         full = os.path.join(HERE, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w") as out:
             out.write(text_)
+
+
+def main():
+    write_or_check(outputs(), "content/fight_panels.py")
 
 
 if __name__ == "__main__":

@@ -259,30 +259,52 @@ void RankingPanel::BuildRows(ravlex::List<PageItemData*>* entries)
     }
 }
 
-void RankingPanel::BuildTierLadder(int64_t tierId, int64_t position)
+JsonValueNode* RankingPanel::LadderTiers(JsonValueNode* config, ravlex::String* ladderKey)
 {
     const std::string ladder = ravlex::StringToUtf8(ravlex::NullCheck(ladderKey));
-    JsonValueNode* tiers = rpp::Member(rpp::Member(ladderConfig, ladder.c_str()), names::LadderTiersKey);
-    const int32_t m = tiers->Count();
-    sp2dUIScrollableArea* area = pp::ComponentOf<sp2dUIScrollableArea>(ladderScrollObject);
-    area->ResizeKeepingOffset(area->GetContentLength(), kTierContentLength * static_cast<float>(m),
-                              area->GetVisibleLength(), area->GetVisibleLength());
+    return rpp::Member(rpp::Member(config, ladder.c_str()), names::LadderTiersKey);
+}
+
+std::vector<RankingPanel::TierPlace> RankingPanel::PlaceTiers(JsonValueNode* tiers, int64_t tierId,
+                                                              float& markerShift)
+{
+    const int32_t m = ravlex::NullCheck(tiers)->Count();
+    std::vector<TierPlace> places;
+    places.reserve(static_cast<size_t>(m > 0 ? m : 0));
     float y = kTierStep * static_cast<float>(m) - kTierTopOffset;
-    float markerShift = 0;
-    const TavixEngine::Vector3 scroll = rpp::TransformOf(ladderScrollObject)->GetPosition();
-    const float z = rpp::TransformOf(ladderArea)->GetPosition().z;
+    markerShift = 0;
     for (int32_t n = m - 1; n >= 0; --n)
     {
-        JsonValueNode* tier = rpp::Element(tiers, n);
-        const bool own = static_cast<int64_t>(rpp::Member(tier, names::TierIdKey)->GetInt()) == tierId;
-        TavixEngine::GameObject* row = rpp::Instantiate(tierRowPrefab, {scroll.x - kTierLeftShift, y, z}, ladderArea);
-        pp::ComponentOf<LeagueTierRow>(row)->Setup(standingsMode,
-                                               rpp::TextOf(tier, names::ItemLockedTextField), own,
-                                               position);
-        rows->Add(row);
+        const bool own = static_cast<int64_t>(rpp::Member(rpp::Element(tiers, n), names::TierIdKey)->GetInt()) == tierId;
+        places.push_back({n, own, y});
         y -= own ? 2 * kTierStep : kTierStep;
         if (own && n <= kMarkerLiftLastIndex)
             markerShift = kMarkerLift;
+    }
+    return places;
+}
+
+ravlex::String* RankingPanel::TierName(JsonValueNode* tiers, int32_t index)
+{
+    return rpp::TextOf(rpp::Element(tiers, index), names::ItemLockedTextField);
+}
+
+void RankingPanel::BuildTierLadder(int64_t tierId, int64_t position)
+{
+    JsonValueNode* tiers = LadderTiers(ladderConfig, ladderKey);
+    sp2dUIScrollableArea* area = pp::ComponentOf<sp2dUIScrollableArea>(ladderScrollObject);
+    area->ResizeKeepingOffset(area->GetContentLength(), kTierContentLength * static_cast<float>(tiers->Count()),
+                              area->GetVisibleLength(), area->GetVisibleLength());
+    float markerShift = 0;
+    const std::vector<TierPlace> places = PlaceTiers(tiers, tierId, markerShift);
+    const TavixEngine::Vector3 scroll = rpp::TransformOf(ladderScrollObject)->GetPosition();
+    const float z = rpp::TransformOf(ladderArea)->GetPosition().z;
+    for (const TierPlace& place : places)
+    {
+        TavixEngine::GameObject* row =
+            rpp::Instantiate(tierRowPrefab, {scroll.x - kTierLeftShift, place.y, z}, ladderArea);
+        pp::ComponentOf<LeagueTierRow>(row)->Setup(standingsMode, TierName(tiers, place.index), place.own, position);
+        rows->Add(row);
     }
     // The marker is the scroll object's child of that name, found while inactive too.
     TavixEngine::Transform* marker =

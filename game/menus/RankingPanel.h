@@ -10,6 +10,7 @@
 #include "kits/ravlex/String.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace TavixEngine {
 struct GameObject;
@@ -69,6 +70,18 @@ struct RankingPanel : TavixEngine::MonoBehaviour {
     static RecordPageData* ParseRanking(ravlex::String* text);
     void BuildRows(ravlex::List<PageItemData*>* entries);
     void BuildTierLadder(int64_t tierId, int64_t position);
+    // One tier row of the ladder: the tier's index in its array, whether it is the player's, its height.
+    struct TierPlace {
+        int32_t index;
+        bool own;
+        float y;
+    };
+    // The ladder's tier array in the document (a bare node when the document, the ladder or the array is missing).
+    static JsonValueNode* LadderTiers(JsonValueNode* config, ravlex::String* ladderKey);
+    // The tier rows from the last tier down, 35 apart and twice that below the own one, and the marker's lift.
+    static std::vector<TierPlace> PlaceTiers(JsonValueNode* tiers, int64_t tierId, float& markerShift);
+    // A tier's label text; none when it has none.
+    static ravlex::String* TierName(JsonValueNode* tiers, int32_t index);
     void Close();
     void OpenInfo();
     static ravlex::String* StripQuotes(ravlex::String* text);

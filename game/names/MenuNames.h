@@ -683,6 +683,8 @@ namespace game::names {
     TEXT(LadderMissingLog, "RankingPanel: the ladder document is missing; no tiers are shown.", Log, kNoPlace)         \
     TEXT(PositionPrefixText, "#", Dialog, kNoPlace)                                                                    \
     TEXT(NoPositionText, "-", Dialog, kNoPlace)                                                                        \
+    /* The profile panel's expiry indicator: the timed entry of the profile it shows */                                \
+    TEXT(ExpiryEntryName, "boost_a", Key, kNoPlace)                                                                    \
     /* The drag scroller's axes, layout and alignments, and its drag line's labels */                                  \
     TEXT(HorizontalAxisText, "horizontal", Text, kNoPlace)                                                             \
     TEXT(VerticalAxisText, "vertical", Text, kNoPlace)                                                                 \

@@ -608,3 +608,31 @@ prefs.update(entries)
 plistlib.dump(prefs, open(path, "wb"))
 PY
 }
+
+# backend_call PATH FIELD=VALUE...: one call to the stand-in at $BACKEND_URL as the game's client sends it (a form);
+# its answer printed.
+backend_call() {
+    python3 - "$BACKEND_URL/api/$1" "${@:2}" <<'PY'
+import sys, urllib.parse, urllib.request
+fields = [tuple(pair.split("=", 1)) for pair in sys.argv[2:]]
+body = urllib.parse.urlencode(fields).encode()
+print(urllib.request.urlopen(urllib.request.Request(sys.argv[1], data=body)).read().decode())
+PY
+}
+
+# backend_data_member ANSWER KEY: a member of an answer's data, printed.
+backend_data_member() { python3 -c 'import json, sys; print(json.loads(sys.argv[1])["data"][sys.argv[2]])' "$1" "$2"; }
+
+# backend_home_settings HOME SETTINGS: the settings document's publisher and backend members in the preference file
+# of a run whose home is HOME, the publisher's address the stand-in's at $BACKEND_URL.
+backend_home_settings() {
+    python3 - "$2" "$(app_home "$1")/Library/Preferences/tavix-player.plist" "${BACKEND_URL#http://}" <<'PY' ||
+import json, plistlib, sys
+settings = json.load(open(sys.argv[1]))
+prefs = plistlib.load(open(sys.argv[2], "rb"))
+prefs.update({k: v for k, v in settings.items() if k.startswith(("services.publisher.", "backend."))})
+prefs["services.publisher.text_a"] = sys.argv[3]
+plistlib.dump(prefs, open(sys.argv[2], "wb"))
+PY
+        fail "no settings"
+}

@@ -62,16 +62,8 @@ publisher_name="$(python3 -c 'import json, sys
 print(next(u["username"] for u in json.load(open(sys.argv[1]))["publisher"]["users"] if u["id"] == int(sys.argv[2])))' \
     "$work/seed.json" "$publisher_user")"
 
-# call PATH FIELD=VALUE...: one backend call as the game's client sends it (a form), its answer printed.
-call() {
-    python3 - "$BACKEND_URL/api/$1" "${@:2}" <<'PY'
-import sys, urllib.parse, urllib.request
-fields = [tuple(pair.split("=", 1)) for pair in sys.argv[2:]]
-body = urllib.parse.urlencode(fields).encode()
-print(urllib.request.urlopen(urllib.request.Request(sys.argv[1], data=body)).read().decode())
-PY
-}
-data_member() { python3 -c 'import json, sys; print(json.loads(sys.argv[1])["data"][sys.argv[2]])' "$1" "$2"; }
+call() { backend_call "$@"; }
+data_member() { backend_data_member "$@"; }
 
 # The account made and its pending record left at the stand-in: the sign-in, the rank, a fight fetched and lost.
 prepare_account() {
@@ -108,16 +100,7 @@ prefs.update({"account_id": sys.argv[2], "coins": 1234, "gems": 56, "tutorial_do
 print(json.dumps({"prefs.Config": json.dumps(prefs, separators=(",", ":")), sys.argv[6]: int(sys.argv[7])}))
 PY
     write_preference_file "$1" "$(cat "$work/prefs.json")"
-    local prefs
-    prefs="$(app_home "$1")/Library/Preferences/tavix-player.plist"
-    python3 - "$settings" "$prefs" "${BACKEND_URL#http://}" <<'PY' || fail "no settings"
-import json, plistlib, sys
-settings = json.load(open(sys.argv[1]))
-prefs = plistlib.load(open(sys.argv[2], "rb"))
-prefs.update({k: v for k, v in settings.items() if k.startswith(("services.publisher.", "backend."))})
-prefs["services.publisher.text_a"] = sys.argv[3]
-plistlib.dump(prefs, open(sys.argv[2], "wb"))
-PY
+    backend_home_settings "$1" "$settings"
     [ -n "${3:-}" ] || return 0
     local hostport="${BACKEND_URL#http://}"
     HOME="$1" "$keychain_tool" "$bundle" put "$hostport.user_data" \

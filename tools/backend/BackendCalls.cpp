@@ -314,7 +314,7 @@ Json BackendCalls::AccountRecord(const StoredAccount& account, const std::string
 }
 
 Json BackendCalls::PageRecord(const std::vector<StoredAccount>& listed, const std::vector<StoredAccount>& standings,
-                              int64_t caller)
+                              int64_t caller, int64_t tier)
 {
     auto position = [&standings](int64_t id) {
         for (size_t i = 0; i < standings.size(); ++i)
@@ -334,8 +334,42 @@ Json BackendCalls::PageRecord(const std::vector<StoredAccount>& listed, const st
                                                                  {"numberE", 0},
                                                                  {"textC", nullptr},
                                                                  {"flag", account.id == caller}}));
-    return MakeRecord(BackendRecord::RecordPageData,
-                      {{"items", items}, {"numberA", position(caller)}, {"numberB", standings.size()}});
+    Json page = MakeRecord(BackendRecord::RecordPageData,
+                           {{"items", items}, {"numberA", position(caller)}, {"numberB", standings.size()}});
+    Json entries = Json::array();
+    for (const StoredAccount& account : listed)
+    {
+        static const SeedRankingLine kNone;
+        const SeedRankingLine* line = RankingLineOf(account);
+        if (line == nullptr)
+            line = &kNone;
+        const bool own = account.id == caller;
+        entries.push_back({{names::EntryNameKey, account.name},
+                           {names::EntryTextKey, account.kind},
+                           {names::EntryValueAKey, account.points},
+                           {names::EntryValueBKey, position(account.id)},
+                           {names::EntryValueCKey, line->valueC},
+                           {names::EntryChangeKey, line->change},
+                           {names::kPrefPremiumCurrency, account.rank},
+                           // A player is challenged by name; the caller has no target.
+                           {names::EntryTargetIdKey, own ? Json() : Json(account.name)},
+                           {names::EntryFlagKey, own || line->flag},
+                           {names::EntryItemKindsKey, line->itemKinds}});
+    }
+    page[names::RankingPositionKey] = position(caller);
+    page[names::TierIdKey] = tier;
+    page[names::RankingEntriesKey] = std::move(entries);
+    return page;
+}
+
+const SeedRankingLine* BackendCalls::RankingLineOf(const StoredAccount& account) const
+{
+    if (!account.roster)
+        return nullptr;
+    for (const SeedRosterEntry& entry : m_Seed.roster)
+        if (entry.account[RecordKey(BackendRecord::UserAccountData, "textA")] == account.name)
+            return &entry.ranking;
+    return nullptr;
 }
 
 std::string BackendCalls::Nothing(Context&)
@@ -437,7 +471,7 @@ std::string BackendCalls::SaveProfile(Context& context)
 std::string BackendCalls::FetchStandings(Context& context)
 {
     const std::vector<StoredAccount> standings = m_Store.AccountsByPoints();
-    return SuccessReply(PageRecord(standings, standings, context.caller->id));
+    return SuccessReply(PageRecord(standings, standings, context.caller->id, m_Seed.standingsTier));
 }
 
 std::string BackendCalls::FetchRivals(Context& context)
@@ -452,7 +486,7 @@ std::string BackendCalls::FetchRivals(Context& context)
         if (account.id != context.caller->id && (!prefix || account.name.starts_with(*prefix)))
             rivals.push_back(account);
     }
-    return SuccessReply(PageRecord(rivals, standings, context.caller->id));
+    return SuccessReply(PageRecord(rivals, standings, context.caller->id, m_Seed.rivalsTier));
 }
 
 std::string BackendCalls::FetchVersions(Context&)

@@ -102,8 +102,11 @@ private:
     std::string NewSession(int64_t account);
     Json AccountRecord(const StoredAccount& account, const std::string* session);
     Json ProfileRecord(int64_t account);
+    // The page as its record and, beside the record's members, the ranking panels' reading of it: the caller's
+    // position and tier, and one entry per listed player with the seed's ranking line of a roster player.
     Json PageRecord(const std::vector<StoredAccount>& listed, const std::vector<StoredAccount>& standings,
-                    int64_t caller);
+                    int64_t caller, int64_t tier);
+    const SeedRankingLine* RankingLineOf(const StoredAccount& account) const;
     std::string NewEntryReply(const StoredAccount& caller, const StoredAccount& opponent, int64_t number);
 
     BackendStore& m_Store;

@@ -32,6 +32,59 @@ bool ReadArray(const Json& object, const char* key, const Json*& out, std::strin
     return true;
 }
 
+// The optional ranking line of a roster entry: each member optional, each of its kind.
+bool ReadRankingLine(const Json& row, const std::string& where, SeedRankingLine& out, std::string& outError)
+{
+    const auto line = row.find("ranking");
+    if (line == row.end())
+        return true;
+    const std::string at = where + "ranking.";
+    if (!line->is_object())
+    {
+        outError = where + "ranking is no JSON object";
+        return false;
+    }
+    if (line->contains("change") && !ReadInteger(*line, "change", at, out.change, outError))
+        return false;
+    if (line->contains("value_c") && !ReadInteger(*line, "value_c", at, out.valueC, outError))
+        return false;
+    if (const auto flag = line->find("flag"); flag != line->end())
+    {
+        if (!flag->is_boolean())
+        {
+            outError = at + "flag is no boolean";
+            return false;
+        }
+        out.flag = flag->get<bool>();
+    }
+    if (const auto kinds = line->find("item_kinds"); kinds != line->end())
+    {
+        if (!kinds->is_array() ||
+            !std::all_of(kinds->begin(), kinds->end(), [](const Json& kind) { return kind.is_string(); }))
+        {
+            outError = at + "item_kinds is no list of texts";
+            return false;
+        }
+        for (const Json& kind : *kinds)
+            out.itemKinds.push_back(kind.get<std::string>());
+    }
+    return true;
+}
+
+bool ReadTiers(const Json& document, Seed& seed, std::string& outError)
+{
+    const auto tiers = document.find("tiers");
+    if (tiers == document.end())
+        return true;
+    if (!tiers->is_object())
+    {
+        outError = "tiers is no JSON object";
+        return false;
+    }
+    return (!tiers->contains("standings") || ReadInteger(*tiers, "standings", "tiers.", seed.standingsTier, outError)) &&
+           (!tiers->contains("rivals") || ReadInteger(*tiers, "rivals", "tiers.", seed.rivalsTier, outError));
+}
+
 } // namespace
 
 bool ReadSeed(std::string_view text, Seed& outSeed, std::string& outError)
@@ -157,8 +210,12 @@ bool ReadSeed(std::string_view text, Seed& outSeed, std::string& outError)
             return false;
         }
         entry.account = *account;
+        if (!ReadRankingLine(row, where, entry.ranking, outError))
+            return false;
         seed.roster.push_back(std::move(entry));
     }
+    if (!ReadTiers(document, seed, outError))
+        return false;
     if (!ReadPublisherSeed(document, seed.publisher, outError))
         return false;
     outSeed = std::move(seed);

@@ -14,9 +14,19 @@
 
 namespace tavix::backend {
 
+// What a ranking page shows of a roster player beside its account: the change since the last standings, the flag
+// that bars a challenge, the value C and the kinds of its three items.
+struct SeedRankingLine {
+    int64_t change = 0;
+    bool flag = false;
+    int64_t valueC = 0;
+    std::vector<std::string> itemKinds;
+};
+
 struct SeedRosterEntry {
     int64_t points = 0;
     Json account;  // a UserAccountData object; its session is never answered
+    SeedRankingLine ranking;  // the optional member "ranking"; zeros and no kinds without it
 };
 
 struct SeedGrant {
@@ -42,6 +52,9 @@ struct Seed {
     std::vector<SeedGrant> grants;
     SeedReportRule report;
     std::vector<SeedRosterEntry> roster;
+    // The caller's tier on each ranking page (optional member "tiers": "standings" and "rivals"); 0 for none.
+    int64_t standingsTier = 0;
+    int64_t rivalsTier = 0;
     PublisherSeed publisher;
 };
 

@@ -173,8 +173,21 @@ TEST(BackendCalls, TheGameFlowsCallsAnswerTheSeedsRecords)
                                {standings[i].name, standings[i].kind, standings[i].points, Json::array(),
                                 static_cast<int64_t>(i) + 1, standings[i].number, caller ? 3 : 0, 0, nullptr, caller}));
     }
-    const Json page = Record(BackendRecord::RecordPageData,
-                             {items, callerPosition, static_cast<int64_t>(standings.size())});
+    Json page = Record(BackendRecord::RecordPageData, {items, callerPosition, static_cast<int64_t>(standings.size())});
+    // The ranking panels' members: without ranking lines or tiers in the seed, zeros and no kinds; only the other
+    // players are targets.
+    Json entries = Json::array();
+    for (size_t i = 0; i < standings.size(); ++i)
+    {
+        const bool caller = standings[i].number == playerNumber;
+        entries.push_back({{"name", standings[i].name}, {"text", standings[i].kind}, {"value_a", standings[i].points},
+                           {"value_b", static_cast<int64_t>(i) + 1}, {"value_c", 0}, {"change", 0},
+                           {"gems", caller ? 3 : 0}, {"target_id", caller ? Json() : Json(standings[i].name)},
+                           {"flag", caller}, {"item_kinds", Json::array()}});
+    }
+    page["position"] = callerPosition;
+    page["tier_id"] = 0;
+    page["entries"] = entries;
     const int64_t changedBalance = 777;
     const Json afterChange = NewAccount(session, "Nadia", playerNumber, points, changedBalance, savedProfile);
     const Json stats = Record(BackendRecord::PlayerStatsData,
@@ -277,6 +290,88 @@ TEST(BackendCalls, TwoAccountsGetTwoSessionsAndTheRivalsLeaveTheCallerOut)
     EXPECT_EQ(items[1][Key(BackendRecord::PageItemData, "numberA")], 75);
     for (const Json& item : items)
         EXPECT_NE(item[Key(BackendRecord::PageItemData, "textA")], "Ada");
+}
+
+TEST(BackendCalls, TheRankingPagesCarryTheSeedsRankingLinesAndTheCallersTiers)
+{
+    Json seed = SeedJson();
+    Json& roster = seed["roster"];
+    // The roster by points is Ferrow 120, Quorne 75, Ilsabet 40; lines on the first and the last of the seed.
+    roster[0]["ranking"] = {{"change", -3}, {"item_kinds", {"kind_b", "kind_f"}}, {"value_c", 8}};
+    roster[1]["ranking"] = {{"change", 5}, {"flag", true}};
+    seed["tiers"] = {{"standings", 2}, {"rivals", 4}};
+    Stand stand(seed.dump());
+    const std::string session = SessionOf(stand.Call(names::kPathSignIn, SignInFields("Nadia")));
+    struct Line {
+        const char* name;
+        int64_t valueA;
+        int64_t valueB;
+        int64_t valueC;
+        int64_t change;
+        bool flag;
+        Json kinds;
+    };
+    const Line ferrow{"Ferrow", 120, 1, 8, -3, false, {"kind_b", "kind_f"}};
+    const Line quorne{"Quorne", 75, 2, 0, 0, false, Json::array()};
+    const Line ilsabet{"Ilsabet", 40, 3, 0, 5, true, Json::array()};
+    auto expect = [](const Json& entry, const Line& line) {
+        EXPECT_EQ(entry["name"], line.name);
+        EXPECT_EQ(entry["value_a"], line.valueA) << line.name;
+        EXPECT_EQ(entry["value_b"], line.valueB) << line.name;
+        EXPECT_EQ(entry["value_c"], line.valueC) << line.name;
+        EXPECT_EQ(entry["change"], line.change) << line.name;
+        EXPECT_EQ(entry["flag"], line.flag) << line.name;
+        EXPECT_EQ(entry["target_id"], line.name);
+        EXPECT_EQ(entry["item_kinds"], line.kinds) << line.name;
+    };
+    const Json standings =
+        Json::parse(stand.Call(names::kPathFetchUserEntryB, {{names::kFieldSession, session}}))[names::kReplyData];
+    ASSERT_EQ(standings["entries"].size(), 4u) << standings.dump();
+    expect(standings["entries"][0], ferrow);
+    expect(standings["entries"][1], quorne);
+    expect(standings["entries"][2], ilsabet);
+    // The caller, without points, last: flagged and no target.
+    EXPECT_EQ(standings["entries"][3]["name"], "Nadia");
+    EXPECT_TRUE(standings["entries"][3]["flag"].get<bool>());
+    EXPECT_TRUE(standings["entries"][3]["target_id"].is_null());
+    EXPECT_EQ(standings["position"], 4);
+    EXPECT_EQ(standings["tier_id"], 2);
+
+    const Json rivals =
+        Json::parse(stand.Call(names::kPathFetchB, {{names::kFieldSession, session}}))[names::kReplyData];
+    ASSERT_EQ(rivals["entries"].size(), 2u) << rivals.dump();
+    expect(rivals["entries"][0], ferrow);
+    expect(rivals["entries"][1], quorne);
+    EXPECT_EQ(rivals["position"], 4);
+    EXPECT_EQ(rivals["tier_id"], 4);
+}
+
+TEST(BackendCalls, ARankingLineOfTheWrongKindIsRefusedWithItsPath)
+{
+    const struct {
+        Json line;
+        const char* error;
+    } cases[] = {
+        {{{"change", "-3"}}, "roster[1].ranking.change is no integer"},
+        {{{"flag", 1}}, "roster[1].ranking.flag is no boolean"},
+        {{{"item_kinds", {"kind_a", 2}}}, "roster[1].ranking.item_kinds is no list of texts"},
+        {Json::array(), "roster[1].ranking is no JSON object"},
+    };
+    for (const auto& c : cases)
+    {
+        Json seed = SeedJson();
+        seed["roster"][1]["ranking"] = c.line;
+        tavix::backend::Seed read;
+        std::string error;
+        EXPECT_FALSE(tavix::backend::ReadSeed(seed.dump(), read, error));
+        EXPECT_EQ(error, c.error);
+    }
+    Json seed = SeedJson();
+    seed["tiers"] = {{"rivals", 1.5}};
+    tavix::backend::Seed read;
+    std::string error;
+    EXPECT_FALSE(tavix::backend::ReadSeed(seed.dump(), read, error));
+    EXPECT_EQ(error, "tiers.rivals is no integer");
 }
 
 TEST(BackendCalls, AnEntryByNameIsAgainstThatPlayerAndTheRivalsFollowTheNamePrefix)
