@@ -78,19 +78,19 @@ PY
     backend_home_settings "$1" "$settings"
 }
 
-# The next scene's stand-in: the game's scenes and one more under the next scene's name, whose probe logs the
-# stored match's opponent.
+# The next scene's stand-in, under the next scene's name, whose probe logs the stored match's opponent: in that
+# scene's place when the game builds one, else one more after the game's scenes (the first level is mainData's).
 python3 - "$stage" "$source_dir" "$bundle" "$(text_of ScoreResultsNextScene)" <<'PY' || fail "no stand-in level"
 import json, os, sys
 stage, source, bundle, next_scene = sys.argv[1:5]
 main = json.load(open(os.path.join(stage, "mainData.json")))
-levels = None
-for o in main["objects"]:
-    if o["class"] == "BuildSettings":
-        o["fields"]["levels"].append(f"Assets/Scenes/{next_scene}.scene")
-        levels = len(o["fields"]["levels"])
+settings = next(o for o in main["objects"] if o["class"] == "BuildSettings")
+levels = settings["fields"]["levels"]
+path = f"Assets/Scenes/{next_scene}.scene"
+if path not in levels:
+    levels.append(path)
 json.dump(main, open(os.path.join(bundle, "mainData.json"), "w"))
-open(os.path.join(bundle, "level_number"), "w").write(str(levels - 2))
+open(os.path.join(bundle, "level_number"), "w").write(str(levels.index(path) - 1))
 PY
 # The probe player's classes (the game's and the stand-in's) in the bundle's metadata, as the player checks them.
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" >/dev/null 2>&1 ||
