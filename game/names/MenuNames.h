@@ -329,6 +329,9 @@ namespace game::names {
     TEXT(OfferPressMethodName, "OnPress", Method, "TavixGame.OfferCard")                                               \
     TEXT(OfferReleaseMethodName, "OnRelease", Method, "TavixGame.OfferCard")                                           \
     TEXT(OfferPressLog, "OfferCard: pressed.", Log, kNoPlace)                                                          \
+    /* The offer entries' own members in the items document: the offer type and the display text */                    \
+    TEXT(OfferTypeField, "offer_type", Key, kNoPlace)                                                                  \
+    TEXT(ItemDisplayNameField, "display_name", Key, kNoPlace)                                                          \
     /* The upgrade screen: its tabs and their looks, analytics values, detail panel and its children, card parent,     \
        points text, the consumable panel and its children */                                                           \
     TEXT(UpgradeTabA, "UpgradeTabA", Object, MenuLinkSceneB)                                                           \
