@@ -332,6 +332,9 @@ namespace game::names {
     /* The offer entries' own members in the items document: the offer type and the display text */                    \
     TEXT(OfferTypeField, "offer_type", Key, kNoPlace)                                                                  \
     TEXT(ItemDisplayNameField, "display_name", Key, kNoPlace)                                                          \
+    /* The platform store's stand-in: a game setting, on unless set to 0, that the menu's start-up hands to the        \
+       session store as the store-ready flag the header's wallet button asks for */                                    \
+    TEXT(StoreStandInSetting, "menus.store_stand_in", Setting, kNoPlace)                                               \
     /* The upgrade screen: its tabs and their looks, analytics values, detail panel and its children, card parent,     \
        points text, the consumable panel and its children */                                                           \
     TEXT(UpgradeTabA, "UpgradeTabA", Object, MenuLinkSceneB)                                                           \
