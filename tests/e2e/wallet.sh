@@ -44,7 +44,7 @@ data_member() { python3 -c 'import json, sys; print(json.loads(sys.argv[1])["dat
 # The account made at the stand-in; its balance on the stand-in is what the sign-in stores as the premium count.
 prepare_account() {
     local folder="$1" answer text1 text3
-    start_backend "$folder" --settings "$settings" --clock "$date_text"
+    start_backend "$folder" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" --clock "$date_text"
     text1="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["backend.sign_in_text_1"])' "$settings")"
     text3="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["backend.sign_in_text_3"])' "$settings")"
     answer="$(call account/sign_in session= "sign_in_1=$text1" sign_in_2=WalletHero "sign_in_3=$text3" sign_in_4=player)" ||
@@ -102,9 +102,7 @@ import json, sys
 for line in open(sys.argv[1]):
     entry = json.loads(line)
     if entry["path"] == "/api/" + sys.argv[2]:
-        fields = entry["fields"]
-        amount = fields.get(sys.argv[3]) if isinstance(fields, dict) else None
-        print(entry["status"], entry["fault"] or "-", amount)
+        print(entry["status"], entry["fault"] or "-", entry["values"].get(sys.argv[3]))
 PY
 }
 
@@ -170,7 +168,7 @@ prepare_account "$work/prepare"
 # 1. The wallet's road: open, soft page, a drag that ends on a card, a tap on the second card, OK, back, sync.
 mkdir -p "$work/run"
 cp "$work/prepare/backend.sqlite" "$work/run/backend.sqlite"
-start_backend "$work/run" --settings "$settings" --clock "$date_text"
+start_backend "$work/run" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" --clock "$date_text"
 home_of "$work/run/home" "$session"
 buy="$(point buy)"
 soft="$(point soft_button)"
@@ -198,7 +196,130 @@ play "$work/run/home" 300 --touch-script "$work/wallet.touches" --screenshot-at 
 stop_backend
 cp "$work/player.log" "$work/wallet.log"
 balance_changes "$BACKEND_LOG" >"$work/changes.txt"
-cat "$work/changes.txt"
 grep -q "$(text_of PurchaseMadeEvent)" "$work/wallet.log" || { tail -n 80 "$work/wallet.log"; fail "the wallet's counters were not drawn"; }
 grep -q "$(text_of OfferPressLog)" "$work/wallet.log" || { tail -n 80 "$work/wallet.log"; fail "no card was pressed"; }
+
+# The requests: the sign-in's merge sends the home's 56; the tap on the second card the catalogue's balance, 56 less
+# the offer's price (the drag bought nothing: no change between the merge and the tap's); the sync the stored
+# premium, which the stand-in's answer to the purchase made that same balance.
+python3 - "$work/changes.txt" "$work/places.json" <<'PY' || fail "the balance changes"
+import json, sys
+changes = [line.split() for line in open(sys.argv[1])]
+card = json.load(open(sys.argv[2]))["cards"][1]
+amounts = [int(c[2]) for c in changes]
+assert all(c[0] == "200" for c in changes), changes
+bought = 56 - card["price"]
+assert amounts == [56, bought, bought], (amounts, bought)
+PY
+# The stored counts at the end: the soft count raised by the offer's amount, the premium one the confirmed balance.
+python3 - "$(app_home "$work/run/home")/Library/Preferences/tavix-player.plist" "$work/places.json" <<'PY' ||
+import json, plistlib, re, sys
+config = plistlib.load(open(sys.argv[1], "rb"))["prefs.Config"]
+card = json.load(open(sys.argv[2]))["cards"][1]
+coins = int(re.search(r'"coins":(-?[0-9]+)', config).group(1))
+gems = int(re.search(r'"gems":(-?[0-9]+)', config).group(1))
+assert (coins, gems) == (1234 + card["count"], 56 - card["price"]), (coins, gems)
+PY
+    fail "the stored counts after the purchase"
+
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$source_dir/content" "$work/places.json" <<'PY' || fail "the wallet's screenshots"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot, Dialog, hex8
+work, content = sys.argv[1], sys.argv[2]
+places = json.load(open(sys.argv[3]))
+art = {i["name"]: i for i in json.load(open(os.path.join(content, "art/wallet.json")))["images"]}
+shot = lambda name: Shot(os.path.join(work, name), 960, 640)
+menu, main, soft, bought, closed = (shot(n) for n in ("menu.png", "wallet.png", "soft.png", "bought.png", "closed.png"))
+back = hex8(art["wallet_back"]["background"])
+# The wallet over the menu at depth 0: its back where the menu shows its clear colour.
+corner = (945, 620)
+main.expect("the wallet's back", *corner, back)
+assert menu.at(*corner) != main.at(*corner), "the menu already had the wallet's colour there"
+
+# The counters: each text's first ink at its place (anchored at its left side's middle), and the padded widths: the
+# soft count's 8 digits twice as wide as the premium count's 4 (DejaVu's digits share one advance).
+def extent(s, x, y):
+    cols = [c for c in range(x - 8, x + 260) if any(s.at(c, v) != back for v in range(y - 12, y + 12))]
+    return cols[0], cols[-1]
+(sx, sy), (px, py) = [tuple(int(v) for v in places[k]) for k in ("soft_counter", "premium_counter")]
+s0, s1 = extent(main, sx, sy)
+p0, p1 = extent(main, px, py)
+assert sx <= s0 <= sx + 6 and px <= p0 <= px + 6, (s0, sx, p0, px)
+ratio = (s1 - s0 + 1) / (p1 - p0 + 1)
+assert 1.8 < ratio < 2.3, f"the soft counter is {s1 - s0 + 1} wide, the premium one {p1 - p0 + 1}"
+
+# The soft page: each card's back from (35 + 105 k) to its width, centred on the card's y, and its icon's colour at
+# the icon's place (offer_N has the N-th icon picture); the strip between two cards.
+strip = hex8(art["wallet_strip"]["background"])
+card_art = art["offer_card_back"]
+for k, card in enumerate(places["cards"]):
+    x, y = int(card["x"]), int(card["y"])
+    w, h = card_art["width"], card_art["height"]
+    # Two corners clear of the icons and texts: the upper left and the lower right.
+    for cx, cy in ((x + 6, y + h // 2 - 7), (x + w - 7, y - h // 2 + 6)):
+        soft.expect(f"card {k}'s back", cx, cy, hex8(card_art["background"]))
+    soft.expect(f"left of card {k}", x - 3, y, strip)
+    number = int(card["name"].rsplit("_", 1)[1])
+    icon = art["offer_icon_%d" % number]
+    ix, iy = x + int(places["card_icon"]["x"]), y + int(places["card_icon"]["y"])
+    soft.expect(f"card {k}'s icon", ix - icon["width"] // 2 + 3, iy - icon["height"] // 2 + 3, hex8(icon["background"]))
+
+# The purchase's dialog over the wallet: its panel's fill inside its band where the soft page showed the strip.
+dialog = Dialog(content)
+at = (dialog.px0 + dialog.band + 3, dialog.py0 + dialog.band + 3)
+bought.expect("the purchase dialog's panel", *at, dialog.fill)
+assert soft.at(*at) != bought.at(*at), "the soft page already showed the dialog's colour"
+
+# Closed: the wallet's back gone from its corner, the menu's header back at its place.
+assert closed.at(*corner) == menu.at(*corner), f"the wallet is still there: {closed.at(*corner)}"
+hx, hy = (int(v) for v in places["header_soft"])
+assert closed.at(hx - 12, hy + 20) == menu.at(hx - 12, hy + 20), "the header's back is not there"
+PY
+
+# 2. The sync answered with status 500: the failure logged, the wallet closed all the same.
+mkdir -p "$work/failed"
+cp "$work/prepare/backend.sqlite" "$work/failed/backend.sqlite"
+printf '/api/%s after 1 status 500\n' "$(text_of kPathChangeBalance)" >"$work/failed/faults.txt"
+start_backend "$work/failed" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" \
+    --clock "$date_text" --faults "$work/failed/faults.txt"
+home_of "$work/failed/home" "$session"
+printf 'f100 began 0 %s\nf102 ended 0 %s\nf130 began 0 %s\nf132 ended 0 %s\n' "$buy" "$buy" "$sync" "$sync" \
+    >"$work/failed.touches"
+play "$work/failed/home" 170 --touch-script "$work/failed.touches" --screenshot-at "120:$work/failed-open.png" \
+    --screenshot "$work/failed-closed.png"
+stop_backend
+grep -q "$(text_of WalletSyncFailedLog)" <<<"$output" || { tail -n 60 "$work/player.log"; fail "the failed sync was not logged"; }
+[ "$(balance_changes "$BACKEND_LOG" | awk '{print $1}' | tr '\n' ' ')" = "200 500 " ] || fail "the failed sync's requests"
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$source_dir/content" <<'PY' || fail "the failed sync's screenshots"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot, hex8
+work, content = sys.argv[1], sys.argv[2]
+art = {i["name"]: i for i in json.load(open(os.path.join(content, "art/wallet.json")))["images"]}
+opened, closed, menu = (Shot(os.path.join(work, n), 960, 640) for n in ("failed-open.png", "failed-closed.png", "menu.png"))
+opened.expect("the wallet's back", 945, 620, hex8(art["wallet_back"]["background"]))
+assert closed.at(945, 620) == menu.at(945, 620), "the wallet stayed open after the failed sync"
+PY
+
+# 3. The store stand-in's setting off: the wallet button shows the connection notice and no wallet is loaded.
+mkdir -p "$work/off"
+cp "$work/prepare/backend.sqlite" "$work/off/backend.sqlite"
+start_backend "$work/off" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" \
+    --clock "$date_text"
+home_of "$work/off/home" "$session" 0
+printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$buy" "$buy" >"$work/off.touches"
+play "$work/off/home" 130 --touch-script "$work/off.touches" --screenshot "$work/off.png"
+stop_backend
+! grep -q "$(text_of PurchaseMadeEvent)" <<<"$output" || fail "the wallet opened with the store stand-in off"
+E2E_DIR="$(dirname "$0")" python3 - "$work/off.png" "$work/menu.png" "$source_dir/content" <<'PY' || fail "no notice"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot, Dialog
+off, menu = Shot(sys.argv[1], 960, 640), Shot(sys.argv[2], 960, 640)
+dialog = Dialog(sys.argv[3])
+at = (dialog.px0 + dialog.band + 3, dialog.py0 + dialog.band + 3)
+off.expect("the connection notice's panel", *at, dialog.fill)
+assert off.at(945, 620) == menu.at(945, 620), "the wallet's back is there"
+PY
 echo "wallet: ok"
