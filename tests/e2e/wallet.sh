@@ -6,7 +6,8 @@
 # card sends the balance change the catalogue computes, shows the purchase dialog over the wallet and raises the
 # soft counter by the offer's amount; OK, back and the sync send the stored premium and close the wallet, and the
 # menu's header is on screen again. A second run's sync answered with status 500 closes the wallet all the same.
-# A third run with the store stand-in's setting off: the wallet button shows the connection notice instead.
+# A third run with the store stand-in's setting off: the wallet button shows the connection notice instead. A fourth
+# with bad offer entries in the items document: a card for each, at its place, and a normal end.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -322,4 +323,46 @@ at = (dialog.px0 + dialog.band + 3, dialog.py0 + dialog.band + 3)
 off.expect("the connection notice's panel", *at, dialog.fill)
 assert off.at(945, 620) == menu.at(945, 620), "the wallet's back is there"
 PY
+# 4. Bad offer entries in the items document (the configuration store's downloaded copy of it, the game's document
+#    with them added): one with only its offer type, one whose price and count are no numbers, one whose count is
+#    above INT_MAX, and an array member. The soft page lists a card for each offer entry, the game's three first,
+#    each at its place, and the player ends normally.
+mkdir -p "$work/bad"
+cp "$work/prepare/backend.sqlite" "$work/bad/backend.sqlite"
+python3 - "$items" "$(text_of OfferTypeField)" "$(text_of SoftOfferTypeText)" "$(text_of ItemNameField)" \
+    "$(text_of OfferCountField)" "$(text_of kItemPrice)" >"$work/bad-items.json" <<'PY' || fail "no bad document"
+import json, sys
+document = json.load(open(sys.argv[1]))
+kind, soft, name, count, price = sys.argv[2:7]
+document["bare_offer"] = {kind: soft}
+document["bad_offer"] = {kind: soft, name: "offer_6", price: "cheap", count: "many"}
+document["huge_offer"] = {kind: soft, count: 99999999999, price: 0}
+document["array_member"] = [1, 2]
+print(json.dumps(document))
+PY
+start_backend "$work/bad" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" \
+    --clock "$date_text"
+home_of "$work/bad/home" "$session"
+write_fight_document "$work/bad/home" "$(text_of kConfigItems)" "$work/bad-items.json"
+printf 'f100 began 0 %s\nf102 ended 0 %s\nf120 began 0 %s\nf122 ended 0 %s\n' "$buy" "$buy" "$soft" "$soft" \
+    >"$work/bad.touches"
+play "$work/bad/home" 150 --touch-script "$work/bad.touches" --screenshot "$work/bad.png"
+stop_backend
+E2E_DIR="$(dirname "$0")" python3 - "$work/bad.png" "$source_dir/content" "$work/places.json" <<'PY' ||
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot, hex8
+shot = Shot(sys.argv[1], 960, 640)
+art = {i["name"]: i for i in json.load(open(os.path.join(sys.argv[2], "art/wallet.json")))["images"]}
+places = json.load(open(sys.argv[3]))
+card_art = art["offer_card_back"]
+y = int(places["cards"][0]["y"])
+# The game's three offers and the three bad ones: six cards from 35 on, 105 apart; none after them.
+for k in range(6):
+    x = 35 + 105 * k
+    shot.expect(f"card {k}'s back", x + 6, y + card_art["height"] // 2 - 7, hex8(card_art["background"]))
+shot.expect("the strip after the sixth card", 35 + 105 * 6 + 6, y + card_art["height"] // 2 - 7,
+            hex8(art["wallet_strip"]["background"]))
+PY
+    fail "the bad entries' cards"
 echo "wallet: ok"
