@@ -106,7 +106,7 @@ namespace game::names {
     /* The sound player's folder as the menus' rows name it (the services' SoundFolder is declared after this list) */ \
     TEXT(MenuSoundFolder, "Sounds", Text, kNoPlace)                                                                    \
     TEXT(ClickSoundName, "Click", Sound, MenuSoundFolder)                                                              \
-    TEXT(PurchaseSoundName, "Purchase", Sound, kNoPlace)                                                               \
+    TEXT(PurchaseSoundName, "Purchase", Sound, MenuSoundFolder)                                                        \
     TEXT(EffectSoundName1, "EffectA", Sound, kNoPlace)                                                                 \
     TEXT(EffectSoundName2, "EffectB", Sound, kNoPlace)                                                                 \
     /* The sound player's music folder, as the menus' music rows name it */                                         \

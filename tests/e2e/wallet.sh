@@ -199,6 +199,8 @@ cp "$work/player.log" "$work/wallet.log"
 balance_changes "$BACKEND_LOG" >"$work/changes.txt"
 grep -q "$(text_of PurchaseMadeEvent)" "$work/wallet.log" || { tail -n 80 "$work/wallet.log"; fail "the wallet's counters were not drawn"; }
 grep -q "$(text_of OfferPressLog)" "$work/wallet.log" || { tail -n 80 "$work/wallet.log"; fail "no card was pressed"; }
+# The purchase's and the buttons' sounds are among the sound player's: none is missed.
+! grep -q "$(text_of SoundMissSuffix)" "$work/wallet.log" || fail "a sound of the wallet is missing: $(grep "$(text_of SoundMissSuffix)" "$work/wallet.log" | head -n 1)"
 
 # The requests: the sign-in's merge sends the home's 56; the tap on the second card the catalogue's balance, 56 less
 # the offer's price (the drag bought nothing: no change between the merge and the tap's); the sync the stored
