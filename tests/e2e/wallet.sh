@@ -191,7 +191,8 @@ read -r c0x c0y <<<"$card0"
     printf 'f240 began 0 %s\nf242 ended 0 %s\n' "$back" "$back"
     printf 'f260 began 0 %s\nf262 ended 0 %s\n' "$sync" "$sync"
 } >"$work/wallet.touches"
-play "$work/run/home" 300 --touch-script "$work/wallet.touches" --screenshot-at "95:$work/menu.png" \
+play "$work/run/home" 300 --touch-script "$work/wallet.touches" --audio-capture "$work/wallet.wav" \
+    --screenshot-at "95:$work/menu.png" \
     --screenshot-at "115:$work/wallet.png" --screenshot-at "135:$work/soft.png" --screenshot-at "180:$work/dragged.png" \
     --screenshot-at "210:$work/bought.png" --screenshot-at "290:$work/closed.png"
 stop_backend
@@ -278,6 +279,39 @@ assert soft.at(*at) != bought.at(*at), "the soft page already showed the dialog'
 assert closed.at(*corner) == menu.at(*corner), f"the wallet is still there: {closed.at(*corner)}"
 hx, hy = (int(v) for v in places["header_soft"])
 assert closed.at(hx - 12, hy + 20) == menu.at(hx - 12, hy + 20), "the header's back is not there"
+PY
+
+# 1b. The same road with the card's tap on the strip beside the cards instead: the two mixes are the same samples up
+#     to the purchase, and what the purchase adds is its sound, a square wave sweeping from 405 to 607.5 Hz.
+mkdir -p "$work/nobuy"
+cp "$work/prepare/backend.sqlite" "$work/nobuy/backend.sqlite"
+start_backend "$work/nobuy" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" \
+    --clock "$date_text"
+home_of "$work/nobuy/home" "$session"
+read -r c1x c1y <<<"$card1"
+sed "s/^f\(19[02]\) \(began\|ended\) 0 $c1x $c1y\$/f\1 \2 0 $((c1x + 300)) $c1y/" "$work/wallet.touches" >"$work/nobuy.touches"
+! cmp -s "$work/wallet.touches" "$work/nobuy.touches" || fail "the reference road still taps the card"
+play "$work/nobuy/home" 300 --touch-script "$work/nobuy.touches" --audio-capture "$work/nobuy.wav"
+stop_backend
+E2E_DIR="$(dirname "$0")" python3 - "$work/wallet.wav" "$work/nobuy.wav" "$frame_seconds" <<'PY' || fail "the purchase sound"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from sine_wav import read_stereo_capture
+bought, plain = read_stereo_capture(sys.argv[1])[0], read_stereo_capture(sys.argv[2])[0]
+frame = float(sys.argv[3])
+# The tap on frames 190 to 192 (the stand-in's answer comes within the frame on virtual time, and the mix runs a
+# few buffers ahead of the frames); the dialog's OK at frame 220 clicks only in the first run, so the window ends
+# before it.
+start, end = int(185 * frame * 44100), int(215 * frame * 44100)
+assert bought[:start] == plain[:start], "the mixes differ before the purchase"
+diff = [a - b for a, b in zip(bought[start:end], plain[start:end])]
+loud = [i for i, v in enumerate(diff) if abs(v) > 2000]
+assert loud, "nothing was added to the mix after the tap"
+first, last = loud[0], loud[-1]
+assert 0.08 * 44100 <= last - first <= 0.13 * 44100, f"the added sound lasts {(last - first) / 44100:.3f} s"
+crossings = sum(1 for a, b in zip(diff[first:last], diff[first + 1:last + 1]) if (a < 0) != (b < 0))
+frequency = crossings / 2 / ((last - first) / 44100)
+assert 405 * 0.9 <= frequency <= 607.5 * 1.1, f"the added sound's frequency is {frequency:.0f} Hz"
 PY
 
 # 2. The sync answered with status 500: the failure logged, the wallet closed all the same.
