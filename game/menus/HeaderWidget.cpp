@@ -144,7 +144,9 @@ void HeaderWidget::OpenWallet()
 {
     GameServices* services = GameServices::Instance();
     services->GetSoundPlayer()->PlaySound(HeaderText(names::ClickSoundName), false, 1.0f, 1.0f);
-    const float z = AsClass<TavixEngine::Transform>(GetTransform())->GetPosition().z;
+    // The widget's own depth among its parent's objects: the menu makes it a child of its camera, 20 in front of
+    // it, so the world depth (the camera's, -100, plus 20) would put the wallet behind the camera, out of sight.
+    const float z = AsClass<TavixEngine::Transform>(GetTransform())->GetLocalPosition().z;
     const float depth = z < 0 ? z - kWalletDepthBehind : 0.0f;
     if (OnlineManager::IsNetworkAvailable() && WalletStoreReady())
     {

@@ -198,6 +198,9 @@ void MenuScreen::Start()
     ShowNoticeCount(0);
     SessionStore* sessions = parts::Sessions();
     sessions->SetValue(parts::Text(names::SessionModeFlagKey), ravlex::BoxValue(false));
+    // The platform store is not here: its stand-in, a setting on by default, says whether the wallet may open.
+    sessions->SetValue(parts::Text(names::StoreReadyFlagKey),
+                       ravlex::BoxValue(TavixEngine::PlayerPrefs::GetInt(parts::Text(names::StoreStandInSetting), 1) != 0));
     ravlex::String* checkKey = parts::Text(names::StatusCheckTimeKey);
     if (!sessions->Contains(checkKey))
         sessions->Add(checkKey, ravlex::BoxValue(0.0));

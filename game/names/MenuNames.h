@@ -107,7 +107,7 @@ namespace game::names {
     /* The sound player's folder as the menus' rows name it (the services' SoundFolder is declared after this list) */ \
     TEXT(MenuSoundFolder, "Sounds", Text, kNoPlace)                                                                    \
     TEXT(ClickSoundName, "Click", Sound, MenuSoundFolder)                                                              \
-    TEXT(PurchaseSoundName, "Purchase", Sound, kNoPlace)                                                               \
+    TEXT(PurchaseSoundName, "Purchase", Sound, MenuSoundFolder)                                                        \
     TEXT(EffectSoundName1, "EffectA", Sound, kNoPlace)                                                                 \
     TEXT(EffectSoundName2, "EffectB", Sound, kNoPlace)                                                                 \
     /* The sound player's music folder, as the menus' music rows name it */                                         \
@@ -330,6 +330,18 @@ namespace game::names {
     TEXT(OfferPressMethodName, "OnPress", Method, "TavixGame.OfferCard")                                               \
     TEXT(OfferReleaseMethodName, "OnRelease", Method, "TavixGame.OfferCard")                                           \
     TEXT(OfferPressLog, "OfferCard: pressed.", Log, kNoPlace)                                                          \
+    /* The offer entries' own members in the items document: the offer type and the display text */                    \
+    TEXT(OfferTypeField, "offer_type", Key, kNoPlace)                                                                  \
+    TEXT(ItemDisplayNameField, "display_name", Key, kNoPlace)                                                          \
+    /* The platform store's stand-in: a game setting, on unless set to 0, that the menu's start-up hands to the        \
+       session store as the store-ready flag the header's wallet button asks for */                                    \
+    TEXT(StoreStandInSetting, "menus.store_stand_in", Setting, kNoPlace)                                               \
+    /* The offer card's prefab and its root, and the offer icons' collection: the empty name first, then the ten       \
+       offers' sprites */                                                                                              \
+    TEXT(OfferCardPrefabPath, "Widgets/OfferCard", Prefab, kNoPlace)                                                   \
+    TEXT(OfferCardRootName, "OfferCard", Object, OfferCardPrefabPath)                                                  \
+    TEXT(OfferCardButtonName, "CardButton", Object, OfferCardPrefabPath)                                               \
+    TEXT(OfferIconCollection, "Sprites/OfferIcons", SpriteCollection, kNoPlace)                                        \
     /* The upgrade screen: its tabs and their looks, analytics values, detail panel and its children, card parent,     \
        points text, the consumable panel and its children */                                                           \
     TEXT(UpgradeTabA, "UpgradeTabA", Object, MenuLinkSceneB)                                                           \
@@ -719,16 +731,16 @@ namespace game::names {
     TEXT(SlotValueSprite7, "slot_value_7", Sprite, MenuIconCollection)                                                 \
     TEXT(SlotValueSprite8, "slot_value_8", Sprite, MenuIconCollection)                                                 \
     TEXT(SlotValueSprite9, "slot_value_9", Sprite, MenuIconCollection)                                                 \
-    TEXT(OfferSprite1, "offer_1", Sprite, MenuIconCollection)                                                          \
-    TEXT(OfferSprite2, "offer_2", Sprite, MenuIconCollection)                                                          \
-    TEXT(OfferSprite3, "offer_3", Sprite, MenuIconCollection)                                                          \
-    TEXT(OfferSprite4, "offer_4", Sprite, MenuIconCollection)                                                          \
-    TEXT(OfferSprite5, "offer_5", Sprite, MenuIconCollection)                                                          \
-    TEXT(OfferSprite6, "offer_6", Sprite, MenuIconCollection)                                                          \
-    TEXT(OfferSprite7, "offer_7", Sprite, MenuIconCollection)                                                          \
-    TEXT(OfferSprite8, "offer_8", Sprite, MenuIconCollection)                                                          \
-    TEXT(OfferSprite9, "offer_9", Sprite, MenuIconCollection)                                                          \
-    TEXT(OfferSprite10, "offer_10", Sprite, MenuIconCollection)                                                        \
+    TEXT(OfferSprite1, "offer_1", Sprite, OfferIconCollection)                                                         \
+    TEXT(OfferSprite2, "offer_2", Sprite, OfferIconCollection)                                                         \
+    TEXT(OfferSprite3, "offer_3", Sprite, OfferIconCollection)                                                         \
+    TEXT(OfferSprite4, "offer_4", Sprite, OfferIconCollection)                                                         \
+    TEXT(OfferSprite5, "offer_5", Sprite, OfferIconCollection)                                                         \
+    TEXT(OfferSprite6, "offer_6", Sprite, OfferIconCollection)                                                         \
+    TEXT(OfferSprite7, "offer_7", Sprite, OfferIconCollection)                                                         \
+    TEXT(OfferSprite8, "offer_8", Sprite, OfferIconCollection)                                                         \
+    TEXT(OfferSprite9, "offer_9", Sprite, OfferIconCollection)                                                         \
+    TEXT(OfferSprite10, "offer_10", Sprite, OfferIconCollection)                                                       \
     TEXT(ShopItemSprite1, "shop_item_1", Sprite, MenuIconCollection)                                                   \
     TEXT(ShopItemSprite2, "shop_item_2", Sprite, MenuIconCollection)                                                   \
     TEXT(ShopItemSprite3, "shop_item_3", Sprite, MenuIconCollection)                                                   \

@@ -10,6 +10,7 @@
 #include "game/sprites/sp2dTextMesh.h"
 
 #include "scripting/script/GameObject.h"
+#include "scripting/script/Resources.h"
 #include "scripting/script/Transform.h"
 
 #include "kits/ravlex/Exception.h"
@@ -129,6 +130,18 @@ void ConfirmDialog::OnOk()
 {
     Close();
     Answer(onOk);
+}
+
+TavixEngine::GameObject* ConfirmDialog::FreshCopy()
+{
+    TavixEngine::Object* source = TavixEngine::Resources::LoadAnyType(ravlex::StringNew(names::MessagePopupResource));
+    if (!TavixEngine::Alive(source))
+        ravlex::NullCheck<ravlex::Object>(nullptr);
+    auto* copy = static_cast<TavixEngine::GameObject*>(
+        ravlex::IsInstance(TavixEngine::Object::InstantiateClone(source), ravlex::ClassOf<TavixEngine::GameObject>()));
+    if (copy == nullptr) // raw null test: the cast's answer for a copy of another kind
+        ravlex::Raise<ravlex::InvalidCastException>("Specified cast is not valid.");
+    return copy;
 }
 
 } // namespace game

@@ -35,6 +35,10 @@ struct ConfirmDialog : TavixEngine::MonoBehaviour {
 
     void Start() {}
 
+    // A fresh copy of the game's message box from the resources (MessagePopupResource), as made: a missing
+    // resource raises NullReferenceException, a copy that is no game object InvalidCastException.
+    static TavixEngine::GameObject* FreshCopy();
+
     // A message with OK; hides on close again.
     void ShowMessage(ravlex::String* title, ravlex::String* message);
     // A message whose OK calls the handler; the close mode is kept.

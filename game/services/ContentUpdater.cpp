@@ -16,7 +16,6 @@
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/PlayerPrefs.h"
-#include "scripting/script/Resources.h"
 #include "scripting/script/WWW.h"
 #include "scripting/script/iPhone.h"
 
@@ -201,13 +200,7 @@ void ContentUpdater::StoreDownload(ravlex::String* fileName)
         return;
     }
     TavixEngine::Debug::Log(ravlex::StringConcat(Text(names::kLogDownloadFailed), fileName));
-    TavixEngine::Object* source = TavixEngine::Resources::LoadAnyType(Text(names::MessagePopupResource));
-    if (!TavixEngine::Alive(source))
-        ravlex::NullCheck<ravlex::Object>(nullptr);
-    auto* copy = static_cast<TavixEngine::GameObject*>(
-        ravlex::IsInstance(TavixEngine::Object::InstantiateClone(source), ravlex::ClassOf<TavixEngine::GameObject>()));
-    if (copy == nullptr) // raw null test: the cast's answer for a copy of another kind
-        ravlex::Raise<ravlex::InvalidCastException>("Specified cast is not valid.");
+    TavixEngine::GameObject* copy = ConfirmDialog::FreshCopy();
     copy->SetActive(true);
     auto* dialog = static_cast<ConfirmDialog*>(
         copy->GetComponent(ravlex::ClassGetTypeObject(ravlex::ClassOf<ConfirmDialog>())));

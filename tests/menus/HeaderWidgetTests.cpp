@@ -186,11 +186,15 @@ TEST_F(HeaderWidgetTest, TheWalletOpensAtItsDepthOnlyWithTheNetworkAndABooleanTr
         float z;
         bool opens;
         float depth;  // z - 60 behind the screen, else 0
+        float parentZ = 0;  // of the widget's parent, none at 0
     };
     const Case cases[] = {
         {"behind the screen", true, Flag::True, -10, true, -10 - 60.0f},
         {"on the screen", true, Flag::True, 0, true, 0},
         {"in front", true, Flag::True, 25, true, 0},
+        // Under a camera far behind: the widget's own depth among its parent's objects decides.
+        {"20 in front of a camera at -100", true, Flag::True, 20, true, 0, -100},
+        {"10 behind a camera at -100", true, Flag::True, -10, true, -10 - 60.0f, -100},
         {"unreachable", false, Flag::True, -10, false, 0},
         {"store flag false", true, Flag::False, -10, false, 0},
         {"store flag absent", true, Flag::Absent, -10, false, 0},
@@ -211,6 +215,14 @@ TEST_F(HeaderWidgetTest, TheWalletOpensAtItsDepthOnlyWithTheNetworkAndABooleanTr
             session->Add(key, T("true"));
         Reachable(c.reachable);
         HeaderWidget* header = NewHeader(c.z);
+        TavixEngine::GameObject* parent = nullptr;
+        if (c.parentZ != 0)
+        {
+            parent = ScriptObject("HeaderParent");
+            TransformOf(parent)->SetPosition({0, 0, c.parentZ});
+            TransformOf(root)->SetParent(TransformOf(parent), false);
+            ASSERT_FLOAT_EQ(TransformOf(root)->GetPosition().z, c.parentZ + c.z);
+        }
         game::SceneLoader* loader = game::GameServices::Instance()->GetSceneLoader();
         loader->sceneDepth = 12345;
         header->OpenWallet();
@@ -231,7 +243,7 @@ TEST_F(HeaderWidgetTest, TheWalletOpensAtItsDepthOnlyWithTheNetworkAndABooleanTr
             EXPECT_TRUE(PopupShown());
         }
         loading->Hide();
-        TavixEngine::Object::Destroy(root, 0);
+        TavixEngine::Object::Destroy(parent != nullptr ? parent : root, 0);
         RunDelayedDestroys();
     }
 }

@@ -360,6 +360,29 @@ TEST_F(MenuScreenTest, AStoredProgressMarkerIsKept)
     EXPECT_EQ(ravlex::StringToUtf8(TavixEngine::PlayerPrefs::GetString(T(names::ProgressMarkerKey), T(""))), "7");
 }
 
+// The store stand-in's setting becomes the session store's ready flag at each start-up: on unless set to 0.
+TEST_F(MenuScreenTest, TheStartUpHandsTheStoreStandInSettingToTheSessionStoreAsTheReadyFlag)
+{
+    StoreFirstPlay(names::NeutralItemText);
+    ravlex::String* flag = T(names::StoreReadyFlagKey);
+    ASSERT_FALSE(Sessions()->Contains(flag));
+    MenuScene();
+    RunFrame();
+    ASSERT_TRUE(Sessions()->Contains(flag));
+    EXPECT_TRUE(ravlex::UnboxValue<bool>(Sessions()->GetValue(flag)));
+    const struct {
+        int32_t setting;
+        bool ready;
+    } cases[] = {{0, false}, {1, true}, {-3, true}, {0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::StoreStandInSetting), c.setting);
+        screen->Start();
+        EXPECT_EQ(ravlex::UnboxValue<bool>(Sessions()->GetValue(flag)), c.ready);
+    }
+}
+
 struct MenuRequestCase {
     const char* name;
     bool played;        // FirstPlayTimeKey holds a time, else the neutral text
