@@ -4,7 +4,9 @@
 # developer's preference. A hit of 95 on the first step (a set piece, energy 100) shows all eighteen damage-stage
 # objects, leaves 5 energy and the HUD's boss bar at 5 % of its width; then the plan's StopTimers calls step the
 # script: the pattern index, step index and current phase read every frame follow the document and the mode's rule
-# (after the last step of the last pattern the index steps back by 4). Two runs give the same log.
+# (after the last step of the last pattern the index steps back by 4). A freeze of 4 s tints the boss's sprite
+# frost-blue, blinks it from 2.5 s every 0.1 s and leaves it white at 4 s, frame by frame as the frame clock gives.
+# Two runs give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -30,6 +32,7 @@ XML
 
 # The acts and the frames they run at; the readings of every frame and of frame 4.
 stop_frames="6 9 13"
+freeze_frame=20
 {
     echo "at 2 invoke Boss FightController TakeDamage 95"
     for frame in $stop_frames; do
@@ -47,13 +50,15 @@ stop_frames="6 9 13"
             echo "at 4 read renderer Damage$stage$index"
         done
     done
+    echo "at $freeze_frame invoke Boss FightController Freeze 4"
+    echo "every sprite Boss"
     echo "at 4 read field Boss FightController energy"
     echo "at 4 read field Boss FightController energyDepleted"
     echo "at 4 read field BossBar sp2dSlicedSprite panelSize"
 } >"$work/plan.txt"
 : >"$work/touches.txt"
 
-frames=16
+frames=155
 for run in a b; do
     harness_bundle "$run" '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
                             "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": "5"}'
@@ -62,10 +67,12 @@ for run in a b; do
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/touches.txt"
 done
 
-python3 - "$work" "$names" "$frames" "$stop_frames" <<'PY' || fail "the boss's readings are not the computed ones"
+python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" <<'PY' || fail "the boss's readings are not the computed ones"
 import re, sys
 import prefs_lib
 work, names, frames, stops = sys.argv[1], sys.argv[2], int(sys.argv[3]), [int(f) for f in sys.argv[4].split()]
+freeze_frame = int(sys.argv[5])
+clock = 0.0333333
 t = prefs_lib.registry(names)
 # The fixture's patterns by position: each step's phase name.
 patterns = [["set_piece", "wave"], ["attack", "wave"], ["pursuit", "set_piece"], ["wave"], ["attack"],
@@ -123,6 +130,30 @@ for run in ("a", "b"):
     expect(run, "depleted", reading(run, 4, "field Boss FightController energyDepleted"), "false")
     # The boss bar: 100 x 8 full, its width the energy's fraction.
     expect(run, "boss bar", reading(run, 4, "field BossBar sp2dSlicedSprite panelSize"), f"{100 * energy // 100} 8")
+
+# The freeze of 4 s from the freeze frame: the boss's sprite frost-blue, from 2.5 s a blink every 0.1 s (the first
+# to white), white from 4 s on; white before it. Frames on a blink's own time are left out (which side of it they
+# fall is the clock's rounding), so are those before the reading of the freeze frame.
+frost, white = "0.54 0.78 1 1", "1 1 1 1"
+for run in ("a", "b"):
+    checked = 0
+    for frame in range(1, frames):
+        colour = (reading(run, frame, "sprite Boss") or "").split(" sprite ")[0].replace("colour ", "")
+        since = (frame - freeze_frame) * clock
+        blinks = (since - 2.5) / 0.1
+        if frame < freeze_frame:
+            expected = white
+        elif abs(blinks - round(blinks)) < 0.05 or abs(since - 4.0) < 0.005:
+            continue
+        elif since > 4.0:
+            expected = white
+        elif since > 2.5:
+            expected = white if (int(blinks // 1) + 1) % 2 == 1 else frost
+        else:
+            expected = frost
+        expect(run, f"frame {frame} boss colour ({since:.4f} s after the freeze)", colour, expected)
+        checked += 1
+    expect(run, "colour frames checked", checked > 100, True)
 
 if lines_of("a") != lines_of("b"):
     failures.append("the two runs' probe lines differ")
