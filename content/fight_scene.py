@@ -66,7 +66,7 @@ def clip_index(library, name):
 # of its FightController and BossSoundCues by name; a clip's end carries the event that moves the fight on. Events
 # reach instance methods only: the controller's static EnableThrownCollider is left to the code at the cue.
 BOSS_TIMING = {
-    "Idle": (1.2, [(0.6, "PlayCue4", "")]),
+    "Idle": (1.2, [(0.62, "PlayCue4", "")]),
     "PhaseStart": (1.0, [(0.0, "PlayCue1", ""), (1.0, "OnEngage", "")]),
     "PhaseEnd": (0.8, [(0.0, "PlayCue2", ""), (0.8, "ReleaseBusy", "")]),
     "Engage": (0.6, [(0.1, "PlayCue3", ""), (0.6, "OnNextAction", "")]),
