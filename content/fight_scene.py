@@ -66,7 +66,7 @@ def clip_index(library, name):
 # of its FightController and BossSoundCues by name; a clip's end carries the event that moves the fight on. Events
 # reach instance methods only: the controller's static EnableThrownCollider is left to the code at the cue.
 BOSS_TIMING = {
-    "Idle": (1.2, []),
+    "Idle": (1.2, [(0.62, "PlayCue4", "")]),
     "PhaseStart": (1.0, [(0.0, "PlayCue1", ""), (1.0, "OnEngage", "")]),
     "PhaseEnd": (0.8, [(0.0, "PlayCue2", ""), (0.8, "ReleaseBusy", "")]),
     "Engage": (0.6, [(0.1, "PlayCue3", ""), (0.6, "OnNextAction", "")]),
@@ -451,6 +451,9 @@ def build():
     s.behaviour("boss", "J", "PeriodicSpawner")
     s.behaviour("boss", "Q", "BossSoundCues")
     s.behaviour("boss", "V", "VerticalFollower", enabled=False, mover="@mover")
+    # The controller keys the boss's depth every frame. Asleep, so it does not join the sorter: the sorter's room
+    # behind the boss would put the player in front of the camera at this layout's depths.
+    s.behaviour("boss", "Z", "DepthSortItem", enabled=False)
     s.animation("boss", BOSS_CLIPS, play="Idle", motion=boss_motion)
     s.game_object("bossEyes", "BossEyes", parent="boss", at=(0, 30, -1))
     s.sprite("bossEyes", "fight_spot")

@@ -9,19 +9,33 @@
 #include "game/fight/ComboChallenge.h"
 #include "game/fight/FightClockLabel.h"
 #include "game/fight/FightHud.h"
+#include "game/fight/GameFlowManager.h"
+#include "game/fight/LevelProgress.h"
 #include "game/fight/PickupSpawner.h"
 #include "game/fight/PlayerMarkers.h"
+#include "game/fight/ProfileFightSetup.h"
+#include "game/fight/StageDressingSelector.h"
+#include "game/fight/BossHitReceiver.h"
 #include "game/fight/WaitingOperation.h"
 #include "game/names/FightNames.h"
+#include "game/services/DepthSortItem.h"
+#include "game/services/GameServices.h"
+#include "game/services/ObjectHelpers.h"
+#include "game/services/ObjectPool.h"
 #include "game/services/SoundPlayer.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dAnimatedSprite.h"
+#include "game/sprites/sp2dBaseSprite.h"
+#include "game/tween/TweenEngine.h"
 
 #include "scripting/script/Animation.h"
 #include "scripting/script/Collision.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
+#include "scripting/script/Mathf.h"
+#include "scripting/script/Random.h"
 #include "scripting/script/Renderer.h"
+#include "scripting/script/Time.h"
 #include "scripting/script/Transform.h"
 
 #include "kits/ravlex/Exception.h"
@@ -55,6 +69,83 @@ void SetNamedRenderers(ravlex::List<ravlex::String*>* objectNames, bool enabled)
 // The idle clip runs a little faster than it was made.
 constexpr float kIdleSpeed = 1.2f;
 
+// The scene object of that name; a missing one raises the runtime's null reference, as the fight has no fallbacks.
+TavixEngine::GameObject* BossSceneObject(const char* name)
+{
+    return RequireAlive(TavixEngine::GameObject::Find(ravlex::StringNew(name)));
+}
+
+// The component on a live object; a missing object or component raises the null reference.
+template <class T>
+T* BossComponentOn(TavixEngine::GameObject* object)
+{
+    return RequireAlive(AsClass<T>(RequireAlive(object)->GetComponent(TypeOf<T>())));
+}
+
+template <class T>
+T* BossOwnComponent(TavixEngine::Component* self)
+{
+    return BossComponentOn<T>(AsClass<TavixEngine::GameObject>(self->GetGameObject()));
+}
+
+TavixEngine::Transform* BossTransformOf(TavixEngine::GameObject* object)
+{
+    return RequireAlive(AsClass<TavixEngine::Transform>(RequireAlive(object)->get_transform()));
+}
+
+FightHud* BossHudOf(TavixEngine::GameObject* hudObject)
+{
+    return BossComponentOn<FightHud>(hudObject);
+}
+
+// Every toolkit sprite on the boss object and below it, inactive objects left out.
+ravlex::ArrayOf<TavixEngine::Component*>* BossSprites(FightController* boss)
+{
+    return static_cast<ravlex::ArrayOf<TavixEngine::Component*>*>(
+        boss->GetComponentsInChildrenOfType(TypeOf<sp2dBaseSprite>()));
+}
+
+bool BossNameIn(ravlex::String* name, const char* const* list, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (ravlex::StringEquals(name, ravlex::StringNew(list[i])))
+            return true;
+    return false;
+}
+
+// Names that keep their own colours: the units' parts, the frost overlays, the eyes and the tier badge.
+constexpr const char* kUntintedNames[] = {
+    names::kMarkerChildName,      names::kWalkerSpriteChildName, names::kTierBodyChildName,
+    names::kWalkerShadowChildName, names::kDropSpriteChildName,  names::kDropExtraChildName,
+    names::kDropShadowChildName,  names::kExcludedTintName,      names::kTierBadgeChildName,
+};
+
+TavixEngine::Animation* BossLiveAnimation(TavixEngine::Animation* animation)
+{
+    return RequireAlive(animation);
+}
+
+// The flashes hide themselves when their clip completes.
+void BossFlashAFinished(ravlex::Object* target, sp2dAnimatedSprite* sprite, int32_t)
+{
+    static_cast<FightController*>(target)->HideFlashA(sprite);
+}
+void BossFlashBFinished(ravlex::Object* target, sp2dAnimatedSprite* sprite, int32_t)
+{
+    static_cast<FightController*>(target)->HideFlashB(sprite);
+}
+
+// The boss is drawn at this depth key among the fight's sorted objects.
+constexpr int32_t kBossDepthKey = 80;
+// Seconds between remarks, and after a hit.
+constexpr float kRemarkPeriod = 10.0f;
+// A hurt flash lasts this long; the frost tint blinks at this period for the last part of a freeze.
+constexpr float kHurtFlashTime = 0.2f;
+constexpr float kFrozenBlinkPeriod = 0.1f;
+constexpr float kFrozenBlinkLead = 1.5f;
+// The second stun timer comes this much before the first.
+constexpr float kStunEndSoonLead = 0.2f;
+
 template <size_t N>
 constexpr int32_t NameCount(const char* const (&)[N])
 {
@@ -79,8 +170,80 @@ bool DamageStage::TryReach(float fraction)
 }
 
 void DamageStage::Reset() { reached = false; }
-GAME_WAITING(void, FightController, Start, ())
-GAME_WAITING(void, FightController, Update, ())
+void FightController::Start()
+{
+    stateMachine = ravlex::New<StateMachine<FightController>>();
+    stateMachine->Configure(this, BossIdleState::Instance());
+
+    hudObject = BossSceneObject(names::kTouchControlsObjectName);
+    moverObject = BossSceneObject(names::kBossMoverObjectName);
+    secondBody = BossSceneObject(names::kSecondBodyObjectName);
+    secondBodyStartX = BossTransformOf(secondBody)->GetPosition().x;
+
+    bossAnimation = BossOwnComponent<TavixEngine::Animation>(this);
+    secondAnimation = BossComponentOn<TavixEngine::Animation>(secondBody);
+
+    PlayIdleAnimation();
+
+    moveArea = BossComponentOn<TavixEngine::BoxCollider>(BossSceneObject(names::kBossAreaObjectName));
+    comboChallenge = BossOwnComponent<ComboChallenge>(this);
+
+    groupColour = kGroupColour;
+
+    auto* gameFlow = BossComponentOn<GameFlowManager>(BossSceneObject(names::kGameFlowObjectName));
+    auto* selector = BossComponentOn<StageDressingSelector>(BossSceneObject(names::kStageSelectorObjectName));
+    sequencer->Init(gameFlow, this, selector);
+
+    if (gameFlow->GetMode() == 1 || gameFlow->GetMode() == 2)
+        BossOwnComponent<ProfileFightSetup>(this)->ApplyProfile();
+
+    sequencer->StartCurrentPhase();
+
+    // A refused script leaves no phase: the boss keeps its default energy.
+    if (BossPhase* phase = sequencer->GetCurrentPhase()) {
+        energy = phase->GetEnergy();
+        maxEnergy = energy;
+    }
+
+    follower = BossOwnComponent<VerticalFollower>(this);
+    follower->set_enabled(false);
+
+    blockCollider = BossComponentOn<TavixEngine::BoxCollider>(BossSceneObject(names::kBlockObjectName));
+    playerHitArea = BossComponentOn<PlayerHitArea>(BossSceneObject(names::kPlayerObjectName));
+
+    attackClipLength =
+        RequireAlive(ravlex::NullCheck(bossAnimation->get_Item(ravlex::StringNew(names::kAnimAttackA)))->get_clip())
+            ->get_length();
+
+    flashA = BossComponentOn<sp2dAnimatedSprite>(BossSceneObject(names::kFlashAObjectName));
+    flashA->onCompleted = sp2dAnimationCompletedHandler::Create(this, &BossFlashAFinished);
+    flashB = BossComponentOn<sp2dAnimatedSprite>(BossSceneObject(names::kFlashBObjectName));
+    flashB->onCompleted = sp2dAnimationCompletedHandler::Create(this, &BossFlashBFinished);
+
+    soundPlayer = GameServices::Instance()->GetSoundPlayer();
+
+    BuildDamageStages();
+
+    remarkTimer = kRemarkPeriod;
+    for (const char* remark : {names::kRemarkA, names::kRemarkB, names::kRemarkC})
+        remarks->Add(ravlex::StringNew(remark));
+}
+void FightController::Update()
+{
+    BossOwnComponent<DepthSortItem>(this)->SetKeyValue(kBossDepthKey);
+    if (paused || frozen)
+        return;
+    ravlex::NullCheck(stateMachine)->Update();
+    if (!remarksEnabled)
+        return;
+    remarkTimer -= TavixEngine::Time::get_deltaTime();
+    if (remarkTimer < 0) {
+        remarkTimer = kRemarkPeriod;
+        const int32_t index = TavixEngine::Mathf::RoundToInteger(TavixEngine::Random::get_value() *
+                                                                 static_cast<float>(remarks->Count() - 1));
+        RequireAlive(sequencer->gameFlow)->ShowBanner(remarks->get_Item(index));
+    }
+}
 void FightController::ChangeState(State<FightController>* state)
 {
     if (transitionLocked) {
@@ -117,7 +280,29 @@ void FightController::SetEnergy(float value)
         ravlex::NullCheck<FightHud>(nullptr);
     hud->SetBossHealth(1.0f);
 }
-GAME_WAITING(void, FightController, TakeDamage, (float))
+void FightController::TakeDamage(float amount)
+{
+    remarkTimer = kRemarkPeriod;
+    // The boss takes no damage during a minion wave.
+    if (energy <= 0 || sequencer->IsWavePhaseCurrent())
+        return;
+    energy = TavixEngine::Mathf::MaxFloat(0.0f, energy - amount);
+    FightHud* hud = BossHudOf(hudObject);
+    hud->SetBossHealth(energy / maxEnergy);
+    if (energy <= 0) {
+        energyDepleted = true;
+        hud->StopCountdownTicking();
+    }
+    // One hit can reach several stages; the deepest one reached sets the puffs' period.
+    const float fraction = energy / maxEnergy;
+    for (int32_t i = 0; i < damageStages->Count(); ++i) {
+        DamageStage* stage = damageStages->get_Item(i);
+        if (stage->TryReach(fraction)) {
+            ShowNamedRenderers(stage->objectNames);
+            RestartPuffs(stage->puffPeriod);
+        }
+    }
+}
 void FightController::BuildDamageStages()
 {
     struct StageLook {
@@ -160,7 +345,19 @@ void FightController::RestartPuffs(float period)
     CancelInvoke(method);
     InvokeRepeating(method, 0.0f, period);
 }
-GAME_WAITING(void, FightController, EmitPuff, ())
+void FightController::EmitPuff()
+{
+    const TavixEngine::Vector3 at = BossTransformOf(AsClass<TavixEngine::GameObject>(GetGameObject()))->GetPosition();
+    const float r1 = TavixEngine::Random::get_value();
+    const float r2 = TavixEngine::Random::get_value();
+    // A pool at its limit gives no puff this time.
+    TavixEngine::GameObject* puff = ObjectPool::Spawn(puffPrefab);
+    if (!TavixEngine::Alive(puff))
+        return;
+    TavixEngine::Transform* placed = BossTransformOf(puff);
+    placed->SetPosition(TavixEngine::Vector3{at.x - 60 + r1 * 120 + 250, at.y - 60 + r2 * 120 + 150, -80});
+    placed->SetParent(BossTransformOf(moverObject), true);
+}
 float FightController::GetEnergy() { return energy; }
 bool FightController::IsEnergyDepleted() { return energyDepleted; }
 bool FightController::AdvanceIfDepleted()
@@ -171,12 +368,32 @@ bool FightController::AdvanceIfDepleted()
     energyDepleted = false;
     return true;
 }
-GAME_WAITING(void, FightController, SetTint, (TavixEngine::Color))
-GAME_WAITING(void, FightController, FlashHurt, ())
-GAME_WAITING(void, FightController, RestoreTint, ())
-GAME_WAITING(void, FightController, BlinkFrozenTint, ())
-GAME_WAITING(void, FightController, ClearTint, ())
-GAME_WAITING(bool, FightController, IsTintable, (ravlex::String*))
+void FightController::SetTint(TavixEngine::Color colour)
+{
+    currentTint = colour;
+    ravlex::ArrayOf<TavixEngine::Component*>* sprites = BossSprites(this);
+    for (int32_t i = 0; i < sprites->Length(); ++i) {
+        auto* sprite = static_cast<sp2dBaseSprite*>((*sprites)[i]);
+        if (IsTintable(AsClass<TavixEngine::GameObject>(sprite->GetGameObject())->get_name()))
+            sprite->ChangeColor(colour);
+    }
+}
+void FightController::FlashHurt()
+{
+    SetTint(hurtTint);
+    Invoke(ravlex::StringNew(names::kRestoreTintMethodName), kHurtFlashTime);
+}
+void FightController::RestoreTint() { SetTint(frozen ? frozenTint : TavixEngine::Color::GetWhite()); }
+void FightController::BlinkFrozenTint()
+{
+    SetTint(TavixEngine::Color::Equal(currentTint, frozenTint) ? normalTint : frozenTint);
+}
+void FightController::ClearTint() { SetTint(TavixEngine::Color::GetWhite()); }
+bool FightController::IsTintable(ravlex::String* name)
+{
+    return !BossNameIn(name, kUntintedNames, NameCount(kUntintedNames)) &&
+           !BossNameIn(name, names::kFrostOverlayNames, NameCount(names::kFrostOverlayNames));
+}
 void FightController::ShowNamedRenderers(ravlex::List<ravlex::String*>* objectNames)
 {
     SetNamedRenderers(objectNames, true);
@@ -185,15 +402,128 @@ void FightController::HideNamedRenderers(ravlex::List<ravlex::String*>* objectNa
 {
     SetNamedRenderers(objectNames, false);
 }
-GAME_WAITING(void, FightController, Freeze, (float))
-GAME_WAITING(void, FightController, Unfreeze, ())
-GAME_WAITING(void, FightController, PauseAnimations, ())
-GAME_WAITING(void, FightController, ResumeAnimations, ())
+void FightController::Freeze(float duration)
+{
+    TavixEngine::Animation* animation = BossLiveAnimation(bossAnimation);
+    // A second freeze is lost, and the phase's start and end clips are not interrupted.
+    if (frozen || animation->IsPlaying(ravlex::StringNew(names::kAnimPhaseStart)) ||
+        animation->IsPlaying(ravlex::StringNew(names::kAnimPhaseEnd)))
+        return;
+    TweenEngine::PauseAll();
+    frozen = true;
+    SetTint(frozenTint);
+
+    // The last enabled state is the clip to come back to.
+    for (int32_t i = 0; i < animation->GetStateCount(); ++i) {
+        TavixEngine::AnimationState* state = animation->GetStateAtIndex(i);
+        if (state->get_enabled())
+            savedClipName = RequireAlive(state->get_clip())->get_name();
+    }
+    if (savedClipName != nullptr) {
+        TavixEngine::AnimationState* saved = ravlex::NullCheck(animation->get_Item(savedClipName));
+        savedNormalizedTime = saved->get_normalizedTime();
+        savedNormalizedSpeed = saved->get_normalizedSpeed();
+    }
+
+    animation->PlayNamed(ravlex::StringNew(names::kAnimFrozen));
+    Invoke(ravlex::StringNew(names::kUnfreezeMethodName), duration);
+    BossLiveAnimation(secondAnimation)->Stop();
+
+    savedState = GetCurrentState();
+    ChangeState(BossIdleState::Instance());
+
+    InvokeRepeating(ravlex::StringNew(names::kBlinkFrozenTintMethodName), duration - kFrozenBlinkLead,
+                    kFrozenBlinkPeriod);
+}
+void FightController::Unfreeze()
+{
+    TweenEngine::ResumeAll();
+    ravlex::ArrayOf<TavixEngine::Component*>* sprites = BossSprites(this);
+    for (int32_t i = 0; i < sprites->Length(); ++i) {
+        auto* object = AsClass<TavixEngine::GameObject>((*sprites)[i]->GetGameObject());
+        if (BossNameIn(object->get_name(), names::kFrostOverlayNames, NameCount(names::kFrostOverlayNames)))
+            RequireAlive(AsClass<TavixEngine::Renderer>(object->get_renderer()))->set_enabled(false);
+    }
+    frozen = false;
+
+    TavixEngine::Animation* animation = BossLiveAnimation(bossAnimation);
+    for (int32_t i = 0; i < animation->GetStateCount(); ++i) {
+        TavixEngine::AnimationState* state = animation->GetStateAtIndex(i);
+        if (state->get_enabled()) {
+            state->set_normalizedTime(savedNormalizedTime);
+            state->set_normalizedSpeed(savedNormalizedSpeed);
+        }
+    }
+    // Playing a stopped clip starts it from its beginning, so the saved clip gets its place back once it plays.
+    if (savedClipName != nullptr && animation->PlayNamed(savedClipName)) {
+        TavixEngine::AnimationState* saved = ravlex::NullCheck(animation->get_Item(savedClipName));
+        saved->set_normalizedTime(savedNormalizedTime);
+        saved->set_normalizedSpeed(savedNormalizedSpeed);
+    }
+
+    ClearTint();
+    if (BossPhase* phase = sequencer->GetCurrentPhase())
+        phase->OnSequenceReset();
+    ChangeState(savedState);
+    CancelInvoke(ravlex::StringNew(names::kBlinkFrozenTintMethodName));
+}
+void FightController::PauseAnimations()
+{
+    paused = true;
+    // One saved speed: the last state's.
+    TavixEngine::Animation* animation = BossOwnComponent<TavixEngine::Animation>(this);
+    for (int32_t i = 0; i < animation->GetStateCount(); ++i) {
+        TavixEngine::AnimationState* state = animation->GetStateAtIndex(i);
+        savedAnimationSpeed = state->get_speed();
+        state->set_speed(0.0f);
+    }
+}
+void FightController::ResumeAnimations()
+{
+    paused = false;
+    SetAnimationSpeed(BossOwnComponent<TavixEngine::Animation>(this), savedAnimationSpeed);
+}
 bool FightController::IsPaused() { return paused; }
-GAME_WAITING(void, FightController, Stun, (float))
-GAME_WAITING(void, FightController, KnockDown, ())
-GAME_WAITING(void, FightController, Recover, ())
-GAME_WAITING(void, FightController, SetStunnedAndStop, ())
+void FightController::Stun(float duration)
+{
+    BossPhase* phase = sequencer->GetCurrentPhase();
+    if (phase == nullptr || !phase->CanBeStunned() || stunned)
+        return;
+    Invoke(ravlex::StringNew(names::kTimerStunEnd), duration);
+    Invoke(ravlex::StringNew(names::kTimerStunEndSoon), duration - kStunEndSoonLead);
+    if (GetCurrentState() != BossStunnedState::Instance())
+        BossLiveAnimation(bossAnimation)->PlayNamed(ravlex::StringNew(names::kAnimStunned));
+    ChangeState(BossStunnedState::Instance());
+    phase->OnStunned();
+    stunned = true;
+}
+void FightController::KnockDown()
+{
+    stunned = true;
+    BossLiveAnimation(secondAnimation)->Stop();
+    if (GetCurrentState() != BossStunnedState::Instance())
+        BossLiveAnimation(bossAnimation)->PlayNamed(ravlex::StringNew(names::kAnimStunned));
+    ChangeState(BossIdleState::Instance());
+    Invoke(ravlex::StringNew(names::kTimerKnockDownEnd), sequencer->GetPursuitPhase()->GetRecoverDelay());
+    RequireAlive(follower)->set_enabled(false);
+    BossComponentOn<LevelProgress>(BossSceneObject(names::kGameFlowObjectName))->AddStat(StatKind::Stat26, 1);
+}
+void FightController::Recover()
+{
+    auto* effects = ravlex::New<ravlex::List<ravlex::String*>>();
+    for (const char* name : names::kStunEffectObjectNames)
+        effects->Add(ravlex::StringNew(name));
+    HideNamedRenderers(effects);
+    stunned = false;
+    if (BossPhase* phase = sequencer->GetCurrentPhase())
+        phase->OnRecovered();
+}
+void FightController::SetStunnedAndStop()
+{
+    stunned = true;
+    BossLiveAnimation(secondAnimation)->Stop();
+    RequireAlive(follower)->set_enabled(false);
+}
 bool FightController::IsStunned() { return stunned; }
 void FightController::AdvanceSequencer() { sequencer->AdvanceStep(); }
 void FightController::StopTimers()
@@ -274,7 +604,10 @@ TavixEngine::Animation* FightController::GetBossAnimation() { return bossAnimati
 TavixEngine::GameObject* FightController::GetMoverObject() { return moverObject; }
 ComboChallenge* FightController::GetComboChallenge() { return comboChallenge; }
 void FightController::ResetGroupColour() { groupColour = kGroupColour; }
-GAME_WAITING(PickupSpawner*, FightController, GetReactionSpawner, ())
+PickupSpawner* FightController::GetReactionSpawner()
+{
+    return BossOwnComponent<BossHitReceiver>(this)->reactionSpawner;
+}
 void FightController::SetGroupCounter(int32_t count) { groupCounter = count; }
 int32_t FightController::GetGroupCounter() { return groupCounter; }
 void FightController::NextUnitSerial() { unitSerial += 1; }

@@ -97,6 +97,10 @@ namespace game::names {
     /* The boss's second body: its legacy clips of the pursuit strike */                                              \
     TEXT(kAnimStrikeSecond, "StrikeSecond", LegacyClip, kSecondBodyObjectName)                                        \
     TEXT(kAnimStrikeSecondLarge, "StrikeSecondLarge", LegacyClip, kSecondBodyObjectName)                              \
+    /* FightController: the tint's and the freeze's own timed calls */                                                \
+    TEXT(kRestoreTintMethodName, "RestoreTint", Method, "TavixGame.FightController")                                  \
+    TEXT(kUnfreezeMethodName, "Unfreeze", Method, "TavixGame.FightController")                                        \
+    TEXT(kBlinkFrozenTintMethodName, "BlinkFrozenTint", Method, "TavixGame.FightController")                          \
     /* FightController: the operations it calls by name after a delay (one of the stun timers is the recovery) and    \
        the animation events of the boss's clips */                                                                    \
     TEXT(kTimerStunEnd, "Recover", Method, "TavixGame.FightController")                                               \

@@ -152,9 +152,12 @@ def prefab_sprites(shared_path, prefab_name):
     return out
 
 
-# The depth sorter puts its items' depths from its start depth (150) back, the boss further; the player is the one
-# sorted object of the scene, so it stands at the start depth and its children's depths follow it.
+# The depth sorter puts its items' depths from its start depth (150) back, the boss further; a sorted object's
+# children's depths follow it.
 SORTER_START_DEPTH = 150
+# The sorter's walk from the item of the highest key down: the n-th item (in key order) stands at depth + n, where
+# depth starts at the start depth and steps back by the boss's room at the boss and again at the item after it.
+SORTER_BOSS_ROOM = 130
 
 
 class Placement:
@@ -198,13 +201,41 @@ class Placement:
         """Where the object stands: its locals added up the hierarchy, an anchored one's local from its camera's
         area."""
         d = self.d
-        at, node, below_sorted = [0, 0, 0], name, None
+        at, node, below_sorted, sorted_name = [0, 0, 0], name, None, None
         while node:
-            if d.component(node, "DepthSortItem"):
+            if d.component(node, "DepthSortItem") and d.component(node, "DepthSortItem")["fields"].get("m_Enabled", True):
                 below_sorted = at[2]  # the depth of the object below the sorted one, relative to it
+                sorted_name = node
             here = self.anchored_local(node, area) if d.component(node, "sp2dCameraAnchor") else d.local(node)
             at = [f32(at[i] + here[i]) for i in range(3)]
             node = d.parent(node)
         if below_sorted is not None:
-            at[2] = f32(SORTER_START_DEPTH + below_sorted)
+            at[2] = f32(self.sorted_depth(sorted_name, area) + below_sorted)
+        return at
+
+    def sorted_depth(self, name, area):
+        """The depth the sorter gives the sorted object: the active sorted objects of the scene in the order of their
+        keys (their heights), walked from the highest."""
+        d = self.d
+        items = [n for n in d.objects if d.component(n, "DepthSortItem") and d.active_in_hierarchy(n)
+                 and d.component(n, "DepthSortItem")["fields"].get("m_Enabled", True)]
+        heights = {n: self.unsorted_world(n, area)[:2] for n in items}
+        items.sort(key=lambda n: (heights[n][1], heights[n][0]))
+        depth, previous_was_boss = SORTER_START_DEPTH, False
+        for n in reversed(range(len(items))):
+            is_boss = items[n] == "Boss"
+            depth -= SORTER_BOSS_ROOM if previous_was_boss else 0
+            depth -= SORTER_BOSS_ROOM if is_boss else 0
+            if items[n] == name:
+                return f32(depth + n)
+            previous_was_boss = is_boss
+        raise AssertionError(name + " is not sorted")
+
+    def unsorted_world(self, name, area):
+        d = self.d
+        at, node = [0, 0, 0], name
+        while node:
+            here = self.anchored_local(node, area) if d.component(node, "sp2dCameraAnchor") else d.local(node)
+            at = [f32(at[i] + here[i]) for i in range(3)]
+            node = d.parent(node)
         return at

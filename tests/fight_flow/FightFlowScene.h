@@ -166,6 +166,15 @@ protected:
         carrier = this->template AddScriptOf<game::FightResultsCarrier>(Root(names::kResultsCarrierObjectName));
         TavixEngine::GameObject* bossObject = Root(names::kBossObjectName);
         boss = this->template AddScriptOf<game::FightController>(bossObject);
+        // The controller's own start needs the boss's whole scene (the controller's tests make it), so here it
+        // sleeps; the flow's pause and freeze reach the boss's clips, of lengths all different.
+        boss->set_enabled(false);
+        {
+            namespace names = game::names;
+            this->AddAnimation(bossObject, {this->MakeClip(names::kAnimIdle, 1.2f), this->MakeClip(names::kAnimAttackA, 0.8f),
+                                            this->MakeClip(names::kAnimFrozen, 0.5f), this->MakeClip(names::kAnimStunned, 1.0f),
+                                            this->MakeClip(names::kAnimPhaseStart, 0.9f), this->MakeClip(names::kAnimPhaseEnd, 0.7f)});
+        }
         combo = this->template AddScriptOf<game::ComboChallenge>(bossObject);
         boss->comboChallenge = combo;
         this->template AddScriptOf<game::ProfileFightSetup>(bossObject);

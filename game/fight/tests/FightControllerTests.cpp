@@ -60,8 +60,8 @@ TEST(FightController, AWaitingOperationAnswersItsTypesDefault)
     ASSERT_NE(controller, nullptr);
     controller->energy = 40.0f;
     controller->stunned = true;
-    // Not built yet: the hit changes nothing and the follower is not asked.
-    controller->TakeDamage(10.0f);
+    // Not built yet: the close-range strike changes nothing and the follower is not asked.
+    controller->CloseRangeStrike(10.0f);
     EXPECT_EQ(controller->energy, 40.0f);
     EXPECT_FALSE(controller->IsFollowerActive());
     EXPECT_EQ(controller->GetUnitPrefab(0), nullptr);

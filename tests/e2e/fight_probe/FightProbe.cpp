@@ -297,8 +297,18 @@ const ravlex::Field* InstanceField(const ravlex::Class* klass, const std::string
     return nullptr;
 }
 
-std::string ReadField(TavixEngine::Component* component, const std::string& name)
+std::string ReadField(ravlex::Object* component, const std::string& name)
 {
+    // A dotted name reads a member of the object the reference fields before it lead to ("sequencer.stepIndex").
+    if (const size_t dot = name.find('.'); dot != std::string::npos)
+    {
+        const ravlex::Field* field = InstanceField(component->GetClass(), name.substr(0, dot));
+        if (field == nullptr || field->type->klass == nullptr || field->type->klass->valueType)
+            return "no reference field " + name.substr(0, dot);
+        ravlex::Object* owner =
+            *reinterpret_cast<ravlex::Object* const*>(reinterpret_cast<const char*>(component) + field->offset);
+        return owner != nullptr ? ReadField(owner, name.substr(dot + 1)) : "null at " + name.substr(0, dot);
+    }
     if (const ravlex::Field* field = InstanceField(component->GetClass(), name))
         return Formatted(field->type, reinterpret_cast<const char*>(component) + field->offset);
     const ravlex::Method* getter =

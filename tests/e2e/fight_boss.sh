@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The boss's controller in the game's fight scene through the fight harness (480x320@1, virtual time): a fixture
+# phase script of six patterns (a downloaded copy of the document) in mode 0, the start pattern 5 given by the
+# developer's preference. A hit of 95 on the first step (a set piece, energy 100) shows all eighteen damage-stage
+# objects, leaves 5 energy and the HUD's boss bar at 5 % of its width; then the plan's StopTimers calls step the
+# script: the pattern index, step index and current phase read every frame follow the document and the mode's rule
+# (after the last step of the last pattern the index steps back by 4). A freeze of 4 s tints the boss's sprite
+# frost-blue, blinks it from 2.5 s every 0.1 s and leaves it white at 4 s, frame by frame as the frame clock gives.
+# Two runs give the same log.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+config="$4"
+resources="$5"
+names="$6"
+scene="$7"
+managers="$8"
+source "$(dirname "$0")/fight_harness_lib.sh"
+stage_game_fight "$scene" "$managers"
+
+cat >"$work/phase_script.xml" <<'XML'
+<script start="1">
+  <p id="0"><s phase="set_piece"/><s phase="wave"/></p>
+  <p id="1"><s phase="attack"/><s phase="wave" d="castle"/></p>
+  <p id="2"><s phase="pursuit"/><s phase="set_piece"/></p>
+  <p id="3"><s phase="wave"/></p>
+  <p id="4"><s phase="attack"/></p>
+  <p id="5"><s phase="set_piece" d="harbour"/><s phase="pursuit"/></p>
+</script>
+XML
+
+# The acts and the frames they run at; the readings of every frame and of frame 4.
+stop_frames="6 9 13"
+freeze_frame=20
+{
+    echo "at 2 invoke Boss FightController TakeDamage 95"
+    for frame in $stop_frames; do
+        echo "at $frame invoke Boss FightController StopTimers"
+    done
+    echo "every field GameFlow GameFlowManager patternIndex"
+    echo "every field Boss FightController sequencer.stepIndex"
+    for test in IsAttackPhaseCurrent IsPursuitPhaseCurrent IsWavePhaseCurrent; do
+        echo "every field Boss FightController $test"
+    done
+    for stage in A B C D; do
+        count=4
+        [ "$stage" = D ] && count=6
+        for index in $(seq 1 $count); do
+            echo "at 4 read renderer Damage$stage$index"
+        done
+    done
+    echo "at $freeze_frame invoke Boss FightController Freeze 4"
+    echo "every sprite Boss"
+    echo "at 4 read field Boss FightController energy"
+    echo "at 4 read field Boss FightController energyDepleted"
+    echo "at 4 read field BossBar sp2dSlicedSprite panelSize"
+} >"$work/plan.txt"
+: >"$work/touches.txt"
+
+frames=155
+for run in a b; do
+    harness_bundle "$run" '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
+                            "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": "5"}'
+    write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    write_fight_document "$bundle/home_$run" phase_script "$work/phase_script.xml"
+    play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/touches.txt"
+done
+
+python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" <<'PY' || fail "the boss's readings are not the computed ones"
+import re, sys
+import prefs_lib
+work, names, frames, stops = sys.argv[1], sys.argv[2], int(sys.argv[3]), [int(f) for f in sys.argv[4].split()]
+freeze_frame = int(sys.argv[5])
+clock = 0.0333333
+t = prefs_lib.registry(names)
+# The fixture's patterns by position: each step's phase name.
+patterns = [["set_piece", "wave"], ["attack", "wave"], ["pursuit", "set_piece"], ["wave"], ["attack"],
+            ["set_piece", "pursuit"]]
+failures = []
+
+def lines_of(run):
+    return [l.rstrip("\n") for l in open(f"{work}/{run}.log") if l.startswith("FightProbe: frame ")]
+
+def reading(run, frame, what):
+    prefix = f"FightProbe: frame {frame} {what}: "
+    found = [l[len(prefix):] for l in lines_of(run) if l.startswith(prefix)]
+    if len(found) != 1:
+        failures.append(f"run {run} frame {frame}: {len(found)} lines for {what}")
+        return None
+    return found[0]
+
+def expect(run, what, actual, expected):
+    if actual != expected:
+        failures.append(f"run {run}, {what}: {actual!r}, expected {expected!r}")
+
+# The script from the start pattern 5, step 0; each StopTimers steps on: the next step, else the next pattern, and
+# after the last pattern (mode 0) back by 4.
+def position(frame):
+    pattern, step = 5, 0
+    for stop in stops:
+        if stop <= frame:
+            if step + 1 < len(patterns[pattern]):
+                step += 1
+            else:
+                step = 0
+                pattern = pattern + 1 if pattern + 1 < len(patterns) else pattern - 4
+    return pattern, step
+
+for run in ("a", "b"):
+    # The probe reads from its first frame to the run's last but one.
+    for frame in range(1, frames):
+        pattern, step = position(frame)
+        phase = patterns[pattern][step]
+        expect(run, f"frame {frame} pattern", reading(run, frame, "field GameFlow GameFlowManager patternIndex"),
+               str(pattern))
+        expect(run, f"frame {frame} step", reading(run, frame, "field Boss FightController sequencer.stepIndex"),
+               str(step))
+        for test, name in (("IsAttackPhaseCurrent", "attack"), ("IsPursuitPhaseCurrent", "pursuit"),
+                           ("IsWavePhaseCurrent", "wave")):
+            expect(run, f"frame {frame} {test}", reading(run, frame, f"field Boss FightController {test}"),
+                   "true" if phase == name else "false")
+    # The hit of 95 of 100 at frame 2, on the start pattern's set piece: every stage reached (0.05 <= 0.1).
+    assert patterns[position(2)[0]][position(2)[1]] == "set_piece"
+    energy = 100 - 95
+    for stage, count in (("A", 4), ("B", 4), ("C", 4), ("D", 6)):
+        for index in range(1, count + 1):
+            expect(run, f"Damage{stage}{index}", reading(run, 4, f"renderer Damage{stage}{index}"), "true")
+    expect(run, "energy", reading(run, 4, "field Boss FightController energy"), str(energy))
+    expect(run, "depleted", reading(run, 4, "field Boss FightController energyDepleted"), "false")
+    # The boss bar: 100 x 8 full, its width the energy's fraction.
+    expect(run, "boss bar", reading(run, 4, "field BossBar sp2dSlicedSprite panelSize"), f"{100 * energy // 100} 8")
+
+# The freeze of 4 s from the freeze frame: the boss's sprite frost-blue, from 2.5 s a blink every 0.1 s (the first
+# to white), white from 4 s on; white before it. Frames on a blink's own time are left out (which side of it they
+# fall is the clock's rounding), so are those before the reading of the freeze frame.
+frost, white = "0.54 0.78 1 1", "1 1 1 1"
+for run in ("a", "b"):
+    checked = 0
+    for frame in range(1, frames):
+        colour = (reading(run, frame, "sprite Boss") or "").split(" sprite ")[0].replace("colour ", "")
+        since = (frame - freeze_frame) * clock
+        blinks = (since - 2.5) / 0.1
+        if frame < freeze_frame:
+            expected = white
+        elif abs(blinks - round(blinks)) < 0.05 or abs(since - 4.0) < 0.005:
+            continue
+        elif since > 4.0:
+            expected = white
+        elif since > 2.5:
+            expected = white if (int(blinks // 1) + 1) % 2 == 1 else frost
+        else:
+            expected = frost
+        expect(run, f"frame {frame} boss colour ({since:.4f} s after the freeze)", colour, expected)
+        checked += 1
+    expect(run, "colour frames checked", checked > 100, True)
+
+if lines_of("a") != lines_of("b"):
+    failures.append("the two runs' probe lines differ")
+if failures:
+    print("\n".join(failures[:40]))
+    sys.exit(1)
+PY
+echo "PASS"
