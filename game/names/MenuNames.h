@@ -332,7 +332,6 @@ namespace game::names {
     TEXT(OfferPressLog, "OfferCard: pressed.", Log, kNoPlace)                                                          \
     /* The offer entries' own members in the items document: the offer type and the display text */                    \
     TEXT(OfferTypeField, "offer_type", Key, kNoPlace)                                                                  \
-    TEXT(ItemDisplayNameField, "display_name", Key, kNoPlace)                                                          \
     /* The platform store's stand-in: a game setting, on unless set to 0, that the menu's start-up hands to the        \
        session store as the store-ready flag the header's wallet button asks for */                                    \
     TEXT(StoreStandInSetting, "menus.store_stand_in", Setting, kNoPlace)                                               \
