@@ -75,8 +75,9 @@ int32_t AttackTypeOfClip(ravlex::String* clipName)
 
 void AttackLogRefusal(const std::string& reason)
 {
-    TavixEngine::Debug::LogAsError(AttackText(
-        (std::string("PlayerAttack: ") + names::AttackFramesResource + ": " + reason).c_str()));
+    TavixEngine::Debug::LogAsError(ravlex::StringConcat({AttackText("PlayerAttack: "),
+                                                         AttackText(names::AttackFramesResource), AttackText(": "),
+                                                         AttackText(reason.c_str())}));
 }
 
 std::string AttackReasonOf(const ravlex::ScriptException& error)
