@@ -263,6 +263,17 @@ TavixEngine::Transform* PadTransformOf(sp2dBaseSprite* sprite)
     return TransformOf(Need(sprite));
 }
 
+// The knob at the world x and y and at a depth in front of the pad it belongs to: at rest just before the base, held
+// in front of everything the fight draws.
+void PadPlaceKnob(sp2dBaseSprite* knob, float x, float y, float depth)
+{
+    TavixEngine::Transform* transform = PadTransformOf(knob);
+    transform->SetPosition({x, y, transform->GetPosition().z});
+    TavixEngine::Vector3 local = transform->GetLocalPosition();
+    local.z = depth;
+    transform->SetLocalPosition(local);
+}
+
 } // namespace
 
 void AttackTouchPad::Start()
@@ -296,7 +307,7 @@ void AttackTouchPad::Update()
         TavixEngine::Transform* knobTransform = PadTransformOf(knob);
         TavixEngine::Transform* baseTransform = PadTransformOf(padBase);
         if (world.x > 300 && world.y < 250) {
-            knobTransform->SetPosition({world.x, world.y, -700});
+            PadPlaceKnob(knob, world.x, world.y, -700);
             baseTransform->SetPosition({world.x, world.y, baseTransform->GetPosition().z});
             const TavixEngine::Vector3 moved = knobTransform->GetPosition();
             restX = moved.x;
@@ -328,8 +339,7 @@ void AttackTouchPad::Update()
             if (std::fabs(restY - world.y) > 5) {
                 dragging = true;
                 EvaluateVerticalSwipe(held.GetPosition().y);
-                TavixEngine::Transform* knobTransform = PadTransformOf(knob);
-                knobTransform->SetPosition({knobTransform->GetPosition().x, world.y + grabOffsetY, 0});
+                PadPlaceKnob(knob, PadTransformOf(knob)->GetPosition().x, world.y + grabOffsetY, 0);
             }
             // A swipe has ended the press: the same finger's end in this frame is no second attack.
             if (trackedFinger != -1) {
@@ -356,9 +366,8 @@ void AttackTouchPad::Update()
             ResetPad();
         }
     }
-    TavixEngine::Transform* knobTransform = PadTransformOf(knob);
-    const TavixEngine::Vector3 at = knobTransform->GetPosition();
-    knobTransform->SetPosition({at.x, at.y, -700});
+    const TavixEngine::Vector3 at = PadTransformOf(knob)->GetPosition();
+    PadPlaceKnob(knob, at.x, at.y, -700);
 }
 
 void AttackTouchPad::SetEnabled(bool enabled)
@@ -372,7 +381,7 @@ void AttackTouchPad::ResetPad()
     tracking = false;
     trackedFinger = -1;
     holdFired = false;
-    PadTransformOf(knob)->SetPosition({restX, restY, -1});
+    PadPlaceKnob(knob, restX, restY, -1);
 }
 
 void AttackTouchPad::EvaluateVerticalSwipe(float touchYPixels)
