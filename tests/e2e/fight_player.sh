@@ -6,7 +6,8 @@
 # frame table's offsets from the player, sized to the table's width and height and 500 deep and live as the table
 # says, row after row; a 0.5 s hold on the right half shows the charge effect on the frames its float hold counter
 # gives and fires nothing, a 0.8 s hold shows it until the counter passes 0.7 s and sets the game flow's power
-# flag. Two runs at 480x320@1 give the same log and screenshot.
+# flag. Two runs at 480x320@1 give the same log and screenshot. A session of twenty fingers, touches outside the
+# screen, an end without a beginning and phases out of order runs without an exception or an error.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -45,6 +46,29 @@ f200    began   1   460  40
 f224    ended   1   460  40
 TOUCHES
 
+# Bad input: twenty fingers at once over both halves and the pad, touches outside the screen, a finger that ends
+# without beginning and phases out of order; the run must go on without an exception or an error.
+{
+    for finger in $(seq 0 19); do
+        echo "f30     began   $finger   $((20 + finger * 22))   $((40 + finger * 12))"
+    done
+    for finger in $(seq 0 19); do
+        echo "f32     moved   $finger   $((25 + finger * 22))   $((10 + finger * 14))"
+    done
+    for finger in $(seq 0 19); do
+        echo "f34     ended   $finger   $((25 + finger * 22))   $((10 + finger * 14))"
+    done
+    echo "f40     began   3   -50   500"
+    echo "f42     moved   3   900   -40"
+    echo "f44     ended   3   900   -40"
+    echo "f50     ended   7   100   100"
+    echo "f52     moved   8   400   260"
+    echo "f53     began   8   400   260"
+    echo "f54     cancelled 8   400   260"
+    echo "f55     ended   8   400   260"
+    echo "f56     ended   8   400   260"
+} >"$work/bad_touches.txt"
+
 no_exceptions() {
     grep -v "^FightProbe: " "$work/$1.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
         fail "an exception in run $1"
@@ -61,6 +85,9 @@ for run in s1 s1again s3; do
         --screenshot-at "120:$work/$run.png"
     no_exceptions "$run"
 done
+write_fight_plan "$bundle/home_bad" <"$work/plan.txt"
+play "$bundle/home_bad" "$work/bad.log" 80 480x320@1 "$work/bad_touches.txt"
+no_exceptions bad
 for run in s1 s1again; do
     grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " \
         -e "^tavix-player: presented frame 120 written to " "$work/$run.log" >"$work/$run.compared"
