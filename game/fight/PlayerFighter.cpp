@@ -197,7 +197,8 @@ void PlayerFighter::TakeHit(float damage)
     // A dead fighter has nothing left to lose: a second death would slide it on and restart its clip.
     if (health <= 0)
         return;
-    health -= damage / defence;
+    // The armour's first level is a defence of 0: dividing by it would make every hit, however small, a death.
+    health -= damage / (defence > 0 ? defence : 1.0f);
     Need(ComponentOn<PlayerAttack>(ObjectOf(this)))->ResetHitBox();
     if (health > 0) {
         Need(animSprite)->PlayClipNamed(FighterText(names::kHurtClip));

@@ -7,7 +7,10 @@
 # says, row after row; a 0.5 s hold on the right half shows the charge effect on the frames its float hold counter
 # gives and fires nothing, a 0.8 s hold shows it until the counter passes 0.7 s and sets the game flow's power
 # flag. Two runs at 480x320@1 give the same log and screenshot. A session of twenty fingers, touches outside the
-# screen, an end without a beginning and phases out of order runs without an exception or an error.
+# screen, an end without a beginning and phases out of order runs without an exception or an error. Planned damage
+# lowers the health by the damage over the defence (a defence of 0 takes it whole), changes nothing during the
+# hurt blink or on a raised shield, whose second hit drops it; a hit past the health slides the fighter 50 back in
+# 1 s, and the flow's revive restores the full health.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -69,6 +72,25 @@ TOUCHES
     echo "f56     ended   8   400   260"
 } >"$work/bad_touches.txt"
 
+# Planned damage: a hit of a quarter (the full health is the first rank's 1), a second during the hurt blink, a raised
+# shield's two hits, a hit past the health (the death's slide) and the flow's revive.
+fighter="Player PlayerFighter"
+{
+    for reading in "position Player" "field $fighter GetHealth" "field $fighter IsShieldActive" \
+        "field $fighter IsBusy"; do
+        echo "every $reading"
+    done
+    echo "at 5 read field $fighter GetMaxHealth"
+    echo "at 5 read field $fighter defence"
+    echo "at 10 invoke $flow DamagePlayer false 0.25 0"
+    echo "at 12 invoke $flow DamagePlayer false 0.25 0"
+    echo "at 60 invoke $fighter RaiseShield"
+    echo "at 61 invoke $flow DamagePlayer false 0.25 0"
+    echo "at 95 invoke $flow DamagePlayer false 0.25 0"
+    echo "at 130 invoke $flow DamagePlayer false 100000 0"
+    echo "at 190 invoke $flow RevivePlayer"
+} >"$work/plan_damage.txt"
+
 no_exceptions() {
     grep -v "^FightProbe: " "$work/$1.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
         fail "an exception in run $1"
@@ -85,6 +107,10 @@ for run in s1 s1again s3; do
         --screenshot-at "120:$work/$run.png"
     no_exceptions "$run"
 done
+write_fight_plan "$bundle/home_damage" <"$work/plan_damage.txt"
+: >"$work/no_touches.txt"
+play "$bundle/home_damage" "$work/damage.log" 230 480x320@1 "$work/no_touches.txt"
+no_exceptions damage
 write_fight_plan "$bundle/home_bad" <"$work/plan.txt"
 play "$bundle/home_bad" "$work/bad.log" 80 480x320@1 "$work/bad_touches.txt"
 no_exceptions bad
@@ -173,6 +199,28 @@ for run, (lane, scale) in (("s1", (270, 1)), ("s3", (380, 2))):
     assert runs == [short, long_], (run, runs, short, long_)
     power = every(f"field GameFlow GameFlowManager powerUsed")
     assert power[frames[0]] == "false" and power[frames[-1]] == "true", (run, power[frames[0]], power[frames[-1]])
+# The damage: health less damage over defence, nothing during the blink or on a raised shield, the death's slide
+# of 50 over 1 s, the revive's full health.
+lines = [l for l in open(f"{work}/damage.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+def at(reading):
+    return probe_frames.frames_of(lines, reading)
+full = f32(float(at("field Player PlayerFighter GetMaxHealth")[5]))
+defence = f32(float(at("field Player PlayerFighter defence")[5]))
+health = {f: f32(float(v)) for f, v in at("field Player PlayerFighter GetHealth").items()}
+xs = {f: nums(v)[0] for f, v in at("position Player").items()}
+assert health[9] == full, (health[9], full)
+# The armour's first level is a defence of 0, which takes the damage whole.
+after = f32(full - f32(f32(0.25) / (defence if defence > 0 else f32(1))))
+assert after > 0, (full, defence)
+assert health[10] == after and health[12] == after, (health[10], health[12], after)
+assert at("field Player PlayerFighter IsBusy")[11] == "true"
+shield = at("field Player PlayerFighter IsShieldActive")
+assert health[61] == after and shield[61] == "true", health[61]
+# The shield of strength 2 drops at its second hit, the health still untouched.
+assert health[95] == after and shield[95] == "false", (health[95], shield[95])
+assert health[130] <= 0
+assert xs[129] - xs[170] == 50, (xs[129], xs[170])
+assert health[190] == full, (health[190], full)
 print("player readings as computed")
 PY
 echo "fight player: lanes, attack frames and charge as computed"

@@ -349,6 +349,12 @@ TEST_F(PlayerSceneTest, TheShieldTakesHitsInsteadOfHealthAndADamageIsDividedByTh
     fighter->health = 50;
     fighter->Heal();
     EXPECT_EQ(fighter->GetHealth(), 70);
+    // A defence of 0 (the armour's first level) takes the damage whole instead of dividing by 0.
+    RunFrames(33);
+    fighter->defence = 0;
+    fighter->TakeHit(6);
+    EXPECT_EQ(fighter->GetHealth(), 64);
+    EXPECT_TRUE(fighter->IsAlive());
 }
 
 TEST_F(PlayerSceneTest, APowerEffectRunsItsTimeOnceAndAStunStopsTheAttacksForASecond)
@@ -645,7 +651,8 @@ TEST_F(PlayerSceneTest, AFrameDocumentThatDoesNotReadLeavesTheAttacksItSpoilsWit
         {"four attributes", "<a>" + two + "<attack><frame x='1' y='2' width='3' height='4'/></attack>" + two + "</a>",
          {2, 0, 2}, "attack 1 has a frame that does not read"},
         {"a thousand frames", "<a>" + thousand + two + two + "</a>", {1000, 2, 2}, nullptr},
-        {"a word for an offset", "<a>" + two + two + "<attack><frame x='left' y='2' width='3' height='4' live='true'/></attack></a>",
+        {"a word for an offset",
+         "<a>" + two + two + "<attack><frame x='left' y='2' width='3' height='4' live='true'/></attack></a>",
          {2, 2, 0}, "attack 2 has a frame that does not read"},
         {"no XML", "attack frames", {0, 0, 0}, "does not parse"},
         {"four attacks", "<a>" + two + two + two + two + "</a>", {2, 2, 2}, "4 attack elements"},
