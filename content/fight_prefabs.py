@@ -373,6 +373,9 @@ def shot_projectile():
     def build(s):
         s.game_object("shot", SHOT_PROJECTILE[1], tag=tag_number("Projectile"))
         s.behaviour("shot", "M", "ShotProjectile")
+        # The damage it carries to the boss, and its lane, which its flight keeps 35 below its height.
+        s.behaviour("shot", "V", "SpawnValueCarrier")
+        s.behaviour("shot", "D", "DepthSortItem")
         s.kinematic_box("shot", (16, 8))
     return resource("shot", build)
 

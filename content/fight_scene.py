@@ -184,15 +184,16 @@ class Scene:
             fields["m_Animation"] = references[clips.index(play if play is not None else default)]
         return self.component(owner, "N", "Animation", fields)
 
-    def toolkit_camera(self, name, colour, width, height, tag):
-        """The object "camera" 100 behind the screen with its orthographic camera, listener and toolkit camera
-        ("cameraS"): one design pixel a world unit, the width x height design screen fitted inside the screen."""
-        self.game_object("camera", name, at=(0, 0, -100), tag=tag)
+    def toolkit_camera(self, name, colour, width, height, tag, depth=100, far=1000):
+        """The object "camera" depth behind the screen with its orthographic camera (far plane far), listener and
+        toolkit camera ("cameraS"): one design pixel a world unit, the width x height design screen fitted inside the
+        screen."""
+        self.game_object("camera", name, at=(0, 0, -depth), tag=tag)
         self.component("camera", "C", "Camera", {"m_Enabled": True, "m_ClearFlags": 2,
                                                  "m_BackGroundColor": {"r": colour[0], "g": colour[1],
                                                                        "b": colour[2], "a": 1},
                                                  "orthographic": True, "orthographic size": height / 2,
-                                                 "near clip plane": 0.3, "far clip plane": 1000})
+                                                 "near clip plane": 0.3, "far clip plane": far})
         self.component("camera", "L", "AudioListener", {"m_Enabled": True})
         self.behaviour("camera", "S", "sp2dCamera", "Game",
                        resolutionRules=[{"ruleName": "any screen", "matchWidth": -1, "matchHeight": -1,
@@ -295,7 +296,9 @@ def build():
     s = Scene()
     # The toolkit camera: one design pixel a world unit, the design screen fitted inside the screen and centred.
     # In front of everything the scene draws: the HUD stands nearest, at a depth of -30 and more.
-    s.toolkit_camera("FightCamera", (0.08, 0.08, 0.12), DESIGN_WIDTH, DESIGN_HEIGHT, MAIN_CAMERA_TAG)
+    # Far enough back that the held attack pad's knob, 700 before the pad, is drawn in front of everything.
+    s.toolkit_camera("FightCamera", (0.08, 0.08, 0.12), DESIGN_WIDTH, DESIGN_HEIGHT, MAIN_CAMERA_TAG, depth=1000,
+                     far=2000)
 
     # The placeholder sprites every renderer of the scene draws from.
     s.game_object("fightSprites", "FightSprites")
@@ -392,8 +395,9 @@ def build():
     s.animation("screenFlash", ["Flash"])
     s.game_object("multiplierPop", "MultiplierPop", parent="touch", active=False)
     s.animation("multiplierPop", ["MultiplierPop"])
-    s.game_object("chargeEffect", "ChargeEffect", parent="touch", active=False)
-    s.animated_sprite("chargeEffect", "charge_a", "FightAnimations", "Charge")
+    # The charge effect stands active with its renderer off, so its animator runs while the right zone shows it.
+    s.game_object("chargeEffect", "ChargeEffect", parent="touch")
+    s.animated_sprite("chargeEffect", "charge_a", "FightAnimations", "Charge", shown=False)
     s.game_object("pad", "AttackPad", parent="touch", at=(0, 0, -20))
     s.behaviour("pad", "P", "AttackTouchPad")
     s.anchor("pad", 8, (-60, 72))
@@ -563,7 +567,10 @@ def build():
         s.game_object(key, name, parent="player", at=(x, 0, -1))
         s.sprite(key, "fight_spot", shown=False)
     s.game_object("barFrame", "AbilityBarFrame", parent="player", at=(0, 36, -1))
-    s.game_object("barFill", "AbilityBarFill", parent="barFrame")
+    s.sprite("barFrame", "fight_spot", shown=False)
+    # The powers' bar: a fill the fighter scales along x from its left edge, hidden until a power shows it.
+    s.game_object("barFill", "AbilityBarFill", parent="barFrame", at=(-12, 0, -1))
+    s.sliced("barFill", "fight_spot", (24, 4), shown=False)
     s.game_object("fighterEffect", "FighterEffect", parent="player", active=False)
     s.animation("fighterEffect", ["FighterEffect"])
     s.game_object("hurtBox", "HurtBox", parent="player")
@@ -573,14 +580,17 @@ def build():
     # The hit boxes are found by their tags, which find active objects only: their colliders wait switched off.
     s.game_object("attackBox", "AttackHitBox", parent="player", at=(28, 0, 0), tag=ignored_tag)
     s.kinematic_box("attackBox", (24, 32), enabled=False)
-    s.behaviour("attackBox", "W", "AttackHitTrigger", attack="@playerA", playerDepth="@playerD",
-                fightController="@bossC", hitEffectPrefab=prefab("hitEffect"))
+    # The strike carries the damage the fighter's configuration gives it.
+    s.behaviour("attackBox", "V", "SpawnValueCarrier")
     s.game_object("abilityStart", "AbilityStart", parent="player", active=False)
     s.animated_sprite("abilityStart", "ability_shot_start", "AbilityAnimations", "ShotStart")
     s.game_object("abilityEffect", "AbilityEffect", parent="player", active=False)
     s.animated_sprite("abilityEffect", "ability_shot_effect", "AbilityAnimations", "ShotEffect")
     s.game_object("abilityBox", "AbilityHitBox", parent="player", at=(40, 0, 0), tag=projectile_tag)
     s.kinematic_box("abilityBox", (48, 48), enabled=False)
+    # The ability's reach clears the boss's units in the player's lane; the strike's own hits are the boss's.
+    s.behaviour("abilityBox", "W", "AttackHitTrigger", attack="@playerA", playerDepth="@playerD",
+                fightController="@bossC", hitEffectPrefab=prefab("hitEffect"))
     s.game_object("gear", "PlayerGear", parent="player")
     s.behaviour("gear", "G", "PlayerGear")
 

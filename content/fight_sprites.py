@@ -310,11 +310,7 @@ def fight_clips():
         clips.append(clip("GroundTrap%sWithdraw" % dressing, [opened, closed], fps=8))
         clips.append(clip("GroundTrap%sTrigger" % dressing, [opened, closed, opened], fps=12))
     clips.append(clip("ExtraLanding", ["extra_land", "drop_rest", "extra_land"], fps=10))
-    # The player's hurt, stun, death and revive sequences.
-    clips.append(clip("FighterHurt", ["player_hurt", "player_idle", "player_hurt"], fps=12))
-    clips.append(clip("FighterStun", ["player_hurt", "player_down"], fps=4, mode="Repeat"))
-    clips.append(clip("FighterDeath", ["player_hurt", "player_down"], fps=6))
-    clips.append(clip("FighterRevive", ["player_down", "player_hurt", "player_idle"], fps=6))
+    clips += fighter_clips()
     # The boss's flashes (their sprites' default clips) and the right half's charge.
     clips.append(clip("FlashA", ["flash_a", "flash_a"], fps=15))
     clips.append(clip("FlashB", ["flash_b", "flash_b"], fps=15))
@@ -326,6 +322,14 @@ def fight_clips():
     # A sent-back walker turns once, then walks again.
     clips.append(clip("WalkerReturn", ["unit_runner_plain", "unit_walker_plain", "unit_runner_plain"], fps=10))
     return clips
+
+
+def fighter_clips():
+    """The player's hurt, stun, death and revive sequences."""
+    return [clip("FighterHurt", ["player_hurt", "player_idle", "player_hurt"], fps=12),
+            clip("FighterStun", ["player_hurt", "player_down"], fps=4, mode="Repeat"),
+            clip("FighterDeath", ["player_hurt", "player_down"], fps=6),
+            clip("FighterRevive", ["player_down", "player_hurt", "player_idle"], fps=6)]
 
 
 def player_clips():
@@ -340,6 +344,8 @@ def player_clips():
     clips.append(clip("Idle", ["player_idle"], fps=2, mode="Repeat"))
     clips.append(clip("WalkForward", ["player_step_a", "player_step_b"], fps=8, mode="Repeat"))
     clips.append(clip("WalkBack", ["player_step_b", "player_step_a"], fps=6, mode="Repeat"))
+    # The fighter's sprite plays this library: its own sequences are here too, after the clips the scene names.
+    clips += fighter_clips()
     return clips
 
 

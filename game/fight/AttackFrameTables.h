@@ -21,5 +21,9 @@ inline constexpr int32_t kAttackTypeCount = 3;
 // number of attacks than three raises FormatException; a frame short of attributes or a number that does not parse
 // raises too.
 ravlex::ArrayOf<AttackFrameTable>* ReadAttackFrameTables(ravlex::XmlNode* root);
+// One attack element's frames, read as above; raises as above for a frame it cannot read.
+AttackFrameTable ReadAttackFrameTable(ravlex::XmlNode* attack);
+// A table of no frames: its attack plays with the hit box off.
+AttackFrameTable NewAttackFrameTable();
 
 } // namespace game

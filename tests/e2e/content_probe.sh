@@ -32,7 +32,9 @@ for o in main["objects"]:
         dropped |= {c["component"][1:] for c in o["fields"]["m_Component"]}
 main["objects"] = [o for o in main["objects"] if o.get("id") not in dropped]
 content = os.path.join(source, "content")
-prefab_file = sorted(glob.glob(os.path.join(content, "resources/**/*.json"), recursive=True))[0]
+# The shot's projectile flies only in a fight (it reads the player and the services at its start): the first other.
+prefab_file = sorted(f for f in glob.glob(os.path.join(content, "resources/**/*.json"), recursive=True)
+                     if "/Abilities/" not in f)[0]
 prefab_path = os.path.splitext(os.path.relpath(prefab_file, os.path.join(content, "resources")))[0]
 document_file = sorted(glob.glob(os.path.join(content, "config/*")))[0]
 config_folder = re.search(r'TEXT\(kConfigFolder, "([^"]+)"', open(os.path.join(source, "game/names/ServiceNames.h")).read()).group(1)

@@ -3,7 +3,8 @@
 # scene as content/ stages it, its results scene) on virtual time at the frame clock 0.05 with a set random seed.
 #
 # Run C: a normal fight after the tutorial whose stored premium balance pays the first continue: the plan's hits
-# through DamagePlayer end in a death (the fighter answers its health 0), which schedules the continue offer in 3 s;
+# through DamagePlayer end in a death (a hit of 1 empties the first rank's full health of 1), which schedules the
+# continue offer in 3 s;
 # a hit within the delay schedules nothing more; the offer pauses the fight and shows (screenshot), a tap on its
 # buy button pays the continue and revives the fighter; a hit after it schedules the finish in 3 s with the end
 # reason "died", a second one nothing more; the results scene gets the carrier and the game-over screen.
@@ -51,9 +52,9 @@ hit="invoke GameFlow GameFlowManager DamagePlayer false 1 0"
 } >"$work/plan_c.txt"
 read -r bx by < <(button_at ContinueOffer BuyButton)
 tap 95 "$bx" "$by" >"$work/touches_c.txt"
-# Run T: one hit.
+# Run T: one hit past any full health.
 {
-    echo "at 10 $hit"
+    echo "at 10 invoke GameFlow GameFlowManager DamagePlayer false 1000 0"
     echo "every field GameFlow GameFlowManager paused"
 } >"$work/plan_t.txt"
 : >"$work/touches_t.txt"

@@ -277,6 +277,10 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     placement.shifts = {t["kSpawnZoneAName"]: 35, t["kSpawnZoneBName"]: 35} if class3 else {}
     for name in anchored.split() + placed.split():
         want = vec(expected_world(name, area))
+        if name == t["kPadKnobObjectName"]:
+            # The attack pad ends every frame with its knob 700 before the pad (at rest it stands 1 before it).
+            x, y, z = want.split()
+            want = " ".join([x, y, "%g" % (float(z) + 1 - 700)])
         got = frames_of(run, f"position {name}").get(1)
         assert got == want, (run, name, got, want)
     assert frames_of(run, "local SpawnZoneA")[1] == vec(anchored_local(t["kSpawnZoneAName"], area))
@@ -408,8 +412,16 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert idle["name"] == t["IdleClip"], idle["name"]
     atlas_sprites = collection_form(fighter["sourceCollection"])["sprites"]
     assert atlas_sprites[fighter["spriteIndex"]]["name"] == idle["frames"][0]["sprite"]
+    # The session's first pad gesture (frame 140) attacks: from then on the sprite plays an attack clip or has
+    # played one out.
+    attack_clips = {t["AttackClip0"], t["AttackClip1"], t["AttackClip2"], "none"}
     for frame, line in frames_of(run, "sprite FighterSprite").items():
-        assert line == "colour 1 1 1 1 sprite %s clip %s" % (idle["frames"][0]["sprite"], idle["name"]), (run, frame, line)
+        if frame < 140:
+            assert line == "colour 1 1 1 1 sprite %s clip %s" % (idle["frames"][0]["sprite"], idle["name"]), \
+                (run, frame, line)
+        else:
+            assert re.fullmatch(r"colour 1 1 1 1 sprite \S+ clip \S+", line) and line.split()[-1] in attack_clips, \
+                (run, frame, line)
     # The spawned prefabs' sprites show the sprites their indices name in the collection of the shared file's second
     # external, resources.assets, the fight's collection there; none plays a clip until its behaviour starts one.
     RESOURCES_FILE_OF_SCENE = 1 + [e["path"] for e in json.load(open(scene))["externals"]].index("resources.assets")

@@ -24,6 +24,7 @@
 #include "game/fight/PlayerMover.h"
 #include "game/fight/PowerButton.h"
 #include "game/fight/ProfileFightSetup.h"
+#include "game/fight/SpawnValueCarrier.h"
 #include "game/fight/SpawnZoneSelector.h"
 #include "game/fight/TouchZones.h"
 #include "game/names/FightNames.h"
@@ -40,9 +41,13 @@
 #include "game/sprites/sp2dSlicedSprite.h"
 #include "game/sprites/sp2dSprite.h"
 #include "game/sprites/sp2dTextMesh.h"
+#include "game/sprites/sp2dAnimatedSprite.h"
+#include "game/sprites/sp2dSpriteAnimation.h"
+#include "game/services/DepthSortItem.h"
 
 #include "scripting/script/Audio.h"
 #include "scripting/script/Camera.h"
+#include "scripting/script/Collision.h"
 #include "scripting/script/Renderer.h"
 #include "scripting/script/Time.h"
 
@@ -155,6 +160,100 @@ protected:
         TavixEngine::Time::set_timeScale(1);
     }
 
+    // [The player's parts] The fighter's sprite playing clips of a library, its glows, shields, bar, effect and
+    // boxes, the charge effect under the touch controls and the pad's base and knob, as the fight scene has them.
+    // Frames of the attack clips and of the fighter's own clips, each frame raising its event.
+    static constexpr int32_t kTestAttackFrames[3] = {6, 7, 5};
+    game::sp2dClipRecord* PlayerClip(const char* name, int32_t frames, float fps, int32_t playMode,
+                                     game::sp2dSpriteCollectionData* collection)
+    {
+        auto* clip = ravlex::New<game::sp2dClipRecord>();
+        clip->clipName = ravlex::StringNew(name);
+        clip->framesPerSecond = fps;
+        clip->playMode = playMode;
+        clip->frameList = ravlex::NewArray<game::sp2dFrameRecord*>(frames);
+        for (int32_t k = 0; k < frames; ++k) {
+            auto* frame = ravlex::New<game::sp2dFrameRecord>();
+            frame->frameCollection = collection;
+            frame->frameSpriteIndex = 0;
+            frame->raisesEvent = true;
+            clip->frameList->Elements()[k] = frame;
+        }
+        return clip;
+    }
+    game::sp2dAnimatedSprite* AddAnimated(const char* name, TavixEngine::GameObject* parent,
+                                          const std::vector<game::sp2dClipRecord*>& clips,
+                                          game::sp2dSpriteCollectionData* collection)
+    {
+        auto* library = static_cast<game::sp2dSpriteAnimation*>(
+            this->AddScript(this->MakeGameObject((std::string(name) + " clips").c_str()),
+                            ravlex::ClassOf<game::sp2dSpriteAnimation>())
+                ->GetInstance());
+        library->clipList = this->template ArrayOfValues<game::sp2dClipRecord*>(clips);
+        ::GameObject* object = this->MakeGameObject(name, nullptr, false);
+        this->AddComponent(object, ClassIDs::MeshFilter);
+        this->AddComponent(object, ClassIDs::MeshRenderer);
+        auto* sprite = static_cast<game::sp2dAnimatedSprite*>(
+            this->AddScript(object, ravlex::ClassOf<game::sp2dAnimatedSprite>())->GetInstance());
+        sprite->sourceCollection = collection;
+        sprite->legacyLibrary = library;
+        object->Activate();
+        auto* wrapped = this->template Wrap<TavixEngine::GameObject>(object);
+        this->TransformOf(wrapped)->SetParent(this->TransformOf(parent), false);
+        return sprite;
+    }
+    TavixEngine::GameObject* AddBoxChild(const char* name, TavixEngine::GameObject* parent, bool enabled)
+    {
+        TavixEngine::GameObject* object = this->ScriptObject(name, parent);
+        auto* box = this->AddComponent(static_cast<::GameObject*>(object->m_CachedPtr), ClassIDs::BoxCollider);
+        this->template Wrap<TavixEngine::Collider>(box)->set_enabled(enabled);
+        return object;
+    }
+    void AddPlayerParts(TavixEngine::GameObject* playerObject, TavixEngine::GameObject* touch)
+    {
+        namespace names = game::names;
+        game::sp2dSpriteCollectionData* collection = this->NewCollection({this->Quad({.name = "player"})});
+        std::vector<game::sp2dClipRecord*> clips;
+        const char* attackClips[] = {names::AttackClip0, names::AttackClip1, names::AttackClip2};
+        for (int32_t type = 0; type < 3; ++type)
+            clips.push_back(PlayerClip(attackClips[type], kTestAttackFrames[type], 20, 2, collection));
+        for (const char* clip : {names::kHurtClip, names::kStunClip, names::kDeathClip, names::kReviveClip})
+            clips.push_back(PlayerClip(clip, 4, 10, 2, collection));
+        clips.push_back(PlayerClip(names::IdleClip, 2, 10, 0, collection));
+        fighterSprite = AddAnimated(names::kFighterSpriteObjectName, playerObject, clips, collection);
+        for (const char* name : {names::kPowerGlowAObjectName, names::kPowerGlowBObjectName, names::kShieldAObjectName,
+                                 names::kShieldBObjectName}) {
+            game::sp2dSprite* sprite = this->NewSprite(collection, 0, name);
+            this->TransformOf(ObjectOf(sprite))->SetParent(this->TransformOf(playerObject), false);
+            RendererOf(ObjectOf(sprite))->set_enabled(false);
+        }
+        game::sp2dSprite* frame = this->NewSprite(collection, 0, names::kBarFrameObjectName);
+        this->TransformOf(ObjectOf(frame))->SetParent(this->TransformOf(playerObject), false);
+        barFill = AddSliced(names::kBarFillObjectName, ObjectOf(frame));
+        TavixEngine::GameObject* effect = this->ScriptObject(names::kFighterEffectObjectName, playerObject);
+        this->AddAnimation(effect, {this->MakeClip(names::kFighterEffectClip, 0.5f)});
+        this->AddAnimation(playerObject, {this->MakeClip(names::kHurtBlinkClip, 0.6f)});
+        AddBoxChild(names::kHurtBoxName, playerObject, true);
+        TavixEngine::GameObject* strike = AddBoxChild(names::kHitNameExempt, playerObject, false);
+        this->template AddScriptOf<game::SpawnValueCarrier>(strike);
+        AddBoxChild(names::kHitNameStun, playerObject, false);
+        // Asleep: the fixture has no depth sorter to register with; the sort key reads the position all the same.
+        playerDepth = Asleep<game::DepthSortItem>(playerObject);
+        chargeSprite = AddAnimated(names::kChargeEffectObjectName, touch,
+                                   {PlayerClip("Charge", 4, 10, 0, collection)}, collection);
+        chargeSprite->legacyClipIndex = 0;
+        RendererOf(ObjectOf(chargeSprite))->set_enabled(false);
+    }
+    void AddPadParts(TavixEngine::GameObject* pad)
+    {
+        namespace names = game::names;
+        game::sp2dSpriteCollectionData* collection = this->NewCollection({this->Quad({.name = "pad"})});
+        padBase = this->NewSprite(collection, 0, names::kPadBaseObjectName);
+        this->TransformOf(ObjectOf(padBase))->SetParent(this->TransformOf(pad), false);
+        padKnob = this->NewSprite(collection, 0, names::kPadKnobObjectName);
+        this->TransformOf(ObjectOf(padKnob))->SetParent(this->TransformOf(pad), false);
+    }
+
     game::GameFlowManager* Scene(int32_t levelNumber = 0)
     {
         namespace names = game::names;
@@ -185,6 +284,7 @@ protected:
         TavixEngine::GameObject* touch = Root(names::kTouchControlsObjectName);
         this->template AddScriptOf<game::LeftTouchZone>(touch);
         this->template AddScriptOf<game::RightTouchZone>(touch);
+        AddPlayerParts(playerObject, touch);
         hud = Asleep<game::FightHud>(touch);
         hud->scoreCounter = this->template AddScriptOf<game::DigitDisplay>(this->ScriptObject(names::kScoreCounterName, touch));
         hud->multiplierCounter = this->template AddScriptOf<game::DigitDisplay>(this->ScriptObject(names::kMultiplierCounterName, touch));
@@ -217,7 +317,9 @@ protected:
                 this->ScriptObject(state, button);
             hud->powerButtons->Add(this->template AddScriptOf<game::PowerButton>(button));
         }
-        this->template AddScriptOf<game::AttackTouchPad>(Root(names::kAttackPadObjectName));
+        TavixEngine::GameObject* pad = Root(names::kAttackPadObjectName);
+        AddPadParts(pad);
+        this->template AddScriptOf<game::AttackTouchPad>(pad);
         banner = Root(names::kMessageBannerObjectName);
         Asleep<game::BossBanner>(banner);
         TavixEngine::GameObject* blocker = Root(names::kMenuBlockerObjectName);
@@ -275,4 +377,11 @@ protected:
     TavixEngine::Animation* introAnimation = nullptr;
     game::GameFlowManager* flowManager = nullptr;
     std::vector<TavixEngine::GameObject*> roots;
+    // The player's parts.
+    game::sp2dAnimatedSprite* fighterSprite = nullptr;
+    game::sp2dAnimatedSprite* chargeSprite = nullptr;
+    game::sp2dSlicedSprite* barFill = nullptr;
+    game::DepthSortItem* playerDepth = nullptr;
+    game::sp2dSprite* padBase = nullptr;
+    game::sp2dSprite* padKnob = nullptr;
 };

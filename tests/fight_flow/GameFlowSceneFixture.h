@@ -38,6 +38,22 @@ const char* const kRanks = R"([{"points_needed":10,"value":1},{"points_needed":2
 const char* const kItems = R"({"continue":{"currency":"gems","levels":[{"level_price":3},{"level_price":5}]},)"
                            R"("capacity":{"levels":[{"value":4}]}})";
 
+// The player's attack frames: a table per attack clip of the fixture's player, of as many frames as its clip.
+const char* const kTestAttackFramesXml =
+    "<attack_frames>"
+    "<attack><frame x='0' y='0' width='0' height='0' live='false'/><frame x='20' y='30' width='24' height='20' live='false'/>"
+    "<!-- a comment between frames --><frame x='44' y='36' width='40' height='22' live='true'/>"
+    "<frame x='56' y='38' width='50' height='24' live='true'/><frame x='30' y='34' width='30' height='20' live='false'/>"
+    "<frame x='10' y='30' width='16' height='18' live='false'/></attack>"
+    "<attack><frame x='0' y='0' width='0' height='0' live='false'/><frame x='16' y='28' width='22' height='28' live='false'/>"
+    "<frame x='30' y='50' width='36' height='44' live='true'/><frame x='40' y='68' width='42' height='54' live='true'/>"
+    "<frame x='36' y='76' width='38' height='46.5' live='true'/><frame x='24' y='58' width='28' height='34' live='false'/>"
+    "<frame x='6' y='38' width='16' height='22' live='false'/></attack>"
+    "<attack><frame x='0' y='0' width='0' height='0' live='false'/><frame x='28' y='26' width='32' height='16' live='false'/>"
+    "<frame x='50' y='12' width='58' height='18.5' live='true'/><frame x='62' y='8' width='66' height='16' live='true'/>"
+    "<frame x='34' y='14' width='38' height='14' live='false'/></attack>"
+    "</attack_frames>";
+
 struct Progress {
     bool tutorialDone = true;
     int32_t gems = 0;
@@ -61,6 +77,7 @@ protected:
             ListText(folder + names::kConfigRankTable, kRanks);
             ListText(folder + names::kConfigItems, kItems);
             ListFightSounds();
+            ListText(names::AttackFramesResource, kTestAttackFramesXml);
             listed = true;
         }
         game::GameServices::Instance()->Initialize();

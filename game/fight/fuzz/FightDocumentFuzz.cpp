@@ -2,12 +2,13 @@
 // default stat table and a level table over it, looked up by every kind at tiers 0 to 3 with the stat names the input
 // carries; each of its elements at any depth as a follow configuration and as a chooser's weights (drawn once); and
 // the whole document as the phase script, the attack, pursuit, wave and set-piece documents, the attack frame tables
-// and the missions (levels 0 to 2). Every failure must be a script exception.
+// (whole and attack by attack) and the missions (levels 0 to 2). Every failure must be a script exception.
 #include "game/fight/AttackFrameTables.h"
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
 #include "game/fight/LevelRecord.h"
 #include "game/fight/PhaseScript.h"
+#include "game/fight/PlayerAttack.h"
 #include "game/fight/PursuitScript.h"
 #include "game/fight/SetPieceScript.h"
 #include "game/fight/UnitStatTable.h"
@@ -108,6 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         game::ReadAttackFrameTables(root);
     } catch (const ravlex::ScriptException&) {
+    }
+    // The player's reading: each attack element on its own, so one bad attack spoils only itself.
+    for (int32_t i = 0; i < root->ChildNodes()->Count(); ++i) {
+        try {
+            game::ReadAttackFrameTable(root->ChildNodes()->Item(i));
+        } catch (const ravlex::ScriptException&) {
+        }
     }
     for (int32_t level = 0; level <= 2; ++level) {
         try {

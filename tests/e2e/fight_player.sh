@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# The player in the game's fight scene through the fight harness on virtual time, driven by a touch session whose
+# points follow the halves' and the pad's geometry, at 480x320@1 (screen class 1) and 568x320@2 (class 3):
+# a fast swipe right on the left half moves the fighter from its scene place to the right lane of the class in one
+# tween of 0.15 s; a tap in the pad's corner plays the tap attack, whose frame events put the strike box at the
+# frame table's offsets from the player, sized to the table's width and height and 500 deep and live as the table
+# says, row after row; a 0.5 s hold on the right half shows the charge effect on the frames its float hold counter
+# gives and fires nothing, a 0.8 s hold shows it until the counter passes 0.7 s and sets the game flow's power
+# flag. Two runs at 480x320@1 give the same log and screenshot. A session of twenty fingers, touches outside the
+# screen, an end without a beginning and phases out of order runs without an exception or an error. Planned damage
+# lowers the health by the damage over the defence (a defence of 0 takes it whole), changes nothing during the
+# hurt blink or on a raised shield, whose second hit drops it; a hit past the health slides the fighter 50 back in
+# 1 s, and the flow's revive restores the full health.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+config="$4"
+resources="$5"
+names="$6"
+scene="$7"
+managers="$8"
+frames_text="$9"
+source "$(dirname "$0")/fight_harness_lib.sh"
+stage_game_fight "$scene" "$managers"
+
+frames=260
+flow="GameFlow GameFlowManager"
+{
+    for reading in "position Player" "position AttackHitBox" "collider AttackHitBox" "sprite FighterSprite" \
+        "renderer ChargeEffect" "field $flow powerUsed"; do
+        echo "every $reading"
+    done
+} >"$work/plan.txt"
+# Key-window points from the top left: the left half's swipe at 30 points a frame, the pad's tap in the lower
+# right, then a short and a long hold in the top right, away from the pad.
+cat >"$work/touches.txt" <<'TOUCHES'
+f40     began   0   40   200
+f41     moved   0   70   200
+f42     moved   0   100  200
+f43     moved   0   130  200
+f44     moved   0   160  200
+f45     ended   0   160  200
+f100    began   2   400  260
+f101    ended   2   400  260
+f150    began   1   460  40
+f165    ended   1   460  40
+f200    began   1   460  40
+f224    ended   1   460  40
+TOUCHES
+
+# Bad input: twenty fingers at once over both halves and the pad, touches outside the screen, a finger that ends
+# without beginning and phases out of order; the run must go on without an exception or an error.
+{
+    for finger in $(seq 0 19); do
+        echo "f30     began   $finger   $((20 + finger * 22))   $((40 + finger * 12))"
+    done
+    for finger in $(seq 0 19); do
+        echo "f32     moved   $finger   $((25 + finger * 22))   $((10 + finger * 14))"
+    done
+    for finger in $(seq 0 19); do
+        echo "f34     ended   $finger   $((25 + finger * 22))   $((10 + finger * 14))"
+    done
+    echo "f40     began   3   -50   500"
+    echo "f42     moved   3   900   -40"
+    echo "f44     ended   3   900   -40"
+    echo "f50     ended   7   100   100"
+    echo "f52     moved   8   400   260"
+    echo "f53     began   8   400   260"
+    echo "f54     cancelled 8   400   260"
+    echo "f55     ended   8   400   260"
+    echo "f56     ended   8   400   260"
+} >"$work/bad_touches.txt"
+
+# Planned damage: a hit of a quarter (the full health is the first rank's 1), a second during the hurt blink, a raised
+# shield's two hits, a hit past the health (the death's slide) and the flow's revive.
+fighter="Player PlayerFighter"
+{
+    for reading in "position Player" "field $fighter GetHealth" "field $fighter IsShieldActive" \
+        "field $fighter IsBusy"; do
+        echo "every $reading"
+    done
+    echo "at 5 read field $fighter GetMaxHealth"
+    echo "at 5 read field $fighter defence"
+    echo "at 10 invoke $flow DamagePlayer false 0.25 0"
+    echo "at 12 invoke $flow DamagePlayer false 0.25 0"
+    echo "at 60 invoke $fighter RaiseShield"
+    echo "at 61 invoke $flow DamagePlayer false 0.25 0"
+    echo "at 95 invoke $flow DamagePlayer false 0.25 0"
+    echo "at 130 invoke $flow DamagePlayer false 100000 0"
+    echo "at 190 invoke $flow RevivePlayer"
+} >"$work/plan_damage.txt"
+
+no_exceptions() {
+    grep -v "^FightProbe: " "$work/$1.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
+        fail "an exception in run $1"
+    return 0
+}
+
+harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
+                   "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
+for run in s1 s1again s3; do
+    screen=480x320@1
+    [ "$run" = s3 ] && screen=568x320@2
+    write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    play "$bundle/home_$run" "$work/$run.log" "$frames" "$screen" "$work/touches.txt" \
+        --screenshot-at "120:$work/$run.png"
+    no_exceptions "$run"
+done
+write_fight_plan "$bundle/home_damage" <"$work/plan_damage.txt"
+: >"$work/no_touches.txt"
+play "$bundle/home_damage" "$work/damage.log" 230 480x320@1 "$work/no_touches.txt"
+no_exceptions damage
+write_fight_plan "$bundle/home_bad" <"$work/plan.txt"
+play "$bundle/home_bad" "$work/bad.log" 80 480x320@1 "$work/bad_touches.txt"
+no_exceptions bad
+for run in s1 s1again; do
+    grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " \
+        -e "^tavix-player: presented frame 120 written to " "$work/$run.log" >"$work/$run.compared"
+done
+cmp -s "$work/s1.compared" "$work/s1again.compared" ||
+    { diff "$work/s1.compared" "$work/s1again.compared" | head -20; fail "two runs of one session differ"; }
+cmp -s "$work/s1.png" "$work/s1again.png" || fail "two runs of one session drew different screenshots"
+
+python3 - "$work" "$names" "$frames_text" <<'PY' || fail "the player's readings are not the computed ones"
+import re, sys
+import prefs_lib, probe_frames
+from single_text import f32
+import xml.etree.ElementTree as ET
+work, names, frames_file = sys.argv[1:4]
+t = prefs_lib.registry(names)
+FRAME = f32(0.0333333)
+
+def nums(text):
+    return [float(v) for v in text.split()]
+
+# The tap attack's table, frame by frame: offset, size, live.
+root = ET.parse(frames_file).getroot()
+tap = [[(float(f.get("x")), float(f.get("y")), float(f.get("width")), float(f.get("height")),
+         f.get("live") == t["TrueFlagText"]) for f in a if f.tag != ET.Comment] for a in root][0]
+
+def charge_frames(held):
+    """The frames of a press held for `held` frames (release on the next) that show the charge effect, and whether
+    the power fires: the right zone's counter in singles, the press frame counting its own delta."""
+    hold, charging, playing, shown, fired = f32(0), True, False, 0, False
+    for _ in range(held):
+        if playing:
+            hold = f32(hold + FRAME)
+            if hold > f32(0.7):
+                playing, fired = False, True
+        if charging:
+            hold = f32(hold + FRAME)
+            if hold > f32(0.3):
+                charging, playing = False, True
+        shown += playing
+    return shown, fired
+
+for run, (lane, scale) in (("s1", (270, 1)), ("s3", (380, 2))):
+    lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+    def every(reading):
+        return probe_frames.frames_of(lines, reading)
+    xs = every("position Player")
+    frames = sorted(xs)
+    seq = [nums(xs[f])[0] for f in frames]
+    # The lane move: from the scene's 120 to the class's right lane, once, in a tween of 0.15 s (4 or 5 frames of
+    # 1/30 s strictly between).
+    assert seq[0] == 120 and seq[-1] == lane, (run, seq[0], seq[-1])
+    between = [x for x in seq if 120 < x < lane]
+    assert 3 <= len(between) <= 5, (run, between)
+    assert all(a <= b for a, b in zip(seq, seq[1:])), (run, "the move goes back")
+    first_move = next(i for i, x in enumerate(seq) if x != 120)
+    assert all(x == lane for x in seq[first_move + len(between):]), run
+    # The tap attack: the strike box's states over the clip, consecutive repeats merged, are the table's rows.
+    clips = every("sprite FighterSprite")
+    boxes, colliders = every("position AttackHitBox"), every("collider AttackHitBox")
+    playing = [f for f in frames if clips.get(f, "").endswith("clip " + t["AttackClip0"])]
+    assert playing, (run, "no tap attack")
+    states = []
+    for f in range(playing[0], playing[-1] + 3):
+        c = colliders[f].split()
+        state = (tuple(nums(boxes[f])), c[1] == "true", tuple(float(v) for v in c[7:10]))
+        if not states or states[-1] != state:
+            states.append(state)
+    px, py, pz = nums(xs[playing[0]])
+    want = [((px + x, py + y, pz), live, (w, h, 500.0)) for x, y, w, h, live in tap]
+    assert states == want or states[1:] == want, (run, states, want)
+    # The holds: the charge effect's frames and the power flag.
+    shown = every("renderer ChargeEffect")
+    runs, current = [], 0
+    for f in frames:
+        if shown.get(f) == "true":
+            current += 1
+        elif current:
+            runs.append(current)
+            current = 0
+    short, short_fires = charge_frames(165 - 150)
+    long_, long_fires = charge_frames(224 - 200)
+    assert not short_fires and long_fires
+    assert runs == [short, long_], (run, runs, short, long_)
+    power = every(f"field GameFlow GameFlowManager powerUsed")
+    assert power[frames[0]] == "false" and power[frames[-1]] == "true", (run, power[frames[0]], power[frames[-1]])
+# The damage: health less damage over defence, nothing during the blink or on a raised shield, the death's slide
+# of 50 over 1 s, the revive's full health.
+lines = [l for l in open(f"{work}/damage.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+def at(reading):
+    return probe_frames.frames_of(lines, reading)
+full = f32(float(at("field Player PlayerFighter GetMaxHealth")[5]))
+defence = f32(float(at("field Player PlayerFighter defence")[5]))
+health = {f: f32(float(v)) for f, v in at("field Player PlayerFighter GetHealth").items()}
+xs = {f: nums(v)[0] for f, v in at("position Player").items()}
+assert health[9] == full, (health[9], full)
+# The armour's first level is a defence of 0, which takes the damage whole.
+after = f32(full - f32(f32(0.25) / (defence if defence > 0 else f32(1))))
+assert after > 0, (full, defence)
+assert health[10] == after and health[12] == after, (health[10], health[12], after)
+assert at("field Player PlayerFighter IsBusy")[11] == "true"
+shield = at("field Player PlayerFighter IsShieldActive")
+assert health[61] == after and shield[61] == "true", health[61]
+# The shield of strength 2 drops at its second hit, the health still untouched.
+assert health[95] == after and shield[95] == "false", (health[95], shield[95])
+assert health[130] <= 0
+assert xs[129] - xs[170] == 50, (xs[129], xs[170])
+assert health[190] == full, (health[190], full)
+print("player readings as computed")
+PY
+echo "fight player: lanes, attack frames and charge as computed"
