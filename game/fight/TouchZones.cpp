@@ -172,8 +172,11 @@ void RightTouchZone::Start()
     chargeEffect = ComponentOn<sp2dSpriteAnimator>(effect);
     // A sprite that plays its library's clips makes its animator when first asked.
     if (!TavixEngine::Alive(chargeEffect))
-        if (sp2dAnimatedSprite* sprite = ComponentOn<sp2dAnimatedSprite>(effect); TavixEngine::Alive(sprite))
+    {
+        sp2dAnimatedSprite* sprite = ComponentOn<sp2dAnimatedSprite>(effect);
+        if (TavixEngine::Alive(sprite))
             chargeEffect = sprite->get_Animator();
+    }
     Need(chargeEffect)->Halt();
 }
 

@@ -263,15 +263,15 @@ void LoadoutScreen::BuildGearRow()
         gearTiles->Add(tile);
         ravlex::String* name = lsp::ItemNameOf(items->get_Item(k - 1));
         const bool locked = itemCatalog->IsLockedByRank(name);
-        const bool selected = ravlex::StringEquals(name, saved);
+        const bool isSaved = ravlex::StringEquals(name, saved);
         auto* gear = panel_parts::ComponentOf<GearTile>(tile);
-        gear->Setup(name, locked, selected);
-        if (selected)
+        gear->Setup(name, locked, isSaved);
+        if (isSaved)
             remembered = gear;
     }
     // A store without the key (older than it) keeps the empty text, which names no item.
     OnGearSelected(saved != nullptr ? saved : ravlex::StringEmpty());
-    if (remembered != nullptr)
+    if (TavixEngine::Alive(remembered))
         remembered->Select();
 }
 

@@ -40,18 +40,20 @@ dev_bundle() {
     bundle="$(make_bundle "$player" "$data")" || fail "no bundle"
     bundles+=("$bundle")
     description="$stage/.developer-$$-$scene.json"
-    python3 - "$stage/mainData.json" "$scene" "$description" "$edit" <<'PY' || fail "no description for $scene"
+    python3 - "$stage/mainData.json" "$scene" "$description" "$edit" "$source_dir/content/globalManagers.json" <<'PY' ||
 import json, os, sys
 main = json.load(open(sys.argv[1]))
+managers = {o["id"] for o in json.load(open(sys.argv[5]))["objects"] if "id" in o}
 levels = [o for o in main["objects"] if o["class"] == "BuildSettings"][0]["fields"]["levels"]
 index = [level.rsplit("/", 1)[-1] for level in levels].index(sys.argv[2] + ".scene") - 1
 level = json.load(open(os.path.join(os.path.dirname(sys.argv[1]), f"level{index}.json")))
 objects = {o["id"]: o for o in level["objects"]}
 exec(sys.argv[4])
-# The managers carry no id; the boot scene's objects, which do, give way to the developer scene's.
-main["objects"] = [o for o in main["objects"] if "id" not in o] + level["objects"]
+# The managers' objects stay (the scripts they name among them); the boot scene's give way to the developer scene's.
+main["objects"] = [o for o in main["objects"] if "id" not in o or o["id"] in managers] + level["objects"]
 json.dump(main, open(sys.argv[3], "w"), indent=1)
 PY
+        fail "no description for $scene"
     build_level "$tool" "$description" "$bundle/Data/mainData" >&2 ||
         { rm -f "$description"; fail "tavix-data could not build $scene"; }
     rm -f "$description"

@@ -43,11 +43,11 @@ watch() {  # the readings of every frame: the relay's object, the results scene'
     echo "every named HarnessResults"
     echo "every pool FootMelee"
 }
-# Run T: one hit at frame 10; two units from their pool before it.
+# Run T: one hit past any full health at frame 10; two units from their pool before it.
 {
     echo "at 5 invoke GameFlow ObjectPool SpawnByName FootMelee"
     echo "at 5 invoke GameFlow ObjectPool SpawnByName FootMelee"
-    echo "at 10 invoke $flow DamagePlayer false 1 0"
+    echo "at 10 invoke $flow DamagePlayer false 1000 0"
     watch
 } >"$work/plan_t.txt"
 # Run R: the stored 15 points and the plan's 345 make two ranks (the rank table's 100 and 250); the finish at 20.
