@@ -3,6 +3,7 @@
 #include "tests/menus/LoadoutFixture.h"
 
 #include "game/menus/GearCard.h"
+#include "tests/tween/ScriptRaised.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,18 @@ TEST_F(GearCardTest, ASelectRequestReachesTheActiveUnlockedCardOfItsItemOnly)
     gearBObject->SetActive(true);
     game::EventHub::Raise(request, T(names::GearItemB));
     EXPECT_TRUE(gearB->selected);
+}
+
+TEST_F(GearCardTest, ACardShortOfAChildFailsWithTheNullReferenceAtThatStep)
+{
+    GearCard* script = NewCard();
+    // The check mark is the last look step 2 hides.
+    TavixEngine::Object::DestroyImmediate(Part(card, names::CheckMarkName), false);
+    EXPECT_EQ(RaisedBy([&] { script->Setup(T(names::UpgradeCardMode), T(names::GearItemA), false, false); }),
+              "System.NullReferenceException");
+    // Step 2 hid the frame before the missing check mark; step 3, which shows it again, never ran.
+    EXPECT_FALSE(Shown(Part(card, names::CardFrameName)));
+    EXPECT_FALSE(Part(card, names::CardIconName)->get_activeSelf());
 }
 
 } // namespace gear_card_tests

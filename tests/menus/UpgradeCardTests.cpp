@@ -7,6 +7,7 @@
 #include "game/services/BackendRecords.h"
 #include "game/services/ConfirmDialog.h"
 #include "scripting/script/Time.h"
+#include "tests/tween/ScriptRaised.h"
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,20 @@ TEST_F(UpgradeCardTest, TheDelayedEffectShowsItsParentAndPlaysAndItsSoundIsNumbe
     auto* player = game::AsClass<game::NumberedSoundPlayer>(effect->GetComponent(game::TypeOf<game::NumberedSoundPlayer>()));
     player->PlayNumberedSound();
     EXPECT_EQ(SoundCount("Reveal3Sound", effectParent), 1);
+}
+
+TEST_F(UpgradeCardTest, ACardShortOfAChildFailsWithTheNullReferenceAtTheStepThatNeedsIt)
+{
+    SetPrefInt(names::kPrefRank, 1);
+    SetPrefInt(names::kItemUpgradeA, 2);
+    UpgradeCard* card = NewCard();
+    // The max mark is set after the title, the price and the buy button, before the pips.
+    TavixEngine::Object::DestroyImmediate(Part(cardObject, names::CardMaxMarkName), false);
+    EXPECT_EQ(RaisedBy([&] { card->SetupWithoutProfile(T(names::kItemUpgradeA), true, true); }),
+              "System.NullReferenceException");
+    EXPECT_EQ(TextOf(Part(cardObject, names::CardTitleName)), LabelOf(names::kItemUpgradeA));
+    EXPECT_TRUE(Active(names::CardBuyButtonName));
+    EXPECT_FALSE(TavixEngine::Alive((*card->pips)[0])) << "no pip is made";
 }
 
 } // namespace upgrade_card_tests
