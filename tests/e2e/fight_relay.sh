@@ -92,8 +92,8 @@ run r "$bundle_r" 40
 cmp -s "$work/t.lines" "$work/tagain.lines" || { diff "$work/t.lines" "$work/tagain.lines" | head; fail "two runs differ"; }
 
 python3 - "$work" "$names" "$frame_clock" "$finish_frame" <<'PY' || fail "the relay's frames and screens"
-import itertools, re, sys
-import prefs_lib
+import itertools, sys
+import prefs_lib, probe_frames
 from single_text import f32
 work, names = sys.argv[1:3]
 dt, finish_frame = f32(float(sys.argv[3])), int(sys.argv[4])
@@ -102,12 +102,7 @@ t = prefs_lib.registry(names)
 def lines(run):
     return [l for l in open(f"{work}/{run}.lines").read().split("\n") if l]
 def frames_of(run, reading):
-    out = {}
-    for l in lines(run):
-        m = re.match(r"FightProbe: frame (\d+) " + re.escape(reading) + ": (.*)$", l)
-        if m:
-            out[int(m.group(1))] = m.group(2)
-    return out
+    return probe_frames.frames_of(lines(run), reading)
 def harness(run):
     return [l[len("FightHarness: "):] for l in lines(run) if l.startswith("FightHarness: ")]
 # The flow's finish and the relay's load wait on the frame clock: the first frame whose frames reach the delay.
