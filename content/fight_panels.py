@@ -55,12 +55,13 @@ FONT_CHARACTERS = " ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567
 DIGIT_CLIP = "PanelDigits"
 
 
-def picture_art(pictures):
-    """An art description of flat pictures: name, size, colour, label (None: none), label size."""
+def picture_art(pictures, outline=2):
+    """An art description of flat pictures: name, size, colour, label (None: none), label size; the frame's outline
+    is 1 on a picture under 24 pixels, else outline."""
     images = []
     for name, width, height, colour, label, size in pictures:
         shapes = [{"kind": "rect", "x": 0, "y": 0, "width": width, "height": height, "colour": WHITE,
-                   "outline": 1 if min(width, height) < 24 else 2}]
+                   "outline": 1 if min(width, height) < 24 else outline}]
         if label:
             shapes.append({"kind": "label", "text": label, "font": "DejaVu Sans Bold", "size": size,
                            "colour": WHITE, "x": 0, "y": 0, "width": width, "height": height})

@@ -17,6 +17,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from fight_panels import picture_art  # noqa: E402  the panels' helpers, beside this script
 from fight_scene import Scene, key, vector  # noqa: E402  the description helpers, beside this script
 
 SCENE = os.path.join("scenes", "Loadout.json")
@@ -33,7 +34,6 @@ HEADER_WIDGET_PATH_ID = 800100
 DESIGN_WIDTH, DESIGN_HEIGHT = 480, 320
 # The camera stands 100 behind the screen's parts.
 DEPTH = 100
-WHITE = "#ffffff"
 
 # The registry's texts the content must hold (game/names), read from the headers so the two cannot drift apart.
 NAMES = {}
@@ -107,15 +107,6 @@ INTRO_SECONDS = 0.5
 INTRO_SLIDE = 480
 
 
-def picture(name, width, height, colour, label, size):
-    shapes = [{"kind": "rect", "x": 0, "y": 0, "width": width, "height": height, "colour": WHITE,
-               "outline": 1 if min(width, height) < 24 else 2}]
-    if label:
-        shapes.append({"kind": "label", "text": label, "font": "DejaVu Sans Bold", "size": size, "colour": WHITE,
-                       "x": 0, "y": 0, "width": width, "height": height})
-    return {"name": name, "width": width, "height": height, "background": colour, "shapes": shapes}
-
-
 def icon_pictures():
     return [(name, ICON_SIZE, ICON_SIZE, colour, label, 16) for name, colour, label in ICONS]
 
@@ -129,7 +120,7 @@ def small(s, owner):
 
 
 def art():
-    images = [picture(*p) for p in TILE_PICTURES + icon_pictures() + SCREEN_PICTURES]
+    images = picture_art(TILE_PICTURES + icon_pictures() + SCREEN_PICTURES)["images"]
     # The frame is sliced: its borders stay, its middle stretches.
     for image in images:
         if image["name"] == "loadout_frame":

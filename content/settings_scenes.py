@@ -18,11 +18,11 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from fight_panels import picture_art  # noqa: E402  the panels' helpers, beside this script
 from fight_scene import Scene  # noqa: E402  the description helpers, beside this script
 
 ART = os.path.join("art", "settings.json")
 SPRITE_SHADER = {"file": 1, "pathID": 10753}
-WHITE = "#ffffff"
 DESIGN = (960, 640)
 CAMERA_DEPTH = -100
 
@@ -107,15 +107,7 @@ SUMMARY_MENU_AT = (480, 160)
 
 
 def art():
-    images = []
-    for name, width, height, colour, label, size in PICTURES:
-        shapes = [{"kind": "rect", "x": 0, "y": 0, "width": width, "height": height, "colour": WHITE,
-                   "outline": 1 if min(width, height) < 24 else 3}]
-        if label:
-            shapes.append({"kind": "label", "text": label, "font": "DejaVu Sans Bold", "size": size,
-                           "colour": WHITE, "x": 0, "y": 0, "width": width, "height": height})
-        images.append({"name": PREFIX + name, "width": width, "height": height, "background": colour, "shapes": shapes})
-    return {"images": images}
+    return picture_art([(PREFIX + name, *rest) for name, *rest in PICTURES], outline=3)
 
 
 class Screen(Scene):

@@ -21,32 +21,9 @@ namespace game {
 
 namespace loadout_tile_parts {
 
-inline ravlex::String* Text(const char* text)
-{
-    return ravlex::StringNew(text);
-}
+using panel_parts::Text;
 
 using TextEvent = EventCallbackOf<ravlex::String*>;
-
-// A child by its path below the tile; a missing one is the null-reference error at that child.
-TavixEngine::GameObject* TilePart(TavixEngine::Component* tile, const char* path)
-{
-    auto* own = AsClass<TavixEngine::Transform>(tile->GetTransform());
-    TavixEngine::Transform* child = ravlex::NullCheck(ravlex::NullCheck(own)->Find(Text(path)));
-    return static_cast<TavixEngine::GameObject*>(child->GetGameObject());
-}
-
-void ShowPart(TavixEngine::Component* tile, const char* path, bool shown)
-{
-    auto* renderer = AsClass<TavixEngine::Renderer>(TilePart(tile, path)->get_renderer());
-    RequireAlive(renderer)->set_enabled(shown);
-}
-
-void ShowIcon(TavixEngine::Component* tile, const char* path, ravlex::String* sprite)
-{
-    auto* icon = AsClass<sp2dBaseSprite>(TilePart(tile, path)->GetComponent(TypeOf<sp2dBaseSprite>()));
-    RequireAlive(icon)->SelectSpriteIndex(icon->LookupSpriteIndex(sprite));
-}
 
 // The sprite name paired with the item in the table, compared in the table's order; the empty text otherwise.
 template <size_t N>
@@ -102,21 +79,21 @@ void GearTile::Setup(ravlex::String* item, bool isLocked, bool isSelected)
     itemName = item;
     locked = isLocked;
     selected = isSelected;
-    ltp::ShowPart(this, names::LockMarkName, false);
-    ltp::ShowPart(this, names::CardFrameName, true);
-    ltp::ShowPart(this, names::SelectedFrameName, false);
-    ltp::ShowPart(this, names::CardIconName, false);
-    ltp::ShowPart(this, names::CardIconBName, false);
-    ltp::ShowPart(this, names::HiddenChildName, false);
-    ltp::ShowPart(this, names::ModeBLockedName, false);
-    ltp::ShowPart(this, names::FrameAltName, false);
+    panel_parts::ShowChild(this, names::LockMarkName, false);
+    panel_parts::ShowChild(this, names::CardFrameName, true);
+    panel_parts::ShowChild(this, names::SelectedFrameName, false);
+    panel_parts::ShowChild(this, names::CardIconName, false);
+    panel_parts::ShowChild(this, names::CardIconBName, false);
+    panel_parts::ShowChild(this, names::HiddenChildName, false);
+    panel_parts::ShowChild(this, names::ModeBLockedName, false);
+    panel_parts::ShowChild(this, names::FrameAltName, false);
     ravlex::String* icon = IconSpriteOf(itemName);
-    ltp::ShowIcon(this, names::CardIconName, icon);
-    ltp::ShowIcon(this, names::CardIconBName, icon);
-    ltp::ShowPart(this, names::LockMarkName, locked);
-    ltp::ShowPart(this, names::CardIconName, !locked);
-    ltp::ShowPart(this, names::CardIconBName, !locked);
-    ltp::TilePart(this, names::IconGroupName)->SetActive(!locked);
+    panel_parts::ShowChildSprite(this, names::CardIconName, icon);
+    panel_parts::ShowChildSprite(this, names::CardIconBName, icon);
+    panel_parts::ShowChild(this, names::LockMarkName, locked);
+    panel_parts::ShowChild(this, names::CardIconName, !locked);
+    panel_parts::ShowChild(this, names::CardIconBName, !locked);
+    panel_parts::ChildPart(this, names::IconGroupName)->SetActive(!locked);
     if (selected)
         Select();
     else
@@ -126,15 +103,15 @@ void GearTile::Setup(ravlex::String* item, bool isLocked, bool isSelected)
 void GearTile::Select()
 {
     selected = true;
-    ltp::ShowPart(this, names::SelectedFrameName, true);
-    ltp::ShowPart(this, names::FrameAltName, true);
+    panel_parts::ShowChild(this, names::SelectedFrameName, true);
+    panel_parts::ShowChild(this, names::FrameAltName, true);
 }
 
 void GearTile::Deselect()
 {
     selected = false;
-    ltp::ShowPart(this, names::SelectedFrameName, false);
-    ltp::ShowPart(this, names::FrameAltName, false);
+    panel_parts::ShowChild(this, names::SelectedFrameName, false);
+    panel_parts::ShowChild(this, names::FrameAltName, false);
 }
 
 void GearTile::OnTap()
@@ -188,25 +165,25 @@ void BoostTile::Setup(ravlex::String* item, bool isLocked, bool isSelected)
     itemName = item;
     locked = isLocked;
     selected = isSelected;
-    ltp::ShowPart(this, names::HiddenChildName, false);
-    ltp::ShowPart(this, names::HighlightChild, false);
-    ltp::ShowPart(this, names::CardBackName, true);
-    ltp::ShowPart(this, names::TileIconName, false);
-    ltp::ShowPart(this, names::CheckMarkName, false);
-    ltp::ShowPart(this, names::TileUnavailableName, false);
+    panel_parts::ShowChild(this, names::HiddenChildName, false);
+    panel_parts::ShowChild(this, names::HighlightChild, false);
+    panel_parts::ShowChild(this, names::CardBackName, true);
+    panel_parts::ShowChild(this, names::TileIconName, false);
+    panel_parts::ShowChild(this, names::CheckMarkName, false);
+    panel_parts::ShowChild(this, names::TileUnavailableName, false);
     ravlex::String* icon = IconSpriteOf(itemName);
-    ltp::ShowIcon(this, names::TileIconName, icon);
-    ltp::ShowIcon(this, names::TileIconBName, icon);
+    panel_parts::ShowChildSprite(this, names::TileIconName, icon);
+    panel_parts::ShowChildSprite(this, names::TileIconBName, icon);
     if (locked)
     {
-        ltp::ShowPart(this, names::TileUnavailableName, true);
-        ltp::TilePart(this, names::IconGroupName)->SetActive(false);
+        panel_parts::ShowChild(this, names::TileUnavailableName, true);
+        panel_parts::ChildPart(this, names::IconGroupName)->SetActive(false);
     }
     else
     {
-        ltp::ShowPart(this, names::TileUnavailableName, false);
-        ltp::ShowPart(this, names::TileIconName, true);
-        ltp::ShowPart(this, names::TileIconBName, true);
+        panel_parts::ShowChild(this, names::TileUnavailableName, false);
+        panel_parts::ShowChild(this, names::TileIconName, true);
+        panel_parts::ShowChild(this, names::TileIconBName, true);
     }
     if (selected)
         Select();
@@ -218,13 +195,13 @@ void BoostTile::Select()
 {
     EventHub::Raise(ltp::Text(names::BoostSelectedEvent), itemName, bought, locked);
     selected = true;
-    ltp::ShowPart(this, names::HighlightChild, true);
+    panel_parts::ShowChild(this, names::HighlightChild, true);
 }
 
 void BoostTile::Deselect()
 {
     selected = false;
-    ltp::ShowPart(this, names::HighlightChild, false);
+    panel_parts::ShowChild(this, names::HighlightChild, false);
 }
 
 void BoostTile::OnTap()
@@ -241,7 +218,7 @@ void BoostTile::OnBuyRequest(ravlex::String* item)
     bought = RequireAlive(catalog)->TryBuy(itemName);
     if (!bought)
         return;
-    ltp::ShowPart(this, names::CheckMarkName, true);
+    panel_parts::ShowChild(this, names::CheckMarkName, true);
     Select();
     panel_parts::Services()->GetSoundPlayer()->PlaySoundAt(ltp::Text(names::PurchaseSoundName),
                                                            AsClass<TavixEngine::Transform>(GetTransform()), false,
