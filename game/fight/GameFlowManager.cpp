@@ -223,6 +223,7 @@ void GameFlowManager::Awake()
     levelProgress = FlowNeed(FlowOwnComponent<LevelProgress>(this));
     levelProgress->Load(true);
     levelProgress->ClearMissionEvents();
+    levelProgress->ClearFightCounters();
     multiplier = levelProgress->levelNumber != 0 ? levelProgress->levelNumber : 1;
 
     itemCatalog = GameServices::Instance()->GetOrCreateManager<ItemCatalog>();

@@ -1,7 +1,6 @@
 // LevelProgress: the player's level and its missions on the game-flow object: four tallies per statistic kind, the
 // missions marked done as their tallies reach the targets, the mission events kept for analytics, everything saved
-// in the player preferences. Loading, saving, building a level and the progress reset are built; the counting and the
-// missions' completion wait.
+// in the player preferences.
 #pragma once
 
 #include "game/fight/FightEnums.h"
@@ -47,6 +46,9 @@ struct LevelProgress : TavixEngine::MonoBehaviour {
     StatTally* runStats = nullptr;  // never saved
     StatTally* bestRunStats = nullptr;
     ravlex::List<MissionEvent>* missionEvents = nullptr;
+    // Each fault is logged once per scene: a missions document that does not read, a report of no tally's kind.
+    bool missionsRefusalLogged = false;
+    bool unknownKindLogged = false;
 
     void Load(bool advance);
     LevelRecord BuildLevel(int32_t number);
@@ -67,6 +69,12 @@ struct LevelProgress : TavixEngine::MonoBehaviour {
     void FlushMissionEvents();
     void ResetProgress();
     void ResetAll();
+    // The run's tally back to 0 (the fight's start).
+    void ClearFightCounters();
+    // Both resets: every tally but the lifetime one at 0, level 1 built and saved.
+    void ResetToLevelOne();
+    // The completed mission's pop-up with its text.
+    void ShowMissionPopup(ravlex::String* text);
 };
 
 } // namespace game

@@ -628,6 +628,11 @@ namespace game::names {
     TEXT(EmptyMissionText, "Every level is complete", Dialog, kNoPlace)                                                \
     /* A stored tally table whose values list is shorter than its kinds, followed by the table's key */                \
     TEXT(StatTableShortLog, "LevelProgress: fewer values than kinds in ", Log, kNoPlace)                               \
+    /* A missions document that does not read (then every level is the final one), and a report of a kind past the   \
+       tallies, followed by the reason or the kind */                                                                  \
+    TEXT(MissionsRefusedLog, "LevelProgress: the missions document does not read, no level has missions: ", Log,     \
+         kNoPlace)                                                                                                     \
+    TEXT(UnknownStatKindLog, "LevelProgress: no tally counts kind ", Log, kNoPlace)                                    \
     /* Mission events for analytics: the three statuses and the properties of a completed mission (its session         \
        property is the menus') */                                                                                      \
     TEXT(MissionAssignedStatus, "assigned", Analytics, kNoPlace)                                                       \

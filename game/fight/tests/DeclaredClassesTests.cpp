@@ -58,7 +58,9 @@ TEST(DeclaredFightClasses, StoreTheirFieldsInDeclarationOrderUnderTheirParent)
         {ravlex::ClassOf<game::LevelProgress>(), behaviour,
          {"missionPopupPrefab", "currentLevel", "levelNumber", "previousLevel", "levelCount", "levelAdvanced",
           "trackingEnabled", "savingEnabled", "analytics", "lifetimeStats", "levelStats", "runStats", "bestRunStats",
-          "missionEvents"}},
+          "missionEvents",
+          // After the declared ones: the two faults logged once.
+          "missionsRefusalLogged", "unknownKindLogged"}},
         {ability, plain,
          {"kindId", "fightController", "gameFlow", "manager", "player", "startSprite", "effectSprite", "hitBox",
           "finished", "cost", "startClip", "holdClip", "effectClip", "mode", "power", "amount", "running", "delayed",
