@@ -582,12 +582,15 @@ def build():
     s.kinematic_box("attackBox", (24, 32), enabled=False)
     # The strike carries the damage the fighter's configuration gives it.
     s.behaviour("attackBox", "V", "SpawnValueCarrier")
-    s.game_object("abilityStart", "AbilityStart", parent="player", active=False)
-    s.animated_sprite("abilityStart", "ability_shot_start", "AbilityAnimations", "ShotStart")
-    s.game_object("abilityEffect", "AbilityEffect", parent="player", active=False)
-    s.animated_sprite("abilityEffect", "ability_shot_effect", "AbilityAnimations", "ShotEffect")
-    s.game_object("abilityBox", "AbilityHitBox", parent="player", at=(40, 0, 0), tag=projectile_tag)
+    # The abilities find their sprites by name (active objects only) and show them by their renderers.
+    s.game_object("abilityStart", "AbilityStart", parent="player")
+    s.animated_sprite("abilityStart", "ability_shot_start", "AbilityAnimations", "ShotStart", shown=False)
+    s.game_object("abilityEffect", "AbilityEffect", parent="player")
+    s.animated_sprite("abilityEffect", "ability_shot_effect", "AbilityAnimations", "ShotEffect", shown=False)
+    s.game_object("abilityBox", "PowerHitBox", parent="player", at=(40, 0, 0), tag=projectile_tag)
     s.kinematic_box("abilityBox", (48, 48), enabled=False)
+    # The damage the boss takes from the ability's box, put there at each use.
+    s.behaviour("abilityBox", "V", "SpawnValueCarrier")
     # The ability's reach clears the boss's units in the player's lane; the strike's own hits are the boss's.
     s.behaviour("abilityBox", "W", "AttackHitTrigger", attack="@playerA", playerDepth="@playerD",
                 fightController="@bossC", hitEffectPrefab=prefab("hitEffect"))

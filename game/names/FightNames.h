@@ -263,12 +263,13 @@ namespace game::names {
     TEXT(kSetPieceCrates, "SetPieces/CrateStack", Prefab, kNoPlace)                                                   \
     TEXT(kSetPieceBarrels, "SetPieces/BarrelRow", Prefab, kNoPlace)                                                   \
     /* BossHitReceiver: the combo display, the name words of what hits the boss (the player's attack and ability      \
-       hit boxes carry the large hit's word), the power's word, the returned units' tag and the hit sounds */         \
+       hit boxes carry the large hit's word, the ability's box the power's word too), the power's word, the returned  \
+       units' tag and the hit sounds */                                                                               \
     TEXT(kComboDisplayObjectName, "ComboDisplay", Object, FightSceneName)                                             \
     TEXT(kHitNameA, "Returner", Text, kNoPlace)                                                                       \
     TEXT(kHitNameB, "HitBox", Text, kNoPlace)                                                                         \
     TEXT(kHitNameExempt, "AttackHitBox", Object, FightSceneName)                                                      \
-    TEXT(kHitNameStun, "AbilityHitBox", Object, FightSceneName)                                                       \
+    TEXT(kHitNameStun, "PowerHitBox", Object, FightSceneName)                                                         \
     TEXT(kHitNameRemove, "Shot", Text, kNoPlace)                                                                      \
     TEXT(kPowerNamePart, "Power", Text, kNoPlace)                                                                     \
     TEXT(kProjectileTag, "Projectile", Tag, FightSceneName)                                                           \

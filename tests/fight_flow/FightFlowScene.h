@@ -54,6 +54,7 @@
 #include "scripting/TextAsset.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 template <class Base>
@@ -236,7 +237,22 @@ protected:
         AddBoxChild(names::kHurtBoxName, playerObject, true);
         TavixEngine::GameObject* strike = AddBoxChild(names::kHitNameExempt, playerObject, false);
         this->template AddScriptOf<game::SpawnValueCarrier>(strike);
-        AddBoxChild(names::kHitNameStun, playerObject, false);
+        // The abilities' one hit box with the damage it carries, and their start and effect sprites, hidden, playing
+        // each kind's start (0.4 s), hold (looping) and effect (0.3 s) clips.
+        TavixEngine::GameObject* abilityBox = AddBoxChild(names::kHitNameStun, playerObject, false);
+        this->template AddScriptOf<game::SpawnValueCarrier>(abilityBox);
+        std::vector<game::sp2dClipRecord*> abilityClips;
+        for (const auto& [start, hold, effect] :
+             {std::tuple{names::ShotAbilityStartClip, names::ShotAbilityHoldClip, names::ShotAbilityEffectClip},
+              std::tuple{names::TimedAbilityStartClip, names::TimedAbilityHoldClip, names::TimedAbilityEffectClip},
+              std::tuple{names::StrikeAbilityStartClip, names::StrikeAbilityHoldClip,
+                         names::StrikeAbilityEffectClip}}) {
+            abilityClips.push_back(PlayerClip(start, 4, 10, 2, collection));
+            abilityClips.push_back(PlayerClip(hold, 2, 10, 0, collection));
+            abilityClips.push_back(PlayerClip(effect, 3, 10, 2, collection));
+        }
+        for (const char* name : {names::AbilityStartSpriteName, names::AbilityEffectSpriteName})
+            RendererOf(ObjectOf(AddAnimated(name, playerObject, abilityClips, collection)))->set_enabled(false);
         // Asleep: the fixture has no depth sorter to register with; the sort key reads the position all the same.
         playerDepth = Asleep<game::DepthSortItem>(playerObject);
         chargeSprite = AddAnimated(names::kChargeEffectObjectName, touch,

@@ -35,8 +35,11 @@ std::string U8(ravlex::String* text)
 // Points needed: 10, 20, 40, then the last rank. Continues cost 3, then 5.
 const char* const kRanks = R"([{"points_needed":10,"value":1},{"points_needed":20,"value":2},)"
                            R"({"points_needed":40,"value":3},{"points_needed":0,"value":4}])";
+// The abilities' three gears give 3 shots, 5 seconds and a strength of 2.5; the ability boost multiplies by 1.5.
 const char* const kItems = R"({"continue":{"currency":"gems","levels":[{"level_price":3},{"level_price":5}]},)"
-                           R"("capacity":{"levels":[{"value":4}]}})";
+                           R"("capacity":{"levels":[{"value":4}]},"gear_first":{"levels":[{"value":3}]},)"
+                           R"("gear_second":{"levels":[{"value":5}]},"gear_third":{"levels":[{"value":2.5}]},)"
+                           R"("boost_ability":{"value":1.5}})";
 
 // The player's attack frames: a table per attack clip of the fixture's player, of as many frames as its clip.
 const char* const kTestAttackFramesXml =
@@ -103,6 +106,17 @@ protected:
     }
 
     bool Scheduled(const char* method) { return flowManager->IsInvoking(S(method)); }
+    // The live objects of that name.
+    int32_t CountNamed(const char* name)
+    {
+        auto* all = static_cast<ravlex::ArrayOf<ravlex::Object*>*>(
+            TavixEngine::Object::FindObjectsOfType(game::TypeOf<TavixEngine::GameObject>()));
+        int32_t count = 0;
+        for (int32_t i = 0; i < all->Length(); ++i)
+            if (U8(static_cast<TavixEngine::GameObject*>((*all)[i])->get_name()) == name)
+                ++count;
+        return count;
+    }
 
     bool listed = false;
 };

@@ -141,17 +141,6 @@ protected:
         return moves;
     }
     std::string Clip() { return U8(attack->GetCurrentClipName()); }
-    // The live objects of that name.
-    int32_t CountNamed(const char* name)
-    {
-        auto* all = static_cast<ravlex::ArrayOf<ravlex::Object*>*>(
-            TavixEngine::Object::FindObjectsOfType(game::TypeOf<TavixEngine::GameObject>()));
-        int32_t count = 0;
-        for (int32_t i = 0; i < all->Length(); ++i)
-            if (U8(static_cast<TavixEngine::GameObject*>((*all)[i])->get_name()) == name)
-                ++count;
-        return count;
-    }
     TavixEngine::BoxCollider* StrikeBox()
     {
         return game::AsClass<TavixEngine::BoxCollider>(Find(names::kHitNameExempt)->get_collider());
