@@ -280,6 +280,9 @@ def shared():
     for name, _, _, _, _, _ in UNITS:
         key = lower_first(name) + "ComboMarker"
         s.animation(key, [MARKER_CLIP], default=MARKER_CLIP)
+    # The mission pop-up's text, which level progress sets to the completed mission's (made last, as above).
+    s.game_object("missionPopupText", "MissionText", parent="missionPopup")
+    resource_text(s, "missionPopupText", "", 40, SHARED_RESOURCES_FILE)
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):
