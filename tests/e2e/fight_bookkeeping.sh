@@ -135,13 +135,6 @@ opponent_plan 3 >"$work/plan_m.txt"
 opponent_plan 2 >"$work/plan_x.txt"
 : >"$work/touches.txt"
 
-# A run's exceptions other than the probe's report of one it raised fail it.
-no_exceptions() {
-    grep -v "^FightProbe: " "$work/$1.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
-        fail "an exception in run $1"
-    return 0
-}
-
 harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
 for run in n nagain z q; do

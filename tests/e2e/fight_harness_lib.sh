@@ -135,6 +135,13 @@ play() {
 }
 
 
+# no_exceptions RUN: a run's exceptions (in $work/RUN.log) other than the probe's report of one it raised fail it.
+no_exceptions() {
+    grep -v "^FightProbe: " "$work/$1.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
+        fail "an exception in run $1"
+    return 0
+}
+
 # stage_game_fight SCENE MANAGERS: the harness staged around the game's fight scene SCENE (the staged level0 of
 # content/scenes/Fight.json): its prefabs are the shared file staged beside it, which the player loads with the fight,
 # the build's second scene; its tags are numbered by the game's tag manager of MANAGERS; the bundles take the game's

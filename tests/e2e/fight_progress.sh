@@ -66,12 +66,6 @@ progress="GameFlow LevelProgress"
 } >"$work/plan_c.txt"
 : >"$work/touches.txt"
 
-no_exceptions() {
-    grep -v "^FightProbe: " "$work/$1.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
-        fail "an exception in run $1"
-    return 0
-}
-
 harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
 for run in a again; do

@@ -475,6 +475,8 @@ std::string ObjectReading(const std::string& kind, TavixEngine::GameObject* obje
         return Vector(transform->GetPosition());
     if (kind == "local")
         return Vector(transform->GetLocalPosition());
+    if (kind == "scale")
+        return Vector(transform->GetLocalScale());
     if (kind == "active")
         return "self " + ProbeFlag(object->get_activeSelf()) + " hierarchy " + ProbeFlag(object->get_activeInHierarchy());
     if (kind == "renderer")

@@ -14,12 +14,13 @@
 //   every READING...                           the reading after every frame's updates
 //   at F read READING...                       the reading after frame F's updates
 //
-// Readings: position OBJECT, local OBJECT, active OBJECT, renderer OBJECT, sprite OBJECT (a toolkit sprite's
-// colour, sprite name and, for an animated one, its running clip), legacy OBJECT (the clip its Animation plays
-// and the clip's time), collider OBJECT (enabled, centre, size), text OBJECT (a toolkit text mesh), field OBJECT
-// CLASS NAME (a registered field, else a getter without parameters; a list of whole numbers as [1,2]), pool NAME
-// (held and spawned copies), sounds (the clips whose audio sources started playing since the last such reading), tag
-// TAG (the objects carrying it), named NAME (how many active objects have the name).
+// Readings: position OBJECT, local OBJECT, scale OBJECT (its local scale), active OBJECT, renderer OBJECT, sprite
+// OBJECT (a toolkit sprite's colour, sprite name and, for an animated one, its running clip), legacy OBJECT (the
+// clip its Animation plays and the clip's time), collider OBJECT (enabled, centre, size), text OBJECT (a toolkit
+// text mesh), field OBJECT CLASS NAME (a registered field, else a getter without parameters; a list of whole
+// numbers as [1,2]), pool NAME (held and spawned copies), sounds (the clips whose audio sources started playing
+// since the last such reading), tag TAG (the objects carrying it), named NAME (how many active objects have the
+// name).
 // OBJECT is a name, optionally followed by a child path ("Boss/Eyes"); it is found below inactive parents too, but
 // not under an inactive root, as the engine's object search starts from the active objects.
 //
