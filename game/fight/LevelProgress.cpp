@@ -316,16 +316,21 @@ void LevelProgress::SaveStatTable(ravlex::String* name, StatTally* table)
 void LevelProgress::LoadStatTable(ravlex::String* name, StatTally* table)
 {
     namespace parts = level_progress_parts;
+    ravlex::String* kindsText = parts::StoredText(ravlex::StringConcat(name, parts::Text(names::StatKindsSuffix)));
+    ravlex::String* valuesText = parts::StoredText(ravlex::StringConcat(name, parts::Text(names::StatValuesSuffix)));
+    if (!ReadStatTable(kindsText, valuesText, table))
+        TavixEngine::Debug::LogAsWarning(ravlex::StringConcat(parts::Text(names::StatTableShortLog), name));
+}
+
+bool LevelProgress::ReadStatTable(ravlex::String* kindsText, ravlex::String* valuesText, StatTally* table)
+{
+    namespace parts = level_progress_parts;
     ravlex::NullCheck(table);
     ravlex::String* strip = parts::Text(names::StatListStripText);
-    ravlex::String* kindsText = ravlex::StringReplace(
-        parts::StoredText(ravlex::StringConcat(name, parts::Text(names::StatKindsSuffix))), strip,
-        ravlex::StringEmpty());
-    ravlex::String* valuesText = ravlex::StringReplace(
-        parts::StoredText(ravlex::StringConcat(name, parts::Text(names::StatValuesSuffix))), strip,
-        ravlex::StringEmpty());
+    kindsText = ravlex::StringReplace(ravlex::NullCheck(kindsText), strip, ravlex::StringEmpty());
+    valuesText = ravlex::StringReplace(ravlex::NullCheck(valuesText), strip, ravlex::StringEmpty());
     if (kindsText->Length() == 0)
-        return;
+        return true;
     ravlex::ArrayOf<ravlex::String*>* kindParts = parts::Parts(kindsText);
     auto* kinds = ravlex::NewArray<StatKind>(kindParts->Length());
     for (int32_t i = 0; i < kindParts->Length(); ++i)
@@ -339,8 +344,7 @@ void LevelProgress::LoadStatTable(ravlex::String* name, StatTally* table)
     const int32_t pairs = kinds->Length() < valueCount ? kinds->Length() : valueCount;
     for (int32_t i = 0; i < pairs; ++i)
         table->set_Item(kinds->Elements()[i], values->Elements()[i]);
-    if (pairs < kinds->Length())
-        TavixEngine::Debug::LogAsWarning(ravlex::StringConcat(parts::Text(names::StatTableShortLog), name));
+    return pairs == kinds->Length();
 }
 
 void LevelProgress::ResetProgress()
@@ -444,5 +448,5 @@ RAVLEX_DEFINE_CLASS(game::LevelProgress, "Assembly-CSharp.dll", "TavixGame", "Le
     RAVLEX_METHODS(Load, BuildLevel, TryAdvanceLevel, AddStat, CheckMissions, AddMissionEvent, Save, SaveStatTable,
                    LoadStatTable, StopTracking, GetCurrentLevel, GetPreviousLevel, GetLevelStat, GetBestRunStat,
                    GetLevelCount, ClearMissionEvents, FlushMissionEvents, ResetProgress, ResetAll,
-                   ClearFightCounters, ShowMissionPopup, ResetToLevelOne);
+                   ClearFightCounters, ShowMissionPopup, ResetToLevelOne, ReadStatTable);
 }

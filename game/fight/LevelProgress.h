@@ -59,6 +59,9 @@ struct LevelProgress : TavixEngine::MonoBehaviour {
     void Save();
     void SaveStatTable(ravlex::String* name, StatTally* table);
     void LoadStatTable(ravlex::String* name, StatTally* table);
+    // A stored table's kinds and values texts into the table; false when the values run out before the kinds. A
+    // kind of no member name or a value that is no number raises.
+    static bool ReadStatTable(ravlex::String* kindsText, ravlex::String* valuesText, StatTally* table);
     void StopTracking();
     LevelRecord GetCurrentLevel();
     LevelRecord GetPreviousLevel();

@@ -2,10 +2,12 @@
 // default stat table and a level table over it, looked up by every kind at tiers 0 to 3 with the stat names the input
 // carries; each of its elements at any depth as a follow configuration and as a chooser's weights (drawn once); and
 // the whole document as the phase script, the attack, pursuit, wave and set-piece documents, the attack frame tables
-// (whole and attack by attack) and the missions (levels 0 to 2). Every failure must be a script exception.
+// (whole and attack by attack) and the missions (levels 0 to 2); and the bytes as a stored tally table. Every
+// failure must be a script exception.
 #include "game/fight/AttackFrameTables.h"
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
+#include "game/fight/LevelProgress.h"
 #include "game/fight/LevelRecord.h"
 #include "game/fight/PhaseScript.h"
 #include "game/fight/PlayerAttack.h"
@@ -62,10 +64,26 @@ void ReadFollows(ravlex::XmlNode* node, int32_t depth)
     }
 }
 
+// The bytes as a stored tally table: the kinds' text up to the first line break, the values' text after it.
+void ReadAsStatTable(const uint8_t* data, size_t size)
+{
+    size_t split = 0;
+    while (split < size && data[split] != '\n')
+        ++split;
+    const size_t rest = split < size ? split + 1 : size;
+    auto* table = ravlex::New<game::StatTally>();
+    try {
+        game::LevelProgress::ReadStatTable(ravlex::StringNewUtf16(ravlex::DecodeUtf8(data, split)),
+                                           ravlex::StringNewUtf16(ravlex::DecodeUtf8(data + rest, size - rest)), table);
+    } catch (const ravlex::ScriptException&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    ReadAsStatTable(data, size);
     auto* document = ravlex::New<ravlex::XmlDocument>();
     try {
         document->LoadXml(ravlex::StringNewUtf16(ravlex::DecodeUtf8(data, size)));
