@@ -318,8 +318,16 @@ void LevelProgress::LoadStatTable(ravlex::String* name, StatTally* table)
     namespace parts = level_progress_parts;
     ravlex::String* kindsText = parts::StoredText(ravlex::StringConcat(name, parts::Text(names::StatKindsSuffix)));
     ravlex::String* valuesText = parts::StoredText(ravlex::StringConcat(name, parts::Text(names::StatValuesSuffix)));
-    if (!ReadStatTable(kindsText, valuesText, table))
-        TavixEngine::Debug::LogAsWarning(ravlex::StringConcat(parts::Text(names::StatTableShortLog), name));
+    try {
+        if (!ReadStatTable(kindsText, valuesText, table))
+            TavixEngine::Debug::LogAsWarning(ravlex::StringConcat(parts::Text(names::StatTableShortLog), name));
+    } catch (const ravlex::ScriptException& error) {
+        // A stored table that does not read (a kind of no member name, a value that is no number) keeps the
+        // table's values: the fight starts from them rather than not at all.
+        TavixEngine::Debug::LogAsWarning(ravlex::StringConcat({parts::Text(names::StatTableRefusedLog), name,
+                                                               parts::Text(": "),
+                                                               ravlex::NullCheck(error.Get())->m_message}));
+    }
 }
 
 bool LevelProgress::ReadStatTable(ravlex::String* kindsText, ravlex::String* valuesText, StatTally* table)

@@ -629,6 +629,8 @@ namespace game::names {
     TEXT(EmptyMissionText, "Every level is complete", Dialog, kNoPlace)                                                \
     /* A stored tally table whose values list is shorter than its kinds, followed by the table's key */                \
     TEXT(StatTableShortLog, "LevelProgress: fewer values than kinds in ", Log, kNoPlace)                               \
+    /* A stored stats table that does not read (its values kept), followed by the table's key and the reason */       \
+    TEXT(StatTableRefusedLog, "LevelProgress: a stored table does not read, its values are kept: ", Log, kNoPlace)    \
     /* A missions document that does not read (then every level is the final one), and a report of a kind past the   \
        tallies, followed by the reason or the kind */                                                                  \
     TEXT(MissionsRefusedLog, "LevelProgress: the missions document does not read, no level has missions: ", Log,     \

@@ -357,6 +357,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "<levels><level id=\"1\"><Stat1 target=\"many\" text=\"a\" per_run=\"false\"/></level>"
                       "</levels>"));
 
+// A stored table that does not read keeps the table's values and warns; the other tables and the fight go on.
+TEST_F(LevelProgressTest, AStoredTableThatDoesNotReadKeepsItsValues)
+{
+    StoreLevel(1);
+    TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::StatsInitializedKey), 1);
+    const std::pair<const char*, const char*> tables[] = {{"Stat3;NoSuchKind", "4;5"}, {"Stat3;Stat4", "4;five"}};
+    for (const auto& [kinds, values] : tables) {
+        SCOPED_TRACE(kinds + std::string(" / ") + values);
+        services_test::g_prefs[std::string(names::LevelStatsKey) + names::StatKindsSuffix] = kinds;
+        services_test::g_prefs[std::string(names::LevelStatsKey) + names::StatValuesSuffix] = values;
+        services_test::g_prefs[std::string(names::LifetimeStatsKey) + names::StatKindsSuffix] = "Stat3";
+        services_test::g_prefs[std::string(names::LifetimeStatsKey) + names::StatValuesSuffix] = "9";
+        LogCapture log;
+        progress->Load(false);
+        EXPECT_TRUE(log.Contains(std::string(names::StatTableRefusedLog) + names::LevelStatsKey)) << log.All();
+        EXPECT_EQ(Tallies(3), (std::vector<int32_t>{9, 0, 0, 0})) << "nothing of the refused table is taken";
+        Report(3, 1);
+        EXPECT_EQ(Tallies(3), (std::vector<int32_t>{10, 1, 1, 1}));
+    }
+}
+
 // The full reset clears the lifetime tally too and goes back to level 1 without storing the level.
 TEST_F(LevelProgressTest, TheFullResetClearsEveryTally)
 {
