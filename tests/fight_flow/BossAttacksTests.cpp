@@ -42,6 +42,9 @@ protected:
         // The tweens are added to their objects by class name.
         CreateMonoScriptForClass(ravlex::ClassOf<game::TweenEngine>());
         game::TweenEngine::GetRegistry()->Clear();
+        // The throw's sound, loaded with the services.
+        Store(std::string(names::SoundPathPrefix) + names::kSoundStrike,
+              Wrap<TavixEngine::AudioClip>(NewClip(names::kSoundStrike, 441)));
         StartFight();
         bossObject = ObjectOf(boss);
         boss->stateMachine = ravlex::New<game::StateMachine<game::FightController>>();
@@ -118,6 +121,17 @@ protected:
         return units;
     }
     bool Playing(const char* clip) { return boss->bossAnimation->IsPlaying(S(clip)); }
+    // The sound objects of the throw's sound playing at the boss.
+    int32_t StrikeSoundsAtBoss()
+    {
+        int32_t count = 0;
+        TavixEngine::Transform* at = TransformOf(bossObject);
+        for (int32_t i = 0; i < at->get_childCount(); ++i)
+            if (U8(game::AsClass<TavixEngine::GameObject>(at->GetChild(i)->GetGameObject())->get_name()) ==
+                std::string(names::SoundObjectPrefix) + names::kSoundStrike)
+                ++count;
+        return count;
+    }
     float MoverY() { return TransformOf(mover)->GetPosition().y; }
     // The mover at a height, then a tween of the time run to its end.
     void MoverAt(float y) { TransformOf(mover)->SetPosition({10, y, 0}); }
@@ -233,8 +247,11 @@ TEST_F(BossAttackTest, TheAttackClipIsTheQuickOneForATimeShorterThanTheAttackCli
         boss->bossAnimation->Stop();
         boss->ChangeState(game::BossStunnedState::Instance());
         boss->pendingPrefab = nullptr;
+        const int32_t sounds = StrikeSoundsAtBoss();
         LogCapture log;
         boss->PlayAttackAnimation(c.kind, c.time);
+        // Only the throw sounds, at the boss.
+        EXPECT_EQ(StrikeSoundsAtBoss(), sounds + (c.kind == 9 ? 1 : 0));
         EXPECT_EQ(boss->GetCurrentState(), game::BossIdleState::Instance());
         EXPECT_EQ(log.Contains(names::kMsgUnknownAttack), c.clip == nullptr) << log.All();
         int32_t playing = 0;
