@@ -281,6 +281,10 @@ void BobbingWalker::Deactivate()
 {
     WalkingAttack::Deactivate();
     bobStart = 0;
+    // Taken back before its first frame (a clearing in the frame it was placed): it has not bobbed, and its start,
+    // which finds the box and the sprite's home, has not run.
+    if (!TavixEngine::Alive(box))
+        return;
     WalkerTransformOf(ravlex::NullCheck(sprite))->SetLocalPosition(spriteHome);
     ravlex::NullCheck(box)->set_center({0, 0, 0});
 }

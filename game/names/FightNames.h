@@ -132,6 +132,9 @@ namespace game::names {
     TEXT(kThrownObjectName, "ThrownObject", Text, kNoPlace)                                                           \
     TEXT(kSecondRunTargetObjectName, "SecondRunTarget", Object, FightSceneName)                                       \
     TEXT(kStrikeTargetObjectName, "BossStrike", Object, FightSceneName)                                               \
+    /* The attack launcher: a pool that gives no unit (followed by the pool's name), a marker copy of no object */    \
+    TEXT(kMsgUnitPoolEmpty, "FightController: the pool gives no object; nothing is placed; pool: ", Log, kNoPlace)    \
+    TEXT(kMsgMarkerNotObject, "FightController: the marker's copy is no game object.", Log, kNoPlace)                 \
     /* BossSoundCues: its sounds (the second loop is the thrown object's) and the operations the boss's animation     \
        events call */                                                                                                 \
     TEXT(kBossCue1, "boss_cue_1", Sound, SoundFolder)                                                                 \

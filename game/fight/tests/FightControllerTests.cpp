@@ -60,11 +60,12 @@ TEST(FightController, AWaitingOperationAnswersItsTypesDefault)
     ASSERT_NE(controller, nullptr);
     controller->energy = 40.0f;
     controller->stunned = true;
-    // Not built yet: the close-range strike changes nothing and the follower is not asked.
-    controller->CloseRangeStrike(10.0f);
+    // Not built yet: the second body's run changes nothing.
+    controller->RunSecondBody();
     EXPECT_EQ(controller->energy, 40.0f);
-    EXPECT_FALSE(controller->IsFollowerActive());
+    // Built: a kind whose prefab is not set answers none, as does a kind of no prefab.
     EXPECT_EQ(controller->GetUnitPrefab(0), nullptr);
+    EXPECT_EQ(controller->GetUnitPrefab(10), nullptr);
     // Built: the energy and the stun flag are read as they stand.
     EXPECT_EQ(controller->GetEnergy(), 40.0f);
     EXPECT_TRUE(controller->IsStunned());
