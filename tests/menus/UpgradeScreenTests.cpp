@@ -284,6 +284,27 @@ TEST_F(UpgradeScreenTest, TheDetailPanelShowsTheLevelPriceLockAndTopOfTheItem)
     EXPECT_TRUE(Part(panel, names::GearCHighlightName)->get_activeSelf()) << "another item keeps the highlights";
 }
 
+// A stored level whose entry has no price (past the table's end, or below it): the detail panel reads the price as 0
+// instead of raising at its padding, with the pips and top look the level gives.
+TEST_F(UpgradeScreenTest, ALevelWithoutAPricedEntryShowsPriceZero)
+{
+    struct Case {
+        int level;
+        bool top;
+    };
+    const int entries = 6;  // the fixture's gear tables: levels 0-5
+    Scene(3, 120);
+    for (const Case& c : {Case{entries + 1, true}, Case{25, true}, Case{-1, false}})
+    {
+        SetPrefInt(names::GearItemC, c.level);
+        EXPECT_EQ(RaisedBy([&] { screen->OnGearCardSelected(T(names::GearItemC), false); }), "nothing") << c.level;
+        EXPECT_EQ(PanelText(names::PriceTextName), Padded("0", 5)) << c.level;
+        EXPECT_EQ(Part(panel, names::MaxLevelMarkName)->get_activeSelf(), c.top) << c.level;
+        EXPECT_EQ(BuyShown(), !c.top) << c.level;
+        EXPECT_EQ(DetailPips(), ExpectedDetailPips(c.level)) << c.level;
+    }
+}
+
 TEST_F(UpgradeScreenTest, AGearPurchaseThroughTheBackendRefreshesOnYesAndShowsTheKeptMessageOnNo)
 {
     SetPrefInt(names::GearItemA, 1);
