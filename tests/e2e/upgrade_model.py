@@ -153,12 +153,19 @@ def expected_pips(level, top):
     return "".join("F" if i < level else ("O" if i < top else "-") for i in range(20))
 
 
+def local(objs, key):
+    p = objs[key + "T"]["fields"]["m_LocalPosition"]
+    return p["x"], p["y"]
+
+
 def places():
     link = named(MENU, "UpgradeButton")
     return {"menu_link": world(MENU, link),
             "tab_b": world(SCENE, named(SCENE, N["TabBOffName"])),
             "gear_b": GEARS[1], "gear_c": GEARS[2],
-            "buy": world(SCENE, named(SCENE, N["BuyButtonName"], N["UpgradeDetailPanelName"]))}
+            "buy": world(SCENE, named(SCENE, N["BuyButtonName"], N["UpgradeDetailPanelName"])),
+            # The capacity card's buy button: the card's place and the button's below its root.
+            "card_buy": tuple(c + p for c, p in zip(CARDS[0], local(CARD, named(CARD, N["CardBuyButtonName"]))))}
 
 
 def point(name):
@@ -297,6 +304,17 @@ def check(run, reference, frame_seconds):
     stored[bought_item] += 1
     check_gears(screens["bought"], 1, stored)
     check_gears(screens["gear_c"], 2, stored)
+    # The tap on the capacity card's buy button bought its next level in the soft currency: stored at once, no
+    # request, and neither of the card's callbacks, so its pips stay as the screen's start drew them (checked above).
+    soft_item = CARD_ITEMS[0]
+    soft_cost = price(soft_item, HOME[soft_item])
+    assert ITEMS[soft_item][N["kItemCurrency"]] == N["kPrefCommonCurrency"], "the capacity is not soft"
+    # The two titles differ: A's and B's, each drawn in the title's box.
+    title = world(SCENE, named(SCENE, N["ItemTitleTextName"]))
+    box = [int(v * SCALE) for v in (title[0] - 60, title[0] + 60, title[1] - 8, title[1] + 8)]
+    inks = [screens[n].shot.ink(*box) for n in ("gear_a", "gear_b")]
+    if not all(inks) or inks[0] == inks[1]:
+        screens["gear_b"].errors.append(f"the detail titles' ink is {inks}: expected two different titles")
     errors = [e for s in screens.values() for e in s.errors]
 
     # The requests: the sign-in's merge sends the home's premium, the purchase that less the level's price.
@@ -313,6 +331,11 @@ def check(run, reference, frame_seconds):
     for item in GEAR_ITEMS:
         if stored_int(item) != stored[item]:
             errors.append(f"the stored {item} is {stored_int(item)}, expected {stored[item]}")
+    if stored_int(soft_item) != HOME[soft_item] + 1:
+        errors.append(f"the stored {soft_item} is {stored_int(soft_item)}, expected {HOME[soft_item] + 1}")
+    if stored_int(N["kPrefCommonCurrency"]) != HOME[N["kPrefCommonCurrency"]] - soft_cost:
+        errors.append(f"the stored soft balance is {stored_int(N['kPrefCommonCurrency'])}, expected "
+                      f"{HOME[N['kPrefCommonCurrency']] - soft_cost}")
     if stored_int(N["kPrefPremiumCurrency"]) != premium - cost:
         errors.append(f"the stored premium is {stored_int(N['kPrefPremiumCurrency'])}, expected {premium - cost}")
     # What the buy tap adds to the reference road's mix (the tap on frames 180 to 182, the answer within the frame

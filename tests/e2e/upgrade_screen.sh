@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The upgrade screen in tavix-player on the game's build/Data against tavix-backend: a stored account signed in at
 # the stand-in, rank 3 with 120 points, premium 56, the gear items at levels 1, 0 and 5 and the upgrade items at
-# levels of the run's choosing reaches the menu, whose upgrade link loads the screen. Its first screenshot shows the
-# experience bar's right end at the width the rank table gives and each upgrade card's 20 pips (filled below the
-# level, open below the rank's cap, none beyond) where the cards' anchors and the pip rule put them. Tab B shows the
-# gear cards on their anchors, gear A's detail pips and the marker at -81; a tap on gear B moves the marker to 0 and
-# shows B's pips; a tap on buy sends the balance less the level's price to the stand-in, stores B's next level,
-# draws it in the detail pips and plays the purchase sound (heard in the capture); gear C, at the top level, shows
-# no buy button. A second run from the same home gives the same screenshots and capture.
+# levels of the run's choosing reaches the menu, whose upgrade link loads the screen. A tap on the capacity card's
+# buy button buys its next level in the soft currency (stored at once, the card left as it was). The first
+# screenshot shows the experience bar's right end at the width the rank table gives and each upgrade card's 20 pips
+# (filled below the level, open below the rank's cap, none beyond) where the cards' anchors and the pip rule put
+# them. Tab B shows the gear cards on their anchors, gear A's detail pips and the marker at -81; a tap on gear B
+# moves the marker to 0 and shows B's title and pips; a tap on buy sends the balance less the level's price to the
+# stand-in, stores B's next level, draws it in the detail pips and plays the purchase sound (heard in the capture);
+# gear C, at the top level, shows no buy button. A second run from the same home gives the same screenshots and
+# capture. Then bad input (below).
 set -uo pipefail
 player="$1"
 data="$2"
@@ -63,7 +65,8 @@ tab_b="$(model point tab_b)"
 gear_b="$(model point gear_b)"
 gear_c="$(model point gear_c)"
 buy="$(model point buy)"
-taps=("100:$upgrade_link" "140:$tab_b" "160:$gear_b" "180:$buy" "210:$gear_c")
+card_buy="$(model point card_buy)"
+taps=("100:$upgrade_link" "115:$card_buy" "140:$tab_b" "160:$gear_b" "180:$buy" "210:$gear_c")
 : >"$work/play.touches"
 for tap in "${taps[@]}"; do
     frame="${tap%%:*}"
