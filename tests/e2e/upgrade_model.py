@@ -1,10 +1,13 @@
 """Where the upgrade screen draws and what it shows, from the scene's and prefabs' descriptions, the art, the items
 document, the rank table and the run's stored values (UPGRADE_HOME), for tests/e2e/upgrade_screen.sh.
 
-  upgrade_model.py point NAME     the touch point (480 x 320, y from the top) of a place the run taps
+  upgrade_model.py point NAME          the touch point (480 x 320, y from the top) of a place the run taps
+  upgrade_model.py name CONSTANT       a text of the names registry
+  upgrade_model.py check_cards RUN     the upgrade cards' pips in the run's first screenshot
+  upgrade_model.py check_bad RUN       the bad input's run
   upgrade_model.py check RUN REFERENCE FRAME_SECONDS
-                                  the run's screenshots, requests, preference file and capture (against the
-                                  reference road's, which buys nothing) against the model
+                                       the run's screenshots, requests, preference file and capture (against the
+                                       reference road's, which buys nothing) against the model
 
 The screen's toolkit camera fits its 480 x 320 design screen to the 960 x 640 pixels: a design unit is two pixels,
 the origin the lower left corner.
@@ -384,5 +387,12 @@ if __name__ == "__main__":
         point(sys.argv[2])
     elif sys.argv[1] == "check":
         sys.exit(0 if check(*sys.argv[2:5]) else 1)
+    elif sys.argv[1] == "name":
+        print(N[sys.argv[2]])
+    elif sys.argv[1] == "check_cards":
+        screen = Screen(os.path.join(sys.argv[2], "cards.png"))
+        check_cards(screen, HOME[N["kPrefRank"]])
+        print("\n".join(screen.errors))
+        sys.exit(1 if screen.errors else 0)
     elif sys.argv[1] == "check_bad":
         sys.exit(0 if check_bad(sys.argv[2]) else 1)

@@ -102,7 +102,9 @@ play() {
     expect_status $? 0 "tavix-player ($name)"
     stop_backend
     cp "$BACKEND_LOG" "$work/$name/requests.log"
-    ! grep -n -E "Exception|SendMessage: object" "$work/$name/log" || fail "the $name run logged an exception or a lost message"
+    if [ -z "${play_allowing_errors:-}" ]; then
+        ! grep -n -E "Exception|SendMessage: object" "$work/$name/log" || fail "the $name run logged an exception or a lost message"
+    fi
     cp "$(app_home "$work/$name/home")/Library/Preferences/tavix-player.plist" "$work/$name/prefs.plist"
 }
 play run
@@ -140,3 +142,42 @@ shots=(135:cards 155:gear_a 175:gear_c)
 play bad "$work/bad.touches"
 model check_bad "$work/bad" || { tail -n 60 "$work/bad/log"; fail "the bad input's run is not the computed one"; }
 echo "the bad input's run matches"
+
+# A gear card prefab short of a child: the game's Data built again with the card's check mark renamed in the staged
+# resources. The card's setup raises the null reference at the step that hides that child, logged with the gear
+# card's setup under the screen's start; the start stops there, after the upgrade cards, whose pips are drawn, and
+# the player runs on to its end.
+source "$(dirname "$0")/content_pipeline.sh"
+rename_check_mark() {
+    python3 - "$1/resources.assets.json" "$(model name CheckMarkName)" <<'PY'
+import json, sys
+path, name = sys.argv[1:3]
+document = json.load(open(path))
+found = [o for o in document["objects"] if o.get("id") == "gcCheck"]
+assert len(found) == 1 and found[0]["fields"]["m_Name"] == name, "no gear card check mark in the stage"
+found[0]["fields"]["m_Name"] = name + "Gone"
+json.dump(document, open(path, "w"))
+PY
+}
+mkdir -p "$work/short"
+cp -R "$data" "$work/short/Data"
+content_build "$(dirname "$data")" "$source_dir" "$source_dir/content" "$work/short" rename_check_mark \
+    >"$work/short/build.log" 2>&1 || { tail -n 20 "$work/short/build.log"; fail "the short gear card's build failed"; }
+rm -rf "$bundle"
+bundle="$(make_bundle "$player" "$work/short/Data")"
+unset UPGRADE_ITEMS UPGRADE_RANKS
+export UPGRADE_HOME='{"rank": 3, "menu_xp": 120, "gems": 56, "coins": 500, "gear_first": 1, "gear_second": 0,
+  "gear_third": 5, "capacity": 2, "upgrade_damage": 5, "upgrade_armour": 1}'
+shots=(135:cards)
+play_allowing_errors=1 play short "$work/bad.touches"
+python3 - "$work/short/log" <<'PY' || { tail -n 40 "$work/short/log"; fail "the short gear card's error"; }
+import re, sys
+log = open(sys.argv[1]).read()
+raised = re.findall(r"NullReferenceException[^\n]*\n((?:  at [^\n]*\n)+)", log)
+assert len(raised) == 1, f"{len(raised)} null references logged"
+frames = raised[0]
+assert "TavixGame.GearCard.Setup" in frames and "TavixGame.UpgradeScreen.AddGearCard" in frames and \
+    "TavixGame.UpgradeScreen.Start" in frames, frames
+PY
+model check_cards "$work/short" || fail "the upgrade cards before the short gear card"
+echo "the short gear card's run matches"
