@@ -167,6 +167,7 @@ def places():
             "tab_b": world(SCENE, named(SCENE, N["TabBOffName"])),
             "gear_b": GEARS[1], "gear_c": GEARS[2],
             "buy": world(SCENE, named(SCENE, N["BuyButtonName"], N["UpgradeDetailPanelName"])),
+            "back": world(SCENE, named(SCENE, "BackButton")),
             # The capacity card's buy button: the card's place and the button's below its root.
             "card_buy": tuple(c + p for c, p in zip(CARDS[0], local(CARD, named(CARD, N["CardBuyButtonName"]))))}
 
@@ -289,7 +290,14 @@ def added_sound(run, reference, frame_seconds, first_frame, last_frame, tail_sec
 
 def check(run, reference, frame_seconds):
     shot = lambda name: Screen(os.path.join(run, name + ".png"))  # noqa: E731
-    screens = {name: shot(name) for name in ("cards", "gear_a", "gear_b", "bought", "gear_c")}
+    screens = {name: shot(name) for name in ("cards", "gear_a", "gear_b", "bought", "gear_c", "menu")}
+    # The back button's road: the menu's camera clears the screen again (a corner clear of the menu's parts), which
+    # the upgrade screen's camera did before.
+    menu_colour = tuple(round(MENU["cameraC"]["fields"]["m_BackGroundColor"][k] * 255) for k in "rgb")
+    screen_colour = tuple(round(SCENE["cameraC"]["fields"]["m_BackGroundColor"][k] * 255) for k in "rgb")
+    assert menu_colour != screen_colour, "the menu and the screen clear to the same colour"
+    screens["gear_c"].expect("the upgrade screen's clear colour", 2, 2, screen_colour)
+    screens["menu"].expect("the menu's clear colour", 2, 2, menu_colour)
     rank = HOME[N["kPrefRank"]]
     cards = screens["cards"]
     check_header(cards, cards.errors)

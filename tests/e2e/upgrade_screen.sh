@@ -8,7 +8,7 @@
 # them. Tab B shows the gear cards on their anchors, gear A's detail pips and the marker at -81; a tap on gear B
 # moves the marker to 0 and shows B's title and pips; a tap on buy sends the balance less the level's price to the
 # stand-in, stores B's next level, draws it in the detail pips and plays the purchase sound (heard in the capture);
-# gear C, at the top level, shows no buy button. A second run from the same home gives the same screenshots and
+# gear C, at the top level, shows no buy button; the back button loads the menu again. A second run from the same home gives the same screenshots and
 # capture. Then bad input (below).
 set -uo pipefail
 player="$1"
@@ -66,14 +66,15 @@ gear_b="$(model point gear_b)"
 gear_c="$(model point gear_c)"
 buy="$(model point buy)"
 card_buy="$(model point card_buy)"
-taps=("100:$upgrade_link" "115:$card_buy" "140:$tab_b" "160:$gear_b" "180:$buy" "210:$gear_c")
+back="$(model point back)"
+taps=("100:$upgrade_link" "115:$card_buy" "140:$tab_b" "160:$gear_b" "180:$buy" "210:$gear_c" "230:$back")
 : >"$work/play.touches"
 for tap in "${taps[@]}"; do
     frame="${tap%%:*}"
     at="${tap#*:}"
     printf 'f%s began 0 %s\nf%s ended 0 %s\n' "$frame" "$at" "$((frame + 2))" "$at" >>"$work/play.touches"
 done
-shots=(135:cards 155:gear_a 175:gear_b 205:bought 225:gear_c)
+shots=(135:cards 155:gear_a 175:gear_b 205:bought 225:gear_c 250:menu)
 
 # The reference road: the buy tap beside the button, on the panel's empty left side, so nothing is bought.
 read -r buy_x buy_y <<<"$buy"
@@ -97,7 +98,7 @@ play() {
         args+=(--screenshot-at "${shot%%:*}:$work/$name/${shot#*:}.png")
     done
     (cd "$bundle" && HOME="$work/$name/home" timeout 240 ./tavix-player --headless --screen 480x320@2 --virtual-time \
-        --frame-clock "$frame_seconds" --date "$date_text" --frames 240 --backend "$BACKEND_URL" \
+        --frame-clock "$frame_seconds" --date "$date_text" --frames 260 --backend "$BACKEND_URL" \
         --touch-script "$touches" --audio-capture "$work/$name/run.wav" "${args[@]}" >"$work/$name/log" 2>&1)
     expect_status $? 0 "tavix-player ($name)"
     stop_backend
