@@ -18,6 +18,7 @@ using game::UpgradeScreen;
 using namespace upgrade_test;
 namespace names = game::names;
 using loadout_test::Padded;
+using account_flow_test::g_loads;
 
 class UpgradeScreenTest : public UpgradeCardTest
 {
@@ -303,6 +304,35 @@ TEST_F(UpgradeScreenTest, ALevelWithoutAPricedEntryShowsPriceZero)
         EXPECT_EQ(BuyShown(), !c.top) << c.level;
         EXPECT_EQ(DetailPips(), ExpectedDetailPips(c.level)) << c.level;
     }
+}
+
+// The two info buttons open a copy of the info popup at depth 2 on their own page, the back button loads the menu;
+// each clicks.
+TEST_F(UpgradeScreenTest, TheInfoButtonsOpenTheirPagesAndTheBackButtonLoadsTheMenu)
+{
+    Scene(3, 120);
+    screen->infoPopupPrefab = InfoPopupPrefab("UpgradeInfo");
+    const int clicks = SoundCount(names::ClickSoundName);
+    screen->OpenInfoPage1();
+    TavixEngine::GameObject* first = Find("UpgradeInfo(Clone)");
+    ASSERT_TRUE(TavixEngine::Alive(first));
+    auto* page1 = game::AsClass<game::InfoPopup>(first->GetComponent(game::TypeOf<game::InfoPopup>()));
+    ASSERT_NE(page1, nullptr);
+    EXPECT_EQ(TransformOf(first)->GetPosition().z, 2.0f);
+    EXPECT_TRUE(page1->page1->get_activeSelf());
+    EXPECT_FALSE(page1->page0->get_activeSelf());
+    first->set_name(T("FirstInfo"));
+    screen->OpenInfoPage0();
+    TavixEngine::GameObject* second = Find("UpgradeInfo(Clone)");
+    ASSERT_TRUE(TavixEngine::Alive(second));
+    auto* page0 = game::AsClass<game::InfoPopup>(second->GetComponent(game::TypeOf<game::InfoPopup>()));
+    ASSERT_NE(page0, nullptr);
+    EXPECT_TRUE(page0->page0->get_activeSelf());
+    EXPECT_FALSE(page0->page1->get_activeSelf());
+    EXPECT_TRUE(g_loads.empty());
+    screen->GoToMenu();
+    EXPECT_EQ(g_loads, std::vector<std::string>{names::MenuSceneName});
+    EXPECT_EQ(SoundCount(names::ClickSoundName), clicks + 3);
 }
 
 TEST_F(UpgradeScreenTest, AGearPurchaseThroughTheBackendRefreshesOnYesAndShowsTheKeptMessageOnNo)
