@@ -229,9 +229,22 @@ TEST_F(UpgradeScreenTest, TabBSwapsTheDepthsAndAnotherNameChangesNothing)
     EXPECT_FALSE(screen->tabAOn->get_activeSelf());
     EXPECT_FALSE(screen->tabBOff->get_activeSelf());
     EXPECT_TRUE(screen->tabBOn->get_activeSelf());
+    // Tab B's step begun with the screen's action and tab B's value.
+    game::AnalyticsProperties* step = Analytics()->GetPendingEvent(game::AnalyticsEventType::Step);
+    ASSERT_NE(step, nullptr);
+    auto property = [&](const char* key) {
+        return ravlex::StringToUtf8(ravlex::ObjectToString(step->get_Item(T(key))));
+    };
+    EXPECT_EQ(property(names::AnalyticsActionKey), names::UpgradeScreenValue);
+    EXPECT_EQ(property(names::AnalyticsValueKey), names::UpgradeTabBValue);
+    const size_t sent = account_flow_test::g_events.size();
     screen->ShowTab(T("elsewhere"));
     EXPECT_FLOAT_EQ(TransformOf(tabB)->GetPosition().z, 20.0f);
     EXPECT_TRUE(screen->tabBOn->get_activeSelf());
+    // No step begun nor sent: the same pending step with tab B's value.
+    EXPECT_EQ(Analytics()->GetPendingEvent(game::AnalyticsEventType::Step), step);
+    EXPECT_EQ(property(names::AnalyticsValueKey), names::UpgradeTabBValue);
+    EXPECT_EQ(account_flow_test::g_events.size(), sent);
 }
 
 TEST_F(UpgradeScreenTest, TheDetailPanelShowsTheLevelPriceLockAndTopOfTheItem)
