@@ -140,7 +140,6 @@ CARD_PARTS = {
 REVEAL_CLIP = "Reveal"
 REVEAL_SECONDS = 0.5
 REVEAL_SOUND_AT = 0.1
-REVEAL_NUMBERS = (1, 2, 3)
 
 
 def icon_pictures():
