@@ -220,12 +220,12 @@ def boost_tile():
     return numbered(s, BOOST_TILE_PATH_ID)
 
 
-def text(s, owner, shown, anchor=4, colour=(1, 1, 1, 1), max_chars=24):
+def text(s, owner, shown, anchor=4, colour=(1, 1, 1, 1), max_chars=24, font="@fontF"):
     s.component(owner, "F", "MeshFilter", {})
     s.component(owner, "R", "MeshRenderer", {"m_Enabled": True})
     c = {"r": colour[0], "g": colour[1], "b": colour[2], "a": colour[3]}
     s.behaviour(owner, "X", "sp2dTextMesh", "Game", settings={
-        "version": 1, "font": "@fontF", "text": shown, "color": c, "color2": c, "useGradient": False,
+        "version": 1, "font": font, "text": shown, "color": c, "color2": c, "useGradient": False,
         "textureGradient": 0, "anchor": anchor, "scale": {"x": 1, "y": 1, "z": 1}, "kerning": True,
         "maxChars": max_chars, "inlineStyling": False, "formatting": False, "wordWrapWidth": 0, "spacing": 0,
         "lineSpacing": 0})
@@ -362,10 +362,11 @@ def outputs():
     return {ART: art(), GEAR_TILE: gear_tile(), BOOST_TILE: boost_tile(), SCENE: scene()}
 
 
-def main():
+def write_outputs(documents):
+    """Writes each document at its path below content/, or with --check fails naming those that differ."""
     check = "--check" in sys.argv[1:]
     stale = []
-    for path, document in outputs().items():
+    for path, document in documents.items():
         text_out = json.dumps(document, indent=1) + "\n"
         full = os.path.join(HERE, path)
         if check:
@@ -376,6 +377,10 @@ def main():
                 out.write(text_out)
     if stale:
         sys.exit("not this script's output: " + ", ".join(stale))
+
+
+def main():
+    write_outputs(outputs())
 
 
 if __name__ == "__main__":

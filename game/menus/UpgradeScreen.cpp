@@ -347,12 +347,14 @@ void UpgradeScreen::ShowGearDetails(ravlex::String* item, bool locked)
         const std::string pip = std::string(names::LevelPipPrefix) + std::to_string(i);
         usp::ShowRenderer(pp::ChildPart(panel, pip.c_str()), i <= level);
     }
+    // The top level's entry, or a level past the table, has no price: it reads 0, as the cards read it, rather than
+    // raising at the padding once the item reaches the top.
+    ravlex::String* price = JsonValueNode::ToText(itemConfig->GetByKey(item)
+                                                      ->GetByKey(usp::Text(names::kCfgLevels))
+                                                      ->GetAt(level)
+                                                      ->GetByKey(usp::Text(names::kLevelPrice)));
     ravlex::String* priceText = locked ? usp::Text(names::LockedPriceText)
-                                       : PadLeft(JsonValueNode::ToText(itemConfig->GetByKey(item)
-                                                                           ->GetByKey(usp::Text(names::kCfgLevels))
-                                                                           ->GetAt(level)
-                                                                           ->GetByKey(usp::Text(names::kLevelPrice))),
-                                                 5);
+                                       : PadLeft(price != nullptr ? price : usp::Decimal(0), 5);
     pp::SetMeshText(pp::ChildPart(panel, names::PriceTextName), priceText);
 }
 

@@ -3,12 +3,17 @@
 # folder and stage and the source's content/ folder replaced by the scratch ones. The staged descriptions are
 # the configured build's.
 
-# content_build BUILD SOURCE CONTENT SCRATCH: builds CONTENT (a content/ folder: the source's or a changed copy)
-# into SCRATCH/Data through SCRATCH/stage; prints the commands' output; returns the first failing status.
+# content_build BUILD SOURCE CONTENT SCRATCH [STAGE_EDIT]: builds CONTENT (a content/ folder: the source's or a
+# changed copy) into SCRATCH/Data through SCRATCH/stage, after STAGE_EDIT (a command) has changed the staged
+# descriptions in SCRATCH/stage when given; prints the commands' output; returns the first failing status.
 content_build() {
-    local build="$1" source="$2" content="$3" scratch="$4" commands line
+    local build="$1" source="$2" content="$3" scratch="$4" stage_edit="${5:-}" commands line
     mkdir -p "$scratch/stage" "$scratch/Data"
     cp "$build"/content/stage/*.json "$scratch/stage/" || return 1
+    # An edit of the staged descriptions (a command given the scratch stage folder) before they are built.
+    if [ -n "$stage_edit" ]; then
+        $stage_edit "$scratch/stage" || return 1
+    fi
     commands="$(ninja -C "$build" -t commands tavix_content_data | grep -F "cd $build/content && ")" || return 1
     [ -n "$commands" ] || { echo "no content commands in $build"; return 1; }
     while IFS= read -r line; do

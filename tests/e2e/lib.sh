@@ -636,3 +636,14 @@ plistlib.dump(prefs, open(sys.argv[2], "wb"))
 PY
         fail "no settings"
 }
+
+# backend_sign_in SETTINGS NAME: a new account NAME signed in at the stand-in at $BACKEND_URL with the sign-in texts
+# of the settings document, as a player's first sign-in makes it; its session printed.
+backend_sign_in() {
+    local text1 text3 answer
+    text1="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["backend.sign_in_text_1"])' "$1")" || return 1
+    text3="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["backend.sign_in_text_3"])' "$1")" || return 1
+    answer="$(backend_call account/sign_in session= "sign_in_1=$text1" "sign_in_2=$2" "sign_in_3=$text3" \
+        sign_in_4=player)" || return 1
+    backend_data_member "$answer" session
+}

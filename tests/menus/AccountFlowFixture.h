@@ -9,6 +9,7 @@
 
 #include "game/sdk/tests/SdkFacadeFixture.h"
 
+#include "game/fight/SharedOverlays.h"
 #include "game/menus/ConnectionRetryScreen.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
@@ -150,6 +151,18 @@ protected:
         sdk_facade_tests::World().answers["_GetResourceAsBool"] = allowed ? "1" : "0";
     }
     // How often the connectivity probe ran.
+    // An info popup's prefab under the name: the twelve pages under an InfoPopup, each page inactive.
+    TavixEngine::GameObject* InfoPopupPrefab(const char* name)
+    {
+        TavixEngine::GameObject* prefab = ScriptObject(name);
+        auto* popup = AddScriptOf<game::InfoPopup>(prefab);
+        TavixEngine::GameObject** pages[] = {&popup->page0, &popup->page1, &popup->page2,  &popup->page3,
+                                             &popup->page4, &popup->page5, &popup->page6,  &popup->page7,
+                                             &popup->page8, &popup->page9, &popup->page10, &popup->page11};
+        for (size_t i = 0; i < std::size(pages); ++i)
+            *pages[i] = ScriptObject(("Page" + std::to_string(i)).c_str(), prefab, false);
+        return prefab;
+    }
     static int ProbeCount()
     {
         int count = 0;

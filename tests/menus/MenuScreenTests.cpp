@@ -155,17 +155,7 @@ protected:
     }
 
     // The help popup: the twelve pages under an InfoPopup, each page inactive.
-    TavixEngine::GameObject* HelpPrefab()
-    {
-        TavixEngine::GameObject* prefab = ScriptObject("HelpPrefab");
-        auto* popup = AddScriptOf<game::InfoPopup>(prefab);
-        TavixEngine::GameObject** pages[] = {&popup->page0, &popup->page1, &popup->page2,  &popup->page3,
-                                             &popup->page4, &popup->page5, &popup->page6,  &popup->page7,
-                                             &popup->page8, &popup->page9, &popup->page10, &popup->page11};
-        for (size_t i = 0; i < std::size(pages); ++i)
-            *pages[i] = ScriptObject(("Page" + std::to_string(i)).c_str(), prefab, false);
-        return prefab;
-    }
+    TavixEngine::GameObject* HelpPrefab() { return InfoPopupPrefab("HelpPrefab"); }
 
     game::SessionStore* Sessions()
     {

@@ -18,6 +18,7 @@ using game::UpgradeScreen;
 using namespace upgrade_test;
 namespace names = game::names;
 using loadout_test::Padded;
+using account_flow_test::g_loads;
 
 class UpgradeScreenTest : public UpgradeCardTest
 {
@@ -228,9 +229,22 @@ TEST_F(UpgradeScreenTest, TabBSwapsTheDepthsAndAnotherNameChangesNothing)
     EXPECT_FALSE(screen->tabAOn->get_activeSelf());
     EXPECT_FALSE(screen->tabBOff->get_activeSelf());
     EXPECT_TRUE(screen->tabBOn->get_activeSelf());
+    // Tab B's step begun with the screen's action and tab B's value.
+    game::AnalyticsProperties* step = Analytics()->GetPendingEvent(game::AnalyticsEventType::Step);
+    ASSERT_NE(step, nullptr);
+    auto property = [&](const char* key) {
+        return ravlex::StringToUtf8(ravlex::ObjectToString(step->get_Item(T(key))));
+    };
+    EXPECT_EQ(property(names::AnalyticsActionKey), names::UpgradeScreenValue);
+    EXPECT_EQ(property(names::AnalyticsValueKey), names::UpgradeTabBValue);
+    const size_t sent = account_flow_test::g_events.size();
     screen->ShowTab(T("elsewhere"));
     EXPECT_FLOAT_EQ(TransformOf(tabB)->GetPosition().z, 20.0f);
     EXPECT_TRUE(screen->tabBOn->get_activeSelf());
+    // No step begun nor sent: the same pending step with tab B's value.
+    EXPECT_EQ(Analytics()->GetPendingEvent(game::AnalyticsEventType::Step), step);
+    EXPECT_EQ(property(names::AnalyticsValueKey), names::UpgradeTabBValue);
+    EXPECT_EQ(account_flow_test::g_events.size(), sent);
 }
 
 TEST_F(UpgradeScreenTest, TheDetailPanelShowsTheLevelPriceLockAndTopOfTheItem)
@@ -282,6 +296,56 @@ TEST_F(UpgradeScreenTest, TheDetailPanelShowsTheLevelPriceLockAndTopOfTheItem)
     EXPECT_EQ(RaisedBy([&] { screen->OnGearCardSelected(T("elsewhere"), false); }), "System.NullReferenceException");
     EXPECT_FLOAT_EQ(marker->offset.x, -81.0f);
     EXPECT_TRUE(Part(panel, names::GearCHighlightName)->get_activeSelf()) << "another item keeps the highlights";
+}
+
+// A stored level whose entry has no price (past the table's end, or below it): the detail panel reads the price as 0
+// instead of raising at its padding, with the pips and top look the level gives.
+TEST_F(UpgradeScreenTest, ALevelWithoutAPricedEntryShowsPriceZero)
+{
+    struct Case {
+        int level;
+        bool top;
+    };
+    const int entries = 6;  // the fixture's gear tables: levels 0-5
+    Scene(3, 120);
+    for (const Case& c : {Case{entries + 1, true}, Case{25, true}, Case{-1, false}})
+    {
+        SetPrefInt(names::GearItemC, c.level);
+        EXPECT_EQ(RaisedBy([&] { screen->OnGearCardSelected(T(names::GearItemC), false); }), "nothing") << c.level;
+        EXPECT_EQ(PanelText(names::PriceTextName), Padded("0", 5)) << c.level;
+        EXPECT_EQ(Part(panel, names::MaxLevelMarkName)->get_activeSelf(), c.top) << c.level;
+        EXPECT_EQ(BuyShown(), !c.top) << c.level;
+        EXPECT_EQ(DetailPips(), ExpectedDetailPips(c.level)) << c.level;
+    }
+}
+
+// The two info buttons open a copy of the info popup at depth 2 on their own page, the back button loads the menu;
+// each clicks.
+TEST_F(UpgradeScreenTest, TheInfoButtonsOpenTheirPagesAndTheBackButtonLoadsTheMenu)
+{
+    Scene(3, 120);
+    screen->infoPopupPrefab = InfoPopupPrefab("UpgradeInfo");
+    const int clicks = SoundCount(names::ClickSoundName);
+    screen->OpenInfoPage1();
+    TavixEngine::GameObject* first = Find("UpgradeInfo(Clone)");
+    ASSERT_TRUE(TavixEngine::Alive(first));
+    auto* page1 = game::AsClass<game::InfoPopup>(first->GetComponent(game::TypeOf<game::InfoPopup>()));
+    ASSERT_NE(page1, nullptr);
+    EXPECT_EQ(TransformOf(first)->GetPosition().z, 2.0f);
+    EXPECT_TRUE(page1->page1->get_activeSelf());
+    EXPECT_FALSE(page1->page0->get_activeSelf());
+    first->set_name(T("FirstInfo"));
+    screen->OpenInfoPage0();
+    TavixEngine::GameObject* second = Find("UpgradeInfo(Clone)");
+    ASSERT_TRUE(TavixEngine::Alive(second));
+    auto* page0 = game::AsClass<game::InfoPopup>(second->GetComponent(game::TypeOf<game::InfoPopup>()));
+    ASSERT_NE(page0, nullptr);
+    EXPECT_TRUE(page0->page0->get_activeSelf());
+    EXPECT_FALSE(page0->page1->get_activeSelf());
+    EXPECT_TRUE(g_loads.empty());
+    screen->GoToMenu();
+    EXPECT_EQ(g_loads, std::vector<std::string>{names::MenuSceneName});
+    EXPECT_EQ(SoundCount(names::ClickSoundName), clicks + 3);
 }
 
 TEST_F(UpgradeScreenTest, AGearPurchaseThroughTheBackendRefreshesOnYesAndShowsTheKeptMessageOnNo)
