@@ -246,16 +246,19 @@ BossUnit* FightController::SpawnUnit(TavixEngine::GameObject* prefab, int32_t le
 
 void FightController::FirePending()
 {
-    if (BossUnit* unit = SpawnUnit(pendingPrefab, attackLevel, atk::TransformOfObject(pendingSpawnPoint)))
+    BossUnit* unit = SpawnUnit(pendingPrefab, attackLevel, atk::TransformOfObject(pendingSpawnPoint));
+    if (TavixEngine::Alive(unit))
         unit->Launch();
 }
 
 void FightController::ReleaseUnits()
 {
     // A unit destroyed while it waited (the scene's end) is passed over.
-    for (int32_t i = 0; i < liveAttacks->Count(); ++i)
-        if (BossUnit* unit = liveAttacks->get_Item(i); TavixEngine::Alive(unit))
+    for (int32_t i = 0; i < liveAttacks->Count(); ++i) {
+        BossUnit* unit = liveAttacks->get_Item(i);
+        if (TavixEngine::Alive(unit))
             unit->Launch();
+    }
     liveAttacks->Clear();
 }
 
@@ -263,9 +266,11 @@ void FightController::ReleaseUnitsAgain() { ReleaseUnits(); }
 
 void FightController::DespawnUnits()
 {
-    for (int32_t i = 0; i < liveAttacks->Count(); ++i)
-        if (BossUnit* unit = liveAttacks->get_Item(i); TavixEngine::Alive(unit))
+    for (int32_t i = 0; i < liveAttacks->Count(); ++i) {
+        BossUnit* unit = liveAttacks->get_Item(i);
+        if (TavixEngine::Alive(unit))
             ObjectPool::Despawn(atk::ObjectOf(unit));
+    }
     liveAttacks->Clear();
 }
 
@@ -287,13 +292,15 @@ void FightController::ThrowObject()
 
 void FightController::FinishThrow()
 {
-    if (auto* thrown = atk::ComponentNamed<game::ThrownObject>(names::kThrownObjectName); TavixEngine::Alive(thrown))
+    auto* thrown = atk::ComponentNamed<game::ThrownObject>(names::kThrownObjectName);
+    if (TavixEngine::Alive(thrown))
         thrown->Finish();
 }
 
 void FightController::EnableThrownCollider()
 {
-    if (auto* thrown = atk::ComponentNamed<game::ThrownObject>(names::kThrownObjectName); TavixEngine::Alive(thrown))
+    auto* thrown = atk::ComponentNamed<game::ThrownObject>(names::kThrownObjectName);
+    if (TavixEngine::Alive(thrown))
         thrown->EnableCollider();
 }
 
@@ -429,7 +436,7 @@ void FightController::ForgetExtraObject() { extraObject = nullptr; }
 FightClockLabel* FightController::SpawnMarker()
 {
     markerObject = AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(atk::Need(markerPrefab)));
-    if (markerObject == nullptr) {
+    if (!TavixEngine::Alive(markerObject)) {
         TavixEngine::Debug::LogAsError(atk::AttackText(names::kMsgMarkerNotObject));
         return nullptr;
     }
