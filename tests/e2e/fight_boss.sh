@@ -6,7 +6,8 @@
 # script: the pattern index, step index and current phase read every frame follow the document and the mode's rule
 # (after the last step of the last pattern the index steps back by 4). A freeze of 4 s tints the boss's sprite
 # frost-blue, blinks it from 2.5 s every 0.1 s and leaves it white at 4 s, frame by frame as the frame clock gives.
-# Two runs give the same log.
+# The idle and frozen clips' cue events sound in the frames whose clip steps (the frame clock at the clips' speeds,
+# 1.2 for the idle clip) sweep the events' times. Two runs give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -52,6 +53,8 @@ freeze_frame=20
     done
     echo "at $freeze_frame invoke Boss FightController Freeze 4"
     echo "every sprite Boss"
+    echo "every sounds"
+    echo "every legacy Boss"
     echo "at 4 read field Boss FightController energy"
     echo "at 4 read field Boss FightController energyDepleted"
     echo "at 4 read field BossBar sp2dSlicedSprite panelSize"
@@ -67,11 +70,12 @@ for run in a b; do
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/touches.txt"
 done
 
-python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" <<'PY' || fail "the boss's readings are not the computed ones"
-import re, sys
+python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" "$scene" <<'PY' || fail "the boss's readings are not the computed ones"
+import json, re, sys
 import prefs_lib
 work, names, frames, stops = sys.argv[1], sys.argv[2], int(sys.argv[3]), [int(f) for f in sys.argv[4].split()]
 freeze_frame = int(sys.argv[5])
+scene = json.load(open(sys.argv[6]))
 clock = 0.0333333
 t = prefs_lib.registry(names)
 # The fixture's patterns by position: each step's phase name.
@@ -154,6 +158,55 @@ for run in ("a", "b"):
         expect(run, f"frame {frame} boss colour ({since:.4f} s after the freeze)", colour, expected)
         checked += 1
     expect(run, "colour frames checked", checked > 100, True)
+
+# The boss clips' cue events in the player: each clip's time read every frame steps by the frame clock times the
+# clip's speed (the idle clip's 1.2, the frozen clip's 1), and an event sounds in the frame whose step sweeps its time
+# (a looping clip's event again every length). The events, their times and the clips' lengths are the scene's.
+objects = {o["id"]: o for o in scene["objects"]}
+boss = next(o for o in scene["objects"] if o["class"] == "GameObject" and o["fields"]["m_Name"] == t["kBossObjectName"])
+animation = next(o for o in scene["objects"] if o["class"] == "Animation" and o["fields"]["m_GameObject"] == "@" + boss["id"])
+clips = {objects[ref[1:]]["fields"]["m_Name"]: objects[ref[1:]]["fields"] for ref in animation["fields"]["m_Animations"]}
+
+def clip_length(fields):
+    return max(key["time"] for kind in ("m_PositionCurves", "m_ScaleCurves", "m_RotationCurves", "m_FloatCurves")
+               for curve in fields.get(kind, []) for key in curve["curve"]["m_Curve"])
+
+speeds = {t["kAnimIdle"]: 1.2, t["kAnimFrozen"]: 1.0}
+for name in speeds:
+    assert [e["functionName"] for e in clips[name]["m_Events"]], name
+for run in ("a", "b"):
+    legacy = {}
+    for frame in range(1, frames):
+        words = (reading(run, frame, "legacy Boss") or "clip none").split()
+        legacy[frame] = (words[1], float(words[3])) if len(words) == 4 else (None, None)
+    heard = {}
+    for frame in range(1, frames):
+        for sound in (reading(run, frame, "sounds") or "none").split(","):
+            if sound.startswith("boss_"):
+                heard.setdefault(sound, []).append(frame)
+    expected = {}
+    runs = 0
+    for frame in range(2, frames):
+        (clip, time), (before, time_before) = legacy[frame], legacy[frame - 1]
+        if clip not in speeds or before != clip or time == time_before:
+            continue
+        runs += 1
+        step = clock * speeds[clip]
+        # Every step after the clip's first is a whole frame's (the first can be a short one).
+        if legacy[frame - 2][0] == clip and legacy[frame - 2][1] != time_before:
+            expect(run, f"frame {frame} {clip} step", round(time - time_before, 4), round(step, 4))
+        length = clip_length(clips[clip])
+        for event in clips[clip]["m_Events"]:
+            cue = "kBossCue" + event["functionName"][len("PlayCue"):]
+            passes = range(int(time // length) + 1) if clips[clip]["m_WrapMode"] == 2 else range(1)
+            for loop in passes:
+                at = event["time"] + loop * length
+                if time_before <= at < time:
+                    expected.setdefault(t[cue], []).append(frame)
+    expect(run, "clip steps checked", runs > 40, True)
+    expect(run, "the cue sounds' frames", heard, expected)
+    # The idle clip's cue, 0.62 s into a clip at 1.2 times the frame clock, and the frozen clip's at its start.
+    expect(run, "cues heard", sorted(heard), sorted({t["kBossCue4"], t["kBossCue5"]}))
 
 if lines_of("a") != lines_of("b"):
     failures.append("the two runs' probe lines differ")

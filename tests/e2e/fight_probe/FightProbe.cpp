@@ -507,6 +507,7 @@ void FightProbe::ReadPlan()
 {
     m_Plan = ravlex::New<ravlex::List<ravlex::String*>>();
     m_Playing = ravlex::New<ravlex::List<int32_t>>();
+    m_PlayingClips = ravlex::New<ravlex::List<int32_t>>();
     m_Started = ravlex::New<ravlex::List<ravlex::String*>>();
     const std::string path =
         ravlex::StringToUtf8(TavixEngine::Application::get_persistentDataPath()) + "/" + kPlanFileName;
@@ -697,26 +698,31 @@ void FightProbe::Read(const std::vector<std::string>& words)
     ProbeLog(head + ObjectReading(kind, FindObject(words[1]), words));
 }
 
-// The sources playing now that were not at the last look started in between; in the engine's order.
+// The sources playing now that were not at the last look started in between; in the engine's order. So did a
+// source playing another clip than at the last look: a pooled source goes back to its pool and out again with the
+// next sound within one frame, never seen idle.
 void FightProbe::WatchSounds()
 {
     auto* sources = static_cast<ravlex::ArrayOf<TavixEngine::AudioSource*>*>(
         TavixEngine::Object::FindObjectsOfType(game::TypeOf<TavixEngine::AudioSource>()));
     auto* playing = ravlex::New<ravlex::List<int32_t>>();
+    auto* clips = ravlex::New<ravlex::List<int32_t>>();
     for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
     {
         TavixEngine::AudioSource* source = (*sources)[i];
         if (!source->get_isPlaying())
             continue;
         const int32_t id = source->GetInstanceID();
+        TavixEngine::AudioClip* clip = source->get_clip();
+        const int32_t clipID = TavixEngine::Alive(clip) ? clip->GetInstanceID() : 0;
         playing->Add(id);
-        if (!m_Playing->Contains(id))
-        {
-            TavixEngine::AudioClip* clip = source->get_clip();
+        clips->Add(clipID);
+        const int32_t before = m_Playing->IndexOf(id);
+        if (before < 0 || m_PlayingClips->get_Item(before) != clipID)
             m_Started->Add(clip != nullptr ? clip->get_name() : ProbeText("none"));
-        }
     }
     m_Playing = playing;
+    m_PlayingClips = clips;
 }
 
 void FightProbe::Update()
@@ -765,5 +771,6 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::FightProbe, "Assembly-CSharp.dll", "E2E", "Figh
     RAVLEX_FIELD(m_Listed, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Plan, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Playing, ravlex::FieldAttributes::Private);
+    RAVLEX_FIELD(m_PlayingClips, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Started, ravlex::FieldAttributes::Private);
 }

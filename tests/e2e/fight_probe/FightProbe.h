@@ -58,9 +58,10 @@ struct FightProbe : TavixEngine::MonoBehaviour {
     int32_t m_Frame = 0;    // frames of the fight scene so far; 0 before it is loaded
     bool m_Listed = false;  // the names line is written
     ravlex::List<ravlex::String*>* m_Plan = nullptr;     // the plan's lines, read once
-    // The instance IDs of the audio sources playing at the last look, and the clips started since the last
-    // "sounds" reading.
+    // The instance IDs of the audio sources playing at the last look with their clips' (0 for none), and the clips
+    // started since the last "sounds" reading.
     ravlex::List<int32_t>* m_Playing = nullptr;
+    ravlex::List<int32_t>* m_PlayingClips = nullptr;
     ravlex::List<ravlex::String*>* m_Started = nullptr;
 
     void Update();
