@@ -2,12 +2,14 @@
 # The boss's controller in the game's fight scene through the fight harness (480x320@1, virtual time): a fixture
 # phase script of six patterns (a downloaded copy of the document) in mode 0, the start pattern 5 given by the
 # developer's preference. A hit of 95 on the first step (a set piece, energy 100) shows all eighteen damage-stage
-# objects, leaves 5 energy and the HUD's boss bar at 5 % of its width; then the plan's StopTimers calls step the
-# script: the pattern index, step index and current phase read every frame follow the document and the mode's rule
-# (after the last step of the last pattern the index steps back by 4). A freeze of 4 s tints the boss's sprite
-# frost-blue, blinks it from 2.5 s every 0.1 s and leaves it white at 4 s, frame by frame as the frame clock gives.
-# The idle and frozen clips' cue events sound in the frames whose clip steps (the frame clock at the clips' speeds,
-# 1.2 for the idle clip) sweep the events' times. Two runs give the same log.
+# objects, leaves 5 energy and the HUD's boss bar at 5 % of its width, and starts the fourth stage's puffs: after the
+# engine's catch-up, one every 0.1 s of game time, each in its box beside the boss, until the step ends. Then the
+# plan's StopTimers calls step the script: the pattern index, step index and current phase read every frame follow
+# the document and the mode's rule (after the last step of the last pattern the index steps back by 4). A freeze of
+# 4 s tints the boss's sprite frost-blue, blinks it from 2.5 s every 0.1 s and leaves it white at 4 s, frame by frame
+# as the frame clock gives. The game flow's pause holds every boss clip (speeds 0, times still) and its resume gives
+# every clip the one speed kept. The boss clips' cue events sound in the frames whose clip steps (the frame clock at
+# the clips' speeds, 1.2 for the idle clip) sweep the events' times. Two runs give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -32,8 +34,10 @@ cat >"$work/phase_script.xml" <<'XML'
 XML
 
 # The acts and the frames they run at; the readings of every frame and of frame 4.
-stop_frames="6 9 13"
-freeze_frame=20
+stop_frames="33 36 40"
+freeze_frame=47
+pause_frame=172
+resume_frame=181
 {
     echo "at 2 invoke Boss FightController TakeDamage 95"
     for frame in $stop_frames; do
@@ -55,13 +59,19 @@ freeze_frame=20
     echo "every sprite Boss"
     echo "every sounds"
     echo "every legacy Boss"
+    echo "every time"
+    echo "every spawned PuffEffect"
+    echo "every position Boss"
+    echo "every states Boss"
+    echo "at $pause_frame invoke GameFlow GameFlowManager PauseFight"
+    echo "at $resume_frame invoke GameFlow GameFlowManager ResumeFight"
     echo "at 4 read field Boss FightController energy"
     echo "at 4 read field Boss FightController energyDepleted"
     echo "at 4 read field BossBar sp2dSlicedSprite panelSize"
 } >"$work/plan.txt"
 : >"$work/touches.txt"
 
-frames=155
+frames=192
 for run in a b; do
     harness_bundle "$run" '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
                             "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": "5"}'
@@ -70,12 +80,13 @@ for run in a b; do
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/touches.txt"
 done
 
-python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" "$scene" <<'PY' || fail "the boss's readings are not the computed ones"
+python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" "$scene" "$pause_frame" "$resume_frame" <<'PY' || fail "the boss's readings are not the computed ones"
 import json, re, sys
 import prefs_lib
 work, names, frames, stops = sys.argv[1], sys.argv[2], int(sys.argv[3]), [int(f) for f in sys.argv[4].split()]
 freeze_frame = int(sys.argv[5])
 scene = json.load(open(sys.argv[6]))
+pause_frame, resume_frame = int(sys.argv[7]), int(sys.argv[8])
 clock = 0.0333333
 t = prefs_lib.registry(names)
 # The fixture's patterns by position: each step's phase name.
@@ -171,10 +182,38 @@ def clip_length(fields):
     return max(key["time"] for kind in ("m_PositionCurves", "m_ScaleCurves", "m_RotationCurves", "m_FloatCurves")
                for curve in fields.get(kind, []) for key in curve["curve"]["m_Curve"])
 
-speeds = {t["kAnimIdle"]: 1.2, t["kAnimFrozen"]: 1.0}
-for name in speeds:
+def states(run, frame):
+    """The boss's legacy states in the animation's order: name -> (time, speed, playing)."""
+    found = {}
+    for entry in (reading(run, frame, "states Boss") or "").split(","):
+        name, time, speed, playing = entry.split()
+        found[name] = (float(time), float(speed), playing == "true")
+    return found
+
+for name in (t["kAnimIdle"], t["kAnimFrozen"]):
     assert [e["functionName"] for e in clips[name]["m_Events"]], name
 for run in ("a", "b"):
+    # The game flow's pause zeroes every state's speed and keeps one, the last state's in the animation's order; the
+    # clips' times stand still until the resume gives every state that one speed.
+    before_pause = states(run, pause_frame - 1)
+    saved = list(before_pause.values())[-1][1]
+    expect(run, "states", sorted(before_pause), sorted(clips))
+    for frame in range(pause_frame, resume_frame):
+        now = states(run, frame)
+        expect(run, f"frame {frame} paused speeds", {n: v[1] for n, v in now.items()}, {n: 0.0 for n in clips})
+        expect(run, f"frame {frame} paused times", {n: v[0] for n, v in now.items()},
+               {n: v[0] for n, v in before_pause.items()})
+    for frame in range(resume_frame, frames):
+        expect(run, f"frame {frame} resumed speeds", {n: v[1] for n, v in states(run, frame).items()},
+               {n: saved for n in clips})
+    assert before_pause[t["kAnimIdle"]][2], "the idle clip plays at the pause"
+
+    def speed(clip, frame):
+        # The idle clip plays at 1.2, the others at 1, until the resume's one speed.
+        if frame > resume_frame:
+            return saved
+        return 1.2 if clip == t["kAnimIdle"] else 1.0
+
     legacy = {}
     for frame in range(1, frames):
         words = (reading(run, frame, "legacy Boss") or "clip none").split()
@@ -188,15 +227,17 @@ for run in ("a", "b"):
     runs = 0
     for frame in range(2, frames):
         (clip, time), (before, time_before) = legacy[frame], legacy[frame - 1]
-        if clip not in speeds or before != clip or time == time_before:
+        if clip is None or before != clip or time == time_before:
             continue
         runs += 1
-        step = clock * speeds[clip]
+        step = clock * speed(clip, frame)
         # Every step after the clip's first is a whole frame's (the first can be a short one).
         if legacy[frame - 2][0] == clip and legacy[frame - 2][1] != time_before:
             expect(run, f"frame {frame} {clip} step", round(time - time_before, 4), round(step, 4))
         length = clip_length(clips[clip])
         for event in clips[clip]["m_Events"]:
+            if not event["functionName"].startswith("PlayCue"):
+                continue
             cue = "kBossCue" + event["functionName"][len("PlayCue"):]
             passes = range(int(time // length) + 1) if clips[clip]["m_WrapMode"] == 2 else range(1)
             for loop in passes:
@@ -207,6 +248,46 @@ for run in ("a", "b"):
     expect(run, "the cue sounds' frames", heard, expected)
     # The idle clip's cue, 0.62 s into a clip at 1.2 times the frame clock, and the frozen clip's at its start.
     expect(run, "cues heard", sorted(heard), sorted({t["kBossCue4"], t["kBossCue5"]}))
+
+# The puffs of the hit at frame 2, whose deepest stage (the fourth, reached at 5 % of the energy) repeats them every
+# 0.1 s from a start of 0 s: the engine has such a call due from a second before it was made, so the calls due at
+# hit - 1 + 0.1 k catch up first (one a delayed-call pass), then one comes each 0.1 s of game time. From the catch-up
+# on, the puffs seen by each frame's look are those due by its time; frames within a hair of a due time are left
+# out (which side they fall is the clock's rounding). The first step's end (the first StopTimers) resets the stages
+# and cancels them. Each puff comes at the boss's position plus (190..310, 90..210), at z -80.
+period, hit_frame, stop = 0.1, 2, stops[0]
+for run in ("a", "b"):
+    times = {frame: float(reading(run, frame, "time") or "nan") for frame in range(1, frames)}
+    hit = times[hit_frame]
+    seen, caught_up, checked = 0, None, 0
+    for frame in range(1, frames):
+        words = (reading(run, frame, "spawned PuffEffect") or "0").split(" ", 1)
+        places = [tuple(map(float, p.split())) for p in words[1].split(";")] if len(words) > 1 else []
+        expect(run, f"frame {frame} puff count", int(words[0]), len(places))
+        boss_at = tuple(map(float, (reading(run, frame, "position Boss") or "0 0 0").split()))
+        for x, y, z in places:
+            dx, dy = x - boss_at[0], y - boss_at[1]
+            expect(run, f"frame {frame} puff at ({dx:g}, {dy:g}, {z:g}) from the boss",
+                   190 <= dx <= 310 and 90 <= dy <= 210 and z == -80, True)
+        seen += len(places)
+        if frame < hit_frame or frame >= stop:
+            expect(run, f"frame {frame} puffs outside the hit's stage", len(places), 0)
+            continue
+        due = [hit - 1 + period * k for k in range(int((times[frame] - hit + 1) / period) + 2)]
+        if any(abs(d - times[frame]) < 1e-4 for d in due):
+            continue
+        scheduled = sum(1 for d in due if d <= times[frame])
+        if caught_up is None and seen == scheduled:
+            caught_up = frame
+        if caught_up is None:
+            expect(run, f"frame {frame} puffs catching up ({seen} of {scheduled})", seen < scheduled, True)
+        else:
+            expect(run, f"frame {frame} puffs by {times[frame] - hit:.4f} s after the hit", seen, scheduled)
+            checked += 1
+    # The catch-up of the ten calls due before the hit takes a few frames' passes; then most of a second is checked.
+    expect(run, "puffs caught up", caught_up is not None and caught_up <= hit_frame + 6, True)
+    expect(run, "puff frames checked", checked >= 15, True)
+    expect(run, "puffs in all", seen, int((times[stop - 1] - hit + 1) / period + 1e-4) + 1)
 
 if lines_of("a") != lines_of("b"):
     failures.append("the two runs' probe lines differ")

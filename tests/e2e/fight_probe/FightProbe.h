@@ -63,6 +63,9 @@ struct FightProbe : TavixEngine::MonoBehaviour {
     ravlex::List<int32_t>* m_Playing = nullptr;
     ravlex::List<int32_t>* m_PlayingClips = nullptr;
     ravlex::List<ravlex::String*>* m_Started = nullptr;
+    // The objects of the "spawned" reading's name active at its last look, each by instance ID and local position
+    // (a pooled copy out again within one frame is seen at its new place).
+    ravlex::List<ravlex::String*>* m_Spawned = nullptr;
 
     void Update();
     void LateUpdate();
@@ -73,6 +76,7 @@ private:
     void Act(const std::vector<std::string>& words);
     void Read(const std::vector<std::string>& words);
     void WatchSounds();
+    std::string SpawnedReading(const std::string& name);
 };
 
 } // namespace e2e_scripts
