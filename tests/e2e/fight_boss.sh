@@ -2,14 +2,16 @@
 # The boss's controller in the game's fight scene through the fight harness (480x320@1, virtual time): a fixture
 # phase script of six patterns (a downloaded copy of the document) in mode 0, the start pattern 5 given by the
 # developer's preference. A hit of 95 on the first step (a set piece, energy 100) shows all eighteen damage-stage
-# objects, leaves 5 energy and the HUD's boss bar at 5 % of its width, and starts the fourth stage's puffs: after the
-# engine's catch-up, one every 0.1 s of game time, each in its box beside the boss, until the step ends. Then the
-# plan's StopTimers calls step the script: the pattern index, step index and current phase read every frame follow
-# the document and the mode's rule (after the last step of the last pattern the index steps back by 4). A freeze of
-# 4 s tints the boss's sprite frost-blue, blinks it from 2.5 s every 0.1 s and leaves it white at 4 s, frame by frame
-# as the frame clock gives. The game flow's pause holds every boss clip (speeds 0, times still) and its resume gives
-# every clip the one speed kept. The boss clips' cue events sound in the frames whose clip steps (the frame clock at
-# the clips' speeds, 1.2 for the idle clip) sweep the events' times. Two runs give the same log.
+# objects (in a screenshot, each its spot's colour where the description puts it; the boss's picture there again
+# once the step's end has reset the stages), leaves 5 energy and the HUD's boss bar at 5 % of its width, and starts
+# the fourth stage's puffs: after the engine's catch-up, one every 0.1 s of game time, each in its box beside the
+# boss, until the step ends. Then the plan's StopTimers calls step the script: the pattern index, step index and
+# current phase read every frame follow the document and the mode's rule (after the last step of the last pattern
+# the index steps back by 4). A freeze of 4 s tints the boss's sprite frost-blue, blinks it from 2.5 s every 0.1 s
+# and leaves it white at 4 s, frame by frame as the frame clock gives. The game flow's pause holds every boss clip
+# (speeds 0, times still) and its resume gives every clip the one speed kept. The boss clips' cue events sound in
+# the frames whose clip steps (the frame clock at the clips' speeds, 1.2 for the idle clip) sweep the events' times.
+# Two runs give the same log and screenshots.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -38,6 +40,10 @@ stop_frames="33 36 40"
 freeze_frame=47
 pause_frame=172
 resume_frame=181
+# The player's frames of the two screenshots: the stages shown (before the first StopTimers) and hidden again (after
+# it, before the freeze's tint).
+shown_shot=20
+hidden_shot=45
 {
     echo "at 2 invoke Boss FightController TakeDamage 95"
     for frame in $stop_frames; do
@@ -77,16 +83,25 @@ for run in a b; do
                             "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": "5"}'
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
     write_fight_document "$bundle/home_$run" phase_script "$work/phase_script.xml"
-    play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/touches.txt"
+    play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/touches.txt" \
+        --screenshot-at "$shown_shot:$work/$run-shown.png" --screenshot-at "$hidden_shot:$work/$run-hidden.png"
+done
+for shot in shown hidden; do
+    cmp -s "$work/a-$shot.png" "$work/b-$shot.png" || fail "two runs drew different $shot screenshots"
 done
 
-python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" "$scene" "$pause_frame" "$resume_frame" <<'PY' || fail "the boss's readings are not the computed ones"
-import json, re, sys
+python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" "$scene" "$pause_frame" "$resume_frame" \
+    "$shown_shot $hidden_shot" <<'PY' || fail "the boss's readings are not the computed ones"
+import json, os, re, sys
 import prefs_lib
+from fight_description import Description, Placement
+from fight_pixels import near
+from png_rows import load
 work, names, frames, stops = sys.argv[1], sys.argv[2], int(sys.argv[3]), [int(f) for f in sys.argv[4].split()]
 freeze_frame = int(sys.argv[5])
 scene = json.load(open(sys.argv[6]))
 pause_frame, resume_frame = int(sys.argv[7]), int(sys.argv[8])
+shown_shot, hidden_shot = map(int, sys.argv[9].split())
 clock = 0.0333333
 t = prefs_lib.registry(names)
 # The fixture's patterns by position: each step's phase name.
@@ -288,6 +303,56 @@ for run in ("a", "b"):
     expect(run, "puffs caught up", caught_up is not None and caught_up <= hit_frame + 6, True)
     expect(run, "puff frames checked", checked >= 15, True)
     expect(run, "puffs in all", seen, int((times[stop - 1] - hit + 1) / period + 1e-4) + 1)
+
+# The stage objects in the screenshots, where the description puts them at 480 x 320 points (a design unit a pixel,
+# the visible area's left and top edges at pixel 0): while shown, each is its spot's colour at its centre and just
+# inside its corners; hidden again, the boss's own picture shows there: its background where the stage objects of
+# the two lower rows stand (below the picture's label), something other than the spot's colour where the upper rows
+# stand (across the label). The boss stands where the description puts it through both screenshots' frames (the
+# player counts the boot scene's frames too, so the probe's frame of a shot is a few before it).
+art = {i["name"]: i for i in json.load(open(os.path.join(names, "..", "..", "content", "art", "fight.json")))["images"]}
+main_objects = json.load(open(f"{work}/mainData.json"))["objects"]
+d = Description(sys.argv[6], next(o for o in main_objects if o["class"] == "TagManager")["fields"]["tags"])
+placement = Placement(d)
+area = placement.extents(480, 320, 1)
+
+def picture(name):
+    """The art of the toolkit sprite the object shows: its collection's sprite at its index."""
+    fields = d.component(name, "sp2dSprite")["fields"]
+    return art[d.ref(fields["sourceCollection"])["spriteCollection"]["sprites"][fields["spriteIndex"]]["name"]]
+
+spot, boss_art = picture("DamageA1"), picture(t["kBossObjectName"])
+assert all(picture(f"Damage{s}1") == spot for s in "ABCD")
+label = next(shape for shape in boss_art["shapes"] if shape["kind"] == "label")
+# The label's band in the boss's own units, y up from its centre.
+label_top, label_bottom = boss_art["height"] / 2 - label["y"], boss_art["height"] / 2 - label["y"] - label["height"]
+
+def pixel_at(rows, world):
+    return list(rows[int((area[1] - world[1]))][int(world[0] - area[0]) * 4:int(world[0] - area[0]) * 4 + 3])
+
+stage_objects = [f"Damage{stage}{index}" for stage, count in (("A", 4), ("B", 4), ("C", 4), ("D", 6))
+                 for index in range(1, count + 1)]
+boss_world = placement.world(t["kBossObjectName"], area)
+for run in ("a", "b"):
+    for shot in (shown_shot, hidden_shot):
+        for frame in range(shot - 5, shot + 1):
+            expect(run, f"frame {frame} boss position", reading(run, frame, "position Boss"),
+                   " ".join("%g" % c for c in boss_world))
+    _, _, shown = load(f"{work}/{run}-shown.png")
+    _, _, hidden = load(f"{work}/{run}-hidden.png")
+    for name in stage_objects:
+        centre = placement.world(name, area)
+        inside = [centre] + [[centre[0] + fx * (spot["width"] / 2 - 2), centre[1] + fy * (spot["height"] / 2 - 2)]
+                             for fx in (-1, 1) for fy in (-1, 1)]
+        for point in inside:
+            expect(run, f"{name} shown at {point[:2]}", near(pixel_at(shown, point), spot["background"]), True)
+        relative = centre[1] - boss_world[1]
+        below_label = relative + spot["height"] / 2 < label_bottom
+        if below_label:
+            expect(run, f"{name} hidden: the boss at {centre[:2]}", near(pixel_at(hidden, centre), boss_art["background"]),
+                   True)
+        else:
+            expect(run, f"{name} hidden at {centre[:2]}", near(pixel_at(hidden, centre), spot["background"]), False)
 
 if lines_of("a") != lines_of("b"):
     failures.append("the two runs' probe lines differ")
