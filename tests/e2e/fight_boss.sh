@@ -11,7 +11,8 @@
 # and leaves it white at 4 s, frame by frame as the frame clock gives. The game flow's pause holds every boss clip
 # (speeds 0, times still) and its resume gives every clip the one speed kept. The boss clips' cue events sound in
 # the frames whose clip steps (the frame clock at the clips' speeds, 1.2 for the idle clip) sweep the events' times.
-# Two runs give the same log and screenshots.
+# The remarks, switched on with little left on their timer, show one of the three in the banner the frame the timer
+# runs out, and start the timer again. Two runs give the same log and screenshots.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -44,6 +45,9 @@ resume_frame=181
 # it, before the freeze's tint).
 shown_shot=20
 hidden_shot=45
+# The remarks: switched on with a short time left on their timer.
+remark_frame=184
+remark_left=0.15
 {
     echo "at 2 invoke Boss FightController TakeDamage 95"
     for frame in $stop_frames; do
@@ -71,6 +75,10 @@ hidden_shot=45
     echo "every states Boss"
     echo "at $pause_frame invoke GameFlow GameFlowManager PauseFight"
     echo "at $resume_frame invoke GameFlow GameFlowManager ResumeFight"
+    echo "at $remark_frame invoke Boss FightController EnableRemarks"
+    echo "at $remark_frame set Boss FightController remarkTimer $remark_left"
+    echo "every field Boss FightController remarkTimer"
+    echo "every text BannerText"
     echo "at 4 read field Boss FightController energy"
     echo "at 4 read field Boss FightController energyDepleted"
     echo "at 4 read field BossBar sp2dSlicedSprite panelSize"
@@ -91,7 +99,7 @@ for shot in shown hidden; do
 done
 
 python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" "$scene" "$pause_frame" "$resume_frame" \
-    "$shown_shot $hidden_shot" <<'PY' || fail "the boss's readings are not the computed ones"
+    "$shown_shot $hidden_shot" "$remark_frame $remark_left" <<'PY' || fail "the boss's readings are not the computed ones"
 import json, os, re, sys
 import prefs_lib
 from fight_description import Description, Placement
@@ -102,6 +110,7 @@ freeze_frame = int(sys.argv[5])
 scene = json.load(open(sys.argv[6]))
 pause_frame, resume_frame = int(sys.argv[7]), int(sys.argv[8])
 shown_shot, hidden_shot = map(int, sys.argv[9].split())
+remark_frame, remark_left = int(sys.argv[10].split()[0]), float(sys.argv[10].split()[1])
 clock = 0.0333333
 t = prefs_lib.registry(names)
 # The fixture's patterns by position: each step's phase name.
@@ -353,6 +362,32 @@ for run in ("a", "b"):
                    True)
         else:
             expect(run, f"{name} hidden at {centre[:2]}", near(pixel_at(hidden, centre), spot["background"]), False)
+
+# The remarks, switched on with 0.15 s left: each frame's update takes the frame clock off the timer (from the set's
+# own frame when the boss updated after the probe's act, as that frame's reading shows); the frame it drops below 0
+# the banner shows one of the three remarks and the timer starts again at 10. The banner stays (4 s) to the end.
+remarks = [t["kRemarkA"], t["kRemarkB"], t["kRemarkC"]]
+for run in ("a", "b"):
+    first = float(reading(run, remark_frame, "field Boss FightController remarkTimer") or "nan")
+    counted = 1 if abs(first - (remark_left - clock)) < 1e-5 else 0
+    expect(run, "the remark timer at its set", counted == 1 or abs(first - remark_left) < 1e-5, True)
+    shown_at = next(f for f in range(remark_frame, frames) if remark_left - (f - remark_frame + counted) * clock < 0)
+    expect(run, "the remark comes before the run's end", shown_at < frames - 1, True)
+    for frame in range(remark_frame - 3, frames):
+        timer = float(reading(run, frame, "field Boss FightController remarkTimer") or "nan")
+        text = reading(run, frame, "text BannerText")
+        if frame < remark_frame:
+            expect(run, f"frame {frame} remark timer", timer, 10.0)
+            expect(run, f"frame {frame} banner", text, "missing")
+        elif frame < shown_at:
+            left = remark_left - (frame - remark_frame + counted) * clock
+            expect(run, f"frame {frame} remark timer {timer} ({left} left)", abs(timer - left) < 1e-5, True)
+            expect(run, f"frame {frame} banner", text, "missing")
+        else:
+            expect(run, f"frame {frame} remark timer {timer}", abs(timer - (10 - (frame - shown_at) * clock)) < 1e-5,
+                   True)
+            expect(run, f"frame {frame} banner {text!r}", text in remarks, True)
+            expect(run, f"frame {frame} banner", text, reading(run, shown_at, "text BannerText"))
 
 if lines_of("a") != lines_of("b"):
     failures.append("the two runs' probe lines differ")
