@@ -5,9 +5,9 @@
 # objects (in a screenshot, each its spot's colour where the description puts it; the boss's picture there again
 # once the step's end has reset the stages), leaves 5 energy and the HUD's boss bar at 5 % of its width, and starts
 # the fourth stage's puffs: after the engine's catch-up, one every 0.1 s of game time, each in its box beside the
-# boss, until the step ends. Then the plan's StopTimers calls step the script: the pattern index, step index and
-# current phase read every frame follow the document and the mode's rule (after the last step of the last pattern
-# the index steps back by 4). A freeze of 4 s tints the boss's sprite frost-blue, blinks it from 2.5 s every 0.1 s
+# boss, until the step ends. Then StopTimers script messages (--script-messages) step the script: the pattern index,
+# step index and current phase read every frame follow the document and the mode's rule (after the last step of the
+# last pattern the index steps back by 4) from the frame after each message's arrival. A freeze of 4 s tints the boss's sprite frost-blue, blinks it from 2.5 s every 0.1 s
 # and leaves it white at 4 s, frame by frame as the frame clock gives. The game flow's pause holds every boss clip
 # (speeds 0, times still) and its resume gives every clip the one speed kept. The boss clips' cue events sound in
 # the frames whose clip steps (the frame clock at the clips' speeds, 1.2 for the idle clip) sweep the events' times.
@@ -36,9 +36,11 @@ cat >"$work/phase_script.xml" <<'XML'
 </script>
 XML
 
-# The acts and the frames they run at; the readings of every frame and of frame 4.
-stop_frames="33 36 40"
-freeze_frame=47
+# The acts and the frames they run at; the readings of every frame and of frame 4. The StopTimers calls come as
+# script messages at the player's frames (which count the boot scene's frames too), each with one to the probe that
+# logs the fight frame it arrived in.
+message_frames="34 37 41"
+freeze_frame=48
 pause_frame=172
 resume_frame=181
 # The player's frames of the two screenshots: the stages shown (before the first StopTimers) and hidden again (after
@@ -50,9 +52,6 @@ remark_frame=184
 remark_left=0.15
 {
     echo "at 2 invoke Boss FightController TakeDamage 95"
-    for frame in $stop_frames; do
-        echo "at $frame invoke Boss FightController StopTimers"
-    done
     echo "every field GameFlow GameFlowManager patternIndex"
     echo "every field Boss FightController sequencer.stepIndex"
     for test in IsAttackPhaseCurrent IsPursuitPhaseCurrent IsWavePhaseCurrent; do
@@ -84,6 +83,9 @@ remark_left=0.15
     echo "at 4 read field BossBar sp2dSlicedSprite panelSize"
 } >"$work/plan.txt"
 : >"$work/touches.txt"
+for frame in $message_frames; do
+    printf 'f%s\tBoss\tStopTimers\nf%s\tFightProbe\tOnScriptMessage\ttext\tStopTimers\n' "$frame" "$frame"
+done >"$work/messages.txt"
 
 frames=192
 for run in a b; do
@@ -92,20 +94,21 @@ for run in a b; do
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
     write_fight_document "$bundle/home_$run" phase_script "$work/phase_script.xml"
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/touches.txt" \
-        --screenshot-at "$shown_shot:$work/$run-shown.png" --screenshot-at "$hidden_shot:$work/$run-hidden.png"
+        --screenshot-at "$shown_shot:$work/$run-shown.png" --screenshot-at "$hidden_shot:$work/$run-hidden.png" \
+        --script-messages "$work/messages.txt"
 done
 for shot in shown hidden; do
     cmp -s "$work/a-$shot.png" "$work/b-$shot.png" || fail "two runs drew different $shot screenshots"
 done
 
-python3 - "$work" "$names" "$frames" "$stop_frames" "$freeze_frame" "$scene" "$pause_frame" "$resume_frame" \
+python3 - "$work" "$names" "$frames" "$message_frames" "$freeze_frame" "$scene" "$pause_frame" "$resume_frame" \
     "$shown_shot $hidden_shot" "$remark_frame $remark_left" <<'PY' || fail "the boss's readings are not the computed ones"
 import json, os, re, sys
 import prefs_lib
 from fight_description import Description, Placement
 from fight_pixels import near
 from png_rows import load
-work, names, frames, stops = sys.argv[1], sys.argv[2], int(sys.argv[3]), [int(f) for f in sys.argv[4].split()]
+work, names, frames, message_frames = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4].split()
 freeze_frame = int(sys.argv[5])
 scene = json.load(open(sys.argv[6]))
 pause_frame, resume_frame = int(sys.argv[7]), int(sys.argv[8])
@@ -132,6 +135,17 @@ def reading(run, frame, what):
 def expect(run, what, actual, expected):
     if actual != expected:
         failures.append(f"run {run}, {what}: {actual!r}, expected {expected!r}")
+
+# The messages arrive after the probe's look of a frame: the next frame's readings are the first to show them. They
+# come one each in the order sent, before the frames of the player they were sent for (whose count includes the boot
+# scene's).
+arrivals = {run: [int(m.group(1)) for m in re.finditer(r"^FightProbe: frame (\d+) message: StopTimers$",
+                                                        open(f"{work}/{run}.log").read(), re.M)] for run in "ab"}
+stops = [frame + 1 for frame in arrivals["a"]]
+expect("a", "messages", len(stops), len(message_frames))
+expect("b", "messages' frames", arrivals["b"], arrivals["a"])
+for sent, arrived in zip(message_frames, arrivals["a"]):
+    expect("a", f"message of the player's frame {sent}", 0 < int(sent) - arrived <= 3, True)
 
 # The script from the start pattern 5, step 0; each StopTimers steps on: the next step, else the next pattern, and
 # after the last pattern (mode 0) back by 4.
@@ -249,14 +263,22 @@ for run in ("a", "b"):
                 heard.setdefault(sound, []).append(frame)
     expected = {}
     runs = 0
+    last_time = {}
     for frame in range(2, frames):
         (clip, time), (before, time_before) = legacy[frame], legacy[frame - 1]
+        earlier, time_earlier = legacy.get(frame - 2, (None, None))
+        whole = earlier == clip and time_earlier != time_before
+        if before is None and clip in last_time:
+            # The thaw plays the clip the freeze kept from where it was: its step starts there.
+            time_before, before, whole = last_time[clip], clip, True
+        if clip is not None:
+            last_time[clip] = time
         if clip is None or before != clip or time == time_before:
             continue
         runs += 1
         step = clock * speed(clip, frame)
         # Every step after the clip's first is a whole frame's (the first can be a short one).
-        if legacy[frame - 2][0] == clip and legacy[frame - 2][1] != time_before:
+        if whole:
             expect(run, f"frame {frame} {clip} step", round(time - time_before, 4), round(step, 4))
         length = clip_length(clips[clip])
         for event in clips[clip]["m_Events"]:

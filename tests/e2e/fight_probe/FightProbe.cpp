@@ -522,6 +522,11 @@ std::string ObjectReading(const std::string& kind, TavixEngine::GameObject* obje
 
 } // namespace
 
+void FightProbe::OnScriptMessage(ravlex::String* text)
+{
+    ProbeLog("frame " + std::to_string(m_Frame) + " message: " + (text != nullptr ? ravlex::StringToUtf8(text) : ""));
+}
+
 void FightProbe::ReadPlan()
 {
     m_Plan = ravlex::New<ravlex::List<ravlex::String*>>();
@@ -826,7 +831,7 @@ void FightProbe::LateUpdate()
 RAVLEX_DEFINE_CLASS(e2e_scripts::FightProbe, "Assembly-CSharp.dll", "E2E", "FightProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_METHODS(Update, LateUpdate);
+    RAVLEX_METHODS(Update, LateUpdate, OnScriptMessage);
     RAVLEX_FIELD(m_Frame, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Listed, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Plan, ravlex::FieldAttributes::Private);

@@ -69,6 +69,8 @@ struct FightProbe : TavixEngine::MonoBehaviour {
 
     void Update();
     void LateUpdate();
+    // A script message's text, logged with the frame it arrived in (the player hands messages over after LateUpdate).
+    void OnScriptMessage(ravlex::String* text);
 
 private:
     void ReadPlan();
