@@ -30,8 +30,8 @@ FIRST_PATH_ID = {"PanelLooks": 910000, "PauseMenu": 911000, "ControlPopup": 9120
                  "ExitOverlay": 914000}
 PANELS = ["PauseMenu", "ControlPopup", "ContinueOffer", "ExitOverlay"]
 PANEL_PATH_IDS = {name: FIRST_PATH_ID[name] for name in PANELS}
-# The panels stand in front of the HUD (-20 to -30) and behind the camera (-100); the popup over the menu.
-PANEL_DEPTH = {"PauseMenu": -60, "ControlPopup": -70, "ContinueOffer": -60, "ExitOverlay": -80}
+# The panels stand in front of the HUD (-220 to -230) and behind the camera (-1000); the popup over the menu.
+PANEL_DEPTH = {"PauseMenu": -260, "ControlPopup": -270, "ContinueOffer": -260, "ExitOverlay": -280}
 
 WHITE = "#ffffff"
 # The pictures: name, size, colour, label (None: no label), label size.

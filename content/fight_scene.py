@@ -29,6 +29,11 @@ SPRITES = [("fight_boss", "art/fight_boss.png"), ("fight_player", "art/fight_pla
            ("fight_spot", "art/fight_spot.png")]
 SPRITE_INDEX = {name: index for index, (name, _) in enumerate(SPRITES)}
 
+# The depth of the layers in front of the fight: the HUD, the banner, the combo display, the intro, the menu blocker
+# and the markers stand this far before the world, so the sorted fighters (the boss's room puts those below it some
+# 110 before the world) stay behind them.
+FRONT = -200
+
 # The boss's legacy clips and the second body's.
 BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "AttackBoth", "AttackBothQuick",
               "AttackDrop", "AttackBomb", "ThrowStart", "Throw", "ThrowCancel", "Engage", "WindUp", "GroupPause",
@@ -314,7 +319,7 @@ def build():
 
     # The touch controls and the HUD, pinned to the screen's corners; before the game flow, so the HUD has found
     # its parts when the flow's start shows the multiplier and the health.
-    s.game_object("touch", "TouchControls")
+    s.game_object("touch", "TouchControls", at=(0, 0, FRONT))
     s.behaviour("touch", "L", "LeftTouchZone")
     s.behaviour("touch", "R", "RightTouchZone")
     s.behaviour("touch", "H", "FightHud", playerBar="@playerBar", bossBar="@bossBar", alertAnimation="@alertN",
@@ -455,9 +460,9 @@ def build():
     s.behaviour("boss", "J", "PeriodicSpawner")
     s.behaviour("boss", "Q", "BossSoundCues")
     s.behaviour("boss", "V", "VerticalFollower", enabled=False, mover="@mover")
-    # The controller keys the boss's depth every frame. Asleep, so it does not join the sorter: the sorter's room
-    # behind the boss would put the player in front of the camera at this layout's depths.
-    s.behaviour("boss", "Z", "DepthSortItem", enabled=False)
+    # The controller keys the boss's depth every frame; the sorter keeps its room behind the boss, so what stands
+    # below the boss comes some 110 before the world, still behind the front layers (FRONT).
+    s.behaviour("boss", "Z", "DepthSortItem")
     s.animation("boss", BOSS_CLIPS, play="Idle", motion=boss_motion)
     s.game_object("bossEyes", "BossEyes", parent="boss", at=(0, 30, -1))
     s.sprite("bossEyes", "fight_spot")
@@ -498,7 +503,7 @@ def build():
     s.game_object("dressing", "DressingChange", parent="stage", active=False)
     s.behaviour("dressing", "G", "StageDressingTrigger")
     s.animation("dressing", ["DressingChange"], motion=dressing_motion)
-    s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, -5))
+    s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, FRONT - 5))
     # The combo's pop-up: active, so the boss's hit receiver finds it by name (it hides it as it starts), its digits
     # below it, where the pop-up finds them when it first shows.
     s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor")
@@ -507,7 +512,7 @@ def build():
     s.game_object("comboDigits", "ComboDigits", parent="comboDisplay")
     s.behaviour("comboDigits", "D", "DigitDisplay")
     # The banner: a strip with the message on it, popping as it shows.
-    s.game_object("banner", "MessageBanner", at=(DESIGN_WIDTH / 2, 200, -6))
+    s.game_object("banner", "MessageBanner", at=(DESIGN_WIDTH / 2, 200, FRONT - 6))
     s.behaviour("banner", "M", "BossBanner", boss="@boss")
     s.animation("banner", ["BannerPop"], default="BannerPop")
     s.game_object("bannerFrame", "BannerFrame", parent="banner")
@@ -529,7 +534,7 @@ def build():
     # no renderer, or its renderer off.
     s.game_object("barrier", "WaveBarrier", at=(260, 120, 0))
     for key, name in (("intro", "FightIntro"), ("blocker", "MenuBlocker"), ("untouched", "UntouchedBadge")):
-        s.game_object(key, name, at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, -8))
+        s.game_object(key, name, at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, FRONT - 8))
     # The menu blocker's box covers the screen behind the HUD; the open pause menu switches it off.
     s.component("blocker", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
                                                 "m_Size": {"x": DESIGN_WIDTH, "y": DESIGN_HEIGHT, "z": 1},
@@ -602,7 +607,7 @@ def build():
     s.behaviour("missZone", "M", "MissZone", animation="@missZoneN")
     s.animation("missZone", ["MissCount"])
     # The markers stand left of the countdown, each a spot shown while the player is beyond its height.
-    s.game_object("heights", "HeightIndicators", at=(DESIGN_WIDTH / 2 - 60, 0, 0))
+    s.game_object("heights", "HeightIndicators", at=(DESIGN_WIDTH / 2 - 60, 0, FRONT))
     s.behaviour("heights", "H", "HeightIndicators", upper="@upperMarker", lower="@lowerMarker")
     for key, name, height in (("upperMarker", "UpperMarker", 260), ("lowerMarker", "LowerMarker", 60)):
         s.game_object(key, name, parent="heights", at=(0, height, -20), active=False)

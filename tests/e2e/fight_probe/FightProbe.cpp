@@ -20,6 +20,7 @@
 #include "scripting/script/Quaternion.h"
 #include "scripting/script/Renderer.h"
 #include "scripting/script/Resources.h"
+#include "scripting/script/Time.h"
 #include "scripting/script/Transform.h"
 #include "scripting/script/Vector2.h"
 #include "scripting/script/Vector3.h"
@@ -416,6 +417,22 @@ std::string LegacyReading(TavixEngine::GameObject* object)
     return "clip none";
 }
 
+// Every state of the legacy animation in its order: name, time and speed, and whether it plays.
+std::string StatesReading(TavixEngine::GameObject* object)
+{
+    auto* animation = ComponentOf<TavixEngine::Animation>(object);
+    if (animation == nullptr)
+        return "no animation";
+    std::string line;
+    for (int32_t i = 0; i < animation->GetStateCount(); ++i)
+    {
+        TavixEngine::AnimationState* state = animation->GetStateAtIndex(i);
+        line += (i ? "," : "") + ravlex::StringToUtf8(state->get_name()) + " " + ProbeNumber(state->get_time()) + " " +
+                ProbeNumber(state->get_speed()) + " " + ProbeFlag(animation->IsPlaying(state->get_name()));
+    }
+    return line;
+}
+
 std::string ColliderReading(TavixEngine::GameObject* object)
 {
     auto* box = ComponentOf<TavixEngine::BoxCollider>(object);
@@ -488,6 +505,8 @@ std::string ObjectReading(const std::string& kind, TavixEngine::GameObject* obje
         return SpriteReading(object);
     if (kind == "legacy")
         return LegacyReading(object);
+    if (kind == "states")
+        return StatesReading(object);
     if (kind == "collider")
         return ColliderReading(object);
     if (kind == "text")
@@ -505,11 +524,18 @@ std::string ObjectReading(const std::string& kind, TavixEngine::GameObject* obje
 
 } // namespace
 
+void FightProbe::OnScriptMessage(ravlex::String* text)
+{
+    ProbeLog("frame " + std::to_string(m_Frame) + " message: " + (text != nullptr ? ravlex::StringToUtf8(text) : ""));
+}
+
 void FightProbe::ReadPlan()
 {
     m_Plan = ravlex::New<ravlex::List<ravlex::String*>>();
     m_Playing = ravlex::New<ravlex::List<int32_t>>();
+    m_PlayingClips = ravlex::New<ravlex::List<int32_t>>();
     m_Started = ravlex::New<ravlex::List<ravlex::String*>>();
+    m_Spawned = ravlex::New<ravlex::List<ravlex::String*>>();
     const std::string path =
         ravlex::StringToUtf8(TavixEngine::Application::get_persistentDataPath()) + "/" + kPlanFileName;
     if (!ravlex::File::Exists(ProbeText(path)))
@@ -676,6 +702,16 @@ void FightProbe::Read(const std::vector<std::string>& words)
         ProbeLog(head + (started.empty() ? "none" : started));
         return;
     }
+    if (kind == "time")
+    {
+        ProbeLog(head + ProbeNumber(TavixEngine::Time::get_time()));
+        return;
+    }
+    if (kind == "spawned" && words.size() >= 2)
+    {
+        ProbeLog(head + SpawnedReading(words[1]));
+        return;
+    }
     if (kind == "pool" && words.size() >= 2)
     {
         ProbeLog(head + PoolReading(words[1]));
@@ -699,26 +735,61 @@ void FightProbe::Read(const std::vector<std::string>& words)
     ProbeLog(head + ObjectReading(kind, FindObject(words[1]), words));
 }
 
-// The sources playing now that were not at the last look started in between; in the engine's order.
+// The sources playing now that were not at the last look started in between; in the engine's order. So did a
+// source playing another clip than at the last look: a pooled source goes back to its pool and out again with the
+// next sound within one frame, never seen idle.
 void FightProbe::WatchSounds()
 {
     auto* sources = static_cast<ravlex::ArrayOf<TavixEngine::AudioSource*>*>(
         TavixEngine::Object::FindObjectsOfType(game::TypeOf<TavixEngine::AudioSource>()));
     auto* playing = ravlex::New<ravlex::List<int32_t>>();
+    auto* clips = ravlex::New<ravlex::List<int32_t>>();
     for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
     {
         TavixEngine::AudioSource* source = (*sources)[i];
         if (!source->get_isPlaying())
             continue;
         const int32_t id = source->GetInstanceID();
+        TavixEngine::AudioClip* clip = source->get_clip();
+        const int32_t clipID = TavixEngine::Alive(clip) ? clip->GetInstanceID() : 0;
         playing->Add(id);
-        if (!m_Playing->Contains(id))
-        {
-            TavixEngine::AudioClip* clip = source->get_clip();
+        clips->Add(clipID);
+        const int32_t before = m_Playing->IndexOf(id);
+        if (before < 0 || m_PlayingClips->get_Item(before) != clipID)
             m_Started->Add(clip != nullptr ? clip->get_name() : ProbeText("none"));
-        }
     }
     m_Playing = playing;
+    m_PlayingClips = clips;
+}
+
+// The active objects whose names start with the name (a pool's copies carry their numbers after it) not at the last
+// look, or moved under their parent since: their count and world positions, in the engine's order. One name is
+// watched at a time.
+std::string FightProbe::SpawnedReading(const std::string& name)
+{
+    auto* transforms = static_cast<ravlex::ArrayOf<TavixEngine::Transform*>*>(
+        TavixEngine::Object::FindObjectsOfType(game::TypeOf<TavixEngine::Transform>()));
+    auto* seen = ravlex::New<ravlex::List<ravlex::String*>>();
+    int32_t count = 0;
+    std::string places;
+    for (int32_t i = 0; transforms != nullptr && i < transforms->Length(); ++i)
+    {
+        TavixEngine::Transform* transform = (*transforms)[i];
+        if (NameOf(transform).rfind(name, 0) != 0)
+            continue;
+        const std::string key = std::to_string(transform->GetInstanceID()) + " " + Vector(transform->GetLocalPosition());
+        ravlex::String* text = ProbeText(key);
+        seen->Add(text);
+        bool known = false;
+        for (int32_t j = 0; j < m_Spawned->Count() && !known; ++j)
+            known = ravlex::StringEquals(m_Spawned->get_Item(j), text);
+        if (known)
+            continue;
+        count += 1;
+        places += (places.empty() ? "" : ";") + Vector(transform->GetPosition());
+    }
+    m_Spawned = seen;
+    return std::to_string(count) + (places.empty() ? "" : " " + places);
 }
 
 void FightProbe::Update()
@@ -762,10 +833,12 @@ void FightProbe::LateUpdate()
 RAVLEX_DEFINE_CLASS(e2e_scripts::FightProbe, "Assembly-CSharp.dll", "E2E", "FightProbe")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_METHODS(Update, LateUpdate);
+    RAVLEX_METHODS(Update, LateUpdate, OnScriptMessage);
     RAVLEX_FIELD(m_Frame, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Listed, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Plan, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Playing, ravlex::FieldAttributes::Private);
+    RAVLEX_FIELD(m_PlayingClips, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Started, ravlex::FieldAttributes::Private);
+    RAVLEX_FIELD(m_Spawned, ravlex::FieldAttributes::Private);
 }

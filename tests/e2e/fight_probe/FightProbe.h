@@ -59,13 +59,19 @@ struct FightProbe : TavixEngine::MonoBehaviour {
     int32_t m_Frame = 0;    // frames of the fight scene so far; 0 before it is loaded
     bool m_Listed = false;  // the names line is written
     ravlex::List<ravlex::String*>* m_Plan = nullptr;     // the plan's lines, read once
-    // The instance IDs of the audio sources playing at the last look, and the clips started since the last
-    // "sounds" reading.
+    // The instance IDs of the audio sources playing at the last look with their clips' (0 for none), and the clips
+    // started since the last "sounds" reading.
     ravlex::List<int32_t>* m_Playing = nullptr;
+    ravlex::List<int32_t>* m_PlayingClips = nullptr;
     ravlex::List<ravlex::String*>* m_Started = nullptr;
+    // The objects of the "spawned" reading's name active at its last look, each by instance ID and local position
+    // (a pooled copy out again within one frame is seen at its new place).
+    ravlex::List<ravlex::String*>* m_Spawned = nullptr;
 
     void Update();
     void LateUpdate();
+    // A script message's text, logged with the frame it arrived in (the player hands messages over after LateUpdate).
+    void OnScriptMessage(ravlex::String* text);
 
 private:
     void ReadPlan();
@@ -73,6 +79,7 @@ private:
     void Act(const std::vector<std::string>& words);
     void Read(const std::vector<std::string>& words);
     void WatchSounds();
+    std::string SpawnedReading(const std::string& name);
 };
 
 } // namespace e2e_scripts
