@@ -34,6 +34,9 @@ BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "Att
               "AttackDrop", "AttackBomb", "ThrowStart", "Throw", "ThrowCancel", "Engage", "WindUp", "GroupPause",
               "PhaseStart", "PhaseEnd", "Frozen", "Stunned", "SecondRun", "Strike", "StrikeEnd", "StrikeBlend",
               "HitByExtra"]
+# The boss's own trigger box and its centre from the boss.
+BOSS_HIT_BOX = (96, 240)
+BOSS_HIT_BOX_CENTRE = (0, 40, 0)
 SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
 # The clips that repeat (the legacy wrap mode Loop, 2); the others play once (Once, 1) and stop at their end.
 LOOPING = {"Idle"}
@@ -577,8 +580,9 @@ def build():
     s.kinematic_box("hurtBox", (32, 48))
     s.game_object("playerTrigger", "PlayerTrigger", parent="player")
     s.kinematic_box("playerTrigger", (40, 56))
-    # The hit boxes are found by their tags, which find active objects only: their colliders wait switched off.
-    s.game_object("attackBox", "AttackHitBox", parent="player", at=(28, 0, 0), tag=ignored_tag)
+    # The hit boxes are found by their tags, which find active objects only: their colliders wait switched off. The
+    # strike is a projectile to the boss's hit receiver, which the player's own body ignores.
+    s.game_object("attackBox", "AttackHitBox", parent="player", at=(28, 0, 0), tag=projectile_tag)
     s.kinematic_box("attackBox", (24, 32), enabled=False)
     # The strike carries the damage the fighter's configuration gives it.
     s.behaviour("attackBox", "V", "SpawnValueCarrier")
@@ -604,6 +608,15 @@ def build():
     for key, name, height in (("upperMarker", "UpperMarker", 260), ("lowerMarker", "LowerMarker", 60)):
         s.game_object(key, name, parent="heights", at=(0, height, -20), active=False)
         s.sprite(key, "fight_spot")
+
+    # The boss's hits (made last, so the objects before keep their path IDs): the boss's own trigger, on which its
+    # hit receiver hears what reaches it, tall enough for the strikes at every depth (the receiver's height window
+    # decides which count), and the combo pop-up's two digits, the ones right.
+    s.kinematic_box("boss", BOSS_HIT_BOX, centre=BOSS_HIT_BOX_CENTRE)
+    for place in range(2):
+        digit = "comboDigit" + str(place)
+        s.game_object(digit, "ComboDigit" + str(place), parent="comboDigits", at=(-7 + 14 * place, 0, -1))
+        s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

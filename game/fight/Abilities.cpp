@@ -52,7 +52,7 @@ GAME_WAITING(void, StrikeAbility, Init, ())
 GAME_WAITING(void, StrikeAbility, Prepare, ())
 GAME_WAITING(void, StrikeAbility, Begin, ())
 GAME_WAITING(void, StrikeAbility, Repeat, ())
-GAME_WAITING(float, StrikeAbility, GetStrength, ())
+float StrikeAbility::GetStrength() { return strength; }
 GAME_WAITING(void, AbilityManager, Start, ())
 GAME_WAITING(void, AbilityManager, Update, ())
 GAME_WAITING(void, AbilityManager, InitAbilities, ())
@@ -64,10 +64,12 @@ GAME_WAITING(void, AbilityManager, CancelRepeat, ())
 GAME_WAITING(void, AbilityManager, RepeatStep, ())
 GAME_WAITING(bool, AbilityManager, IsAbilityRunning, ())
 GAME_WAITING(bool, AbilityManager, IsAbilityRunningForGear, ())
-GAME_WAITING(Ability*, AbilityManager, GetActive, ())
+Ability* AbilityManager::GetActive() { return active; }
 GAME_WAITING(void, AbilityManager, ClearActive, ())
 GAME_WAITING(TavixEngine::GameObject*, AbilityManager, LoadPrefab, (ravlex::String*))
 GAME_WAITING(TavixEngine::GameObject*, AbilityManager, SpawnClone, (TavixEngine::GameObject*))
+// Waits for the abilities' boosted flag.
+GAME_WAITING(bool, AbilityManager, IsBoosted, ())
 
 } // namespace game
 
@@ -112,5 +114,5 @@ RAVLEX_DEFINE_CLASS(game::AbilityManager, "Assembly-CSharp.dll", "TavixGame", "A
     RAVLEX_FIELDS(soundPlayer, gameFlow, abilities, active, stopRequested, prefs);
     RAVLEX_METHODS(Start, Update, InitAbilities, TryActivate, BeginActiveIfReady, StopActive, RequestStop, CancelRepeat,
                    RepeatStep, IsAbilityRunning, IsAbilityRunningForGear, GetActive, ClearActive, LoadPrefab,
-                   SpawnClone);
+                   SpawnClone, IsBoosted);
 }
