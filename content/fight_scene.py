@@ -609,10 +609,17 @@ def build():
         s.game_object(key, name, parent="heights", at=(0, height, -20), active=False)
         s.sprite(key, "fight_spot")
 
-    # The boss's hits (made last, so the objects before keep their path IDs): the boss's own trigger, on which its
-    # hit receiver hears what reaches it, tall enough for the strikes at every depth (the receiver's height window
-    # decides which count), and the combo pop-up's two digits, the ones right.
-    s.kinematic_box("boss", BOSS_HIT_BOX, centre=BOSS_HIT_BOX_CENTRE)
+    # The boss's hits (made last, so the objects before keep their path IDs): the boss's trigger, on a child of its
+    # own (the boss's sprite keeps a box on its own object out of the way) under the boss's kinematic body, so the
+    # hit receiver on the boss hears what reaches it; tall enough for the strikes at every depth (the receiver's
+    # height window decides which count). Then the combo pop-up's two digits, the ones right.
+    s.game_object("bossHitBox", "BossHitBox", parent="boss")
+    s.component("bossHitBox", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                                   "m_Size": {"x": BOSS_HIT_BOX[0], "y": BOSS_HIT_BOX[1], "z": 1},
+                                                   "m_Center": {"x": BOSS_HIT_BOX_CENTRE[0],
+                                                                "y": BOSS_HIT_BOX_CENTRE[1],
+                                                                "z": BOSS_HIT_BOX_CENTRE[2]}})
+    s.component("boss", "Y", "Rigidbody", {"m_IsKinematic": True, "m_UseGravity": False})
     for place in range(2):
         digit = "comboDigit" + str(place)
         s.game_object(digit, "ComboDigit" + str(place), parent="comboDigits", at=(-7 + 14 * place, 0, -1))

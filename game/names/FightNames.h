@@ -276,6 +276,8 @@ namespace game::names {
     TEXT(kSoundHitPower, "boss_hit_power", Sound, SoundFolder)                                                        \
     TEXT(kSoundHitA, "boss_hit_a", Sound, SoundFolder)                                                                \
     TEXT(kSoundHitB, "boss_hit_b", Sound, SoundFolder)                                                                \
+    /* The boss's trigger, below the boss, on which its hit receiver hears the hits */                                \
+    TEXT(kBossHitBoxObjectName, "BossHitBox", ChildPath, kBossObjectName)                                             \
     /* ProfileFightSetup: the abilities of a profile's entries (the throw and the two drops), the suffixes that       \
        make a walking triple's kinds of a base, the empty slot's base and the three renamed abilities */              \
     TEXT(kAbilityThrow, "ability_throw", DocumentMember, kConfigItems)                                                \
