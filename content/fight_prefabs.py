@@ -281,6 +281,9 @@ def shared():
         key = lower_first(name) + "ComboMarker"
         s.animation(key, [MARKER_CLIP], default=MARKER_CLIP)
 
+    # The extra object keys its depth at its landing height (made last, so the objects before keep their path IDs).
+    s.behaviour("extra", "D", "DepthSortItem")
+
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):
         record["pathID"] = number

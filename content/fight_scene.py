@@ -598,8 +598,8 @@ def build():
     s.game_object("gear", "PlayerGear", parent="player")
     s.behaviour("gear", "G", "PlayerGear")
 
-    # The miss zone below the stage and the height indicators.
-    s.game_object("missZone", "MissZoneCounted", at=(DESIGN_WIDTH / 2, 8, 0))
+    # The miss zone behind the player, at the stage's left edge, and the height indicators.
+    s.game_object("missZone", "MissZoneCounted", at=(-24, DESIGN_HEIGHT / 2, 0))
     s.behaviour("missZone", "M", "MissZone", animation="@missZoneN")
     s.animation("missZone", ["MissCount"])
     # The markers stand left of the countdown, each a spot shown while the player is beyond its height.
@@ -620,6 +620,12 @@ def build():
                                                                 "y": BOSS_HIT_BOX_CENTRE[1],
                                                                 "z": BOSS_HIT_BOX_CENTRE[2]}})
     s.component("boss", "Y", "Rigidbody", {"m_IsKinematic": True, "m_UseGravity": False})
+    # The contacts' zones: the strike box strikes the units it reaches, the player's trigger is the body they hurt,
+    # the miss zone's box as tall as two screens takes what got past the player; the boss's strike carries its damage.
+    s.behaviour("attackBox", "Z", "PlayerStrikeZone", effectPrefab=prefab("killEffect"))
+    s.behaviour("playerTrigger", "H", "PlayerHitReceiver", effectPrefab=prefab("hitEffect"))
+    s.kinematic_box("missZone", (32, DESIGN_HEIGHT * 2))
+    s.behaviour("strike", "V", "SpawnValueCarrier")
     for place in range(2):
         digit = "comboDigit" + str(place)
         s.game_object(digit, "ComboDigit" + str(place), parent="comboDigits", at=(-7 + 14 * place, 0, -1))

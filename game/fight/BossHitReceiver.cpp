@@ -10,6 +10,7 @@
 #include "game/fight/GameFlowManager.h"
 #include "game/fight/LevelProgress.h"
 #include "game/fight/PickupSpawner.h"
+#include "game/fight/ContactNames.h"
 #include "game/fight/PlayerLookups.h"
 #include "game/fight/SegmentCounters.h"
 #include "game/fight/SpawnValueCarrier.h"
@@ -34,23 +35,13 @@
 namespace game {
 
 using namespace player_lookups;
+using namespace contact_names;
 
 namespace {
 
 ravlex::String* HitText(const char* text)
 {
     return ravlex::StringNew(text);
-}
-
-bool Has(const std::string& name, std::string_view word)
-{
-    return name.find(word) != std::string::npos;
-}
-
-std::string NameOf(TavixEngine::GameObject* object)
-{
-    ravlex::String* name = Need(object)->get_name();
-    return name != nullptr ? ravlex::StringToUtf8(name) : std::string();
 }
 
 TavixEngine::GameObject* ContactObject(TavixEngine::Collider* other)
@@ -102,7 +93,8 @@ void BossHitReceiver::OnTriggerEnter(TavixEngine::Collider* other)
 
 void BossHitReceiver::OnTriggerExit(TavixEngine::Collider* other)
 {
-    if (Has(NameOf(ContactObject(other)), names::kPowerNamePart))
+    // A contact whose shape was released leaves without its collider (the power then re-arms by ResetKindOneHit).
+    if (TavixEngine::Alive(other) && Has(NameOf(ContactObject(other)), names::kPowerNamePart))
         kindOneHitSeen = false;
 }
 

@@ -865,6 +865,8 @@ TEST_F(BossHitTest, TheStrikePowerStunsTheBossForItsStrengthAndPowerHitsReArmOnT
     EXPECT_TRUE(receiver->kindOneHitSeen);
     receiver->OnTriggerExit(Hit("Bystander", 0));
     EXPECT_TRUE(receiver->kindOneHitSeen) << "only a power's contact end re-arms";
+    receiver->OnTriggerExit(nullptr);  // a released shape's end names no collider
+    EXPECT_TRUE(receiver->kindOneHitSeen);
     receiver->OnTriggerExit(box);
     EXPECT_FALSE(receiver->kindOneHitSeen);
     receiver->OnTriggerEnter(box);
