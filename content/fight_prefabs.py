@@ -284,6 +284,9 @@ def shared():
     s.game_object("missionPopupText", "MissionText", parent="missionPopup")
     resource_text(s, "missionPopupText", "", 40, SHARED_RESOURCES_FILE)
 
+    # The extra object keys its depth at its landing height (made last, so the objects before keep their path IDs).
+    s.behaviour("extra", "D", "DepthSortItem")
+
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):
         record["pathID"] = number

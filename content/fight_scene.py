@@ -39,6 +39,9 @@ BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "Att
               "AttackDrop", "AttackBomb", "ThrowStart", "Throw", "ThrowCancel", "Engage", "WindUp", "GroupPause",
               "PhaseStart", "PhaseEnd", "Frozen", "Stunned", "SecondRun", "Strike", "StrikeEnd", "StrikeBlend",
               "HitByExtra"]
+# The boss's own trigger box and its centre from the boss.
+BOSS_HIT_BOX = (96, 240)
+BOSS_HIT_BOX_CENTRE = (0, 40, 0)
 SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
 # The clips that repeat (the legacy wrap mode Loop, 2); the others play once (Once, 1) and stop at their end.
 LOOPING = {"Idle"}
@@ -582,8 +585,9 @@ def build():
     s.kinematic_box("hurtBox", (32, 48))
     s.game_object("playerTrigger", "PlayerTrigger", parent="player")
     s.kinematic_box("playerTrigger", (40, 56))
-    # The hit boxes are found by their tags, which find active objects only: their colliders wait switched off.
-    s.game_object("attackBox", "AttackHitBox", parent="player", at=(28, 0, 0), tag=ignored_tag)
+    # The hit boxes are found by their tags, which find active objects only: their colliders wait switched off. The
+    # strike is a projectile to the boss's hit receiver, which the player's own body ignores.
+    s.game_object("attackBox", "AttackHitBox", parent="player", at=(28, 0, 0), tag=projectile_tag)
     s.kinematic_box("attackBox", (24, 32), enabled=False)
     # The strike carries the damage the fighter's configuration gives it.
     s.behaviour("attackBox", "V", "SpawnValueCarrier")
@@ -592,7 +596,7 @@ def build():
     s.animated_sprite("abilityStart", "ability_shot_start", "AbilityAnimations", "ShotStart", shown=False)
     s.game_object("abilityEffect", "AbilityEffect", parent="player")
     s.animated_sprite("abilityEffect", "ability_shot_effect", "AbilityAnimations", "ShotEffect", shown=False)
-    s.game_object("abilityBox", "PowerHitBox", parent="player", at=(40, 0, 0), tag=projectile_tag)
+    s.game_object("abilityBox", "AbilityHitBox", parent="player", at=(40, 0, 0), tag=projectile_tag)
     s.kinematic_box("abilityBox", (48, 48), enabled=False)
     # The damage the boss takes from the ability's box, put there at each use.
     s.behaviour("abilityBox", "V", "SpawnValueCarrier")
@@ -602,8 +606,8 @@ def build():
     s.game_object("gear", "PlayerGear", parent="player")
     s.behaviour("gear", "G", "PlayerGear")
 
-    # The miss zone below the stage and the height indicators.
-    s.game_object("missZone", "MissZoneCounted", at=(DESIGN_WIDTH / 2, 8, 0))
+    # The miss zone behind the player, at the stage's left edge, and the height indicators.
+    s.game_object("missZone", "MissZoneCounted", at=(-24, DESIGN_HEIGHT / 2, 0))
     s.behaviour("missZone", "M", "MissZone", animation="@missZoneN")
     s.animation("missZone", ["MissCount"])
     # The markers stand left of the countdown, each a spot shown while the player is beyond its height.
@@ -612,6 +616,28 @@ def build():
     for key, name, height in (("upperMarker", "UpperMarker", 260), ("lowerMarker", "LowerMarker", 60)):
         s.game_object(key, name, parent="heights", at=(0, height, -20), active=False)
         s.sprite(key, "fight_spot")
+
+    # The boss's hits (made last, so the objects before keep their path IDs): the boss's trigger, on a child of its
+    # own (the boss's sprite keeps a box on its own object out of the way) under the boss's kinematic body, so the
+    # hit receiver on the boss hears what reaches it; tall enough for the strikes at every depth (the receiver's
+    # height window decides which count). Then the combo pop-up's two digits, the ones right.
+    s.game_object("bossHitBox", "BossHitBox", parent="boss")
+    s.component("bossHitBox", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                                   "m_Size": {"x": BOSS_HIT_BOX[0], "y": BOSS_HIT_BOX[1], "z": 1},
+                                                   "m_Center": {"x": BOSS_HIT_BOX_CENTRE[0],
+                                                                "y": BOSS_HIT_BOX_CENTRE[1],
+                                                                "z": BOSS_HIT_BOX_CENTRE[2]}})
+    s.component("boss", "Y", "Rigidbody", {"m_IsKinematic": True, "m_UseGravity": False})
+    # The contacts' zones: the strike box strikes the units it reaches, the player's trigger is the body they hurt,
+    # the miss zone's box as tall as two screens takes what got past the player; the boss's strike carries its damage.
+    s.behaviour("attackBox", "Z", "PlayerStrikeZone", effectPrefab=prefab("killEffect"))
+    s.behaviour("playerTrigger", "H", "PlayerHitReceiver", effectPrefab=prefab("hitEffect"))
+    s.kinematic_box("missZone", (32, DESIGN_HEIGHT * 2))
+    s.behaviour("strike", "V", "SpawnValueCarrier")
+    for place in range(2):
+        digit = "comboDigit" + str(place)
+        s.game_object(digit, "ComboDigit" + str(place), parent="comboDigits", at=(-7 + 14 * place, 0, -1))
+        s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

@@ -483,6 +483,14 @@ void AbilityManager::ClearActive()
     active = nullptr;
 }
 
+bool AbilityManager::IsBoosted()
+{
+    // The ability boost's slot is read as the use's boost: its owned flag does not change during a fight.
+    if (active == nullptr)  // raw null test: a plain object
+        return false;
+    return ravlex::NullCheck(prefs)->GetSlotFlag(parts::Text(names::kPrefBoostSlots), parts::Text(names::kSlotName4));
+}
+
 TavixEngine::GameObject* AbilityManager::LoadPrefab(ravlex::String* name)
 {
     TavixEngine::Object* loaded = TavixEngine::Resources::LoadAnyType(
@@ -540,5 +548,5 @@ RAVLEX_DEFINE_CLASS(game::AbilityManager, "Assembly-CSharp.dll", "TavixGame", "A
     RAVLEX_FIELDS(soundPlayer, gameFlow, abilities, active, stopRequested, prefs);
     RAVLEX_METHODS(Start, Update, InitAbilities, TryActivate, BeginActiveIfReady, StopActive, RequestStop, CancelRepeat,
                    RepeatStep, IsAbilityRunning, IsAbilityRunningForGear, GetActive, ClearActive, LoadPrefab,
-                   SpawnClone);
+                   SpawnClone, IsBoosted);
 }

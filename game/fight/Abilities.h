@@ -157,6 +157,8 @@ struct AbilityManager : TavixEngine::MonoBehaviour {
     void ClearActive();
     static TavixEngine::GameObject* LoadPrefab(ravlex::String* name);
     static TavixEngine::GameObject* SpawnClone(TavixEngine::GameObject* prefab);
+    // A power is active, boosted by preference and by its own flag.
+    bool IsBoosted();
 };
 
 } // namespace game

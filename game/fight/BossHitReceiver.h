@@ -1,6 +1,5 @@
 // BossHitReceiver: the boss's side of the player's hits: the contacts of returned units, the player's strike and the
-// powers, checked against a height window, counted, turned into damage, stuns and the combo display. Declared with
-// its stored fields; the behaviour is still to come.
+// powers, checked against a height window, counted, turned into damage, stuns and the combo display.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -8,6 +7,7 @@
 #include "kits/ravlex/ClassBuilder.h"
 
 #include <cstdint>
+#include <string>
 
 namespace TavixEngine {
 struct Collider;
@@ -65,6 +65,14 @@ struct BossHitReceiver : TavixEngine::MonoBehaviour {
     void SetHitsEnabled(bool enabled);
     void ResetKindOneHit();
 };
+
+// Whether a hit counts at the boss's own height: above the reference less 50 (large) or 25, below it plus 90 (large)
+// or 40, both bounds exclusive.
+bool InBossHitWindow(float own, float reference, bool large);
+// The level counter a hit of that name raises: 1 returned units, 2 large hits, for the powers' hit boxes 3 on a
+// kind-1 power's first hit (which marks kindOneSeen), 4 on a kind-2 power's, else 0; 0 for any other name.
+// activeKind is -1 while no power is active.
+int32_t BossHitCounter(const std::string& name, int32_t activeKind, bool& kindOneSeen);
 
 } // namespace game
 

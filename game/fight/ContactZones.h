@@ -1,7 +1,6 @@
 // ContactZones: the trigger zones that resolve the fight's hits: the player's strike zone (units struck, sent back,
 // paid and counted), the player's body (units and the boss's strike that hurt the player), the miss zone behind the
 // player, and the boss's extra object that falls, lands and stuns the boss when the boss's own strike meets it.
-// Declared with their stored fields; the behaviour is still to come.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -62,6 +61,8 @@ struct PlayerHitReceiver : TavixEngine::MonoBehaviour {
 
     void Start();
     void OnTriggerEnter(TavixEngine::Collider* other);
+    // The contact's end: ClearStrikeSeen.
+    void OnTriggerExit(TavixEngine::Collider* other);
     void ClearStrikeSeen(TavixEngine::Collider* other);
 };
 

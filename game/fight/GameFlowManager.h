@@ -177,10 +177,10 @@ struct GameFlowManager : TavixEngine::MonoBehaviour, FightPause, FightContinues 
     int32_t GetPatternIndex() { return patternIndex; }
     void SetPatternIndex(int32_t index) { patternIndex = index; }
     FightController* GetBoss() { return boss; }
-
-private:
     // The fight's current segment, null while no fight tracking runs (a fight started without it).
     FightItemRecord* CurrentSegment();
+
+private:
     // A fight summary property; nothing while no fight tracking runs.
     void SummaryProperty(const char* key, ravlex::Object* value, bool replace);
     void Schedule(const char* method, float seconds);

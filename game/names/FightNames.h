@@ -265,20 +265,22 @@ namespace game::names {
     TEXT(kWaveTemplateRing, "Waves/HopperRing", Prefab, kNoPlace)                                                     \
     TEXT(kSetPieceCrates, "SetPieces/CrateStack", Prefab, kNoPlace)                                                   \
     TEXT(kSetPieceBarrels, "SetPieces/BarrelRow", Prefab, kNoPlace)                                                   \
-    /* BossHitReceiver: the combo display, the name words of what hits the boss (the player's attack and ability      \
-       hit boxes carry the large hit's word, the ability's box the power's word too), the power's word, the returned  \
-       units' tag and the hit sounds */                                                                               \
+    /* BossHitReceiver: the combo display, the name words of what hits the boss (the player's attack box by its       \
+       exact name, the ability boxes by the power's word, neither carrying the large hit's word), the power's word,   \
+       the returned units' tag and the hit sounds */                                                                  \
     TEXT(kComboDisplayObjectName, "ComboDisplay", Object, FightSceneName)                                             \
     TEXT(kHitNameA, "Returner", Text, kNoPlace)                                                                       \
-    TEXT(kHitNameB, "HitBox", Text, kNoPlace)                                                                         \
+    TEXT(kHitNameB, "Large", Text, kNoPlace)                                                                          \
     TEXT(kHitNameExempt, "AttackHitBox", Object, FightSceneName)                                                      \
-    TEXT(kHitNameStun, "PowerHitBox", Object, FightSceneName)                                                         \
+    TEXT(kHitNameStun, "AbilityHitBox", Object, FightSceneName)                                                       \
     TEXT(kHitNameRemove, "Shot", Text, kNoPlace)                                                                      \
-    TEXT(kPowerNamePart, "Power", Text, kNoPlace)                                                                     \
+    TEXT(kPowerNamePart, "Ability", Text, kNoPlace)                                                                   \
     TEXT(kProjectileTag, "Projectile", Tag, FightSceneName)                                                           \
     TEXT(kSoundHitPower, "boss_hit_power", Sound, SoundFolder)                                                        \
     TEXT(kSoundHitA, "boss_hit_a", Sound, SoundFolder)                                                                \
     TEXT(kSoundHitB, "boss_hit_b", Sound, SoundFolder)                                                                \
+    /* The boss's trigger, below the boss, on which its hit receiver hears the hits */                                \
+    TEXT(kBossHitBoxObjectName, "BossHitBox", ChildPath, kBossObjectName)                                             \
     /* ProfileFightSetup: the abilities of a profile's entries (the throw and the two drops), the suffixes that       \
        make a walking triple's kinds of a base, the empty slot's base and the three renamed abilities */              \
     TEXT(kAbilityThrow, "ability_throw", DocumentMember, kConfigItems)                                                \

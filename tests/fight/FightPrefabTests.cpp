@@ -600,10 +600,11 @@ TEST_F(FightPrefabs, EachUnitsNameTakesTheBranchesOfItsKindInTheContactRules)
         }
     }
     EXPECT_EQ(kindsSeen.size(), cases.size());
-    // The player's boxes that hit the boss: the attack box by its exact name, the ability box as the stun; both
-    // carry the large hit's word the boss's contact filter passes.
+    // The player's boxes that hit the boss: the attack box by its exact name, the ability box as the stun by the
+    // power's word; neither carries the large hit's word, so each takes its own branch of the boss's hit.
     for (const char* box : {names::kHitNameExempt, names::kHitNameStun})
-        EXPECT_NE(std::string(box).find(names::kHitNameB), std::string::npos) << box;
+        EXPECT_EQ(std::string(box).find(names::kHitNameB), std::string::npos) << box;
+    EXPECT_NE(std::string(names::kHitNameStun).find(names::kPowerNamePart), std::string::npos);
 }
 
 TEST_F(FightPrefabs, TheComboRowsPanelAndIconCarryTheirClipsAndTheIconItsNineParts)

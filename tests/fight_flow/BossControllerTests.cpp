@@ -4,6 +4,11 @@
 #include "tests/fight_flow/GameFlowSceneFixture.h"
 
 #include "game/fight/BossHitReceiver.h"
+#include "game/fight/FightEffects.h"
+#include "game/fight/FightTutorial.h"
+#include "game/services/AnalyticsEvents.h"
+#include "game/services/FightTracker.h"
+#include "scripting/script/Random.h"
 #include "game/fight/BossPhases.h"
 #include "game/fight/BossStates.h"
 #include "game/fight/PlayerMarkers.h"
@@ -567,6 +572,327 @@ TEST_F(BossControllerTest, AKnockDownStopsTheSecondBodyAndWaitsForTheRecovery)
     EXPECT_TRUE(boss->IsStunned());
     EXPECT_FALSE(follower->get_enabled());
     EXPECT_FALSE(secondAnimation->IsPlaying(S(names::kAnimSecondRun)));
+}
+
+// [The boss's hit receiver] On the same scene: the combo pop-up, the hit sounds, the tutorial on the flow object and
+// a fight segment in play; the hits are projectiles tagged as such with their own depth and hit values.
+class BossHitTest : public BossControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        BossControllerTest::SetUp();
+        RegisterTag(kFirstUserTag + 4, names::kProjectileTag);
+    }
+
+    void StartReceiver(float defence, bool tutorialDone = true)
+    {
+        for (const char* sound : {names::kSoundHitA, names::kSoundHitB, names::kSoundHitPower})
+            Store(std::string(names::SoundPathPrefix) + sound, Wrap<TavixEngine::AudioClip>(NewClip(sound, 441)));
+        StartBoss();
+        Prefs()->SetValue(S(names::kPrefTutorialDone), ravlex::BoxValue(tutorialDone));
+        AddScriptOf<game::FightTutorial>(ObjectOf(flowManager));
+        popupObject = Root(names::kComboDisplayObjectName);
+        TransformOf(popupObject)->SetPosition({240, 250, -5});
+        popupAnimation = AddAnimation(popupObject, {MakeClip(names::ComboShowAnimation, 0.25f),
+                                                    MakeClip(names::ComboHideAnimation, 0.5f)});
+        AddScriptOf<game::DigitDisplay>(ScriptObject(names::ComboDigitsObjectName, popupObject));
+        popup = AddScriptOf<game::ComboPopup>(popupObject);
+        effectPrefab = Root("HitEffect");
+        receiver->hitEffectPrefab = effectPrefab;
+        boss->defenceFactor = defence;
+        game::AnalyticsEvents* analytics = flowManager->analytics;
+        analytics->fightTracker = ravlex::New<game::FightTracker>();
+        analytics->fightTracker->analytics = analytics;
+        segment = analytics->AddFightItem();
+        flowManager->multiplier = 3;
+        receiver->set_enabled(true);
+        RunFrame();
+    }
+    // A hit object: tagged a projectile (unless told otherwise), with its box, its depth key fixed and its values.
+    TavixEngine::Collider* Hit(const std::string& name, float key, float value = 10, int32_t count = 3,
+                               const char* tag = names::kProjectileTag)
+    {
+        TavixEngine::GameObject* object = Root(name.c_str());
+        TransformOf(object)->set_tag(S(tag));
+        TransformOf(object)->SetPosition({250, 120, 0});
+        // No sorter here to register with: the key is set as a fixed key would be.
+        auto* item = Asleep<game::DepthSortItem>(object);
+        item->fixedKey = true;
+        item->keyValue = key;
+        auto* carrier = AddScriptOf<game::SpawnValueCarrier>(object);
+        carrier->SetFloatValue(value);
+        carrier->SetIntValue(count);
+        return game::AsClass<TavixEngine::Collider>(
+            Wrap<TavixEngine::Object>(AddComponent(static_cast<::GameObject*>(object->m_CachedPtr), ClassIDs::BoxCollider)));
+    }
+    float BossKey() { return depth->GetSortKey(); }
+    int32_t Balance() { return flowManager->fightStats->balance; }
+    // The hit sounds played so far, by clip, under the player (the sound's anchor).
+    int32_t Sounds(const char* clip)
+    {
+        int32_t found = 0;
+        TavixEngine::Transform* player = TransformOf(ObjectOf(fighter));
+        const std::string name = std::string(names::SoundObjectPrefix) + clip;
+        for (int32_t i = 0; i < player->get_childCount(); ++i)
+            found += U8(game::AsClass<TavixEngine::Transform>(player->GetChild(i))->GetGameObject()->get_name()) == name;
+        return found;
+    }
+    // The random draws of one hit from the seed: an effect's two places when it removes the hit, then the sound's.
+    struct Draws {
+        float r1 = 0, r2 = 0;
+        const char* sound = nullptr;
+    };
+    static Draws DrawsOf(int32_t seed, bool effect)
+    {
+        TavixEngine::Random::set_seed(seed);
+        Draws d;
+        if (effect) {
+            d.r1 = TavixEngine::Random::get_value();
+            d.r2 = TavixEngine::Random::get_value();
+        }
+        d.sound = TavixEngine::Random::RandomRangeInt(0, 2) == 0 ? names::kSoundHitA : names::kSoundHitB;
+        TavixEngine::Random::set_seed(seed);
+        return d;
+    }
+    game::AbilityManager* Launcher() { return receiver->powerLauncher; }
+
+    TavixEngine::GameObject* popupObject = nullptr;
+    TavixEngine::Animation* popupAnimation = nullptr;
+    game::ComboPopup* popup = nullptr;
+    TavixEngine::GameObject* effectPrefab = nullptr;
+    game::FightItemRecord* segment = nullptr;
+};
+
+TEST(BossHitRules, TheHeightWindowIsExclusiveAndWiderForLargeHits)
+{
+    struct Case {
+        float offset;  // the boss's height less the reference
+        bool large;
+        bool counts;
+    };
+    const Case cases[] = {{-50, true, false}, {-49.5f, true, true}, {0, true, true}, {89.5f, true, true},
+                          {90, true, false}, {-25, false, false}, {-24.5f, false, true}, {39.5f, false, true},
+                          {40, false, false}, {60, false, false}, {-30, true, true}, {-30, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + (c.large ? " large" : " small"));
+        EXPECT_EQ(game::InBossHitWindow(137 + c.offset, 137, c.large), c.counts);
+    }
+}
+
+TEST(BossHitRules, TheCounterFollowsTheNameAndTheActivePower)
+{
+    const std::string returner = std::string("Runner") + names::kHitNameA;
+    const std::string large = std::string(names::kHitNameB) + "Rock";
+    struct Case {
+        std::string name;
+        int32_t kind;
+        bool seenBefore;
+        int32_t counter;
+        bool seenAfter;
+    };
+    const Case cases[] = {
+        {returner, -1, false, 1, false},         {returner, 1, false, 1, false},
+        {large, 2, false, 2, false},             {names::kHitNameStun, 1, false, 3, true},
+        {names::kHitNameStun, 1, true, 0, true}, {names::kHitNameStun, 2, false, 4, false},
+        {names::kHitNameStun, 2, true, 4, true}, {names::kHitNameStun, 0, false, 0, false},
+        {names::kHitNameStun, -1, false, 0, false}, {names::kHitNameExempt, 1, false, 0, false},
+        {"Anything", 2, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " kind " + std::to_string(c.kind) + (c.seenBefore ? " seen" : ""));
+        bool seen = c.seenBefore;
+        EXPECT_EQ(game::BossHitCounter(c.name, c.kind, seen), c.counter);
+        EXPECT_EQ(seen, c.seenAfter);
+    }
+}
+
+TEST_F(BossHitTest, TheStartFindsTheFightsPartsHidesThePopupAndTakesTheDefence)
+{
+    StartReceiver(2.0f);
+    EXPECT_EQ(receiver->gameFlow, flowManager);
+    EXPECT_EQ(receiver->fightController, boss);
+    EXPECT_EQ(receiver->soundPlayer, game::GameServices::Instance()->GetSoundPlayer());
+    EXPECT_EQ(receiver->GetReactionSpawner(), pickups);
+    EXPECT_NE(receiver->powerLauncher, nullptr);
+    EXPECT_NE(receiver->tutorial, nullptr);
+    EXPECT_EQ(receiver->playerDepth, playerDepth);
+    EXPECT_EQ(receiver->comboDisplay, popup);
+    EXPECT_EQ(receiver->prefs, Prefs());
+    EXPECT_FALSE(popupObject->get_activeSelf());
+    EXPECT_FLOAT_EQ(receiver->defenceFactor, 2.0f);
+    EXPECT_TRUE(receiver->GetHitsEnabled());
+    receiver->SetHitsEnabled(false);
+    EXPECT_FALSE(receiver->GetHitsEnabled());
+}
+
+TEST_F(BossHitTest, AReturnedUnitIsScoredPaidRemovedWithItsEffectAndDamagesThroughTheDefence)
+{
+    StartReceiver(2.0f);
+    const float before = boss->GetEnergy();
+    const int64_t score = flowManager->GetScore();
+    const int32_t balance = Balance();
+    TavixEngine::Collider* unit = Hit(std::string("RunnerWalker") + names::kHitNameA, BossKey() - 10, 10, 3);
+    TavixEngine::GameObject* unitObject = ObjectOf(unit);
+    const Draws draws = DrawsOf(11, true);
+    receiver->OnTriggerEnter(unit);
+    EXPECT_FLOAT_EQ(boss->GetEnergy(), before - 10 / 2.0f);
+    EXPECT_EQ(flowManager->GetScore(), score + 100 * 3);
+    EXPECT_EQ(Balance(), balance + 3);
+    EXPECT_FLOAT_EQ(segment->damageTotal, 5);
+    EXPECT_EQ(segment->number3, 0) << "a returned unit is no hit of the player's own";
+    EXPECT_EQ(receiver->GetComboCount(), 0) << "what is removed does not count towards the combo";
+    EXPECT_FALSE(popupObject->get_activeSelf());
+    EXPECT_TRUE(boss->IsInvoking(S(names::kRestoreTintMethodName))) << "the boss flashes";
+    EXPECT_EQ(Sounds(draws.sound), 1);
+    EXPECT_EQ(Sounds(draws.sound == names::kSoundHitA ? names::kSoundHitB : names::kSoundHitA), 0);
+    // The effect beside the boss, before it by 150.
+    TavixEngine::GameObject* effect = Find("HitEffect(Clone)");
+    ASSERT_TRUE(TavixEngine::Alive(effect));
+    roots.push_back(effect);
+    const TavixEngine::Vector3 at = TransformOf(effect)->GetPosition();
+    EXPECT_FLOAT_EQ(at.x, kBossAt.x + 50 * draws.r1);
+    EXPECT_FLOAT_EQ(at.y, kBossAt.y + 50 * draws.r2);
+    EXPECT_FLOAT_EQ(at.z, kBossAt.z - 150);
+    RunFrame();
+    EXPECT_FALSE(TavixEngine::Alive(unitObject)) << "a unit of no pool is destroyed by its despawn";
+}
+
+TEST_F(BossHitTest, ThePlayersStrikeIsMeasuredFromThePlayerAndGrowsTheCombo)
+{
+    StartReceiver(1.0f);
+    // The strike's own key is in the window; the player's is 30 over the boss's: out of a small hit's reach.
+    TransformOf(ObjectOf(fighter))->SetPosition({120, BossKey() + 30 - playerDepth->keyValue, 0});
+    TavixEngine::Collider* strike = Hit(names::kHitNameExempt, BossKey(), 4, 0);
+    const float before = boss->GetEnergy();
+    receiver->OnTriggerEnter(strike);
+    EXPECT_FLOAT_EQ(boss->GetEnergy(), before);
+    EXPECT_EQ(receiver->GetComboCount(), 0);
+    // 20 over: inside.
+    TransformOf(ObjectOf(fighter))->SetPosition({120, BossKey() + 20 - playerDepth->keyValue, 0});
+    const Draws draws = DrawsOf(5, false);
+    receiver->OnTriggerEnter(strike);
+    EXPECT_FLOAT_EQ(boss->GetEnergy(), before - 4);
+    EXPECT_EQ(receiver->GetComboCount(), 1);
+    EXPECT_TRUE(popupObject->get_activeSelf());
+    EXPECT_TRUE(popupAnimation->IsPlaying(S(names::ComboShowAnimation)));
+    EXPECT_EQ(segment->number3, 1);
+    EXPECT_FLOAT_EQ(segment->damageTotal, 4);
+    EXPECT_EQ(Sounds(draws.sound), 1);
+    EXPECT_TRUE(TavixEngine::Alive(ObjectOf(strike))) << "the strike stays";
+    // Switched off, the strike by its exact name does nothing.
+    receiver->SetHitsEnabled(false);
+    receiver->OnTriggerEnter(strike);
+    EXPECT_EQ(receiver->GetComboCount(), 1);
+    receiver->SetHitsEnabled(true);
+    receiver->OnTriggerEnter(strike);
+    EXPECT_EQ(receiver->GetComboCount(), 2);
+    EXPECT_EQ(flowManager->GetScore(), 2 * 100 * 3);
+}
+
+TEST_F(BossHitTest, OtherNamesAndOtherTagsDoNothing)
+{
+    StartReceiver(1.0f);
+    const float before = boss->GetEnergy();
+    const std::string returner = std::string("Walker") + names::kHitNameA;
+    for (TavixEngine::Collider* other :
+         {Hit("ThrownRock", BossKey()), Hit(names::kHitNameExempt + std::string("Copy"), BossKey()),
+          Hit(returner, BossKey(), 10, 3, names::kUnitTag), Hit(names::kHitNameExempt, BossKey(), 10, 3, names::kUnitTag)}) {
+        receiver->OnTriggerEnter(other);
+        EXPECT_TRUE(TavixEngine::Alive(ObjectOf(other)));
+    }
+    EXPECT_FLOAT_EQ(boss->GetEnergy(), before);
+    EXPECT_EQ(flowManager->GetScore(), 0);
+    EXPECT_EQ(receiver->GetComboCount(), 0);
+}
+
+TEST_F(BossHitTest, TheComboReturnsToZeroASecondAfterItsLastHitAndThePopupHides)
+{
+    StartReceiver(1.0f);
+    TavixEngine::Collider* strike = Hit(names::kHitNameExempt, BossKey(), 1, 0);
+    for (int32_t hit = 1; hit <= 4; ++hit) {
+        TransformOf(ObjectOf(fighter))->SetPosition({120, BossKey() - playerDepth->keyValue, 0});
+        receiver->OnTriggerEnter(strike);
+        EXPECT_EQ(receiver->GetComboCount(), hit);
+        RunFrames(8);
+    }
+    // The last hit 8 frames ago; 1 s is 32 frames of 1/32 s, and more than a second must pass.
+    RunFrames(24);
+    EXPECT_EQ(receiver->GetComboCount(), 4);
+    EXPECT_TRUE(popupObject->get_activeSelf());
+    RunFrame();
+    EXPECT_EQ(receiver->GetComboCount(), 0);
+    EXPECT_TRUE(popupAnimation->IsPlaying(S(names::ComboHideAnimation)));
+    RunFrames(34);
+    EXPECT_FALSE(popupObject->get_activeSelf());
+    // A new combo shows it from 1 again.
+    TransformOf(ObjectOf(fighter))->SetPosition({120, BossKey() - playerDepth->keyValue, 0});
+    receiver->OnTriggerEnter(strike);
+    EXPECT_EQ(receiver->GetComboCount(), 1);
+    EXPECT_TRUE(popupObject->get_activeSelf());
+}
+
+TEST_F(BossHitTest, TheStrikePowerStunsTheBossForItsStrengthAndPowerHitsReArmOnTheirContactEnd)
+{
+    StartReceiver(1.0f);
+    auto* attackPhase = boss->GetSequencer()->GetAttackPhase();
+    attackPhase->stunnable = true;
+    boss->GetSequencer()->currentPhase = attackPhase;
+    TransformOf(ObjectOf(fighter))->SetPosition({120, BossKey() - playerDepth->keyValue, 0});
+    TavixEngine::Collider* box = Hit(names::kHitNameStun, BossKey() + 500, 0, 0);
+    // Without a power in use the box hurts and stuns nothing.
+    receiver->OnTriggerEnter(box);
+    EXPECT_FALSE(boss->IsStunned());
+    auto* strike = ravlex::New<game::StrikeAbility>();
+    strike->kindId = 2;
+    strike->strength = 2.5f;
+    Launcher()->active = strike;
+    receiver->OnTriggerEnter(box);
+    EXPECT_TRUE(boss->IsStunned());
+    EXPECT_TRUE(Invoking(names::kTimerStunEnd));
+    // The stun ends after the strength's 2.5 s: 80 frames.
+    RunFrames(79);
+    EXPECT_TRUE(Invoking(names::kTimerStunEnd));
+    RunFrames(2);
+    EXPECT_FALSE(Invoking(names::kTimerStunEnd));
+
+    // A kind-1 power's first hit marks the use; its contact's end re-arms it.
+    TransformOf(ObjectOf(fighter))->SetPosition({120, BossKey() - playerDepth->keyValue, 0});
+    auto* timed = ravlex::New<game::TimedAbility>();
+    timed->kindId = 1;
+    Launcher()->active = timed;
+    receiver->OnTriggerEnter(box);
+    EXPECT_TRUE(receiver->kindOneHitSeen);
+    receiver->OnTriggerExit(Hit("Bystander", 0));
+    EXPECT_TRUE(receiver->kindOneHitSeen) << "only a power's contact end re-arms";
+    receiver->OnTriggerExit(nullptr);  // a released shape's end names no collider
+    EXPECT_TRUE(receiver->kindOneHitSeen);
+    receiver->OnTriggerExit(box);
+    EXPECT_FALSE(receiver->kindOneHitSeen);
+    receiver->OnTriggerEnter(box);
+    EXPECT_TRUE(receiver->kindOneHitSeen);
+    receiver->ResetKindOneHit();
+    EXPECT_FALSE(receiver->kindOneHitSeen);
+}
+
+TEST_F(BossHitTest, AHitWithoutItsValuesOrDepthRaisesTheNullReferenceWhereItIsRead)
+{
+    StartReceiver(1.0f);
+    const std::string returner = std::string("Walker") + names::kHitNameA;
+    // No depth item: the window cannot be measured, nothing is counted.
+    TavixEngine::GameObject* bare = Root(returner.c_str());
+    TransformOf(bare)->set_tag(S(names::kProjectileTag));
+    auto* box = game::AsClass<TavixEngine::Collider>(
+        Wrap<TavixEngine::Object>(AddComponent(static_cast<::GameObject*>(bare->m_CachedPtr), ClassIDs::BoxCollider)));
+    EXPECT_EQ(RaisedBy([&] { receiver->OnTriggerEnter(box); }), "System.NullReferenceException");
+    EXPECT_EQ(flowManager->GetScore(), 0);
+    // A depth but no values: the damage cannot be read.
+    auto* item = Asleep<game::DepthSortItem>(bare);
+    item->fixedKey = true;
+    item->keyValue = BossKey();
+    const float before = boss->GetEnergy();
+    EXPECT_EQ(RaisedBy([&] { receiver->OnTriggerEnter(box); }), "System.NullReferenceException");
+    EXPECT_FLOAT_EQ(boss->GetEnergy(), before);
 }
 
 } // namespace

@@ -127,13 +127,16 @@ TEST(FightNames, TheUnitsNameWordsFindOnlyTheirOwnUnits)
                 EXPECT_FALSE(Contains(a, b)) << aName << " (" << a << ") contains " << bName << " (" << b << ")";
             }
         }
-    // The player's attack and ability hit boxes reach the boss as direct hits, not as returned units.
+    // The player's attack and ability hit boxes reach the boss as hits of their own, neither returned units nor large
+    // or removed hits: the attack box by its exact name, the ability box by the power's word.
     for (std::string_view box : {std::string_view(names::kHitNameExempt), std::string_view(names::kHitNameStun)})
     {
-        EXPECT_TRUE(Contains(box, names::kHitNameB)) << box;
+        EXPECT_FALSE(Contains(box, names::kHitNameB)) << box;
         EXPECT_FALSE(Contains(box, names::kHitNameA)) << box;
         EXPECT_FALSE(Contains(box, names::kHitNameRemove)) << box;
     }
+    EXPECT_TRUE(Contains(names::kHitNameStun, names::kPowerNamePart));
+    EXPECT_FALSE(Contains(names::kHitNameExempt, names::kPowerNamePart));
     EXPECT_FALSE(Contains(names::kHitNameExempt, names::kHitNameStun));
     EXPECT_FALSE(Contains(names::kHitNameStun, names::kHitNameExempt));
     // The pad's buttons are ignored by exact name, so none may be a unit's word.
