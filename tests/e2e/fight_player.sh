@@ -209,7 +209,7 @@ defence = f32(float(at("field Player PlayerFighter defence")[5]))
 health = {f: f32(float(v)) for f, v in at("field Player PlayerFighter GetHealth").items()}
 xs = {f: nums(v)[0] for f, v in at("position Player").items()}
 assert health[9] == full, (health[9], full)
-# The armour's first level is a defence of 0, which takes the damage whole.
+# The armour's first level is a defence of 1; a defence of 0 would take the damage whole.
 after = f32(full - f32(f32(0.25) / (defence if defence > 0 else f32(1))))
 assert after > 0, (full, defence)
 assert health[10] == after and health[12] == after, (health[10], health[12], after)
