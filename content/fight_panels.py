@@ -138,6 +138,19 @@ def button(s, key, picture, target, message):
                 targetScale=1.0, scaleTime=0.05, pressedWaitTime=0.1)
 
 
+# An open panel's touch guard, made last among its objects: a box over every screen width behind the panel's own
+# parts, which takes the presses the fight's UI manager would give the left half's tap item behind it (while the
+# fight is paused or the fighter is down, a tap there must not move the fighter). Buttons in front stay pressable.
+GUARD_SIZE, GUARD_DEPTH = 4000, 3
+
+
+def touch_guard(s, root, key):
+    s.game_object(key, "TouchGuard", parent=root, at=(240, 160, GUARD_DEPTH))
+    s.component(key, "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                          "m_Size": {"x": GUARD_SIZE, "y": GUARD_SIZE, "z": 1},
+                                          "m_Center": {"x": 0, "y": 0, "z": 0}})
+
+
 # The pause menu: the items layout 1 moves (the score's label, the value's frame and its digits), the optional
 # retry and shop plates, the resume, options and quit buttons and the options panel with its own close button.
 PAUSE_ITEMS = [("PauseScore", 176, 206), ("PauseBest", 296, 206), ("PauseValue", 296, 206)]
@@ -184,6 +197,7 @@ def pause_menu():
     text(s, "fpPauseOptionsTitle", "OPTIONS")
     s.game_object("fpPauseOptionsClose", "OptionsClose", parent="fpPauseOptions", at=(0, -30, 0))
     button(s, "fpPauseOptionsClose", "panel_close", root, "CloseOptions")
+    touch_guard(s, root, "fpPauseGuard")
     return numbered("PauseMenu", s)
 
 
@@ -222,6 +236,7 @@ def continue_offer():
                                            ("fpOfferDecline", "DeclineButton", 310, "panel_decline", "Decline")):
         s.game_object(key, name, parent=root, at=(x, 100, 0))
         button(s, key, picture, root, message)
+    touch_guard(s, root, "fpOfferGuard")
     return numbered("ContinueOffer", s)
 
 
