@@ -29,6 +29,8 @@ scene="$7"
 managers="$8"
 stage="$9"
 panels_art="${10}"
+# The options panel's pictures: the settings screens' art.
+settings_art="$names/../../content/art/settings.json"
 source "$(dirname "$0")/fight_harness_lib.sh"
 
 # The game's fight scene with one object more, the summary's stand-in; the copy names its generated art through the
@@ -111,30 +113,9 @@ form="PauseMenu(Clone)/PauseOptions"
     done
     echo "at 50 read field $form SettingsScreen fullForm"
 } >"$work/plan_o.txt"
-# form_at CHILD: the design position of a child of the options panel (a path below it): the panel's scale applies
-# to the places below it.
+# form_at CHILD: the design position of a child of the options panel (a path below it).
 form_at() {
-    python3 - "$names/../../content/resources/FightPanels/PauseMenu.json" "$1" <<'PY'
-import json, sys
-objects = json.load(open(sys.argv[1]))["objects"]
-by_id = {o["id"]: o for o in objects}
-transforms = {o["fields"]["m_GameObject"][1:]: o for o in objects if o["class"] == "Transform"}
-def named(name, parent):
-    return next(k for k, t in transforms.items() if by_id[k]["fields"]["m_Name"] == name
-                and t["fields"].get("m_Father") == "@" + parent + "T")
-key = next(k for k in transforms if by_id[k]["fields"]["m_Name"] == "PauseOptions")
-chain = [key]
-for name in sys.argv[2].split("/"):
-    chain.append(named(name, chain[-1]))
-x = y = 0.0
-scale = 1.0
-for k in chain:
-    fields = transforms[k]["fields"]
-    p = fields["m_LocalPosition"]
-    x, y = x + scale * p["x"], y + scale * p["y"]
-    scale *= fields.get("m_LocalScale", {"x": 1})["x"]
-print(x, y)
-PY
+    python3 "$(dirname "$0")/form_places.py" "$names/../../content/resources/FightPanels/PauseMenu.json" "$1"
 }
 read -r ox oy < <(button_at PauseMenu OptionsButton)
 read -r rx ry < <(button_at PauseMenu ResumeButton)
@@ -180,8 +161,11 @@ harness_bundle a "{\"m_Mode\": 0, \"m_TutorialDone\": true, \"m_PowerCharges\": 
 for run in p pagain c z o; do
     plan="${run:0:1}"
     write_fight_plan "$bundle/home_$run" <"$work/plan_$plan.txt"
+    # Run O also draws the open options panel.
+    form_shot=()
+    [ "$run" = o ] && form_shot=(--screenshot-at "50:$work/o_form.png")
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@2 "$work/touches_$plan.txt" \
-        --screenshot-at "$shot_frame:$work/$run.png"
+        --screenshot-at "$shot_frame:$work/$run.png" "${form_shot[@]}"
     grep -q "Exception" <<<"$output" &&
         { grep -B2 -A6 "Exception" <<<"$output" | head -30; fail "an exception in run $run"; }
 done
@@ -195,12 +179,13 @@ cmp -s "$work/p.compared" "$work/pagain.compared" ||
     { diff "$work/p.compared" "$work/pagain.compared" | head -20; fail "two runs of one session differ"; }
 cmp -s "$work/p.png" "$work/pagain.png" || fail "two runs of one session drew different screenshots"
 
-python3 - "$work" "$names" "$panels_art" "$config" "$premium" "$show_frame" <<'PY' || fail "the panels' lines are not the computed ones"
+python3 - "$work" "$names" "$panels_art" "$config" "$premium" "$show_frame" "$settings_art" <<'PY' ||
+    fail "the panels' lines are not the computed ones"
 import json, os, re, sys
 import prefs_lib
 from png_rows import load
 from single_text import f32, round_trip
-work, names, art_file, config, premium, show_frame = sys.argv[1:7]
+work, names, art_file, config, premium, show_frame, settings_art_file = sys.argv[1:8]
 premium, show_frame = int(premium), int(show_frame)
 t = prefs_lib.registry(names)
 content = os.path.join(names, "..", "..", "content")
@@ -329,6 +314,25 @@ assert [on(50, "MusicSwitch/Music%sLook" % look) for look in ("On", "Off")] == [
 # The clicks: the music tap's (sound still on) and the close's, each in the frames of its tap.
 clicks = [f for f in sound_frames("o", t["ClickSoundName"]) if t["ResultsClickSoundName"] not in frames_of("o", "sounds")[f]]
 assert len(clicks) == 2 and 44 <= clicks[0] <= 47 and 60 <= clicks[1] <= 63, clicks
+# The open form in the screenshot: its parts drawn at half size where their places below the panel put them, in
+# their pictures' colours: panels A and C, the sound's on-look and the music's off-look after the tap; where the
+# hidden panels B and D would stand, not their colours.
+settings_art = {i["name"]: i for i in json.load(open(settings_art_file))["images"]}
+from form_places import form_place
+pause_prefab = os.path.join(content, "resources", "FightPanels", "PauseMenu.json")
+_, _, form_rows = load(f"{work}/o_form.png")
+for path, picture, drawn in (("PausePanelA", "pause_panel_a", True), ("PausePanelC", "pause_panel_c", True),
+                             ("PausePanelB", "pause_panel_b", False), ("PausePanelD", "pause_panel_d", False),
+                             ("SoundSwitch/SoundOnLook", "sound_on", True),
+                             ("MusicSwitch/MusicOffLook", "music_off", True)):
+    image = settings_art["settings_" + picture]
+    (cx, cy), scale = form_place(pause_prefab, path)
+    inset = image["shapes"][0]["outline"] + 2
+    for fx, fy in ((-1, -1), (1, 1)):
+        x = cx + fx * scale * (image["width"] / 2 - inset)
+        y = cy + fy * scale * (image["height"] / 2 - inset)
+        got = pixel(form_rows, x, y)
+        assert near(got, image["background"]) == drawn, (path, x, y, got, image["background"])
 
 # The tap resumes: the menu sound starts in one frame after the showing, and the pause lasted from the showing's
 # frame to that one: frames of the run loop's 1/30 s, in whole milliseconds of its nanosecond clock.
