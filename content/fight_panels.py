@@ -2,7 +2,8 @@
 """Writes the fight's four panels from the tables below: the pause menu, the control popup, the continue offer and
 the exit overlay the game flow instantiates (content/resources/FightPanels/), the looks they share (their sprite
 collection, toolkit font and digit clip, content/resources/FightPanels/PanelLooks.json) and their placeholder art
-(content/art/fight_panels.json).
+(content/art/fight_panels.json). The pause menu's options panel is the settings' pause form, made with the parts of
+content/settings_scenes.py, its pictures' collection in content/resources/FightPanels/PauseFormLooks.json.
 
 Each panel is laid out on the fight's 480 x 320 design screen (its toolkit camera: world units are design pixels,
 the origin the lower left corner), its root at the origin in front of the HUD, so its parts stand at their design
@@ -27,7 +28,8 @@ FOLDER = os.path.join("resources", "FightPanels")
 SPRITE_SHADER = {"file": 1, "pathID": 10753}
 # The first path ID of each file's objects in resources.assets; a panel's root game object is its file's first.
 FIRST_PATH_ID = {"PanelLooks": 910000, "PauseMenu": 911000, "ControlPopup": 912000, "ContinueOffer": 913000,
-                 "ExitOverlay": 914000}
+                 "ExitOverlay": 914000,
+                 "PauseFormLooks": 915000}
 PANELS = ["PauseMenu", "ControlPopup", "ContinueOffer", "ExitOverlay"]
 PANEL_PATH_IDS = {name: FIRST_PATH_ID[name] for name in PANELS}
 # The panels stand in front of the HUD (-220 to -230) and behind the camera (-1000); the popup over the menu.
@@ -138,6 +140,58 @@ def button(s, key, picture, target, message):
                 targetScale=1.0, scaleTime=0.05, pressedWaitTime=0.1)
 
 
+# An open panel's touch guard, made last among its objects: a box over every screen width behind the panel's own
+# parts, which takes the presses the fight's UI manager would give the left half's tap item behind it (while the
+# fight is paused or the fighter is down, a tap there must not move the fighter). Buttons in front stay pressable.
+GUARD_SIZE, GUARD_DEPTH = 4000, 3
+
+
+def touch_guard(s, root, key, at=(240, 160, GUARD_DEPTH)):
+    s.game_object(key, "TouchGuard", parent=root, at=at)
+    s.component(key, "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                          "m_Size": {"x": GUARD_SIZE, "y": GUARD_SIZE, "z": 1},
+                                          "m_Center": {"x": 0, "y": 0, "z": 0}})
+
+
+# The options panel is the settings' pause form (content/settings_scenes.py's parts): its 960 x 640 design screen
+# at half size over the fight's 480 x 320 one, drawn from its own looks' collection (resources/FightPanels/
+# PauseFormLooks.json). Without a toolkit camera in the prefab its anchors keep the places the settings' camera
+# gives them on the design screen. Its close button closes the panel itself (ClosePanel, which announces it, so the
+# menu turns its buttons back on); its guard keeps the menu's buttons behind it from presses.
+FORM_SCALE = 0.5
+FORM_COLLECTION = "fpformAtlasC"
+FORM_CLOSE_AT = (480, 520)
+
+
+def form_key(name):
+    return "fpForm" + name[0].upper() + name[1:]
+
+
+def pause_form(s, root):
+    import settings_scenes
+    fields = settings_scenes.form_body(s, False, key=form_key, root_name="PauseOptions", parent=root,
+                                       at=(0, 0, -5))
+    screen = form_key("screen")
+    s.by_id[screen]["fields"]["m_IsActive"] = False
+    s.by_id[screen + "T"]["fields"]["m_LocalScale"] = {"x": FORM_SCALE, "y": FORM_SCALE, "z": 1}
+    settings_scenes.pause_panels(s, fields, key=form_key)
+    s.game_object(form_key("close"), "PanelClose", parent=screen, at=FORM_CLOSE_AT + (-1,))
+    s.button(form_key("close"), "back_link", screen, "ClosePanel")
+    touch_guard(s, screen, form_key("guard"), at=(480, 320, 4))
+    s.behaviour(screen, "M", "SettingsScreen", **fields)
+
+
+def pause_form_looks():
+    """The pause form's sprite collection, on a holder."""
+    import settings_scenes
+    s = Scene(prefix="fpform")
+    s.game_object("fpformAtlas", "PauseFormAtlas")
+    s.behaviour("fpformAtlas", "C", "sp2dSpriteCollectionData", "Game")
+    s.by_id[FORM_COLLECTION]["spriteCollection"] = settings_scenes.sprite_collection(
+        "PauseFormArt", "fpformAtlasTexture", "fpformAtlasMaterial")
+    return numbered("PauseFormLooks", s)
+
+
 # The pause menu: the items layout 1 moves (the score's label, the value's frame and its digits), the optional
 # retry and shop plates, the resume, options and quit buttons and the options panel with its own close button.
 PAUSE_ITEMS = [("PauseScore", 176, 206), ("PauseBest", 296, 206), ("PauseValue", 296, 206)]
@@ -146,10 +200,11 @@ DIGIT_STEP = 14
 
 
 def pause_menu():
-    s = Scene(prefix="fpause")
+    import settings_scenes
+    s = settings_scenes.FormParts(prefix="fpause", collection="@" + FORM_COLLECTION, anchor_camera=None)
     root = "fpPause"
     s.game_object(root, "PauseMenu", at=(0, 0, PANEL_DEPTH["PauseMenu"]))
-    s.behaviour(root, "M", "PauseMenu", optionsPanel="@fpPauseOptions", buttonsEnabled=True)
+    s.behaviour(root, "M", "PauseMenu", optionsPanel="@" + form_key("screen"), buttonsEnabled=True)
     s.game_object("fpPauseBack", "PauseBack", parent=root, at=(240, 160, 2))
     sprite(s, "fpPauseBack", "panel_back")
     s.game_object("fpPauseTitle", "PauseTitle", parent=root, at=(240, 238, 0))
@@ -177,13 +232,8 @@ def pause_menu():
                                              ("fpPauseQuit", "QuitButton", 310, 96, "panel_quit", "Quit")):
         s.game_object(key, name, parent=root, at=(x, y, 0))
         button(s, key, picture, root, message)
-    s.game_object("fpPauseOptions", "PauseOptions", parent=root, at=(240, 160, -5), active=False)
-    s.game_object("fpPauseOptionsBack", "OptionsBack", parent="fpPauseOptions", at=(0, 0, 1))
-    sprite(s, "fpPauseOptionsBack", "panel_options_back")
-    s.game_object("fpPauseOptionsTitle", "OptionsTitle", parent="fpPauseOptions", at=(0, 30, 0))
-    text(s, "fpPauseOptionsTitle", "OPTIONS")
-    s.game_object("fpPauseOptionsClose", "OptionsClose", parent="fpPauseOptions", at=(0, -30, 0))
-    button(s, "fpPauseOptionsClose", "panel_close", root, "CloseOptions")
+    pause_form(s, root)
+    touch_guard(s, root, "fpPauseGuard")
     return numbered("PauseMenu", s)
 
 
@@ -222,6 +272,7 @@ def continue_offer():
                                            ("fpOfferDecline", "DeclineButton", 310, "panel_decline", "Decline")):
         s.game_object(key, name, parent=root, at=(x, 100, 0))
         button(s, key, picture, root, message)
+    touch_guard(s, root, "fpOfferGuard")
     return numbered("ContinueOffer", s)
 
 
@@ -239,7 +290,8 @@ def outputs():
              os.path.join(FOLDER, "PauseMenu.json"): pause_menu(),
              os.path.join(FOLDER, "ControlPopup.json"): control_popup(),
              os.path.join(FOLDER, "ContinueOffer.json"): continue_offer(),
-             os.path.join(FOLDER, "ExitOverlay.json"): exit_overlay()}
+             os.path.join(FOLDER, "ExitOverlay.json"): exit_overlay(),
+             os.path.join(FOLDER, "PauseFormLooks.json"): pause_form_looks()}
     return {path: json.dumps(document, indent=1) + "\n" for path, document in files.items()}
 
 

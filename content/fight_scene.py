@@ -18,6 +18,9 @@ sys.path.insert(0, HERE)
 import fight_sprites  # noqa: E402  the toolkit sprites' resources, beside this script
 
 DESIGN_WIDTH, DESIGN_HEIGHT = 480, 320
+# The left half's tap box: wider and taller than any screen's share of the world, its right edge at the middle; in
+# front of the menu blocker (-8) and behind the HUD (-30 and nearer).
+LEFT_TAP_SIZE, LEFT_TAP_DEPTH = 4000, -10
 # The boss banner's strip.
 BANNER_SIZE = (120, 24)
 # The built-in resources: the toolkit's sprite shader.
@@ -638,6 +641,31 @@ def build():
         digit = "comboDigit" + str(place)
         s.game_object(digit, "ComboDigit" + str(place), parent="comboDigits", at=(-7 + 14 * place, 0, -1))
         s.animated_sprite(digit, "digit_0", "FightAnimations", "Digits")
+    # The left half's taps, made last: a UI item over the left half of the screen sends OnTap to the touch controls
+    # at each press (two within a quarter second switch the lane). Its box ends at the screen's middle on any width,
+    # as the toolkit camera centres the design screen. It stands in front of the menu blocker and behind the HUD and
+    # the panels; the fight's UI manager picks through every layer and every finger, so whatever is nearer the camera
+    # (a button, an open panel's guard) takes the press instead.
+    # Their two scripts' records follow them, so no earlier object's place in the file moves.
+    def late_behaviour(owner, suffix, cls, **fields):
+        script = "lateScript" + cls
+        if script not in s.by_id:
+            s.add({"id": script, "class": "MonoScript",
+                   "fields": {"m_Name": cls, "m_ClassName": cls, "m_Namespace": "Game",
+                              "m_AssemblyName": "Assembly-CSharp.dll"}})
+        s.component(owner, suffix, "MonoBehaviour", dict({"m_Enabled": True, "m_Script": "@" + script}, **fields))
+
+    s.game_object("fightUi", "FightUiManager")
+    s.game_object("leftTap", "LeftHalfTap", at=(DESIGN_WIDTH / 2 - LEFT_TAP_SIZE / 2, DESIGN_HEIGHT / 2, LEFT_TAP_DEPTH))
+    # Its right edge a hair short of the middle: a touch exactly there belongs to neither half.
+    s.component("leftTap", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                                "m_Size": {"x": LEFT_TAP_SIZE, "y": LEFT_TAP_SIZE, "z": 1},
+                                                "m_Center": {"x": -1 / 1024, "y": 0, "z": 0}})
+    late_behaviour("fightUi", "U", "sp2dUIManager", pickCamera="@cameraC", pickLayerMask=-1, acceptInput=True,
+                   trackHover=False, multiTouchMode=True)
+    late_behaviour("leftTap", "I", "sp2dUIItem", messageTarget="@touch", downMessage="OnTap", upMessage="",
+                   clickMessage="", releaseMessage="", isChildItem=False, acceptChildPresses=False,
+                   hoverEnabled=False)
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

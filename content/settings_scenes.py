@@ -7,7 +7,8 @@ Each scene is laid out on the menus' 960 x 640 design screen (the toolkit camera
 design pixels, the origin the lower left corner). Every picture is a flat colour of its own with an outline and a
 label, so each look, marker, panel and button can be told apart in a screenshot. The switches' looks stand under
 two camera anchors at the lower centre, which the compact layout moves; each look is a button of its switch, so the
-active one takes the tap.
+active one takes the tap. The pause form's parts (`form_body`, `pause_panels`) also make the fight pause menu's
+options panel (content/fight_panels.py).
 
   python3 content/settings_scenes.py            rewrites the files
   python3 content/settings_scenes.py --check    fails when a committed file is not this script's output
@@ -110,7 +111,48 @@ def art():
     return picture_art([(PREFIX + name, *rest) for name, *rest in PICTURES], outline=3)
 
 
-class Screen(Scene):
+def sprite_collection(name, atlas, material):
+    """The screens' pictures as a toolkit sprite collection; the buttons' pictures with a box collider."""
+    return {"name": name, "atlas": atlas, "material": material, "shader": SPRITE_SHADER, "sizing": "pixels",
+            "padding": 2,
+            "sprites": [{"name": PREFIX + name, "image": "art/%s%s.png" % (PREFIX, name), "anchor": 4,
+                         "collider": {"kind": "box", "depth": 2} if name in BUTTON_PICTURES else "none"}
+                        for name in PICTURE_NAMES]}
+
+
+class FormParts(Scene):
+    """A description holding the settings screens' parts: pictures and buttons of the sprite collection
+    `collection`, camera anchors of the toolkit camera `anchor_camera` (None: an anchor without a camera, placed
+    where the camera would put it on the design screen, keeps that place)."""
+
+    def __init__(self, prefix="", collection="@artD", anchor_camera="@cameraK"):
+        super().__init__(prefix=prefix)
+        self.collection, self.anchor_camera = collection, anchor_camera
+
+    def picture(self, key, picture):
+        self.component(key, "F", "MeshFilter", {})
+        self.component(key, "R", "MeshRenderer", {"m_Enabled": True})
+        self.behaviour(key, "S", "sp2dSprite", "Game", sourceCollection=self.collection,
+                       spriteIndex=PICTURE_NAMES.index(picture), tint={"r": 1, "g": 1, "b": 1, "a": 1},
+                       spriteScale={"x": 1, "y": 1, "z": 1})
+
+    def button(self, key, picture, target, message):
+        self.picture(key, picture)
+        name = PREFIX + picture
+        self.behaviour(key, "B", "sp2dButton", "Game", downSpriteName=name, upSpriteName=name, pressedSpriteName=name,
+                       targetObject="@" + target, messageName=message, targetScale=1.0, scaleTime=0.05,
+                       pressedWaitTime=0.1)
+
+    def anchor_place(self, offset):
+        """Where an anchor's object is made: the camera places it, or without one, at the lower centre's offset."""
+        return (0, 0, 0) if self.anchor_camera else (DESIGN[0] / 2 + offset[0], offset[1], 0)
+
+    def camera_anchor(self, key, offset):
+        self.behaviour(key, "K", "sp2dCameraAnchor", "Game", anchor=LOWER_CENTRE,
+                       offset={"x": offset[0], "y": offset[1]}, toolkitCamera=self.anchor_camera)
+
+
+class Screen(FormParts):
     """One scene of the settings screens: the camera, the art and the font, then its parts."""
 
     def __init__(self, camera_name, background):
@@ -135,12 +177,7 @@ class Screen(Scene):
                        acceptInput=True, trackHover=False)
         self.game_object("art", "SettingsArt")
         self.behaviour("art", "D", "sp2dSpriteCollectionData", "Game")
-        self.by_id["artD"]["spriteCollection"] = {
-            "name": "SettingsArt", "atlas": "settingsAtlas", "material": "settingsMaterial", "shader": SPRITE_SHADER,
-            "sizing": "pixels", "padding": 2,
-            "sprites": [{"name": PREFIX + name, "image": "art/%s%s.png" % (PREFIX, name), "anchor": 4,
-                         "collider": {"kind": "box", "depth": 2} if name in BUTTON_PICTURES else "none"}
-                        for name in PICTURE_NAMES]}
+        self.by_id["artD"]["spriteCollection"] = sprite_collection("SettingsArt", "settingsAtlas", "settingsMaterial")
         self.game_object("font", "SettingsFont")
         self.behaviour("font", "F", "sp2dFontData", "Game")
         self.by_id["fontF"]["toolkitFont"] = {
@@ -149,20 +186,6 @@ class Screen(Scene):
             "padding": 1}
         self.add({"id": "fontShader", "class": "Shader",
                   "fields": {"m_Name": "Sprites2D-Font", "m_Script": {"textFile": "shaders/Sprites2D-Font.shader"}}})
-
-    def picture(self, key, picture):
-        self.component(key, "F", "MeshFilter", {})
-        self.component(key, "R", "MeshRenderer", {"m_Enabled": True})
-        self.behaviour(key, "S", "sp2dSprite", "Game", sourceCollection="@artD",
-                       spriteIndex=PICTURE_NAMES.index(picture), tint={"r": 1, "g": 1, "b": 1, "a": 1},
-                       spriteScale={"x": 1, "y": 1, "z": 1})
-
-    def button(self, key, picture, target, message):
-        self.picture(key, picture)
-        name = PREFIX + picture
-        self.behaviour(key, "B", "sp2dButton", "Game", downSpriteName=name, upSpriteName=name, pressedSpriteName=name,
-                       targetObject="@" + target, messageName=message, targetScale=1.0, scaleTime=0.05,
-                       pressedWaitTime=0.1)
 
     def text(self, key, shown, max_chars=24):
         self.component(key, "F", "MeshFilter", {})
@@ -174,50 +197,68 @@ class Screen(Scene):
             "maxChars": max_chars, "inlineStyling": False, "formatting": False, "wordWrapWidth": 0, "spacing": 0,
             "lineSpacing": 0})
 
-    def camera_anchor(self, key, offset):
-        self.behaviour(key, "K", "sp2dCameraAnchor", "Game", anchor=LOWER_CENTRE,
-                       offset={"x": offset[0], "y": offset[1]}, toolkitCamera="@cameraK")
-
     def document(self, externals=()):
         return {"externals": [{"path": "Library/tavix default resources"}] + list(externals),
                 "objects": list(self.scripts.values()) + self.objects}
+
+
+def form_body(s, full, key=lambda name: name, root_name=None, parent=None, at=(0, 0, 0)):
+    """The screen's object (its key key("screen")) with its level progress, the switches with their looks, the
+    control-mode row with its markers, the reset button under its anchor and the reset dialog, into the
+    description s; each object's key is key(the scene's own key). Answers the screen's fields so far."""
+    screen = key("screen")
+    s.game_object(screen, root_name or ("SettingsScreen" if full else "SettingsPanel"), parent=parent, at=at)
+    s.behaviour(screen, "P", "LevelProgress", missionPopupPrefab=None, trackingEnabled=True)
+    fields = {"fullForm": full, "altLooks": False, "buttonsEnabled": True}
+    for side, looks, message in (("left", SOUND_LOOKS, "ToggleSound"), ("right", MUSIC_LOOKS, "ToggleMusic")):
+        anchor = key(side + "Switch")
+        s.game_object(anchor, "SoundSwitch" if side == "left" else "MusicSwitch", parent=screen,
+                      at=s.anchor_place(SWITCH_OFFSET[side]))
+        s.camera_anchor(anchor, SWITCH_OFFSET[side])
+        fields[side + "SwitchAnchor"] = "@" + anchor
+        for field, picture in looks:
+            s.game_object(key(field), field[0].upper() + field[1:], parent=anchor, at=(0, 0, -1))
+            s.button(key(field), picture, screen, message)
+            fields[field] = "@" + key(field)
+    for mode, x in enumerate(MODE_X):
+        row = key("modeRow%d" % mode)
+        s.game_object(row, "ModeButton%d" % mode, parent=screen, at=(x, MODE_ROW_Y, 0))
+        s.button(row, "mode_%d" % mode, screen, "SelectControlMode%d" % mode)
+        marker = key("modeMarker%d" % mode)
+        s.game_object(marker, "ModeMarker%d" % mode, parent=row, at=(0, MARKER_BELOW, -1))
+        s.picture(marker, "mode_marker")
+        fields["modeMarker%d" % mode] = "@" + marker
+    compact = key("compact")
+    s.game_object(compact, COMPACT_ANCHOR if full else "ResetAnchor", parent=screen,
+                  at=s.anchor_place(COMPACT_OFFSET))
+    s.camera_anchor(compact, COMPACT_OFFSET)
+    s.game_object(key("reset"), "ResetButton", parent=compact, at=(0, 0, -1))
+    s.button(key("reset"), "reset_button", screen, "OpenResetDialog")
+    dialog = key("dialog")
+    s.game_object(dialog, "ResetDialog", parent=screen, at=(DIALOG_AT[0], DIALOG_AT[1], -20), active=False)
+    s.picture(dialog, "dialog_back")
+    for name, message in (("confirm", "ConfirmReset"), ("cancel", "CancelReset")):
+        place = DIALOG_BUTTONS[name]
+        s.game_object(key(name), "Reset" + name.capitalize(), parent=dialog, at=(place[0], place[1], -1))
+        s.button(key(name), "dialog_" + name, screen, message)
+    fields["resetDialog"] = "@" + dialog
+    return fields
+
+
+def pause_panels(s, fields, key=lambda name: name):
+    """The pause form's four panels below the screen's object, into its fields."""
+    for letter, (x, y) in PANEL_AT.items():
+        panel = key("panel" + letter)
+        s.game_object(panel, "PausePanel" + letter, parent=key("screen"), at=(x, y, 0))
+        s.picture(panel, "pause_panel_" + letter.lower())
+        fields["pausePanel" + letter] = "@" + panel
 
 
 def settings_screen(full):
     """The full form (full) or the pause form: the screen on its object with a level progress beside it."""
     s = Screen("SettingsCamera", (0.10, 0.12, 0.20) if full else (0.16, 0.10, 0.18))
     screen = "screen"
-    s.game_object(screen, "SettingsScreen" if full else "SettingsPanel")
-    s.behaviour(screen, "P", "LevelProgress", missionPopupPrefab=None, trackingEnabled=True)
-    fields = {"fullForm": full, "altLooks": False, "buttonsEnabled": True}
-    for side, looks, message in (("left", SOUND_LOOKS, "ToggleSound"), ("right", MUSIC_LOOKS, "ToggleMusic")):
-        anchor = side + "Switch"
-        s.game_object(anchor, "SoundSwitch" if side == "left" else "MusicSwitch", parent=screen)
-        s.camera_anchor(anchor, SWITCH_OFFSET[side])
-        fields[side + "SwitchAnchor"] = "@" + anchor
-        for field, picture in looks:
-            s.game_object(field, field[0].upper() + field[1:], parent=anchor, at=(0, 0, -1))
-            s.button(field, picture, screen, message)
-            fields[field] = "@" + field
-    for mode, x in enumerate(MODE_X):
-        row = "modeRow%d" % mode
-        s.game_object(row, "ModeButton%d" % mode, parent=screen, at=(x, MODE_ROW_Y, 0))
-        s.button(row, "mode_%d" % mode, screen, "SelectControlMode%d" % mode)
-        marker = "modeMarker%d" % mode
-        s.game_object(marker, "ModeMarker%d" % mode, parent=row, at=(0, MARKER_BELOW, -1))
-        s.picture(marker, "mode_marker")
-        fields[marker] = "@" + marker
-    s.game_object("compact", COMPACT_ANCHOR if full else "ResetAnchor", parent=screen)
-    s.camera_anchor("compact", COMPACT_OFFSET)
-    s.game_object("reset", "ResetButton", parent="compact", at=(0, 0, -1))
-    s.button("reset", "reset_button", screen, "OpenResetDialog")
-    s.game_object("dialog", "ResetDialog", parent=screen, at=(DIALOG_AT[0], DIALOG_AT[1], -20), active=False)
-    s.picture("dialog", "dialog_back")
-    for name, message in (("confirm", "ConfirmReset"), ("cancel", "CancelReset")):
-        at = DIALOG_BUTTONS[name]
-        s.game_object(name, "Reset" + name.capitalize(), parent="dialog", at=(at[0], at[1], -1))
-        s.button(name, "dialog_" + name, screen, message)
-    fields["resetDialog"] = "@dialog"
+    fields = form_body(s, full)
     if full:
         s.game_object("title", "SettingsTitle", parent=screen, at=TITLE_AT + (0,))
         s.picture("title", "title")
@@ -234,11 +275,7 @@ def settings_screen(full):
         s.button("link", "pause_link", "link", "LoadLinkedScene")
         s.behaviour("link", "L", "SceneLinkLoader")
     else:
-        for letter, (x, y) in PANEL_AT.items():
-            key = "panel" + letter
-            s.game_object(key, "PausePanel" + letter, parent=screen, at=(x, y, 0))
-            s.picture(key, "pause_panel_" + letter.lower())
-            fields["pausePanel" + letter] = "@" + key
+        pause_panels(s, fields)
         s.game_object("back", "BackLink", at=BACK_AT + (0,))
         s.button("back", "back_link", "back", "Go")
         s.behaviour("back", "L", "SceneLinkButton")

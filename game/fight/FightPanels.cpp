@@ -85,6 +85,12 @@ void ResumeOnEvent(ravlex::Object* target)
     static_cast<PauseMenu*>(target)->Resume();
 }
 
+// The options panel is the settings' pause form, which closes itself and announces it: the menu's buttons come back.
+void CloseOptionsOnEvent(ravlex::Object* target)
+{
+    static_cast<PauseMenu*>(target)->CloseOptions();
+}
+
 void ReviveOnEvent(ravlex::Object* target)
 {
     static_cast<ContinueOffer*>(target)->Revive();
@@ -135,11 +141,13 @@ void ShowPanelText(TavixEngine::Component* panel, const char* name, ravlex::Stri
 void PauseMenu::Subscribe()
 {
     EventHub::AddHandler(PanelText(names::kPauseEvent), EventCallback::Create(this, &ResumeOnEvent));
+    EventHub::AddHandler(PanelText(names::PanelClosedEvent), EventCallback::Create(this, &CloseOptionsOnEvent));
 }
 
 void PauseMenu::Unsubscribe()
 {
     RemoveIfListed(names::kPauseEvent, EventCallback::Create(this, &ResumeOnEvent));
+    RemoveIfListed(names::PanelClosedEvent, EventCallback::Create(this, &CloseOptionsOnEvent));
 }
 
 void PauseMenu::Show(int64_t value, int32_t layout)

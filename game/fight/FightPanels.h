@@ -30,7 +30,8 @@ struct PauseMenu : TavixEngine::MonoBehaviour {
     bool buttonsEnabled = true;
     ravlex::Stopwatch* stopwatch = nullptr;  // real time of one showing
 
-    // Subscribes while it lives: Resume is its handler of kPauseEvent.
+    // Subscribes while it lives: Resume is its handler of kPauseEvent, CloseOptions of PanelClosedEvent (the
+    // options panel, the settings' pause form, raises it when it closes itself).
     void Start() { Subscribe(); }
     void OnDestroy() { Unsubscribe(); }
 

@@ -197,7 +197,7 @@ void PlayerFighter::TakeHit(float damage)
     // A dead fighter has nothing left to lose: a second death would slide it on and restart its clip.
     if (health <= 0)
         return;
-    // The armour's first level is a defence of 0: dividing by it would make every hit, however small, a death.
+    // The armour's levels are divisors from 1 up; a defence of 0 (damaged data) would make every hit a death.
     health -= damage / (defence > 0 ? defence : 1.0f);
     Need(ComponentOn<PlayerAttack>(ObjectOf(this)))->ResetHitBox();
     if (health > 0) {

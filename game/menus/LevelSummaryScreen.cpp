@@ -31,6 +31,9 @@ void LevelSummaryScreen::Start()
     levelProgress = panel_parts::ComponentOf<LevelProgress>(holder);
     const int32_t level = TavixEngine::PlayerPrefs::GetIntOrZero(panel_parts::Text(names::LevelNumberKey));
     panel_parts::SetMeshText(summary_ui::ChildObject(this, names::LevelNumberTextChild), ravlex::Int32ToString(level));
+    // Nothing else in this scene loads the progress, so its count of configured levels comes from this load. The
+    // number is read before it, as stored (a first load stores level 1); the summary only shows, it does not advance.
+    levelProgress->Load(false);
     panel_parts::SetMeshText(summary_ui::ChildObject(this, names::LevelCountTextChild),
                              ravlex::Int32ToString(levelProgress->levelCount));
     auto* analytics = panel_parts::Services()->GetOrCreateManager<AnalyticsEvents>();

@@ -15,7 +15,8 @@ struct LevelSummaryScreen : TavixEngine::MonoBehaviour {
 
     LevelProgress* levelProgress = nullptr;  // found at start-up on the scene's level progress object
 
-    // The loading overlay hidden, the two texts filled, the navigation event begun.
+    // The loading overlay hidden, the two texts filled (the level progress loaded for its count), the navigation
+    // event begun.
     void Start();
     // The menu loaded, then the click.
     void GoToMenu();

@@ -11,8 +11,9 @@
 # and the summary's pause milliseconds are the run loop's time between the showing's frame and that one. Run P
 # again gives the same log and screenshot to the byte. Run Z: layout 0 shows the value 1234567 on the seven digits
 # (each digit's picture, read and in the screenshot, still after the digits' own start) and keeps both plates. Run O:
-# the options panel opened by a tap on its button turns the resume and quit buttons off (a tap on resume does
-# nothing) and a tap on its close button hides it and turns them on again. Run C: the continue offer shows its title, the price of the
+# the options panel, the settings' pause form, opened by a tap on its button turns the resume and quit buttons off
+# (a tap on resume does nothing), shows panels A and C and the stored switches' looks, swaps the music's looks at a
+# tap with a click, and a tap on its close button hides it with a click and turns the buttons on again. Run C: the continue offer shows its title, the price of the
 # continue's first entry padded to 3 and the stored premium balance padded to 5 (its texts, and glyph pixels of the
 # panel's font inside each text's box in the screenshot); a tap on its decline button sets the summary's end reason
 # to the death's and plays the menu sound, and the flow's finish takes the fight to the results scene, on to the
@@ -28,6 +29,8 @@ scene="$7"
 managers="$8"
 stage="$9"
 panels_art="${10}"
+# The options panel's pictures: the settings screens' art.
+settings_art="$names/../../content/art/settings.json"
 source "$(dirname "$0")/fight_harness_lib.sh"
 
 # The game's fight scene with one object more, the summary's stand-in; the copy names its generated art through the
@@ -87,31 +90,46 @@ frames=100
     echo "at 4 read active PauseMenu(Clone)/PauseShop"
 } >"$work/plan_z.txt"
 : >"$work/touches_z.txt"
-# Run O: the options panel over the menu: opened by its button, the resume and quit buttons off while it shows (a
-# tap on resume does nothing), closed by its own button, which turns them on again.
+# Run O: the options panel over the menu, the settings' pause form: opened by its button, the resume and quit
+# buttons off while it shows (a tap on resume does nothing); the form's start shows its panels A and C and the
+# switches' looks of the stored settings; a tap on the music switch's on-look turns it to the off-look with a click;
+# the form's own close button hides it with a click and announces it, which turns the menu's buttons on again.
+form="PauseMenu(Clone)/PauseOptions"
 {
     echo "at 2 instantiate FightPanels/PauseMenu"
     echo "at $show_frame invoke PauseMenu(Clone) PauseMenu Show 1234567 1"
     echo "every sounds"
     for frame in 20 50 80; do
-        echo "at $frame read active PauseMenu(Clone)/PauseOptions"
+        echo "at $frame read active $form"
         for button in ResumeButton QuitButton OptionsButton; do
             echo "at $frame read field PauseMenu(Clone)/$button sp2dButton get_enabled"
         done
     done
+    for frame in 35 50; do
+        for part in PausePanelA PausePanelB PausePanelC PausePanelD MusicSwitch/MusicOnLook MusicSwitch/MusicOffLook \
+            SoundSwitch/SoundOnLook SoundSwitch/SoundOffLook; do
+            echo "at $frame read active $form/$part"
+        done
+    done
+    echo "at 50 read field $form SettingsScreen fullForm"
 } >"$work/plan_o.txt"
+# form_at CHILD: the design position of a child of the options panel (a path below it).
+form_at() {
+    python3 "$(dirname "$0")/form_places.py" "$names/../../content/resources/FightPanels/PauseMenu.json" "$1"
+}
 read -r ox oy < <(button_at PauseMenu OptionsButton)
-read -r cx cy < <(button_at PauseMenu OptionsClose)
-read -r px py < <(button_at PauseMenu PauseOptions)
 read -r rx ry < <(button_at PauseMenu ResumeButton)
+read -r mx my < <(form_at MusicSwitch/MusicOnLook)
+read -r cx cy < <(form_at PanelClose)
 {
     echo "f25 began 0 $(points "$ox" "$oy")"
     echo "f27 ended 0 $(points "$ox" "$oy")"
     echo "f40 began 0 $(points "$rx" "$ry")"
     echo "f42 ended 0 $(points "$rx" "$ry")"
-    # The close button stands at its place in the options panel.
-    echo "f60 began 0 $(points "$(python3 -c "print($px + $cx)")" "$(python3 -c "print($py + $cy)")")"
-    echo "f62 ended 0 $(points "$(python3 -c "print($px + $cx)")" "$(python3 -c "print($py + $cy)")")"
+    echo "f44 began 0 $(points "$mx" "$my")"
+    echo "f46 ended 0 $(points "$mx" "$my")"
+    echo "f60 began 0 $(points "$cx" "$cy")"
+    echo "f62 ended 0 $(points "$cx" "$cy")"
 } >"$work/touches_o.txt"
 {
     echo "f$tap_frame began 0 $(points "$rx" "$ry")"
@@ -143,8 +161,11 @@ harness_bundle a "{\"m_Mode\": 0, \"m_TutorialDone\": true, \"m_PowerCharges\": 
 for run in p pagain c z o; do
     plan="${run:0:1}"
     write_fight_plan "$bundle/home_$run" <"$work/plan_$plan.txt"
+    # Run O also draws the open options panel.
+    form_shot=()
+    [ "$run" = o ] && form_shot=(--screenshot-at "50:$work/o_form.png")
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@2 "$work/touches_$plan.txt" \
-        --screenshot-at "$shot_frame:$work/$run.png"
+        --screenshot-at "$shot_frame:$work/$run.png" "${form_shot[@]}"
     grep -q "Exception" <<<"$output" &&
         { grep -B2 -A6 "Exception" <<<"$output" | head -30; fail "an exception in run $run"; }
 done
@@ -158,12 +179,13 @@ cmp -s "$work/p.compared" "$work/pagain.compared" ||
     { diff "$work/p.compared" "$work/pagain.compared" | head -20; fail "two runs of one session differ"; }
 cmp -s "$work/p.png" "$work/pagain.png" || fail "two runs of one session drew different screenshots"
 
-python3 - "$work" "$names" "$panels_art" "$config" "$premium" "$show_frame" <<'PY' || fail "the panels' lines are not the computed ones"
+python3 - "$work" "$names" "$panels_art" "$config" "$premium" "$show_frame" "$settings_art" <<'PY' ||
+    fail "the panels' lines are not the computed ones"
 import json, os, re, sys
 import prefs_lib
 from png_rows import load
 from single_text import f32, round_trip
-work, names, art_file, config, premium, show_frame = sys.argv[1:7]
+work, names, art_file, config, premium, show_frame, settings_art_file = sys.argv[1:8]
 premium, show_frame = int(premium), int(show_frame)
 t = prefs_lib.registry(names)
 content = os.path.join(names, "..", "..", "content")
@@ -278,6 +300,39 @@ for frame, shown in ((20, False), (50, True), (80, False)):
         want = "false" if shown and switched else "true"
         assert frames_of("o", f"field PauseMenu(Clone)/{button} sp2dButton get_enabled")[frame] == want, (frame, button)
 assert len(sound_frames("o", t["kMenuSound"])) == 1, sound_frames("o", t["kMenuSound"])
+# The pause form: its start (at the opening) shows panels A and C and hides B and D, and one look a switch, the
+# on-looks of the stored settings (both on); the music tap swaps the music's looks only.
+form = "active PauseMenu(Clone)/PauseOptions/"
+assert frames_of("o", "field PauseMenu(Clone)/PauseOptions SettingsScreen fullForm")[50] == "false"
+def on(frame, part):
+    return frames_of("o", form + part)[frame] == "self true hierarchy true"
+for frame in (35, 50):
+    assert [on(frame, "PausePanel" + letter) for letter in "ABCD"] == [True, False, True, False], frame
+    assert [on(frame, "SoundSwitch/Sound%sLook" % look) for look in ("On", "Off")] == [True, False], frame
+assert [on(35, "MusicSwitch/Music%sLook" % look) for look in ("On", "Off")] == [True, False]
+assert [on(50, "MusicSwitch/Music%sLook" % look) for look in ("On", "Off")] == [False, True]
+# The clicks: the music tap's (sound still on) and the close's, each in the frames of its tap.
+clicks = [f for f in sound_frames("o", t["ClickSoundName"]) if t["ResultsClickSoundName"] not in frames_of("o", "sounds")[f]]
+assert len(clicks) == 2 and 44 <= clicks[0] <= 47 and 60 <= clicks[1] <= 63, clicks
+# The open form in the screenshot: its parts drawn at half size where their places below the panel put them, in
+# their pictures' colours: panels A and C, the sound's on-look and the music's off-look after the tap; where the
+# hidden panels B and D would stand, not their colours.
+settings_art = {i["name"]: i for i in json.load(open(settings_art_file))["images"]}
+from form_places import form_place
+pause_prefab = os.path.join(content, "resources", "FightPanels", "PauseMenu.json")
+_, _, form_rows = load(f"{work}/o_form.png")
+for path, picture, drawn in (("PausePanelA", "pause_panel_a", True), ("PausePanelC", "pause_panel_c", True),
+                             ("PausePanelB", "pause_panel_b", False), ("PausePanelD", "pause_panel_d", False),
+                             ("SoundSwitch/SoundOnLook", "sound_on", True),
+                             ("MusicSwitch/MusicOffLook", "music_off", True)):
+    image = settings_art["settings_" + picture]
+    (cx, cy), scale = form_place(pause_prefab, path)
+    inset = image["shapes"][0]["outline"] + 2
+    for fx, fy in ((-1, -1), (1, 1)):
+        x = cx + fx * scale * (image["width"] / 2 - inset)
+        y = cy + fy * scale * (image["height"] / 2 - inset)
+        got = pixel(form_rows, x, y)
+        assert near(got, image["background"]) == drawn, (path, x, y, got, image["background"])
 
 # The tap resumes: the menu sound starts in one frame after the showing, and the pause lasted from the showing's
 # frame to that one: frames of the run loop's 1/30 s, in whole milliseconds of its nanosecond clock.

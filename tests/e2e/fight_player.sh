@@ -2,15 +2,18 @@
 # The player in the game's fight scene through the fight harness on virtual time, driven by a touch session whose
 # points follow the halves' and the pad's geometry, at 480x320@1 (screen class 1) and 568x320@2 (class 3):
 # a fast swipe right on the left half moves the fighter from its scene place to the right lane of the class in one
-# tween of 0.15 s; a tap in the pad's corner plays the tap attack, whose frame events put the strike box at the
+# tween of 0.15 s and a double tap on the left half (through the scene's tap item) switches it to the left lane,
+# each frame's x the tween engine's linear steps; a tap in the pad's corner plays the tap attack, whose frame events put the strike box at the
 # frame table's offsets from the player, sized to the table's width and height and 500 deep and live as the table
 # says, row after row; a 0.5 s hold on the right half shows the charge effect on the frames its float hold counter
 # gives and fires nothing, a 0.8 s hold shows it until the counter passes 0.7 s and sets the game flow's power
 # flag. Two runs at 480x320@1 give the same log and screenshot. A session of twenty fingers, touches outside the
 # screen, an end without a beginning and phases out of order runs without an exception or an error. Planned damage
-# lowers the health by the damage over the defence (a defence of 0 takes it whole), changes nothing during the
-# hurt blink or on a raised shield, whose second hit drops it; a hit past the health slides the fighter 50 back in
-# 1 s, and the flow's revive restores the full health.
+# lowers the health by the damage over the defence (a defence of 0 takes it whole) and the HUD's player bar to the
+# width of that share, changes nothing during the hurt blink or on a raised shield, whose second hit drops it; a hit
+# past the health slides the fighter 50 back in 1 s, a swipe after it moves nothing, and the flow's revive restores
+# the full health and the bar. A planned shot projectile carries its damage and flies right at 300 a second until
+# it is destroyed past 550.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -32,8 +35,9 @@ flow="GameFlow GameFlowManager"
         echo "every $reading"
     done
 } >"$work/plan.txt"
-# Key-window points from the top left: the left half's swipe at 30 points a frame, the pad's tap in the lower
-# right, then a short and a long hold in the top right, away from the pad.
+# Key-window points from the top left: the left half's swipe at 30 points a frame, a double tap on the left half
+# (its two presses 3 frames apart), the pad's tap in the lower right, then a short and a long hold in the top right,
+# away from the pad.
 cat >"$work/touches.txt" <<'TOUCHES'
 f40     began   0   40   200
 f41     moved   0   70   200
@@ -41,6 +45,10 @@ f42     moved   0   100  200
 f43     moved   0   130  200
 f44     moved   0   160  200
 f45     ended   0   160  200
+f70     began   3   60   100
+f71     ended   3   60   100
+f73     began   3   60   100
+f74     ended   3   60   100
 f100    began   2   400  260
 f101    ended   2   400  260
 f150    began   1   460  40
@@ -73,13 +81,27 @@ TOUCHES
 } >"$work/bad_touches.txt"
 
 # Planned damage: a hit of a quarter (the full health is the first rank's 1), a second during the hurt blink, a raised
-# shield's two hits, a hit past the health (the death's slide) and the flow's revive.
+# shield's two hits, a hit past the health (the death's slide), a swipe after the death and the flow's revive; the
+# HUD's player bar after each. A planned shot projectile flies across the stage.
+cat >"$work/damage_touches.txt" <<'TOUCHES'
+f170    began   0   40   200
+f171    moved   0   70   200
+f172    moved   0   100  200
+f173    moved   0   130  200
+f174    moved   0   160  200
+f175    ended   0   160  200
+TOUCHES
 fighter="Player PlayerFighter"
 {
     for reading in "position Player" "field $fighter GetHealth" "field $fighter IsShieldActive" \
-        "field $fighter IsBusy"; do
+        "field $fighter IsBusy" "field PlayerBar sp2dSlicedSprite panelSize" "renderer PlayerBar" \
+        "position ShotProjectile(Clone)"; do
         echo "every $reading"
     done
+    # A shot flying right above the stage, clear of the boss's boxes.
+    echo "at 20 instantiate Abilities/ShotProjectile 100 250 0"
+    echo "at 21 read field ShotProjectile(Clone) SpawnValueCarrier floatValue"
+    echo "at 21 read field ShotProjectile(Clone) ShotProjectile baseDamage"
     echo "at 5 read field $fighter GetMaxHealth"
     echo "at 5 read field $fighter defence"
     echo "at 10 invoke $flow DamagePlayer false 0.25 0"
@@ -90,6 +112,22 @@ fighter="Player PlayerFighter"
     echo "at 130 invoke $flow DamagePlayer false 100000 0"
     echo "at 190 invoke $flow RevivePlayer"
 } >"$work/plan_damage.txt"
+
+# A double tap on the left half, outside the panel, while the pause menu is open: the menu's guard takes both
+# presses, so the fighter stays in its lane through the pause and after it (the fight's clock stands still in the
+# pause, so any two taps there would be a double tap).
+{
+    echo "every position Player"
+    echo "at 20 invoke $flow OpenPauseMenu"
+    echo "at 25 read active PauseMenu(Clone)"
+    echo "at 60 invoke $flow ClosePauseMenu"
+} >"$work/plan_pause.txt"
+cat >"$work/pause_touches.txt" <<'TOUCHES'
+f30     began   3   40   300
+f31     ended   3   40   300
+f33     began   3   40   300
+f34     ended   3   40   300
+TOUCHES
 
 no_exceptions() {
     grep -v "^FightProbe: " "$work/$1.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
@@ -109,8 +147,11 @@ for run in s1 s1again s3; do
 done
 write_fight_plan "$bundle/home_damage" <"$work/plan_damage.txt"
 : >"$work/no_touches.txt"
-play "$bundle/home_damage" "$work/damage.log" 230 480x320@1 "$work/no_touches.txt"
+play "$bundle/home_damage" "$work/damage.log" 230 480x320@1 "$work/damage_touches.txt"
 no_exceptions damage
+write_fight_plan "$bundle/home_pause" <"$work/plan_pause.txt"
+play "$bundle/home_pause" "$work/pause.log" 90 480x320@1 "$work/pause_touches.txt"
+no_exceptions pause
 write_fight_plan "$bundle/home_bad" <"$work/plan.txt"
 play "$bundle/home_bad" "$work/bad.log" 80 480x320@1 "$work/bad_touches.txt"
 no_exceptions bad
@@ -122,12 +163,12 @@ cmp -s "$work/s1.compared" "$work/s1again.compared" ||
     { diff "$work/s1.compared" "$work/s1again.compared" | head -20; fail "two runs of one session differ"; }
 cmp -s "$work/s1.png" "$work/s1again.png" || fail "two runs of one session drew different screenshots"
 
-python3 - "$work" "$names" "$frames_text" <<'PY' || fail "the player's readings are not the computed ones"
-import re, sys
+python3 - "$work" "$names" "$frames_text" "$config" <<'PY' || fail "the player's readings are not the computed ones"
+import json, re, sys
 import prefs_lib, probe_frames
 from single_text import f32
 import xml.etree.ElementTree as ET
-work, names, frames_file = sys.argv[1:4]
+work, names, frames_file, config = sys.argv[1:5]
 t = prefs_lib.registry(names)
 FRAME = f32(0.0333333)
 
@@ -155,21 +196,58 @@ def charge_frames(held):
         shown += playing
     return shown, fired
 
-for run, (lane, scale) in (("s1", (270, 1)), ("s3", (380, 2))):
+def lane_tween(start, dx, seconds=0.15):
+    """The x a lane tween writes on each of its frames that moves the fighter: the linear ease of its progress (the
+    elapsed singles over the duration, unclamped), applied as a move by the difference from the last applied value,
+    until the progress reaches 1, when the finish applies the end; the first step, at progress 0, moves nothing."""
+    start = f32(start)
+    end = f32(start + f32(dx))
+    duration, elapsed, progress = f32(seconds), f32(0), f32(0)
+    x = applied = start
+    out = []
+    while True:
+        finishing = progress >= 1
+        eased = f32(f32(f32(end - start) * (f32(1) if finishing else min(max(progress, 0), 1))) + start)
+        x = f32(x + f32(eased - applied))
+        applied = eased
+        if finishing:
+            return out + [x]
+        if out or x != start:
+            out.append(x)
+        elapsed = f32(elapsed + FRAME)
+        progress = f32(elapsed / duration)
+
+# The lanes by screen class: (right, left).
+LANES = {1: (270, 80), 3: (380, 95)}
+for run, screen_class in (("s1", 1), ("s3", 3)):
+    right, left = LANES[screen_class]
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: frame ")]
     def every(reading):
         return probe_frames.frames_of(lines, reading)
     xs = every("position Player")
     frames = sorted(xs)
-    seq = [nums(xs[f])[0] for f in frames]
-    # The lane move: from the scene's 120 to the class's right lane, once, in a tween of 0.15 s (4 or 5 frames of
-    # 1/30 s strictly between).
-    assert seq[0] == 120 and seq[-1] == lane, (run, seq[0], seq[-1])
-    between = [x for x in seq if 120 < x < lane]
-    assert 3 <= len(between) <= 5, (run, between)
-    assert all(a <= b for a, b in zip(seq, seq[1:])), (run, "the move goes back")
-    first_move = next(i for i, x in enumerate(seq) if x != 120)
-    assert all(x == lane for x in seq[first_move + len(between):]), run
+    assert frames == list(range(frames[0], frames[-1] + 1)), (run, "a frame without the player's position")
+    seq = [f32(nums(xs[f])[0]) for f in frames]
+    # The swipe's move from the scene's 120 to the class's right lane, then the double tap's switch from the right
+    # lane (past the middle of 240) to the left one: on every frame of each the x the tween engine's steps give,
+    # then the lane's x until the next move.
+    swipe = lane_tween(120, f32(right - 120))
+    switch = lane_tween(right, f32(left - right))
+    assert seq[0] == 120, (run, seq[0])
+    first = next(i for i, x in enumerate(seq) if x != 120)
+    assert seq[first:first + len(swipe)] == swipe, (run, seq[first:first + len(swipe)], swipe)
+    second = next(i for i in range(first + len(swipe), len(seq)) if seq[i] != right)
+    assert all(x == right for x in seq[first + len(swipe):second]), run
+    # The swipe fires on the first of its touch frames whose distance from the press passes the class's distance at
+    # more than the scaled speed; the switch on the double tap's second press, at touch frame 73. Each tween's first
+    # moving step comes as many frames after its call.
+    scale, distance = (1, 60) if screen_class == 1 else (2, 120)
+    swipe_points = [(40, 40), (41, 70), (42, 100), (43, 130), (44, 160)]
+    fired = next(f for f, x in swipe_points[1:]
+                 if (x - 40) * scale > distance and (x - 40) * scale / ((f - 40) * FRAME) > 400 * scale)
+    assert frames[second] - frames[first] == 73 - fired, (run, frames[first], frames[second], fired)
+    assert seq[second:second + len(switch)] == switch, (run, seq[second:second + len(switch)], switch)
+    assert all(x == left for x in seq[second + len(switch):]), (run, "a move after the double tap's")
     # The tap attack: the strike box's states over the clip, consecutive repeats merged, are the table's rows.
     clips = every("sprite FighterSprite")
     boxes, colliders = every("position AttackHitBox"), every("collider AttackHitBox")
@@ -209,7 +287,7 @@ defence = f32(float(at("field Player PlayerFighter defence")[5]))
 health = {f: f32(float(v)) for f, v in at("field Player PlayerFighter GetHealth").items()}
 xs = {f: nums(v)[0] for f, v in at("position Player").items()}
 assert health[9] == full, (health[9], full)
-# The armour's first level is a defence of 0, which takes the damage whole.
+# The armour's first level is a defence of 1; a defence of 0 would take the damage whole.
 after = f32(full - f32(f32(0.25) / (defence if defence > 0 else f32(1))))
 assert after > 0, (full, defence)
 assert health[10] == after and health[12] == after, (health[10], health[12], after)
@@ -221,6 +299,48 @@ assert health[95] == after and shield[95] == "false", (health[95], shield[95])
 assert health[130] <= 0
 assert xs[129] - xs[170] == 50, (xs[129], xs[170])
 assert health[190] == full, (health[190], full)
+# The death shut the left zone: the swipe of frames 170 to 175 leaves the fighter where the slide ended.
+assert all(xs[f] == xs[165] for f in range(165, 190)), [xs[f] for f in range(165, 190)]
+# The HUD's player bar: on every frame the width of the health over the full health (none below 0) of the bar's
+# 100, the last health the flow showed; shown while above 0. The planned values: full, a quarter less, kept in the
+# blink and on the shield, none at the death, full again after the revive.
+bars = {f: nums(v) for f, v in at("field PlayerBar sp2dSlicedSprite panelSize").items()}
+shown = at("renderer PlayerBar")
+def bar_width(h):
+    return f32(f32(max(h, 0) / full) * 100)
+for f in range(5, 230):
+    assert bars[f] == [bar_width(health[f]), 8], (f, bars[f], health[f])
+    if health[f] / full > 0.2:
+        assert shown[f] == "true", (f, shown[f])
+want = {9: 100, 10: f32(f32(after / full) * 100), 12: f32(f32(after / full) * 100), 61: f32(f32(after / full) * 100),
+        95: f32(f32(after / full) * 100), 130: 0, 190: 100}
+assert {f: bars[f][0] for f in want} == want, ({f: bars[f][0] for f in want}, want)
+assert want[10] < 100
+# The shot: its damage on its carrier is its base times the stored damage level's value of the items; it flies
+# right at 300 a second, x rising by the single step of 300 times the frame on each frame, and goes once past 550.
+items = json.load(open(f"{config}/items.json"))
+prefs = json.load(open(f"{config}/default_prefs.json"))
+level = items[t["kItemUpgradeA"]][t["kCfgLevels"]][prefs[t["kItemUpgradeA"]]]
+base = f32(float(at("field ShotProjectile(Clone) ShotProjectile baseDamage")[21]))
+carried = f32(float(at("field ShotProjectile(Clone) SpawnValueCarrier floatValue")[21]))
+assert carried == f32(base * f32(level[t["kLevelValue"]])), (carried, base, level)
+shot = at("position ShotProjectile(Clone)")
+flying = sorted(f for f, v in shot.items() if v != "missing")
+assert flying == list(range(flying[0], flying[-1] + 1)) and flying[0] in (20, 21), flying
+assert all(shot[f] == "missing" for f in range(flying[-1] + 1, 230)), "the shot stays past 550"
+shot_xs = [f32(nums(shot[f])[0]) for f in flying]
+step = f32(f32(300) * FRAME)
+assert shot_xs[0] in (100, f32(100 + step)), shot_xs[0]
+assert all(b == f32(a + step) for a, b in zip(shot_xs, shot_xs[1:])), shot_xs
+# The probe reads before the shot's own step of the frame: the last x it reads is short of 550, and the step that
+# passes 550 destroys the shot before the next reading.
+assert all(x <= 550 for x in shot_xs) and f32(shot_xs[-1] + step) > 550, shot_xs[-3:]
+assert all(nums(shot[f])[1] == 250 for f in flying)
+lines = [l for l in open(f"{work}/pause.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+assert probe_frames.frames_of(lines, "active PauseMenu(Clone)")[25] == "self true hierarchy true"
+paused = probe_frames.frames_of(lines, "position Player")
+assert sorted(paused) == list(range(min(paused), 90)) and min(paused) <= 20, sorted(paused)[:3]
+assert {nums(v)[0] for v in paused.values()} == {120}, "the double tap in the pause moved the fighter"
 print("player readings as computed")
 PY
 echo "fight player: lanes, attack frames and charge as computed"

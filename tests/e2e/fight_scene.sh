@@ -7,7 +7,8 @@
 # boss's controller holds its pending attack's prefab from the shared file and its spawn point; the
 # boss, the player, the spawn zones and the HUD's anchored objects stand where the description puts them: their
 # design positions, or for an anchored object its toolkit camera's visible area on that screen (the design screen
-# fitted inside and centred, the content scale giving the pixels) with the anchor's offset, and stay there; the
+# fitted inside and centred, the content scale giving the pixels) with the anchor's offset, and stay there (but the
+# player, whom the session's two double taps switch to its class's right lane and back to its left one); the
 # screenshot of a later frame shows the boss's, the player's and two HUD placeholders' colours at the pixels the
 # same numbers give; every pool of the scene holds the copies its entry makes up front, its prefab's name as the
 # shared file staged beside the scene gives it, and a unit, the bomb, a pickup and an effect taken from their pools show
@@ -163,8 +164,9 @@ PY
         echo "at $frame read legacy Boss"
         echo "at $frame read local BossEyes"
     done
-    # Nothing moves the boss, the player or the HUD yet: the screenshot's frame shows them where frame 1 read them,
-    # until the restarted countdown runs out (its last tick, some frames after 450, ends the fight).
+    # Nothing moves the boss or the HUD yet: the screenshot's frame shows them where frame 1 read them, until the
+    # restarted countdown runs out (its last tick, some frames after 450, ends the fight); the player only by the
+    # session's double taps (frames 60 and 64, 400 and 404), after the screenshot.
     for name in Boss FighterSprite ScoreCounter PowerButtonA; do
         echo "at 450 read position $name"
     done
@@ -403,8 +405,16 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         assert frames_of(run, f"pool {name}")[1] == f"held {copies - out} spawned {out}", \
             (run, name, frames_of(run, f"pool {name}"))
     # The probe counts the fight scene's frames: the boot's few come before them.
-    for name in ("Boss", "FighterSprite", "ScoreCounter", "PowerButtonA"):
+    for name in ("Boss", "ScoreCounter", "PowerButtonA"):
         assert frames_of(run, f"position {name}")[450] == frames_of(run, f"position {name}")[1], (run, name)
+    # The first double tap switches the fighter from the scene's x (left of the middle at 240) to the right lane of
+    # the screen's class, the second one from there (right of the middle) to the left lane: class 1 on 480 x 320
+    # pixels, 2 up to 960 x 640, 4 up to 1024 x 768, 3 on 1136 x 640.
+    screen_class = {(480, 320): 1, (960, 640): 2, (1024, 768): 4, (1136, 640): 3}[(pw * scale, ph * scale)]
+    right_lane, left_lane = {4: (290, 60), 3: (380, 95)}.get(screen_class, (270, 80))
+    fighter_at = frames_of(run, "position FighterSprite")
+    first, last = fighter_at[1].split(), fighter_at[450].split()
+    assert float(first[0]) < 240 < right_lane and last == ["%g" % left_lane] + first[1:], (run, first, last)
     # The fighter sprite plays its library's idle clip from the start, on the picture its sprite index names.
     fighter = d.component(t["kFighterSpriteObjectName"], "sp2dAnimatedSprite")["fields"]
     library = resource_object(fighter["legacyLibrary"])

@@ -9,7 +9,8 @@
 # anchors' pixels, panels B and D), its link button goes back, the menu button to the menu, whose summary button
 # shows the level summary. The preference file holds the store's default document but the kept members, the
 # settings as tapped with the option cleared and level 1; the capture holds the clicks of the taps made with sound
-# on only; a second run from the same home gives the same screenshots and capture.
+# on only; a second run from the same home gives the same screenshots and capture. A home at the missions
+# document's last level shows the summary's number and count as the same digits, the first run's count as well.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -321,23 +322,31 @@ PY
 # 2. Bad input: stored settings texts that are no member name or boolean text give the manager's defaults, saved,
 #    shown by the full form (the on-looks and marker 1); a compact layout of the largest single on it is taken
 #    without a crash (the message file refuses NaN; menus_tests gives the layout NaN).
-mkdir -p "$work/bad"
-start_backend "$work/bad" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" \
-    --clock "$date_text"
-bad_home="$work/bad/home"
-mkdir -p "$(app_home "$bad_home")/Library/Preferences"
-cp "$plist" "$(app_home "$bad_home")/Library/Preferences/tavix-player.plist"
-python3 - "$(app_home "$bad_home")/Library/Preferences/tavix-player.plist" "${BACKEND_URL#http://}" \
-    "$(text_of kPrefSettingControlScheme)" "$(text_of kPrefSettingOptionMode)" "$(text_of kPrefSettingSchemeOption)" \
-    "$(text_of kPrefSettingMusic)" "$(text_of kPrefSettingSound)" <<'PY' || fail "no bad home"
+# A later run's home: the first run's preference file in FOLDER/home at a fresh stand-in started in FOLDER, its
+# address stored, and each KEY=VALUE stored (a text; "int:N" an integer).
+home_like_first() {
+    local folder="$1"
+    shift
+    mkdir -p "$folder"
+    start_backend "$folder" --seed "$source_dir/content/settings/backend_seed.json" --settings "$settings" \
+        --clock "$date_text"
+    mkdir -p "$(app_home "$folder/home")/Library/Preferences"
+    cp "$plist" "$(app_home "$folder/home")/Library/Preferences/tavix-player.plist"
+    python3 - "$(app_home "$folder/home")/Library/Preferences/tavix-player.plist" "${BACKEND_URL#http://}" "$@" \
+        <<'PY' || fail "no home in $folder"
 import plistlib, sys
 path = sys.argv[1]
 prefs = plistlib.load(open(path, "rb"))
 prefs["services.publisher.text_a"] = sys.argv[2]
-for key, value in zip(sys.argv[3:], ["fixedstick", "7", "yes", "", "False"]):
-    prefs[key] = value
+for pair in sys.argv[3:]:
+    key, value = pair.split("=", 1)
+    prefs[key] = int(value[4:]) if value.startswith("int:") else value
 plistlib.dump(prefs, open(path, "wb"))
 PY
+}
+bad_home="$work/bad/home"
+home_like_first "$work/bad" "$(text_of kPrefSettingControlScheme)=fixedstick" "$(text_of kPrefSettingOptionMode)=7" \
+    "$(text_of kPrefSettingSchemeOption)=yes" "$(text_of kPrefSettingMusic)=" "$(text_of kPrefSettingSound)=False"
 # The account of the first run signs in again at this stand-in's fresh database: a new one is made.
 printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$settings_point" "$settings_point" >"$work/bad.touches"
 printf 'f125\tSettingsScreen\tUseCompactLayout\tfloat\t3.4028235e38\n' >"$work/bad_messages.txt"
@@ -368,4 +377,35 @@ for pair in sys.argv[2:]:
     key, value = pair.split("=", 1)
     assert prefs.get(key) == value, (key, prefs.get(key), value)
 PY
+# 3. The summary's count is the missions document's number of levels, from the level progress the summary loads at
+#    its start. A home whose stored level is that number draws the number text and the count text as the same
+#    digits, the one 160 units right of the other; the first run's count (beside its level 1) draws those digits too.
+level_count="$(python3 -c 'import sys, xml.etree.ElementTree as E; print(len(list(E.parse(sys.argv[1]).getroot())))' \
+    "$source_dir/content/config/missions.xml")"
+[ "$level_count" -ge 10 ] || fail "a missions document of $level_count levels: the digits would not tell 1 from it"
+count_home="$work/count/home"
+home_like_first "$work/count" "$(text_of LevelNumberKey)=int:$level_count"
+printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$summary_point" "$summary_point" >"$work/count.touches"
+play "$count_home" 140 --touch-script "$work/count.touches" --screenshot-at "130:$work/summary_last.png"
+stop_backend
+! grep -E "Exception" <<<"$output" || fail "the last level's summary logged an exception"
+E2E_DIR="$(dirname "$0")" python3 - "$work/summary_last.png" "$work/summary.png" "$summary_scene" <<'PY' ||
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+last, first = Shot(sys.argv[1], 960, 640), Shot(sys.argv[2], 960, 640)
+objs = {o["id"]: o for o in json.load(open(sys.argv[3]))["objects"]}
+root = objs["summaryT"]["fields"]["m_LocalPosition"]
+def box(shot, key):
+    p = objs[key + "T"]["fields"]["m_LocalPosition"]
+    x, y = int(root["x"] + p["x"]), int(root["y"] + p["y"])
+    return [shot.at(x + dx, y + dy) for dy in range(-22, 22) for dx in range(-60, 60)]
+def inked(pixels):
+    return sum(1 for c in pixels if min(c) > 200)
+assert inked(box(last, "count")) > 30, "the last level's count draws nothing"
+assert box(last, "number") == box(last, "count"), "the count does not draw the stored last level's digits"
+assert box(first, "count") == box(last, "count"), "the first run's count differs from the document's level count"
+assert box(first, "number") != box(last, "number"), "level 1 draws as the last level"
+PY
+    fail "the summary's count"
 echo "settings screen: ok"

@@ -6,6 +6,7 @@
 #include "game/fight/AttackFrameTables.h"
 #include "game/fight/BossUnit.h"
 #include "game/services/DisplayProfile.h"
+#include "game/services/JsonValueNode.h"
 #include "game/services/ObjectPool.h"
 #include "game/tween/TweenEngine.h"
 #include "game/tween/TweenTexts.h"
@@ -20,6 +21,8 @@
 #include "kits/ravlex/Hashtable.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -338,7 +341,7 @@ TEST_F(PlayerSceneTest, TheShieldTakesHitsInsteadOfHealthAndADamageIsDividedByTh
     fighter->health = 50;
     fighter->Heal();
     EXPECT_EQ(fighter->GetHealth(), 70);
-    // A defence of 0 (the armour's first level) takes the damage whole instead of dividing by 0.
+    // A defence of 0 (damaged data: the armour's levels start at 1) takes the damage whole instead of dividing by 0.
     RunFrames(33);
     fighter->defence = 0;
     fighter->TakeHit(6);
@@ -422,6 +425,52 @@ TEST_F(PlayerSceneTest, ConfigureScalesTheHealthAndGivesTheStrikeItsDamageAndSta
     EXPECT_EQ(carrier->intValue, 1);
     EXPECT_FLOAT_EQ(fighter->shieldStrength, 2.0f * catalog->GetStatValue(S(names::kSlotName0)));
     EXPECT_FLOAT_EQ(fighter->powerEffectTime, 10.0f * catalog->GetStatValue(S(names::kSlotName1)));
+}
+
+// The game's own items document: the armour's level values are the fighter's defence, a divisor of each hit.
+std::string GameItemsDocument()
+{
+    std::ifstream in(std::string(TAVIX_SOURCE_DIR) + "/content/config/items.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(PlayerSceneTest, EachArmourLevelOfTheGameItemsTakesLessOfAHitThanTheLevelBelow)
+{
+    const std::string items = GameItemsDocument();
+    ASSERT_FALSE(items.empty());
+    ListText(std::string(names::kConfigFolder) + "/" + names::kConfigItems, items);
+    Fight();
+    game::JsonValueNode* levels = game::JsonValueNode::Parse(S(items.c_str()))
+                                      ->GetByKey(S(names::kItemUpgradeB))
+                                      ->GetByKey(S(names::kCfgLevels));
+    ASSERT_GE(levels->Count(), 2);
+    EXPECT_EQ(levels->GetAt(0)->GetByKey(S(names::kLevelValue))->GetFloat(), 1.0f)
+        << "the first level takes a hit whole";
+    const float baseHealth = fighter->maxHealth;
+    const float hit = 0.25f;
+    float takenBelow = 0;
+    for (int32_t level = 0; level < levels->Count(); ++level) {
+        SCOPED_TRACE(level);
+        // The stored level, read through the catalogue by the rank progress into the fighter's defence.
+        Prefs()->SetValue(S(names::kItemUpgradeB), ravlex::BoxValue(level));
+        flowManager->rankProgress->Load();
+        fighter->maxHealth = baseHealth;
+        fighter->Configure(flowManager->rankProgress);
+        const float defence = levels->GetAt(level)->GetByKey(S(names::kLevelValue))->GetFloat();
+        EXPECT_EQ(fighter->defence, defence);
+        const float full = fighter->GetHealth();
+        ASSERT_GT(full, hit);
+        fighter->TakeHit(hit);
+        const float taken = full - fighter->GetHealth();
+        EXPECT_FLOAT_EQ(taken, hit / defence);
+        if (level > 0) {
+            EXPECT_LT(taken, takenBelow) << "a higher armour level takes less";
+        }
+        takenBelow = taken;
+        RunFrames(33);  // past the hurt blink
+    }
 }
 
 TEST_F(PlayerSceneTest, EachAttackFramePlacesTheBoxByTheTableAndTheClipsPastItOrOfNoAttackSwitchItOff)

@@ -311,6 +311,32 @@ TEST_F(FightPanelsTest, ThePauseEventResumesTheMenuFromItsStartUntilItIsDestroye
     EXPECT_EQ(log->Count("Exception"), 0) << log->All();
 }
 
+TEST_F(FightPanelsTest, TheOptionsPanelsClosingAnnouncementTurnsTheMenusButtonsBackOnWhileTheMenuLives)
+{
+    game::PauseMenu* menu = NewPauseMenu();
+    TavixEngine::GameObject* resume =
+        ScriptObject((std::string(names::kButtonWordA) + "Button").c_str(), panel);
+    auto* button = AddScriptOf<game::sp2dButton>(resume);
+    RunFrame();  // its start subscribes
+    menu->OpenOptions();
+    ASSERT_TRUE(options->get_activeSelf());
+    ASSERT_FALSE(button->get_enabled());
+    ASSERT_FALSE(menu->buttonsEnabled);
+    // The pause form closes itself (its object off) and raises the event: the menu's buttons are on again.
+    game::EventHub::Raise(S(names::PanelClosedEvent));
+    EXPECT_TRUE(button->get_enabled());
+    EXPECT_TRUE(menu->buttonsEnabled);
+    EXPECT_FALSE(options->get_activeSelf());
+    EXPECT_EQ(log->Count(names::kMenuSound), 1) << "only the opening's";
+    // Opened again and the menu gone: the announcement reaches no handler of it.
+    menu->OpenOptions();
+    TavixEngine::Object::Destroy(panel, 0);
+    RunFrame();
+    EXPECT_FALSE(game::EventHub::Table()->ContainsKey(S(names::PanelClosedEvent))) << "unsubscribed when destroyed";
+    game::EventHub::Raise(S(names::PanelClosedEvent));
+    EXPECT_EQ(log->Count("Exception"), 0) << log->All();
+}
+
 TEST_F(FightPanelsTest, TheButtonSwitchReachesOnlyButtonsAndItemsNamedByItsWords)
 {
     game::PauseMenu* menu = NewPauseMenu();

@@ -517,14 +517,16 @@ protected:
     TavixEngine::GameObject* count = nullptr;
 };
 
-TEST_F(LevelSummaryTest, TheSummaryShowsTheStoredLevelAndTheCountedLevels)
+TEST_F(LevelSummaryTest, TheSummaryShowsTheStoredLevelAndTheLevelsOfTheMissionsDocumentItLoads)
 {
+    // The progress object's count before the screen's start is replaced by the load's: the fixture document's
+    // three levels. The number is the stored one as it was; an absent one shows 0 and the load stores level 1.
     const struct {
         int32_t stored;  // -1: absent
-        int32_t levelCount;
+        int32_t countBefore;
         const char* number;
-        const char* count;
-    } cases[] = {{4, 20, "4", "20"}, {-1, 7, "0", "7"}, {13, 0, "13", "0"}};
+        int32_t storedAfter;
+    } cases[] = {{4, 20, "4", 4}, {-1, 7, "0", 1}, {13, 0, "13", 13}, {2, 3, "2", 2}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.number);
@@ -532,12 +534,14 @@ TEST_F(LevelSummaryTest, TheSummaryShowsTheStoredLevelAndTheCountedLevels)
         if (c.stored >= 0)
             TavixEngine::PlayerPrefs::SetIntOrThrow(T(names::LevelNumberKey), c.stored);
         Overlay()->Show();
-        game::LevelSummaryScreen* summary = SummaryScene(true, c.levelCount);
+        game::LevelSummaryScreen* summary = SummaryScene(true, c.countBefore);
         RunFrame();
         EXPECT_EQ(TextOf(number), c.number);
-        EXPECT_EQ(TextOf(count), c.count);
+        EXPECT_EQ(TextOf(count), "3");
         ASSERT_NE(summary->levelProgress, nullptr);
-        EXPECT_EQ(summary->levelProgress->levelCount, c.levelCount);
+        EXPECT_EQ(summary->levelProgress->levelCount, 3);
+        EXPECT_EQ(summary->levelProgress->levelNumber, c.storedAfter) << "loaded, not advanced";
+        EXPECT_EQ(TavixEngine::PlayerPrefs::GetIntOrZero(T(names::LevelNumberKey)), c.storedAfter);
         EXPECT_EQ(StepProperty(names::AnalyticsActionKey), names::LevelSummaryValue);
         progressObject->SetActive(false);
         static_cast<TavixEngine::GameObject*>(summary->GetGameObject())->SetActive(false);
