@@ -9,6 +9,10 @@
 #include "game/fight/BossUnit.h"
 #include "game/fight/BouncingBomb.h"
 #include "game/fight/GroundTrap.h"
+#include "game/fight/PeriodicSpawner.h"
+#include "game/fight/PlayerMover.h"
+#include "game/fight/StageDressingSelector.h"
+#include "game/fight/TimedHitZone.h"
 #include "game/fight/SpawnValueCarrier.h"
 #include "game/fight/WalkingAttack.h"
 #include "game/fight/WeightedChooser.h"
@@ -56,6 +60,11 @@ inline float StatValue(int32_t kind, int32_t tier, const std::string& stat)
         return 0.5f;
     if (stat == names::kStatBobAmplitude)
         return 2.0f;
+    // The traps' arming delay and wait.
+    if (stat == names::kStatDelay)
+        return 0.25f + 0.125f * static_cast<float>(tier);
+    if (stat == names::kStatDuration)
+        return 1.0f + 0.5f * static_cast<float>(tier);
     return -100.0f;
 }
 
@@ -422,8 +431,11 @@ TEST_F(BossUnitTest, AUnitIsSeenOnlyInsideTheCamerasPixelRectangleAndForgetsItAt
 TEST_F(BossUnitTest, LaunchingPassesOnByKindAndATrapOnlyLeavesIdle)
 {
     StartFight();
-    Pools({UnitPrefab("Foot", 0, ravlex::ClassOf<game::WalkingAttack>()),
-           UnitPrefab("Trap", 10, ravlex::ClassOf<game::GroundTrap>())});
+    TavixEngine::GameObject* trapPrefab = UnitPrefab("Trap", 10, ravlex::ClassOf<game::GroundTrap>());
+    // The trap's initialisation finds its two animated children.
+    AnimatedChild(names::kMainSpriteChildName, trapPrefab, {names::kTrapAppearClip});
+    AnimatedChild(names::kTrapOverlayChildName, trapPrefab, {names::kTrapAppearSuffix});
+    Pools({UnitPrefab("Foot", 0, ravlex::ClassOf<game::WalkingAttack>()), trapPrefab});
     boss->unitSerial = 20;
     BossUnit* trap = Placed("Trap");
     EXPECT_EQ(trap->GetSerial(), 0) << "a trap takes no serial";
@@ -702,6 +714,544 @@ TEST_F(BossUnitTest, InTheAttackPhaseTheShadowShowsOnlyFromTheLaunchToTheDeactiv
         ObjectPool::s_instance = nullptr;
         ObjectPool::s_poolsByName = nullptr;
     }
+}
+
+} // namespace
+
+// ---- Ground traps, bouncing bombs, the periodic spawner and the timed hit zone ----
+namespace {
+
+// The overlay's themed clip as a trap names it: the pool, the dressing with its first letter upper-cased, the suffix.
+std::string ThemedClip(const std::string& dressing, const char* suffix)
+{
+    std::string theme = dressing;
+    if (!theme.empty() && theme[0] >= 'a' && theme[0] <= 'z')
+        theme[0] = static_cast<char>(theme[0] - 'a' + 'A');
+    return std::string(names::kPeriodicPoolName) + theme + suffix;
+}
+
+class KindUnitTest : public BossUnitTest
+{
+protected:
+    void StartKinds()
+    {
+        StartFight();
+        // The bomb's named frames after the two the clips show.
+        collection = NewCollection({Quad({.name = "a", .x1 = 1}), Quad({.name = "b", .x1 = 2}),
+                                    Quad({.name = names::kBombBounceFrame, .x1 = 3}),
+                                    Quad({.name = names::kBombFastFrame, .x1 = 4}),
+                                    Quad({.name = names::kBombSlowFrame, .x1 = 5})});
+        stage = Asleep<game::StageDressingSelector>(ScriptObject(names::kStageSelectorObjectName));
+        roots.push_back(ObjectOf(stage));
+        effect = ScriptObject("KindFlash");
+        roots.push_back(effect);
+        trigger = ScriptObject(names::kPlayerTriggerName);
+        roots.push_back(trigger);
+        AddComponent(Native(trigger), ClassIDs::BoxCollider);
+        mover = game::AsClass<game::PlayerMover>(ObjectOf(fighter)->GetComponent(game::TypeOf<game::PlayerMover>()));
+    }
+    std::string Dressing() { return U8(stage->GetCurrentName()) == "<null>" ? "" : U8(stage->GetCurrentName()); }
+    TavixEngine::GameObject* TrapPrefab(const char* name)
+    {
+        TavixEngine::GameObject* prefab = UnitPrefab(name, 10, ravlex::ClassOf<game::GroundTrap>());
+        AnimatedChild(names::kMainSpriteChildName, prefab,
+                      {names::kTrapAppearClip, names::kTrapWithdrawClip, names::kTrapTriggerClip});
+        AnimatedChild(names::kTrapOverlayChildName, prefab,
+                      {ThemedClip(Dressing(), names::kTrapAppearSuffix), ThemedClip(Dressing(), names::kTrapWithdrawSuffix),
+                       ThemedClip(Dressing(), names::kTrapTriggerSuffix)});
+        game::AsClass<game::GroundTrap>(prefab->GetComponent(game::TypeOf<game::GroundTrap>()))->strikeEffectPrefab =
+            effect;
+        return prefab;
+    }
+    TavixEngine::GameObject* BombPrefab(const char* name)
+    {
+        TavixEngine::GameObject* prefab = UnitPrefab(name, 8, ravlex::ClassOf<game::BouncingBomb>());
+        AnimatedChild(names::kMainSpriteChildName, prefab, {"BombSpin", names::kBombSettleClip});
+        AnimatedChild(names::kShadowChildName, prefab, {"BombShadow"});
+        game::AsClass<game::BouncingBomb>(prefab->GetComponent(game::TypeOf<game::BouncingBomb>()))->explosionPrefab =
+            effect;
+        return prefab;
+    }
+    static game::PrefabPool* PoolNamed(const char* name)
+    {
+        game::PrefabPool* pool = nullptr;
+        ObjectPool::PoolsByName()->TryGetValue(S(name), pool);
+        return pool;
+    }
+    // A unit free on the floor at the point.
+    BossUnit* FreeAt(const char* pool, TavixEngine::Vector3 at)
+    {
+        BossUnit* unit = Placed(pool);
+        TransformOfUnit(unit)->AssignParent(nullptr);
+        TransformOfUnit(unit)->SetPosition(at);
+        return unit;
+    }
+    // The copies of the effect placed so far, their positions in order; each renamed so the next is found.
+    std::vector<TavixEngine::Vector3> TakeEffects()
+    {
+        std::vector<TavixEngine::Vector3> placed;
+        for (;;) {
+            TavixEngine::GameObject* copy = TavixEngine::GameObject::Find(S("KindFlash(Clone)"));
+            if (!TavixEngine::Alive(copy))
+                return placed;
+            roots.push_back(copy);
+            copy->set_name(S("KindFlashSeen"));
+            placed.push_back(TransformOf(copy)->GetPosition());
+        }
+    }
+    TavixEngine::Vector2 Foot() { return mover->GetFootPosition(); }
+
+    game::StageDressingSelector* stage = nullptr;
+    TavixEngine::GameObject* effect = nullptr;
+    TavixEngine::GameObject* trigger = nullptr;
+    game::PlayerMover* mover = nullptr;
+};
+
+TEST_F(KindUnitTest, ThemedTrapClipsUpperCaseOnlyTheDressingsFirstLetter)
+{
+    struct ThemeCase {
+        const char* dressing;
+        const char* suffix;
+        std::string expected;
+    };
+    const std::string pool = names::kPeriodicPoolName;
+    const ThemeCase cases[] = {{"forest", names::kTrapAppearSuffix, pool + "Forest" + names::kTrapAppearSuffix},
+                               {"iceCave", names::kTrapWithdrawSuffix, pool + "IceCave" + names::kTrapWithdrawSuffix},
+                               {"Desert", names::kTrapTriggerSuffix, pool + "Desert" + names::kTrapTriggerSuffix},
+                               {"x", names::kTrapTriggerSuffix, pool + "X" + names::kTrapTriggerSuffix},
+                               {"", names::kTrapAppearSuffix, pool + names::kTrapAppearSuffix}};
+    for (const ThemeCase& c : cases)
+        EXPECT_EQ(U8(game::GroundTrap::ThemedClipName(S(c.dressing), c.suffix)), c.expected) << c.dressing;
+}
+
+// The trap's level: the player's sort key against the trap's, strictly within 18.
+TEST_F(KindUnitTest, OnlyThePlayersTriggerStrictlyWithinEighteenDepthUnitsTriggersATrap)
+{
+    StartKinds();
+    Pools({TrapPrefab("Trap")});
+    TransformOf(ObjectOf(fighter))->SetPosition({60, 100, 0});
+    const float playerKey = playerDepth->GetSortKey();
+    struct LevelCase {
+        float trapY;
+        bool byTrigger;
+        bool triggers;
+    };
+    // The trap's key is its y less 5.
+    const LevelCase cases[] = {{playerKey + 5 + 18, true, false}, {playerKey + 5 + 17.9f, true, true},
+                               {playerKey + 5 - 18, true, false}, {playerKey + 5 - 17.9f, true, true},
+                               {playerKey + 5, false, false}};
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.trapY);
+        BossUnit* unit = FreeAt("Trap", {150, c.trapY, 0});
+        auto* trap = On<game::GroundTrap>(unit);
+        EXPECT_EQ(On<game::DepthSortItem>(unit)->GetSortKey(), c.trapY - 5);
+        // The player's hurt box stands for any other collider of the player.
+        TavixEngine::GameObject* other =
+            c.byTrigger ? trigger
+                        : game::AsClass<TavixEngine::GameObject>(
+                              TransformOf(ObjectOf(fighter))->Find(S(names::kHurtBoxName))->GetGameObject());
+        auto* box = game::AsClass<TavixEngine::Collider>(other->GetComponent(game::TypeOf<TavixEngine::Collider>()));
+        ASSERT_NE(box, nullptr);
+        trap->sprite->PlayClipNamed(S(names::kTrapAppearClip));
+        trap->overlay->PlayClipNamed(S(ThemedClip(Dressing(), names::kTrapAppearSuffix).c_str()));
+        trap->OnTriggerEnter(box);
+        EXPECT_EQ(trap->triggered, c.triggers);
+        EXPECT_EQ(ActiveClipName(trap->sprite), c.triggers ? names::kTrapTriggerClip : names::kTrapAppearClip);
+        EXPECT_EQ(ActiveClipName(trap->overlay),
+                  ThemedClip(Dressing(), c.triggers ? names::kTrapTriggerSuffix : names::kTrapAppearSuffix));
+        Despawn(unit);
+    }
+}
+
+// Frames of 1/8 s: the appear time of 2 s runs out in the seventeenth frame, the wait of tier 3 (2.5 s) twenty-one
+// frames after.
+TEST_F(KindUnitTest, ATrapAppearsAfterTwoSecondsAndWithdrawsAfterItsWaitBackToItsPool)
+{
+    StartKinds();
+    Pools({TrapPrefab("Trap")});
+    BossUnit* unit = FreeAt("Trap", {150, 40, 0});
+    EXPECT_EQ(On<game::SpawnValueCarrier>(unit)->GetFloatValue(), StatValue(10, 0, names::kStatDamage));
+    unit->SetTier(3);
+    auto* trap = On<game::GroundTrap>(unit);
+    trap->ResetTimers();
+    EXPECT_EQ(trap->waitTimer, StatValue(10, 3, names::kStatDuration));
+    EXPECT_EQ(trap->armDelay, StatValue(10, 3, names::kStatDelay));
+    EXPECT_FALSE(unit->IsIdle());
+    EXPECT_FALSE(Shown(trap->sprite));
+    EXPECT_FALSE(Shown(trap->overlay));
+    game::PrefabPool* pool = PoolNamed("Trap");
+    EXPECT_EQ(pool->spawnedCount, 1);
+    RunFrames(0);
+    for (int32_t frame = 1; frame <= 16; ++frame)
+        RunFrame(kFrame);
+    EXPECT_FALSE(trap->appeared) << "the timer at 0 has not dropped below it";
+    // A pause holds the appear timer.
+    unit->Pause();
+    RunFrame(kFrame);
+    RunFrame(kFrame);
+    EXPECT_FALSE(trap->appeared);
+    EXPECT_EQ(trap->appearTimer, 0);
+    unit->Resume();
+    RunFrame(kFrame);
+    ASSERT_TRUE(trap->appeared);
+    EXPECT_TRUE(Shown(trap->sprite));
+    EXPECT_TRUE(Shown(trap->overlay));
+    EXPECT_EQ(ActiveClipName(trap->sprite), names::kTrapAppearClip);
+    EXPECT_EQ(ActiveClipName(trap->overlay), ThemedClip(Dressing(), names::kTrapAppearSuffix));
+    // 2.5 s of wait: below 0 in the twenty-first frame.
+    for (int32_t frame = 1; frame <= 20; ++frame)
+        RunFrame(kFrame);
+    EXPECT_NE(ActiveClipName(trap->sprite), names::kTrapWithdrawClip);
+    RunFrame(kFrame);
+    EXPECT_EQ(ActiveClipName(trap->sprite), names::kTrapWithdrawClip);
+    EXPECT_EQ(ActiveClipName(trap->overlay), ThemedClip(Dressing(), names::kTrapWithdrawSuffix));
+    EXPECT_FLOAT_EQ(trap->waitTimer, 99.9f);
+    // Stepped on while withdrawing: it still goes at the end of the clip it plays (two frames at 4 a second),
+    // before its arming delay of 0.625 s runs out.
+    TransformOf(ObjectOf(fighter))->SetPosition({150, 35 + 5 - playerDepth->keyValue, 0});
+    trap->OnTriggerEnter(game::AsClass<TavixEngine::Collider>(trigger->GetComponent(game::TypeOf<TavixEngine::Collider>())));
+    EXPECT_TRUE(trap->triggered);
+    int32_t frames = 0;
+    while (ObjectOf(unit)->get_activeSelf() && frames < 12) {
+        RunFrame(kFrame);
+        ++frames;
+    }
+    EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
+    EXPECT_GE(frames, 4);
+    EXPECT_LE(frames, 5);
+    EXPECT_EQ(pool->spawnedCount, 0);
+    EXPECT_FALSE(trap->appeared);
+    EXPECT_FALSE(trap->triggered);
+    EXPECT_EQ(trap->appearTimer, 2.0f);
+    EXPECT_TRUE(TakeEffects().empty()) << "a withdrawal places no effect";
+}
+
+// Tier 2 arms in 0.5 s: the strike in the fifth frame after the appearance. The strike damages only strictly
+// within 25 of the player's foot; the effect and the removal come every time.
+TEST_F(KindUnitTest, ATriggeredTrapStrikesAfterItsArmingDelayAndDamagesOnlyWithinTwentyFive)
+{
+    StartKinds();
+    Pools({TrapPrefab("Trap")});
+    struct StrikeCase {
+        float dx, dy;
+        bool damages;
+    };
+    const StrikeCase cases[] = {{15, 20, false}, {15, 19.9f, true}, {-24.9f, 0, true}, {0, -25, false}, {40, 3, false}};
+    for (const StrikeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        const TavixEngine::Vector2 foot = Foot();
+        const TavixEngine::Vector3 at{foot.x + c.dx, foot.y + c.dy, 0};
+        BossUnit* unit = FreeAt("Trap", at);
+        unit->SetTier(2);
+        auto* trap = On<game::GroundTrap>(unit);
+        trap->ResetTimers();
+        // The player's key on the trap's: the trigger is kept while hidden and arms right after the appearance.
+        TransformOf(ObjectOf(fighter))->SetPosition({at.x, at.y - 5 - playerDepth->keyValue, 0});
+        ASSERT_TRUE(trap->IsPlayerLevel());
+        trap->OnTriggerEnter(
+            game::AsClass<TavixEngine::Collider>(trigger->GetComponent(game::TypeOf<TavixEngine::Collider>())));
+        ASSERT_TRUE(trap->triggered);
+        TransformOf(ObjectOf(fighter))->SetPosition({-400, -400, 0});
+        const TavixEngine::Vector2 footNow = Foot();
+        ASSERT_EQ(footNow.x, foot.x) << "the foot does not move with these frames";
+        for (int32_t frame = 1; frame <= 17; ++frame)
+            RunFrame(kFrame);
+        ASSERT_TRUE(trap->appeared);
+        const float health = fighter->GetHealth();
+        for (int32_t frame = 1; frame <= 4; ++frame)
+            RunFrame(kFrame);
+        EXPECT_TRUE(ObjectOf(unit)->get_activeSelf()) << "0.5 s of arming is not below 0 yet";
+        EXPECT_EQ(trap->armDelay, 0);
+        RunFrame(kFrame);
+        EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
+        const float damage = StatValue(10, 2, names::kStatDamage) * fighter->GetSpareFactorA();
+        EXPECT_FLOAT_EQ(fighter->GetHealth(), c.damages ? health - damage : health);
+        const std::vector<TavixEngine::Vector3> effects = TakeEffects();
+        ASSERT_EQ(effects.size(), 1u);
+        EXPECT_FLOAT_EQ(effects[0].x, at.x + 2);
+        EXPECT_FLOAT_EQ(effects[0].y, at.y + 32);
+        EXPECT_EQ(PoolNamed("Trap")->spawnedCount, 0);
+        fighter->health = fighter->maxHealth;
+    }
+}
+
+// r = 0.25 of the draw: 45 + 75 r = 63.75 to the left. Frames of 1/8 s from (200, 100), the floor 30 above the
+// ground reference: the flight is the sum of the steps the test takes below.
+TEST_F(KindUnitTest, ABombFliesBouncesThreeTimesSettlesAndExplodesAfterItsFuseBackToItsPool)
+{
+    StartKinds();
+    Pools({BombPrefab("Bomb")});
+    game::PrefabPool* pool = PoolNamed("Bomb");
+    pool->limitInstances = true;
+    pool->limitAmount = 1;
+    TavixEngine::Random::set_seed(12);
+    const float r = TavixEngine::Random::get_value();
+    TavixEngine::Random::set_seed(12);
+    BossUnit* unit = Placed("Bomb");
+    auto* bomb = On<game::BouncingBomb>(unit);
+    EXPECT_FLOAT_EQ(bomb->velocityX, -(45 + 75 * r));
+    EXPECT_GE(bomb->velocityX, -120);
+    EXPECT_LE(bomb->velocityX, -45);
+    EXPECT_EQ(bomb->velocityY, 70);
+    EXPECT_EQ(bomb->groundY, boss->GetGroundReference() + 30);
+    EXPECT_EQ(bomb->markerSprite, nullptr) << "the unit's still marker is no animated sprite";
+    EXPECT_EQ(U8(bomb->sprite->get_name()), names::kMainSpriteChildName);
+    EXPECT_FALSE(On<game::DepthSortItem>(unit)->GetApplyDepth());
+    // Held: nothing moves before the launch.
+    RunFrame(kFrame);
+    EXPECT_EQ(TransformOfUnit(unit)->GetPosition().y, kSpawnPoint.y);
+
+    unit->Launch();
+    EXPECT_FALSE(bomb->waiting);
+    float x = kSpawnPoint.x, y = kSpawnPoint.y, vx = bomb->velocityX, vy = 70;
+    const float floor = bomb->groundY;
+    int32_t bounces = 0;
+    std::vector<float> bounceSpeeds;
+    const float dt = static_cast<float>(kFrame);
+    for (int32_t frame = 1; bounces < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_LT(frame, 40);
+        RunFrame(kFrame);
+        vy += -1000 * dt;
+        x += 1.1f * dt * vx;
+        y += 1.1f * dt * vy;
+        const char* shown = nullptr;
+        if (y < floor) {
+            y = floor;
+            vy = -0.8f * vy;
+            bounceSpeeds.push_back(vy);
+            ++bounces;
+            shown = names::kBombBounceFrame;
+        } else {
+            shown = (vy < -100 || vy > 100) ? names::kBombFastFrame : names::kBombSlowFrame;
+        }
+        const TavixEngine::Vector3 at = TransformOfUnit(unit)->GetPosition();
+        EXPECT_NEAR(at.x, x, 1e-3);
+        EXPECT_NEAR(at.y, y, 1e-3);
+        EXPECT_FLOAT_EQ(bomb->velocityY, vy);
+        if (bounces < 3)
+            EXPECT_EQ(bomb->sprite->spriteIndex, bomb->sprite->LookupSpriteIndex(S(shown)));
+        // Detached 0.2 s after the launch: the key fixed at the floor less 15.
+        EXPECT_EQ(unit->IsDetached(), frame >= 2);
+        const float key = On<game::DepthSortItem>(unit)->GetSortKey();
+        if (frame >= 2)
+            EXPECT_EQ(key, std::trunc(floor - 15));
+        const TavixEngine::Vector3 shadowAt = TransformOfSprite(bomb->shadow)->GetPosition();
+        EXPECT_NEAR(shadowAt.x, TransformOfSprite(bomb->sprite)->GetPosition().x, 1e-4);
+        EXPECT_FLOAT_EQ(shadowAt.y, key + 15);
+        EXPECT_FLOAT_EQ(shadowAt.z, TransformOfSprite(bomb->sprite)->GetPosition().z - 1);
+    }
+    ASSERT_EQ(bounceSpeeds.size(), 3u);
+    EXPECT_TRUE(bomb->landed);
+    EXPECT_EQ(ActiveClipName(bomb->sprite), names::kBombSettleClip);
+    auto* box = game::AsClass<TavixEngine::BoxCollider>(unit->GetComponent(game::TypeOf<TavixEngine::BoxCollider>()));
+    EXPECT_TRUE(box->get_enabled());
+
+    // The fuse: 3 s, held while paused, below 0 in the twenty-fifth frame. The player is far.
+    unit->Pause();
+    RunFrame(kFrame);
+    RunFrame(kFrame);
+    EXPECT_EQ(bomb->fuse, 3.0f);
+    unit->Resume();
+    const float health = fighter->GetHealth();
+    for (int32_t frame = 1; frame <= 24; ++frame)
+        RunFrame(kFrame);
+    EXPECT_EQ(bomb->fuse, 0);
+    EXPECT_TRUE(ObjectOf(unit)->get_activeSelf());
+    const TavixEngine::Vector3 settled = TransformOfUnit(unit)->GetPosition();
+    LogCapture log;
+    RunFrame(kFrame);
+    EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
+    EXPECT_TRUE(TavixEngine::Alive(ObjectOf(unit))) << "back in its pool, not destroyed";
+    EXPECT_EQ(log.Count(names::kBombDespawnLog), 1) << log.All();
+    EXPECT_EQ(fighter->GetHealth(), health);
+    const std::vector<TavixEngine::Vector3> effects = TakeEffects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_FLOAT_EQ(effects[0].x, settled.x + 4);
+    EXPECT_FLOAT_EQ(effects[0].y, settled.y + 22);
+    // The pool of one copy at its limit gives the bomb again, held once more.
+    EXPECT_EQ(pool->spawnedCount, 0);
+    BossUnit* again = Placed("Bomb");
+    ASSERT_EQ(again, unit);
+    EXPECT_TRUE(bomb->waiting);
+    EXPECT_FALSE(bomb->landed);
+    EXPECT_EQ(bomb->bouncesLeft, 3);
+    EXPECT_FALSE(box->get_enabled());
+}
+
+// A settled bomb's explosion damages only strictly within 50 of the player's foot; it explodes in every case.
+TEST_F(KindUnitTest, ABombsExplosionDamagesOnlyStrictlyWithinFifty)
+{
+    StartKinds();
+    Pools({BombPrefab("Bomb")});
+    struct BlastCase {
+        float dx, dy;
+        bool damages;
+    };
+    const BlastCase cases[] = {{30, 40, false}, {29.9f, 40, true}, {-49.9f, 0, true}, {0, -50, false}, {300, 10, false}};
+    for (const BlastCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        BossUnit* unit = Placed("Bomb");
+        auto* bomb = On<game::BouncingBomb>(unit);
+        unit->Launch();
+        const TavixEngine::Vector2 foot = Foot();
+        TransformOfUnit(unit)->AssignParent(nullptr);
+        TransformOfUnit(unit)->SetPosition({foot.x + c.dx, foot.y + c.dy, 0});
+        bomb->landed = true;
+        bomb->fuse = 0.1f;
+        const float health = fighter->GetHealth();
+        RunFrame(kFrame);
+        EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
+        const float damage = StatValue(8, 0, names::kStatDamage) * fighter->GetSpareFactorA();
+        EXPECT_FLOAT_EQ(fighter->GetHealth(), c.damages ? health - damage : health);
+        EXPECT_EQ(TakeEffects().size(), 1u);
+        fighter->health = fighter->maxHealth;
+    }
+}
+
+// The frame after the step's gravity: a vertical speed of exactly 100 either way is slow, just past it fast.
+TEST_F(KindUnitTest, ABombSpinsFastOnlyAboveAHundredEitherWay)
+{
+    StartKinds();
+    Pools({BombPrefab("Bomb")});
+    struct SpinCase {
+        float before;
+        const char* frame;
+    };
+    const SpinCase cases[] = {{225, names::kBombSlowFrame},   {225.5f, names::kBombFastFrame},
+                              {25, names::kBombSlowFrame},    {24.5f, names::kBombFastFrame},
+                              {125, names::kBombSlowFrame},   {-200, names::kBombFastFrame}};
+    BossUnit* unit = Placed("Bomb");
+    auto* bomb = On<game::BouncingBomb>(unit);
+    unit->Launch();
+    TransformOfUnit(unit)->AssignParent(nullptr);
+    for (const SpinCase& c : cases) {
+        SCOPED_TRACE(c.before);
+        TransformOfUnit(unit)->SetPosition({100, 900, 0});
+        bomb->velocityY = c.before;
+        RunFrame(kFrame);
+        EXPECT_EQ(bomb->velocityY, c.before - 125);
+        EXPECT_EQ(bomb->sprite->spriteIndex, bomb->sprite->LookupSpriteIndex(S(c.frame)));
+    }
+}
+
+// Frames of 1/8 s against periods: the spawns a run of frames gives, one a frame at most, the remainder carried.
+TEST_F(KindUnitTest, ThePeriodicSpawnerSpawnsOnceAFrameAtMostAndCarriesTheRest)
+{
+    StartKinds();
+    Pools({TrapPrefab(names::kPeriodicPoolName)});
+    game::PrefabPool* pool = PoolNamed(names::kPeriodicPoolName);
+    auto* spawner = AddScriptOf<game::PeriodicSpawner>(ObjectOf(boss));
+    RunFrame(kFrame);  // its start finds the spawn area
+    ASSERT_EQ(spawner->spawnArea, zones);
+    struct PeriodCase {
+        float period;
+        bool enabled;
+    };
+    const float nan = std::nanf("");
+    const PeriodCase cases[] = {{0.3f, true}, {0.1f, true}, {1e-6f, true}, {0, false}, {-1, false}, {nan, false}};
+    for (const PeriodCase& c : cases) {
+        SCOPED_TRACE(c.period);
+        spawner->elapsed = 0;
+        spawner->SetPeriod(c.period);
+        EXPECT_EQ(spawner->get_enabled(), c.enabled);
+        float elapsed = 0;
+        for (int32_t frame = 1; frame <= 6; ++frame) {
+            SCOPED_TRACE(frame);
+            TavixEngine::Random::set_seed(30 + frame);
+            const TavixEngine::Vector2 point = zones->RandomSpawnPoint();
+            TavixEngine::Random::set_seed(30 + frame);
+            ASSERT_EQ(pool->spawnedCount, 0);
+            RunFrame(kFrame);
+            bool spawns = false;
+            if (c.enabled) {
+                elapsed += static_cast<float>(kFrame);
+                if (elapsed > c.period) {
+                    elapsed -= c.period;
+                    spawns = true;
+                }
+            }
+            EXPECT_EQ(pool->spawnedCount, spawns ? 1 : 0);
+            EXPECT_FLOAT_EQ(spawner->elapsed, elapsed);
+            if (spawns) {
+                // Each copy goes back at once, so the one out is the only active copy of that name.
+                TavixEngine::GameObject* trap = TavixEngine::GameObject::Find(S((std::string(names::kPeriodicPoolName) + "(Clone)0").c_str()));
+                ASSERT_TRUE(TavixEngine::Alive(trap));
+                const TavixEngine::Vector3 at = TransformOf(trap)->GetPosition();
+                EXPECT_EQ(at.x, point.x);
+                EXPECT_EQ(at.y, point.y);
+                EXPECT_EQ(at.z, 0);
+                ObjectPool::Despawn(trap);
+            }
+        }
+    }
+    // Disabled by a period of 0, then a positive period resumes with the time accumulated before.
+    spawner->SetPeriod(0.3f);
+    spawner->elapsed = 0;
+    RunFrame(kFrame);
+    RunFrame(kFrame);
+    spawner->SetPeriod(0);
+    RunFrame(kFrame);
+    EXPECT_EQ(spawner->elapsed, 0.25f);
+    spawner->SetPeriod(0.3f);
+    RunFrame(kFrame);
+    EXPECT_EQ(pool->spawnedCount, 1);
+    EXPECT_FLOAT_EQ(spawner->elapsed, 0.375f - 0.3f);
+    spawner->Disable();
+    EXPECT_FALSE(spawner->get_enabled());
+}
+
+// A pool at its limit gives nothing: the spawner places nothing and its period goes on.
+TEST_F(KindUnitTest, APeriodicSpawnFromAPoolAtItsLimitPlacesNothingAndThePeriodGoesOn)
+{
+    StartKinds();
+    Pools({TrapPrefab(names::kPeriodicPoolName)});
+    game::PrefabPool* pool = PoolNamed(names::kPeriodicPoolName);
+    pool->limitInstances = true;
+    pool->limitAmount = 1;
+    auto* spawner = AddScriptOf<game::PeriodicSpawner>(ObjectOf(boss));
+    RunFrame(kFrame);
+    spawner->SetPeriod(0.1f);
+    RunFrame(kFrame);
+    EXPECT_EQ(pool->spawnedCount, 1);
+    for (int32_t frame = 1; frame <= 3; ++frame) {
+        RaisedBy([&] { RunFrame(kFrame); });
+        EXPECT_EQ(pool->spawnedCount, 1);
+    }
+    EXPECT_EQ(RaisedBy([&] { RunFrame(kFrame); }), "nothing");
+    // 5 frames of 1/8 s, a tenth taken at each.
+    EXPECT_NEAR(spawner->elapsed, 5 * 0.025f, 1e-5);
+}
+
+// The zone's hit value is 3 whatever the prefab holds; its collider is off from half a second after its start.
+TEST_F(KindUnitTest, ATimedHitZoneHitsForThreeAndOnlyInItsFirstHalfSecond)
+{
+    StartKinds();
+    TavixEngine::GameObject* zone = ScriptObject("Zone", nullptr, false);
+    roots.push_back(zone);
+    AddComponent(Native(zone), ClassIDs::BoxCollider);
+    AddScriptOf<game::SpawnValueCarrier>(zone)->SetFloatValue(9);
+    AddScriptOf<game::DepthSortItem>(zone)->SetFixedKey(true, 12);
+    auto* timed = AddScriptOf<game::TimedHitZone>(zone);
+    zone->SetActive(true);
+    auto* carrier = game::AsClass<game::SpawnValueCarrier>(zone->GetComponent(game::TypeOf<game::SpawnValueCarrier>()));
+    EXPECT_EQ(carrier->GetFloatValue(), 3);
+    auto* depth = game::AsClass<game::DepthSortItem>(zone->GetComponent(game::TypeOf<game::DepthSortItem>()));
+    EXPECT_FALSE(depth->fixedKey);
+    EXPECT_EQ(depth->keyValue, -35);
+    TransformOf(zone)->SetPosition({0, 80, 0});
+    EXPECT_EQ(depth->GetSortKey(), 45);
+    RunFrame(0.1);  // its start
+    const float started = frameTimes.back();
+    ASSERT_EQ(timed->collider, zone->GetComponent(game::TypeOf<TavixEngine::Collider>()));
+    for (int32_t frame = 1; frame <= 4; ++frame)
+        RunFrame(0.1);
+    EXPECT_NEAR(frameTimes.back() - started, 0.4f, 1e-5);
+    EXPECT_TRUE(timed->collider->get_enabled());
+    RunFrame(0.1);
+    RunFrame(0.1);
+    EXPECT_NEAR(frameTimes.back() - started, 0.6f, 1e-5);
+    EXPECT_FALSE(timed->collider->get_enabled());
 }
 
 } // namespace
