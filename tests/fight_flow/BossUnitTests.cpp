@@ -12,6 +12,7 @@
 #include "game/fight/PeriodicSpawner.h"
 #include "game/fight/PlayerMover.h"
 #include "game/fight/StageDressingSelector.h"
+#include "game/fight/ThrownObject.h"
 #include "game/fight/TimedHitZone.h"
 #include "game/fight/SpawnValueCarrier.h"
 #include "game/fight/WalkingAttack.h"
@@ -1255,3 +1256,158 @@ TEST_F(KindUnitTest, ATimedHitZoneHitsForThreeAndOnlyInItsFirstHalfSecond)
 }
 
 } // namespace
+
+// ---- The thrown object ----
+namespace {
+
+const char* const kThrownParts[] = {names::kThrownPartName1, names::kThrownPartName2, names::kThrownPartName3,
+                                    names::kThrownPartName4};
+const char* const kThrownPrefixes[] = {names::kThrownPartPrefix1, names::kThrownPartPrefix2, names::kThrownPartPrefix3};
+const char* const kThrownSuffixes[] = {names::kThrownTierSuffix0, names::kThrownTierSuffix1, names::kThrownTierSuffix2};
+constexpr float kOpenLength = 0.5f;
+
+class ThrownObjectTest : public BossUnitTest
+{
+protected:
+    void StartThrow()
+    {
+        StartFight();
+        // Every part's sprite for every tier, then one the fourth part keeps.
+        std::vector<game::sp2dSpriteRecord*> quads = {Quad({.name = "a", .x1 = 1}), Quad({.name = "b", .x1 = 2})};
+        for (const char* prefix : kThrownPrefixes)
+            for (const char* suffix : kThrownSuffixes)
+                quads.push_back(Quad({.name = (std::string(prefix) + suffix).c_str(), .x1 = 3}));
+        collection = NewCollection(quads);
+        anchor = ScriptObject(names::kThrownAnchorName);
+        roots.push_back(anchor);
+        TransformOf(anchor)->SetPosition({140, 75, 9});
+        TavixEngine::GameObject* prefab = UnitPrefab(names::kThrownObjectName, 9, ravlex::ClassOf<game::ThrownObject>());
+        AddAnimation(prefab, {MakeClip(names::kThrownOpenClip, kOpenLength)});
+        for (const char* part : kThrownParts)
+            SpriteChild<game::sp2dSprite>(part, prefab);
+        Pools({prefab});
+    }
+    BossUnit* Thrown()
+    {
+        BossUnit* unit = Placed(names::kThrownObjectName);
+        TransformOfUnit(unit)->AssignParent(nullptr);
+        TransformOfUnit(unit)->SetPosition({0, 0, 4});
+        return unit;
+    }
+    static TavixEngine::AnimationState* OpenState(game::ThrownObject* thrown)
+    {
+        return thrown->animation->GetState(S(names::kThrownOpenClip));
+    }
+    game::sp2dSprite* PartSprite(game::ThrownObject* thrown, int32_t index)
+    {
+        return game::AsClass<game::sp2dSprite>(
+            thrown->parts->Elements()[index]->GetComponent(game::TypeOf<game::sp2dSprite>()));
+    }
+
+    TavixEngine::GameObject* anchor = nullptr;
+};
+
+TEST_F(ThrownObjectTest, ASpawnShowsThePartsOpensFromItsWakeUpTimeAndFollowsTheAnchorUnlessPaused)
+{
+    StartThrow();
+    BossUnit* unit = Thrown();
+    auto* thrown = On<game::ThrownObject>(unit);
+    // The sorter leaves its z alone, so the object's own z shows.
+    On<game::DepthSortItem>(unit)->SetApplyDepth(false);
+    EXPECT_FALSE(unit->IsIdle());
+    ASSERT_NE(thrown->parts, nullptr);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(U8(thrown->parts->Elements()[i]->get_name()), kThrownParts[i]);
+        EXPECT_TRUE(RendererOf(thrown->parts->Elements()[i])->get_enabled());
+    }
+    EXPECT_EQ(OpenState(thrown)->get_speed(), 1);
+    EXPECT_EQ(OpenState(thrown)->get_time(), thrown->openStartTime);
+    EXPECT_TRUE(thrown->animation->IsPlaying(S(names::kThrownOpenClip)));
+    EXPECT_FALSE(thrown->collider->get_enabled());
+    thrown->EnableCollider();
+    EXPECT_TRUE(thrown->collider->get_enabled());
+    RunFrame(kFrame);
+    EXPECT_EQ(TransformOfUnit(unit)->GetPosition().x, 140);
+    EXPECT_EQ(TransformOfUnit(unit)->GetPosition().y, 75);
+    EXPECT_EQ(TransformOfUnit(unit)->GetPosition().z, 4) << "its own z";
+    EXPECT_EQ(On<game::DepthSortItem>(unit)->keyValue, -35);
+    unit->Pause();
+    EXPECT_TRUE(thrown->paused);
+    TransformOf(anchor)->SetPosition({90, 30, 0});
+    RunFrame(kFrame);
+    EXPECT_EQ(TransformOfUnit(unit)->GetPosition().x, 140);
+    unit->Resume();
+    RunFrame(kFrame);
+    EXPECT_EQ(TransformOfUnit(unit)->GetPosition().x, 90);
+    EXPECT_EQ(TransformOfUnit(unit)->GetPosition().y, 30);
+}
+
+// The clip's close event (its call here: the fixture's frames do not step legacy clips) leaves the opening object in
+// play and puts the closing one back in its pool.
+TEST_F(ThrownObjectTest, OnlyTheCloseEventAfterFinishPutsItBackAndTheNextSpawnOpensAfresh)
+{
+    StartThrow();
+    BossUnit* unit = Thrown();
+    auto* thrown = On<game::ThrownObject>(unit);
+    thrown->OnCloseEvent();
+    EXPECT_TRUE(ObjectOf(unit)->get_activeSelf()) << "not closing yet";
+    game::PrefabPool* pool = nullptr;
+    ObjectPool::PoolsByName()->TryGetValue(S(names::kThrownObjectName), pool);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->spawnedCount, 1);
+    thrown->Finish();
+    EXPECT_TRUE(thrown->closing);
+    EXPECT_EQ(OpenState(thrown)->get_speed(), -1);
+    EXPECT_EQ(OpenState(thrown)->get_time(), kOpenLength);
+    EXPECT_TRUE(thrown->animation->IsPlaying(S(names::kThrownOpenClip)));
+    RunFrame(kFrame);
+    EXPECT_TRUE(ObjectOf(unit)->get_activeSelf());
+    // The clip's event at the end of the reversed play.
+    thrown->OnCloseEvent();
+    EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
+    EXPECT_EQ(pool->spawnedCount, 0);
+    EXPECT_FALSE(thrown->closing);
+    BossUnit* again = Thrown();
+    ASSERT_EQ(again, unit);
+    EXPECT_EQ(OpenState(thrown)->get_speed(), 1);
+    EXPECT_EQ(OpenState(thrown)->get_time(), thrown->openStartTime);
+}
+
+TEST_F(ThrownObjectTest, EachOfTheFirstThreeTiersShowsItsSpritesOnTheFirstThreePartsAndOthersKeepThem)
+{
+    StartThrow();
+    BossUnit* unit = Thrown();
+    auto* thrown = On<game::ThrownObject>(unit);
+    const int32_t fourth = PartSprite(thrown, 3)->spriteIndex;
+    struct TierCase {
+        int32_t tier;
+        int32_t shows;  // the suffix's tier the parts show after it
+    };
+    const TierCase cases[] = {{2, 2}, {0, 0}, {3, 0}, {1, 1}, {-1, 1}, {7, 1}};
+    for (const TierCase& c : cases) {
+        SCOPED_TRACE(c.tier);
+        unit->SetTier(c.tier);
+        for (int32_t i = 0; i < 3; ++i) {
+            const std::string name = std::string(kThrownPrefixes[i]) + kThrownSuffixes[c.shows];
+            EXPECT_EQ(PartSprite(thrown, i)->spriteIndex, PartSprite(thrown, i)->LookupSpriteIndex(S(name.c_str())))
+                << i;
+        }
+        EXPECT_EQ(PartSprite(thrown, 3)->spriteIndex, fourth);
+    }
+}
+
+TEST_F(ThrownObjectTest, AMissingAnchorOrPartIsTheNullReferenceWhereItIsUsed)
+{
+    StartThrow();
+    BossUnit* unit = Thrown();
+    auto* thrown = On<game::ThrownObject>(unit);
+    anchor->SetActive(false);
+    EXPECT_EQ(RaisedBy([&] { thrown->FollowAnchor(); }), "System.NullReferenceException");
+    anchor->SetActive(true);
+    EXPECT_EQ(RaisedBy([&] { thrown->FollowAnchor(); }), "nothing");
+    thrown->parts->Elements()[3]->SetActive(false);
+    EXPECT_EQ(RaisedBy([&] { thrown->OnSpawned(); }), "System.NullReferenceException");
+}
+
+} // namespace
+
