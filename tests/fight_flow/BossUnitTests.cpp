@@ -8,6 +8,7 @@
 #include "game/fight/BossPhases.h"
 #include "game/fight/BossUnit.h"
 #include "game/fight/BouncingBomb.h"
+#include "game/fight/DropAttack.h"
 #include "game/fight/GroundTrap.h"
 #include "game/fight/PeriodicSpawner.h"
 #include "game/fight/PlayerMover.h"
@@ -66,6 +67,9 @@ inline float StatValue(int32_t kind, int32_t tier, const std::string& stat)
         return 0.25f + 0.125f * static_cast<float>(tier);
     if (stat == names::kStatDuration)
         return 1.0f + 0.5f * static_cast<float>(tier);
+    // The drops' hanging time.
+    if (stat == names::kStatDropDelay)
+        return 0.375f + 0.25f * static_cast<float>(tier);
     return -100.0f;
 }
 
@@ -802,6 +806,31 @@ protected:
     }
     TavixEngine::Vector2 Foot() { return mover->GetFootPosition(); }
 
+    struct StrikeCase {
+        float dx, dy;
+        bool damages;
+    };
+    // For each case a unit of the pool, armed by arm to strike at the player's foot moved by (dx, dy) in the next
+    // frame: it goes and places its effect every time, and the player loses the unit's hit value only when it should.
+    void ExpectStrikes(const char* pool, const std::vector<StrikeCase>& cases,
+                       const std::function<void(BossUnit*, TavixEngine::Vector2)>& arm)
+    {
+        for (const StrikeCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+            BossUnit* unit = Placed(pool);
+            TransformOfUnit(unit)->AssignParent(nullptr);
+            const TavixEngine::Vector2 foot = Foot();
+            arm(unit, {foot.x + c.dx, foot.y + c.dy});
+            const float health = fighter->GetHealth();
+            RunFrame(kFrame);
+            EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
+            const float damage = On<game::SpawnValueCarrier>(unit)->GetFloatValue() * fighter->GetSpareFactorA();
+            EXPECT_FLOAT_EQ(fighter->GetHealth(), c.damages ? health - damage : health);
+            EXPECT_EQ(TakeEffects().size(), 1u);
+            fighter->health = fighter->maxHealth;
+        }
+    }
+
     game::StageDressingSelector* stage = nullptr;
     TavixEngine::GameObject* effect = nullptr;
     TavixEngine::GameObject* trigger = nullptr;
@@ -1030,13 +1059,15 @@ TEST_F(KindUnitTest, ABombFliesBouncesThreeTimesSettlesAndExplodesAfterItsFuseBa
         EXPECT_NEAR(at.x, x, 1e-3);
         EXPECT_NEAR(at.y, y, 1e-3);
         EXPECT_FLOAT_EQ(bomb->velocityY, vy);
-        if (bounces < 3)
+        if (bounces < 3) {
             EXPECT_EQ(bomb->sprite->spriteIndex, bomb->sprite->LookupSpriteIndex(S(shown)));
+        }
         // Detached 0.2 s after the launch: the key fixed at the floor less 15.
         EXPECT_EQ(unit->IsDetached(), frame >= 2);
         const float key = On<game::DepthSortItem>(unit)->GetSortKey();
-        if (frame >= 2)
+        if (frame >= 2) {
             EXPECT_EQ(key, std::trunc(floor - 15));
+        }
         const TavixEngine::Vector3 shadowAt = TransformOfSprite(bomb->shadow)->GetPosition();
         EXPECT_NEAR(shadowAt.x, TransformOfSprite(bomb->sprite)->GetPosition().x, 1e-4);
         EXPECT_FLOAT_EQ(shadowAt.y, key + 15);
@@ -1085,29 +1116,15 @@ TEST_F(KindUnitTest, ABombsExplosionDamagesOnlyStrictlyWithinFifty)
 {
     StartKinds();
     Pools({BombPrefab("Bomb")});
-    struct BlastCase {
-        float dx, dy;
-        bool damages;
-    };
-    const BlastCase cases[] = {{30, 40, false}, {29.9f, 40, true}, {-49.9f, 0, true}, {0, -50, false}, {300, 10, false}};
-    for (const BlastCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
-        BossUnit* unit = Placed("Bomb");
-        auto* bomb = On<game::BouncingBomb>(unit);
-        unit->Launch();
-        const TavixEngine::Vector2 foot = Foot();
-        TransformOfUnit(unit)->AssignParent(nullptr);
-        TransformOfUnit(unit)->SetPosition({foot.x + c.dx, foot.y + c.dy, 0});
-        bomb->landed = true;
-        bomb->fuse = 0.1f;
-        const float health = fighter->GetHealth();
-        RunFrame(kFrame);
-        EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
-        const float damage = StatValue(8, 0, names::kStatDamage) * fighter->GetSpareFactorA();
-        EXPECT_FLOAT_EQ(fighter->GetHealth(), c.damages ? health - damage : health);
-        EXPECT_EQ(TakeEffects().size(), 1u);
-        fighter->health = fighter->maxHealth;
-    }
+    ExpectStrikes("Bomb", {{30, 40, false}, {29.9f, 40, true}, {-49.9f, 0, true}, {0, -50, false}, {300, 10, false}},
+                  [](BossUnit* unit, TavixEngine::Vector2 at) {
+                      auto* bomb = On<game::BouncingBomb>(unit);
+                      unit->Launch();
+                      TransformOfUnit(unit)->SetPosition({at.x, at.y, 0});
+                      bomb->landed = true;
+                      bomb->fuse = 0.1f;
+                  });
+    EXPECT_EQ(StatValue(8, 0, names::kStatDamage), On<game::SpawnValueCarrier>(Placed("Bomb"))->GetFloatValue());
 }
 
 // The frame after the step's gravity: a vertical speed of exactly 100 either way is slow, just past it fast.
@@ -1411,3 +1428,280 @@ TEST_F(ThrownObjectTest, AMissingAnchorOrPartIsTheNullReferenceWhereItIsUsed)
 
 } // namespace
 
+// ---- Drop attacks ----
+namespace {
+
+class DropAttackTest : public KindUnitTest
+{
+protected:
+    // A drop unit: its sprite with the drop's clips (the first its default), the extra part with its legacy landing
+    // clip, the shadow.
+    TavixEngine::GameObject* DropPrefab(const char* name, int32_t kind, bool tracks = true, float fixedY = 100)
+    {
+        TavixEngine::GameObject* prefab = UnitPrefab(name, kind, ravlex::ClassOf<game::DropAttack>());
+        AnimatedChild(names::kDropSpriteChildName, prefab,
+                      {"DropIdle", names::kDropWordB, names::kDropLandClip, names::kDropRestClip, names::kDropStruckClip,
+                       names::kDropResetClipKindSix, names::kDropResetClipAttack});
+        game::sp2dAnimatedSprite* extra = AnimatedChild(names::kDropExtraChildName, prefab, {"ExtraIdle"});
+        AddAnimation(ObjectOf(extra), {MakeClip(names::kDropExtraLandClip, 0.5f)});
+        SpriteChild<game::sp2dSprite>(names::kDropShadowChildName, prefab);
+        auto* drop = game::AsClass<game::DropAttack>(prefab->GetComponent(game::TypeOf<game::DropAttack>()));
+        drop->strikeEffectPrefab = effect;
+        drop->tracksPlayer = tracks;
+        drop->fixedTargetY = fixedY;
+        return prefab;
+    }
+    static float ShadowY(game::DropAttack* drop) { return TransformOfSprite(drop->shadow)->GetPosition().y; }
+    bool Scheduled(game::DropAttack* drop, const char* method) { return drop->IsInvoking(S(method)); }
+};
+
+struct Flight {
+    int32_t frames = 0;         // frames to the landing
+    int32_t turnFrame = 0;      // the frame it turned above 550
+    float shadowAtTurn = 0;     // the shadow's height from the turn on
+};
+
+// Frames of 1/8 s from the spawn point (200, 100) with the player at (60, 40): the landing height is 50. A heavy unit
+// (kind 6) rises at 92 a second, 11.5 a frame: above 550 in frame 40 (560), then at (60, 350) it hangs for its drop
+// delay and falls at 11.5 a frame with the shadow kept at 5 (the landing height less 45), landing in the frame it goes
+// below 50. A falling unit (kind 7, 11.75 a frame) turns at 570 and falls at once; it is removed the moment it lands.
+TEST_F(DropAttackTest, ATrackingUnitRisesTurnsAboveFiveHundredFiftyReappearsAboveThePlayerAndFallsWithItsShadowKept)
+{
+    struct DropCase {
+        const char* pool;
+        int32_t kind;
+        bool heavy;
+    };
+    const DropCase cases[] = {{"DropHeavy", 6, true}, {"DropFall", 7, false}};
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.pool);
+        StartKinds();
+        Pools({DropPrefab(c.pool, c.kind)});
+        TransformOf(ObjectOf(fighter))->SetPosition({60, 40, 0});
+        BossUnit* unit = Placed(c.pool);
+        auto* drop = On<game::DropAttack>(unit);
+        EXPECT_EQ(drop->targetY, 50);
+        EXPECT_FALSE(Shown(drop->shadow));
+        EXPECT_EQ(drop->dropDelay, StatValue(c.kind, 0, names::kStatDropDelay));
+        EXPECT_EQ(drop->holdTime, c.heavy ? StatValue(c.kind, 0, names::kStatDelay) : 2.0f);
+        if (c.heavy) {
+            EXPECT_FALSE(Shown(drop->extra));
+        }
+        unit->Launch();
+        const float speed = StatValue(c.kind, 0, names::kStatSpeed);
+        EXPECT_EQ(drop->verticalSpeed, speed);
+        float y = kSpawnPoint.y;
+        float x = kSpawnPoint.x;
+        bool turned = false;
+        float delay = drop->dropDelay;
+        bool waiting = false;
+        float v = speed;
+        int32_t frame = 0;
+        const float health = fighter->GetHealth();
+        while (!drop->landed && ObjectOf(unit)->get_activeSelf()) {
+            ++frame;
+            SCOPED_TRACE(frame);
+            ASSERT_LT(frame, 120);
+            RunFrame(kFrame);
+            if (waiting) {
+                delay -= static_cast<float>(kFrame);
+                if (delay < 0)
+                    waiting = false;
+            } else {
+                y += v * static_cast<float>(kFrame);
+            }
+            if (y > 550) {
+                ASSERT_FALSE(turned);
+                turned = true;
+                v = -v;
+                waiting = c.heavy;
+                x = 60;
+                y = 350;
+                EXPECT_EQ(c.heavy ? Shown(drop->extra) : ActiveClipName(drop->sprite) == names::kDropWordB, true);
+            }
+            if (y < 50 && v < 0)
+                break;
+            EXPECT_NEAR(TransformOfUnit(unit)->GetPosition().y, y, 1e-3);
+            EXPECT_EQ(TransformOfUnit(unit)->GetPosition().x, x);
+            EXPECT_EQ(drop->waiting, waiting);
+            if (turned) {
+                EXPECT_TRUE(Shown(drop->shadow));
+                EXPECT_NEAR(ShadowY(drop), 5, 1e-3);
+            }
+        }
+        EXPECT_TRUE(turned);
+        EXPECT_GT(frame, 40);
+        if (c.heavy) {
+            ASSERT_TRUE(drop->landed);
+            EXPECT_EQ(TransformOfUnit(unit)->GetPosition().y, 50);
+            EXPECT_FALSE(Shown(drop->shadow));
+            EXPECT_EQ(ActiveClipName(drop->sprite), names::kDropLandClip);
+            EXPECT_EQ(drop->holdTimer, drop->holdTime);
+            EXPECT_TRUE(ObjectOf(unit)->get_activeSelf());
+            EXPECT_TRUE(drop->extra->get_animation() != nullptr);
+        } else {
+            EXPECT_FALSE(ObjectOf(unit)->get_activeSelf()) << "removed as it lands";
+            EXPECT_EQ(fighter->GetHealth(), health);
+            const std::vector<TavixEngine::Vector3> effects = TakeEffects();
+            ASSERT_EQ(effects.size(), 1u);
+            EXPECT_EQ(effects[0].x, 60);
+            EXPECT_EQ(effects[0].y, 50 - 10);
+        }
+        TearDownScene();
+        ObjectPool::s_instance = nullptr;
+        ObjectPool::s_poolsByName = nullptr;
+    }
+}
+
+// After the landing clip, the rest clip and the hold time from then; the hold does not run during a pause; then the
+// strike, the miss reported and the removal.
+TEST_F(DropAttackTest, ALandedHeavyUnitRestsHoldsItsDelayAndStrikesThenGoes)
+{
+    StartKinds();
+    Pools({DropPrefab("DropHeavy", 6)});
+    BossUnit* unit = Placed("DropHeavy");
+    unit->SetTier(3);
+    auto* drop = On<game::DropAttack>(unit);
+    unit->Init();
+    const float hold = StatValue(6, 3, names::kStatDelay);
+    ASSERT_EQ(drop->holdTime, hold);
+    unit->Launch();
+    RunFrame(kFrame);
+    RunFrame(kFrame);  // detached
+    ASSERT_TRUE(unit->IsDetached());
+    // Placed just above its landing height, falling.
+    TransformOfUnit(unit)->SetPosition({90, drop->targetY + 1, 0});
+    drop->verticalSpeed = -40;
+    RunFrame(kFrame);
+    ASSERT_TRUE(drop->landed);
+    int32_t frames = 0;
+    while (!drop->IsShowingRestClip() && frames < 8) {
+        RunFrame(kFrame);
+        ++frames;
+    }
+    ASSERT_TRUE(drop->IsShowingRestClip()) << "the landing clip of two frames at 4 a second";
+    EXPECT_FALSE(drop->sprite->get_IsAnimating()) << "the rest clip's first frame stays";
+    EXPECT_TRUE(Scheduled(drop, names::kDropRefreshMethod));
+    // This frame's update may have come before or after the clip's end.
+    float timer = drop->holdTimer;
+    EXPECT_TRUE(timer == hold || timer == hold - static_cast<float>(kFrame)) << timer;
+    unit->Pause();
+    RunFrame(kFrame);
+    RunFrame(kFrame);
+    EXPECT_EQ(drop->holdTimer, timer);
+    unit->Resume();
+    const float health = fighter->GetHealth();
+    while (timer - static_cast<float>(kFrame) >= 0) {
+        RunFrame(kFrame);
+        timer -= static_cast<float>(kFrame);
+        ASSERT_TRUE(ObjectOf(unit)->get_activeSelf());
+        EXPECT_EQ(drop->holdTimer, timer);
+    }
+    RunFrame(kFrame);
+    EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
+    EXPECT_FALSE(Scheduled(drop, names::kDropRefreshMethod));
+    // The foot far from (90, the fixed key): no damage, yet the effect 10 below the unit.
+    const TavixEngine::Vector2 foot = Foot();
+    ASSERT_GE(std::hypot(foot.x - 90, foot.y - On<game::DepthSortItem>(unit)->GetSortKey()), 40);
+    EXPECT_EQ(fighter->GetHealth(), health);
+    const std::vector<TavixEngine::Vector3> effects = TakeEffects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].x, 90);
+    EXPECT_EQ(effects[0].y, drop->targetY - 10);
+}
+
+// The strike measures from the sprite's x and the unit's sort key to the player's foot: strictly below 40 damages.
+TEST_F(DropAttackTest, ALandedUnitsStrikeDamagesOnlyStrictlyWithinForty)
+{
+    StartKinds();
+    Pools({DropPrefab("DropHeavy", 6)});
+    ExpectStrikes("DropHeavy", {{40, 0, false}, {39.9f, 0, true}, {24, 32, false}, {-24, 31.9f, true}, {0, -40, false}},
+                  [](BossUnit* unit, TavixEngine::Vector2 at) {
+                      auto* drop = On<game::DropAttack>(unit);
+                      TransformOfUnit(unit)->SetPosition({at.x, 300, 0});
+                      On<game::DepthSortItem>(unit)->SetFixedKey(true, at.y);
+                      drop->landed = true;
+                      drop->holdTimer = 0.1f;
+                  });
+}
+
+// A unit that does not track falls from its place at once (kind 7: 11.75 a frame from 100 to its fixed 70, below it in
+// the third frame) with its shadow shown; after its despawn it tracks the player.
+TEST_F(DropAttackTest, AFixedUnitFallsToItsHeightAndTracksThePlayerAfterItsFirstDespawn)
+{
+    StartKinds();
+    Pools({DropPrefab("DropFall", 7, false, 70)});
+    TransformOf(ObjectOf(fighter))->SetPosition({60, 40, 0});
+    BossUnit* unit = Placed("DropFall");
+    auto* drop = On<game::DropAttack>(unit);
+    EXPECT_EQ(drop->targetY, 70);
+    EXPECT_TRUE(Shown(drop->shadow));
+    unit->Launch();
+    EXPECT_EQ(drop->verticalSpeed, -StatValue(7, 0, names::kStatSpeed));
+    EXPECT_EQ(ActiveClipName(drop->sprite), names::kDropWordB);
+    EXPECT_NEAR(ShadowY(drop), 70 - 45, 1e-3);
+    RunFrame(kFrame);
+    RunFrame(kFrame);
+    EXPECT_NEAR(TransformOfUnit(unit)->GetPosition().y, 100 - 2 * 11.75f, 1e-3);
+    EXPECT_NEAR(ShadowY(drop), 70 - 45, 1e-3);
+    EXPECT_TRUE(ObjectOf(unit)->get_activeSelf());
+    RunFrame(kFrame);
+    EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
+    const std::vector<TavixEngine::Vector3> effects = TakeEffects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].y, 70 - 10);
+    EXPECT_TRUE(drop->tracksPlayer);
+    BossUnit* again = Placed("DropFall");
+    ASSERT_EQ(again, unit);
+    EXPECT_EQ(drop->targetY, 50);
+    EXPECT_FALSE(Shown(drop->shadow));
+    again->Launch();
+    EXPECT_EQ(drop->verticalSpeed, StatValue(7, 0, names::kStatSpeed)) << "it rises";
+}
+
+TEST_F(DropAttackTest, ADespawnedUnitNeverReceivesItsPendingDetachOrRestRefresh)
+{
+    StartKinds();
+    Pools({DropPrefab("DropHeavy", 6)});
+    BossUnit* unit = Placed("DropHeavy");
+    auto* drop = On<game::DropAttack>(unit);
+    unit->Launch();
+    drop->OnLandClipDone(drop->sprite);
+    EXPECT_TRUE(Scheduled(drop, names::kDropDetachMethod));
+    EXPECT_TRUE(Scheduled(drop, names::kDropRefreshMethod));
+    Despawn(unit);
+    EXPECT_FALSE(Scheduled(drop, names::kDropDetachMethod));
+    EXPECT_FALSE(Scheduled(drop, names::kDropRefreshMethod));
+    EXPECT_EQ(ActiveClipName(drop->sprite), names::kDropResetClipKindSix);
+    EXPECT_TRUE(Shown(drop->extra));
+    EXPECT_EQ(drop->dropDelay, StatValue(6, 0, names::kStatDropDelay));
+    // Placed again under the spawn point: 1.5 s later it is still there.
+    BossUnit* again = Placed("DropHeavy");
+    ASSERT_EQ(again, unit);
+    for (int32_t frame = 1; frame <= 12; ++frame)
+        RunFrame(kFrame);
+    EXPECT_FALSE(unit->IsDetached());
+    EXPECT_NE(ActiveClipName(drop->sprite), names::kDropRestClip);
+}
+
+TEST_F(DropAttackTest, AStruckUnitShowsTheStruckClipFromThenOn)
+{
+    StartKinds();
+    Pools({DropPrefab("DropHeavy", 6)});
+    BossUnit* unit = Placed("DropHeavy");
+    auto* drop = On<game::DropAttack>(unit);
+    drop->OnLandClipDone(drop->sprite);
+    ASSERT_TRUE(drop->IsShowingRestClip());
+    EXPECT_FALSE(drop->IsStruck());
+    drop->OnStruck();
+    EXPECT_TRUE(drop->IsStruck());
+    EXPECT_FALSE(drop->IsShowingRestClip());
+    EXPECT_EQ(ActiveClipName(drop->sprite), names::kDropStruckClip);
+    EXPECT_FALSE(drop->sprite->get_IsAnimating()) << "it was not animating";
+    drop->RefreshRestClip();
+    EXPECT_EQ(ActiveClipName(drop->sprite), names::kDropStruckClip);
+    Despawn(unit);
+    EXPECT_FALSE(drop->IsStruck());
+}
+
+} // namespace
