@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Two bombs of the game's fight scene in the fight harness on virtual time: the plan takes each from its pool (after
+# the scene's first frames, whose clock steps are not the frame clock's), puts it at (300, 200) or (450, 200), gives
+# it a hit value and launches it. Frame by frame its positions are the flight the test computes from the logged
+# initial horizontal speed (vertical 70, gravity 1000, steps scaled 1.1, the frame clock's step), with three bounces
+# on its logged floor (each turning the vertical speed by -0.8), then it rests where it settled until its 3 s fuse
+# runs out in the frame the test computes: in that frame it leaves the scene back into its pool (the pool's count of
+# copies out one less, none once both are back) and an explosion is taken from the explosion pool; the player's
+# health drops then, and only then, when its foot is strictly within 50 of the bomb, by the hit value times the
+# fighter's factor. Two runs give the same log.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+config="$4"
+resources="$5"
+names="$6"
+scene="$7"
+managers="$8"
+source "$(dirname "$0")/fight_harness_lib.sh"
+stage_game_fight "$scene" "$managers"
+
+frames=240
+# Two bombs: the pool's top copy from (300, 200) at frame 5 and the other from (450, 200) at frame 20, so their
+# explosions come in different frames.
+bombs=("BombWide(Clone)1 5 300" "BombWide(Clone)0 20 450")
+{
+    for entry in "${bombs[@]}"; do
+        read -r bomb at x <<<"$entry"
+        echo "at $at invoke GameFlow ObjectPool SpawnByName BombWide"
+        echo "at $at move $bomb $x 200 0"
+        echo "at $at read field $bomb BouncingBomb velocityX"
+        echo "at $at read field $bomb BouncingBomb groundY"
+        echo "at $at invoke $bomb BossUnit Launch"
+        # Its hit value (the harness's fight has no phase table to give one).
+        echo "at $at set $bomb SpawnValueCarrier floatValue 0.25"
+        echo "every position $bomb"
+    done
+    echo "at 5 invoke Player PlayerFighter GetSpareFactorA"
+    echo "every pool BombWide"
+    echo "every pool ExplosionEffect"
+    echo "every field Player PlayerFighter health"
+    echo "at 5 invoke Player PlayerMover GetFootPosition"
+    echo "at 230 invoke Player PlayerMover GetFootPosition"
+} >"$work/plan.txt"
+: >"$work/touches.txt"
+
+harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
+                   "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
+for run in one two; do
+    write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/touches.txt"
+    grep -v "^FightProbe: " "$work/$run.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
+        fail "an exception in run $run"
+done
+for run in one two; do
+    grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " "$work/$run.log" \
+        >"$work/$run.compared"
+done
+cmp -s "$work/one.compared" "$work/two.compared" ||
+    { diff "$work/one.compared" "$work/two.compared" | head -20; fail "two runs of one session differ"; }
+
+python3 - "$work/one.log" "${bombs[@]}" <<'PY' || fail "the bombs' run is not the computed one"
+import sys
+from probe_frames import frames_of
+from single_text import f32
+log = sys.argv[1]
+bombs = [(b, int(at), float(x)) for b, at, x in (e.split() for e in sys.argv[2:])]
+lines = [l.rstrip("\n") for l in open(log)]
+DT = f32(0.0333333)
+pools = frames_of(lines, "pool BombWide")
+explosions = frames_of(lines, "pool ExplosionEffect")
+health = frames_of(lines, "field Player PlayerFighter health")
+factor = f32(float(frames_of(lines, "invoke Player PlayerFighter GetSpareFactorA")[5].split()[-1]))
+feet = [frames_of(lines, "invoke Player PlayerMover GetFootPosition")[f] for f in (5, 230)]
+assert feet[0] == feet[1], feet
+foot = [float(v) for v in feet[0].replace("(", " ").replace(")", " ").replace(",", " ").split()[-2:]]
+
+def simulate(x0, vx, floor, first):
+    """The bomb's position at each frame from FIRST on (its first moving frame), the frame it settles and the frame
+    it explodes."""
+    x, y, vy = f32(x0), f32(200), f32(70)
+    bounces, settled, fuse, out = 0, None, f32(3.0), {}
+    frame = first
+    while True:
+        if settled is None:
+            vy = f32(vy + f32(-1000 * DT))
+            x = f32(x + f32(f32(f32(1.1) * DT) * vx))
+            y = f32(y + f32(f32(f32(1.1) * DT) * vy))
+            if y < floor:
+                y = floor
+                vy = f32(-0.8 * vy)
+                bounces += 1
+                if bounces == 3:
+                    settled = frame
+        else:
+            fuse = f32(fuse - DT)
+            if fuse < 0:
+                return out, settled, frame
+        out[frame] = (x, y)
+        frame += 1
+
+exploded_frames = []
+for bomb, at, x0 in bombs:
+    vx = f32(float(frames_of(lines, f"field {bomb} BouncingBomb velocityX")[at]))
+    floor = f32(float(frames_of(lines, f"field {bomb} BouncingBomb groundY")[at]))
+    assert -120 <= vx <= -45, (bomb, vx)
+    positions = frames_of(lines, f"position {bomb}")
+
+    def matches(first):
+        out, settled, exploded = simulate(x0, vx, floor, first)
+        for frame, (x, y) in out.items():
+            got = positions.get(frame, "missing").split()
+            if len(got) != 3 or abs(float(got[0]) - x) > 1e-2 or abs(float(got[1]) - y) > 1e-2:
+                return None
+        return out, settled, exploded
+
+    # The probe's launch comes in its own update, before or after the bomb's of that frame.
+    found = [r for r in (matches(at), matches(at + 1)) if r is not None]
+    assert len(found) == 1, (bomb, [(f, positions.get(f)) for f in range(at, at + 10)])
+    out, settled, exploded = found[0]
+    exploded_frames.append(exploded)
+    # Out of the scene from the explosion's frame on, back in its pool; an explosion taken then.
+    assert positions[exploded] == "missing", (bomb, exploded, positions[exploded])
+    out_before = int(pools[exploded - 1].split()[-1])
+    assert int(pools[exploded].split()[-1]) == out_before - 1, (bomb, pools[exploded - 1], pools[exploded])
+    assert int(explosions[exploded].split()[-1]) == int(explosions[exploded - 1].split()[-1]) + 1, bomb
+    # The damage only strictly within 50 of the player's foot (the player stands still).
+    sx, sy = out[exploded - 1]
+    near = ((foot[0] - sx) ** 2 + (foot[1] - sy) ** 2) ** 0.5 < 50
+    before = f32(float(health[exploded - 1]))
+    expected = f32(before - f32(f32(0.25) * factor)) if near else before
+    assert abs(float(health[exploded]) - expected) < 1e-6, (bomb, foot, sx, sy, health[exploded - 1], health[exploded])
+    print("%s: settled at frame %d, exploded at frame %d, %s" % (bomb, settled, exploded, "near" if near else "far"))
+assert len(set(exploded_frames)) == 2, exploded_frames
+assert pools[max(exploded_frames)] == "held 2 spawned 0", pools[max(exploded_frames)]
+# No other frame changes the player's health.
+changes = [f for f in sorted(health) if f - 1 in health and health[f] != health[f - 1]]
+assert set(changes) <= set(exploded_frames), changes
+PY
+echo PASS
