@@ -7,7 +7,9 @@
 # runs out in the frame the test computes: in that frame it leaves the scene back into its pool (the pool's count of
 # copies out one less, none once both are back) and an explosion is taken from the explosion pool; the player's
 # health drops then, and only then, when its foot is strictly within 50 of the bomb, by the hit value times the
-# fighter's factor. Two runs give the same log.
+# fighter's factor. The thrown object from its pool follows the boss's anchor, opens from its wake-up time, and after
+# the finish closes backwards, back in its pool in the frame its clip's close event is reached. Two runs give the same
+# log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -43,6 +45,19 @@ bombs=("BombWide(Clone)1 5 300" "BombWide(Clone)0 20 450")
     echo "at 5 invoke Player PlayerMover GetFootPosition"
     echo "at 230 invoke Player PlayerMover GetFootPosition"
 } >"$work/plan.txt"
+# The thrown object from its pool at frame 5 follows the boss's anchor, moved by the plan at frame 10; the finish at
+# frame 30 plays its opening clip backwards from its end, and the clip's close event at its start puts it back in its
+# pool in the frame the reversed play reaches it.
+thrown="ThrownObject(Clone)0"
+{
+    echo "at 5 invoke GameFlow ObjectPool SpawnByName ThrownObject"
+    echo "at 10 move ThrowAnchor 150 120 0"
+    echo "at 30 invoke $thrown ThrownObject Finish"
+    echo "every position $thrown"
+    echo "every position ThrowAnchor"
+    echo "every legacy $thrown"
+    echo "every pool ThrownObject"
+} >"$work/plan_w.txt"
 : >"$work/touches.txt"
 
 harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
@@ -53,6 +68,8 @@ for run in one two; do
     grep -v "^FightProbe: " "$work/$run.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
         fail "an exception in run $run"
 done
+write_fight_plan "$bundle/home_w" <"$work/plan_w.txt"
+play "$bundle/home_w" "$work/w.log" 70 480x320@1 "$work/touches.txt"
 for run in one two; do
     grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " "$work/$run.log" \
         >"$work/$run.compared"
@@ -137,5 +154,44 @@ assert pools[max(exploded_frames)] == "held 2 spawned 0", pools[max(exploded_fra
 # No other frame changes the player's health.
 changes = [f for f in sorted(health) if f - 1 in health and health[f] != health[f - 1]]
 assert set(changes) <= set(exploded_frames), changes
+PY
+python3 - "$work/w.log" "$thrown" <<'PY' || fail "the thrown object's run is not the computed one"
+import sys
+from probe_frames import frames_of
+from single_text import f32
+log, thrown = sys.argv[1:3]
+lines = [l.rstrip("\n") for l in open(log)]
+DT = f32(0.0333333)
+LENGTH = f32(0.6)
+at = frames_of(lines, f"position {thrown}")
+anchor = frames_of(lines, "position ThrowAnchor")
+legacy = frames_of(lines, f"legacy {thrown}")
+pool = frames_of(lines, "pool ThrownObject")
+assert pool[4] == "held 1 spawned 0" and pool[5] == "held 0 spawned 1", (pool[4], pool[5])
+# Spawned in the probe's update of frame 5: the opening clip from its wake-up time 0, a frame's step at a time.
+t = f32(0)
+for frame in range(5, 20):
+    kind, name, _, value = legacy[frame].split()
+    assert (kind, name) == ("clip", "ThrownOpen") and abs(float(value) - t) < 1e-6, (frame, legacy[frame], t)
+    t = f32(t + DT)
+# The finish at frame 30 (in the probe's update, after the clip's step of that frame): backwards from its length
+# until the step that passes its start, whose event puts the object back.
+assert legacy[30] == "clip ThrownOpen time 0.6", legacy[30]
+t, frame = LENGTH, 30
+while True:
+    frame += 1
+    t = f32(t - DT)
+    if t <= 0:
+        break
+    value = float(legacy[frame].split()[-1])
+    assert abs(value - t) < 1e-6, (frame, legacy[frame], t)
+closed = frame
+assert at[closed] == "missing" and pool[closed] == "held 1 spawned 0", (closed, at[closed], pool[closed])
+assert pool[closed - 1] == "held 0 spawned 1", pool[closed - 1]
+# In every frame it is in play after its first update, at the anchor's x and y (the anchor moved at frame 10).
+for frame in range(6, closed):
+    assert at[frame].split()[:2] == anchor[frame].split()[:2], (frame, at[frame], anchor[frame])
+assert anchor[10].split()[:2] == ["150", "120"]
+print("closed at frame %d" % closed)
 PY
 echo PASS
