@@ -8,8 +8,9 @@
 # copies out one less, none once both are back) and an explosion is taken from the explosion pool; the player's
 # health drops then, and only then, when its foot is strictly within 50 of the bomb, by the hit value times the
 # fighter's factor. The thrown object from its pool follows the boss's anchor, opens from its wake-up time, and after
-# the finish closes backwards, back in its pool in the frame its clip's close event is reached. Two runs give the same
-# log.
+# the finish closes backwards, back in its pool in the frame its clip's close event is reached. A heavy drop rises,
+# turns above 550, reappears above the player, hangs, falls with its shadow kept, lands, rests and strikes after its
+# hold, back in its pool, the damage only within 40. Two runs give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -58,6 +59,32 @@ thrown="ThrownObject(Clone)0"
     echo "every legacy $thrown"
     echo "every pool ThrownObject"
 } >"$work/plan_w.txt"
+# A heavy drop from its pool at (300, 200) at frame 5, launched, with its speed, hang, hold and hit value set by the
+# plan (the harness's fight has no phase table): it rises, turns above 550, reappears 300 above its landing height
+# (the player's height + 10) at the player's x, hangs, falls with its shadow on the landing height less 45, lands,
+# rests and strikes after its hold.
+drop="DropHeavy(Clone)3"
+{
+    echo "at 5 invoke GameFlow ObjectPool SpawnByName DropHeavy"
+    echo "at 5 move $drop 300 200 0"
+    echo "at 5 invoke $drop BossUnit Launch"
+    echo "at 5 set $drop DropAttack verticalSpeed 240"
+    echo "at 5 set $drop DropAttack dropDelay 0.25"
+    echo "at 5 set $drop DropAttack holdTime 0.5"
+    echo "at 5 set $drop SpawnValueCarrier floatValue 0.25"
+    echo "at 5 read field $drop DropAttack targetY"
+    echo "at 5 read position Player"
+    echo "at 5 invoke Player PlayerFighter GetSpareFactorA"
+    echo "at 5 invoke Player PlayerMover GetFootPosition"
+    echo "every position $drop"
+    echo "every position $drop/DropShadow"
+    echo "every renderer $drop/DropShadow"
+    echo "every field $drop DropAttack landed"
+    echo "every field $drop DropAttack holdTimer"
+    echo "every field $drop DropAttack waiting"
+    echo "every pool DropHeavy"
+    echo "every field Player PlayerFighter health"
+} >"$work/plan_d.txt"
 : >"$work/touches.txt"
 
 harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
@@ -70,6 +97,8 @@ for run in one two; do
 done
 write_fight_plan "$bundle/home_w" <"$work/plan_w.txt"
 play "$bundle/home_w" "$work/w.log" 70 480x320@1 "$work/touches.txt"
+write_fight_plan "$bundle/home_d" <"$work/plan_d.txt"
+play "$bundle/home_d" "$work/d.log" 150 480x320@1 "$work/touches.txt"
 for run in one two; do
     grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " "$work/$run.log" \
         >"$work/$run.compared"
@@ -193,5 +222,88 @@ for frame in range(6, closed):
     assert at[frame].split()[:2] == anchor[frame].split()[:2], (frame, at[frame], anchor[frame])
 assert anchor[10].split()[:2] == ["150", "120"]
 print("closed at frame %d" % closed)
+PY
+python3 - "$work/d.log" "$drop" <<'PY' || fail "the drop's run is not the computed one"
+import math, sys
+from probe_frames import frames_of
+from single_text import f32
+log, drop = sys.argv[1:3]
+lines = [l.rstrip("\n") for l in open(log)]
+DT = f32(0.0333333)
+def vec(text):
+    return [float(v) for v in text.split()]
+player = vec(frames_of(lines, "position Player")[5])
+target = f32(float(frames_of(lines, f"field {drop} DropAttack targetY")[5]))
+assert target == f32(player[1] + 10), (target, player)
+at = frames_of(lines, f"position {drop}")
+shadow = frames_of(lines, f"position {drop}/DropShadow")
+shown = frames_of(lines, f"renderer {drop}/DropShadow")
+landed = frames_of(lines, f"field {drop} DropAttack landed")
+hold = frames_of(lines, f"field {drop} DropAttack holdTimer")
+pool = frames_of(lines, "pool DropHeavy")
+health = frames_of(lines, "field Player PlayerFighter health")
+step = f32(f32(240) * DT)
+
+def flight(first):
+    """Each frame's expected position from FIRST (the first frame it moves) to its landing: the rise, the turn above
+    550 with the teleport, the hang of 0.25 s (no step, also in the frame it ends), the fall, the landing."""
+    x, y, v, delay, waiting, turned, out = f32(300), f32(200), step, f32(0.25), False, None, {}
+    frame = first
+    while True:
+        if waiting:
+            delay = f32(delay - DT)
+            if delay < 0:
+                waiting = False
+        else:
+            y = f32(y + v)
+        if turned is None and y > 550:
+            turned, v, waiting, x, y = frame, -v, True, f32(player[0]), f32(target + 300)
+        if y < target and v < 0:
+            out[frame] = (x, target)
+            return out, turned, frame
+        out[frame] = (x, y)
+        frame += 1
+
+def matches(first):
+    out, turned, land = flight(first)
+    for frame, (x, y) in out.items():
+        got = vec(at[frame]) if at.get(frame, "missing") != "missing" else None
+        if got is None or abs(got[0] - x) > 1e-2 or abs(got[1] - y) > 1e-2:
+            return None
+    return out, turned, land
+
+found = [r for r in (matches(5), matches(6)) if r is not None]
+assert len(found) == 1, [(f, at.get(f)) for f in range(5, 12)]
+out, turned, land = found[0]
+# From the turn to the landing the shadow lies on the landing height less 45, 4 left of the unit, shown.
+for frame in range(turned, land):
+    sx, sy, _ = vec(shadow[frame])
+    assert abs(sx - (player[0] - 4)) < 1e-3 and abs(sy - (target - 45)) < 1e-3 and shown[frame] == "true", \
+        (frame, shadow[frame], shown[frame])
+assert landed[land] == "true" and landed[land - 1] == "false" and shown[land] == "false", land
+# The hold: set at the landing, set again when the landing clip ends, then a frame's step at a time until it would
+# drop below 0, when the unit goes back to its pool.
+assert float(hold[land]) == 0.5, hold[land]
+rest = next(f for f in range(land + 1, land + 12) if float(hold[f]) == 0.5)
+t, frame = f32(0.5), rest
+while True:
+    frame += 1
+    t = f32(t - DT)
+    if t < 0:
+        break
+    assert abs(float(hold[frame]) - t) < 1e-6, (frame, hold[frame], t)
+gone = frame
+assert at[gone] == "missing" and pool[gone] == "held 4 spawned 0" and pool[gone - 1] == "held 3 spawned 1", \
+    (gone, at[gone], pool[gone], pool[gone - 1])
+# The strike: the player's foot against (x, the fixed key of the landing height less 50), strictly within 40.
+foot = vec(frames_of(lines, "invoke Player PlayerMover GetFootPosition")[5])
+key = math.trunc(target - 50)
+near = math.hypot(foot[0] - player[0], foot[1] - key) < 40
+factor = f32(float(frames_of(lines, "invoke Player PlayerFighter GetSpareFactorA")[5]))
+before = f32(float(health[gone - 1]))
+expected = f32(before - f32(f32(0.25) * factor)) if near else before
+assert abs(float(health[gone]) - expected) < 1e-6, (foot, key, health[gone - 1], health[gone])
+assert all(health[f] == health[5] for f in range(5, gone)), "no damage before the strike"
+print("turned at %d, landed at %d, rested at %d, struck at %d (%s)" % (turned, land, rest, gone, "near" if near else "far"))
 PY
 echo PASS
