@@ -10,7 +10,8 @@
 # fighter's factor. The thrown object from its pool follows the boss's anchor, opens from its wake-up time, and after
 # the finish closes backwards, back in its pool in the frame its clip's close event is reached. A heavy drop rises,
 # turns above 550, reappears above the player, hangs, falls with its shadow kept, lands, rests and strikes after its
-# hold, back in its pool, the damage only within 40. Two runs give the same log.
+# hold, back in its pool, the damage only within 40. The boss's periodic spawner at a period of 1e-6 s spawns one
+# trap a frame, and NaN, 0, -1 and its Disable stop it, with no error. Two runs give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -85,6 +86,19 @@ drop="DropHeavy(Clone)3"
     echo "every pool DropHeavy"
     echo "every field Player PlayerFighter health"
 } >"$work/plan_d.txt"
+# The boss's periodic spawner given bad periods by plan: 1e-6 s (at most one trap a frame), then NaN, 0 and -1 (each
+# stopping it), then 1e-6 again; the run ends before the first trap's 2 s are out.
+spawner="Boss PeriodicSpawner"
+{
+    echo "at 5 invoke $spawner SetPeriod 0.000001"
+    echo "at 12 invoke $spawner SetPeriod NaN"
+    echo "at 16 invoke $spawner SetPeriod 0"
+    echo "at 20 invoke $spawner SetPeriod -1"
+    echo "at 24 invoke $spawner SetPeriod 0.000001"
+    echo "at 28 invoke $spawner Disable"
+    echo "every pool GroundTrap"
+    echo "every field $spawner period"
+} >"$work/plan_s.txt"
 : >"$work/touches.txt"
 
 harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
@@ -99,6 +113,8 @@ write_fight_plan "$bundle/home_w" <"$work/plan_w.txt"
 play "$bundle/home_w" "$work/w.log" 70 480x320@1 "$work/touches.txt"
 write_fight_plan "$bundle/home_d" <"$work/plan_d.txt"
 play "$bundle/home_d" "$work/d.log" 150 480x320@1 "$work/touches.txt"
+write_fight_plan "$bundle/home_s" <"$work/plan_s.txt"
+play "$bundle/home_s" "$work/s.log" 50 480x320@1 "$work/touches.txt"
 for run in one two; do
     grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " "$work/$run.log" \
         >"$work/$run.compared"
@@ -305,5 +321,34 @@ expected = f32(before - f32(f32(0.25) * factor)) if near else before
 assert abs(float(health[gone]) - expected) < 1e-6, (foot, key, health[gone - 1], health[gone])
 assert all(health[f] == health[5] for f in range(5, gone)), "no damage before the strike"
 print("turned at %d, landed at %d, rested at %d, struck at %d (%s)" % (turned, land, rest, gone, "near" if near else "far"))
+PY
+python3 - "$work/s.log" "$work/plan_s.txt" <<'PY' || fail "the spawner's run is not the computed one"
+import sys
+from probe_frames import frames_of
+log, plan = sys.argv[1:3]
+lines = [l.rstrip("\n") for l in open(log)]
+pool = frames_of(lines, "pool GroundTrap")
+# The plan's calls by frame. A frame's call comes before the spawner's update of that frame, which runs only when
+# the spawner was enabled at the frame's start and still is (the scene's spawner starts enabled, period 0).
+calls = {}
+for line in open(plan):
+    words = line.split()
+    if words[0] == "at" and words[2] == "invoke":
+        calls[int(words[1])] = words[5:]
+enabled, period = True, 0.0
+for frame in range(5, 50):
+    was = enabled
+    call = calls.get(frame)
+    if call is not None:
+        if call[0] == "SetPeriod":
+            period = float(call[1])
+            enabled = period > 0
+        else:
+            enabled = False
+    # One spawn a frame at most however short the period: the frame's time passes it once.
+    spawns = was and enabled and period > 0
+    spawned = int(pool[frame].split()[-1]) - int(pool[frame - 1].split()[-1])
+    assert spawned == (1 if spawns else 0), (frame, call, pool[frame - 1], pool[frame])
+print("spawned %s traps" % pool[49].split()[-1])
 PY
 echo PASS
