@@ -1705,3 +1705,58 @@ TEST_F(DropAttackTest, AStruckUnitShowsTheStruckClipFromThenOn)
 }
 
 } // namespace
+
+// ---- A drop in the minion wave ----
+namespace {
+
+// The wave phase current: the falling unit hangs from its initialisation for its drop delay (2 s, in the 17th frame of
+// 1/8 s below 0), reappears at the player's x 300 above the landing height it took at its initialisation, takes the
+// player's height of then + 10 as its landing height and falls (80 a second, 10 a frame) from 350 to below 30 in the
+// 33rd frame after, removed as it lands.
+TEST_F(DropAttackTest, InTheWaveAUnitHangsForItsDelayThenReappearsAbovePlayerAndFalls)
+{
+    StartKinds();
+    boss->sequencer->currentPhase = boss->sequencer->GetWavePhase();
+    ASSERT_TRUE(boss->IsWavePhaseCurrent());
+    Pools({DropPrefab("DropFall", 7)});
+    TransformOf(ObjectOf(fighter))->SetPosition({60, 40, 0});
+    BossUnit* unit = Placed("DropFall");
+    auto* drop = On<game::DropAttack>(unit);
+    EXPECT_TRUE(drop->waiting);
+    EXPECT_EQ(drop->dropDelay, 2.0f) << "the prefab's: the wave takes no delay from the table";
+    EXPECT_EQ(drop->targetY, 50);
+    EXPECT_TRUE(On<game::DepthSortItem>(unit)->fixedKey);
+    EXPECT_EQ(On<game::DepthSortItem>(unit)->keyValue, 0);
+    unit->Launch();
+    drop->verticalSpeed = 80;
+    TransformOfUnit(unit)->AssignParent(nullptr);
+    TransformOfUnit(unit)->SetPosition({200, 100, 0});
+    for (int32_t frame = 1; frame <= 16; ++frame) {
+        RunFrame(kFrame);
+        ASSERT_EQ(TransformOfUnit(unit)->GetPosition().y, 100) << frame;
+    }
+    EXPECT_TRUE(drop->waiting);
+    TransformOf(ObjectOf(fighter))->SetPosition({90, 20, 0});
+    RunFrame(kFrame);
+    EXPECT_FALSE(drop->waiting);
+    EXPECT_EQ(TransformOfUnit(unit)->GetPosition().x, 90);
+    EXPECT_EQ(TransformOfUnit(unit)->GetPosition().y, 350);
+    EXPECT_EQ(drop->verticalSpeed, -80);
+    EXPECT_EQ(drop->targetY, 30);
+    EXPECT_TRUE(Shown(drop->shadow));
+    EXPECT_NEAR(ShadowY(drop), 30 - 45, 1e-3);
+    for (int32_t frame = 1; frame <= 32; ++frame) {
+        RunFrame(kFrame);
+        ASSERT_TRUE(ObjectOf(unit)->get_activeSelf()) << frame;
+        EXPECT_EQ(TransformOfUnit(unit)->GetPosition().y, 350 - 10.0f * static_cast<float>(frame));
+        EXPECT_NEAR(ShadowY(drop), -15, 1e-3);
+    }
+    RunFrame(kFrame);
+    EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
+    const std::vector<TavixEngine::Vector3> effects = TakeEffects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].x, 90);
+    EXPECT_EQ(effects[0].y, 30 - 10);
+}
+
+} // namespace
