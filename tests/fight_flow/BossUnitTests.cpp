@@ -928,6 +928,11 @@ TEST_F(KindUnitTest, ATrapAppearsAfterTwoSecondsAndWithdrawsAfterItsWaitBackToIt
     EXPECT_TRUE(Shown(trap->overlay));
     EXPECT_EQ(ActiveClipName(trap->sprite), names::kTrapAppearClip);
     EXPECT_EQ(ActiveClipName(trap->overlay), ThemedClip(Dressing(), names::kTrapAppearSuffix));
+    // A pause holds the wait too.
+    unit->Pause();
+    RunFrame(kFrame);
+    EXPECT_EQ(trap->waitTimer, StatValue(10, 3, names::kStatDuration));
+    unit->Resume();
     // 2.5 s of wait: below 0 in the twenty-first frame.
     for (int32_t frame = 1; frame <= 20; ++frame)
         RunFrame(kFrame);
@@ -988,6 +993,11 @@ TEST_F(KindUnitTest, ATriggeredTrapStrikesAfterItsArmingDelayAndDamagesOnlyWithi
             RunFrame(kFrame);
         ASSERT_TRUE(trap->appeared);
         const float health = fighter->GetHealth();
+        // A pause holds the arming delay.
+        unit->Pause();
+        RunFrame(kFrame);
+        EXPECT_EQ(trap->armDelay, StatValue(10, 2, names::kStatDelay));
+        unit->Resume();
         for (int32_t frame = 1; frame <= 4; ++frame)
             RunFrame(kFrame);
         EXPECT_TRUE(ObjectOf(unit)->get_activeSelf()) << "0.5 s of arming is not below 0 yet";
