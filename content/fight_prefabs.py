@@ -330,7 +330,9 @@ def wave(name, children):
             s.game_object(key, child[0], parent=root, at=(child[1], child[2], 0))
             if len(child) > 3:
                 behaviour = "GroundTrap" if "appearTimer" in child[3] else "DropAttack"
-                s.behaviour(key, "K", behaviour, **child[3])
+                # Asleep: the template only holds the settings the phase copies; a copy of it placed in a scene
+                # must not run as a unit.
+                s.behaviour(key, "K", behaviour, enabled=False, **child[3])
     return resource("wave" + name, build)
 
 

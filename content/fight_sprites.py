@@ -306,9 +306,11 @@ def fight_clips():
     clips.append(clip("TrapTrigger", ["trap_meadow_open", "trap_meadow", "trap_meadow_open"], fps=12))
     for dressing in DRESSINGS:
         closed, opened = "trap_%s" % dressing, "trap_%s_open" % dressing
-        clips.append(clip("GroundTrap%sAppear" % dressing, [closed, opened], fps=8))
-        clips.append(clip("GroundTrap%sWithdraw" % dressing, [opened, closed], fps=8))
-        clips.append(clip("GroundTrap%sTrigger" % dressing, [opened, closed, opened], fps=12))
+        # The trap names its themed clips with the dressing's first letter upper-cased.
+        theme = dressing[:1].upper() + dressing[1:]
+        clips.append(clip("GroundTrap%sAppear" % theme, [closed, opened], fps=8))
+        clips.append(clip("GroundTrap%sWithdraw" % theme, [opened, closed], fps=8))
+        clips.append(clip("GroundTrap%sTrigger" % theme, [opened, closed, opened], fps=12))
     clips.append(clip("ExtraLanding", ["extra_land", "drop_rest", "extra_land"], fps=10))
     clips += fighter_clips()
     # The boss's flashes (their sprites' default clips) and the right half's charge.

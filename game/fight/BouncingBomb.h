@@ -1,6 +1,5 @@
 // BouncingBomb: the kind-8 unit: held by the boss, thrown to the left, bouncing three times on the floor below the
-// boss, then exploding after its fuse near the player. Declared with its stored fields; the behaviour is still to
-// come.
+// boss, then exploding after its fuse near the player and going back to its pool.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

@@ -1,6 +1,5 @@
 // DropAttack: the unit that rises and drops onto the player's height (or falls to a fixed height), waits on the
-// ground and strikes; the player can strike it while it rests. Declared with its stored fields; the behaviour is
-// still to come.
+// ground and strikes; the player can strike it while it rests.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

@@ -1,10 +1,14 @@
 // GroundTrap: the trap the periodic spawner lays: it shows after a delay, strikes when the player steps on it at
-// its level, and withdraws when nobody comes. Declared with its stored fields; the behaviour is still to come.
+// its level, and withdraws when nobody comes. Its overlay's clips carry the current stage dressing's name.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
 
 #include "kits/ravlex/ClassBuilder.h"
+
+namespace ravlex {
+struct String;
+} // namespace ravlex
 
 namespace TavixEngine {
 struct Collider;
@@ -42,6 +46,9 @@ struct GroundTrap : TavixEngine::MonoBehaviour {
     void Pause();
     void Resume();
     void Update();
+
+    // The pool's name, the dressing's name with its first character upper-cased, then the suffix.
+    static ravlex::String* ThemedClipName(ravlex::String* dressingName, const char* suffix);
 };
 
 } // namespace game

@@ -1,5 +1,5 @@
-// PeriodicSpawner: spawns a ground trap in the spawn area every period while enabled. Declared with its stored
-// fields; the behaviour is still to come.
+// PeriodicSpawner: spawns a ground trap in the spawn area every period while enabled; also the phase documents'
+// reader of a value attribute.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

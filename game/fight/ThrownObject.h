@@ -1,6 +1,5 @@
 // ThrownObject: the object the boss throws: it opens by its clip over the thrown object's anchor, takes hits once
-// the boss enables its collider, and closes by the same clip played backwards. Declared with its stored fields;
-// the behaviour is still to come.
+// the boss enables its collider, and closes by the same clip played backwards.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

@@ -1,5 +1,5 @@
 // TimedHitZone: a hit zone that hurts only at the start of its life: its collider goes off half a second after
-// Start. Declared with its stored field; the behaviour is still to come.
+// Start, and its hit value is 3.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

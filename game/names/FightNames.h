@@ -419,6 +419,11 @@ namespace game::names {
     TEXT(kTrapAppearSuffix, "Appear", Text, kNoPlace)                                                                 \
     TEXT(kTrapWithdrawSuffix, "Withdraw", Text, kNoPlace)                                                             \
     TEXT(kTrapTriggerSuffix, "Trigger", Text, kNoPlace)                                                               \
+    /* The calls the drop attack, the bomb and the timed hit zone schedule by name */                                 \
+    TEXT(kDropDetachMethod, "Detach", Method, "TavixGame.DropAttack")                                                 \
+    TEXT(kDropRefreshMethod, "RefreshRestClip", Method, "TavixGame.DropAttack")                                       \
+    TEXT(kBombDetachMethod, "Detach", Method, "TavixGame.BouncingBomb")                                               \
+    TEXT(kZoneDisableMethod, "DisableCollider", Method, "TavixGame.TimedHitZone")                                     \
     /* VerticalFollower: FollowEndRule in value order (the follow elements' names) and FollowStyle (their second      \
        attribute's values) */                                                                                         \
     TEXT(FollowEndRuleNever, "Never", Member, kNoPlace)                                                               \

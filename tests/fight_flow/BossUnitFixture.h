@@ -8,7 +8,13 @@
 #include "game/fight/BossPhases.h"
 #include "game/fight/BossUnit.h"
 #include "game/fight/BouncingBomb.h"
+#include "game/fight/DropAttack.h"
 #include "game/fight/GroundTrap.h"
+#include "game/fight/PeriodicSpawner.h"
+#include "game/fight/PlayerMover.h"
+#include "game/fight/StageDressingSelector.h"
+#include "game/fight/ThrownObject.h"
+#include "game/fight/TimedHitZone.h"
 #include "game/fight/SpawnValueCarrier.h"
 #include "game/fight/WalkingAttack.h"
 #include "game/fight/WeightedChooser.h"
@@ -56,6 +62,14 @@ inline float StatValue(int32_t kind, int32_t tier, const std::string& stat)
         return 0.5f;
     if (stat == names::kStatBobAmplitude)
         return 2.0f;
+    // The traps' arming delay and wait.
+    if (stat == names::kStatDelay)
+        return 0.25f + 0.125f * static_cast<float>(tier);
+    if (stat == names::kStatDuration)
+        return 1.0f + 0.5f * static_cast<float>(tier);
+    // The drops' hanging time.
+    if (stat == names::kStatDropDelay)
+        return 0.375f + 0.25f * static_cast<float>(tier);
     return -100.0f;
 }
 
