@@ -280,6 +280,10 @@ def shared():
     for name, _, _, _, _, _ in UNITS:
         key = lower_first(name) + "ComboMarker"
         s.animation(key, [MARKER_CLIP], default=MARKER_CLIP)
+    # Each pickup's body keeps the pickup's ground as its depth key (made last, so the objects before keep their
+    # path IDs).
+    for name, _ in PICKUPS + [RANDOM_PICKUP]:
+        s.behaviour(lower_first(name) + "Body", "D", "DepthSortItem")
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):
