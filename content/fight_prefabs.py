@@ -86,6 +86,13 @@ PICKUP_LABELS = {"PickupCoin": "coin", "PickupCoins": "coin", "PickupHeal": "hea
                  "PickupShield": "bonus", "PickupClear": "bonus", "PickupPower": "power", "PickupFreeze": "bonus",
                  "PickupGem": "coin", "PickupRandom": "bonus"}
 PICKUP_LABEL_PREFIXES = {"coin": "LabelCoin", "heal": "LabelHeal", "power": "LabelPower", "bonus": "LabelBonus"}
+# The second dressing's extra object (its name, the depth it is made at), its three forms (part, picture, x) and
+# its slow zone's centre and size, in the object's own units (the object stands at the screen's left edge).
+DRESSING_EXTRA = "DressingExtra"
+DRESSING_EXTRA_DEPTH = 799
+DRESSING_EXTRA_VARIANTS = [("A", "trap_harbour", 200), ("B", "trap_harbour_open", 240), ("C", "trap_castle", 280)]
+DRESSING_ZONE_AT = (240, 80)
+DRESSING_ZONE_SIZE = (160, 60)
 # The clip every pooled effect plays.
 EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
@@ -284,6 +291,23 @@ def shared():
     # path IDs).
     for name, _ in PICKUPS + [RANDOM_PICKUP]:
         s.behaviour(lower_first(name) + "Body", "D", "DepthSortItem")
+    # The second dressing's extra object, made at depth 799: three forms, one shown at a time, and the zone (at the
+    # player's depth) that slows the player while it stands in it, rippling meanwhile. Made last, its scripts too,
+    # so the objects before keep their path IDs.
+    s.game_object("dressingExtra", DRESSING_EXTRA)
+    s.behaviour("dressingExtra", "V", "DressingVariantSwitch", variantA="@dressingExtraA",
+                variantB="@dressingExtraB", variantC="@dressingExtraC")
+    for part, picture, x in DRESSING_EXTRA_VARIANTS:
+        s.game_object("dressingExtra" + part, "DressingVariant" + part, parent="dressingExtra",
+                      at=(x, DRESSING_ZONE_AT[1], 0))
+        s.atlas_sprite("dressingExtra" + part, picture)
+    s.game_object("dressingExtraZone", "DressingSlowZone", parent="dressingExtra",
+                  at=(DRESSING_ZONE_AT[0], DRESSING_ZONE_AT[1], -DRESSING_EXTRA_DEPTH))
+    s.behaviour("dressingExtraZone", "Z", "DressingSlowZone")
+    s.kinematic_box("dressingExtraZone", DRESSING_ZONE_SIZE)
+    s.animation("dressingExtraZone", ["SlowRipple"], default="SlowRipple")
+    for cls in ("DressingVariantSwitch", "DressingSlowZone"):
+        s.objects.append(s.scripts.pop(s.prefix + "script" + cls))
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):

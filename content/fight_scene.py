@@ -29,6 +29,10 @@ SPRITES = [("fight_boss", "art/fight_boss.png"), ("fight_player", "art/fight_pla
            ("fight_spot", "art/fight_spot.png")]
 SPRITE_INDEX = {name: index for index, (name, _) in enumerate(SPRITES)}
 
+# The stage's dressings: the tint of each one's spots and where the two stand from the stage's centre.
+DRESSING_TINTS = [(0.3, 0.7, 0.3, 1), (0.3, 0.5, 0.9, 1), (0.6, 0.5, 0.4, 1)]
+DRESSING_SPOTS = [(-200, -130), (200, -130)]
+
 # The boss's legacy clips and the second body's.
 BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "AttackBoth", "AttackBothQuick",
               "AttackDrop", "AttackBomb", "ThrowStart", "Throw", "ThrowCancel", "Engage", "WindUp", "GroupPause",
@@ -604,6 +608,15 @@ def build():
     for key, name, height in (("upperMarker", "UpperMarker", 260), ("lowerMarker", "LowerMarker", 60)):
         s.game_object(key, name, parent="heights", at=(0, height, -20), active=False)
         s.sprite(key, "fight_spot")
+
+    # The stage's dressings, two spots a dressing named by it (the first one's shown), and the second's extra
+    # object for the selector to make (made last, so the objects before keep their path IDs).
+    s.by_id["stageD"]["fields"]["extraPrefab"] = prefab("dressingExtra")
+    for dressing, tint in zip(fight_sprites.DRESSINGS, DRESSING_TINTS):
+        for number, (x, y) in enumerate(DRESSING_SPOTS):
+            key = "stage%s%d" % (dressing, number)
+            s.game_object(key, dressing, parent="stage", at=(x, y, 0))
+            s.sprite(key, "fight_spot", tint=tint, shown=dressing == fight_sprites.DRESSINGS[0])
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"
