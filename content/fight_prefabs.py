@@ -93,6 +93,8 @@ DRESSING_EXTRA_DEPTH = 799
 DRESSING_EXTRA_VARIANTS = [("A", "trap_harbour", 200), ("B", "trap_harbour_open", 240), ("C", "trap_castle", 280)]
 DRESSING_ZONE_AT = (240, 80)
 DRESSING_ZONE_SIZE = (160, 60)
+# The depth of the triggers the player's reaches at whatever depth the sorter gives either.
+TRIGGER_DEPTH = 2000
 # The clip every pooled effect plays.
 EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
@@ -291,6 +293,8 @@ def shared():
     # path IDs).
     for name, _ in PICKUPS + [RANDOM_PICKUP]:
         s.behaviour(lower_first(name) + "Body", "D", "DepthSortItem")
+        # Its trigger reaches through every depth the sorter gives: the player's depth window decides.
+        s.by_id[lower_first(name) + "B"]["fields"]["m_Size"]["z"] = TRIGGER_DEPTH
     # The second dressing's extra object, made at depth 799: three forms, one shown at a time, and the zone (at the
     # player's depth) that slows the player while it stands in it, rippling meanwhile. Made last, its scripts too,
     # so the objects before keep their path IDs.
@@ -305,6 +309,7 @@ def shared():
                   at=(DRESSING_ZONE_AT[0], DRESSING_ZONE_AT[1], -DRESSING_EXTRA_DEPTH))
     s.behaviour("dressingExtraZone", "Z", "DressingSlowZone")
     s.kinematic_box("dressingExtraZone", DRESSING_ZONE_SIZE)
+    s.by_id["dressingExtraZoneB"]["fields"]["m_Size"]["z"] = TRIGGER_DEPTH
     s.animation("dressingExtraZone", ["SlowRipple"], default="SlowRipple")
     for cls in ("DressingVariantSwitch", "DressingSlowZone"):
         s.objects.append(s.scripts.pop(s.prefix + "script" + cls))

@@ -612,6 +612,8 @@ def build():
     # The stage's dressings, two spots a dressing named by it (the first one's shown), and the second's extra
     # object for the selector to make (made last, so the objects before keep their path IDs).
     s.by_id["stageD"]["fields"]["extraPrefab"] = prefab("dressingExtra")
+    # The change effect's clip is its default, which the selector plays when a change is announced.
+    s.by_id["dressingN"]["fields"]["m_Animation"] = s.by_id["dressingN"]["fields"]["m_Animations"][0]
     for dressing, tint in zip(fight_sprites.DRESSINGS, DRESSING_TINTS):
         for number, (x, y) in enumerate(DRESSING_SPOTS):
             key = "stage%s%d" % (dressing, number)
