@@ -28,6 +28,7 @@
 #include "scripting/script/Transform.h"
 
 #include "kits/ravlex/SystemMath.h"
+#include "kits/ravlex/Xml.h"
 
 #include "tests/support/LogCapture.h"
 #include "tests/tween/ScriptRaised.h"
@@ -327,6 +328,36 @@ TEST_F(PickupSceneTest, RareAndPremiumDropsFollowTheBagTheStoredDropsAndTheFight
     pickups->OnPremiumCollected();
     EXPECT_TRUE(pickups->premiumCollected);
     EXPECT_EQ(Prefs()->GetInt(S(names::kPrefPremiumDrops)), 2);
+}
+
+TEST_F(PickupSceneTest, DownloadedWeightsOfNoNumberBelowZeroOrHugeGiveNoPickupOrTheFirstWithoutAFault)
+{
+    StartFight();
+    auto* document = ravlex::New<ravlex::XmlDocument>();
+    struct WeightCase {
+        const char* xml;
+        bool pickup;  // a draw below every threshold but NaN's finds category 0
+    };
+    const WeightCase cases[] = {
+        {"<c a='NaN' b='0.5' c='0.5' d='0' e='0' f='0' g='0'/>", false},
+        {"<c a='-2' b='-1' c='0' d='0' e='0' f='0' g='0'/>", false},
+        {"<c a='1000000000' b='0' c='0' d='0' e='0' f='0' g='0'/>", true},
+    };
+    for (const WeightCase& c : cases) {
+        SCOPED_TRACE(c.xml);
+        document->LoadXml(S(c.xml));
+        game::WeightedChooser* chooser = game::WeightedChooser::FromXml(document->FirstChild());
+        for (int32_t draw = 0; draw < 20; ++draw) {
+            const int32_t before = AllActivePickups();
+            const int32_t category = chooser->Next();
+            PickupItem* item = pickups->Spawn(category);
+            EXPECT_EQ(TavixEngine::Alive(item), c.pickup) << category;
+            EXPECT_EQ(AllActivePickups() - before, c.pickup ? 1 : 0);
+            if (c.pickup)
+                EXPECT_TRUE(item->kind == 0 || item->kind == 1);
+        }
+        DespawnAll();
+    }
 }
 
 // ---- The pickup ----
