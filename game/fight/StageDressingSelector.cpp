@@ -10,6 +10,7 @@
 #include "game/services/DisplayProfile.h"
 #include "game/services/GameServices.h"
 #include "game/services/PrefsStore.h"
+#include "game/services/ShuffleBag.h"
 #include "game/sprites/ScriptClassCast.h"
 
 #include "scripting/script/Animation.h"
@@ -79,17 +80,7 @@ void WeightedBag::Add(StageDressing* item, int32_t amount)
 
 StageDressing* WeightedBag::Next()
 {
-    if (cursor < 1) {
-        cursor = Count() - 1;
-        current = items->get_Item(0);
-        return current;
-    }
-    const int32_t index = random->Next(cursor);
-    current = items->get_Item(index);
-    items->set_Item(index, items->get_Item(cursor));
-    items->set_Item(cursor, current);
-    --cursor;
-    return current;
+    return NextOfCycle(items, cursor, current, [this](int32_t below) { return random->Next(below); });
 }
 
 int32_t WeightedBag::Count()
