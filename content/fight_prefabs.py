@@ -313,6 +313,15 @@ def shared():
     s.animation("dressingExtraZone", ["SlowRipple"], default="SlowRipple")
     for cls in ("DressingVariantSwitch", "DressingSlowZone"):
         s.objects.append(s.scripts.pop(s.prefix + "script" + cls))
+    # The multiplier pickup's body shows the multiplier it gives on two digits (the ones on the right); made last.
+    s.game_object("pickupMultiplierDigits", "PickupDigits", parent="pickupMultiplierBody", at=(0, -14, -1))
+    s.behaviour("pickupMultiplierDigits", "D", "DigitDisplay")
+    for place in range(2):
+        digit = "pickupMultiplierDigit%d" % place
+        s.game_object(digit, "PickupDigit%d" % place, parent="pickupMultiplierDigits", at=(-5 + 10 * place, 0, 0))
+        show(s, digit, (FIGHT_CLIPS, "Digits"))
+    if s.prefix + "scriptDigitDisplay" in s.scripts:
+        s.objects.append(s.scripts.pop(s.prefix + "scriptDigitDisplay"))
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):

@@ -189,10 +189,11 @@ void PickupItem::Initialize()
     SetPositionOf(Need(label), TavixEngine::Vector3{at.x, static_cast<float>(groundY), at.z});
     RendererOfPart(label)->set_enabled(false);
     if (kind == 3) {
-        // The multiplier it would give, where the prefab carries digits to show it.
+        // The multiplier it would give, where the prefab carries digits to show it (a random pickup that drew
+        // this kind has none).
         auto* display = AsClass<DigitDisplay>(GetComponentInChildrenOfType(TypeOf<DigitDisplay>()));
         if (TavixEngine::Alive(display)) {
-            display->digits = nullptr;  // collected anew: the pooled copy's sprites
+            ravlex::NullCheck(display->digits)->Clear();  // collected anew: the pooled copy's own sprites
             display->CollectDigits();
             display->ShowNumber(gameFlow->GetMultiplier() + 1);
         }

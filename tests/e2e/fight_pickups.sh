@@ -6,7 +6,8 @@
 # prefabs named by category). Run P: a heal pickup spawned at frame 10 falls from its drop point by the per-frame
 # step 9.8 t^2 (t since its start) to its ground + 15, its shadow shown until it lands; on the landing frame the
 # model gives, the shadow hides, the label shows the clip "LabelHeal" with the current dressing's name upper-cased
-# first, and the body plays the heal's landing clip; it leaves on the first frame 7 s after its start. A coin spawned
+# first, and the body plays the heal's landing clip; it leaves on the first frame 7 s after its start. A multiplier
+# pickup's digits show the flow's multiplier + 1. A coin spawned
 # while the player's power glows drifts toward the player each frame while it falls. The selector shows the second dressing by name: its spots shown and the
 # first's hidden, one extra object at (screen width / content scale / 2 - 240, the offset's y, 799) with one of its
 # three forms active; then the first again (the extra object gone); the third announced: the change effect plays and
@@ -54,6 +55,12 @@ heal_frame=10
     echo "at 260 invoke $selector ShowNamed castle true"
     echo "at 330 invoke $selector ShowNamed volcano false"
     echo "at 331 invoke $selector GetCurrentName"
+    # A multiplier pickup shows the multiplier it would give.
+    echo "at 200 read field GameFlow GameFlowManager multiplier"
+    echo "at 200 invoke $spawner Spawn 2"
+    for place in 0 1; do
+        echo "at 201 read sprite PickupMultiplier(Clone)1/PickupBody/PickupDigits/PickupDigit$place"
+    done
     # A coin while the player's power glows.
     echo "at $coin_frame set Player PlayerFighter powerEffectOn true"
     echo "at $coin_frame invoke $spawner Spawn 0"
@@ -171,6 +178,13 @@ for frame in range(heal_frame + 1, heal_frame + 400):
 # Back in its pool it is hidden, so no longer found by its name.
 expect("active until it leaves", (active.get(leave - 1, "").split()[:2], active.get(leave, "").split()[:2]),
        (["self", "true"], ["missing"]))
+
+# The multiplier pickup's two digits show the flow's multiplier + 1, the ones on the right.
+expect("the multiplier pickup made", one("p", 200, "invoke GameFlow PickupSpawner Spawn 2"), "PickupMultiplier(Clone)1")
+gives = "%02d" % (int(one("p", 200, "field GameFlow GameFlowManager multiplier") or 0) + 1)
+digits = "PickupMultiplier(Clone)1/PickupBody/PickupDigits/PickupDigit"
+shown_digits = [re.search(r"sprite digit_(\d)", one("p", 201, f"sprite {digits}{place}")) for place in (0, 1)]
+expect("the multiplier it gives", "".join(m.group(1) if m else "?" for m in shown_digits), gives)
 
 # The dressings.
 renderer = {d: frames_of("p", f"renderer {d}") for d in ("meadow", "harbour", "castle")}
