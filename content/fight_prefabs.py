@@ -86,6 +86,15 @@ PICKUP_LABELS = {"PickupCoin": "coin", "PickupCoins": "coin", "PickupHeal": "hea
                  "PickupShield": "bonus", "PickupClear": "bonus", "PickupPower": "power", "PickupFreeze": "bonus",
                  "PickupGem": "coin", "PickupRandom": "bonus"}
 PICKUP_LABEL_PREFIXES = {"coin": "LabelCoin", "heal": "LabelHeal", "power": "LabelPower", "bonus": "LabelBonus"}
+# The second dressing's extra object (its name, the depth it is made at), its three forms (part, picture, x) and
+# its slow zone's centre and size, in the object's own units (the object stands at the screen's left edge).
+DRESSING_EXTRA = "DressingExtra"
+DRESSING_EXTRA_DEPTH = 799
+DRESSING_EXTRA_VARIANTS = [("A", "trap_harbour", 200), ("B", "trap_harbour_open", 240), ("C", "trap_castle", 280)]
+DRESSING_ZONE_AT = (240, 80)
+DRESSING_ZONE_SIZE = (160, 60)
+# The depth of the triggers the player's reaches at whatever depth the sorter gives either.
+TRIGGER_DEPTH = 2000
 # The clip every pooled effect plays.
 EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
@@ -286,6 +295,39 @@ def shared():
 
     # The extra object keys its depth at its landing height (made last, so the objects before keep their path IDs).
     s.behaviour("extra", "D", "DepthSortItem")
+    # Each pickup's body keeps the pickup's ground as its depth key (made last, so the objects before keep their
+    # path IDs).
+    for name, _ in PICKUPS + [RANDOM_PICKUP]:
+        s.behaviour(lower_first(name) + "Body", "D", "DepthSortItem")
+        # Its trigger reaches through every depth the sorter gives: the player's depth window decides.
+        s.by_id[lower_first(name) + "B"]["fields"]["m_Size"]["z"] = TRIGGER_DEPTH
+    # The second dressing's extra object, made at depth 799: three forms, one shown at a time, and the zone (at the
+    # player's depth) that slows the player while it stands in it, rippling meanwhile. Made last, its scripts too,
+    # so the objects before keep their path IDs.
+    s.game_object("dressingExtra", DRESSING_EXTRA)
+    s.behaviour("dressingExtra", "V", "DressingVariantSwitch", variantA="@dressingExtraA",
+                variantB="@dressingExtraB", variantC="@dressingExtraC")
+    for part, picture, x in DRESSING_EXTRA_VARIANTS:
+        s.game_object("dressingExtra" + part, "DressingVariant" + part, parent="dressingExtra",
+                      at=(x, DRESSING_ZONE_AT[1], 0))
+        s.atlas_sprite("dressingExtra" + part, picture)
+    s.game_object("dressingExtraZone", "DressingSlowZone", parent="dressingExtra",
+                  at=(DRESSING_ZONE_AT[0], DRESSING_ZONE_AT[1], -DRESSING_EXTRA_DEPTH))
+    s.behaviour("dressingExtraZone", "Z", "DressingSlowZone")
+    s.kinematic_box("dressingExtraZone", DRESSING_ZONE_SIZE)
+    s.by_id["dressingExtraZoneB"]["fields"]["m_Size"]["z"] = TRIGGER_DEPTH
+    s.animation("dressingExtraZone", ["SlowRipple"], default="SlowRipple")
+    for cls in ("DressingVariantSwitch", "DressingSlowZone"):
+        s.objects.append(s.scripts.pop(s.prefix + "script" + cls))
+    # The multiplier pickup's body shows the multiplier it gives on two digits (the ones on the right); made last.
+    s.game_object("pickupMultiplierDigits", "PickupDigits", parent="pickupMultiplierBody", at=(0, -14, -1))
+    s.behaviour("pickupMultiplierDigits", "D", "DigitDisplay")
+    for place in range(2):
+        digit = "pickupMultiplierDigit%d" % place
+        s.game_object(digit, "PickupDigit%d" % place, parent="pickupMultiplierDigits", at=(-5 + 10 * place, 0, 0))
+        show(s, digit, (FIGHT_CLIPS, "Digits"))
+    if s.prefix + "scriptDigitDisplay" in s.scripts:
+        s.objects.append(s.scripts.pop(s.prefix + "scriptDigitDisplay"))
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):

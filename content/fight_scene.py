@@ -36,6 +36,9 @@ SPRITE_INDEX = {name: index for index, (name, _) in enumerate(SPRITES)}
 # and the markers stand this far before the world, so the sorted fighters (the boss's room puts those below it some
 # 110 before the world) stay behind them.
 FRONT = -200
+# The stage's dressings: the tint of each one's spots and where the two stand from the stage's centre.
+DRESSING_TINTS = [(0.3, 0.7, 0.3, 1), (0.3, 0.5, 0.9, 1), (0.6, 0.5, 0.4, 1)]
+DRESSING_SPOTS = [(-200, -130), (200, -130)]
 
 # The boss's legacy clips and the second body's.
 BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "AttackBoth", "AttackBothQuick",
@@ -666,6 +669,16 @@ def build():
     late_behaviour("leftTap", "I", "sp2dUIItem", messageTarget="@touch", downMessage="OnTap", upMessage="",
                    clickMessage="", releaseMessage="", isChildItem=False, acceptChildPresses=False,
                    hoverEnabled=False)
+    # The stage's dressings, two spots a dressing named by it (the first one's shown), and the second's extra
+    # object for the selector to make (made last, so the objects before keep their path IDs).
+    s.by_id["stageD"]["fields"]["extraPrefab"] = prefab("dressingExtra")
+    # The change effect's clip is its default, which the selector plays when a change is announced.
+    s.by_id["dressingN"]["fields"]["m_Animation"] = s.by_id["dressingN"]["fields"]["m_Animations"][0]
+    for dressing, tint in zip(fight_sprites.DRESSINGS, DRESSING_TINTS):
+        for number, (x, y) in enumerate(DRESSING_SPOTS):
+            key = "stage%s%d" % (dressing, number)
+            s.game_object(key, dressing, parent="stage", at=(x, y, 0))
+            s.sprite(key, "fight_spot", tint=tint, shown=dressing == fight_sprites.DRESSINGS[0])
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

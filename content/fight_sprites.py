@@ -323,6 +323,13 @@ def fight_clips():
     clips.append(clip("Digits", ["digit_%d" % digit for digit in range(10)], fps=1, mode="FirstFrameOnly"))
     # A sent-back walker turns once, then walks again.
     clips.append(clip("WalkerReturn", ["unit_runner_plain", "unit_walker_plain", "unit_runner_plain"], fps=10))
+    # The pickups' labels as a landing pickup names them: the prefix and the dressing's name with its first letter
+    # upper-cased (appended last, so the clips before keep their places).
+    for prefix, label in (("LabelCoin", "coin"), ("LabelHeal", "heal"), ("LabelPower", "power"),
+                          ("LabelBonus", "bonus")):
+        for dressing in DRESSINGS:
+            clips.append(clip(prefix + dressing[0].upper() + dressing[1:], ["label_%s_%s" % (label, dressing)] * 2,
+                              fps=4))
     return clips
 
 

@@ -1,6 +1,8 @@
 // CategoryBag: each draw swaps the drawn ticket behind the cursor; the last one of a cycle is always at position 0.
 #include "game/fight/CategoryBag.h"
 
+#include "game/services/ShuffleBag.h"
+
 #include "scripting/script/Random.h"
 
 #include <cmath>
@@ -20,17 +22,8 @@ void CategoryBag::Add(int32_t item, float amount)
 
 int32_t CategoryBag::Next()
 {
-    if (cursor < 1) {
-        cursor = Count() - 1;
-        current = items->get_Item(0);
-        return current;
-    }
-    const int32_t index = TavixEngine::Random::RandomRangeInt(0, cursor);
-    current = items->get_Item(index);
-    items->set_Item(index, items->get_Item(cursor));
-    items->set_Item(cursor, current);
-    --cursor;
-    return current;
+    return NextOfCycle(items, cursor, current,
+                       [](int32_t below) { return TavixEngine::Random::RandomRangeInt(0, below); });
 }
 
 int32_t CategoryBag::Count()

@@ -1,5 +1,4 @@
-// DropPlacer: the behaviour on a pickup of kind 8 that gives it a kind drawn by weight and drops it from above. Its
-// stored fields and operation are declared here; the behaviour comes with the pickup spawner's.
+// DropPlacer: the behaviour on a pickup of kind 8 that gives it a kind drawn by weight and drops it from above.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -24,6 +23,7 @@ struct DropPlacer : TavixEngine::MonoBehaviour {
     float weight5 = 0.1f;
     float weight6 = 0.1f;
 
+    // Despawns the pickup, its kind left at 8, for a draw of no category.
     void Place();
 };
 

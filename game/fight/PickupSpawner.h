@@ -1,5 +1,5 @@
 // PickupSpawner: drops pickups by category, the rare ones from a shuffle bag and the premium one at most once a
-// fight. Declared with its stored fields; the behaviour is still to come.
+// fight.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -18,6 +18,9 @@ struct GameFlowManager;
 struct PickupItem;
 struct ShuffleBag;
 struct WeightedChooser;
+
+// The kind a category outside 0 to 7 stands for: no sprite, label or effect.
+inline constexpr int32_t kPickupKindNone = 11;
 
 struct PickupSpawner : TavixEngine::MonoBehaviour {
     PickupSpawner() = default;
@@ -41,6 +44,7 @@ struct PickupSpawner : TavixEngine::MonoBehaviour {
     WeightedChooser* chooser = nullptr;
 
     void Start();
+    // None, logged, for a category outside 0 to 7; an empty prefab slot raises the pool's null reference.
     PickupItem* Spawn(int32_t category);
     PickupItem* SpawnRandomPickup();
     void MaybeSpawnOnHit();

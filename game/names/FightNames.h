@@ -438,6 +438,8 @@ namespace game::names {
     TEXT(kDressingThird, "castle", Text, kNoPlace)                                                                    \
     TEXT(kDressingChangeEffectName, "DressingChange", Object, FightSceneName)                                         \
     TEXT(kDressingExtraName, "DressingExtra", Text, kNoPlace)                                                         \
+    /* StageDressingSelector: the log of a dressing name that is none of the three (the name follows) */             \
+    TEXT(kMsgUnknownDressing, "StageDressingSelector: no such dressing; the current one stays: ", Log, kNoPlace)     \
     /* The touch zones: the charge effect and the attack pad's parts; the direction words the player fighter          \
        compares */                                                                                                    \
     TEXT(kChargeEffectObjectName, "ChargeEffect", Object, FightSceneName)                                             \

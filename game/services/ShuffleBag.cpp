@@ -26,18 +26,8 @@ void ShuffleBag::Add(int32_t item, float amount)
 
 int32_t ShuffleBag::Next()
 {
-    if (cursor < 1)
-    {
-        cursor = Size() - 1;
-        currentItem = data->get_Item(0);
-        return currentItem;
-    }
-    const int32_t index = TavixEngine::Random::RandomRangeInt(0, cursor);
-    currentItem = data->get_Item(index);
-    data->set_Item(index, data->get_Item(cursor));
-    data->set_Item(cursor, currentItem);
-    --cursor;
-    return currentItem;
+    return NextOfCycle(data, cursor, currentItem,
+                       [](int32_t below) { return TavixEngine::Random::RandomRangeInt(0, below); });
 }
 
 int32_t ShuffleBag::Size()

@@ -9,6 +9,25 @@
 
 namespace game {
 
+// The cyclic draw every bag of copies makes: with the cursor below 1 the cycle starts again and its last draw is the
+// copy at position 0; otherwise the copy at a drawn position in [0, cursor) is swapped behind the cursor. Raises the
+// list's index error on an empty list.
+template <class T, class DrawBelow>
+T NextOfCycle(ravlex::List<T>* items, int32_t& cursor, T& current, DrawBelow drawBelow)
+{
+    if (cursor < 1) {
+        cursor = items->Count() - 1;
+        current = items->get_Item(0);
+        return current;
+    }
+    const int32_t index = drawBelow(cursor);
+    current = items->get_Item(index);
+    items->set_Item(index, items->get_Item(cursor));
+    items->set_Item(cursor, current);
+    --cursor;
+    return current;
+}
+
 struct ShuffleBag : ravlex::Object {
     ravlex::List<int32_t>* data = nullptr;  // the stored copies; the undrawn part of a cycle is [0, cursor]
     int32_t currentItem = 0;                // the last draw

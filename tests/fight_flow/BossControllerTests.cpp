@@ -79,7 +79,6 @@ protected:
         StartedScene({});
         bossObject = ObjectOf(boss);
         TransformOf(bossObject)->SetPosition(kBossAt);
-        AddScriptOf<game::StageDressingSelector>(Root(names::kStageSelectorObjectName));
         TavixEngine::GameObject* touch = ObjectOf(hud);
         bossBar = ObjectOf(AddSliced(names::kBossBarName, touch));
         AddAnimation(bossBar, {MakeClip("Blink", 0.5f)});

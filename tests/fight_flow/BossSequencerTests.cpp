@@ -75,7 +75,7 @@ protected:
             versus = ListedText(folder + names::kPhaseScriptVersusDoc, kVersusScript);
         StartedScene({});
         flowManager->mode = mode;
-        selector = AddScriptOf<game::StageDressingSelector>(Root(names::kStageSelectorObjectName));
+        selector = GameFlowSceneTest::selector;  // the scene's stage
         TavixEngine::GameObject* touch = ObjectOf(hud);
         bossBar = ObjectOf(AddSliced(names::kBossBarName, touch));
         AddAnimation(bossBar, {MakeClip("Blink", 0.5f)});

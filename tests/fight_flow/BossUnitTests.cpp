@@ -117,6 +117,8 @@ TEST_F(BossUnitTest, LootIsDrawnOnlyOnceTheUnitHasLeftTheBoss)
     StartFight();
     Pools({UnitPrefab("Foot", 0, ravlex::ClassOf<game::WalkingAttack>())});
     BossUnit* unit = Placed("Foot");
+    // Weights of nothing: the draw gives no category, so the spawner makes no pickup and takes no value of its own.
+    unit->dropChooser = ravlex::New<game::WeightedChooser>(0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     // The draw of the chooser shows in the random sequence: one value taken, or none.
     auto valuesTakenBy = [](const std::function<void()>& call) {
         TavixEngine::Random::set_seed(41);

@@ -11,6 +11,7 @@
 #include "game/fight/FightResults.h"
 #include "game/fight/GameFlowManager.h"
 #include "game/fight/SpawnZoneSelector.h"
+#include "game/fight/WeightedChooser.h"
 #include "game/names/FightNames.h"
 #include "game/sprites/sp2dCameraAnchor.h"
 #include "game/sprites/sp2dSprite.h"
@@ -54,6 +55,8 @@ protected:
         static_cast<::GameObject*>(object->m_CachedPtr)->SetTag(tag);
         TransformOf(object)->SetPosition(at);
         game::BossUnit* unit = AddScriptOf<game::BossUnit>(object);
+        // Loot of no category: the spawner, whose prefabs the scene leaves empty, is asked for none.
+        unit->dropChooser = ravlex::New<game::WeightedChooser>(0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         // Launched: the clearing skips the idle ones.
         unit->idle = false;
         return unit;

@@ -26,6 +26,10 @@
 #include "game/fight/ProfileFightSetup.h"
 #include "game/fight/SpawnValueCarrier.h"
 #include "game/fight/SpawnZoneSelector.h"
+#include "game/fight/StageDressingSelector.h"
+#include "game/fight/DropPlacer.h"
+#include "game/fight/PickupItem.h"
+#include "game/services/ObjectPool.h"
 #include "game/fight/TouchZones.h"
 #include "game/names/FightNames.h"
 #include "game/names/MenuNames.h"
@@ -154,6 +158,8 @@ protected:
                 DestroyObjectWithChecks(static_cast<::GameObject*>(object->m_CachedPtr), false);
         roots.clear();
         zoneAnchors.clear();
+        dressingRenderers.clear();
+        pickupPrefabs.clear();
         services_test::g_prefs.clear();
         game::GameServices::s_instance = nullptr;
         game::BackendApi::s_transport = nullptr;
@@ -355,6 +361,9 @@ protected:
             zoneAnchors.push_back(this->template AddScriptOf<game::sp2dCameraAnchor>(zone));
         }
 
+        AddStage();
+        AddPickupPrefabs();
+
         TavixEngine::GameObject* flowObject = Root(names::kGameFlowObjectName, false);
         // The flow's start loads the level progress: the stored level (none for 0, which the load stores as 1) and
         // a missions document of one mission a level that no test completes.
@@ -369,6 +378,7 @@ protected:
         this->template AddScriptOf<game::AbilityManager>(flowObject);
         this->template AddScriptOf<game::FrameRateSampler>(flowObject);
         pickups = this->template AddScriptOf<game::PickupSpawner>(flowObject);
+        GivePickupPrefabs(pickups);
         flowManager = this->template AddScriptOf<game::GameFlowManager>(flowObject);
         flowObject->SetActive(true);
         return flowManager;
@@ -400,4 +410,101 @@ protected:
     game::DepthSortItem* playerDepth = nullptr;
     game::sp2dSprite* padBase = nullptr;
     game::sp2dSprite* padKnob = nullptr;
+
+    // [Pickups and the stage's dressings] The stage with two renderers a dressing and the change effect, its
+    // selector, and the second dressing's extra object (hidden) with its three variants; the spawner's nine pickup
+    // prefabs (hidden, each a body with the landing clips and a depth item, a label with the themed clips and a
+    // shadow; pooled on a test's request, else copied as hidden objects) and the random pickup of kind 8, and the
+    // pickups' sounds.
+    static constexpr int32_t kPickupPrefabKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 8};
+    void AddStage()
+    {
+        namespace names = game::names;
+        stage = Root(names::kStageSelectorObjectName);
+        for (const char* dressing : {names::kDressingFirst, names::kDressingSecond, names::kDressingThird})
+            for (int32_t copy = 0; copy < 2; ++copy)
+                dressingRenderers.push_back(RendererOf(WithRenderer(this->ScriptObject(dressing, stage))));
+        changeEffect = WithRenderer(this->ScriptObject(names::kDressingChangeEffectName, stage));
+        changeAnimation = this->AddAnimation(changeEffect, {this->MakeClip("DressingChange", 0.5f)});
+        extraPrefab = Root("ExtraPrefab", false);
+        auto* variants = this->template AddScriptOf<game::DressingVariantSwitch>(extraPrefab);
+        variants->variantA = this->ScriptObject("VariantA", extraPrefab);
+        variants->variantB = this->ScriptObject("VariantB", extraPrefab);
+        variants->variantC = this->ScriptObject("VariantC", extraPrefab);
+        selector = this->template AddScriptOf<game::StageDressingSelector>(stage);
+        selector->extraPrefab = extraPrefab;
+    }
+    static std::string Capitalised(const char* text)
+    {
+        std::string word = text;
+        if (!word.empty())
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        return word;
+    }
+    TavixEngine::GameObject* PickupPrefab(const std::string& name, int32_t kind, bool pooled)
+    {
+        namespace names = game::names;
+        TavixEngine::GameObject* prefab = Root(name.c_str(), false);
+        auto* item = this->template AddScriptOf<game::PickupItem>(prefab);
+        item->kind = kind;
+        if (kind == 8)
+            this->template AddScriptOf<game::DropPlacer>(prefab);
+        this->AddComponent(static_cast<::GameObject*>(prefab->m_CachedPtr), ClassIDs::BoxCollider);
+        if (pooled)
+            this->template AddScriptOf<game::PooledObject>(prefab);
+        std::vector<game::sp2dClipRecord*> landings;
+        for (const char* clip : names::kPickupLandClips)
+            landings.push_back(PlayerClip(clip, 3, 10, 2, pickupCollection));
+        game::sp2dAnimatedSprite* body = AddAnimated((name + "Body").c_str(), prefab, landings, pickupCollection);
+        Asleep<game::DepthSortItem>(ObjectOf(body));
+        std::vector<game::sp2dClipRecord*> labels;
+        for (const char* prefix : {names::kLabelPrefixCoin, names::kLabelPrefixHeal, names::kLabelPrefixPower,
+                                   names::kLabelPrefixOther})
+            for (const char* dressing : {names::kDressingFirst, names::kDressingSecond, names::kDressingThird})
+                labels.push_back(PlayerClip((prefix + Capitalised(dressing)).c_str(), 2, 4, 0, pickupCollection));
+        game::sp2dAnimatedSprite* label = AddAnimated((name + "Label").c_str(), prefab, labels, pickupCollection);
+        game::sp2dSprite* shadow = this->NewSprite(pickupCollection, 0, (name + "Shadow").c_str());
+        this->TransformOf(ObjectOf(shadow))->SetParent(this->TransformOf(prefab), false);
+        item->body = ObjectOf(body);
+        item->labelObject = ObjectOf(label);
+        item->shadowObject = ObjectOf(shadow);
+        item->collectEffectPrefab = collectEffect;
+        return prefab;
+    }
+    void AddPickupPrefabs()
+    {
+        namespace names = game::names;
+        pickupPrefabs.clear();
+        std::vector<game::sp2dSpriteRecord*> records;
+        for (const char* sprite : names::kPickupSpriteNames)
+            if (*sprite != '\0')
+                records.push_back(this->Quad({.name = sprite}));
+        pickupCollection = this->NewCollection(records);
+        collectEffect = Root("CollectEffect");  // a plain object: its copies are counted where they stand
+        for (int32_t kind : kPickupPrefabKinds)
+            pickupPrefabs.push_back(PickupPrefab("Pickup" + std::to_string(kind), kind, false));
+        for (const char* sound : {names::kSoundCoin, names::kSoundHeal, names::kSoundPower, names::kSoundLabel})
+            this->Store(std::string(names::SoundPathPrefix) + sound,
+                        this->template Wrap<TavixEngine::AudioClip>(this->NewClip(sound, 441)));
+    }
+    void GivePickupPrefabs(game::PickupSpawner* spawner)
+    {
+        TavixEngine::GameObject** slots[] = {&spawner->prefabCategory0A, &spawner->prefabCategory0B,
+                                             &spawner->prefabCategory1,  &spawner->prefabCategory2,
+                                             &spawner->prefabCategory3,  &spawner->prefabCategory4,
+                                             &spawner->prefabCategory5,  &spawner->prefabCategory6,
+                                             &spawner->prefabCategory7};
+        for (size_t i = 0; i < std::size(slots); ++i)
+            *slots[i] = pickupPrefabs[i];
+    }
+
+    TavixEngine::GameObject* stage = nullptr;
+    std::vector<TavixEngine::Renderer*> dressingRenderers;  // two a dressing: first, second, third
+    TavixEngine::GameObject* changeEffect = nullptr;
+    TavixEngine::Animation* changeAnimation = nullptr;
+    TavixEngine::GameObject* extraPrefab = nullptr;
+    game::StageDressingSelector* selector = nullptr;
+    game::sp2dSpriteCollectionData* pickupCollection = nullptr;
+    std::vector<TavixEngine::GameObject*> pickupPrefabs;  // by kPickupPrefabKinds
+    TavixEngine::GameObject* collectEffect = nullptr;
 };
