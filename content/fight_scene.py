@@ -605,6 +605,10 @@ def build():
         s.game_object(key, name, parent="heights", at=(0, height, -20), active=False)
         s.sprite(key, "fight_spot")
 
+    # The player's mover keeps the fighter inside the selected spawn zone, and the zones stand at the boss's side,
+    # away from the fighter's lanes: the mover waits paused until the flow resumes it (after a pause or a freeze).
+    s.by_id["playerM"]["fields"]["paused"] = True
+
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"
     return s.document(externals=externals)

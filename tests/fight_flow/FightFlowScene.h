@@ -220,6 +220,9 @@ protected:
         for (const char* clip : {names::kHurtClip, names::kStunClip, names::kDeathClip, names::kReviveClip})
             clips.push_back(PlayerClip(clip, 4, 10, 2, collection));
         clips.push_back(PlayerClip(names::IdleClip, 2, 10, 0, collection));
+        // The mover's walking clips, after the others so their indices stay.
+        for (const char* clip : {names::WalkForwardClip, names::WalkBackClip})
+            clips.push_back(PlayerClip(clip, 4, 10, 0, collection));
         fighterSprite = AddAnimated(names::kFighterSpriteObjectName, playerObject, clips, collection);
         for (const char* name : {names::kPowerGlowAObjectName, names::kPowerGlowBObjectName, names::kShieldAObjectName,
                                  names::kShieldBObjectName}) {
