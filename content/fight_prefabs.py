@@ -382,6 +382,9 @@ def control_looks(s, root, cls):
     if cls == "DirectionPad":
         for direction, _, _ in DIRECTIONS:
             s.sprite(root + direction, None, collection=atlas, index=fight_sprites_index("dpad_arrow"))
+            # The pad's ray finds solid colliders only, each on a kinematic body as the fight's other boxes.
+            s.by_id[root + direction + "B"]["fields"]["m_IsTrigger"] = False
+            s.component(root + direction, "Y", "Rigidbody", {"m_IsKinematic": True, "m_UseGravity": False})
     elif cls == "FloatingJoystick":
         s.sprite(root + "Base", None, collection=atlas, index=fight_sprites_index("joystick_base"))
         s.sprite(root + "Knob", None, collection=atlas, index=fight_sprites_index("joystick_knob"))
