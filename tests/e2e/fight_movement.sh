@@ -10,7 +10,8 @@
 # walks the fighter at 230 and 150 units a second times the frame time, with full speed along the arena's edges for
 # inputs past 0.2, clamped to the arena and truncated toward zero each frame, the walking clip while it moves and the
 # idle clip once the finger lifts. A session of twenty fingers on the left half and touches off the screen runs clean
-# on each control. Two runs of the floating stick give the same log.
+# on each control. The control popup, opened by plan, carries the settings panel, its grids on the stored kind and
+# the stored second option's cell. Two runs of the floating stick give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -98,7 +99,7 @@ no_exceptions() {
 harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
 settings() {
-    write_preference_file "$1" "{\"settings.control_scheme\": \"$2\", \"settings.option_mode\": \"OptionFirst\",
+    write_preference_file "$1" "{\"settings.control_scheme\": \"$2\", \"settings.option_mode\": \"${3:-OptionFirst}\",
         \"settings.scheme_option\": \"True\", \"settings.music\": \"True\", \"settings.sound\": \"True\"}"
 }
 for run in pad floating floating_again fixed; do
@@ -113,6 +114,24 @@ for run in pad floating floating_again fixed; do
     play "$bundle/home_bad_$run" "$work/bad_$run.log" 60 480x320@1 "$work/bad.txt"
     no_exceptions "bad_$run"
 done
+# The control popup carries the settings panel: opened by plan over a fight whose stored settings are the fixed stick
+# and the third second option, its grids start on kind 2 and, the stored 2 and 1 swapping, on the second cell.
+popup="$(sed -n 's/.*TEXT(kControlPopupPrefab, "\([^"]*\)".*/\1/p' "$names/FightNames.h")"
+{
+    echo "at 5 instantiate $popup"
+    echo "at 8 read field ${popup#*/}(Clone) ControlSettingsPanel kindChoice"
+    echo "at 8 read field ${popup#*/}(Clone) ControlSettingsPanel optionChoice"
+} >"$work/plan_popup.txt"
+settings "$bundle/home_popup" FixedStick OptionThird
+write_fight_plan "$bundle/home_popup" <"$work/plan_popup.txt"
+: >"$work/no_touches.txt"
+play "$bundle/home_popup" "$work/popup.log" 12 480x320@1 "$work/no_touches.txt"
+no_exceptions popup
+grep -qxF "FightProbe: frame 8 field ${popup#*/}(Clone) ControlSettingsPanel kindChoice: 2" "$work/popup.log" ||
+    fail "the settings panel's kind is not the stored one"
+grep -qxF "FightProbe: frame 8 field ${popup#*/}(Clone) ControlSettingsPanel optionChoice: 1" "$work/popup.log" ||
+    fail "the settings panel's option cell is not the stored option's"
+
 grep "^FightProbe: " "$work/floating.log" >"$work/floating.compared"
 grep "^FightProbe: " "$work/floating_again.log" >"$work/floating_again.compared"
 cmp -s "$work/floating.compared" "$work/floating_again.compared" || fail "two runs of the floating stick differ"
