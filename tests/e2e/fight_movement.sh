@@ -11,7 +11,9 @@
 # inputs past 0.2, clamped to the arena and truncated toward zero each frame, the walking clip while it moves and the
 # idle clip once the finger lifts. A session of twenty fingers on the left half and touches off the screen runs clean
 # on each control. The control popup, opened by plan, carries the settings panel, its grids on the stored kind and
-# the stored second option's cell. Two runs of the floating stick give the same log.
+# the stored second option's cell. A planned SetMoveStyle of the glide and a short drag give the smoothed steps
+# (half the new step joined to the last, a tenth off each frame) and the glide after the lift. Two runs of the
+# floating stick give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -66,6 +68,8 @@ sessions = {
             "f80     ended   0   " + point(buttons["UpRight"])],
     "floating": ["f30     began   0   " + point(press), "f31     moved   0   " + point((press[0] + 25, press[1])),
                  "f70     ended   0   " + point((press[0] + 25, press[1]))],
+    "glide": ["f30     began   0   " + point(press), "f31     moved   0   " + point((press[0] + 25, press[1])),
+              "f35     ended   0   " + point((press[0] + 25, press[1]))],
     "fixed": ["f30     began   0   " + point(fixed), "f31     moved   0   " + point((fixed[0] + 20, fixed[1])),
               "f70     ended   0   " + point((fixed[0] + 20, fixed[1]))],
 }
@@ -114,6 +118,15 @@ for run in pad floating floating_again fixed; do
     play "$bundle/home_bad_$run" "$work/bad_$run.log" 60 480x320@1 "$work/bad.txt"
     no_exceptions "bad_$run"
 done
+# A planned glide: the floating stick's short drag with the move style VariantThreeValue.
+glide="$(sed -n 's/.*TEXT(VariantThreeValue, "\([^"]*\)".*/\1/p' "$names/MenuNames.h")"
+{ cat "$work/plan.txt"; echo "at 4 invoke Player PlayerMover SetMoveStyle $glide"; } >"$work/plan_glide.txt"
+settings "$bundle/home_glide" FloatingStick
+write_fight_plan "$bundle/home_glide" <"$work/plan_glide.txt"
+play "$bundle/home_glide" "$work/glide.log" "$frames" 480x320@1 "$work/glide.txt"
+no_exceptions glide
+grep -qF "PlayerMover: move style $glide" "$work/glide.log" || fail "no move style line"
+
 # The control popup carries the settings panel: opened by plan over a fight whose stored settings are the fixed stick
 # and the third second option, its grids start on kind 2 and, the stored 2 and 1 swapping, on the second cell.
 popup="$(sed -n 's/.*TEXT(kControlPopupPrefab, "\([^"]*\)".*/\1/p' "$names/FightNames.h")"
@@ -146,14 +159,23 @@ def f32(x):
 DT = f32(0.0333333)
 SPEED = (f32(230), f32(150))
 LEFT, RIGHT, BOTTOM, TOP = 400.0, 480.0, 200.0, 240.0
-def step(p, d):
-    """One frame of the mover: the step by the input, the edges' full speed, the clamp and the truncation."""
+def glide_axis(last, v, limit):
+    m = f32(last + f32(v / 2))
+    m = min(max(m, -limit), limit)
+    m = f32(m - f32(0.1)) if m > 0 else f32(m + f32(0.1)) if m < 0 else m
+    return 0.0 if abs(m) < f32(0.1) else m
+def step(p, d, sv=None):
+    """One frame of the mover: the step by the input, the edges' full speed, the glide when sv (the last step) is
+    given, the clamp and the truncation."""
     x, y = p
     vx, vy = f32(f32(SPEED[0] * d[0]) * DT), f32(f32(SPEED[1] * d[1]) * DT)
     if (y >= TOP or y <= BOTTOM) and abs(d[0]) > 0.2:
         vx = f32(DT * (1 if d[0] > 0 else -1) * SPEED[0])
     if (x >= RIGHT or x <= LEFT) and abs(d[1]) > 0.2:
         vy = f32(DT * (1 if d[1] > 0 else -1) * SPEED[1])
+    if sv is not None:
+        vx = glide_axis(sv[0], vx, f32(DT * SPEED[0]))
+        vy = glide_axis(sv[1], vy, f32(DT * SPEED[1]))
     nx, ny = f32(x + vx), f32(y + vy)
     nx, ny = min(max(nx, LEFT), RIGHT), min(max(ny, BOTTOM), TOP)
     return (float(int(nx)), float(int(ny))), (vx, vy)
@@ -201,5 +223,27 @@ for run, directions in (("floating", [(1, 0)]), ("fixed", [(1, 0)])):
     last = frames[-1]
     assert seq[-1] == seq[-5], (run, seq[-5:])
     assert clips[last].endswith("clip Idle"), (run, clips[last])
+# The glide: each frame half the new step joins the last one, within the full speed, less a tenth; released, the
+# step of each frame is the last one less a tenth until it falls below a tenth and stops.
+lines = [l for l in open(f"{work}/glide.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+positions = probe_frames.frames_of(lines, "position Player")
+frames = sorted(positions)
+seq = [tuple(float(v) for v in positions[f].split()[:2]) for f in frames]
+start = next(i for i, p in enumerate(seq) if p != (120, 112) and p != (LEFT, BOTTOM))
+def glide_walk(release):
+    """The positions from the first move with the stick held until the frame release, and the last step."""
+    out, p, sv = [], seq[start - 1], (0.0, 0.0)
+    for i in range(start, len(seq)):
+        p, sv = step(p, (1, 0) if i < release else (0, 0), sv)
+        out.append(p)
+    return out, sv
+# The frame the finger lifts is where the walk the rules give is the fighter's (truncation hides it for a frame or
+# two, so the first that fits is taken).
+release = next((r for r in range(start + 1, len(seq)) if glide_walk(r)[0] == seq[start:]), None)
+assert release is not None, ("no release gives the glide", seq[start:])
+walk, sv = glide_walk(release)
+glided = [p for p, q in zip(walk[release - start - 1:], walk[release - start:]) if q != p]
+assert len(glided) >= 3, ("no glide after the release", release, glided)
+assert sv == (0.0, 0.0), sv
 PY
 echo "PASS"
