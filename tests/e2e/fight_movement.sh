@@ -9,8 +9,8 @@
 # description (the pad's buttons and the sticks' places); the direction each gives (right, then up-right for the pad)
 # walks the fighter at 230 and 150 units a second times the frame time, with full speed along the arena's edges for
 # inputs past 0.2, clamped to the arena and truncated toward zero each frame, the walking clip while it moves and the
-# idle clip once the finger lifts. A session of twenty fingers on the left half and touches off the screen runs clean
-# on each control. The control popup, opened by plan, carries the settings panel, its grids on the stored kind and
+# idle clip once the finger lifts, the footsteps alternating the two step clips, each once the last has ended. A
+# session of twenty fingers on the left half and touches off the screen runs clean on each control. The control popup, opened by plan, carries the settings panel, its grids on the stored kind and
 # the stored second option's cell. A planned SetMoveStyle of the glide and a short drag give the smoothed steps
 # (half the new step joined to the last, a tenth off each frame) and the glide after the lift. Two runs of the
 # floating stick give the same log.
@@ -36,6 +36,8 @@ frames=120
     echo "at 8 read field MoveButtons(Clone) DirectionPad GetKind"
     echo "at 8 read field MoveJoystick(Clone) FloatingJoystick GetKind"
     echo "at 8 read field MovePad(Clone) FixedJoystick GetKind"
+    echo "every field Player AudioSource get_clip"
+    echo "every field Player AudioSource get_isPlaying"
 } >"$work/plan.txt"
 
 # The sessions' points from the prefabs' descriptions: the pad's Right and UpRight buttons, a press left of the
@@ -149,11 +151,11 @@ grep "^FightProbe: " "$work/floating.log" >"$work/floating.compared"
 grep "^FightProbe: " "$work/floating_again.log" >"$work/floating_again.compared"
 cmp -s "$work/floating.compared" "$work/floating_again.compared" || fail "two runs of the floating stick differ"
 
-E2E_DIR="$(dirname "$0")" python3 - "$work" <<'PY' || fail "the fighter's walk is not the computed one"
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$(dirname "$config")/sounds/fight.json" <<'PY' || fail "the fighter's walk is not the computed one"
 import json, os, struct, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 import probe_frames
-work = sys.argv[1]
+work, sounds_file = sys.argv[1:3]
 def f32(x):
     return struct.unpack("f", struct.pack("f", x))[0]
 DT = f32(0.0333333)
@@ -223,6 +225,23 @@ for run, directions in (("floating", [(1, 0)]), ("fixed", [(1, 0)])):
     last = frames[-1]
     assert seq[-1] == seq[-5], (run, seq[-5:])
     assert clips[last].endswith("clip Idle"), (run, clips[last])
+# The footsteps while the floating stick walks the fighter: the source takes the other step clip (B first) only
+# once the last one has ended, so each stays at least as many whole frames as the shorter step sound lasts
+# (content/sounds/fight.json), and it plays in them.
+sounds = {v["name"]: v["duration"] for v in json.load(open(sounds_file))["sounds"] if v["name"].startswith("Sounds/Step")}
+least = int(min(sounds.values()) / DT)
+lines = [l for l in open(f"{work}/floating.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+clip_of = probe_frames.frames_of(lines, "field Player AudioSource get_clip")
+playing = probe_frames.frames_of(lines, "field Player AudioSource get_isPlaying")
+steps, changes, frames = [], [], sorted(clip_of)
+for before, now in zip(frames, frames[1:]):
+    if clip_of[now] != clip_of[before]:
+        steps.append(clip_of[now])
+        changes.append(now)
+        assert playing[now] == "true", ("a step that does not play", now)
+assert len(steps) >= 4 and steps[0] == "StepB", steps
+assert all(b - a >= least for a, b in zip(changes, changes[1:])), ("a step cut short", changes, least)
+assert all(a != b and {a, b} == {"StepA", "StepB"} for a, b in zip(steps, steps[1:])), steps
 # The glide: each frame half the new step joins the last one, within the full speed, less a tenth; released, the
 # step of each frame is the last one less a tenth until it falls below a tenth and stops.
 lines = [l for l in open(f"{work}/glide.log").read().split("\n") if l.startswith("FightProbe: frame ")]
