@@ -10,10 +10,10 @@
 # walks the fighter at 230 and 150 units a second times the frame time, with full speed along the arena's edges for
 # inputs past 0.2, clamped to the arena and truncated toward zero each frame, the walking clip while it moves and the
 # idle clip once the finger lifts, the footsteps alternating the two step clips, each once the last has ended. A
-# session of twenty fingers on the left half and touches off the screen runs clean on each control. The control popup, opened by plan, carries the settings panel, its grids on the stored kind and
-# the stored second option's cell. A planned SetMoveStyle of the glide and a short drag give the smoothed steps
-# (half the new step joined to the last, a tenth off each frame) and the glide after the lift. Two runs of the
-# floating stick give the same log.
+# session of twenty fingers on the left half and touches off the screen runs clean on each control. The control
+# popup, opened by plan, carries the settings panel, its grids on the stored kind and the stored second option's
+# cell. A planned SetMoveStyle of the glide and a short drag give the smoothed steps (half the new step joined to the
+# last, a tenth off each frame) and the glide after the lift. Two runs of the floating stick give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
