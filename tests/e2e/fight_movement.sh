@@ -96,12 +96,7 @@ PY
     echo "f47     ended   8   100   260"
 } >"$work/bad.txt"
 
-no_exceptions() {
-    grep -v "^FightProbe: " "$work/$1.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&
-        fail "an exception in run $1"
-    return 0
-}
-
+# Each play below fails on a script exception or an error in its log (fight_harness_lib.sh).
 harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
 settings() {
@@ -114,11 +109,9 @@ for run in pad floating floating_again fixed; do
     settings "$bundle/home_$run" "$scheme"
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/$session.txt"
-    no_exceptions "$run"
     settings "$bundle/home_bad_$run" "$scheme"
     write_fight_plan "$bundle/home_bad_$run" <"$work/plan.txt"
     play "$bundle/home_bad_$run" "$work/bad_$run.log" 60 480x320@1 "$work/bad.txt"
-    no_exceptions "bad_$run"
 done
 # A planned glide: the floating stick's short drag with the move style VariantThreeValue.
 glide="$(sed -n 's/.*TEXT(VariantThreeValue, "\([^"]*\)".*/\1/p' "$names/MenuNames.h")"
@@ -126,7 +119,6 @@ glide="$(sed -n 's/.*TEXT(VariantThreeValue, "\([^"]*\)".*/\1/p' "$names/MenuNam
 settings "$bundle/home_glide" FloatingStick
 write_fight_plan "$bundle/home_glide" <"$work/plan_glide.txt"
 play "$bundle/home_glide" "$work/glide.log" "$frames" 480x320@1 "$work/glide.txt"
-no_exceptions glide
 grep -qF "PlayerMover: move style $glide" "$work/glide.log" || fail "no move style line"
 
 # The control popup carries the settings panel: opened by plan over a fight whose stored settings are the fixed stick
@@ -141,7 +133,6 @@ settings "$bundle/home_popup" FixedStick OptionThird
 write_fight_plan "$bundle/home_popup" <"$work/plan_popup.txt"
 : >"$work/no_touches.txt"
 play "$bundle/home_popup" "$work/popup.log" 12 480x320@1 "$work/no_touches.txt"
-no_exceptions popup
 grep -qxF "FightProbe: frame 8 field ${popup#*/}(Clone) ControlSettingsPanel kindChoice: 2" "$work/popup.log" ||
     fail "the settings panel's kind is not the stored one"
 grep -qxF "FightProbe: frame 8 field ${popup#*/}(Clone) ControlSettingsPanel optionChoice: 1" "$work/popup.log" ||
