@@ -250,6 +250,8 @@ def control_popup():
     text(s, "fpControlHint", "Left: move  Right: attack", max_chars=32)
     s.game_object("fpControlClose", "ControlClose", parent=root, at=(240, 100, 0))
     button(s, "fpControlClose", "panel_close", None, "CloseControlPopup")
+    # The control settings panel, made last: its two choice grids and apply button draw while the popup is open.
+    s.behaviour(root, "P", "ControlSettingsPanel")
     return numbered("ControlPopup", s)
 
 

@@ -399,7 +399,7 @@ def set_piece(name, crates, parts):
 def control(name, cls):
     def build(s):
         root = "control" + name
-        s.game_object(root, name, at=(60, 60, -20))
+        s.game_object(root, name, at=CONTROL_AT)
         if cls == "DirectionPad":
             s.behaviour(root, "M", cls)
             for direction, x, y in DIRECTIONS:
@@ -416,7 +416,33 @@ def control(name, cls):
             s.behaviour(root, "M", cls)
             s.game_object(root + "Base", "JoystickBase", parent=root)
             s.game_object(root + "Knob", "JoystickKnob", parent=root, at=(0, 0, -1))
+        control_looks(s, root, cls)
     return resource("control" + name, build)
+
+
+# The controls' looks, made after their objects: the buttons' arrows and the floating stick's base and knob show the
+# fight atlas's pictures (the collection lies in the same resources file; the fixed stick moves no part of its own,
+# so its parts show nothing). A control stands low at the left, its buttons clear of the fighter's sprite at the
+# fight's start on every screen (the pad spreads its buttons by the screen's size over the reference size).
+CONTROL_AT = (30, 40, -20)
+
+
+def control_looks(s, root, cls):
+    atlas = {"file": 0, "pathID": fight_sprites.COLLECTION_PATH_ID}
+    if cls == "DirectionPad":
+        for direction, _, _ in DIRECTIONS:
+            s.sprite(root + direction, None, collection=atlas, index=fight_sprites_index("dpad_arrow"))
+            # The pad's ray finds solid colliders only, each on a kinematic body as the fight's other boxes.
+            s.by_id[root + direction + "B"]["fields"]["m_IsTrigger"] = False
+            s.component(root + direction, "Y", "Rigidbody", {"m_IsKinematic": True, "m_UseGravity": False})
+    elif cls == "FloatingJoystick":
+        s.sprite(root + "Base", None, collection=atlas, index=fight_sprites_index("joystick_base"))
+        s.sprite(root + "Knob", None, collection=atlas, index=fight_sprites_index("joystick_knob"))
+
+
+def fight_sprites_index(name):
+    from fight_scene import atlas_index
+    return atlas_index(name)
 
 
 def shot_projectile():

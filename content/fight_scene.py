@@ -679,6 +679,9 @@ def build():
             key = "stage%s%d" % (dressing, number)
             s.game_object(key, dressing, parent="stage", at=(x, y, 0))
             s.sprite(key, "fight_spot", tint=tint, shown=dressing == fight_sprites.DRESSINGS[0])
+    # The player's mover keeps the fighter inside the selected spawn zone, and the zones stand at the boss's side,
+    # away from the fighter's lanes: the mover waits paused until the flow resumes it (after a pause or a freeze).
+    s.by_id["playerM"]["fields"]["paused"] = True
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

@@ -1,7 +1,6 @@
 // MovementControls: the on-screen movement controls of the left half (a direction pad, a floating joystick and a
 // fixed joystick) behind their common base, which gives the player's movement a direction and the control's kind,
-// and the small settings panel that picks the control kind and its option. Declared with their stored fields; the
-// behaviour is still to come.
+// and the small settings panel that picks the control kind and its option.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -33,6 +32,7 @@ struct MovementControl : TavixEngine::MonoBehaviour {
 
     ravlex::String* controlName = nullptr;  // set at start by the pad and the floating joystick
 
+    // The base gives (0, 0) and kind -1: only the three controls read input.
     virtual TavixEngine::Vector2 GetDirection();
     virtual int32_t GetKind();  // 0 pad, 1 floating joystick, 2 fixed joystick
     ravlex::String* GetName();

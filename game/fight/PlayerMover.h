@@ -1,6 +1,5 @@
 // PlayerMover: moves the player over the arena from the movement control of the player's control scheme, keeps it
-// inside the arena's box, picks the idle and walking clips and plays alternating footsteps. Declared with its
-// stored fields; the behaviour is still to come.
+// inside the arena's box, picks the idle and walking clips and plays alternating footsteps.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -65,6 +64,10 @@ struct PlayerMover : TavixEngine::MonoBehaviour {
     void SetMoveStyle(ravlex::String* style);
     TavixEngine::Vector2 GetFootPosition();
     TavixEngine::Vector2 GetMoveVector();
+
+private:
+    // The feet 34 below the position, on the object's depth item when it has one.
+    void SetGroundOffset();
 };
 
 } // namespace game

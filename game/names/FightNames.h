@@ -738,6 +738,10 @@ namespace game::names {
     TEXT(ControlPrefab1, "Controls/MoveJoystick", Prefab, kNoPlace)                                                    \
     TEXT(ControlPrefab2, "Controls/MovePad", Prefab, kNoPlace)                                                         \
     TEXT(MoveStyleLogPrefix, "PlayerMover: move style ", Log, kNoPlace)                                                \
+    /* PlayerMover: the lines of a stored control type without a control and of a control prefab that is missing       \
+       or no game object */                                                                                            \
+    TEXT(kMsgUnknownControlType, "PlayerMover: no control for the control type ", Log, kNoPlace)                       \
+    TEXT(kMsgControlPrefabMissing, "PlayerMover: the control prefab is missing or no game object: ", Log, kNoPlace)    \
     /* ComboPopup: its digits, its show and hide clips and its delayed hide by name */                                 \
     TEXT(ComboDigitsObjectName, "ComboDigits", Object, FightSceneName)                                                 \
     TEXT(ComboShowAnimation, "ComboShow", Text, kNoPlace)                                                              \

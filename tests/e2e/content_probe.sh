@@ -32,9 +32,9 @@ for o in main["objects"]:
         dropped |= {c["component"][1:] for c in o["fields"]["m_Component"]}
 main["objects"] = [o for o in main["objects"] if o.get("id") not in dropped]
 content = os.path.join(source, "content")
-# The shot's projectile flies only in a fight (it reads the player and the services at its start): the first other.
-prefab_file = sorted(f for f in glob.glob(os.path.join(content, "resources/**/*.json"), recursive=True)
-                     if "/Abilities/" not in f)[0]
+# The game's prefabs of the fight (the shot, the movement controls, the panels) read the player or the services at
+# their start, which the boot scene without its loader does not have: the probe copies the resources' own fixture.
+prefab_file = sorted(glob.glob(os.path.join(content, "resources/Fixtures/*.json")))[0]
 prefab_path = os.path.splitext(os.path.relpath(prefab_file, os.path.join(content, "resources")))[0]
 document_file = sorted(glob.glob(os.path.join(content, "config/*")))[0]
 config_folder = re.search(r'TEXT\(kConfigFolder, "([^"]+)"', open(os.path.join(source, "game/names/ServiceNames.h")).read()).group(1)

@@ -72,6 +72,10 @@ placed=(Boss BossMover Player FighterSprite BossArea PadKnob Up DownLeft)
         echo "at 2 instantiate $path"
         echo "at 3 read position ${path#*/}(Clone)"
     done
+    # The direction pad's copy spreads its buttons by the screen's size at its start: once read, it stands aside,
+    # off the screen, so its arrows draw over none of the sprites the screenshot is read for.
+    path="$(sed -n "s/.*TEXT(ControlPrefab0, \"\([^\"]*\)\".*/\1/p" "$names/FightNames.h")"
+    echo "at 4 move ${path#*/}(Clone) -2000 -2000 -20"
     echo "at 3 read tag SetPiece"
     # The HUD after its start: the meter's capacity and fill, the selected power, the stored record, what the mode
     # hides and the power buttons' state children.

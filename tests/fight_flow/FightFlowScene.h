@@ -221,13 +221,24 @@ protected:
         namespace names = game::names;
         game::sp2dSpriteCollectionData* collection = this->NewCollection({this->Quad({.name = "player"})});
         std::vector<game::sp2dClipRecord*> clips;
+        // The collector does not see the vector's storage: each clip is also held by a script array on the stack
+        // until the library holds them all.
+        ravlex::ArrayOf<game::sp2dClipRecord*>* held = ravlex::NewArray<game::sp2dClipRecord*>(10);
+        const auto keep = [&](game::sp2dClipRecord* clip) {
+            held->Elements()[clips.size()] = clip;
+            clips.push_back(clip);
+        };
         const char* attackClips[] = {names::AttackClip0, names::AttackClip1, names::AttackClip2};
         for (int32_t type = 0; type < 3; ++type)
-            clips.push_back(PlayerClip(attackClips[type], kTestAttackFrames[type], 20, 2, collection));
+            keep(PlayerClip(attackClips[type], kTestAttackFrames[type], 20, 2, collection));
         for (const char* clip : {names::kHurtClip, names::kStunClip, names::kDeathClip, names::kReviveClip})
-            clips.push_back(PlayerClip(clip, 4, 10, 2, collection));
-        clips.push_back(PlayerClip(names::IdleClip, 2, 10, 0, collection));
+            keep(PlayerClip(clip, 4, 10, 2, collection));
+        keep(PlayerClip(names::IdleClip, 2, 10, 0, collection));
+        // The mover's walking clips, after the others so their indices stay.
+        for (const char* clip : {names::WalkForwardClip, names::WalkBackClip})
+            keep(PlayerClip(clip, 4, 10, 0, collection));
         fighterSprite = AddAnimated(names::kFighterSpriteObjectName, playerObject, clips, collection);
+        asm volatile("" : : "g"(held) : "memory");  // held on the stack up to here
         for (const char* name : {names::kPowerGlowAObjectName, names::kPowerGlowBObjectName, names::kShieldAObjectName,
                                  names::kShieldBObjectName}) {
             game::sp2dSprite* sprite = this->NewSprite(collection, 0, name);

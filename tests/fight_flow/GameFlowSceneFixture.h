@@ -102,7 +102,21 @@ protected:
         Services(p);
         Scene(levelNumber);
         RunFrame();
+        OpenPlayerArena();
         return flowManager;
+    }
+
+    // The fixture's spawn zones are unit boxes at the origin: the player's mover, which keeps the fighter inside the
+    // selected one, walks it instead in a box wider than any test's screen, so the tests place the fighter freely.
+    void OpenPlayerArena()
+    {
+        TavixEngine::GameObject* arena = ScriptObject("PlayerArena");
+        auto* box = AddComponent(static_cast<::GameObject*>(arena->m_CachedPtr), ClassIDs::BoxCollider);
+        auto* collider = Wrap<TavixEngine::BoxCollider>(box);
+        collider->set_size({100000, 100000, 1});
+        collider->set_enabled(false);
+        auto* mover = game::AsClass<game::PlayerMover>(ObjectOf(fighter)->GetComponent(game::TypeOf<game::PlayerMover>()));
+        mover->SetBounds(collider);
     }
 
     bool Scheduled(const char* method) { return flowManager->IsInvoking(S(method)); }

@@ -1,6 +1,7 @@
 // The player on the fight scene's objects in the player loop: the fighter's lanes, hits, shield, glow, stun, death and
 // revive; the left half's swipes and taps, the right half's charge and the attack pad from the frame's touches; the
 // attack frames' hit box and the lane test of the player's reach.
+#include "tests/fight_flow/FightTouchSource.h"
 #include "tests/fight_flow/GameFlowSceneFixture.h"
 
 #include "game/fight/AttackFrameTables.h"
@@ -27,53 +28,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<TavixEngine::TouchPoint>& FrameTouches()
-{
-    static std::vector<TavixEngine::TouchPoint> touches;
-    return touches;
-}
-
-TavixEngine::TouchPoint Finger(int32_t id, int32_t phase, float x, float y)
-{
-    TavixEngine::TouchPoint touch{};
-    touch.m_FingerId = id;
-    touch.m_Position = {x, y};
-    touch.m_RawPosition = {x, y};
-    touch.m_Phase = phase;
-    return touch;
-}
-
-ScriptInputSource PlayerTouchSource()
-{
-    static const std::string empty;
-    ScriptInputSource source;
-    source.getAxis = [](std::string_view) { return 0.0f; };
-    source.getAxisRaw = [](std::string_view) { return 0.0f; };
-    source.getButton = [](std::string_view) { return false; };
-    source.getButtonDown = [](std::string_view) { return false; };
-    source.isKeyPressed = [](int32_t) { return false; };
-    source.isKeyDown = [](int32_t) { return false; };
-    source.isKeyUp = [](int32_t) { return false; };
-    source.getMousePosition = [](float& x, float& y) { x = y = 0; };
-    source.getMouseScrollDelta = [](float& x, float& y) { x = y = 0; };
-    source.getInputString = []() -> const std::string& { return empty; };
-    source.getFrameTouchCount = [] { return static_cast<uint32_t>(FrameTouches().size()); };
-    source.getFrameTouch = [](uint32_t index, TavixEngine::TouchPoint& out) {
-        if (index >= FrameTouches().size())
-            return false;
-        out = FrameTouches()[index];
-        return true;
-    };
-    source.getMultiTouchEnabled = [] { return true; };
-    source.setMultiTouchEnabled = [](bool) {};
-    source.setIMECompositionMode = [](int32_t) {};
-    source.getCompositionString = []() -> const std::string& { return empty; };
-    source.setCompositionCursorPos = [](float, float) {};
-    return source;
-}
-
-constexpr int32_t kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3, kCancelled = 4;
 
 class PlayerSceneTest : public GameFlowSceneTest
 {
@@ -528,7 +482,7 @@ TEST_F(PlayerSceneTest, TheAttackPadTurnsTapsHoldsAndVerticalSwipesIntoTheirAtta
     EXPECT_EQ(TransformOf(ObjectOf(padKnob))->GetPosition().y, 100);
     EXPECT_EQ(TransformOf(ObjectOf(padKnob))->GetPosition().z, -700);
     EXPECT_EQ(pad->grabOffsetY, 0);
-    EXPECT_EQ(Clip(), "<null>") << "nothing at the press";
+    EXPECT_EQ(Clip(), names::IdleClip) << "nothing at the press: the mover's idle clip plays";
     Touches({Finger(1, kEnded, 400, 100)});
     EXPECT_EQ(Clip(), names::AttackClip0) << "a tap attacks at its release";
     EXPECT_EQ(pad->trackedFinger, -1);
@@ -627,6 +581,9 @@ TEST_F(PlayerSceneTest, AHoldOnTheRightHalfShowsTheChargeAfterItsThresholdAndFir
 TEST_F(PlayerSceneTest, TheReachClearsOnlyLaunchedUnitsStrictlyInsideTheLaneAndReportsUnlessMarked)
 {
     Fight();
+    // The lanes below are of the player's position: the mover, which keeps the player's sort key 34 below it, waits.
+    Component<game::PlayerMover>(names::kPlayerObjectName)->Pause();
+    playerDepth->SetKeyValue(0);
     PlacePlayer(120, 112);
     auto* trigger = game::AsClass<game::AttackHitTrigger>(
         Find(names::kHitNameStun)->AddComponentOfType(game::TypeOf<game::AttackHitTrigger>()));
