@@ -154,7 +154,8 @@ void PickupItem::Awake()
     if (auto* pooled = AsClass<PooledObject>(GetComponent(TypeOf<PooledObject>())); TavixEngine::Alive(pooled))
         pooled->onSpawned = PooledObjectCallback::Create(this, &SpawnedCallback);
     fixedGround = false;
-    if (GameFlowManager* flow = ComponentNamed<GameFlowManager>(names::kGameFlowObjectName); TavixEngine::Alive(flow))
+    GameFlowManager* flow = ComponentNamed<GameFlowManager>(names::kGameFlowObjectName);
+    if (TavixEngine::Alive(flow))
         levelProgress = flow->GetLevelProgress();
     spawnArea = ComponentNamed<SpawnZoneSelector>(names::kLayoutObjectName);
 }

@@ -100,8 +100,8 @@ void StageDressingSelector::Start()
     dressings->Add(NewDressing(names::kDressingThird, false));
     dressings->Add(NewDressing(names::kDressingSecond, false));
     // Found by name while shown; a scene that keeps it hidden (so its clip waits) gives it by reference.
-    if (TavixEngine::GameObject* named = TavixEngine::GameObject::Find(DressingText(names::kDressingChangeEffectName));
-        TavixEngine::Alive(named))
+    TavixEngine::GameObject* named = TavixEngine::GameObject::Find(DressingText(names::kDressingChangeEffectName));
+    if (TavixEngine::Alive(named))
         changeEffect = named;
     ravlex::NullCheck(changeEffect)->SetActive(false);
     RebuildBag(1);
