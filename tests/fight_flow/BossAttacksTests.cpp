@@ -76,8 +76,11 @@ protected:
         boss->unitPrefabF = UnitPrefab("UnitF", 20, walker);
         boss->unitPrefab6 = UnitPrefab("Unit6", 6, ravlex::ClassOf<game::DropAttack>());
         boss->unitPrefab7 = UnitPrefab("Unit7", 7, ravlex::ClassOf<game::DropAttack>());
+        // The drops and the thrown object find their parts as they are placed.
+        DropParts(boss->unitPrefab6);
+        DropParts(boss->unitPrefab7);
         boss->unitPrefab8 = UnitPrefab("Unit8", 8, ravlex::ClassOf<game::BouncingBomb>());
-        TavixEngine::GameObject* thrown = UnitPrefab(names::kThrownObjectName, 9, ravlex::ClassOf<game::ThrownObject>());
+        TavixEngine::GameObject* thrown = ThrownPrefab();
         boss->throwPrefab = Unit(thrown);
         const std::vector<TavixEngine::GameObject*> prefabs = {
             boss->unitPrefabA, boss->unitPrefabB, boss->unitPrefabC, boss->unitPrefabD, boss->unitPrefabE,

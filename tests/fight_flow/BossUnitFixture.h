@@ -103,6 +103,11 @@ constexpr double kFrame = 0.125;
 const TavixEngine::Vector3 kSpawnPoint{200, 100, 0};
 const char* const kTierSuffixes[] = {names::kTierSuffix0, names::kTierSuffix1, names::kTierSuffix2,
                                      names::kTierSuffix3};
+const char* const kThrownParts[] = {names::kThrownPartName1, names::kThrownPartName2, names::kThrownPartName3,
+                                    names::kThrownPartName4};
+const char* const kThrownPrefixes[] = {names::kThrownPartPrefix1, names::kThrownPartPrefix2, names::kThrownPartPrefix3};
+const char* const kThrownSuffixes[] = {names::kThrownTierSuffix0, names::kThrownTierSuffix1, names::kThrownTierSuffix2};
+constexpr float kOpenLength = 0.5f;
 
 class BossUnitTest : public GameFlowSceneTest
 {
@@ -218,6 +223,32 @@ protected:
         }
         AnimatedChild(names::kWalkerSpriteChildName, prefab, {names::kWalkerMoveClip, names::kWalkerReturnClip});
         SpriteChild<game::sp2dSprite>(names::kWalkerShadowChildName, prefab);
+        return prefab;
+    }
+    // The drop's parts: its sprite with the drop's clips (the first its default), the extra part with its legacy
+    // landing clip, the shadow.
+    void DropParts(TavixEngine::GameObject* prefab)
+    {
+        AnimatedChild(names::kDropSpriteChildName, prefab,
+                      {"DropIdle", names::kDropWordB, names::kDropLandClip, names::kDropRestClip, names::kDropStruckClip,
+                       names::kDropResetClipKindSix, names::kDropResetClipAttack});
+        game::sp2dAnimatedSprite* extra = AnimatedChild(names::kDropExtraChildName, prefab, {"ExtraIdle"});
+        AddAnimation(ObjectOf(extra), {MakeClip(names::kDropExtraLandClip, 0.5f)});
+        SpriteChild<game::sp2dSprite>(names::kDropShadowChildName, prefab);
+    }
+    // The thrown object's prefab: its opening clip and its four parts, whose sprites (as the unit's other children)
+    // come from a collection holding every tier's sprite of every part after the two the clips show.
+    TavixEngine::GameObject* ThrownPrefab()
+    {
+        std::vector<game::sp2dSpriteRecord*> quads = {Quad({.name = "a", .x1 = 1}), Quad({.name = "b", .x1 = 2})};
+        for (const char* prefix : kThrownPrefixes)
+            for (const char* suffix : kThrownSuffixes)
+                quads.push_back(Quad({.name = (std::string(prefix) + suffix).c_str(), .x1 = 3}));
+        collection = NewCollection(quads);
+        TavixEngine::GameObject* prefab = UnitPrefab(names::kThrownObjectName, 9, ravlex::ClassOf<game::ThrownObject>());
+        AddAnimation(prefab, {MakeClip(names::kThrownOpenClip, kOpenLength)});
+        for (const char* part : kThrownParts)
+            SpriteChild<game::sp2dSprite>(part, prefab);
         return prefab;
     }
     // One pool of one copy per prefab.

@@ -477,8 +477,6 @@ protected:
                                     Quad({.name = names::kBombBounceFrame, .x1 = 3}),
                                     Quad({.name = names::kBombFastFrame, .x1 = 4}),
                                     Quad({.name = names::kBombSlowFrame, .x1 = 5})});
-        stage = Asleep<game::StageDressingSelector>(ScriptObject(names::kStageSelectorObjectName));
-        roots.push_back(ObjectOf(stage));
         effect = ScriptObject("KindFlash");
         roots.push_back(effect);
         trigger = ScriptObject(names::kPlayerTriggerName);
@@ -486,7 +484,8 @@ protected:
         AddComponent(Native(trigger), ClassIDs::BoxCollider);
         mover = game::AsClass<game::PlayerMover>(ObjectOf(fighter)->GetComponent(game::TypeOf<game::PlayerMover>()));
     }
-    std::string Dressing() { return U8(stage->GetCurrentName()) == "<null>" ? "" : U8(stage->GetCurrentName()); }
+    // The scene's selector, started with the scene, names the dressing the traps theme their clips by.
+    std::string Dressing() { return U8(selector->GetCurrentName()); }
     TavixEngine::GameObject* TrapPrefab(const char* name)
     {
         TavixEngine::GameObject* prefab = UnitPrefab(name, 10, ravlex::ClassOf<game::GroundTrap>());
@@ -562,7 +561,6 @@ protected:
         }
     }
 
-    game::StageDressingSelector* stage = nullptr;
     TavixEngine::GameObject* effect = nullptr;
     TavixEngine::GameObject* trigger = nullptr;
     game::PlayerMover* mover = nullptr;
@@ -703,25 +701,31 @@ TEST_F(KindUnitTest, ATriggeredTrapStrikesAfterItsArmingDelayAndDamagesOnlyWithi
         bool damages;
     };
     const StrikeCase cases[] = {{15, 20, false}, {15, 19.9f, true}, {-24.9f, 0, true}, {0, -25, false}, {40, 3, false}};
+    const TavixEngine::Vector3 at{150, 120, 0};
+    // The player stands where each case puts it: its mover would step it to whole units.
+    mover->Pause();
     for (const StrikeCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
-        const TavixEngine::Vector2 foot = Foot();
-        const TavixEngine::Vector3 at{foot.x + c.dx, foot.y + c.dy, 0};
         BossUnit* unit = FreeAt("Trap", at);
         unit->SetTier(2);
         auto* trap = On<game::GroundTrap>(unit);
         trap->ResetTimers();
-        // The player's key on the trap's: the trigger is kept while hidden and arms right after the appearance.
-        TransformOf(ObjectOf(fighter))->SetPosition({at.x, at.y - 5 - playerDepth->keyValue, 0});
+        // The player's key on the trap's, far to its left: the trigger is kept while hidden and arms right after the
+        // appearance.
+        TransformOf(ObjectOf(fighter))->SetPosition({at.x - 300, at.y - 5 - playerDepth->keyValue, 0});
         ASSERT_TRUE(trap->IsPlayerLevel());
         trap->OnTriggerEnter(
             game::AsClass<TavixEngine::Collider>(trigger->GetComponent(game::TypeOf<TavixEngine::Collider>())));
         ASSERT_TRUE(trap->triggered);
-        TransformOf(ObjectOf(fighter))->SetPosition({-400, -400, 0});
-        const TavixEngine::Vector2 footNow = Foot();
-        ASSERT_EQ(footNow.x, foot.x) << "the foot does not move with these frames";
+        // Then the player's foot (its x and its sort key) at (-dx, -dy) from the trap for the strike.
+        const TavixEngine::Vector2 foot{at.x - c.dx, at.y - c.dy};
+        TransformOf(ObjectOf(fighter))->SetPosition({foot.x, foot.y - playerDepth->keyValue, 0});
+        ASSERT_FLOAT_EQ(Foot().x, foot.x);
+        ASSERT_FLOAT_EQ(Foot().y, foot.y);
         for (int32_t frame = 1; frame <= 17; ++frame)
             RunFrame(kFrame);
+        ASSERT_FLOAT_EQ(Foot().x, foot.x) << "the foot does not move with these frames";
+        ASSERT_FLOAT_EQ(Foot().y, foot.y);
         ASSERT_TRUE(trap->appeared);
         const float health = fighter->GetHealth();
         // A pause holds the arming delay.
@@ -1018,32 +1022,19 @@ TEST_F(KindUnitTest, ATimedHitZoneHitsForThreeAndOnlyInItsFirstHalfSecond)
 // ---- The thrown object ----
 namespace {
 
-const char* const kThrownParts[] = {names::kThrownPartName1, names::kThrownPartName2, names::kThrownPartName3,
-                                    names::kThrownPartName4};
-const char* const kThrownPrefixes[] = {names::kThrownPartPrefix1, names::kThrownPartPrefix2, names::kThrownPartPrefix3};
-const char* const kThrownSuffixes[] = {names::kThrownTierSuffix0, names::kThrownTierSuffix1, names::kThrownTierSuffix2};
-constexpr float kOpenLength = 0.5f;
-
 class ThrownObjectTest : public BossUnitTest
 {
 protected:
     void StartThrow()
     {
         StartFight();
-        // Every part's sprite for every tier, then one the fourth part keeps.
-        std::vector<game::sp2dSpriteRecord*> quads = {Quad({.name = "a", .x1 = 1}), Quad({.name = "b", .x1 = 2})};
-        for (const char* prefix : kThrownPrefixes)
-            for (const char* suffix : kThrownSuffixes)
-                quads.push_back(Quad({.name = (std::string(prefix) + suffix).c_str(), .x1 = 3}));
-        collection = NewCollection(quads);
         anchor = ScriptObject(names::kThrownAnchorName);
         roots.push_back(anchor);
         TransformOf(anchor)->SetPosition({140, 75, 9});
-        TavixEngine::GameObject* prefab = UnitPrefab(names::kThrownObjectName, 9, ravlex::ClassOf<game::ThrownObject>());
-        AddAnimation(prefab, {MakeClip(names::kThrownOpenClip, kOpenLength)});
-        for (const char* part : kThrownParts)
-            SpriteChild<game::sp2dSprite>(part, prefab);
-        Pools({prefab});
+        // The boss's throw clips, which the close event reaches.
+        boss->bossAnimation =
+            AddAnimation(Root("BossClips"), {MakeClip(names::kAnimThrow, 0.75f), MakeClip(names::kAnimThrowCancel, 0.5f)});
+        Pools({ThrownPrefab()});
     }
     BossUnit* Thrown()
     {
@@ -1109,6 +1100,7 @@ TEST_F(ThrownObjectTest, OnlyTheCloseEventAfterFinishPutsItBackAndTheNextSpawnOp
     auto* thrown = On<game::ThrownObject>(unit);
     thrown->OnCloseEvent();
     EXPECT_TRUE(ObjectOf(unit)->get_activeSelf()) << "not closing yet";
+    EXPECT_FALSE(boss->bossAnimation->IsPlaying(S(names::kAnimThrowCancel)));
     game::PrefabPool* pool = nullptr;
     ObjectPool::PoolsByName()->TryGetValue(S(names::kThrownObjectName), pool);
     ASSERT_NE(pool, nullptr);
@@ -1120,8 +1112,10 @@ TEST_F(ThrownObjectTest, OnlyTheCloseEventAfterFinishPutsItBackAndTheNextSpawnOp
     EXPECT_TRUE(thrown->animation->IsPlaying(S(names::kThrownOpenClip)));
     RunFrame(kFrame);
     EXPECT_TRUE(ObjectOf(unit)->get_activeSelf());
-    // The clip's event at the end of the reversed play.
+    // The clip's event at the end of the reversed play, while the boss's throw plays: the boss ends its throw.
+    boss->bossAnimation->PlayNamed(S(names::kAnimThrow));
     thrown->OnCloseEvent();
+    EXPECT_TRUE(boss->bossAnimation->IsPlaying(S(names::kAnimThrowCancel)));
     EXPECT_FALSE(ObjectOf(unit)->get_activeSelf());
     EXPECT_EQ(pool->spawnedCount, 0);
     EXPECT_FALSE(thrown->closing);
@@ -1175,17 +1169,11 @@ namespace {
 class DropAttackTest : public KindUnitTest
 {
 protected:
-    // A drop unit: its sprite with the drop's clips (the first its default), the extra part with its legacy landing
-    // clip, the shadow.
+    // A drop unit with the drop's parts, its strike effect, and a tracking or fixed landing height.
     TavixEngine::GameObject* DropPrefab(const char* name, int32_t kind, bool tracks = true, float fixedY = 100)
     {
         TavixEngine::GameObject* prefab = UnitPrefab(name, kind, ravlex::ClassOf<game::DropAttack>());
-        AnimatedChild(names::kDropSpriteChildName, prefab,
-                      {"DropIdle", names::kDropWordB, names::kDropLandClip, names::kDropRestClip, names::kDropStruckClip,
-                       names::kDropResetClipKindSix, names::kDropResetClipAttack});
-        game::sp2dAnimatedSprite* extra = AnimatedChild(names::kDropExtraChildName, prefab, {"ExtraIdle"});
-        AddAnimation(ObjectOf(extra), {MakeClip(names::kDropExtraLandClip, 0.5f)});
-        SpriteChild<game::sp2dSprite>(names::kDropShadowChildName, prefab);
+        DropParts(prefab);
         auto* drop = game::AsClass<game::DropAttack>(prefab->GetComponent(game::TypeOf<game::DropAttack>()));
         drop->strikeEffectPrefab = effect;
         drop->tracksPlayer = tracks;
@@ -1288,6 +1276,9 @@ TEST_F(DropAttackTest, ATrackingUnitRisesTurnsAboveFiveHundredFiftyReappearsAbov
             EXPECT_EQ(effects[0].x, 60);
             EXPECT_EQ(effects[0].y, 50 - 10);
         }
+        // The landed heavy unit stands free in the scene: it goes with the scene, so it does not strike the next
+        // case's player.
+        roots.push_back(ObjectOf(unit));
         TearDownScene();
         ObjectPool::s_instance = nullptr;
         ObjectPool::s_poolsByName = nullptr;
