@@ -852,8 +852,11 @@ TEST_F(BossHitTest, TheStrikePowerStunsTheBossForItsStrengthAndPowerHitsReArmOnT
     // Without a power in use the box hurts and stuns nothing.
     receiver->OnTriggerEnter(box);
     EXPECT_FALSE(boss->IsStunned());
-    auto* strike = ravlex::New<game::StrikeAbility>();
-    strike->kindId = 2;
+    // The manager's own strike and timed powers (their parts found at the fight's start), made active as a use
+    // makes them: the manager ticks the active one every frame.
+    auto* strike = dynamic_cast<game::StrikeAbility*>(Launcher()->abilities->get_Item(2));
+    ASSERT_NE(strike, nullptr);
+    ASSERT_EQ(strike->kindId, 2);
     strike->strength = 2.5f;
     Launcher()->active = strike;
     receiver->OnTriggerEnter(box);
@@ -867,8 +870,9 @@ TEST_F(BossHitTest, TheStrikePowerStunsTheBossForItsStrengthAndPowerHitsReArmOnT
 
     // A kind-1 power's first hit marks the use; its contact's end re-arms it.
     TransformOf(ObjectOf(fighter))->SetPosition({120, BossKey() - playerDepth->keyValue, 0});
-    auto* timed = ravlex::New<game::TimedAbility>();
-    timed->kindId = 1;
+    auto* timed = dynamic_cast<game::TimedAbility*>(Launcher()->abilities->get_Item(1));
+    ASSERT_NE(timed, nullptr);
+    ASSERT_EQ(timed->kindId, 1);
     Launcher()->active = timed;
     receiver->OnTriggerEnter(box);
     EXPECT_TRUE(receiver->kindOneHitSeen);
