@@ -637,15 +637,19 @@ protected:
             found += U8(game::AsClass<TavixEngine::Transform>(player->GetChild(i))->GetGameObject()->get_name()) == name;
         return found;
     }
-    // The random draws of one hit from the seed: an effect's two places when it removes the hit, then the sound's.
+    // The random draws of one hit from the seed: the pickup spawner's chance when the hit may drop one (an even
+    // combo, nothing removed), an effect's two places when it removes the hit, then the sound's.
     struct Draws {
+        float chance = 1;
         float r1 = 0, r2 = 0;
         const char* sound = nullptr;
     };
-    static Draws DrawsOf(int32_t seed, bool effect)
+    static Draws DrawsOf(int32_t seed, bool effect, bool pickupChance = false)
     {
         TavixEngine::Random::set_seed(seed);
         Draws d;
+        if (pickupChance)
+            d.chance = TavixEngine::Random::get_value();
         if (effect) {
             d.r1 = TavixEngine::Random::get_value();
             d.r2 = TavixEngine::Random::get_value();
@@ -769,7 +773,12 @@ TEST_F(BossHitTest, ThePlayersStrikeIsMeasuredFromThePlayerAndGrowsTheCombo)
     EXPECT_EQ(receiver->GetComboCount(), 0);
     // 20 over: inside.
     TransformOf(ObjectOf(fighter))->SetPosition({120, BossKey() + 20 - playerDepth->keyValue, 0});
-    const Draws draws = DrawsOf(5, false);
+    // A first combo hit may drop a pickup: the first seed from 5 whose chance drops none (at least 0.75), so the
+    // sound's draw follows the chance's alone.
+    int32_t seed = 5;
+    while (DrawsOf(seed, false, true).chance < 0.75f)
+        ++seed;
+    const Draws draws = DrawsOf(seed, false, true);
     receiver->OnTriggerEnter(strike);
     EXPECT_FLOAT_EQ(boss->GetEnergy(), before - 4);
     EXPECT_EQ(receiver->GetComboCount(), 1);
@@ -778,6 +787,7 @@ TEST_F(BossHitTest, ThePlayersStrikeIsMeasuredFromThePlayerAndGrowsTheCombo)
     EXPECT_EQ(segment->number3, 1);
     EXPECT_FLOAT_EQ(segment->damageTotal, 4);
     EXPECT_EQ(Sounds(draws.sound), 1);
+    EXPECT_EQ(Sounds(draws.sound == names::kSoundHitA ? names::kSoundHitB : names::kSoundHitA), 0);
     EXPECT_TRUE(TavixEngine::Alive(ObjectOf(strike))) << "the strike stays";
     // Switched off, the strike by its exact name does nothing.
     receiver->SetHitsEnabled(false);
@@ -842,8 +852,11 @@ TEST_F(BossHitTest, TheStrikePowerStunsTheBossForItsStrengthAndPowerHitsReArmOnT
     // Without a power in use the box hurts and stuns nothing.
     receiver->OnTriggerEnter(box);
     EXPECT_FALSE(boss->IsStunned());
-    auto* strike = ravlex::New<game::StrikeAbility>();
-    strike->kindId = 2;
+    // The manager's own strike and timed powers (their parts found at the fight's start), made active as a use
+    // makes them: the manager ticks the active one every frame.
+    auto* strike = dynamic_cast<game::StrikeAbility*>(Launcher()->abilities->get_Item(2));
+    ASSERT_NE(strike, nullptr);
+    ASSERT_EQ(strike->kindId, 2);
     strike->strength = 2.5f;
     Launcher()->active = strike;
     receiver->OnTriggerEnter(box);
@@ -857,8 +870,9 @@ TEST_F(BossHitTest, TheStrikePowerStunsTheBossForItsStrengthAndPowerHitsReArmOnT
 
     // A kind-1 power's first hit marks the use; its contact's end re-arms it.
     TransformOf(ObjectOf(fighter))->SetPosition({120, BossKey() - playerDepth->keyValue, 0});
-    auto* timed = ravlex::New<game::TimedAbility>();
-    timed->kindId = 1;
+    auto* timed = dynamic_cast<game::TimedAbility*>(Launcher()->abilities->get_Item(1));
+    ASSERT_NE(timed, nullptr);
+    ASSERT_EQ(timed->kindId, 1);
     Launcher()->active = timed;
     receiver->OnTriggerEnter(box);
     EXPECT_TRUE(receiver->kindOneHitSeen);

@@ -11,6 +11,7 @@
 #include "game/fight/BossStates.h"
 #include "game/fight/VerticalFollower.h"
 #include "game/fight/WalkingAttack.h"
+#include "game/fight/WeightedChooser.h"
 #include "game/services/AnalyticsEvents.h"
 #include "game/services/DepthSorter.h"
 #include "game/services/FightTracker.h"
@@ -36,7 +37,8 @@ protected:
         RegisterTag(kFirstUserTag + 5, names::kIgnoredHitTag);
     }
 
-    // The fight started, a segment in play, the player at y 112 (its key 112: never registered) and the zones.
+    // The fight started, a segment in play, the player's depth key at 112 and the zones. The key is the player's y
+    // plus the feet offset its mover gives the item (never registered here, so no y at registration adds to it).
     void StartZones()
     {
         StartedScene({});
@@ -50,8 +52,9 @@ protected:
         zone->effectPrefab = Root("KillEffect");
         body = AddScriptOf<game::PlayerHitReceiver>(ScriptObject(names::kPlayerTriggerName, ObjectOf(fighter)));
         body->effectPrefab = Root("HurtEffect");
-        TransformOf(ObjectOf(fighter))->SetPosition({120, 112, 0});
+        TransformOf(ObjectOf(fighter))->SetPosition({120, 112 - playerDepth->keyValue, 0});
         RunFrame();
+        ASSERT_FLOAT_EQ(playerDepth->GetSortKey(), 112);
     }
     // A launched unit of the name at the depth key, its pay 4 and damage 0.25, with the kind behaviour given.
     template <class Kind = game::BossUnit>
@@ -75,6 +78,9 @@ protected:
         auto* box = game::AsClass<TavixEngine::Collider>(
             Wrap<TavixEngine::Object>(AddComponent(static_cast<::GameObject*>(object->m_CachedPtr), ClassIDs::BoxCollider)));
         object->SetActive(true);
+        // What a struck loot unit drops is the units' own tests' (the fixture's pickups are no pooled copies): a
+        // chooser of no category drops nothing here.
+        unit->dropChooser = ravlex::New<game::WeightedChooser>(0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         unit->idle = idle;
         if constexpr (std::is_same_v<Kind, game::ReturnableWalker>) {
             // What the walker's turn plays and shows: its effect, its sound player and a sprite with its clips.

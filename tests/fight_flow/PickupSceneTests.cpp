@@ -490,8 +490,9 @@ TEST_F(PickupSceneTest, CollectingGivesEachKindsPointsEffectAndCountInsideTheDep
         SCOPED_TRACE(c.kind);
         PickupItem* item = pickups->Spawn(c.category);
         ASSERT_EQ(item->kind, c.kind);
-        // The player at the pickup's depth, 9 above: inside the window.
-        TransformOf(ObjectOf(fighter))->SetPosition({100, static_cast<float>(item->groundY + 9), 0});
+        // The player's depth key 9 above the pickup's (its y less the feet offset its mover keeps): inside the window.
+        TransformOf(ObjectOf(fighter))->SetPosition({100, item->groundY + 9 - playerDepth->keyValue, 0});
+        ASSERT_FLOAT_EQ(playerDepth->GetSortKey(), static_cast<float>(item->groundY + 9));
         const int64_t score = flowManager->GetScore();
         const int32_t multiplier = flowManager->GetMultiplier();
         const int32_t collected = flowManager->GetCollected();
@@ -514,7 +515,7 @@ TEST_F(PickupSceneTest, CollectingGivesEachKindsPointsEffectAndCountInsideTheDep
     // A coin counts 100 times the multiplier and one collected.
     fighter->powerEffectOn = false;
     PickupItem* coin = pickups->Spawn(0);
-    TransformOf(ObjectOf(fighter))->SetPosition({100, static_cast<float>(coin->groundY - 9), 0});
+    TransformOf(ObjectOf(fighter))->SetPosition({100, coin->groundY - 9 - playerDepth->keyValue, 0});
     const int64_t score = flowManager->GetScore();
     const int32_t collected = flowManager->GetCollected();
     coin->OnTriggerEnter(trigger);
@@ -523,7 +524,7 @@ TEST_F(PickupSceneTest, CollectingGivesEachKindsPointsEffectAndCountInsideTheDep
 
     // Ten or more depth units away: refused, unless the power glows; another collider or a set piece's name never.
     PickupItem* heal = pickups->Spawn(1);
-    TransformOf(ObjectOf(fighter))->SetPosition({100, static_cast<float>(heal->groundY + 10), 0});
+    TransformOf(ObjectOf(fighter))->SetPosition({100, heal->groundY + 10 - playerDepth->keyValue, 0});
     heal->OnTriggerEnter(trigger);
     EXPECT_FALSE(heal->collected);
     heal->OnTriggerEnter(Toucher("SomethingElse"));
