@@ -18,9 +18,6 @@ sys.path.insert(0, HERE)
 import fight_sprites  # noqa: E402  the toolkit sprites' resources, beside this script
 
 DESIGN_WIDTH, DESIGN_HEIGHT = 480, 320
-# The left half's tap box: wider and taller than any screen's share of the world, its right edge at the middle; in
-# front of the menu blocker (-8) and behind the HUD (-30 and nearer).
-LEFT_TAP_SIZE, LEFT_TAP_DEPTH = 4000, -10
 # The boss banner's strip.
 BANNER_SIZE = (120, 24)
 # The built-in resources: the toolkit's sprite shader.
@@ -36,6 +33,10 @@ SPRITE_INDEX = {name: index for index, (name, _) in enumerate(SPRITES)}
 # and the markers stand this far before the world, so the sorted fighters (the boss's room puts those below it some
 # 110 before the world) stay behind them.
 FRONT = -200
+# The left half's tap box: wider and taller than any screen's share of the world, its right edge at the middle; one
+# of the front layers, in front of the menu blocker (FRONT - 8) and the sorted fighters, behind the HUD (FRONT - 20
+# and nearer): the pick takes the nearest box, so a blocker or a fighter in front would take every press.
+LEFT_TAP_SIZE, LEFT_TAP_DEPTH = 4000, FRONT - 10
 # The stage's dressings: the tint of each one's spots and where the two stand from the stage's centre.
 DRESSING_TINTS = [(0.3, 0.7, 0.3, 1), (0.3, 0.5, 0.9, 1), (0.6, 0.5, 0.4, 1)]
 DRESSING_SPOTS = [(-200, -130), (200, -130)]

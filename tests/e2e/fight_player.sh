@@ -163,12 +163,13 @@ cmp -s "$work/s1.compared" "$work/s1again.compared" ||
     { diff "$work/s1.compared" "$work/s1again.compared" | head -20; fail "two runs of one session differ"; }
 cmp -s "$work/s1.png" "$work/s1again.png" || fail "two runs of one session drew different screenshots"
 
-python3 - "$work" "$names" "$frames_text" "$config" <<'PY' || fail "the player's readings are not the computed ones"
+python3 - "$work" "$names" "$frames_text" "$config" "$scene" <<'PY' || fail "the player's readings are not the computed ones"
 import json, re, sys
 import prefs_lib, probe_frames
+from fight_description import Description, Placement
 from single_text import f32
 import xml.etree.ElementTree as ET
-work, names, frames_file, config = sys.argv[1:5]
+work, names, frames_file, config, scene = sys.argv[1:6]
 t = prefs_lib.registry(names)
 FRAME = f32(0.0333333)
 
@@ -340,7 +341,24 @@ lines = [l for l in open(f"{work}/pause.log").read().split("\n") if l.startswith
 assert probe_frames.frames_of(lines, "active PauseMenu(Clone)")[25] == "self true hierarchy true"
 paused = probe_frames.frames_of(lines, "position Player")
 assert sorted(paused) == list(range(min(paused), 90)) and min(paused) <= 20, sorted(paused)[:3]
-assert {nums(v)[0] for v in paused.values()} == {120}, "the double tap in the pause moved the fighter"
+# The close at frame 60 resumes the fight and with it the mover, which holds the scene's place for its first step
+# and from its second clamps the fighter into its arena, spawn zone A's box where the zone's anchor puts it on this
+# screen, truncated toward zero. A lane switch would show as a tween's steps on the way, or a lane's x.
+main = json.load(open(f"{work}/mainData.json"))["objects"]
+d = Description(scene, next(o for o in main if o["class"] == "TagManager")["fields"]["tags"])
+zone = t["kSpawnZoneAName"]
+box = d.component(zone, "BoxCollider")["fields"]
+at = Placement(d).world(zone, Placement(d).extents(480, 320, 1))
+def edges(index, axis):
+    centre, half = f32(at[index] + box["m_Center"][axis]), f32(box["m_Size"][axis] / 2)
+    return f32(centre - half), f32(centre + half)
+(left, right), (bottom, top) = edges(0, "x"), edges(1, "y")
+start = d.world(t["kPlayerObjectName"])[:2]
+clamped = [float(int(min(max(f32(start[0]), left), right))), float(int(min(max(f32(start[1]), bottom), top)))]
+assert clamped != start, (clamped, start)
+for f, v in sorted(paused.items()):
+    want = start if f <= 60 else clamped
+    assert nums(v)[:2] == want, ("the double tap in the pause moved the fighter", f, v, want)
 print("player readings as computed")
 PY
 echo "fight player: lanes, attack frames and charge as computed"
