@@ -36,6 +36,8 @@ cat >"$work/phase_script.xml" <<'XML'
 </script>
 XML
 
+# The fight's pickup pools (content/fight_prefabs.py), whose copies out the depth sorter counts.
+pickup_pools="PickupCoin PickupCoins PickupHeal PickupMultiplier PickupShield PickupClear PickupPower PickupFreeze PickupGem PickupRandom"
 # The acts and the frames they run at; the readings of every frame and of frame 4. The StopTimers calls come as
 # script messages at the player's frames (which count the boot scene's frames too), each with one to the probe that
 # logs the fight frame it arrived in.
@@ -71,6 +73,10 @@ remark_left=0.15
     echo "every time"
     echo "every spawned PuffEffect"
     echo "every position Boss"
+    # The pickups out: each one sorted below the boss sets the boss one step further back.
+    for pool in $pickup_pools; do
+        echo "every pool $pool"
+    done
     echo "every states Boss"
     echo "at $pause_frame invoke GameFlow GameFlowManager PauseFight"
     echo "at $resume_frame invoke GameFlow GameFlowManager ResumeFight"
@@ -102,7 +108,8 @@ for shot in shown hidden; do
 done
 
 python3 - "$work" "$names" "$frames" "$message_frames" "$freeze_frame" "$scene" "$pause_frame" "$resume_frame" \
-    "$shown_shot $hidden_shot" "$remark_frame $remark_left" <<'PY' || fail "the boss's readings are not the computed ones"
+    "$shown_shot $hidden_shot" "$remark_frame $remark_left" "$pickup_pools" <<'PY' ||
+    fail "the boss's readings are not the computed ones"
 import json, os, re, sys
 import prefs_lib
 from fight_description import Description, Placement
@@ -114,6 +121,7 @@ scene = json.load(open(sys.argv[6]))
 pause_frame, resume_frame = int(sys.argv[7]), int(sys.argv[8])
 shown_shot, hidden_shot = map(int, sys.argv[9].split())
 remark_frame, remark_left = int(sys.argv[10].split()[0]), float(sys.argv[10].split()[1])
+PICKUP_POOLS = sys.argv[11].split()
 clock = 0.0333333
 t = prefs_lib.registry(names)
 # The fixture's patterns by position: each step's phase name.
@@ -367,8 +375,11 @@ boss_world = placement.world(t["kBossObjectName"], area)
 for run in ("a", "b"):
     for shot in (shown_shot, hidden_shot):
         for frame in range(shot - 5, shot + 1):
+            # The sorter puts each pickup out (all keyed below the boss, on the ground) one step in front.
+            out = sum(int((reading(run, frame, f"pool {pool}") or "held 0 spawned 0").split()[3])
+                      for pool in PICKUP_POOLS)
             expect(run, f"frame {frame} boss position", reading(run, frame, "position Boss"),
-                   " ".join("%g" % c for c in boss_world))
+                   " ".join("%g" % c for c in (boss_world[0], boss_world[1], boss_world[2] + out)))
     _, _, shown = load(f"{work}/{run}-shown.png")
     _, _, hidden = load(f"{work}/{run}-hidden.png")
     for name in stage_objects:

@@ -146,6 +146,7 @@ import sys
 from fight_description import pools
 for name, _ in pools(*sys.argv[1:3]):
     print(f"at 1 read pool {name}")
+    print(f"at 450 read pool {name}")
 PY
     # Pooled prefabs of the shared file taken from their pools after the last position readings (a unit joins the
     # depth order): their sprites name the resources' collection and clip libraries through the shared file's own
@@ -156,8 +157,10 @@ from fight_description import pools, prefab_sprites
 copies = dict(pools(*sys.argv[1:3]))
 for name in ("FootMelee", "BombWide", "PickupCoin", "HitEffect"):
     print(f"at 451 invoke GameFlow ObjectPool SpawnByName {name}")
-    for path, _, _ in prefab_sprites(sys.argv[2], name):
-        print(f"at 452 read sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else ""))
+    # Every copy's sprites: which copy the pool gives depends on how many the fight has already taken out.
+    for copy in range(copies[name]):
+        for path, _, _ in prefab_sprites(sys.argv[2], name):
+            print(f"at 452 read sprite {name}(Clone){copy}" + (f"/{path}" if path else ""))
 PY
     for frame in 1 40 300; do
         echo "at $frame read sprite FighterSprite"
@@ -409,8 +412,18 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
         assert frames_of(run, f"pool {name}")[1] == f"held {copies - out} spawned {out}", \
             (run, name, frames_of(run, f"pool {name}"))
     # The probe counts the fight scene's frames: the boot's few come before them.
-    for name in ("Boss", "ScoreCounter", "PowerButtonA"):
+    for name in ("ScoreCounter", "PowerButtonA"):
         assert frames_of(run, f"position {name}")[450] == frames_of(run, f"position {name}")[1], (run, name)
+    # The boss stays where it was, but for its depth: the sorter puts each pickup out (on the ground, keyed below
+    # the boss) one step in front of it.
+    def pickups_out(frame):
+        return sum(int(frames_of(run, f"pool {name}")[frame].split()[3])
+                   for name, _ in pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json")
+                   if name.startswith("Pickup"))
+    boss_first = [float(c) for c in frames_of(run, "position Boss")[1].split()]
+    boss_last = [float(c) for c in frames_of(run, "position Boss")[450].split()]
+    assert boss_last == [boss_first[0], boss_first[1], boss_first[2] + pickups_out(450) - pickups_out(1)], \
+        (run, boss_first, boss_last, pickups_out(450))
     # The first double tap switches the fighter from the scene's x (left of the middle at 240) to the right lane of
     # the screen's class, the second one from there (right of the middle) to the left lane: class 1 on 480 x 320
     # pixels, 2 up to 960 x 640, 4 up to 1024 x 768, 3 on 1136 x 640.
@@ -418,7 +431,10 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     right_lane, left_lane = {4: (290, 60), 3: (380, 95)}.get(screen_class, (270, 80))
     fighter_at = frames_of(run, "position FighterSprite")
     first, last = fighter_at[1].split(), fighter_at[450].split()
-    assert float(first[0]) < 240 < right_lane and last == ["%g" % left_lane] + first[1:], (run, first, last)
+    # Its depth moves one step forward for each pickup out keyed below it (their keys are not read here: at most
+    # every pickup out, at least none).
+    assert float(first[0]) < 240 < right_lane and last[:2] == ["%g" % left_lane, first[1]], (run, first, last)
+    assert float(first[2]) <= float(last[2]) <= float(first[2]) + pickups_out(450) - pickups_out(1), (run, first, last)
     # The fighter sprite plays its library's idle clip from the start, on the picture its sprite index names.
     fighter = d.component(t["kFighterSpriteObjectName"], "sp2dAnimatedSprite")["fields"]
     library = resource_object(fighter["legacyLibrary"])
@@ -451,7 +467,8 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
             assert reference["pathID"] == d.component(t["kFighterSpriteObjectName"], "sp2dAnimatedSprite")["fields"]["sourceCollection"]["pathID"]
             form = collection_form({"file": RESOURCES_FILE_OF_SCENE, "pathID": reference["pathID"]})
             want = "colour 1 1 1 1 sprite %s clip none" % form["sprites"][fields["spriteIndex"]]["name"]
-            reading = f"sprite {name}(Clone){copies[name] - 1}" + (f"/{path}" if path else "")
+            spawned = frames_of(run, f"invoke GameFlow ObjectPool SpawnByName {name}")[451]
+            reading = f"sprite {spawned}" + (f"/{path}" if path else "")
             assert frames_of(run, reading).get(452) == want, (run, reading, frames_of(run, reading), want)
     # The pad's knob and the direction pad's arrows are still sprites of the same collection.
     for name in ("PadKnob", "Up"):
