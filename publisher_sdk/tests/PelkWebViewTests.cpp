@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -82,6 +83,9 @@ protected:
         WriteSdkFile("blank.html", "<html><title>blank</title></html>");
         WriteSdkFile("error.html", "<html><title>offline</title></html>");
         server.Get("/mobile_api", [this](const httplib::Request& request, httplib::Response& response) {
+            // A test that acts while the panel loads holds the answer long enough to find it loading.
+            if (const int hold = mobileApiHoldMs.load(); hold > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(hold));
             Heard("GET /mobile_api cache=" + request.get_header_value("Cache-Control") +
                   " api-cookie=" + (request.get_header_value("Cookie").find("pelladromeMobileApi=") != std::string::npos ? "yes" : "no"));
             response.set_content(PanelPage(), "text/html; charset=utf-8");
@@ -181,6 +185,7 @@ protected:
     }
 
     httplib::Server server;
+    std::atomic<int> mobileApiHoldMs{0};
     std::thread thread;
     int port = 0;
     std::string origin;
@@ -578,6 +583,8 @@ TEST_F(PelkWebViewTest, AReloadWhileALoadRunsStopsItWithoutTheOfflinePage)
 
 TEST_F(PelkWebViewTest, AttachWhileLoadingOwesTheWakeAndTheLoadsEndRunsIt)
 {
+    // Held, so the load is still running when the test looks (a quick answer could end it between two looks).
+    mobileApiHoldMs = 300;
     delegate->reloadPanel(true);
     // The home load runs once the blank page is shown.
     ASSERT_TRUE(RunUntil([&] { return view->panelLoading(); }));
