@@ -370,10 +370,12 @@ start_backend() {
             cat "$BACKEND_OUTPUT"
             fail "tavix-backend ended with status $ended before it listened"
         fi
-        if [ "$tenths" -ge 300 ]; then
+        # Two minutes: a sanitizer build of the stand-in, started beside a full parallel suite, can take far longer
+        # than its usual fraction of a second to open its database and listen.
+        if [ "$tenths" -ge 1200 ]; then
             cat "$BACKEND_OUTPUT"
             backend_cleanup
-            fail "tavix-backend printed no listening line within 30 s"
+            fail "tavix-backend printed no listening line within 120 s"
         fi
         sleep 0.1
         tenths=$((tenths + 1))
