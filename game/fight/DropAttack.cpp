@@ -89,9 +89,9 @@ void FixDropKey(DropAttack* drop)
 void PlaceDropShadow(DropAttack* drop)
 {
     unit_parts::ShowRendererOf(player_lookups::Need(drop->shadow), true);
-    const float unitY = player_lookups::TransformOf(drop)->GetPosition().y;
+    const float unitHeight = player_lookups::TransformOf(drop)->GetPosition().y;
     player_lookups::TransformOf(drop->shadow)
-        ->SetLocalPosition({kDropShadowX, drop->targetY - kDropShadowBelowTarget - unitY, kDropShadowZ});
+        ->SetLocalPosition({kDropShadowX, drop->targetY - kDropShadowBelowTarget - unitHeight, kDropShadowZ});
 }
 
 void TeleportAbovePlayer(DropAttack* drop)
