@@ -79,10 +79,6 @@ void BossPhase::Init()
 bool BossPhase::IsBusy() { return busy; }
 ravlex::String* BossPhase::GetName() { return name; }
 
-void BossAttackPhase::Setup() { name = PhaseText(names::kPhaseNameAttack); }
-bool BossAttackPhase::IsEnergyDepleted() { return ravlex::NullCheck(fightController)->GetEnergy() <= 0; }
-bool BossAttackPhase::CanBeStunned() { return stunnable; }
-
 void BossPursuitPhase::Setup() { name = PhaseText(names::kPhaseNamePursuit); }
 int32_t BossPursuitPhase::GetGroupSize() { return 0; }
 bool BossPursuitPhase::IsGroupMarked() { return false; }
@@ -258,7 +254,6 @@ GAME_WAITING(void, BossPhase, OnRecovered, ())
 GAME_WAITING(void, BossPhase, OnSequenceReset, ())
 GAME_WAITING(float, BossPursuitPhase, GetRecoverDelay, ())
 GAME_WAITING(void, BossPursuitPhase, SetExtraAllowed, (bool))
-GAME_WAITING(void, BossAttackPhase, ResumeAttack, ())
 
 } // namespace game
 
@@ -291,7 +286,10 @@ RAVLEX_DEFINE_CLASS(game::BossAttackPhase, "Assembly-CSharp.dll", "TavixGame", "
     b.Parent<game::BossPhase>();
     RAVLEX_FIELDS(groups, levels, groupIndex, stepCounter, groupsStarted, currentKindAndParam, currentMove,
                   lastGroupIndex, stunnable);
-    RAVLEX_METHODS(ResumeAttack, Setup, IsEnergyDepleted, CanBeStunned);
+    RAVLEX_METHODS(ResumeAttack, PerformStepMove, SelectNextGroup, PickStep, PickGroupIndex, PerformMove, GetGroups,
+                   SetLevelValues, AddGroup, Setup, LoadConfig, Begin, End, OnEngage, ReleaseBusy, OnCue, OnNextAction,
+                   GetTableValue, GetGroupSize, IsGroupMarked, IsEnergyDepleted, GetEnergy, CanBeStunned, OnStunned,
+                   OnRecovered, OnSequenceReset);
 }
 
 RAVLEX_DEFINE_CLASS(game::BossPursuitPhase, "Assembly-CSharp.dll", "TavixGame", "BossPursuitPhase")

@@ -79,10 +79,32 @@ struct BossAttackPhase : BossPhase {
     bool stunnable = false;
 
     void ResumeAttack();
+    void PerformStepMove();
+    void SelectNextGroup();
+    AttackStep PickStep();
+    int32_t PickGroupIndex();
+    void PerformMove(int32_t move, float time);
+    ravlex::List<AttackGroup>* GetGroups();
+    void SetLevelValues(int32_t index, float energy, float groupPause);
+    void AddGroup(int32_t id, int32_t count, ravlex::List<AttackStep>* steps);
 
     void Setup() override;
+    void LoadConfig() override;
+    void Begin() override;
+    void End() override;
+    void OnEngage() override;
+    void ReleaseBusy() override;
+    void OnCue() override;
+    void OnNextAction() override;
+    float GetTableValue(int32_t kind, int32_t level, ravlex::String* statName) override;
+    int32_t GetGroupSize() override;
+    bool IsGroupMarked() override;
     bool IsEnergyDepleted() override;
+    float GetEnergy() override;
     bool CanBeStunned() override;
+    void OnStunned() override;
+    void OnRecovered() override;
+    void OnSequenceReset() override;
 };
 
 struct BossPursuitPhase : BossPhase {

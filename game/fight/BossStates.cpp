@@ -8,6 +8,7 @@
 #include "game/names/FightNames.h"
 #include "game/sprites/ScriptClassCast.h"
 
+#include "scripting/script/Animation.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Time.h"
 
@@ -23,6 +24,9 @@ BossStunnedState* s_stunned = nullptr;
 BossThrowWaitState* s_throwWait = nullptr;
 PhaseTransitionState* s_transition = nullptr;
 AttackRecoverState* s_attackRecover = nullptr;
+AttackGroupPauseState* s_groupPause = nullptr;
+AttackAnimWaitState* s_animWait = nullptr;
+AttackStepPauseState* s_stepPause = nullptr;
 
 template <class S>
 S* Shared(S*& slot)
@@ -42,6 +46,9 @@ BossStunnedState* BossStunnedState::Instance() { return Shared(s_stunned); }
 BossThrowWaitState* BossThrowWaitState::Instance() { return Shared(s_throwWait); }
 PhaseTransitionState* PhaseTransitionState::Instance() { return Shared(s_transition); }
 AttackRecoverState* AttackRecoverState::Instance() { return Shared(s_attackRecover); }
+AttackGroupPauseState* AttackGroupPauseState::Instance() { return Shared(s_groupPause); }
+AttackAnimWaitState* AttackAnimWaitState::Instance() { return Shared(s_animWait); }
+AttackStepPauseState* AttackStepPauseState::Instance() { return Shared(s_stepPause); }
 
 void BossIdleState::Execute(FightController*)
 {
@@ -90,9 +97,44 @@ void PhaseTransitionState::Execute(FightController* owner)
         toPhase->Begin();
 }
 
-GAME_WAITING(void, AttackRecoverState, Enter, (FightController*))
-GAME_WAITING(void, AttackRecoverState, Execute, (FightController*))
-GAME_WAITING(void, AttackRecoverState, Exit, (FightController*))
+void AttackRecoverState::Execute(FightController* owner)
+{
+    if (ravlex::NullCheck(owner)->AdvanceIfDepleted())
+        return;
+    remaining -= TavixEngine::Time::get_deltaTime();
+    if (remaining < 0)
+        ravlex::NullCheck(phase)->ResumeAttack();
+}
+
+void AttackGroupPauseState::Enter(FightController* owner)
+{
+    TavixEngine::Animation* animation = ravlex::NullCheck(ravlex::NullCheck(owner)->GetBossAnimation());
+    TavixEngine::AnimationState* windUp = ravlex::NullCheck(animation->get_Item(ravlex::StringNew(names::kAnimWindUp)));
+    owner->Invoke(ravlex::StringNew(names::kWindUpMethodName), remaining - windUp->get_length());
+}
+
+void AttackGroupPauseState::Execute(FightController* owner)
+{
+    remaining -= TavixEngine::Time::get_deltaTime();
+    if (remaining < 0)
+        ravlex::NullCheck(owner)->ChangeState(AttackRecoverState::Instance());
+}
+
+void AttackAnimWaitState::Enter(FightController* owner) { ravlex::NullCheck(owner)->PlayWindUp(); }
+
+void AttackAnimWaitState::Execute(FightController* owner)
+{
+    if (ravlex::NullCheck(owner)->IsBossAnimationPlaying(ravlex::StringNew(names::kAnimWindUp)))
+        return;
+    ravlex::NullCheck(owner->GetAttackPhase())->PerformStepMove();
+}
+
+void AttackStepPauseState::Execute(FightController* owner)
+{
+    remaining -= TavixEngine::Time::get_deltaTime();
+    if (remaining < 0)
+        ravlex::NullCheck(owner)->ChangeState(AttackRecoverState::Instance());
+}
 
 } // namespace game
 
@@ -129,6 +171,30 @@ RAVLEX_DEFINE_CLASS(game::PhaseTransitionState, "Assembly-CSharp.dll", "TavixGam
 RAVLEX_DEFINE_CLASS(game::AttackRecoverState, "Assembly-CSharp.dll", "TavixGame", "AttackRecoverState")
 {
     b.Parent<game::State<game::FightController>>();
+    RAVLEX_FIELDS(phase, remaining);
     b.StaticField("instance", &game::s_attackRecover, ravlex::FieldAttributes::Private);
+    RAVLEX_METHODS(Instance, Enter, Execute, Exit);
+}
+
+RAVLEX_DEFINE_CLASS(game::AttackGroupPauseState, "Assembly-CSharp.dll", "TavixGame", "AttackGroupPauseState")
+{
+    b.Parent<game::State<game::FightController>>();
+    RAVLEX_FIELDS(phase, remaining);
+    b.StaticField("instance", &game::s_groupPause, ravlex::FieldAttributes::Private);
+    RAVLEX_METHODS(Instance, Enter, Execute, Exit);
+}
+
+RAVLEX_DEFINE_CLASS(game::AttackAnimWaitState, "Assembly-CSharp.dll", "TavixGame", "AttackAnimWaitState")
+{
+    b.Parent<game::State<game::FightController>>();
+    b.StaticField("instance", &game::s_animWait, ravlex::FieldAttributes::Private);
+    RAVLEX_METHODS(Instance, Enter, Execute, Exit);
+}
+
+RAVLEX_DEFINE_CLASS(game::AttackStepPauseState, "Assembly-CSharp.dll", "TavixGame", "AttackStepPauseState")
+{
+    b.Parent<game::State<game::FightController>>();
+    RAVLEX_FIELDS(remaining);
+    b.StaticField("instance", &game::s_stepPause, ravlex::FieldAttributes::Private);
     RAVLEX_METHODS(Instance, Enter, Execute, Exit);
 }

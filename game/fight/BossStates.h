@@ -9,6 +9,7 @@
 
 namespace game {
 
+struct BossAttackPhase;
 struct BossPhase;
 struct FightController;
 
@@ -66,16 +67,60 @@ struct PhaseTransitionState : State<FightController> {
     void Exit(FightController*) override {}
 };
 
-// The attack phase's state after an attack group; its behaviour comes with the attack phase.
+// The attack phase's state after a pause: the step ends when the energy ran out, else the attack goes on.
 struct AttackRecoverState : State<FightController> {
     AttackRecoverState() = default;
     RAVLEX_STAMP_CONSTRUCTOR(AttackRecoverState, State<FightController>)
 
+    BossAttackPhase* phase = nullptr;
+    float remaining = 0;  // starts at 0 and is set nowhere else
+
     static AttackRecoverState* Instance();
+
+    void Enter(FightController*) override {}
+    void Execute(FightController* owner) override;
+    void Exit(FightController*) override {}
+};
+
+// After a group: the wind-up is timed to end with the pause, then the recovery.
+struct AttackGroupPauseState : State<FightController> {
+    AttackGroupPauseState() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(AttackGroupPauseState, State<FightController>)
+
+    BossAttackPhase* phase = nullptr;
+    float remaining = 0;
+
+    static AttackGroupPauseState* Instance();
 
     void Enter(FightController* owner) override;
     void Execute(FightController* owner) override;
-    void Exit(FightController* owner) override;
+    void Exit(FightController*) override {}
+};
+
+// The wind-up clip plays out, then the step's move.
+struct AttackAnimWaitState : State<FightController> {
+    AttackAnimWaitState() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(AttackAnimWaitState, State<FightController>)
+
+    static AttackAnimWaitState* Instance();
+
+    void Enter(FightController* owner) override;
+    void Execute(FightController* owner) override;
+    void Exit(FightController*) override {}
+};
+
+// Between two steps of a group.
+struct AttackStepPauseState : State<FightController> {
+    AttackStepPauseState() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(AttackStepPauseState, State<FightController>)
+
+    float remaining = 0;
+
+    static AttackStepPauseState* Instance();
+
+    void Enter(FightController*) override {}
+    void Execute(FightController* owner) override;
+    void Exit(FightController*) override {}
 };
 
 } // namespace game
@@ -85,3 +130,6 @@ RAVLEX_DECLARE_CLASS(game::BossStunnedState)
 RAVLEX_DECLARE_CLASS(game::BossThrowWaitState)
 RAVLEX_DECLARE_CLASS(game::PhaseTransitionState)
 RAVLEX_DECLARE_CLASS(game::AttackRecoverState)
+RAVLEX_DECLARE_CLASS(game::AttackGroupPauseState)
+RAVLEX_DECLARE_CLASS(game::AttackAnimWaitState)
+RAVLEX_DECLARE_CLASS(game::AttackStepPauseState)

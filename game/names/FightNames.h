@@ -248,6 +248,10 @@ namespace game::names {
     TEXT(kCueKindMarker, "Charger", Text, kNoPlace)                                                                   \
     TEXT(kNoAttackGroupMessage,                                                                                       \
          "BossAttackPhase: no attack group fits the pattern; the phase keeps its last group.", Log, kNoPlace)         \
+    /* BossAttackPhase: a refused attack document (followed by its name and the reason), a group left out */          \
+    TEXT(kMsgAttackScriptRefused, "BossAttackPhase: the attack document is refused; no group is loaded: ", Log,       \
+         kNoPlace)                                                                                                    \
+    TEXT(kMsgEmptyAttackGroup, "BossAttackPhase: a group has no steps and is left out; group: ", Log, kNoPlace)       \
     /* BossPursuitPhase: its document and the level attributes it reads by name */                                    \
     TEXT(kPursuitScriptDoc, "pursuit_script", TextDocument, kConfigFolder)                                            \
     TEXT(kAttrHitValue, "hit_value", DocumentMember, kPursuitScriptDoc)                                               \

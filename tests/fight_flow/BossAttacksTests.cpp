@@ -9,6 +9,7 @@
 #include "game/fight/FightClockLabel.h"
 #include "game/fight/FightEnums.h"
 #include "game/fight/PlayerFighter.h"
+#include "game/fight/PeriodicSpawner.h"
 #include "game/fight/PlayerMarkers.h"
 #include "game/fight/ThrownObject.h"
 #include "game/tween/TweenEngine.h"
@@ -573,6 +574,226 @@ TEST_F(BossAttackTest, TheFollowerTheExtraObjectAndTheMarkerAreMadeAndDropped)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(ObjectOf(label), boss->markerObject);
     EXPECT_NE(boss->markerObject, boss->markerPrefab);
+}
+
+} // namespace
+
+namespace {
+
+// Levels of given pauses, energy and clock, by name and by position, with follows and an override of the table;
+// the groups of pattern 0 and 1, one without steps (left out), a comment between steps.
+std::string AttackDocument(float energy)
+{
+    return std::string(R"(<attack_script>
+  <units><WalkerOne damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/><RunnerOne damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/><HopperOne damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/><SeekerOne damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/><BobberOne damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/><ChargerOne damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/><DropStay damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/><DropFall damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/><Bomb damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/><Throw damage="1" count="1" speed="30" return_damage="2" return_speed="60" vertical_speed="5" bob_period="1" bob_amplitude="4" delay="0.5" duration="2" drop_delay="0.8"/></units>
+  <levels attack="true">
+    <level id="0" step_pause="0.5" group_pause="1.5" energy=")") +
+           std::to_string(energy) + R"(" clock="60" group_end_hits="false" cue="true" cue_value="3">
+      <follows><Timed time="3" style="Steady" speed="40" keep="false"/><Near time="2" style="Smooth" speed="9" keep="true"/></follows>
+      <units><WalkerOne speed="50"/></units>
+      <spawn value="2.5"/>
+    </level>
+    <level clock="75" id="1" group_pause="2.25" step_pause="0.75" energy="10" group_end_hits="true" cue="false" cue_value="4">
+      <follows/>
+      <units/>
+      <spawn value="4"/>
+    </level>
+  </levels>
+  <groups>
+    <group id="0" prompted="false" random="false"><step kind="WalkerOne" move="Stay"/><!-- a note --><step kind="runnertwo" move="Height30" level="2"/></group>
+    <group id="0" prompted="false" random="true" count="1"><step kind="SeekerTwo" move="AbovePlayer"/><step kind="BobberOne" move="BelowPlayer"/></group>
+    <group id="1" prompted="false" random="false"></group>
+    <group id="1" prompted="false" random="false"><step kind="Bomb" move="Follow" level="1"/></group>
+  </groups>
+</attack_script>)";
+}
+
+class BossAttackPhaseTest : public BossAttackTest
+{
+protected:
+    // The attack phase of the boss on the documents listed, its level and group for pattern 0.
+    game::BossAttackPhase* Phase(int32_t mode = 0, bool tutorialDone = true)
+    {
+        const std::string folder = std::string(names::kConfigFolder) + "/";
+        if (!documentsListed) {
+            ListText(folder + names::kAttackScriptDoc, AttackDocument(40));
+            ListText(folder + names::kAttackScriptTutorialDoc, AttackDocument(41));
+            ListText(folder + names::kAttackScriptVersusDoc, AttackDocument(42));
+            documentsListed = true;
+        }
+        Arm();
+        flowManager->mode = mode;
+        flowManager->SetPatternIndex(0);
+        Prefs()->SetValue(S(names::kPrefTutorialDone), ravlex::BoxValue(tutorialDone));
+        game::BossAttackPhase* phase = boss->sequencer->GetAttackPhase();
+        phase->fightController = boss;
+        phase->gameFlow = flowManager;
+        phase->spawner = Asleep<game::PeriodicSpawner>(bossObject);
+        phase->LoadConfig();
+        phase->Setup();
+        boss->sequencer->currentPhase = phase;
+        return phase;
+    }
+    bool documentsListed = false;
+};
+
+TEST_F(BossAttackPhaseTest, TheDocumentIsChosenByModeAndTutorialAndReadByNameAndPosition)
+{
+    struct DocumentCase {
+        int32_t mode;
+        bool tutorialDone;
+        float energy;
+    };
+    const DocumentCase cases[] = {{0, true, 40}, {0, false, 41}, {1, true, 42}, {2, false, 42}};
+    for (const DocumentCase& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + (c.tutorialDone ? 1 : 0));
+        LogCapture log;
+        game::BossAttackPhase* phase = Phase(c.mode, c.tutorialDone);
+        EXPECT_FLOAT_EQ(phase->GetEnergy(), c.energy);
+        // The group without steps is left out, with one line naming it.
+        EXPECT_EQ(log.Count(std::string(names::kMsgEmptyAttackGroup) + "2"), 1) << log.All();
+        ASSERT_EQ(phase->GetGroups()->Count(), 3);
+        EXPECT_EQ(phase->GetGroups()->get_Item(2).index, 3);
+        TearDownScene();
+    }
+    game::BossAttackPhase* phase = Phase();
+    const game::AttackLevel first = phase->levels->get_Item(0);
+    EXPECT_FLOAT_EQ(first.stepPause, 0.5f);
+    EXPECT_FLOAT_EQ(first.groupPause, 1.5f);
+    EXPECT_EQ(first.clockSeconds, 60);
+    EXPECT_TRUE(first.cueEnabled);
+    EXPECT_FLOAT_EQ(first.cueValue, 3.0f);
+    EXPECT_EQ(first.follows->Count(), 2);
+    EXPECT_FLOAT_EQ(first.spawnPeriod, 2.5f);
+    // The second level's attributes in another order: the named ones by name, the cue's two by position.
+    const game::AttackLevel second = phase->levels->get_Item(1);
+    EXPECT_FLOAT_EQ(second.stepPause, 0.75f);
+    EXPECT_FLOAT_EQ(second.groupPause, 2.25f);
+    EXPECT_EQ(second.clockSeconds, 75);
+    EXPECT_TRUE(second.groupEndMark);
+    // The first level overrides the walker's speed; pattern 1's empty override keeps the default's.
+    EXPECT_FLOAT_EQ(phase->GetTableValue(0, 0, S(names::kStatSpeed)), 50.0f);
+    flowManager->SetPatternIndex(1);
+    EXPECT_FLOAT_EQ(phase->GetTableValue(0, 0, S(names::kStatSpeed)), 30.0f);
+    EXPECT_FLOAT_EQ(phase->GetEnergy(), 10.0f);
+    const game::AttackGroup group = phase->GetGroups()->get_Item(0);
+    ASSERT_EQ(group.steps->Count(), 2) << "the comment is no step";
+    EXPECT_EQ(group.steps->get_Item(1).kind, static_cast<int32_t>(game::AttackKind::RunnerTwo));
+    EXPECT_EQ(group.steps->get_Item(1).param, 2);
+    EXPECT_EQ(group.steps->get_Item(0).param, 0);
+}
+
+TEST_F(BossAttackPhaseTest, TwoEligibleGroupsAlternateInModeZeroAndTheVersusModesTakeThePatternsFirst)
+{
+    game::BossAttackPhase* phase = Phase();
+    int32_t previous = phase->PickGroupIndex();
+    for (int32_t seed = 1; seed <= 6; ++seed) {
+        TavixEngine::Random::set_seed(seed);
+        const int32_t next = phase->PickGroupIndex();
+        EXPECT_NE(next, previous) << seed;
+        EXPECT_TRUE(next == 0 || next == 1) << next;
+        previous = next;
+    }
+    // Pattern 1 has one group: picked again after itself, with the line saying none fits.
+    flowManager->SetPatternIndex(1);
+    EXPECT_EQ(phase->PickGroupIndex(), 2);
+    LogCapture log;
+    EXPECT_EQ(phase->PickGroupIndex(), 2);
+    EXPECT_EQ(log.Count(names::kNoAttackGroupMessage), 1) << log.All();
+    TearDownScene();
+    for (int32_t mode : {1, 2}) {
+        phase = Phase(mode);
+        for (int32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(phase->PickGroupIndex(), 0) << mode;
+        TearDownScene();
+    }
+}
+
+TEST_F(BossAttackPhaseTest, ARandomGroupOfCountOneEndsAfterItsFirstStepAndTheNextGroupPausesWithItsWindUp)
+{
+    game::BossAttackPhase* phase = Phase();
+    phase->lastGroupIndex = 0;  // so the random group comes first
+    phase->SelectNextGroup();
+    ASSERT_EQ(phase->groupIndex, 1);
+    EXPECT_EQ(phase->groupsStarted, 1);
+    EXPECT_EQ(boss->GetGroupCounter(), 1);
+    phase->PickStep();
+    phase->OnNextAction();
+    // Finished at once: the next group (the ordered one) started with its first step and the group pause.
+    EXPECT_EQ(phase->groupIndex, 0);
+    EXPECT_EQ(phase->groupsStarted, 2);
+    EXPECT_EQ(phase->currentKindAndParam.kind, static_cast<int32_t>(game::AttackKind::WalkerOne));
+    EXPECT_EQ(boss->GetCurrentState(), game::AttackGroupPauseState::Instance());
+    EXPECT_FLOAT_EQ(game::AttackGroupPauseState::Instance()->remaining, 1.5f);
+    EXPECT_TRUE(Playing(names::kAnimGroupPause));
+    EXPECT_TRUE(boss->IsInvoking(S(names::kWindUpMethodName)));
+    ASSERT_EQ(Waiting().size(), 1u);
+    // Its second step after the step pause.
+    phase->OnNextAction();
+    EXPECT_EQ(phase->stepCounter, 1);
+    EXPECT_EQ(boss->GetCurrentState(), game::AttackStepPauseState::Instance());
+    EXPECT_FLOAT_EQ(game::AttackStepPauseState::Instance()->remaining, 0.5f);
+    ASSERT_EQ(Waiting().size(), 2u);
+    EXPECT_EQ(Waiting()[1]->tier, 2);
+}
+
+TEST_F(BossAttackPhaseTest, EachMoveTargetsItsHeightAndStayingOrARandomStayMovesNothing)
+{
+    game::BossAttackPhase* phase = Phase();
+    boss->moveArea->set_size({30, 600, 1});
+    const float playerY = TransformOf(ObjectOf(fighter))->GetPosition().y;
+    struct MoveCase {
+        int32_t move;
+        float to;  // NAN: not moved
+    };
+    const MoveCase cases[] = {{0, 30}, {3, 60}, {5, 80}, {8, playerY + 20}, {9, playerY - 20}, {6, NAN}};
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.move);
+        MoverAt(123);
+        phase->PerformMove(c.move, 0.25f);
+        RunTween(0.25f);
+        EXPECT_NEAR(MoverY(), std::isnan(c.to) ? 123.0f : c.to, 1e-3f);
+    }
+    // A random draw of 6 or 11 stays.
+    for (int32_t seed = 1, found = 0; found < 2 && seed < 5000; ++seed) {
+        TavixEngine::Random::set_seed(seed);
+        const int32_t drawn = TavixEngine::Random::RangeInt(0, 12);
+        if (drawn != 6 && drawn != 11)
+            continue;
+        ++found;
+        MoverAt(123);
+        TavixEngine::Random::set_seed(seed);
+        phase->PerformMove(11, 0.25f);
+        RunTween(0.25f);
+        EXPECT_FLOAT_EQ(MoverY(), 123.0f) << drawn;
+    }
+    // Following: one of the level's follows, for the move's time.
+    boss->follower = AddScriptOf<game::VerticalFollower>(bossObject);
+    phase->PerformMove(10, 1.75f);
+    EXPECT_TRUE(boss->IsFollowerActive());
+    EXPECT_FLOAT_EQ(boss->follower->duration, 1.75f);
+}
+
+TEST_F(BossAttackPhaseTest, TheRecoveryAdvancesWhenTheEnergyRanOutAndAStunClearsTheUnitsAndTheCue)
+{
+    game::BossAttackPhase* phase = Phase();
+    boss->energyDepleted = true;
+    boss->sequencer->currentPhase = nullptr;  // no script: the step's end is said once
+    LogCapture log;
+    game::AttackRecoverState::Instance()->Execute(boss);
+    EXPECT_FALSE(boss->IsEnergyDepleted());
+    EXPECT_EQ(log.Count(names::kMsgPhaseScriptEnded), 1) << log.All();
+    boss->sequencer->currentPhase = phase;
+
+    boss->LaunchAttack(2, 0);
+    ASSERT_EQ(Waiting().size(), 2u);
+    boss->Invoke(S(names::kCueMethodName), 5.0f);
+    phase->currentKindAndParam.kind = 9;
+    boss->bossAnimation->Stop();
+    phase->OnStunned();
+    EXPECT_TRUE(Waiting().empty());
+    EXPECT_FALSE(boss->IsInvoking(S(names::kCueMethodName)));
+    EXPECT_TRUE(Playing(names::kAnimThrowCancel));
 }
 
 } // namespace

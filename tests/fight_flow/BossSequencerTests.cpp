@@ -4,6 +4,10 @@
 // answers, the shared boss states, and the controller's state gate, energy and relays.
 #include "tests/fight_flow/GameFlowSceneFixture.h"
 
+#include "game/fight/FightCountdown.h"
+#include "game/fight/PeriodicSpawner.h"
+#include "game/services/DigitDisplay.h"
+
 #include "game/fight/BossPhases.h"
 #include "game/fight/BossStates.h"
 #include "game/fight/StageDressingSelector.h"
@@ -83,6 +87,20 @@ protected:
         boss->hudObject = touch;
         boss->stateMachine = ravlex::New<game::StateMachine<game::FightController>>();
         boss->stateMachine->Configure(boss, game::BossIdleState::Instance());
+        // The attack phase's start plays the boss's clip and sets the boss's periodic spawner.
+        boss->bossAnimation =
+            game::AsClass<TavixEngine::Animation>(ObjectOf(boss)->GetComponent(game::TypeOf<TavixEngine::Animation>()));
+        Asleep<game::PeriodicSpawner>(ObjectOf(boss));
+        // It sets the HUD's clock from its level: one level of 60 s, no groups, so it launches nothing.
+        ListedText(folder + names::kAttackScriptDoc,
+                   "<a><units/><levels attack=\"true\"><level id=\"0\" step_pause=\"1\" group_pause=\"1\" "
+                   "energy=\"100\" clock=\"60\" group_end_hits=\"false\" cue=\"false\" cue_value=\"0\">"
+                   "<follows/><units/><spawn value=\"5\"/></level></levels><groups/></a>");
+        game::FightCountdown* countdown = hud->countdown;
+        countdown->display = AddScriptOf<game::DigitDisplay>(ScriptObject("CountdownDigits", ObjectOf(countdown)));
+        countdown->warning =
+            AddAnimation(WithRenderer(ScriptObject("CountdownWarning", ObjectOf(countdown))), {MakeClip("Warn", 0.5f)});
+        countdown->gameFlow = flowManager;
         PhaseTransitionState::Instance()->fromPhase = nullptr;
         PhaseTransitionState::Instance()->toPhase = nullptr;
         PhaseTransitionState::Instance()->energy = 0;
