@@ -144,6 +144,7 @@ for run in n nagain z q; do
     [ "$plan" = z ] && screen=568x320@2 && extra=()
     [ "$plan" = q ] && screen=512x384@2 && extra=()
     write_fight_plan "$bundle/home_$run" <"$work/plan_$plan.txt"
+    quiet_attacks "$bundle/home_$run"
     play "$bundle/home_$run" "$work/$run.log" "$frames" "$screen" "$work/touches.txt" "${extra[@]}"
     no_exceptions "$run"
 done
@@ -152,9 +153,11 @@ harness_bundle m '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 2, "m_
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
 # The third step schedules the end 6 s on: the results scene comes some 180 frames after it.
 write_fight_plan "$bundle/home_m" <"$work/plan_m.txt"
+quiet_attacks "$bundle/home_m"
 play "$bundle/home_m" "$work/m.log" 240 480x320@1 "$work/touches.txt" --screenshot-at "$shot_m:$work/m.png"
 no_exceptions m
 write_fight_plan "$bundle/home_x" <"$work/plan_x.txt"
+quiet_attacks "$bundle/home_x"
 play "$bundle/home_x" "$work/x.log" 40 480x320@1 "$work/touches.txt"
 no_exceptions x
 

@@ -1,9 +1,10 @@
 # The fight harness's staging, bundles and runs, shared by the tests that play a fight scene through it. The caller
 # sets player, tool, fixture, config, resources and names, sources this file (which makes the work folder $work,
-# removed at exit with the bundles) and names its fight scene with harness_scenes.
+# removed at exit with the bundles, kept for a look when TAVIX_KEEP_WORK is set) and names its fight scene with
+# harness_scenes.
 work="$(mktemp -d)"
 bundles=()
-trap 'rm -rf "$work" "${bundles[@]}"' EXIT
+trap 'if [ -n "${TAVIX_KEEP_WORK:-}" ]; then echo "kept $work ${bundles[*]}" >&2; else rm -rf "$work" "${bundles[@]}"; fi' EXIT
 source "$(dirname "$0")/lib.sh"
 export PYTHONPATH="$(dirname "$0")"
 unset XDG_DATA_HOME
@@ -169,4 +170,22 @@ go = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Na
 t = next(o for o in objects if o["class"] == "Transform" and o["fields"]["m_GameObject"] == "@" + go["id"])
 print(t["fields"]["m_LocalPosition"]["x"], t["fields"]["m_LocalPosition"]["y"])
 PY
+}
+
+# quiet_attacks HOME: the game's three attack documents (ordinary, tutorial, versus) without their groups, as the
+# downloaded copies of a run whose home is HOME: the attack phase begins (its clip, clock and remarks) but places no
+# unit, for the runs that read something else of the fight.
+quiet_attacks() {
+    local name
+    for name in attack_script attack_script_tutorial attack_script_versus; do
+        python3 - "$config/$name.xml" "$work/quiet_$name.xml" <<'PY' || fail "no quiet attack document"
+import sys, xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+groups = tree.getroot().find("groups")
+for group in list(groups):
+    groups.remove(group)
+tree.write(sys.argv[2])
+PY
+        write_fight_document "$1" "$name" "$work/quiet_$name.xml"
+    done
 }

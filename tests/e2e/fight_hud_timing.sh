@@ -33,6 +33,8 @@ boss_moved=300
 banner_shown=302
 clock_made=340
 {
+    # The attack phase's remarks would show the same banner every ten seconds.
+    echo "at $restart invoke Boss FightController DisableRemarks"
     echo "at $restart invoke Countdown FightCountdown Restart 16"
     echo "at $restart invoke Countdown FightCountdown StartTicking"
     echo "every sprite CountdownDigit0"
@@ -70,6 +72,7 @@ done
 harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "10000", "m_StartPattern": ""}'
 write_fight_plan "$bundle/home" <"$work/plan.txt"
+quiet_attacks "$bundle/home"
 play "$bundle/home" "$work/run.log" 445 480x320@2 "$work/touches.txt" "${shot_args[@]}" --date 2026-03-04T05:06:07Z
 grep -q "SendMessage" <<<"$output" && fail "an animation event found no receiver"
 

@@ -76,6 +76,7 @@ run() {  # run NAME BUNDLE FRAMES: the plan of NAME's first letter on a fresh ho
     bundle="$2"
     rm -rf "$bundle/home_$name"
     write_fight_plan "$bundle/home_$name" <"$work/plan_$plan.txt"
+    quiet_attacks "$bundle/home_$name"
     if [ -f "$work/stored_$plan.json" ]; then
         write_preference_file "$bundle/home_$name" \
             "{\"prefs.Config\": $(python3 -c 'import json,sys; print(json.dumps(open(sys.argv[1]).read()))' "$work/stored_$plan.json")}"

@@ -167,7 +167,10 @@ PY
     done
     echo "at 1 read sprite PadKnob"
     echo "at 1 read sprite Up"
-    for frame in 7 20 33 50 300 447; do
+    # The attack phase opens with the boss's phase clip (a second); the quiet documents give it no group, so after
+    # its one wind-up and attack the boss stands until the plan starts its idle loop again.
+    echo "at 120 invoke Boss FightController PlayIdleAnimation"
+    for frame in 7 20 150 220 300 447; do
         echo "at $frame read legacy Boss"
         echo "at $frame read local BossEyes"
     done
@@ -188,6 +191,7 @@ for entry in "${runs[@]}"; do
     screen="${entry% *}"
     run="${entry#* }"
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    quiet_attacks "$bundle/home_$run"
     # A fixed device date: the analytics the game flow makes number their session by the local time.
     play "$bundle/home_$run" "$work/$run.log" 600 "$screen" "$touches" --screenshot-at "$shot_frame:$work/$run.png" \
         --date 2026-03-04T05:06:07Z
@@ -414,12 +418,12 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     # The probe counts the fight scene's frames: the boot's few come before them.
     for name in ("ScoreCounter", "PowerButtonA"):
         assert frames_of(run, f"position {name}")[450] == frames_of(run, f"position {name}")[1], (run, name)
-    # The boss stays where it was, but for its depth: the sorter puts each pickup out (on the ground, keyed below
-    # the boss) one step in front of it.
+    # The boss stays where it was, but for its depth: the sorter puts each pickup out and each trap the attack
+    # phase's periodic spawner laid (on the ground, keyed below the boss) one step in front of it.
     def pickups_out(frame):
         return sum(int(frames_of(run, f"pool {name}")[frame].split()[3])
                    for name, _ in pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json")
-                   if name.startswith("Pickup"))
+                   if name.startswith("Pickup") or name == "GroundTrap")
     boss_first = [float(c) for c in frames_of(run, "position Boss")[1].split()]
     boss_last = [float(c) for c in frames_of(run, "position Boss")[450].split()]
     assert boss_last == [boss_first[0], boss_first[1], boss_first[2] + pickups_out(450) - pickups_out(1)], \
@@ -483,6 +487,8 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     length = curve[-1]["time"]
     times = frames_of(run, "legacy Boss")
     assert len(times) == 6, times
+    for frame in (7, 20):
+        assert re.match(r"clip %s time " % t["kAnimPhaseStart"], times.pop(frame)), (run, frame)
     for frame, line in times.items():
         m = re.match(r"clip (\S+) time (\S+)$", line)
         assert m and m.group(1) == t["kAnimIdle"], (run, frame, line)
