@@ -48,6 +48,8 @@ BOSS_CLIPS = ["Idle", "AttackA", "AttackAQuick", "AttackB", "AttackBQuick", "Att
               "HitByExtra"]
 # The boss's own trigger box and its centre from the boss.
 BOSS_HIT_BOX = (96, 240)
+# The heights the boss's mover keeps to: from the lowest attack height up to 56 above the boss's place.
+MOVE_BOTTOM, MOVE_SPAN = 30, 202
 BOSS_HIT_BOX_CENTRE = (0, 40, 0)
 SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
 # The clips that repeat (the legacy wrap mode Loop, 2); the others play once (Once, 1) and stop at their end.
@@ -78,23 +80,26 @@ def clip_index(library, name):
 
 
 # The legacy clips' lengths (s) and animation events (time, method, text). The boss's events call the operations
-# of its FightController and BossSoundCues by name; a clip's end carries the event that moves the fight on. Events
-# reach instance methods only: the controller's static EnableThrownCollider is left to the code at the cue.
+# of its FightController and BossSoundCues by name; a clip's end carries the event that moves the fight on: an
+# attack's end enters the step pause and then takes the next action (the next step, or the next group with its
+# pause), in that order; the group pause's pose only waits, its state's timer ends it. Events reach instance
+# methods only: the controller's static EnableThrownCollider is left to the code at the cue.
 BOSS_TIMING = {
     "Idle": (1.2, [(0.62, "PlayCue4", "")]),
     "PhaseStart": (1.0, [(0.0, "PlayCue1", ""), (1.0, "OnEngage", "")]),
     "PhaseEnd": (0.8, [(0.0, "PlayCue2", ""), (0.8, "ReleaseBusy", "")]),
     "Engage": (0.6, [(0.1, "PlayCue3", ""), (0.6, "OnNextAction", "")]),
     "WindUp": (0.5, [(0.5, "OnCue", "")]),
-    "GroupPause": (0.7, [(0.7, "OnNextAction", "")]),
-    "AttackA": (0.8, [(0.4, "ShowFlashA", ""), (0.8, "EnterStepPause", "")]),
-    "AttackAQuick": (0.5, [(0.25, "ShowFlashA", ""), (0.5, "EnterStepPause", "")]),
-    "AttackB": (0.8, [(0.4, "ShowFlashB", ""), (0.8, "EnterStepPause", "")]),
-    "AttackBQuick": (0.5, [(0.25, "ShowFlashB", ""), (0.5, "EnterStepPause", "")]),
-    "AttackBoth": (0.9, [(0.45, "ShowBothFlashes", ""), (0.9, "EnterStepPause", "")]),
-    "AttackBothQuick": (0.6, [(0.3, "ShowBothFlashes", ""), (0.6, "EnterStepPause", "")]),
-    "AttackDrop": (0.8, [(0.5, "FirePending", ""), (0.8, "EnterStepPause", "")]),
-    "AttackBomb": (0.8, [(0.3, "ReleaseUnits", ""), (0.6, "ReleaseUnitsAgain", ""), (0.8, "EnterStepPause", "")]),
+    "GroupPause": (0.7, []),
+    "AttackA": (0.8, [(0.4, "ShowFlashA", ""), (0.8, "EnterStepPause", ""), (0.8, "OnNextAction", "")]),
+    "AttackAQuick": (0.5, [(0.25, "ShowFlashA", ""), (0.5, "EnterStepPause", ""), (0.5, "OnNextAction", "")]),
+    "AttackB": (0.8, [(0.4, "ShowFlashB", ""), (0.8, "EnterStepPause", ""), (0.8, "OnNextAction", "")]),
+    "AttackBQuick": (0.5, [(0.25, "ShowFlashB", ""), (0.5, "EnterStepPause", ""), (0.5, "OnNextAction", "")]),
+    "AttackBoth": (0.9, [(0.45, "ShowBothFlashes", ""), (0.9, "EnterStepPause", ""), (0.9, "OnNextAction", "")]),
+    "AttackBothQuick": (0.6, [(0.3, "ShowBothFlashes", ""), (0.6, "EnterStepPause", ""), (0.6, "OnNextAction", "")]),
+    "AttackDrop": (0.8, [(0.5, "FirePending", ""), (0.8, "EnterStepPause", ""), (0.8, "OnNextAction", "")]),
+    "AttackBomb": (0.8, [(0.3, "ReleaseUnits", ""), (0.6, "ReleaseUnitsAgain", ""), (0.8, "EnterStepPause", ""),
+                         (0.8, "OnNextAction", "")]),
     "ThrowStart": (0.5, [(0.5, "ThrowObject", "")]),
     "Throw": (1.0, [(0.0, "StartLoopB", ""), (0.6, "RelayCue", "")]),
     "ThrowCancel": (0.4, [(0.0, "StopLoopB", ""), (0.4, "OnNextAction", "")]),
@@ -492,9 +497,11 @@ def build():
         s.sprite(key, "fight_spot")
     s.game_object("secondBody", "BossSecondBody", at=(boss_at[0] + 60, boss_at[1], 1))
     s.animation("secondBody", SECOND_BODY_CLIPS)
-    s.game_object("area", "BossArea", at=boss_at)
+    # The boss area bounds the mover's heights: the attack steps' fixed heights (30 to 80, 30 more on the wider
+    # screens) up to the boss's own height and a little above.
+    s.game_object("area", "BossArea", at=(boss_at[0], MOVE_BOTTOM + MOVE_SPAN / 2, 0))
     s.component("area", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
-                                             "m_Size": {"x": 96, "y": 112, "z": 1},
+                                             "m_Size": {"x": 96, "y": MOVE_SPAN, "z": 1},
                                              "m_Center": {"x": 0, "y": 0, "z": 0}})
     s.game_object("block", "BossBlock", at=(boss_at[0] - 56, boss_at[1], 0))
     s.component("block", "B", "BoxCollider", {"m_Enabled": False, "m_IsTrigger": True,

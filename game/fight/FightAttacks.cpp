@@ -497,8 +497,9 @@ bool FightController::ComboContains(int32_t serial) { return atk::Need(comboChal
 void FightController::ComboCountDown() { atk::Need(comboChallenge)->markersToPlace -= 1; }
 bool FightController::IsComboActive() { return atk::Need(comboChallenge)->active; }
 
-// Waiting for the pursuit phase's extra value and the attack phase's step pause.
+void FightController::EnterStepPause() { ChangeState(AttackStepPauseState::Instance()); }
+
+// Waiting for the pursuit phase's extra value.
 GAME_WAITING(void, FightController, RunSecondBody, ())
-GAME_WAITING(void, FightController, EnterStepPause, ())
 
 } // namespace game

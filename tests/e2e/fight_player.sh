@@ -141,18 +141,22 @@ for run in s1 s1again s3; do
     screen=480x320@1
     [ "$run" = s3 ] && screen=568x320@2
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    quiet_attacks "$bundle/home_$run"
     play "$bundle/home_$run" "$work/$run.log" "$frames" "$screen" "$work/touches.txt" \
         --screenshot-at "120:$work/$run.png"
     no_exceptions "$run"
 done
 write_fight_plan "$bundle/home_damage" <"$work/plan_damage.txt"
+quiet_attacks "$bundle/home_damage"
 : >"$work/no_touches.txt"
 play "$bundle/home_damage" "$work/damage.log" 230 480x320@1 "$work/damage_touches.txt"
 no_exceptions damage
 write_fight_plan "$bundle/home_pause" <"$work/plan_pause.txt"
+quiet_attacks "$bundle/home_pause"
 play "$bundle/home_pause" "$work/pause.log" 90 480x320@1 "$work/pause_touches.txt"
 no_exceptions pause
 write_fight_plan "$bundle/home_bad" <"$work/plan.txt"
+quiet_attacks "$bundle/home_bad"
 play "$bundle/home_bad" "$work/bad.log" 80 480x320@1 "$work/bad_touches.txt"
 no_exceptions bad
 for run in s1 s1again; do
@@ -168,6 +172,7 @@ import json, re, sys
 import prefs_lib, probe_frames
 from fight_description import Description, Placement
 from single_text import f32
+from tween_steps import linear_steps
 import xml.etree.ElementTree as ET
 work, names, frames_file, config, scene = sys.argv[1:6]
 t = prefs_lib.registry(names)
@@ -198,25 +203,8 @@ def charge_frames(held):
     return shown, fired
 
 def lane_tween(start, dx, seconds=0.15):
-    """The x a lane tween writes on each of its frames that moves the fighter: the linear ease of its progress (the
-    elapsed singles over the duration, unclamped), applied as a move by the difference from the last applied value,
-    until the progress reaches 1, when the finish applies the end; the first step, at progress 0, moves nothing."""
-    start = f32(start)
-    end = f32(start + f32(dx))
-    duration, elapsed, progress = f32(seconds), f32(0), f32(0)
-    x = applied = start
-    out = []
-    while True:
-        finishing = progress >= 1
-        eased = f32(f32(f32(end - start) * (f32(1) if finishing else min(max(progress, 0), 1))) + start)
-        x = f32(x + f32(eased - applied))
-        applied = eased
-        if finishing:
-            return out + [x]
-        if out or x != start:
-            out.append(x)
-        elapsed = f32(elapsed + FRAME)
-        progress = f32(elapsed / duration)
+    """The x a lane tween writes on each of its frames that moves the fighter."""
+    return linear_steps(start, dx, seconds, FRAME)
 
 # The lanes by screen class: (right, left).
 LANES = {1: (270, 80), 3: (380, 95)}
