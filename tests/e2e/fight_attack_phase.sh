@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The boss's attack phase in the game's fight scene through the fight harness (virtual time, mode 0, the tutorial
-# done): a fixture phase script of attack steps (five patterns, the fight in the first) and a fixture attack document (one level with its pauses,
-# energy and clock; one group of two steps in order, a walker at one spawn point and a pair at both, each with a
-# fixed height). On 480x320@1 and 512x384@2 the boss's state, clip and mover height and the units each frame follow
-# what the test computes from the documents and the scene's clip timings: the phase's start clip, the engage event,
-# the wind-up, the step pause, the attack clip (normal or quick by the pause), its flash releasing the waiting units,
-# the next step's launch at its end, the group's end and its pause; the mover's linear tween to each step's height
-# (30 higher on the 1024-pixel-wide screen); the HUD's countdown at the level's clock. Two runs give the same log.
+# done): a fixture phase script of attack steps (five patterns, the fight in the first) and a fixture attack
+# document (one level with its pauses, energy and clock; one group of two steps in order, a walker at one spawn
+# point and a pair at both, each with a fixed height). On 480x320@1 and 512x384@2 the boss's state, clip and mover
+# height and the units each frame follow what the test computes from the documents and the scene's clip timings:
+# the phase's start clip, the engage event, the wind-up, the step pause, the attack clip (normal or quick by the
+# pause), its flash releasing the waiting walker, the next step's launch at its end, the group's end and its pause;
+# the mover's linear tween to each step's height (30 higher on the 1024-pixel-wide screen); the HUD's countdown at
+# the level's clock less one. Two runs give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -93,7 +94,8 @@ for run in a1 b1 a2; do
 done
 cmp -s "$work/a1.lines" "$work/b1.lines" || { diff "$work/a1.lines" "$work/b1.lines" | head; fail "two runs differ"; }
 
-python3 - "$work" "$scene" "$work/attack_script.xml" "$frames" "$walker" <<'PY' || fail "the attack phase's readings are not the computed ones"
+python3 - "$work" "$scene" "$work/attack_script.xml" "$frames" "$walker" <<'PY' ||
+    fail "the attack phase's readings are not the computed ones"
 import json, sys, xml.etree.ElementTree as ET
 import probe_frames
 from fight_description import Description
