@@ -37,6 +37,14 @@ FRONT = -200
 # of the front layers, in front of the menu blocker (FRONT - 8) and the sorted fighters, behind the HUD (FRONT - 20
 # and nearer): the pick takes the nearest box, so a blocker or a fighter in front would take every press.
 LEFT_TAP_SIZE, LEFT_TAP_DEPTH = 4000, FRONT - 10
+# The tutorial's overlay: seven instruction panels near the top of the screen, in front of the HUD (FRONT - 20) and
+# behind the panels (FRONT - 60 and nearer); each its own colour. Its clip gives each step a segment of
+# TUTORIAL_SEGMENT s: the step's panel slides in from TUTORIAL_OFF above (the previous one slides out) in the first
+# TUTORIAL_SLIDE s, and the segment's pause event stops the clip at TUTORIAL_PAUSE s, the panel at rest.
+TUTORIAL_STEPS, TUTORIAL_AT, TUTORIAL_PANEL = 7, (DESIGN_WIDTH / 2, DESIGN_HEIGHT - 70, FRONT - 40), (200, 44)
+TUTORIAL_SEGMENT, TUTORIAL_SLIDE, TUTORIAL_PAUSE, TUTORIAL_OFF = 1.0, 0.5, 0.75, 400
+TUTORIAL_TINTS = [(0.9, 0.3, 0.3, 1), (0.9, 0.6, 0.2, 1), (0.9, 0.9, 0.3, 1), (0.3, 0.8, 0.3, 1),
+                  (0.3, 0.7, 0.9, 1), (0.4, 0.4, 0.9, 1), (0.8, 0.4, 0.9, 1)]
 # The stage's dressings: the tint of each one's spots and where the two stand from the stage's centre.
 DRESSING_TINTS = [(0.3, 0.7, 0.3, 1), (0.3, 0.5, 0.9, 1), (0.6, 0.5, 0.4, 1)]
 DRESSING_SPOTS = [(-200, -130), (200, -130)]
@@ -267,6 +275,25 @@ def pop_motion(name, length=0.5, path=""):
     return {"m_ScaleCurves": [{"path": path, "curve": {
         "m_Curve": [key(0, vector(1, 1, 1)), key(length / 2, vector(SWELL, SWELL, 1)), key(length, vector(1, 1, 1))],
         "m_PreInfinity": 2, "m_PostInfinity": 2}}]}
+
+
+def tutorial_motion(name):
+    """The overlay's clip: step k's panel off above until its segment, sliding in over its first TUTORIAL_SLIDE s,
+    at rest to the segment's end, sliding out over the next segment's first quarter (the last one stays); each
+    segment's pause event at TUTORIAL_PAUSE s into it."""
+    curves, timing = [], []
+    off, on = vector(0, TUTORIAL_OFF, 0), vector(0, 0, 0)
+    end = TUTORIAL_STEPS * TUTORIAL_SEGMENT
+    for step in range(TUTORIAL_STEPS):
+        start = step * TUTORIAL_SEGMENT
+        keys = ([key(0, off)] if step else []) + [key(start, off), key(start + TUTORIAL_SLIDE, on),
+                                                  key(start + TUTORIAL_SEGMENT, on)]
+        if step + 1 < TUTORIAL_STEPS:
+            keys += [key(start + TUTORIAL_SEGMENT * 1.25, off), key(end, off)]
+        curves.append({"path": "TutorialPanel%d" % step,
+                       "curve": {"m_Curve": keys, "m_PreInfinity": 2, "m_PostInfinity": 2}})
+        timing.append((start + TUTORIAL_PAUSE, "PauseTutorialOverlay", ""))
+    return {"m_PositionCurves": curves, "m_Events": events(timing)}
 
 
 def boss_motion(name):
@@ -690,6 +717,21 @@ def build():
     # The player's mover keeps the fighter inside the selected spawn zone, and the zones stand at the boss's side,
     # away from the fighter's lanes: the mover waits paused until the flow resumes it (after a pause or a freeze).
     s.by_id["playerM"]["fields"]["paused"] = True
+    # The tutorial's overlay, made last: inactive until the tutorial's start shows it, its clip playing from then;
+    # each panel a tinted placeholder labelled with its step.
+    s.game_object("tutorialOverlay", "TutorialOverlay", at=TUTORIAL_AT, active=False)
+    for step, tint in enumerate(TUTORIAL_TINTS):
+        panel = "tutorialPanel%d" % step
+        s.game_object(panel, "TutorialPanel%d" % step, parent="tutorialOverlay", at=(0, TUTORIAL_OFF, 0))
+        s.sprite(panel, "fight_spot", tint=tint, cls="sp2dSlicedSprite",
+                 panelSize={"x": TUTORIAL_PANEL[0], "y": TUTORIAL_PANEL[1]},
+                 edgeLeft=0.25, edgeBottom=0.25, edgeRight=0.75, edgeTop=0.25)
+        label = "tutorialLabel%d" % step
+        s.game_object(label, "TutorialLabel%d" % step, parent=panel, at=(0, 0, -1))
+        fight_prefabs.resource_text(s, label, "Step %d" % (step + 1), 8, RESOURCES_FILE)
+    s.animation("tutorialOverlay", ["TutorialSteps"], play="TutorialSteps", motion=tutorial_motion)
+    s.behaviour("tutorialOverlay", "E", "OverlayAnimationEvents")
+    s.by_id["flowW"]["fields"]["overlayObject"] = "@tutorialOverlay"
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

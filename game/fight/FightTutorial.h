@@ -1,6 +1,5 @@
 // FightTutorial: the guided first fight on the game-flow object: an animated overlay and seven steps, each waiting
-// for one kind of action the fight reports, then the fight's end. Declared with its stored fields; the behaviour is
-// still to come.
+// for one kind of action the fight reports, then the fight's end.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

@@ -1,6 +1,10 @@
 // AnimationHelpers: the pauses, the counting pause, the pooled effect and the animation watcher.
 #include "game/menus/AnimationHelpers.h"
 
+#include "game/fight/FightTutorial.h"
+#include "game/fight/PlayerLookups.h"
+#include "game/names/ServiceNames.h"
+
 #include "game/names/MenuNames.h"
 #include "game/services/ObjectHelpers.h"
 #include "game/services/ObjectPool.h"
@@ -32,6 +36,11 @@ void AnimationPauseA::PauseAnimation() { SetAnimationSpeed(OwnAnimation(this), 0
 void AnimationPauseB::PauseAnimation() { SetAnimationSpeed(OwnAnimation(this), 0.0f); }
 void AnimationPauseC::PauseAnimation() { SetAnimationSpeed(OwnAnimation(this), 0.0f); }
 void AnimationPauseD::PauseAnimation() { SetAnimationSpeed(OwnAnimation(this), 0.0f); }
+
+void OverlayAnimationEvents::PauseTutorialOverlay()
+{
+    player_lookups::Need(player_lookups::ComponentNamed<FightTutorial>(names::kGameFlowObjectName))->PauseOverlay();
+}
 
 void CountedAnimationPause::PauseAndCount()
 {
@@ -114,6 +123,12 @@ GAME_DEFINE_ANIMATION_PAUSE(AnimationPauseA)
 GAME_DEFINE_ANIMATION_PAUSE(AnimationPauseB)
 GAME_DEFINE_ANIMATION_PAUSE(AnimationPauseC)
 GAME_DEFINE_ANIMATION_PAUSE(AnimationPauseD)
+
+RAVLEX_DEFINE_CLASS(game::OverlayAnimationEvents, "Assembly-CSharp.dll", "TavixGame", "OverlayAnimationEvents")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_METHODS(Start, Update, PauseTutorialOverlay);
+}
 
 RAVLEX_DEFINE_CLASS(game::CountedAnimationPause, "Assembly-CSharp.dll", "TavixGame", "CountedAnimationPause")
 {

@@ -1,5 +1,5 @@
 // AnimationHelpers: behaviours that scenes attach to animated objects: the four clip pauses a clip's event calls by
-// name, the counting pause that leaves after more than five pauses, the pooled effect that gives its object back
+// name, the tutorial overlay's pause, the counting pause that leaves after more than five pauses, the pooled effect that gives its object back
 // when its clip is over, and the watcher that switches itself off once its animation stopped.
 #pragma once
 
@@ -34,6 +34,17 @@ GAME_ANIMATION_PAUSE(AnimationPauseB)
 GAME_ANIMATION_PAUSE(AnimationPauseC)
 GAME_ANIMATION_PAUSE(AnimationPauseD)
 #undef GAME_ANIMATION_PAUSE
+
+// On the fight tutorial's overlay: each instruction's segment ends with its event, which stops the overlay through
+// the tutorial until the next step shows.
+struct OverlayAnimationEvents : TavixEngine::MonoBehaviour {
+    OverlayAnimationEvents() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(OverlayAnimationEvents, TavixEngine::MonoBehaviour)
+
+    void Start() {}
+    void Update() {}
+    void PauseTutorialOverlay();
+};
 
 struct CountedAnimationPause : TavixEngine::MonoBehaviour {
     CountedAnimationPause() = default;
@@ -83,6 +94,7 @@ RAVLEX_DECLARE_CLASS(game::AnimationPauseA)
 RAVLEX_DECLARE_CLASS(game::AnimationPauseB)
 RAVLEX_DECLARE_CLASS(game::AnimationPauseC)
 RAVLEX_DECLARE_CLASS(game::AnimationPauseD)
+RAVLEX_DECLARE_CLASS(game::OverlayAnimationEvents)
 RAVLEX_DECLARE_CLASS(game::CountedAnimationPause)
 RAVLEX_DECLARE_CLASS(game::EffectAutoDespawn)
 RAVLEX_DECLARE_CLASS(game::AnimationWatcher)

@@ -752,7 +752,12 @@ namespace game::names {
     TEXT(ComboHideAnimation, "ComboHide", Text, kNoPlace)                                                              \
     TEXT(ComboHideMethod, "Deactivate", Method, "TavixGame.ComboPopup")                                                \
     /* InfoPopup's delayed destroy by name */                                                                          \
-    TEXT(InfoPopupDestroyMethod, "DestroySelf", Method, "TavixGame.InfoPopup")
+    TEXT(InfoPopupDestroyMethod, "DestroySelf", Method, "TavixGame.InfoPopup")                                         \
+    /* FightTutorial: its three delayed calls by name and the overlay clip's pause event */                            \
+    TEXT(kTutorialShowStepMethod, "ShowStep", Method, "TavixGame.FightTutorial")                                       \
+    TEXT(kTutorialEnableLeftMethod, "EnableLeftZone", Method, "TavixGame.FightTutorial")                               \
+    TEXT(kTutorialFinishMethod, "Finish", Method, "TavixGame.FightTutorial")                                           \
+    TEXT(kPauseTutorialOverlayEvent, "PauseTutorialOverlay", Method, "TavixGame.OverlayAnimationEvents")
 
 #define FIGHT_NAMES(TEXT, SAME) FIGHT_NAMES_CORE(TEXT, SAME) FIGHT_NAMES_PROGRESS(TEXT, SAME)
 FIGHT_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
