@@ -184,6 +184,9 @@ void LoadoutScreen::CheckGrant()
 
 void LoadoutScreen::OnGrantReply(int32_t status, BackendReply* reply)
 {
+    // The store is a lasting manager: a reply that comes after the screen was left (the fight button pressed at
+    // once) still keeps the count the fight reads.
+    PrefsStore* store = TavixEngine::Alive(prefs) ? prefs : panel_parts::Services()->GetOrCreateManager<PrefsStore>();
     if (status != 1)
     {
         // Only logged: the stored time and count stay, so the next entry asks again.
@@ -191,18 +194,17 @@ void LoadoutScreen::OnGrantReply(int32_t status, BackendReply* reply)
         TavixEngine::Debug::LogInfo(ravlex::StringConcat(lsp::Text(names::GrantFailedLog), error));
         return;
     }
-    prefs->SetValue(lsp::Text(names::GrantCheckTimeKey), StoredTimeText(ravlex::DateTime::Now().ToString()));
+    store->SetValue(lsp::Text(names::GrantCheckTimeKey), StoredTimeText(ravlex::DateTime::Now().ToString()));
     const int64_t count = ravlex::NullCheck(reply)->GetData<int64_t>();
-    prefs->SetValue(lsp::Text(names::GrantCountKey), ravlex::BoxValue<int64_t>(count));
+    store->SetValue(lsp::Text(names::GrantCountKey), ravlex::BoxValue<int64_t>(count));
     TavixEngine::Debug::LogInfo(ravlex::StringConcat(lsp::Text(names::GrantReceivedLog), lsp::Decimal(count)));
 }
 
 void LoadoutScreen::GrantReplyOnCallback(ravlex::Object* target, int32_t status, BackendReply* reply)
 {
-    auto* self = static_cast<LoadoutScreen*>(target);
-    // The screen may be gone by the time a slow reply comes: a level load took it.
-    if (TavixEngine::Alive(self))
-        self->OnGrantReply(status, reply);
+    // Also once a level load took the screen: the reply only touches the lasting store and the log.
+    if (target != nullptr)
+        static_cast<LoadoutScreen*>(target)->OnGrantReply(status, reply);
 }
 
 ravlex::String* LoadoutScreen::StoredTimeText(ravlex::String* shown)

@@ -45,6 +45,8 @@ account = seed["roster"][0]["account"]
 account["text_a"] = name
 ends = int(now) + 86400
 account["profile"]["timed_items"] = [{"name": n, "expiry": ends} for n in (second, third, second)]
+# A rival the caller may challenge: a change below zero and no flag.
+seed["roster"][0]["ranking"] = {"change": -3, "value_c": 2, "item_kinds": ["kind_f"]}
 json.dump(seed, open(out, "w"))
 PY
 grant="$(python3 -c 'import json, sys; print([g["amount"] for g in json.load(open(sys.argv[1]))["grants"] if g["rank"] == int(sys.argv[2])][0])' "$work/seed.json" "$rank")" ||
@@ -265,8 +267,79 @@ PY
 grep -q "LoadoutScreen" "$work/match.log" && grep -n "LoadoutScreen: the grant request failed" "$work/match.log" &&
     fail "the match run's grant request failed"
 
-# 6. Bad input: a megabyte stored time and one in the future ask nothing while a count is held.
+# 6. A rival's challenge (ranking B, the only rival's row) reaches the same form with the intro skipped: no popup in
+# the first screenshot, the intro played (the boost row's tiles at the anchored row's place). The profile's help
+# popup showed on the first visit only.
+challenge_points="$(python3 - "$source_dir" <<'PY'
+import json, os, sys
+source = sys.argv[1]
+sys.path.insert(0, os.path.join(source, "content"))
+import profile_panels
+menu = {o["id"]: o for o in json.load(open(os.path.join(source, "content/scenes/Menu.json")))["objects"]}
+row = {o["id"]: o for o in json.load(open(os.path.join(source, "content/resources/Widgets/Ranking/RivalRow.json")))["objects"]}
+def world(key):
+    x = y = 0
+    transform = menu[key + "T"]
+    while transform is not None:
+        p = transform["fields"]["m_LocalPosition"]
+        x, y = x + p["x"], y + p["y"]
+        father = transform["fields"].get("m_Father")
+        transform = menu[father[1:]] if father else None
+    return x, y
+def point(x, y):
+    return "%d %d" % (x / 2, (640 - y) / 2)
+p = row["ppRivalChallengeButtonT"]["fields"]["m_LocalPosition"]
+# The first rival row at o + s/2 with s/o 116/95 below the list area (tests/e2e/profile_panels.sh).
+print("ranking_b=" + repr(point(*world("ppRankingBButton"))))
+print("challenge=" + repr(point(profile_panels.LIST_AT[0] + p["x"], 95 + 58 + p["y"])))
+PY
+)" || fail "no challenge points"
+eval "$challenge_points"
+{
+    printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$profile" "$profile"
+    printf 'f130 began 0 %s\nf132 ended 0 %s\n' "$ranking_b" "$ranking_b"
+    printf 'f160 began 0 %s\nf162 ended 0 %s\n' "$challenge" "$challenge"
+} >"$work/challenge.touches"
+play "$home" 2030-01-01T02:10:00Z 200 --touch-script "$work/challenge.touches" --screenshot "$work/challenge.png"
+E2E_DIR="$(dirname "$0")" python3 - "$source_dir" "$work" <<'PY' || fail "the challenge's form"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot, hex8
+source, work = sys.argv[1:3]
+sys.path.insert(0, os.path.join(source, "content"))
+import loadout_scene as ls
+objs = {o["id"]: o for o in json.load(open(os.path.join(source, "content/scenes/Loadout.json")))["objects"]}
+art = {i["name"]: i for i in json.load(open(os.path.join(source, "content/art/loadout.json")))["images"]}
+def world(key):
+    x = y = 0
+    transform = objs[key + "T"]
+    while transform is not None:
+        p = transform["fields"]["m_LocalPosition"]
+        x, y = x + p["x"], y + p["y"]
+        father = transform["fields"].get("m_Father")
+        transform = objs[father[1:]] if father else None
+    return x, y
+shot = Shot(os.path.join(work, "challenge.png"), 960, 640)
+mx, my = world("match")
+shot.expect("the match panel", int(2 * mx - 150), int(2 * my - 30), hex8(art["loadout_match"]["background"]))
+px, py = world("matchIntroBack")
+back = hex8(art["match_intro_back"]["background"])
+got = shot.at(int(2 * px - 200), int(2 * py - 80))
+assert any(abs(a - b) > 2 for a, b in zip(got, back)), f"the intro popup shows: {got}"
+# The boost row anchored at the right middle of the screen plus (-316, -19); its first tile 44 to the right shows
+# the first boost an online match allows (the third shop boost's icon), clear of the icon's label.
+rx, ry = ls.DESIGN_WIDTH - 316 + 44, ls.DESIGN_HEIGHT / 2 - 19
+colour = hex8(art[ls.N["ShopItemCSprite"]]["background"])
+shot.expect("the first boost tile's icon", int(2 * (rx - 10)), int(2 * (ry - 10)), colour)
+PY
+
+# 7. Bad input: a megabyte stored time and one in the future (with a negative count) ask nothing, each run against a
+# stand-in of its own on the main run's database, its log read once it stopped.
+stop_backend
 for bad in megabyte future; do
+    mkdir -p "$work/$bad"
+    cp "$work/run/backend.sqlite" "$work/$bad/backend.sqlite"
+    start_backend "$work/$bad" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
     bad_home="$work/$bad/home"
     # Written here: a megabyte is too long for an argument.
     write_preference_file "$bad_home" "{}"
@@ -280,10 +353,40 @@ prefs[sys.argv[4]] = -3
 plistlib.dump({"prefs.Config": json.dumps(prefs, separators=(",", ":"))}, open(sys.argv[5], "wb"))
 PY
     backend_home_settings "$bad_home" "$settings"
-    before="$(grant_lines | wc -l)"
     play "$bad_home" "$date_text" 130 --touch-script "$work/play.touches"
-    [ "$(grant_lines | wc -l)" = "$before" ] || fail "the $bad stored time asked for a grant"
+    stop_backend
+    [ -z "$(grant_lines)" ] || fail "the $bad stored time asked for a grant"
 done
+
+# 8. A held grant request (on real time: a waiting request holds the virtual clock): the loadout stays usable, its
+# back button reaches the menu while the request waits, and the transport's time limit only logs the failure.
+mkdir -p "$work/held"
+cp "$work/prepare/backend.sqlite" "$work/held/backend.sqlite"
+printf '/api/%s all hold\n' "$grant_path" >"$work/held/faults.txt"
+start_backend "$work/held" --seed "$work/seed.json" --settings "$settings" --clock "$date_text" \
+    --faults "$work/held/faults.txt"
+held_home="$work/held/home"
+write_preference_file "$held_home" "$(cat "$work/prefs.json")"
+backend_home_settings "$held_home" "$settings"
+back="$(python3 - "$source_dir" <<'PY'
+import json, os, sys
+objs = {o["id"]: o for o in json.load(open(os.path.join(sys.argv[1], "content/scenes/Loadout.json")))["objects"]}
+p = objs["backT"]["fields"]["m_LocalPosition"]
+print("%d %d" % (p["x"], 320 - p["y"]))
+PY
+)"
+printf 'f100 began 0 %s\nf102 ended 0 %s\nf200 began 0 %s\nf202 ended 0 %s\n' "$play" "$play" "$back" "$back" \
+    >"$work/held.touches"
+output="$(cd "$bundle" && HOME="$held_home" timeout 200 ./tavix-player --headless --screen 480x320@2 --frames 1500 \
+    --backend "$BACKEND_URL" --touch-script "$work/held.touches" --screenshot-at "150:$work/held-loadout.png" \
+    --screenshot "$work/held-menu.png" 2>&1)"
+expect_status $? 0 "tavix-player with a held grant request"
 stop_backend
+echo "$output" >"$work/held.log"
+grep -n "Exception" "$work/held.log" && fail "the held run raised"
+[ "$(grant_lines)" = "all hold None session,rank" ] || { grant_lines; fail "not one held, unanswered grant request"; }
+grep -qF "$(text_of GrantFailedLog)" "$work/held.log" || fail "the held request's failure was not logged"
+[ "$(stored "$held_home" "$(text_of GrantCountKey)")" = 0 ] || fail "the held request stored a count"
+cmp -s "$work/held-loadout.png" "$work/held-menu.png" && fail "the back button did not leave the loadout"
 
 echo PASS

@@ -174,6 +174,21 @@ TEST_F(LoadoutMatchTest, ASuccessStoresTheTimeOfTheReplyAndTheCountAndLogsIt)
     EXPECT_TRUE(log.Contains(std::string(names::GrantReceivedLog) + "5000000000"));
 }
 
+TEST_F(LoadoutMatchTest, AReplyAfterTheScreenWasLeftStillKeepsTheCount)
+{
+    SetGrant(names::kPadText, 0);
+    LoadoutScene();
+    RunFrames(2);
+    ASSERT_EQ(GrantRequests().size(), 1u);
+    // The fight button pressed before the reply: the level load takes the screen.
+    LeaveScene();
+    RunFrames(1);
+    LogCapture log;
+    Reply(static_cast<int32_t>(recorder->callbacks->Count()) - 1, 1, "{\"error\":false,\"data\":150}");
+    EXPECT_EQ(PrefText(names::GrantCountKey), "150");
+    EXPECT_TRUE(log.Contains(std::string(names::GrantReceivedLog) + "150"));
+}
+
 TEST_F(LoadoutMatchTest, AFailureOnlyLogsTheErrorText)
 {
     const std::string stored = StoredTime(-7200);
