@@ -408,3 +408,18 @@ TEST_F(LoadoutMatchTest, AHugeOpponentStillBuilds)
 }
 
 } // namespace loadout_match_tests
+
+namespace loadout_match_tests {
+
+TEST_F(LoadoutMatchTest, ANameWithCharactersNoFontHasIsShownAsItStands)
+{
+    Opponent opponent;
+    opponent.name = "\xC5\xBB\xC3\xB3\xC5\x82w \xE2\x9C\x93 \xF0\x9F\x90\xA2";  // letters, a check mark, an emoji
+    EnterOnline(opponent);
+    EXPECT_EQ(TextOf(opponentTexts[4]), opponent.name);
+    EXPECT_EQ(TextOf(introName), opponent.name);
+    RunFrames(2);
+    EXPECT_TRUE(TavixEngine::Alive(screen));
+}
+
+} // namespace loadout_match_tests
