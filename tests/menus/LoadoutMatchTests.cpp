@@ -341,6 +341,11 @@ TEST_F(LoadoutMatchTest, TheOnlineBoostRowAndConsumableFollowTheMatchRules)
     EXPECT_EQ(tiles, (std::vector<std::string>{names::BoostItemC, names::BoostItemD}));
     // Two units owned: an online fight takes at most one.
     EXPECT_EQ(TextOf(Part(consumablePanel, names::CountTextChild)), std::string("1") + names::kPathSeparator + "1");
+    // None owned: none of the one.
+    LeaveScene();
+    SetPrefInt(names::kPrefPowerCharges, 0);
+    EnterOnline(opponent, ravlex::BoxValue(true));
+    EXPECT_EQ(TextOf(Part(consumablePanel, names::CountTextChild)), std::string("0") + names::kPathSeparator + "1");
 }
 
 // --- The intro ---
