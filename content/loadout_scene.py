@@ -85,6 +85,15 @@ SCREEN_PICTURES = [
     ("loadout_tutorial", 300, 120, "#101018", "FIRST FIGHT", 20),
     ("loadout_hint", 200, 40, "#3050a0", "PICK YOUR GEAR", 14),
     ("loadout_match", 160, 40, "#503050", "MATCH", 14),
+    # The online form's pictures: each shop badge's on and off look, the intro popup's back and close button.
+    ("badge1_on", 18, 18, "#f07828", "1", 10),
+    ("badge1_off", 18, 18, "#5a3a28", None, 0),
+    ("badge2_on", 18, 18, "#28c8f0", "2", 10),
+    ("badge2_off", 18, 18, "#284a5a", None, 0),
+    ("badge3_on", 18, 18, "#e8e828", "3", 10),
+    ("badge3_off", 18, 18, "#5a5a28", None, 0),
+    ("match_intro_back", 220, 96, "#2a1a40", None, 0),
+    ("match_intro_close", 64, 24, "#a03070", "OK", 12),
 ]
 FONT_CHARACTERS = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/-"
 
@@ -105,6 +114,21 @@ FIGHT_BUTTON = (420, 28)
 INTRO_CLIP = "LoadoutIntro"
 INTRO_SECONDS = 0.5
 INTRO_SLIDE = 480
+# The online form: the match layout's and the boost row's camera anchors (the layout below the match panel, the
+# row below the camera object; the row's first offset keeps it at its offline place), the opponent's texts and the
+# shop badges in the layout, and the intro popup's parts.
+MATCH_LAYOUT_ANCHOR = 4
+BOOST_ROW_ANCHOR = 5
+BOOST_ROW_OFFSET = (BOOST_ROW[0] - DESIGN_WIDTH, BOOST_ROW[1] - DESIGN_HEIGHT / 2)
+OPPONENT_TEXTS = [("OpponentLevel3TextName", (-60, 30)), ("OpponentLevel2TextName", (-20, 30)),
+                  ("OpponentLevel1TextName", (20, 30)), ("OpponentValue5TextName", (60, 30)),
+                  ("OpponentNameTextName", (0, 10))]
+BADGES = [("ShopBadge1OnName", "badge1_on"), ("ShopBadge1OffName", "badge1_off"),
+          ("ShopBadge2OnName", "badge2_on"), ("ShopBadge2OffName", "badge2_off"),
+          ("ShopBadge3OnName", "badge3_on"), ("ShopBadge3OffName", "badge3_off")]
+INTRO_NAME_AT = (0, 22)
+INTRO_LEVEL_AT = (0, 0)
+INTRO_CLOSE_AT = (0, -30)
 
 
 def icon_pictures():
@@ -259,7 +283,7 @@ def scene():
                                              "m_PlayAutomatically": False})
 
     looks = collection(s, "looks", "LoadoutLooks", SCREEN_PICTURES,
-                       colliders=("loadout_back", "loadout_fight", "loadout_buy"))
+                       colliders=("loadout_back", "loadout_fight", "loadout_buy", "match_intro_close"))
     s.game_object("font", "LoadoutFont")
     s.behaviour("font", "F", "sp2dFontData", "Game")
     s.by_id["fontF"]["toolkitFont"] = {"name": "LoadoutSans", "sheet": "fontSheet", "material": "fontMaterial",
@@ -346,10 +370,33 @@ def scene():
     button("back", "BackButton", BACK_BUTTON, "loadout_back", "camera", "GoToMenu")
     button("fight", "FightButton", FIGHT_BUTTON, "loadout_fight", "camera", "StartFight")
 
+
     prefab = lambda path_id: {"file": RESOURCES_FILE, "pathID": path_id}  # noqa: E731
     s.behaviour("camera", "M", "LoadoutScreen", gearTilePrefab=prefab(GEAR_TILE_PATH_ID),
                 boostTilePrefab=prefab(BOOST_TILE_PATH_ID), headerWidgetPrefab=prefab(HEADER_WIDGET_PATH_ID),
                 offlinePanel="@offline", matchPanel="@match", firstVisitHint="@hint", tutorialOverlay="@tutorial")
+    # The online form's parts, made last so no earlier object's path ID moves: the two anchors, the opponent's
+    # texts placed apart, each badge in its own look, and the intro popup (its back, the name, the close button).
+    s.anchor("matchLayout", MATCH_LAYOUT_ANCHOR, (0, 0))
+    s.anchor("boostRow", BOOST_ROW_ANCHOR, BOOST_ROW_OFFSET)
+    for i, (name, place) in enumerate(OPPONENT_TEXTS):
+        s.by_id["opponent%dT" % i]["fields"]["m_LocalPosition"] = vector(place[0], place[1], -0.1)
+    for i, (name, pic) in enumerate(BADGES):
+        s.by_id["badge%dS" % i]["fields"]["spriteIndex"] = [p[0] for p in SCREEN_PICTURES].index(pic)
+    s.game_object("matchIntroBack", "MatchIntroBack", parent="matchIntro", at=(0, 0, 0.2))
+    sprite(s, "matchIntroBack", SCREEN_PICTURES, "match_intro_back", looks)
+    s.by_id["matchIntroLevelT"]["fields"]["m_LocalPosition"] = vector(INTRO_LEVEL_AT[0], INTRO_LEVEL_AT[1], -0.1)
+    s.game_object("matchIntroName", N["PlayerNameTextName"], parent="matchIntro",
+                  at=(INTRO_NAME_AT[0], INTRO_NAME_AT[1], -0.1))
+    text(s, "matchIntroName", "")
+    s.game_object("matchIntroClose", "MatchIntroClose", parent="matchIntro",
+                  at=(INTRO_CLOSE_AT[0], INTRO_CLOSE_AT[1], -0.1))
+    sprite(s, "matchIntroClose", SCREEN_PICTURES, "match_intro_close", looks)
+    s.behaviour("matchIntroClose", "B", "sp2dButton", "Game", downSpriteName="match_intro_close",
+                upSpriteName="match_intro_close", pressedSpriteName="match_intro_close",
+                targetObject="@matchIntro", messageName=N["MatchIntroCloseMessage"], targetScale=1.0,
+                scaleTime=0.05, pressedWaitTime=0.1)
+    s.behaviour("matchIntro", "P", "MatchIntroPopup")
     transforms = [o for o in s.objects if o["class"] == "Transform"]
     for transform in transforms:
         children = ["@" + t["id"] for t in transforms if t["fields"].get("m_Father") == "@" + transform["id"]]

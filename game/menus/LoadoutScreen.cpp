@@ -1,15 +1,18 @@
-// LoadoutScreen: the start-up, the offline form, the fight start, the buttons, and the gear and boost rows with
-// their handlers and loadout records.
+// LoadoutScreen: the start-up, the offline and online forms, the grant check, the fight start, the buttons, and the
+// gear and boost rows with their handlers and loadout records.
 #include "game/menus/LoadoutScreen.h"
 
 #include "game/fight/SharedOverlays.h"
 #include "game/menus/ConsumableShopItem.h"
 #include "game/menus/HeaderWidget.h"
 #include "game/menus/LoadoutTiles.h"
+#include "game/menus/MatchIntroPopup.h"
 #include "game/menus/PanelParts.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/AnalyticsEvents.h"
+#include "game/services/BackendRecords.h"
+#include "game/services/BackendReply.h"
 #include "game/services/ConfigStore.h"
 #include "game/services/ContentUpdater.h"
 #include "game/services/EventHub.h"
@@ -21,13 +24,16 @@
 #include "game/services/JsonWriter.h"
 #include "game/services/ObjectHelpers.h"
 #include "game/services/PrefsStore.h"
+#include "game/services/SessionStore.h"
 #include "game/services/SoundPlayer.h"
 #include "game/services/TextFormatUtil.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dButton.h"
+#include "game/sprites/sp2dCameraAnchor.h"
 #include "game/sprites/sp2dSlicedSprite.h"
 #include "scripting/script/Animation.h"
 #include "scripting/script/Application.h"
+#include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Quaternion.h"
 #include "scripting/script/Renderer.h"
@@ -36,7 +42,9 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Dictionary.h"
+#include "kits/ravlex/DateTimeFormat.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/SystemMath.h"
 
 #include <string>
 
@@ -92,6 +100,23 @@ ravlex::String* ItemNameOf(JsonValueNode* item)
     return JsonValueNode::ToText(ravlex::NullCheck(item)->GetByKey(Text(names::ItemNameField)));
 }
 
+// The renderer of a screen part switched on or off.
+void ShowPart(TavixEngine::Component* screen, const char* name, bool shown)
+{
+    auto* renderer = AsClass<TavixEngine::Renderer>(ScreenPart(screen, name)->get_renderer());
+    RequireAlive(renderer)->set_enabled(shown);
+}
+
+void SetAnchorOffset(TavixEngine::Component* screen, const char* name, float x, float y)
+{
+    panel_parts::ComponentOf<sp2dCameraAnchor>(ScreenPart(screen, name))->offset = TavixEngine::Vector2{x, y};
+}
+
+SessionStore* Sessions()
+{
+    return panel_parts::Services()->GetOrCreateManager<SessionStore>();
+}
+
 template <class Handler>
 void RemoveIfListed(const char* event, Handler* handler)
 {
@@ -128,6 +153,72 @@ void LoadoutScreen::Initialize()
     EventHub::AddHandler(lsp::Text(names::EnableButtonsEvent), EventCallback::Create(this, &EnableButtonsOnEvent));
     EventHub::AddHandler(lsp::Text(names::GearSelectedEvent), lsp::TextEvent::Create(this, &GearSelectedOnEvent));
     EventHub::AddHandler(lsp::Text(names::BoostSelectedEvent), lsp::TextFlagsEvent::Create(this, &BoostSelectedOnEvent));
+    CheckGrant();
+}
+
+void LoadoutScreen::CheckGrant()
+{
+    ravlex::String* timeKey = lsp::Text(names::GrantCheckTimeKey);
+    ravlex::String* checked = ShownTimeText(prefs->GetString(timeKey));
+    // The preferences hold the pad text until the first check.
+    bool first = false;
+    if (ravlex::StringEquals(checked, lsp::Text(names::kPadText)))
+    {
+        checked = ravlex::DateTime::Now().ToString();
+        prefs->SetValue(timeKey, StoredTimeText(checked));
+        first = true;
+    }
+    // A text that no longer parses (a changed date format) counts as just checked.
+    double elapsed = 0;
+    ravlex::DateTime then;
+    if (checked != nullptr && ravlex::DateTimeTryParse(checked, then))
+        elapsed = ravlex::DateTime::Now().Subtract(then).TotalSeconds();
+    // Read wide: the count is stored as a 64-bit number, which a 32-bit read of a large one would take for 0.
+    if (elapsed <= kGrantCheckSeconds && !first && prefs->GetDouble(lsp::Text(names::GrantCountKey)) != 0.0)
+        return;
+    if (!OnlineManager::IsNetworkAvailable())
+        return;
+    panel_parts::Online()->SendNumberG(prefs->GetInt(lsp::Text(names::kPrefRank)),
+                                       BackendCallback::Create(this, &GrantReplyOnCallback));
+}
+
+void LoadoutScreen::OnGrantReply(int32_t status, BackendReply* reply)
+{
+    // The store is a lasting manager: a reply that comes after the screen was left (the fight button pressed at
+    // once) still keeps the count the fight reads.
+    PrefsStore* store = TavixEngine::Alive(prefs) ? prefs : panel_parts::Services()->GetOrCreateManager<PrefsStore>();
+    if (status != 1)
+    {
+        // Only logged: the stored time and count stay, so the next entry asks again.
+        ravlex::String* error = reply != nullptr ? reply->ErrorText() : nullptr;
+        TavixEngine::Debug::LogInfo(ravlex::StringConcat(lsp::Text(names::GrantFailedLog), error));
+        return;
+    }
+    store->SetValue(lsp::Text(names::GrantCheckTimeKey), StoredTimeText(ravlex::DateTime::Now().ToString()));
+    const int64_t count = ravlex::NullCheck(reply)->GetData<int64_t>();
+    store->SetValue(lsp::Text(names::GrantCountKey), ravlex::BoxValue<int64_t>(count));
+    TavixEngine::Debug::LogInfo(ravlex::StringConcat(lsp::Text(names::GrantReceivedLog), lsp::Decimal(count)));
+}
+
+void LoadoutScreen::GrantReplyOnCallback(ravlex::Object* target, int32_t status, BackendReply* reply)
+{
+    // Also once a level load took the screen: the reply only touches the lasting store and the log.
+    if (target != nullptr)
+        static_cast<LoadoutScreen*>(target)->OnGrantReply(status, reply);
+}
+
+ravlex::String* LoadoutScreen::StoredTimeText(ravlex::String* shown)
+{
+    ravlex::String* colons = ravlex::StringReplace(shown, lsp::Text(":"), lsp::Text("#"));
+    return ravlex::StringReplace(colons, lsp::Text(" "), lsp::Text("_"));
+}
+
+ravlex::String* LoadoutScreen::ShownTimeText(ravlex::String* stored)
+{
+    if (stored == nullptr)
+        return nullptr;
+    ravlex::String* colons = ravlex::StringReplace(stored, lsp::Text("#"), lsp::Text(":"));
+    return ravlex::StringReplace(colons, lsp::Text("_"), lsp::Text(" "));
 }
 
 void LoadoutScreen::BuildScreen()
@@ -140,11 +231,7 @@ void LoadoutScreen::BuildScreen()
     BuildBoostRow();
     // A value of another type than a boolean is the invalid-cast error, which stops the start-up here.
     if (SessionModeFlag())
-    {
-        // The online match's form (the opponent, the match intro) is not built yet: only the panels switch.
-        RequireAlive(matchPanel)->SetActive(true);
-        RequireAlive(offlinePanel)->SetActive(false);
-    }
+        ShowMatchForm();
     else
     {
         ShowOfflineForm();
@@ -180,6 +267,69 @@ void LoadoutScreen::ShowOfflineForm()
     analytics->IncrementCommonCounter(lsp::Text(names::MatchCounterKey));
     lsp::ScreenPart(this, names::OfflineHiddenObjectA)->SetActive(false);
     lsp::ScreenPart(this, names::MatchIntroObjectName)->SetActive(false);
+}
+
+void LoadoutScreen::ShowMatchForm()
+{
+    RequireAlive(matchPanel)->SetActive(true);
+    RequireAlive(offlinePanel)->SetActive(false);
+    SessionStore* sessions = lsp::Sessions();
+    // None stays none; a value of another type is the invalid-cast error, which stops the start-up here.
+    auto* match = static_cast<UserEntryData*>(
+        ravlex::CastClass(sessions->GetValue(lsp::Text(names::kFlowOpponentRecord)), ravlex::ClassOf<UserEntryData>()));
+    AnalyticsEvents* analytics = lsp::Analytics();
+    analytics->StartFightTracking(match);
+    analytics->IncrementCommonCounter(lsp::Text(names::OnlineMatchCounterKey));
+    UserAccountData* opponent = ravlex::NullCheck(ravlex::NullCheck(match)->account);
+    opponentProfile = opponent->profile;
+    PlayerProfileData* profile = ravlex::NullCheck(opponentProfile);
+    const std::pair<const char*, int64_t> numbers[] = {{names::OpponentLevel3TextName, profile->level3},
+                                                       {names::OpponentLevel2TextName, profile->level2},
+                                                       {names::OpponentLevel1TextName, profile->level1},
+                                                       {names::OpponentValue5TextName, profile->value5}};
+    for (const auto& [name, value] : numbers)
+        panel_parts::SetMeshText(lsp::ScreenPart(this, name), lsp::Decimal(value));
+    panel_parts::SetMeshText(lsp::ScreenPart(this, names::OpponentNameTextName), opponent->textA);
+    // Every badge off, then each shop item the opponent has running lit.
+    const char* badges[3][3] = {{names::ShopItemName1, names::ShopBadge1OnName, names::ShopBadge1OffName},
+                                {names::ShopItemName2, names::ShopBadge2OnName, names::ShopBadge2OffName},
+                                {names::ShopItemName3, names::ShopBadge3OnName, names::ShopBadge3OffName}};
+    for (const auto& badge : badges)
+    {
+        lsp::ShowPart(this, badge[1], false);
+        lsp::ShowPart(this, badge[2], false);
+    }
+    ravlex::List<NameEntryData*>* running = profile->timedItems;
+    const int32_t count = running != nullptr ? running->Count() : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        NameEntryData* entry = running->get_Item(i);
+        ravlex::String* item = entry != nullptr ? entry->name : nullptr;
+        for (const auto& badge : badges)
+            if (ravlex::StringEquals(item, lsp::Text(badge[0])))
+            {
+                lsp::ShowPart(this, badge[1], true);
+                lsp::ShowPart(this, badge[2], false);
+                break;
+            }
+    }
+    lsp::SetAnchorOffset(this, names::MatchLayoutObjectName, kMatchLayoutAnchorX, kMatchLayoutAnchorY);
+    lsp::SetAnchorOffset(this, names::BoostRowName, kMatchBoostRowAnchorX, kMatchBoostRowAnchorY);
+    // Only a rival's challenge and this screen write the key: a match from the profile panel finds none, and gets
+    // the popup.
+    ravlex::String* skipKey = lsp::Text(names::MatchIntroSkipKey);
+    const bool skip = sessions->Contains(skipKey) && ravlex::UnboxValue<bool>(sessions->GetValue(skipKey));
+    TavixEngine::GameObject* intro = lsp::ScreenPart(this, names::MatchIntroObjectName);
+    if (skip)
+    {
+        PlayIntroAnimation();
+        intro->SetActive(false);
+    }
+    else
+    {
+        panel_parts::ComponentOf<MatchIntroPopup>(intro)->SetTexts(opponent->textA, lsp::Decimal(profile->level1));
+    }
+    sessions->SetValue(skipKey, ravlex::BoxValue(false));
 }
 
 void LoadoutScreen::BeginFightStartEvents()
@@ -395,5 +545,6 @@ RAVLEX_DEFINE_CLASS(game::LoadoutScreen, "Assembly-CSharp.dll", "TavixGame", "Lo
     RAVLEX_METHODS(Start, Initialize, BuildScreen, StartFight, GoToMenu, DisableButtons, EnableButtons,
                    SetButtonsEnabled, PlayIntroAnimation, CreateHeaderWidget, OnDestroy, ResetView, BuildGearRow,
                    BuildBoostRow, OnGearSelected, OnBoostSelected, BuySelectedBoost, PadLeft, RecordText,
-                   DisableButtonsOnEvent, EnableButtonsOnEvent, GearSelectedOnEvent, BoostSelectedOnEvent);
+                   DisableButtonsOnEvent, EnableButtonsOnEvent, GearSelectedOnEvent, BoostSelectedOnEvent,
+                   CheckGrant, OnGrantReply, GrantReplyOnCallback, StoredTimeText, ShownTimeText);
 }

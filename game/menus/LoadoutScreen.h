@@ -2,7 +2,10 @@
 // entry it spends the boost slots left from an earlier fight, builds the gear row (one tile per gear item, one
 // selected) and the boost row (one tile per boost, bought with the buy button), shows the consumable's shop entry,
 // the best score and the header, counts the visit and begins the analytics of the fight start. The fight button
-// loads the fight and sends the chosen loadout (one record per chosen item) with the fight-start event.
+// loads the fight and sends the chosen loadout (one record per chosen item) with the fight-start event. Entered for
+// an online match it shows the opponent (item levels, name, the shop items running) and the match's intro popup in
+// place of the best score. Every entry asks the backend for the grant count, at most once an hour while a count is
+// held.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -19,6 +22,7 @@ struct GameObject;
 
 namespace game {
 
+struct BackendReply;
 struct ItemCatalog;
 struct JsonValueNode;
 struct PlayerProfileData;
@@ -39,6 +43,13 @@ struct LoadoutScreen : TavixEngine::MonoBehaviour {
     // The header's anchor offset from the camera's upper left corner.
     static constexpr float kHeaderAnchorX = 124.0f;
     static constexpr float kHeaderAnchorY = -32.0f;
+    // The online form's anchor offsets: the match layout's and the boost row's.
+    static constexpr float kMatchLayoutAnchorX = -402.0f;
+    static constexpr float kMatchLayoutAnchorY = -160.0f;
+    static constexpr float kMatchBoostRowAnchorX = -316.0f;
+    static constexpr float kMatchBoostRowAnchorY = -19.0f;
+    // A grant count younger than this is kept.
+    static constexpr double kGrantCheckSeconds = 3600.0;
 
     ravlex::List<ravlex::String*>* loadoutRecords = nullptr;   // one JSON text per chosen item
     TavixEngine::GameObject* gearTilePrefab = nullptr;
@@ -85,6 +96,15 @@ struct LoadoutScreen : TavixEngine::MonoBehaviour {
     void OnGearSelected(ravlex::String* item);
     void OnBoostSelected(ravlex::String* item, bool bought, bool locked);
     void BuySelectedBoost();
+
+    // The grant check at the end of Initialize, and the completion of its request.
+    void CheckGrant();
+    void OnGrantReply(int32_t status, BackendReply* reply);
+    static void GrantReplyOnCallback(ravlex::Object* target, int32_t status, BackendReply* reply);
+    // A local time's default text as the preferences keep it (':' written '#', ' ' written '_'), and back.
+    static ravlex::String* StoredTimeText(ravlex::String* shown);
+    static ravlex::String* ShownTimeText(ravlex::String* stored);
+
     static ravlex::String* PadLeft(ravlex::String* text, int32_t width);
     // A loadout record as its JSON text: the kind, the item and the count, in that order.
     static ravlex::String* RecordText(ravlex::String* kind, ravlex::String* item, ravlex::String* count);
@@ -97,6 +117,8 @@ struct LoadoutScreen : TavixEngine::MonoBehaviour {
 private:
     // The offline form of the start-up (no online match).
     void ShowOfflineForm();
+    // The online match's form: the opponent's texts and badges, the anchors, the tracking and the intro.
+    void ShowMatchForm();
     void BeginFightStartEvents();
 };
 

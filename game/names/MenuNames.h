@@ -529,6 +529,8 @@ namespace game::names {
     TEXT(LoadoutShownProp, "loadout_shown", Analytics, kNoPlace)                                                       \
     TEXT(GrantReceivedLog, "LoadoutScreen: grants received: ", Log, kNoPlace)                                          \
     TEXT(GrantFailedLog, "LoadoutScreen: the grant request failed: ", Log, kNoPlace)                                   \
+    /* The loadout's match intro popup: its close button's message */                                                  \
+    TEXT(MatchIntroCloseMessage, "Close", Method, "TavixGame.MatchIntroPopup")                                         \
     /* The settings screen: its info text and the placeholder it fills, the pause form's analytics value, its          \
        optional object and compact anchor, and the reset line */                                                       \
     TEXT(InfoTextName, "InfoText", Object, LinkSceneName)                                                              \

@@ -591,7 +591,7 @@ namespace game::names {
     TEXT(kFightMusic, "fight_theme", Music, MusicFolder)                                                              \
     TEXT(kFightStartSound, "fight_start", Sound, SoundFolder)                                                         \
     TEXT(kMenuSound, "menu_open", Sound, SoundFolder)                                                                 \
-    TEXT(kFlowRecordedFight, "flow.recorded_fight", Key, kNoPlace)                                                    \
+    SAME(kFlowRecordedFight, SessionModeFlagKey, Key, kNoPlace)                                                       \
     TEXT(kFlowChallengeFight, "flow.challenge_fight", Key, kNoPlace)                                                  \
     TEXT(kFlowOpponentRecord, "flow.opponent_record", Key, kNoPlace)                                                  \
     TEXT(kFlowRankUp, "flow.rank_up", Key, kNoPlace)                                                                  \
@@ -776,6 +776,10 @@ namespace game::names {
     TEXT(kItemStrikeBoost, "profile_boost_attack", DocumentMember, kConfigItems)                                      \
     TEXT(kItemDefenceBoost, "profile_boost_guard", DocumentMember, kConfigItems)                                      \
     TEXT(kItemClockOffset, "profile_boost_clock", DocumentMember, kConfigItems)                                       \
+    /* The three timed boosts as the shop's consumables: the lobby's shop items, the loadout's opponent badges */     \
+    SAME(ShopItemName1, kItemStrikeBoost, Text, kNoPlace)                                                             \
+    SAME(ShopItemName2, kItemDefenceBoost, Text, kNoPlace)                                                            \
+    SAME(ShopItemName3, kItemClockOffset, Text, kNoPlace)                                                             \
     TEXT(kItemGroupPause, "group_pause", DocumentMember, kConfigItems)                                                \
     TEXT(kItemStepCount, "step_count", DocumentMember, kConfigItems)                                                  \
     TEXT(kItemPhaseParam, "phase_param", DocumentMember, kConfigItems)                                                \

@@ -10,9 +10,11 @@
 #include "game/menus/HeaderWidget.h"
 #include "game/menus/LoadoutScreen.h"
 #include "game/menus/LoadoutTiles.h"
+#include "game/menus/MatchIntroPopup.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/AnalyticsEvents.h"
+#include "game/services/BackendRecords.h"
 #include "game/services/EventHub.h"
 #include "game/services/ItemCatalog.h"
 #include "game/services/JsonWriter.h"
@@ -126,6 +128,38 @@ inline std::string ItemsDocument(const std::vector<ItemRow>& items, const LevelT
             names::kPrefCommonCurrency + "\",\"" + names::kItemLevelled + "\":false,\"" + names::kItemKind +
             "\":\"" + names::kItemConsumable + "\",\"" + names::kCfgLevels + "\":[" + prices + "]}}";
     return text;
+}
+
+// An opponent's entry: the account's name and profile numbers and the names of its running items.
+struct Opponent {
+    std::string name = "Vexa";
+    int64_t level1 = 3;
+    int64_t level2 = 17;
+    int64_t level3 = 250;
+    int64_t value5 = 4096;
+    std::vector<std::string> running;
+};
+
+inline game::UserEntryData* EntryOf(const Opponent& opponent)
+{
+    auto* profile = ravlex::New<game::PlayerProfileData>();
+    profile->level1 = opponent.level1;
+    profile->level2 = opponent.level2;
+    profile->level3 = opponent.level3;
+    profile->value5 = opponent.value5;
+    profile->timedItems = ravlex::New<ravlex::List<game::NameEntryData*>>();
+    for (const std::string& item : opponent.running)
+    {
+        auto* entry = ravlex::New<game::NameEntryData>();
+        entry->name = ravlex::StringNew(item.c_str());
+        profile->timedItems->Add(entry);
+    }
+    auto* account = ravlex::New<game::UserAccountData>();
+    account->textA = ravlex::StringNew(opponent.name.c_str());
+    account->profile = profile;
+    auto* entry = ravlex::New<game::UserEntryData>();
+    entry->account = account;
+    return entry;
 }
 
 } // namespace loadout_test
@@ -356,6 +390,7 @@ protected:
         match = ScriptObject("MatchPanel", camera);
         tutorial = ScriptObject("TutorialOverlay", camera, false);
         hint = ScriptObject("FirstVisitHint", camera, false);
+        MatchParts();
         // Made inactive so its fields are set before it wakes, as a loaded scene's are.
         camera->SetActive(false);
         screen = AddScriptOf<game::LoadoutScreen>(camera);
@@ -368,6 +403,37 @@ protected:
         screen->tutorialOverlay = tutorial;
         camera->SetActive(true);
         return screen;
+    }
+
+    // The online form's parts: the match layout below the match panel with its anchor, the opponent's five texts
+    // and six badges (each drawn), the boost row's anchor, and the intro popup's script and two texts.
+    void MatchParts()
+    {
+        namespace names = game::names;
+        opponentTexts.clear();
+        badges.clear();
+        matchLayout = ScriptObject(names::MatchLayoutObjectName, match);
+        AddScriptOf<game::sp2dCameraAnchor>(matchLayout);
+        AddScriptOf<game::sp2dCameraAnchor>(boostRow);
+        for (const char* name : {names::OpponentLevel3TextName, names::OpponentLevel2TextName,
+                                 names::OpponentLevel1TextName, names::OpponentValue5TextName,
+                                 names::OpponentNameTextName})
+            opponentTexts.push_back(TextChild(name, matchLayout));
+        for (const char* name : {names::ShopBadge1OnName, names::ShopBadge1OffName, names::ShopBadge2OnName,
+                                 names::ShopBadge2OffName, names::ShopBadge3OnName, names::ShopBadge3OffName})
+            badges.push_back(Look(name, matchLayout));
+        introPopup = AddScriptOf<game::MatchIntroPopup>(matchIntro);
+        introName = TextChild(names::PlayerNameTextName, matchIntro);
+        introLevel = TextChild(names::PlayerLevelTextName, matchIntro);
+    }
+
+    // The screen's scene gone, as a level load takes it, before the next visit.
+    void LeaveScene()
+    {
+        TavixEngine::Object::DestroyImmediate(camera, false);
+        for (TavixEngine::GameObject* prefab : {gearPrefab, boostPrefab, headerPrefab})
+            TavixEngine::Object::DestroyImmediate(prefab, false);
+        game::EventHub::Cleanup();
     }
 
     // The records' JSON texts as the registry's writer makes them.
@@ -438,4 +504,10 @@ protected:
     TavixEngine::GameObject* tutorial = nullptr;
     TavixEngine::GameObject* hint = nullptr;
     game::LoadoutScreen* screen = nullptr;
+    TavixEngine::GameObject* matchLayout = nullptr;
+    std::vector<TavixEngine::GameObject*> opponentTexts;  // level 3, level 2, level 1, value 5, name
+    std::vector<TavixEngine::GameObject*> badges;         // 1 on, 1 off, 2 on, 2 off, 3 on, 3 off
+    game::MatchIntroPopup* introPopup = nullptr;
+    TavixEngine::GameObject* introName = nullptr;
+    TavixEngine::GameObject* introLevel = nullptr;
 };

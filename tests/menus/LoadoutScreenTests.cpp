@@ -49,14 +49,6 @@ protected:
         RunFrames(2);
         return screen;
     }
-    // The screen's scene gone, as a level load takes it, before the next visit.
-    void LeaveScene()
-    {
-        TavixEngine::Object::DestroyImmediate(camera, false);
-        for (TavixEngine::GameObject* prefab : {gearPrefab, boostPrefab, headerPrefab})
-            TavixEngine::Object::DestroyImmediate(prefab, false);
-        game::EventHub::Cleanup();
-    }
     GearTile* GearAt(int32_t i) { return ScriptOf<GearTile>(screen->gearTiles->get_Item(i)); }
     BoostTile* BoostAt(int32_t i) { return ScriptOf<BoostTile>(screen->boostTiles->get_Item(i)); }
     std::vector<bool> GearSelection()
@@ -298,6 +290,8 @@ TEST_F(LoadoutScreenTest, AnOnlineMatchOffersOnlyTwoBoostsUnlocked)
             item.rank = 9;
     UseDocuments(loadout_test::ItemsDocument(items));
     SetMode(ravlex::BoxValue(true));
+    // An online match comes with its opponent stored.
+    Sessions()->SetValue(T(names::kFlowOpponentRecord), loadout_test::EntryOf(loadout_test::Opponent{}));
     BuiltScreen();
     ASSERT_EQ(BoostNames(), (std::vector<std::string>{names::BoostItemC, names::BoostItemD}));
     for (int32_t i = 0; i < 2; ++i)
