@@ -34,11 +34,13 @@ void RankResultsScreen::Start()
     MenuScreen::s_returnScene = krp::Text(names::ResultsSceneName);
     carrier = panel_parts::ComponentOf<FightResultsCarrier>(krp::Named(names::kResultsCarrierObjectName));
     TavixEngine::Object::DestroyWithoutDelay(carrier->GetGameObject());
-    results_rewards::Report(carrier, 0, BackendCallback::Create(this, &RankResultsScreen::OnSubmitReply));
+    // The marks are hidden before the report goes out: a backend that is not ready answers at once, and the mark
+    // that answer shows must stay.
     rankUpMark = RequireAlive(krp::Named(names::RankUpMarkName));
     rankKeptMark = RequireAlive(krp::Named(names::RankKeptMarkName));
     rankUpMark->SetActive(false);
     rankKeptMark->SetActive(false);
+    results_rewards::Report(carrier, 0, BackendCallback::Create(this, &RankResultsScreen::OnSubmitReply));
     panel_parts::Services()->GetSoundPlayer()->PlayMusic(krp::Text(names::ResultsMusicName));
     for (int32_t slot = 0; slot < 3; ++slot)
         RevealReward(slot);

@@ -913,6 +913,20 @@ TEST_F(RankResultsTest, TheReportCarriesNoScoreAndTheReplyShowsWhetherTheLevelRo
     }
 }
 
+// A backend that is not ready answers the report at once, inside the start: the kept mark that answer shows stays
+// (the marks are hidden before the report goes out), and nothing is sent.
+TEST_F(RankResultsTest, AnAnswerWithinTheStartKeepsItsMark)
+{
+    StoreAccount(5, 10, 3);
+    game::BackendApi::SetSession(nullptr);
+    account_flow_test::g_sent.clear();
+    RankScene({});
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(kept->get_activeSelf());
+    EXPECT_FALSE(up->get_activeSelf());
+    EXPECT_TRUE(hint->get_activeSelf());
+}
+
 // The ways on: a found match is stored (replacing one) with the challenge flag and the fight loaded, a failed one
 // changes nothing; continue sets the rank-up flag false whether it was there or not and loads the level results;
 // the next scene is the lobby, with a click.
