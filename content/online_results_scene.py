@@ -39,7 +39,8 @@ _sprites = open(os.path.join(HERE, "..", "game", "names", "SpriteNames.h")).read
 for _constant, _text in re.findall(r'TEXT\((\w+),[\s\\]*"((?:[^"\\]|\\.)*)"', _sprites):
     N.setdefault(_constant, _text)
 for _header in ("MenuNames.h", "ServiceNames.h"):
-    for _constant, _other in re.findall(r'SAME\((\w+),\s*(\w+)', open(os.path.join(HERE, "..", "game", "names", _header)).read()):
+    _source = open(os.path.join(HERE, "..", "game", "names", _header)).read()
+    for _constant, _other in re.findall(r'SAME\((\w+),\s*(\w+)', _source):
         if _other in N:
             N.setdefault(_constant, N[_other])
 
@@ -97,8 +98,9 @@ PICK_SECONDS = 0.6
 EFFECT_TIMES = (0.2, 0.4)
 REVEAL_SECONDS = 0.4
 
-# The rank results' layout: the icons at (537, 108 - 30 slot) under the slots' parent, which stands 160 to the left.
-RANK_SLOTS = (-160, 0)
+# The rank results' layout: the icons at (537, 108 - 30 slot) under the slots' parent, which stands 160 to the left
+# and 100 up, clear of the buttons.
+RANK_SLOTS = (-160, 100)
 RANK_MARK = (240, 220)
 RANK_HINT = (240, 180)
 NEXT = (80, 30)
@@ -153,8 +155,9 @@ def victory():
                       active=active)
         sprite(s, key_name, SCREEN_PICTURES, pic, looks)
 
-    look("pointsUp", "PointsUpMark", POINTS_MARK, "results_points_up")
-    look("pointsKept", "PointsKeptMark", POINTS_MARK, "results_points_kept")
+    # Neither points mark shows before the report's reply.
+    look("pointsUp", "PointsUpMark", POINTS_MARK, "results_points_up", active=False)
+    look("pointsKept", "PointsKeptMark", POINTS_MARK, "results_points_kept", active=False)
     s.game_object("points", "PointsText", parent="camera", at=at(POINTS_TEXT, 10))
     text(s, "points", "0000", anchor=3, max_chars=22, font=screen_font)
     s.game_object("premiumGroup", "PremiumGroup", parent="camera", at=at(PREMIUM_GROUP, 10))
@@ -177,9 +180,10 @@ def victory():
 
     s.game_object("slots", N["RewardSlotParentName"], parent="camera", at=at(VICTORY_SLOTS, 5))
     s.game_object("buttons", N["ResultsButtonsRootName"], parent="camera", at=at((0, 0), 10))
-    for key_name, name, place, pic, message in (("rematch", "RematchButton", REMATCH, "results_rematch", "RequestRematch"),
-                                                ("menu", "MenuButton", MENU, "results_menu", "GoToMenu"),
-                                                ("click", "ClickButton", CLICK, "results_click", "PlayClick")):
+    for key_name, name, place, pic, message in (
+            ("rematch", "RematchButton", REMATCH, "results_rematch", "RequestRematch"),
+            ("menu", "MenuButton", MENU, "results_menu", "GoToMenu"),
+            ("click", "ClickButton", CLICK, "results_click", "PlayClick")):
         look(key_name, name, place, pic, parent="buttons")
         button(s, key_name, pic, "camera", message)
 

@@ -333,8 +333,8 @@ RAVLEX_DEFINE_CLASS(game::RewardResultsScreen, "Assembly-CSharp.dll", "TavixGame
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(rewardIconPrefab, pointsUpMark, pointsKeptMark, pointsText, premiumGainText, premiumGainGroup,
                   prizePopup, prefs, score, coinBonus, carrier, accountBefore, premiumBefore);
-    RAVLEX_METHODS(Awake, Start, ResumeAfterPrize, OnSubmitReply, RetrySubmit, GiveUp, RetryChosen, GiveUpChosen, RequestRematch,
-                   OnRematchReply, RevealReward0, RevealReward1, RevealReward2, RevealReward, GoToMenu, PlayClick,
-                   PadLeft, ShowReply, GrantConsumables, GrantCoinBonus, SendReport, SendSubmission,
-                   ConsumableCapacity);
+    RAVLEX_METHODS(Awake, Start, ResumeAfterPrize, OnSubmitReply, RetrySubmit, GiveUp, RetryChosen, GiveUpChosen,
+                   RequestRematch, OnRematchReply, RevealReward0, RevealReward1, RevealReward2, RevealReward,
+                   GoToMenu, PlayClick, PadLeft, ShowReply, GrantConsumables, GrantCoinBonus, SendReport,
+                   SendSubmission, ConsumableCapacity);
 }

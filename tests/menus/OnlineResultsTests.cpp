@@ -97,7 +97,8 @@ protected:
         Analytics()->fightTracker = ravlex::New<game::FightTracker>();
         Analytics()->fightTracker->analytics = Analytics();
         Analytics()->BeginEvent(game::AnalyticsEventType::FightEnd);
-        game::EventHub::AddHandler(T(names::PurchaseMadeEvent), game::EventCallback::Create(ScriptObject("Ear"), &CountPurchase));
+        game::EventHub::AddHandler(T(names::PurchaseMadeEvent),
+                                   game::EventCallback::Create(ScriptObject("Ear"), &CountPurchase));
     }
     void StoreSound(const char* name)
     {
@@ -190,7 +191,8 @@ protected:
         std::string content = names::kSceneContentPath;
         popupRoot = ScriptObject(content.substr(1).c_str(), overlay, false);
         popupClips = AddAnimation(popupRoot, {MakeClip(names::PrizeIntroAnimationName, 0.5f),
-                                              MakeClip(names::PickAnimation1, 0.3f), MakeClip(names::PickAnimation2, 0.3f),
+                                              MakeClip(names::PickAnimation1, 0.3f),
+                                              MakeClip(names::PickAnimation2, 0.3f),
                                               MakeClip(names::PickAnimation3, 0.3f)});
         for (const char* box : {names::UpgradeAchievementId, names::SlotTwoText, names::SlotThreeText})
         {
@@ -201,7 +203,8 @@ protected:
                                      names::PrizeKind1Suffix, names::PrizeKind2Suffix})
             {
                 TavixEngine::GameObject* look = Look((start + part).c_str(), holder);
-                game::AsClass<TavixEngine::Renderer>(look->get_renderer())->set_enabled(part == names::ClosedLookSuffix);
+                auto* renderer = game::AsClass<TavixEngine::Renderer>(look->get_renderer());
+                renderer->set_enabled(part == names::ClosedLookSuffix);
             }
             TavixEngine::GameObject* lid = ScriptObject((start + names::SlotAnimationSuffix).c_str(), holder);
             lids.push_back(AddAnimation(lid, {MakeClip(names::RevealAnimationName, 0.25f)}));
@@ -257,7 +260,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> ReportFields(const std::vector<std::string>& keys)
     {
         std::vector<std::pair<std::string, std::string>> fields;
-        const std::string event = ravlex::StringToUtf8(game::AnalyticsEvents::EventName(game::AnalyticsEventType::FightEnd));
+        const std::string event =
+            ravlex::StringToUtf8(game::AnalyticsEvents::EventName(game::AnalyticsEventType::FightEnd));
         for (const loadout_test::Send& send : loadout_test::g_sends)
             if (send.name == event)
                 for (const auto& field : send.fields)
@@ -397,7 +401,8 @@ TEST_F(OnlineResultsTest, TheReplyShowsPointsAndPremiumAndAGainIsThePrize)
         EXPECT_EQ(TextOf(Part(badge, names::HeaderFirstAmountName)),
                   names::AmountPrefixText + Padded(std::to_string(gain), game::HeaderWidget::kFirstAmountDigits));
         EXPECT_EQ(TextOf(Part(badge, names::HeaderSecondAmountName)),
-                  names::AmountPrefixText + Padded(std::to_string(fight.collected), game::HeaderWidget::kSecondAmountDigits));
+                  names::AmountPrefixText +
+                      Padded(std::to_string(fight.collected), game::HeaderWidget::kSecondAmountDigits));
         EXPECT_EQ(g_purchaseEvents, 0) << "no bonus beside a gain";
         RetireScene();
     }
@@ -661,7 +666,8 @@ TEST_F(OnlineResultsTest, TheRematchFetchesTheNextMatchOnlyInARecordedSession)
             EXPECT_EQ(stored, stale);
         const bool failed = c.recorded && !c.loaded;
         EXPECT_EQ(log.Contains(names::MatchFailedLog), failed);
-        game::ConfirmDialog* dialog = game::GameServices::Instance()->GetOrCreateManager<game::OnlineManager>()->GetPopup();
+        game::ConfirmDialog* dialog =
+            game::GameServices::Instance()->GetOrCreateManager<game::OnlineManager>()->GetPopup();
         if (failed)
         {
             EXPECT_EQ(TextOf(dialog->messageText), names::kPopupDefaultText);
@@ -833,7 +839,8 @@ TEST_F(OnlineResultsTest, TheRevealsPlaceEachIconAndPlayItsClipAndSound)
         auto* shown = ScriptOf<game::RewardIcon>(icon);
         for (int32_t kind = 0; kind < 5; ++kind)
             EXPECT_EQ(shown->LookOf(kind)->get_activeSelf(), kind == c.kind) << kind;
-        auto* clips = game::AsClass<TavixEngine::Animation>(Part(icon, names::RewardIconAnimChildName)->get_animation());
+        auto* clips =
+            game::AsClass<TavixEngine::Animation>(Part(icon, names::RewardIconAnimChildName)->get_animation());
         EXPECT_TRUE(clips->IsPlaying(T(c.rank ? names::RewardRevealAnimBName : names::RewardRevealAnimName)));
         const std::string sound =
             std::string(names::RevealSoundPrefix) + std::to_string(c.slot + 1) + names::RevealSoundSuffix;
@@ -901,7 +908,8 @@ TEST_F(RankResultsTest, TheReportCarriesNoScoreAndTheReplyShowsWhetherTheLevelRo
         EXPECT_FALSE(TavixEngine::Alive(carrierObject));
         EXPECT_EQ(ravlex::StringToUtf8(game::MenuScreen::s_returnScene), names::ResultsSceneName);
         Reply(LastIndex(), c.code,
-              c.code == 1 ? Ok(AccountJson(50, 60, c.after)) : "{\"error\":true,\"data\":\"500: Internal Server Error\"}");
+              c.code == 1 ? Ok(AccountJson(50, 60, c.after))
+                          : "{\"error\":true,\"data\":\"500: Internal Server Error\"}");
         EXPECT_EQ(up->get_activeSelf(), c.rose);
         EXPECT_EQ(kept->get_activeSelf(), !c.rose);
         EXPECT_EQ(hint->get_activeSelf(), !c.rose);
