@@ -603,8 +603,8 @@ namespace game::names {
     /* GameFlowManager: the next screens of a fight against a recorded opponent, of a challenge and of a quit          \
        challenge (the relay opens each by its scene name), and its log lines: the fight state entered, a call        \
        scheduled by name ("<prefix><name><middle><seconds> s"), the end reason */                                    \
-    SAME(kScreenRecordedFightDone, RankResultsSceneName, Scene, kNoPlace)                                             \
-    SAME(kScreenChallengeDone, VictoryName, Scene, kNoPlace)                                                          \
+    SAME(kScreenRecordedFightDone, VictoryName, Scene, kNoPlace)                                                      \
+    SAME(kScreenChallengeDone, RankResultsSceneName, Scene, kNoPlace)                                                 \
     SAME(kScreenChallengeQuit, RankResultsNextScene, Scene, kNoPlace)                                                 \
     TEXT(kLogFightState, "GameFlowManager: the fight state is now ", Log, kNoPlace)                                   \
     TEXT(kLogScheduledPrefix, "GameFlowManager: scheduled ", Log, kNoPlace)                                           \
