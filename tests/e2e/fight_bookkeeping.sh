@@ -382,8 +382,9 @@ expect("the carrier's lists and opponent",
        {"stepResults": "[4,1,4]", "stepOutcomes": "[2,2,2]", "opponentEntryId": opponent["id"],
         "opponentName": opponent["account"]["text_a"]})
 expect("the carrier's score, the flow's last", carrier.get("score"), m_scores[max(m_scores)] if m_scores else None)
-# The recorded fight's next screen shares the rank results' name in the registry.
-expect("the next screen", harness[-1] if harness else None, "results next screen " + t["RankResultsSceneName"])
+# The recorded fight's next screen is the reward results'.
+expect("the next screen", harness[-1] if harness else None, "results next screen " + t["kScreenRecordedFightDone"])
+expect("the reward results' scene", t["kScreenRecordedFightDone"], t["VictoryName"])
 # The end comes in the first frame whose frames of the frame clock since the third step's reach 6 s: the fight's
 # last frame.
 expect("the fight's last frame", max(m_scores) if m_scores else None,
