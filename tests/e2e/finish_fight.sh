@@ -1,0 +1,265 @@
+#!/usr/bin/env bash
+# The offline loop through the score results in tavix-player on the game's build/Data (nothing listens at the
+# backend's address): a stored account with the tutorial done, a best score below the fight's, rank points far from
+# the rank's need and a missions document whose first level the fight completes goes boot -> account -> menu, the
+# play button opens the loadout, its fight button the fight. Timed script messages, as native code would send
+# them, give the fight its score, experience and amounts and end it with the time up (a loss: the fight's finish);
+# the relay follows and then the score results. The screenshots of the results show, at the pixels the test
+# computes from the scene and prefab descriptions and the toolkit camera: the new-best mark, the experience bar's
+# right end at points / need x 110, the previous level's rows (done: the check mark) at the list's offsets one after
+# the other, then the new level's rows (their number badges) and the level-up popup from 2 s. The preference file
+# holds the new best, the next level and no new-best count (offline). A tap on the menu button loads the menu; a
+# second session's tap on the next button loads the loadout. The run replayed gives the same screenshots.
+set -uo pipefail
+player="$1"
+data="$2"
+source_dir="$3"
+source "$(dirname "$0")/lib.sh"
+bundle="$(make_bundle "$player" "$data")"
+work="$(mktemp -d)"
+trap 'rm -rf "$bundle" "$work"' EXIT
+export TZ=UTC
+frame_seconds=0.05
+port="$(free_udp_port)"
+
+# The fight's values: its score (over the stored best), the experience it gains (the stored points plus it stay
+# under the first rank's need), and the amounts it collects.
+stored_best=500
+fight_score=640
+stored_points=15
+gained=30
+python3 - "$source_dir/content/config/default_prefs.json" "$stored_best" "$stored_points" >"$work/prefs.json" <<'PY' ||
+import json, sys
+prefs = json.load(open(sys.argv[1]))
+prefs.update({"account_id": "acct-285", "coins": 200, "gems": 10, "tutorial_done": "True", "power_charges": 1,
+              "tavix.total_score": int(sys.argv[2]), "rank": 0, "rank_points": int(sys.argv[3]),
+              "first_play_time": "1893455000"})
+print(json.dumps({"prefs.Config": json.dumps(prefs, separators=(",", ":"))}))
+PY
+    fail "no home"
+# Level 1's three missions count the time-up (statistic 30), which ends the fight, so the fight completes them;
+# level 2's wait.
+cat >"$work/missions.xml" <<'XML'
+<missions>
+  <level id="1">
+    <Stat30 target="1" text="Run out of time" per_run="true"/>
+    <Stat30 target="1" text="Lose a fight" per_run="false"/>
+    <Stat30 target="1" text="Try again" per_run="false"/>
+  </level>
+  <level id="2">
+    <Stat30 target="3" text="Run out of time" per_run="true"/>
+    <Stat28 target="2" text="Two clean steps" per_run="false"/>
+    <Stat31 target="4" text="Four clean starts" per_run="false"/>
+  </level>
+</missions>
+XML
+
+# The design points (lower left origin) of the scene's objects and the rows' parts, from the descriptions.
+python3 - "$source_dir" >"$work/places.json" <<'PY' || fail "no places"
+import json, os, sys
+source = sys.argv[1]
+def objects(path):
+    return {o["id"]: o for o in json.load(open(os.path.join(source, "content", path)))["objects"] if "id" in o}
+def clear(scene):
+    camera = next(o for o in scene.values() if o["class"] == "Camera")["fields"]["m_BackGroundColor"]
+    return [round(camera[k] * 255) for k in "rgb"]
+scene = objects("scenes/FinishFight.json")
+def world(objs, name):
+    ids = [k for k, o in objs.items() if o["class"] == "GameObject" and o["fields"]["m_Name"] == name]
+    transform, x, y = objs[ids[0] + "T"], 0, 0
+    while transform is not None:
+        p = transform["fields"]["m_LocalPosition"]
+        x, y = x + p["x"], y + p["y"]
+        father = transform["fields"].get("m_Father")
+        transform = objs[father[1:]] if father else None
+    return [x, y]
+def picture(objs, name, art):
+    ids = [k for k, o in objs.items() if o["class"] == "GameObject" and o["fields"]["m_Name"] == name]
+    sprite = objs[ids[0] + "S"]["fields"]
+    looks = objs[sprite["sourceCollection"][1:]]["spriteCollection"]
+    return art[looks["sprites"][sprite["spriteIndex"]]["name"]]
+art = {i["name"]: i for i in json.load(open(os.path.join(source, "content/art/finish_fight.json")))["images"]}
+row = objects("resources/Widgets/MissionRow.json")
+ranks = json.load(open(os.path.join(source, "content/config/ranks.json")))
+places = {"new_best": world(scene, "NewBestMark"), "bar": world(scene, "XpBar"), "list": world(scene, "LevelProgress"),
+          "menu": world(scene, "MenuButton"), "next": world(scene, "NextButton"), "popup": world(scene, "LevelUpPopup"),
+          "need": ranks[0]["points_needed"], "check": world(row, "Check"),
+          "clear": clear(scene), "menu_clear": clear(objects("scenes/Menu.json")),
+          "loadout_clear": clear(objects("scenes/Loadout.json"))}
+colours = {}
+for key, objs, name in (("new_best", scene, "NewBestMark"), ("bar_back", scene, "XpBarBack"), ("bar", scene, "XpBar"),
+                        ("popup", scene, "LevelUpPopup"), ("check", row, "Check"), ("number1", row, "Number1"),
+                        ("number2", row, "Number2"), ("number3", row, "Number3"), ("row_back", row, "RowBack")):
+    image = picture(objs, name, art)
+    colours[key] = [int(image["background"][i:i + 2], 16) for i in (1, 3, 5)]
+places["colours"] = colours
+places["row_back"] = world(row, "RowBack")
+places["row_back_width"] = picture(row, "RowBack", art)["width"]
+json.dump(places, open("/dev/stdout", "w"))
+PY
+
+# A design point as a touch point of the 480 x 320 screen: the toolkit camera fits the design screen to it, one
+# design pixel a point; touch points count from the top.
+point() {
+    python3 -c 'import json, sys
+v = json.load(open(sys.argv[1]))[sys.argv[2]]
+print(int(v[0]), int(320 - v[1]))' "$work/places.json" "$1"
+}
+play="240 110"  # the menu's play button (tests/e2e/menu_screen.sh computes it from the menu scene)
+fight="420 292"  # the loadout's fight button (tests/e2e/loadout_screen.sh computes it from the loadout scene)
+# The loadout loads a frame after the play tap; its intro is 0.5 s (10 frames); the fight a frame after its tap.
+fight_tap=90
+taps="f60 began 0 $play\nf62 ended 0 $play\nf$fight_tap began 0 $fight\nf$((fight_tap + 1)) ended 0 $fight\n"
+# The fight's values and its end, sent to the game flow's object once the fight runs.
+fight_end=110
+printf 'f%s\tGameFlow\tAddScore\tint\t%s\nf%s\tGameFlow\tAddToBalance\tint\t%s\n' \
+    $((fight_end - 4)) "$fight_score" $((fight_end - 4)) "$gained" >"$work/messages.txt"
+printf 'f%s\tGameFlow\tAddCollected\nf%s\tGameFlow\tAddPremiumCollected\nf%s\tGameFlow\tOnTimeUp\n' \
+    $((fight_end - 3)) $((fight_end - 3)) "$fight_end" >>"$work/messages.txt"
+
+# run NAME TOUCHES FRAMES ARGS...: the player from a fresh copy of the home, its log and home kept under NAME.
+run() {
+    local name="$1" touches="$2" frames="$3"
+    shift 3
+    mkdir -p "$work/$name"
+    write_preference_file "$work/$name/home" "$(cat "$work/prefs.json")"
+    write_downloaded_document "$(fight_data_folder "$work/$name/home")" missions "$work/missions.xml"
+    printf '%b' "$touches" >"$work/$name/touches"
+    (cd "$bundle" && HOME="$work/$name/home" timeout 240 ./tavix-player --headless --screen 480x320@2 \
+        --virtual-time --frame-clock "$frame_seconds" --date 2030-01-01T00:00:00Z --frames "$frames" \
+        --backend "http://127.0.0.1:$port" --random-seed 285 --touch-script "$work/$name/touches" \
+        --script-messages "$work/messages.txt" "$@" >"$work/$name/log" 2>&1)
+    expect_status $? 0 "tavix-player ($name)"
+    grep -n "Exception" "$work/$name/log" && fail "the $name run raised"
+    return 0
+}
+
+# First the frame the results come in: the first whose corner shows the results camera's clear colour.
+scan=""
+for f in $(seq $((fight_end + 1)) $((fight_end + 12))); do
+    scan+=" --screenshot-at $f:$work/scan/$f.png"
+done
+# shellcheck disable=SC2086
+run scan "$taps" $((fight_end + 13)) $scan
+start="$(E2E_DIR="$(dirname "$0")" python3 - "$work" "$fight_end" <<'PY'
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+work, end = sys.argv[1], int(sys.argv[2])
+clear = tuple(json.load(open(work + "/places.json"))["clear"])
+for f in range(end + 1, end + 13):
+    at = Shot(f"{work}/scan/{f}.png", 960, 640).at(2, 637)
+    if all(abs(a - b) <= 2 for a, b in zip(at, clear)):
+        print(f)
+        break
+PY
+)"
+[ -n "$start" ] || fail "the results screen did not come after the fight's end"
+
+# The rows' timeline from the results' first frame: with the level just reached, the previous level's rows at 0,
+# 0.5 and 1 s, each gone 2 s after it came; the new level's at 2, 2.5 and 3 s; the popup at 2 s. Each row grows in
+# over its clip's 0.25 s. The shots fall between those moments, so a frame's rounding moves none.
+frames_at() { python3 -c "import sys; print(int(round($start + float(sys.argv[1]) / $frame_seconds)))" "$1"; }
+shot_args() {
+    echo "--screenshot-at $(frames_at 0.4):$1/a.png --screenshot-at $(frames_at 1.4):$1/b.png"
+    echo "--screenshot-at $(frames_at 2.7):$1/c.png --screenshot-at $(frames_at 3.6):$1/d.png"
+}
+last=$(frames_at 3.7)
+for n in 1 2; do
+    # shellcheck disable=SC2046
+    run "play-$n" "$taps" "$last" $(shot_args "$work/play-$n")
+done
+for shot in a b c d; do
+    cmp -s "$work/play-1/$shot.png" "$work/play-2/$shot.png" || fail "the replay's $shot screenshot differs"
+done
+
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$stored_points" "$gained" "$fight_score" $((fight_end - fight_tap)) <<'PY' ||
+import json, os, plistlib, re, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+work, points, gained, score, running = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+p = json.load(open(work + "/places.json"))
+c = {k: tuple(v) for k, v in p["colours"].items()}
+errors = []
+def shot(name):
+    return Shot(f"{work}/play-1/{name}.png", 960, 640)
+def expect(s, what, design, colour, shown=True):
+    got = s.at(int(design[0] * 2), int(design[1] * 2))
+    near = all(abs(a - b) <= 2 for a, b in zip(got, colour))
+    if near != shown:
+        errors.append(f"{s.name}: {what} at {design} is {got}, expected {'' if shown else 'not '}{colour}")
+# The rows under the list: index i at the list's place + (43, 80 + 34 (2 - i)); the check mark and badges at the
+# row's Check place, the row's back behind them.
+def row(i):
+    return (p["list"][0] + 43, p["list"][1] + 80 + 34 * (2 - i))
+# The marks' and pictures' labels sit at their centres: each is read off its centre, inside its outline; the row's
+# back near its right end, past the texts.
+def mark(i):
+    x, y = row(i)
+    return (x + p["check"][0] - 7, y + p["check"][1] - 7)
+def back(i):
+    x, y = row(i)
+    return (x + p["row_back"][0] + p["row_back_width"] / 2 - 6, y + p["row_back"][1])
+new_best = (p["new_best"][0] - 35, p["new_best"][1])
+popup = (p["popup"][0], p["popup"][1] + 28)
+a, b, cc, d = shot("a"), shot("b"), shot("c"), shot("d")
+# The new-best mark, the bar: points / need x 110 wide from its left end.
+for s in (a, d):
+    expect(s, "the new-best mark", new_best, c["new_best"])
+width = (points + gained) / p["need"] * 110
+expect(a, "the bar inside its right end", (p["bar"][0] + width - 2, p["bar"][1]), c["bar"])
+expect(a, "the bar's back past its right end", (p["bar"][0] + width + 2, p["bar"][1]), c["bar_back"])
+# 0.4 s: the previous level's first row done (its check), no second row yet.
+expect(a, "row 0's check", mark(0), c["check"])
+expect(a, "row 1 not yet", back(1), c["row_back"], False)
+# 1.4 s: the three previous rows, all done.
+for i in range(3):
+    expect(b, f"row {i}'s check", mark(i), c["check"])
+    expect(b, f"row {i}'s back", back(i), c["row_back"])
+expect(b, "no popup before 2 s", popup, c["popup"], False)
+# 2.7 s: the previous rows 0 and 1 gone (2 s after each came), row 2 still done; the new row 0 with its badge; the
+# popup.
+expect(cc, "the new row 0's badge", mark(0), c["number1"])
+expect(cc, "the previous row 2's check", mark(2), c["check"])
+expect(cc, "the popup", popup, c["popup"])
+# 3.6 s: the new level's three rows with their badges, nothing left of the previous ones.
+for i in range(3):
+    expect(d, f"the new row {i}'s badge", mark(i), c["number%d" % (i + 1)])
+expect(d, "the popup", popup, c["popup"])
+# The preference file: the best stored, the next level, no new-best count offline.
+plist = plistlib.load(open(f"{work}/play-1/home/.local/share/tavix/tavix-player/Library/Preferences/tavix-player.plist", "rb"))
+stored = plist["prefs.Config"]
+# The fight's scoring state adds a point every 0.3 s while it runs, at most one a frame: the best is the messages'
+# score and at most those points from the fight button's frame to the end.
+best = re.search(r'"tavix\.total_score":"?(\d+)', stored)
+ticks = int(running * 0.05 / 0.3) + 1
+if not best or not score <= int(best.group(1)) <= score + ticks:
+    errors.append(f"stored best {best and best.group(1)}, expected {score} to {score + ticks}")
+if re.search(r'"new_best_count":[1-9]', stored):
+    errors.append("a new-best count offline")
+if plist.get("level_number") != 2:
+    errors.append(f"level_number {plist.get('level_number')!r}, expected 2")
+if errors:
+    sys.exit("\n".join(errors))
+PY
+    fail "the score results are not the computed ones"
+
+# The menu button loads the menu; a second session's next button the loadout.
+tap_frame=$(frames_at 4)
+menu="$(point menu)"
+next="$(point next)"
+run menu "${taps}f$tap_frame began 0 $menu\nf$((tap_frame + 1)) ended 0 $menu\n" $((tap_frame + 10)) \
+    --screenshot "$work/menu/end.png"
+[ "$(grep -c "MenuScreen: the menu is ready." "$work/menu/log")" = 2 ] || fail "the menu button did not reach the menu"
+run next "${taps}f$tap_frame began 0 $next\nf$((tap_frame + 1)) ended 0 $next\n" $((tap_frame + 10)) \
+    --screenshot "$work/next/end.png"
+E2E_DIR="$(dirname "$0")" python3 - "$work" <<'PY' || fail "the buttons did not load their scenes"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+work = sys.argv[1]
+p = json.load(open(work + "/places.json"))
+Shot(work + "/menu/end.png", 960, 640).expect("the menu", 2, 637, tuple(p["menu_clear"]))
+Shot(work + "/next/end.png", 960, 640).expect("the loadout", 2, 637, tuple(p["loadout_clear"]))
+PY
+echo "finish fight: ok"
