@@ -14,10 +14,16 @@ set -uo pipefail
 player="$1"
 data="$2"
 source_dir="$3"
+export TAVIX_BACKEND="$4"
+keychain_tool="$5"
 source "$(dirname "$0")/lib.sh"
 bundle="$(make_bundle "$player" "$data")"
+# The keychain group the publisher user's sign-in is kept in (the online run's home), which the bundle names.
+group="TEAM42.com.tavix.shared"
+printf '<plist version="1.0"><dict><key>Tavix_KeychainAccessGroup</key><string>%s</string></dict></plist>\n' "$group" \
+    >"$bundle/Info.plist"
 work="$(mktemp -d)"
-trap 'rm -rf "$bundle" "$work"' EXIT
+trap 'stop_backend 2>/dev/null; rm -rf "$bundle" "$work"' EXIT
 export TZ=UTC
 frame_seconds=0.05
 port="$(free_udp_port)"
@@ -111,11 +117,16 @@ fight="420 292"  # the loadout's fight button (tests/e2e/loadout_screen.sh compu
 fight_tap=90
 taps="f60 began 0 $play\nf62 ended 0 $play\nf$fight_tap began 0 $fight\nf$((fight_tap + 1)) ended 0 $fight\n"
 # The fight's values and its end, sent to the game flow's object once the fight runs.
+# messages END FILE: the score and experience 4 frames before the frame END, a soft and a premium unit 3 before, the
+# time up at END.
+messages() {
+    printf 'f%s\tGameFlow\tAddScore\tint\t%s\nf%s\tGameFlow\tAddToBalance\tint\t%s\n' \
+        $(($1 - 4)) "$fight_score" $(($1 - 4)) "$gained" >"$2"
+    printf 'f%s\tGameFlow\tAddCollected\nf%s\tGameFlow\tAddPremiumCollected\nf%s\tGameFlow\tOnTimeUp\n' \
+        $(($1 - 3)) $(($1 - 3)) "$1" >>"$2"
+}
 fight_end=110
-printf 'f%s\tGameFlow\tAddScore\tint\t%s\nf%s\tGameFlow\tAddToBalance\tint\t%s\n' \
-    $((fight_end - 4)) "$fight_score" $((fight_end - 4)) "$gained" >"$work/messages.txt"
-printf 'f%s\tGameFlow\tAddCollected\nf%s\tGameFlow\tAddPremiumCollected\nf%s\tGameFlow\tOnTimeUp\n' \
-    $((fight_end - 3)) $((fight_end - 3)) "$fight_end" >>"$work/messages.txt"
+messages "$fight_end" "$work/messages.txt"
 
 # run NAME TOUCHES FRAMES ARGS...: the player from a fresh copy of the home, its log and home kept under NAME.
 run() {
@@ -230,7 +241,8 @@ expect(d, "the popup", popup, c["popup"])
 plist = plistlib.load(open(f"{work}/play-1/home/.local/share/tavix/tavix-player/Library/Preferences/tavix-player.plist", "rb"))
 stored = plist["prefs.Config"]
 # The fight's scoring state adds a point every 0.3 s while it runs, at most one a frame: the best is the messages'
-# score and at most those points from the fight button's frame to the end.
+# score and at most those points from the fight button's frame to the end, times the multiplier, the mission level
+# at the fight's start (1).
 best = re.search(r'"tavix\.total_score":"?(\d+)', stored)
 ticks = int(running * 0.05 / 0.3) + 1
 if not best or not score <= int(best.group(1)) <= score + ticks:
@@ -261,5 +273,131 @@ work = sys.argv[1]
 p = json.load(open(work + "/places.json"))
 Shot(work + "/menu/end.png", 960, 640).expect("the menu", 2, 637, tuple(p["menu_clear"]))
 Shot(work + "/next/end.png", 960, 640).expect("the loadout", 2, 637, tuple(p["loadout_clear"]))
+PY
+
+# Online, against the stand-in (both its parts): the account made there, its profile's first level set, the publisher
+# user of the seed's live session signed in on an earlier run (her user data and the portal's cookie in the group's
+# keychain), the four statistics the results submit defined, a home whose new-best count stands at 2 with the
+# rating prompt on, a stored mission level of 3 and a rank of 2. The fight is the same; the fight does not complete
+# the game's own missions, so the level stays and the results submit it less one (the menu submits it whole). The
+# run goes on past the SDK's first statistics sync (15 s on the run loop's clock, a frame a thirtieth of a second)
+# and is then sent to the background, so the SDK uploads its events.
+settings="$source_dir/content/settings/development.json"
+date_text=2030-01-01T00:00:00Z
+text_of() { sed -n "s/.*TEXT($1, \"\([^\"]*\)\".*/\1/p" "$source_dir/game/names/MenuNames.h" "$source_dir/game/names/ServiceNames.h"; }
+online_rank=2
+online_level=3
+profile_level=6
+python3 - "$source_dir/content/settings/backend_seed.json" "$work/seed.json" "$(text_of ScoreStatName)" \
+    "$(text_of ProfileLevelStatName)" "$(text_of XpLevelStatName)" "$(text_of LevelNumberStatName)" <<'PY' || fail "no seed"
+import json, sys
+seed = json.load(open(sys.argv[1]))
+for n, name in enumerate(sys.argv[3:7]):
+    seed["publisher"]["statistics"].append({"id": 71 + n, "name": name, "description": name, "stat_type": "Replace",
+                                            "display_in_table": 0, "display_name": name})
+json.dump(seed, open(sys.argv[2], "w"))
+PY
+read -r publisher_user publisher_cookie < <(python3 -c 'import json, sys
+p = json.load(open(sys.argv[1]))["publisher"]
+live = next(s for s in p["sessions"] if not s["ended"])
+print(live["user"], live["cookie"])' "$work/seed.json") || fail "no live publisher session in the seed"
+publisher_name="$(python3 -c 'import json, sys
+print(next(u["username"] for u in json.load(open(sys.argv[1]))["publisher"]["users"] if u["id"] == int(sys.argv[2])))' \
+    "$work/seed.json" "$publisher_user")"
+mkdir -p "$work/online"
+start_backend "$work/online" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
+session="$(backend_sign_in "$settings" ResultsHero)" || fail "no account at the stand-in"
+stop_backend
+python3 - "$work/online/backend.sqlite" "$profile_level" <<'PY' || fail "no profile level"
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+assert db.execute("UPDATE profiles SET level1 = ? WHERE account IN (SELECT id FROM accounts WHERE roster = 0)",
+                  (int(sys.argv[2]),)).rowcount == 1
+db.commit()
+PY
+start_backend "$work/online" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
+home="$work/online/home"
+# The stored versions are the stand-in's (its tenths), so the content check finds no update to overlay the screen.
+python3 - "$work/prefs.json" "$session" "$online_rank" "$(text_of LevelNumberKey)" "$online_level" \
+    "$(text_of NewBestCountKey)" "$(text_of RatePromptEnabledKey)" "$work/seed.json" >"$work/online/prefs.json" <<'PY' ||
+import json, sys
+entries = json.load(open(sys.argv[1]))
+prefs = json.loads(entries["prefs.Config"])
+seed = json.load(open(sys.argv[8]))
+prefs.update({"account_id": sys.argv[2], "rank": int(sys.argv[3]), sys.argv[6]: 2, sys.argv[7]: "True",
+              "app_version": seed["application_version"] / 10, "content_version": seed["content_version"] / 10})
+print(json.dumps({"prefs.Config": json.dumps(prefs, separators=(",", ":")), sys.argv[4]: int(sys.argv[5])}))
+PY
+    fail "no home"
+write_preference_file "$home" "$(cat "$work/online/prefs.json")"
+backend_home_settings "$home" "$settings"
+hostport="${BACKEND_URL#http://}"
+HOME="$home" "$keychain_tool" "$bundle" put "$hostport.user_data" \
+    "{\"id\": $publisher_user, \"username\": \"$publisher_name\", \"premium\": true, \"notifications_count\": 0}" ||
+    fail "no publisher user in the keychain"
+HOME="$home" "$keychain_tool" "$bundle" put "$hostport.cookies" \
+    "[\"_pelladrome_session=$publisher_cookie; path=/; expires=Wed, 01-Jan-2031 00:00:00 GMT\"]" ||
+    fail "no portal session cookie in the keychain"
+# The account signs in first here: the menu is on screen later than offline.
+online_tap=130
+online_end=150
+messages "$online_end" "$work/online/messages.txt"
+printf 'f100 began 0 %s\nf102 ended 0 %s\nf%s began 0 %s\nf%s ended 0 %s\n' "$play" "$play" "$online_tap" "$fight" \
+    $((online_tap + 1)) "$fight" >"$work/online/touches"
+printf '# when event\n19 background\n19.5 foreground\n' >"$work/online/events.txt"
+(cd "$bundle" && HOME="$home" timeout 240 ./tavix-player --headless --screen 480x320@2 --virtual-time \
+    --frame-clock "$frame_seconds" --date "$date_text" --frames 620 --backend "$BACKEND_URL" --random-seed 285 \
+    --touch-script "$work/online/touches" --script-messages "$work/online/messages.txt" \
+    --app-events "$work/online/events.txt" --screenshot-at "$((online_end + 40)):$work/online/prompt.png" \
+    >"$work/online/log" 2>&1)
+expect_status $? 0 "tavix-player (online)"
+grep -n "Exception" "$work/online/log" && fail "the online run raised"
+stop_backend
+"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" statistic_values >"$work/online/values.json" ||
+    fail "tavix-backend dump statistic_values ended with status $?"
+"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" analytics_events >"$work/online/events.json" ||
+    fail "tavix-backend dump analytics_events ended with status $?"
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$source_dir" "$publisher_user" "$profile_level" "$online_rank" \
+    "$online_level" "$fight_score" $((online_end - online_tap)) "$gained" "$(text_of AnalyticsEventTypeFightEnd)" \
+    "$(text_of XpGainedProp)" "$(text_of ScoreProp)" <<'PY' || fail "the online results are not the computed ones"
+import json, os, plistlib, re, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Dialog, Shot
+work, source = sys.argv[1:3]
+user, profile_level, rank, level, score, running, gained = map(int, sys.argv[3:10])
+event, xp_prop, score_prop = sys.argv[10:13]
+# The fight's multiplier is the mission level; its scoring state adds a point every 0.3 s (see the offline check).
+ticks = int(running * 0.05 / 0.3) + 1
+low, high = score * level, (score + ticks) * level
+errors = []
+# The statistics: the score, the profile's first level, the rank and the stored mission level less one.
+values = {v["statistic"]: v["value"] for v in json.load(open(f"{work}/online/values.json")) if v["user"] == user}
+if not low <= values.get(71, -1) <= high:
+    errors.append(f"the score statistic {values.get(71)}, expected {low} to {high}")
+for stat, want in ((72, profile_level), (73, rank), (74, level - 1)):
+    if values.get(stat) != want:
+        errors.append(f"statistic {stat} is {values.get(stat)}, expected {want}")
+# The fight's tracked event, sent by the results with the gained experience and the score.
+rows = [json.loads(r["event"]) for r in json.load(open(f"{work}/online/events.json")) if r["collection"] == event]
+if len(rows) != 1:
+    errors.append(f"{len(rows)} uploads of {event}")
+elif rows[0].get(xp_prop) != gained or rows[0].get(score_prop) != values.get(71):
+    errors.append(f"{event} holds {xp_prop} {rows[0].get(xp_prop)} and {score_prop} {rows[0].get(score_prop)}")
+# The third new best online: the count at 3 and the rating prompt's dialog, the confirm dialog's prefab at its own
+# place in the world (a design unit two pixels here); its panel's fill inside its band, lower left.
+stored = plistlib.load(open(f"{work}/online/home/.local/share/tavix/tavix-player/Library/Preferences/tavix-player.plist", "rb"))["prefs.Config"]
+count = re.search(r'"new_best_count":"?(\d+)', stored)
+if not count or count.group(1) != "3":
+    errors.append(f"the new-best count {count and count.group(1)}, expected 3")
+dialog = Dialog(os.path.join(source, "content"))
+x, y = dialog.px0 + dialog.band + 4, dialog.py0 + dialog.band + 4
+found = Shot(f"{work}/online/prompt.png", 960, 640).at(2 * x, 2 * y)
+if any(abs(a - b) > 2 for a, b in zip(found, dialog.fill)):
+    errors.append(f"no rating prompt's panel at {x}, {y}: {found}, expected {dialog.fill}")
+offline = Shot(f"{work}/play-1/d.png", 960, 640).at(2 * x, 2 * y)
+if all(abs(a - b) <= 2 for a, b in zip(offline, dialog.fill)):
+    errors.append("a rating prompt offline")
+if errors:
+    sys.exit("\n".join(errors))
 PY
 echo "finish fight: ok"
