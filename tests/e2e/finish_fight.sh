@@ -16,6 +16,8 @@ data="$2"
 source_dir="$3"
 export TAVIX_BACKEND="$4"
 keychain_tool="$5"
+tool="$6"
+stage="$7"
 source "$(dirname "$0")/lib.sh"
 bundle="$(make_bundle "$player" "$data")"
 # The keychain group the publisher user's sign-in is kept in (the online run's home), which the bundle names.
@@ -95,12 +97,14 @@ places = {"new_best": world(scene, "NewBestMark"), "bar": world(scene, "XpBar"),
 colours = {}
 for key, objs, name in (("new_best", scene, "NewBestMark"), ("bar_back", scene, "XpBarBack"), ("bar", scene, "XpBar"),
                         ("popup", scene, "LevelUpPopup"), ("check", row, "Check"), ("number1", row, "Number1"),
-                        ("number2", row, "Number2"), ("number3", row, "Number3"), ("row_back", row, "RowBack")):
+                        ("number2", row, "Number2"), ("number3", row, "Number3"), ("row_back", row, "RowBack"),
+                        ("cover", scene, "ResultsCover")):
     image = picture(objs, name, art)
     colours[key] = [int(image["background"][i:i + 2], 16) for i in (1, 3, 5)]
 places["colours"] = colours
 places["row_back"] = world(row, "RowBack")
 places["row_back_width"] = picture(row, "RowBack", art)["width"]
+places["bar_picture_width"] = picture(scene, "XpBar", art)["width"]
 json.dump(places, open("/dev/stdout", "w"))
 PY
 
@@ -128,18 +132,19 @@ messages() {
 fight_end=110
 messages "$fight_end" "$work/messages.txt"
 
-# run NAME TOUCHES FRAMES ARGS...: the player from a fresh copy of the home, its log and home kept under NAME.
+# run NAME TOUCHES FRAMES ARGS...: the player from a fresh copy of the home, its log and home kept under NAME (the
+# home's preferences, the missions document and the script messages from $PREFS, $MISSIONS and $MESSAGES when set).
 run() {
     local name="$1" touches="$2" frames="$3"
     shift 3
     mkdir -p "$work/$name"
-    write_preference_file "$work/$name/home" "$(cat "$work/prefs.json")"
-    write_downloaded_document "$(fight_data_folder "$work/$name/home")" missions "$work/missions.xml"
+    write_preference_file "$work/$name/home" "$(cat "${PREFS:-$work/prefs.json}")"
+    write_downloaded_document "$(fight_data_folder "$work/$name/home")" missions "${MISSIONS:-$work/missions.xml}"
     printf '%b' "$touches" >"$work/$name/touches"
     (cd "$bundle" && HOME="$work/$name/home" timeout 240 ./tavix-player --headless --screen 480x320@2 \
         --virtual-time --frame-clock "$frame_seconds" --date 2030-01-01T00:00:00Z --frames "$frames" \
         --backend "http://127.0.0.1:$port" --random-seed 285 --touch-script "$work/$name/touches" \
-        --script-messages "$work/messages.txt" "$@" >"$work/$name/log" 2>&1)
+        --script-messages "${MESSAGES:-$work/messages.txt}" "$@" >"$work/$name/log" 2>&1)
     expect_status $? 0 "tavix-player ($name)"
     grep -n "Exception" "$work/$name/log" && fail "the $name run raised"
     return 0
@@ -399,5 +404,139 @@ if all(abs(a - b) <= 2 for a, b in zip(offline, dialog.fill)):
     errors.append("a rating prompt offline")
 if errors:
     sys.exit("\n".join(errors))
+PY
+
+# Bad input, offline, no exception but the one the first case expects:
+# - rank: a stored rank past the rank table: no need, the bar drawn at width 0 (the back where the bar began);
+# - one-mission: a missions document whose levels have one mission each: one row each, none at the other places;
+# - negative-gain: experience taken away in the fight (the balance below the start's points): the points kept;
+# - zero and minus-one: the time up in the fight's first frame, before its scoring's first point, with no score and
+#   with -1 added: no new best, the stored best kept.
+python3 - "$work/prefs.json" >"$work/rank-prefs.json" <<'PY' || fail "no rank home"
+import json, sys
+entries = json.load(open(sys.argv[1]))
+prefs = json.loads(entries["prefs.Config"])
+prefs["rank"] = 50
+print(json.dumps({"prefs.Config": json.dumps(prefs, separators=(",", ":"))}))
+PY
+cat >"$work/one-mission.xml" <<'XML'
+<missions>
+  <level id="1"><Stat30 target="1" text="Run out of time" per_run="false"/></level>
+  <level id="2"><Stat28 target="2" text="Two clean steps" per_run="false"/></level>
+</missions>
+XML
+lost=10
+{
+    printf 'f%s\tGameFlow\tAddScore\tint\t%s\nf%s\tGameFlow\tAddToBalance\tint\t-%s\n' \
+        $((fight_end - 4)) "$fight_score" $((fight_end - 4)) "$lost"
+    printf 'f%s\tGameFlow\tOnTimeUp\n' "$fight_end"
+} >"$work/negative-gain.txt"
+# The fight comes some frames after its button: the time up is sent every frame from the one after the tap, and the
+# first that finds the game flow ends the fight (its scene gone the frame after), 6 frames or more before the
+# scoring's first point (0.3 s).
+: >"$work/zero.txt"
+: >"$work/minus-one.txt"
+for f in $(seq $((fight_tap + 2)) $((fight_tap + 16))); do
+    printf 'f%s\tGameFlow\tOnTimeUp\n' "$f" >>"$work/zero.txt"
+    printf 'f%s\tGameFlow\tAddScore\tint\t-1\nf%s\tGameFlow\tOnTimeUp\n' "$f" "$f" >>"$work/minus-one.txt"
+done
+early=$((fight_tap + 16))
+# shellcheck disable=SC2046
+PREFS="$work/rank-prefs.json" run rank "$taps" "$last" $(shot_args "$work/rank")
+# shellcheck disable=SC2046
+MISSIONS="$work/one-mission.xml" run one-mission "$taps" "$last" $(shot_args "$work/one-mission")
+MESSAGES="$work/negative-gain.txt" run negative-gain "$taps" "$last" --screenshot "$work/negative-gain/end.png"
+for case in zero minus-one; do
+    MESSAGES="$work/$case.txt" run "$case" "$taps" $((early + 60)) --screenshot "$work/$case/end.png"
+done
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$stored_points" "$lost" "$stored_best" <<'PY' ||
+import json, os, plistlib, re, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+work, points, lost, best = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+p = json.load(open(work + "/places.json"))
+c = {k: tuple(v) for k, v in p["colours"].items()}
+errors = []
+def near(a, b):
+    return all(abs(x - y) <= 2 for x, y in zip(a, b))
+def expect(path, what, design, colour, shown=True):
+    got = Shot(path, 960, 640).at(int(design[0] * 2), int(design[1] * 2))
+    if near(got, colour) != shown:
+        errors.append(f"{path}: {what} at {design} is {got}, expected {'' if shown else 'not '}{colour}")
+def stored(case):
+    plist = plistlib.load(open(f"{work}/{case}/home/.local/share/tavix/tavix-player/Library/Preferences/tavix-player.plist", "rb"))
+    return plist["prefs.Config"]
+def row(i):
+    return (p["list"][0] + 43, p["list"][1] + 80 + 34 * (2 - i))
+def back(i):
+    x, y = row(i)
+    return (x + p["row_back"][0] + p["row_back_width"] / 2 - 6, y + p["row_back"][1])
+# The rank past the table: a bar of width 0, which the sliced sprite draws as its two borders at the most (a fifth of
+# its picture's width each); the back shows past them.
+border = 2 * 0.2 * p["bar_picture_width"]
+expect(f"{work}/rank/a.png", "no bar for a rank without a need", (p["bar"][0] + border + 2, p["bar"][1]), c["bar_back"])
+# One mission a level: the previous level's one row, then the new level's one row; the other places empty.
+for shot in ("b", "d"):
+    expect(f"{work}/one-mission/{shot}.png", "the level's one row", back(0), c["row_back"])
+    for i in (1, 2):
+        expect(f"{work}/one-mission/{shot}.png", f"no row {i}", back(i), c["row_back"], False)
+# The lost experience: the stored points are the start's less it.
+got = re.search(r'"rank_points":"?(-?\d+)', stored("negative-gain"))
+if not got or int(got.group(1)) != points - lost:
+    errors.append(f"rank points {got and got.group(1)}, expected {points - lost}")
+# Scores 0 and -1: the results reached, no new best, the stored best kept.
+for case in ("zero", "minus-one"):
+    expect(f"{work}/{case}/end.png", "the results", (1, 318.5), tuple(p["clear"]))
+    expect(f"{work}/{case}/end.png", "no new-best mark", (p["new_best"][0] - 35, p["new_best"][1]), c["new_best"], False)
+    kept = re.search(r'"tavix\.total_score":"?(-?\d+)', stored(case))
+    if not kept or int(kept.group(1)) != best:
+        errors.append(f"{case}: stored best {kept and kept.group(1)}, expected {best}")
+if errors:
+    sys.exit("\n".join(errors))
+PY
+    fail "the bad input's results are not the computed ones"
+
+# No carrier: a bundle whose scene list swaps the account scene's name and the results scene's, so the boot scene,
+# having made the services, loads the results where the account start-up would come. Its wake stops at the
+# null-reference error, logged once (the engine starts no script whose wake raised); the scene stays on screen to the
+# last frame, under its cover.
+bare="$(make_bundle "$player" "$data")" || fail "no bundle"
+python3 - "$stage/mainData.json" "$work/bare-main.json" <<'PY' || fail "no swapped scene list"
+import json, sys
+main = json.load(open(sys.argv[1]))
+levels = next(o for o in main["objects"] if o["class"] == "BuildSettings")["fields"]["levels"]
+stems = [level.rsplit("/", 1)[-1] for level in levels]
+a, b = stems.index("Account.scene"), stems.index("FinishFight.scene")
+levels[a], levels[b] = levels[b], levels[a]
+json.dump(main, open(sys.argv[2], "w"), indent=1)
+PY
+cp "$work/bare-main.json" "$stage/.finish-fight-$$-main.json"
+build_level "$tool" "$stage/.finish-fight-$$-main.json" "$bare/Data/mainData" >"$work/bare-build.log" 2>&1
+built=$?
+rm -f "$stage/.finish-fight-$$-main.json"
+[ "$built" = 0 ] || { cat "$work/bare-build.log"; rm -rf "$bare"; fail "tavix-data could not build the swapped list"; }
+mkdir -p "$work/bare"
+write_preference_file "$work/bare/home" "$(cat "$work/prefs.json")"
+(cd "$bare" && HOME="$work/bare/home" timeout 240 ./tavix-player --headless --screen 480x320@2 --virtual-time \
+    --frame-clock "$frame_seconds" --date 2030-01-01T00:00:00Z --frames 40 --backend "http://127.0.0.1:$port" \
+    --screenshot "$work/bare/end.png" >"$work/bare/log" 2>&1)
+status=$?
+rm -rf "$bare"
+expect_status "$status" 0 "tavix-player (no carrier)"
+python3 - "$work/bare/log" <<'PY' || fail "the results without a carrier did not log their error once"
+import re, sys
+log = open(sys.argv[1]).read()
+raised = re.findall(r"^(\w+Exception): .*\n(?:  at .*\n)*?  at TavixGame\.ScoreResultsScreen\.(\w+) \(\)", log, re.M)
+assert raised == [("NullReferenceException", "Awake")], raised
+assert log.count("Exception:") == 1, log.count("Exception:")
+PY
+E2E_DIR="$(dirname "$0")" python3 - "$work" <<'PY' || fail "the results scene did not stay without a carrier"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+work = sys.argv[1]
+# Its start, which would take the cover away, never ran: the results' cover fills the screen.
+cover = tuple(json.load(open(work + "/places.json"))["colours"]["cover"])
+Shot(work + "/bare/end.png", 960, 640).expect("the results' cover", 200, 200, cover)
 PY
 echo "finish fight: ok"
