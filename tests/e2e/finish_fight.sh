@@ -8,7 +8,8 @@
 # computes from the scene and prefab descriptions and the toolkit camera: the new-best mark, the experience bar's
 # right end at points / need x 110, the previous level's rows (done: the check mark) at the list's offsets one after
 # the other, then the new level's rows (their number badges) and the level-up popup from 2 s. The preference file
-# holds the new best, the next level and no new-best count (offline). A tap on the menu button loads the menu; a
+# holds the new best, the next level and no new-best count (offline); the platform's leaderboard (the game-services
+# kit, signed in) the new best. A tap on the menu button loads the menu; a
 # second session's tap on the next button loads the loadout. The run replayed gives the same screenshots.
 set -uo pipefail
 player="$1"
@@ -132,6 +133,15 @@ messages() {
 fight_end=110
 messages "$fight_end" "$work/messages.txt"
 
+# The platform's game services: the local player signs in at once, and the game's leaderboard is the stored best's
+# key.
+python3 - "$source_dir/game/names/ServiceNames.h" >"$work/game_services.json" <<'PY' || fail "no game services"
+import json, re, sys
+board = re.search(r'TEXT\(kLeaderboardId, "([^"]*)"', open(sys.argv[1]).read()).group(1)
+print(json.dumps({"service": "available", "authentication": "signIn", "latencySeconds": 0,
+                  "localPlayer": {"playerID": "G:285", "alias": "Results"},
+                  "leaderboards": [{"identifier": board, "title": "Best"}]}))
+PY
 # run NAME TOUCHES FRAMES ARGS...: the player from a fresh copy of the home, its log and home kept under NAME (the
 # home's preferences, the missions document and the script messages from $PREFS, $MISSIONS and $MESSAGES when set).
 run() {
@@ -144,7 +154,8 @@ run() {
     (cd "$bundle" && HOME="$work/$name/home" timeout 240 ./tavix-player --headless --screen 480x320@2 \
         --virtual-time --frame-clock "$frame_seconds" --date 2030-01-01T00:00:00Z --frames "$frames" \
         --backend "http://127.0.0.1:$port" --random-seed 285 --touch-script "$work/$name/touches" \
-        --script-messages "${MESSAGES:-$work/messages.txt}" "$@" >"$work/$name/log" 2>&1)
+        --script-messages "${MESSAGES:-$work/messages.txt}" --game-services "$work/game_services.json" "$@" \
+        >"$work/$name/log" 2>&1)
     expect_status $? 0 "tavix-player ($name)"
     grep -n "Exception" "$work/$name/log" && fail "the $name run raised"
     return 0
@@ -252,6 +263,14 @@ best = re.search(r'"tavix\.total_score":"?(\d+)', stored)
 ticks = int(running * 0.05 / 0.3) + 1
 if not best or not score <= int(best.group(1)) <= score + ticks:
     errors.append(f"stored best {best and best.group(1)}, expected {score} to {score + ticks}")
+# The new best reported to the platform's leaderboard (signed in), for the local player.
+import sqlite3
+board = sqlite3.connect(f"{work}/play-1/home/.local/share/tavix/tavix-player/Library/GameKit/scores.sqlite")
+reported = board.execute("SELECT board, player, value FROM scores WHERE seeded = 0").fetchall()
+games = json.load(open(f"{work}/game_services.json"))
+want = [(games["leaderboards"][0]["identifier"], games["localPlayer"]["playerID"], int(best.group(1)) if best else None)]
+if reported != want:
+    errors.append(f"the leaderboard holds {reported}, expected {want}")
 if re.search(r'"new_best_count":[1-9]', stored):
     errors.append("a new-best count offline")
 if plist.get("level_number") != 2:
