@@ -90,7 +90,7 @@ def picture(objs, name, art):
 art = {i["name"]: i for i in json.load(open(os.path.join(source, "content/art/finish_fight.json")))["images"]}
 row = objects("resources/Widgets/MissionRow.json")
 ranks = json.load(open(os.path.join(source, "content/config/ranks.json")))
-places = {"new_best": world(scene, "NewBestMark"), "bar": world(scene, "XpBar"), "list": world(scene, "LevelProgress"),
+places = {"score": world(scene, "ScoreText"), "new_best": world(scene, "NewBestMark"), "bar": world(scene, "XpBar"), "list": world(scene, "LevelProgress"),
           "menu": world(scene, "MenuButton"), "next": world(scene, "NextButton"), "popup": world(scene, "LevelUpPopup"),
           "need": ranks[0]["points_needed"], "check": world(row, "Check"),
           "clear": clear(scene), "menu_clear": clear(objects("scenes/Menu.json")),
@@ -200,6 +200,24 @@ for shot in a b c d; do
     cmp -s "$work/play-1/$shot.png" "$work/play-2/$shot.png" || fail "the replay's $shot screenshot differs"
 done
 
+# The score text's font as the build baked it (its glyphs' advances and quads), from the results scene's level.
+level_file="$(python3 -c 'import json, sys
+levels = next(o for o in json.load(open(sys.argv[1]))["objects"] if o["class"] == "BuildSettings")["fields"]["levels"]
+print("level%d" % ([l.rsplit("/", 1)[-1] for l in levels].index("FinishFight.scene") - 1))' "$stage/mainData.json")"
+"$tool" dump "$data/$level_file" >"$work/results-level.json" || fail "tavix-data could not dump $level_file"
+python3 - "$work/results-level.json" "$source_dir/content/scenes/FinishFight.json" >"$work/score-font.json" <<'PY' ||
+import json, sys
+objects = json.load(open(sys.argv[1]))["objects"]
+by_id = {o["pathID"]: o for o in objects}
+font = next(o["fields"] for o in objects if "glyphs" in o.get("fields", {})
+            and by_id[o["fields"]["m_GameObject"]["pathID"]]["fields"]["m_Name"] == "ResultsFont")
+scene = {o["id"]: o for o in json.load(open(sys.argv[2]))["objects"] if "id" in o}
+score = next(k for k, o in scene.items() if o["class"] == "GameObject" and o["fields"]["m_Name"] == "ScoreText")
+json.dump({"glyphs": {str(c): font["glyphs"][c] for c in range(48, 58)}, "lineHeight": font["lineHeight"],
+           "version": font["version"], "snap": font["snapUnit"], "kerning": font["kerningPairs"],
+           "settings": scene[score + "X"]["fields"]["settings"]}, open("/dev/stdout", "w"))
+PY
+    fail "no score font"
 E2E_DIR="$(dirname "$0")" python3 - "$work" "$stored_points" "$gained" "$fight_score" $((fight_end - fight_tap)) <<'PY' ||
 import json, os, plistlib, re, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
@@ -230,6 +248,40 @@ def back(i):
 new_best = (p["new_best"][0] - 35, p["new_best"][1])
 popup = (p["popup"][0], p["popup"][1] + 28)
 a, b, cc, d = shot("a"), shot("b"), shot("c"), shot("d")
+# The score's glyphs: nine digits (the score padded to 9 with zeros; the run's score lies in the bounds checked
+# below, so its first eight digits are the messages' score's), laid out on one line by the toolkit's rules for the
+# middle-centre anchor: the line as wide as its advances (no kerning between digits), its left end and its
+# baseline offset snapped down to the snap unit, each glyph's quad at its pen. Each quad holds ink (the white
+# text), and the columns just outside the line hold none.
+import math
+font = json.load(open(work + "/score-font.json"))
+glyphs, s = font["glyphs"], font["settings"]
+digits = str(score).rjust(9, "0")
+assert not [k for k in font["kerning"] if chr(k["first"]).isdigit() and chr(k["second"]).isdigit()], "digit kerning"
+line = sum(glyphs[str(ord(c))]["advance"] for c in digits)
+x_left = p["score"][0] + font["snap"]["x"] * math.floor(-0.5 * line / font["snap"]["x"])
+y_base = p["score"][1] + font["snap"]["y"] * math.floor((0.5 * font["lineHeight"] - font["lineHeight"]) / font["snap"]["y"])
+def ink(x0, x1, y0, y1):
+    return sum(1 for y in range(int(2 * y0), int(2 * y1)) for x in range(int(2 * x0), int(2 * x1))
+               if min(a.at(x, y)) > 200)
+pen = 0
+for k, ch in enumerate(digits[:8]):
+    g = glyphs[str(ord(ch))]
+    x0, x1 = x_left + pen + g["quadCorner0"]["x"], x_left + pen + g["quadCorner1"]["x"]
+    y0, y1 = y_base + g["quadCorner1"]["y"], y_base + g["quadCorner0"]["y"]
+    if ink(x0, x1, y0, y1) == 0:
+        errors.append(f"no ink in the score's glyph {k} ({ch}) at {x0}-{x1}, {y0}-{y1}")
+    pen += g["advance"]
+# The first glyph's left stroke starts at its quad's left edge, so a line laid out further left or right fails here
+# or at the gaps.
+first = glyphs[str(ord(digits[0]))]
+if ink(x_left + first["quadCorner0"]["x"], x_left + first["quadCorner0"]["x"] + 2, y_base + first["quadCorner1"]["y"],
+       y_base + first["quadCorner0"]["y"]) == 0:
+    errors.append(f"no ink at the score's left end {x_left}")
+band = (y_base, y_base + font["lineHeight"])
+for what, x0, x1 in (("before", x_left - 4, x_left - 1), ("after", x_left + line + 1, x_left + line + 4)):
+    if ink(x0, x1, *band):
+        errors.append(f"ink {what} the score's line at {x0}-{x1}")
 # The new-best mark, the bar: points / need x 110 wide from its left end.
 for s in (a, d):
     expect(s, "the new-best mark", new_best, c["new_best"])
