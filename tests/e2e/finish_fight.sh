@@ -5,12 +5,14 @@
 # play button opens the loadout, its fight button the fight. Timed script messages, as native code would send
 # them, give the fight its score, experience and amounts and end it with the time up (a loss: the fight's finish);
 # the relay follows and then the score results. The screenshots of the results show, at the pixels the test
-# computes from the scene and prefab descriptions and the toolkit camera: the new-best mark, the experience bar's
-# right end at points / need x 110, the previous level's rows (done: the check mark) at the list's offsets one after
-# the other, then the new level's rows (their number badges) and the level-up popup from 2 s. The preference file
-# holds the new best, the next level and no new-best count (offline); the platform's leaderboard (the game-services
-# kit, signed in) the new best. A tap on the menu button loads the menu; a
-# second session's tap on the next button loads the loadout. The run replayed gives the same screenshots.
+# computes from the scene and prefab descriptions, the baked font and the toolkit camera: the score's glyphs, the
+# new-best mark, the experience bar's right end at points / need x 110, the previous level's rows (done: the check
+# mark) at the list's offsets one after the other, then the new level's rows (their number badges) and the level-up
+# popup from 2 s. The preference file holds the new best, the next level and no new-best count (offline); the
+# platform's leaderboard (the game-services kit, signed in) the new best. A tap on the menu button loads the menu; a
+# second session's tap on the next button loads the loadout. The run replayed gives the same screenshots. Then the
+# same loop against the stand-in (its statistics, analytics uploads and the rating prompt at the third new best) and
+# the bad input (below).
 set -uo pipefail
 player="$1"
 data="$2"
