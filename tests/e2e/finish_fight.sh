@@ -393,11 +393,10 @@ assert db.execute("UPDATE profiles SET level1 = ? WHERE account IN (SELECT id FR
                   (int(sys.argv[2]),)).rowcount == 1
 db.commit()
 PY
-start_backend "$work/online" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
-home="$work/online/home"
+cp "$work/online/backend.sqlite" "$work/online-start.sqlite"
 # The stored versions are the stand-in's (its tenths), so the content check finds no update to overlay the screen.
 python3 - "$work/prefs.json" "$session" "$online_rank" "$(text_of LevelNumberKey)" "$online_level" \
-    "$(text_of NewBestCountKey)" "$(text_of RatePromptEnabledKey)" "$work/seed.json" >"$work/online/prefs.json" <<'PY' ||
+    "$(text_of NewBestCountKey)" "$(text_of RatePromptEnabledKey)" "$work/seed.json" >"$work/online-prefs.json" <<'PY' ||
 import json, sys
 entries = json.load(open(sys.argv[1]))
 prefs = json.loads(entries["prefs.Config"])
@@ -407,34 +406,46 @@ prefs.update({"account_id": sys.argv[2], "rank": int(sys.argv[3]), sys.argv[6]: 
 print(json.dumps({"prefs.Config": json.dumps(prefs, separators=(",", ":")), sys.argv[4]: int(sys.argv[5])}))
 PY
     fail "no home"
-write_preference_file "$home" "$(cat "$work/online/prefs.json")"
-backend_home_settings "$home" "$settings"
-hostport="${BACKEND_URL#http://}"
-HOME="$home" "$keychain_tool" "$bundle" put "$hostport.user_data" \
-    "{\"id\": $publisher_user, \"username\": \"$publisher_name\", \"premium\": true, \"notifications_count\": 0}" ||
-    fail "no publisher user in the keychain"
-HOME="$home" "$keychain_tool" "$bundle" put "$hostport.cookies" \
-    "[\"_pelladrome_session=$publisher_cookie; path=/; expires=Wed, 01-Jan-2031 00:00:00 GMT\"]" ||
-    fail "no portal session cookie in the keychain"
-# The account signs in first here: the menu is on screen later than offline.
-online_tap=130
-online_end=150
-messages "$online_end" "$work/online/messages.txt"
-printf 'f100 began 0 %s\nf102 ended 0 %s\nf%s began 0 %s\nf%s ended 0 %s\n' "$play" "$play" "$online_tap" "$fight" \
-    $((online_tap + 1)) "$fight" >"$work/online/touches"
-printf '# when event\n19 background\n19.5 foreground\n' >"$work/online/events.txt"
-(cd "$bundle" && HOME="$home" timeout 240 ./tavix-player --headless --screen 480x320@2 --virtual-time \
-    --frame-clock "$frame_seconds" --date "$date_text" --frames 620 --backend "$BACKEND_URL" --random-seed 285 \
-    --touch-script "$work/online/touches" --script-messages "$work/online/messages.txt" \
-    --app-events "$work/online/events.txt" --screenshot-at "$((online_end + 40)):$work/online/prompt.png" \
-    >"$work/online/log" 2>&1)
-expect_status $? 0 "tavix-player (online)"
-grep -n "Exception" "$work/online/log" && fail "the online run raised"
-stop_backend
-"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" statistic_values >"$work/online/values.json" ||
-    fail "tavix-backend dump statistic_values ended with status $?"
-"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" analytics_events >"$work/online/events.json" ||
-    fail "tavix-backend dump analytics_events ended with status $?"
+# online_session DIR: the stand-in from the prepared database and a fresh home under DIR, the player's run, the
+# stand-in's statistics and uploads dumped into DIR.
+online_session() {
+    local dir="$1" home="$1/home"
+    mkdir -p "$dir"
+    cp "$work/online-start.sqlite" "$dir/backend.sqlite"
+    start_backend "$dir" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
+    write_preference_file "$home" "$(cat "$work/online-prefs.json")"
+    backend_home_settings "$home" "$settings"
+    hostport="${BACKEND_URL#http://}"
+    HOME="$home" "$keychain_tool" "$bundle" put "$hostport.user_data" \
+        "{\"id\": $publisher_user, \"username\": \"$publisher_name\", \"premium\": true, \"notifications_count\": 0}" ||
+        fail "no publisher user in the keychain"
+    HOME="$home" "$keychain_tool" "$bundle" put "$hostport.cookies" \
+        "[\"_pelladrome_session=$publisher_cookie; path=/; expires=Wed, 01-Jan-2031 00:00:00 GMT\"]" ||
+        fail "no portal session cookie in the keychain"
+    # The account signs in first here: the menu is on screen later than offline.
+    online_tap=130
+    online_end=150
+    messages "$online_end" "$dir/messages.txt"
+    printf 'f100 began 0 %s\nf102 ended 0 %s\nf%s began 0 %s\nf%s ended 0 %s\n' "$play" "$play" "$online_tap" "$fight" \
+        $((online_tap + 1)) "$fight" >"$dir/touches"
+    printf '# when event\n19 background\n19.5 foreground\n' >"$dir/events.txt"
+    (cd "$bundle" && HOME="$home" timeout 240 ./tavix-player --headless --screen 480x320@2 --virtual-time \
+        --frame-clock "$frame_seconds" --date "$date_text" --frames 620 --backend "$BACKEND_URL" --random-seed 285 \
+        --touch-script "$dir/touches" --script-messages "$dir/messages.txt" \
+        --app-events "$dir/events.txt" --screenshot-at "$((online_end + 40)):$dir/prompt.png" \
+        >"$dir/log" 2>&1)
+    expect_status $? 0 "tavix-player (online)"
+    grep -n "Exception" "$dir/log" && fail "the online run raised"
+    stop_backend
+    "$TAVIX_BACKEND" dump "$dir/backend.sqlite" statistic_values >"$dir/values.json" ||
+        fail "tavix-backend dump statistic_values ended with status $?"
+    "$TAVIX_BACKEND" dump "$dir/backend.sqlite" analytics_events >"$dir/events.json" ||
+        fail "tavix-backend dump analytics_events ended with status $?"
+}
+online_session "$work/online"
+# The session replayed from the same database and home gives the same screenshot.
+online_session "$work/online-2"
+cmp -s "$work/online/prompt.png" "$work/online-2/prompt.png" || fail "the online replay's screenshot differs"
 E2E_DIR="$(dirname "$0")" python3 - "$work" "$source_dir" "$publisher_user" "$profile_level" "$online_rank" \
     "$online_level" "$fight_score" $((online_end - online_tap)) "$gained" "$(text_of AnalyticsEventTypeFightEnd)" \
     "$(text_of XpGainedProp)" "$(text_of ScoreProp)" <<'PY' || fail "the online results are not the computed ones"
