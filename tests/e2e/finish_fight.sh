@@ -415,13 +415,7 @@ online_session() {
     start_backend "$dir" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
     write_preference_file "$home" "$(cat "$work/online-prefs.json")"
     backend_home_settings "$home" "$settings"
-    hostport="${BACKEND_URL#http://}"
-    HOME="$home" "$keychain_tool" "$bundle" put "$hostport.user_data" \
-        "{\"id\": $publisher_user, \"username\": \"$publisher_name\", \"premium\": true, \"notifications_count\": 0}" ||
-        fail "no publisher user in the keychain"
-    HOME="$home" "$keychain_tool" "$bundle" put "$hostport.cookies" \
-        "[\"_pelladrome_session=$publisher_cookie; path=/; expires=Wed, 01-Jan-2031 00:00:00 GMT\"]" ||
-        fail "no portal session cookie in the keychain"
+    publisher_keychain_sign_in "$home" "$keychain_tool" "$bundle" "$publisher_user" "$publisher_name" "$publisher_cookie"
     # The account signs in first here: the menu is on screen later than offline.
     online_tap=130
     online_end=150
