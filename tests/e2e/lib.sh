@@ -649,3 +649,16 @@ backend_sign_in() {
         sign_in_4=player)" || return 1
     backend_data_member "$answer" session
 }
+
+# publisher_keychain_sign_in HOME KEYCHAIN_TOOL BUNDLE USER NAME COOKIE: the publisher user USER (NAME) signed in on an
+# earlier run of BUNDLE for a run whose HOME is HOME: her user data and the portal's session cookie COOKIE for the
+# stand-in at $BACKEND_URL in the keychain of the app's group (which the bundle's Info.plist names).
+publisher_keychain_sign_in() {
+    local home="$1" tool="$2" bundle="$3" user="$4" name="$5" cookie="$6" hostport="${BACKEND_URL#http://}"
+    HOME="$home" "$tool" "$bundle" put "$hostport.user_data" \
+        "{\"id\": $user, \"username\": \"$name\", \"premium\": true, \"notifications_count\": 0}" ||
+        fail "no publisher user in the keychain"
+    HOME="$home" "$tool" "$bundle" put "$hostport.cookies" \
+        "[\"_pelladrome_session=$cookie; path=/; expires=Wed, 01-Jan-2031 00:00:00 GMT\"]" ||
+        fail "no portal session cookie in the keychain"
+}

@@ -102,13 +102,7 @@ PY
     write_preference_file "$1" "$(cat "$work/prefs.json")"
     backend_home_settings "$1" "$settings"
     [ -n "${3:-}" ] || return 0
-    local hostport="${BACKEND_URL#http://}"
-    HOME="$1" "$keychain_tool" "$bundle" put "$hostport.user_data" \
-        "{\"id\": $publisher_user, \"username\": \"$publisher_name\", \"premium\": true, \"notifications_count\": 0}" ||
-        fail "no publisher user in the keychain"
-    HOME="$1" "$keychain_tool" "$bundle" put "$hostport.cookies" \
-        "[\"_pelladrome_session=$publisher_cookie; path=/; expires=Wed, 01-Jan-2031 00:00:00 GMT\"]" ||
-        fail "no portal session cookie in the keychain"
+    publisher_keychain_sign_in "$1" "$keychain_tool" "$bundle" "$publisher_user" "$publisher_name" "$publisher_cookie"
 }
 
 play() {
