@@ -95,6 +95,16 @@ void ShowPart(sp2dSprite* part, bool shown)
     Need(RendererOf(ObjectOf(Need(part))))->set_enabled(shown);
 }
 
+// The controller's start can begin the first phase, and with it a row, before this component's own start ran: the
+// row finds what it needs then.
+void FindChallengeParts(ComboChallenge* challenge)
+{
+    if (!TavixEngine::Alive(challenge->gameFlow))
+        challenge->gameFlow = ComponentNamed<GameFlowManager>(names::kGameFlowObjectName);
+    if (!TavixEngine::Alive(challenge->soundPlayer))
+        challenge->soundPlayer = GameServices::Instance()->GetSoundPlayer();
+}
+
 } // namespace
 
 void ComboChallenge::Start()
@@ -105,6 +115,7 @@ void ComboChallenge::Start()
 
 void ComboChallenge::Show(int32_t groupKey, ravlex::List<int32_t>* kinds, int32_t firstSerial)
 {
+    FindChallengeParts(this);
     active = true;
     done = false;
     key = groupKey;

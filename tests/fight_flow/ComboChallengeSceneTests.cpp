@@ -322,6 +322,21 @@ TEST_F(ComboChallengeTest, CloseWhileTheRowShowsRemovesPanelAndIconsAtOnceAndOth
     EXPECT_EQ(combo->remaining, 3);
 }
 
+// The controller's start begins the first phase before the challenge's own start may have run: a row shown then
+// finds the flow and the sound player itself.
+TEST_F(ComboChallengeTest, ARowShownBeforeTheChallengesStartFindsTheFlowAndTheSoundPlayer)
+{
+    Arm();
+    combo->gameFlow = nullptr;
+    combo->soundPlayer = nullptr;
+    ShowRow(6, {11, 20}, 70);
+    EXPECT_EQ(combo->gameFlow, flowManager);
+    ASSERT_NE(combo->soundPlayer, nullptr);
+    EXPECT_TRUE(AlertPlaying(names::kAlertClipB));
+    combo->RegisterHit(6, 71);
+    EXPECT_EQ(PanelSounds(), std::vector<std::string>{ComboHitSound(3)});
+}
+
 TEST_F(ComboChallengeTest, AMarkedUnitFindsItsSerialAndCountsDownTheMarkersToPlace)
 {
     Arm();

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# A fight against a recorded opponent in the game's fight scene through the fight harness (mode 1, 480x320@1,
+# virtual time), the session store holding an opponent entry whose profile has more entries than the versus attack
+# document has levels, ability names of every row of the step table (the throw, the two drops, the empty item, the
+# three renames, a kind's own base) and two that name no kind, and the three boosts in its name list. At frame 2 the
+# boss's strike and defence factors and clock offset are those the items document gives at the profile's levels,
+# times each boost's stat + 1, and the clock boost's stat; the entry past the levels is left out with one line and
+# each name of no kind with one line; the fight runs on without an exception. Two runs give the same probe and
+# set-up lines.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+config="$4"
+resources="$5"
+names="$6"
+scene="$7"
+managers="$8"
+source "$(dirname "$0")/fight_harness_lib.sh"
+stage_game_fight "$scene" "$managers"
+
+# The opponent's entry, replacing the fixture's in the staged boot scene's text.
+python3 - "$work/opponent.json" "$names" <<'PY' || fail "no opponent entry"
+import json, sys
+import prefs_lib
+t = prefs_lib.registry(sys.argv[2])
+entry = json.load(open(sys.argv[1]))
+names = [t["kAbilityThrow"], t["kAbilityKindSix"], t["kAbilityKindSeven"], t["kEmptyItemName"], t["kAbilityRenameA"],
+         t["kAbilityRenameB"], t["kAbilityRenameC"], "Bobber", "ability_laser", "7"]
+def values(chosen):
+    return [{"name": n, "value": i + 1} for i, n in enumerate(chosen)]
+entry["account"]["profile"].update({
+    "level1": 2, "level2": 3, "level3": 4,
+    "entries": [{"tag": 0, "value_a": 1, "value_b": 2, "value_c": 0, "values": values(names[:4])},
+                {"tag": 0, "value_a": 0, "value_b": 1, "value_c": 1, "values": values(names[4:8])},
+                {"tag": 0, "value_a": 2, "value_b": 0, "value_c": 2, "values": values(names[8:])},
+                {"tag": 0, "value_a": 3, "value_b": 3, "value_c": 3, "values": values(names[:2])}],
+    "timed_items": [{"name": t["kItemStrikeBoost"], "expiry": 60}, {"name": t["kItemDefenceBoost"], "expiry": 60},
+                    {"name": t["kItemClockOffset"], "expiry": 60}]})
+json.dump(entry, open(sys.argv[1], "w"), indent=1)
+PY
+
+{
+    for field in strikeFactor defenceFactor clockOffset; do
+        echo "at 2 read field Boss FightController $field"
+    done
+    echo "at 2 read field GameFlow GameFlowManager mode"
+    echo "at 40 read field GameFlow GameFlowManager mode"
+} >"$work/plan.txt"
+: >"$work/touches.txt"
+
+for run in a b; do
+    harness_bundle "$run" '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
+                            "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
+    write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    play "$bundle/home_$run" "$work/$run.log" 42 480x320@1 "$work/touches.txt"
+    no_exceptions "$run"
+done
+# The probe's and the set-up's lines (the engine's own timings and the services' session count vary).
+for run in a b; do
+    grep -E "^(FightProbe|ProfileFightSetup): " "$work/$run.log" >"$work/$run.lines"
+done
+cmp -s "$work/a.lines" "$work/b.lines" || { diff "$work/a.lines" "$work/b.lines" | head -20; fail "two runs differ"; }
+
+python3 - "$work" "$names" "$config" "$work/opponent.json" <<'PY' || fail "the profile's fight is not the computed one"
+import json, os, re, sys
+import prefs_lib
+from single_text import f32, round_trip
+work, names, config, opponent = sys.argv[1:5]
+t = prefs_lib.registry(names)
+# The log texts are written over two lines in the registry.
+source = open(os.path.join(names, "FightNames.h")).read()
+def logged(constant):
+    return re.search(constant + r',[\s\\]*"((?:[^"\\]|\\.)*)"', source).group(1)
+items = json.load(open(os.path.join(config, t["kConfigItems"] + ".json")))
+profile = json.load(open(opponent))["account"]["profile"]
+log = open(f"{work}/a.log").read().split("\n")
+failures = []
+
+def one(reading, frame=2):
+    prefix = f"FightProbe: frame {frame} {reading}: "
+    found = [l[len(prefix):] for l in log if l.startswith(prefix)]
+    if len(found) != 1:
+        failures.append(f"{len(found)} lines for {reading} at {frame}")
+        return ""
+    return found[0]
+
+def expect(what, actual, expected):
+    if actual != expected:
+        failures.append(f"{what}: {actual!r}, expected {expected!r}")
+
+def level_value(item, level):
+    return f32(items[item][t["kCfgLevels"]][level][t["kLevelValue"]])
+
+def stat(item):
+    return f32(items[item][t["kLevelValue"]])
+
+strike = f32(level_value(t["kItemStrike"], profile["level3"]) * f32(stat(t["kItemStrikeBoost"]) + 1))
+defence = f32(level_value(t["kItemDefence"], profile["level2"]) * f32(stat(t["kItemDefenceBoost"]) + 1))
+expect("strike factor", one("field Boss FightController strikeFactor"), round_trip(strike))
+expect("defence factor", one("field Boss FightController defenceFactor"), round_trip(defence))
+expect("clock offset", one("field Boss FightController clockOffset"), str(int(stat(t["kItemClockOffset"]))))
+expect("mode", one("field GameFlow GameFlowManager mode"), "1")
+expect("mode later", one("field GameFlow GameFlowManager mode", 40), "1")
+# The versus attack document's levels: the entries past them are left out, one line each.
+import xml.etree.ElementTree as ET
+levels = len(list(list(ET.parse(os.path.join(config, t["kAttackScriptVersusDoc"] + ".xml")).getroot())[1]))
+left_out = logged("kMsgProfileEntryLeftOut")
+expect("entries left out", [l for l in log if l.startswith(left_out)],
+       [left_out + str(i) for i in range(levels, len(profile["entries"]))])
+# The names of no kind among the entries kept, one line each.
+unknown = logged("kMsgProfileUnknownAbility")
+expect("names of no kind", [l for l in log if l.startswith(unknown)],
+       [unknown + v["name"] for e in profile["entries"][:levels] for v in e["values"]
+        if v["name"] in ("ability_laser", "7")])
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
+PY
+echo "PASS"
