@@ -132,7 +132,8 @@ void ComboChallenge::Show(int32_t groupKey, ravlex::List<int32_t>* kinds, int32_
         Need(IconOf(icon))->Setup(kinds->get_Item(i), firstSerial + i + 1);
         TavixEngine::Transform* at = TransformOfObject(icon);
         at->MoveByLocal({kIconSpacing * static_cast<float>(i), 0, 0});
-        at->SetParentKeepWorld(anchor);
+        // Under the anchor where it stands, so the row follows the anchor's place on every screen.
+        at->SetParent(anchor, false);
     }
     Need(Need(gameFlow)->GetFightHud())->PlayAlertB();
 }

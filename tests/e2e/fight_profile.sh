@@ -5,8 +5,9 @@
 # three renames, a kind's own base) and two that name no kind, and the three boosts in its name list. At frame 2 the
 # boss's strike and defence factors and clock offset are those the items document gives at the profile's levels,
 # times each boost's stat + 1, and the clock boost's stat; the entry past the levels is left out with one line and
-# each name of no kind with one line; the fight runs on without an exception. Two runs give the same probe and
-# set-up lines.
+# each name of no kind with one line; the fight runs on without an exception. The start pattern's prompted group
+# shows its combo row as the fight starts: an icon per step under the anchor, the first with its kind's picture,
+# the first unit's marker counted, the HUD's second alert. Two runs give the same probe and set-up lines.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -45,6 +46,17 @@ PY
         echo "at 2 read field Boss FightController $field"
     done
     echo "at 2 read field GameFlow GameFlowManager mode"
+    for field in active done key remaining markersToPlace; do
+        echo "at 2 read field Boss ComboChallenge $field"
+    done
+    echo "at 2 read named ComboIcon(Clone)"
+    echo "at 2 read named ComboPanel(Clone)"
+    for part in IconBomb IconWalker IconDrop IconCharger IconHopper IconSeeker IconBobber IconHit IconMiss; do
+        echo "at 2 read renderer ComboAnchor/ComboIcon(Clone)/$part"
+    done
+    echo "at 2 read legacy Alert"
+    echo "at 2 read position ComboAnchor/ComboIcon(Clone)"
+    echo "at 2 read position ComboAnchor"
     echo "at 40 read field GameFlow GameFlowManager mode"
 } >"$work/plan.txt"
 : >"$work/touches.txt"
@@ -62,11 +74,12 @@ for run in a b; do
 done
 cmp -s "$work/a.lines" "$work/b.lines" || { diff "$work/a.lines" "$work/b.lines" | head -20; fail "two runs differ"; }
 
-python3 - "$work" "$names" "$config" "$work/opponent.json" <<'PY' || fail "the profile's fight is not the computed one"
+python3 - "$work" "$names" "$config" "$work/opponent.json" "$(dirname "$scene")/sharedassets1.json" <<'PY' ||
+    fail "the profile's fight is not the computed one"
 import json, os, re, sys
 import prefs_lib
 from single_text import f32, round_trip
-work, names, config, opponent = sys.argv[1:5]
+work, names, config, opponent, shared = sys.argv[1:6]
 t = prefs_lib.registry(names)
 # The log texts are written over two lines in the registry.
 source = open(os.path.join(names, "FightNames.h")).read()
@@ -113,6 +126,37 @@ unknown = logged("kMsgProfileUnknownAbility")
 expect("names of no kind", [l for l in log if l.startswith(unknown)],
        [unknown + v["name"] for e in profile["entries"][:levels] for v in e["values"]
         if v["name"] in ("ability_laser", "7")])
+# The versus script's first step is the attack phase, whose first group is the document's first of the start
+# pattern: a prompted one shows its row as the fight starts, one icon per step, the first unit's marker placed.
+script = ET.parse(os.path.join(config, t["kPhaseScriptVersusDoc"] + ".xml")).getroot()
+start = int(list(script.attrib.values())[0])
+attack = ET.parse(os.path.join(config, t["kAttackScriptVersusDoc"] + ".xml")).getroot()
+group = next(g for g in list(attack)[2] if int(list(g.attrib.values())[0]) == start)
+assert list(group.attrib.values())[1] == "true", "the start pattern's first group is not prompted"
+steps = [list(s.attrib.values())[0].lower() for s in group]
+expect("row active", one("field Boss ComboChallenge active"), "true")
+expect("row ended", one("field Boss ComboChallenge done"), "false")
+expect("row key", one("field Boss ComboChallenge key"), "1")
+expect("icons left", one("field Boss ComboChallenge remaining"), str(len(steps)))
+expect("markers to place", one("field Boss ComboChallenge markersToPlace"), str(len(steps) - 1))
+expect("icons", one("named ComboIcon(Clone)"), str(len(steps)))
+expect("panels", one("named ComboPanel(Clone)"), "1")
+# The first icon's picture by its kind's family; neither mark.
+families = {"bomb": "IconBomb", "walker": "IconWalker", "drop": "IconDrop", "charger": "IconCharger",
+            "hopper": "IconHopper", "seeker": "IconSeeker", "bobber": "IconBobber"}
+family = next((v for k, v in families.items() if steps[0].startswith(k)), None)
+for part in list(families.values()) + ["IconHit", "IconMiss"]:
+    expect(f"first icon's {part}", one(f"renderer ComboAnchor/ComboIcon(Clone)/{part}"),
+           "true" if part == family else "false")
+expect("alert", one("legacy Alert").split(" time ")[0], "clip " + t["kAlertClipB"])
+# The first icon stands under the anchor at the icon prefab's own place.
+objects = json.load(open(shared))["objects"]
+prefab = next(o for o in objects if o["class"] == "GameObject" and o["fields"].get("m_Name") == "ComboIcon")
+local = next(o for o in objects if o["class"] == "Transform" and
+             o["fields"].get("m_GameObject") == "@" + prefab["id"])["fields"]["m_LocalPosition"]
+anchor = [float(v) for v in one("position ComboAnchor").split()]
+expect("first icon", one("position ComboAnchor/ComboIcon(Clone)"),
+       " ".join(round_trip(f32(a + local[k])) for a, k in zip(anchor, "xyz")))
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)

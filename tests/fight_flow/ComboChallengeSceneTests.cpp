@@ -16,7 +16,7 @@ namespace {
 
 using game::ComboIcon;
 
-// Where the icon prefab and the row's anchor stand; the icons keep their place when they join the anchor.
+// Where the icon prefab and the row's anchor stand; an icon's own place becomes its place under the anchor.
 const TavixEngine::Vector3 kComboIconPrefabAt{14, 38, 3};
 const TavixEngine::Vector3 kComboAnchorAt{240, 250, -5};
 constexpr int32_t kComboMultiplier = 3;
@@ -155,9 +155,9 @@ TEST_F(ComboChallengeTest, ShowPlacesOneIconPerKindInARowUnderTheAnchorWithEachK
         TavixEngine::Transform* at = TransformOf(ObjectOf(icon));
         EXPECT_EQ(at->GetParent(), TransformOf(anchor)) << i;
         const TavixEngine::Vector3 position = at->GetPosition();
-        EXPECT_FLOAT_EQ(position.x, kComboIconPrefabAt.x + 52.0f * static_cast<float>(i)) << i;
-        EXPECT_FLOAT_EQ(position.y, kComboIconPrefabAt.y) << i;
-        EXPECT_FLOAT_EQ(position.z, kComboIconPrefabAt.z) << i;
+        EXPECT_FLOAT_EQ(position.x, kComboAnchorAt.x + kComboIconPrefabAt.x + 52.0f * static_cast<float>(i)) << i;
+        EXPECT_FLOAT_EQ(position.y, kComboAnchorAt.y + kComboIconPrefabAt.y) << i;
+        EXPECT_FLOAT_EQ(position.z, kComboAnchorAt.z + kComboIconPrefabAt.z) << i;
         game::sp2dSprite* pictures[] = {icon->iconKind8,       icon->iconKinds0to2,   icon->iconKind6,
                                         icon->iconKinds20to22, icon->iconKinds11to13, icon->iconKinds14to16,
                                         icon->iconKinds17to19};
