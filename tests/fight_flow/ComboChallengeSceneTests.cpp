@@ -125,7 +125,8 @@ TEST_F(ComboChallengeTest, ShowPlacesOneIconPerKindInARowUnderTheAnchorWithEachK
 {
     Arm();
     // Every kind of the table, and kinds without a picture, in an order no table row follows.
-    const std::vector<int32_t> kinds = {17, 3, 8, 0, 21, 6, 12, 4, 15, 2, 5, 7, 9, 10, 1, 20, 11, 14, 19, 22, 13, 16, 18};
+    const std::vector<int32_t> kinds = {17, 3, 8,  0,  21, 6,  12, 4,  15, 2,  5, 7,
+                                        9,  10, 1, 20, 11, 14, 19, 22, 13, 16, 18};
     ShowRow(7, kinds, 40);
     EXPECT_TRUE(combo->IsActive());
     EXPECT_FALSE(combo->done);
@@ -200,7 +201,8 @@ TEST_F(ComboChallengeTest, TheRowsReportsTickCrossPayOrFailByTheTable)
     const ComboRowCase cases[] = {
         {"five hits in a mixed order", 5,
          {{'h', 4, 13}, {'h', 4, 11}, {'h', 4, 15}, {'h', 4, 12}, {'h', 4, 14}},
-         {ComboHitSound(1), ComboHitSound(1), ComboHitSound(2), ComboHitSound(3), ComboHitSound(4), names::kSoundComboSuccess},
+         {ComboHitSound(1), ComboHitSound(1), ComboHitSound(2), ComboHitSound(3), ComboHitSound(4),
+          names::kSoundComboSuccess},
          {1, 1, 1, 1, 1}, true, false},
         {"three of five hit, then a miss", 5,
          {{'h', 4, 11}, {'h', 4, 12}, {'h', 4, 13}, {'m', 4, 15}},
