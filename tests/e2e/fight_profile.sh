@@ -7,7 +7,10 @@
 # times each boost's stat + 1, and the clock boost's stat; the entry past the levels is left out with one line and
 # each name of no kind with one line; the fight runs on without an exception. The start pattern's prompted group
 # shows its combo row as the fight starts: an icon per step under the anchor, the first with its kind's picture,
-# the first unit's marker counted, the HUD's second alert. Two runs give the same probe and set-up lines.
+# the first unit's marker counted, the HUD's second alert. The row's units reported destroyed one a frame give the
+# hit sounds by the icons left, then the success sound, 5000 points times the multiplier and 15 coins, the icons
+# gone 0.3 s and the panel 1 s later; another run with a unit let through after one hit fails the row with no pay.
+# Two runs give the same probe and set-up lines.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -58,13 +61,49 @@ PY
     echo "at 2 read position ComboAnchor/ComboIcon(Clone)"
     echo "at 2 read position ComboAnchor"
     echo "at 40 read field GameFlow GameFlowManager mode"
+    echo "at 2 read field Boss FightController unitSerial"
+    echo "at 2 read field GameFlow GameFlowManager multiplier"
+    echo "at 2 read sounds"
+} >"$work/start_plan.txt"
+# The row's three units reported destroyed (their serials 1 to 3: the fight's first serial is 1, the row's first
+# serial the one before) one a frame, then the icons' and the panel's removal on both sides of 0.3 s and 1 s.
+coin_pools="PickupCoin PickupCoins"
+{
+    cat "$work/start_plan.txt"
+    for pool in $coin_pools; do echo "at 2 read pool $pool"; done
+    for f in 3 4 5; do
+        echo "at $f invoke Boss FightController ComboHit 1 $((f - 2))"
+        echo "at $f read sounds"
+        echo "at $f read field Boss ComboChallenge remaining"
+        echo "at $f read field GameFlow GameFlowManager score"
+    done
+    for pool in $coin_pools; do echo "at 5 read pool $pool"; done
+    for f in 13 15 34 36; do
+        echo "at $f read named ComboIcon(Clone)"
+        echo "at $f read named ComboPanel(Clone)"
+        echo "at $f read field Boss ComboChallenge active"
+    done
 } >"$work/plan.txt"
+# The failed row: one unit destroyed, then the third let through.
+{
+    cat "$work/start_plan.txt"
+    echo "at 3 invoke Boss FightController ComboHit 1 1"
+    echo "at 3 read sounds"
+    echo "at 4 invoke Boss FightController ComboMiss 1 3"
+    echo "at 4 read sounds"
+    for field in remaining done; do echo "at 4 read field Boss ComboChallenge $field"; done
+    echo "at 4 read field GameFlow GameFlowManager score"
+} >"$work/miss_plan.txt"
 : >"$work/touches.txt"
 
-for run in a b; do
+for run in a b m; do
     harness_bundle "$run" '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
                             "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
-    write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    if [ "$run" = m ]; then
+        write_fight_plan "$bundle/home_$run" <"$work/miss_plan.txt"
+    else
+        write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    fi
     play "$bundle/home_$run" "$work/$run.log" 42 480x320@1 "$work/touches.txt"
     no_exceptions "$run"
 done
@@ -157,6 +196,37 @@ local = next(o for o in objects if o["class"] == "Transform" and
 anchor = [float(v) for v in one("position ComboAnchor").split()]
 expect("first icon", one("position ComboAnchor/ComboIcon(Clone)"),
        " ".join(round_trip(f32(a + local[k])) for a, k in zip(anchor, "xyz")))
+# The fight's first unit took serial 1, so the row's serials are 1 to the row's length.
+expect("unit serial", one("field Boss FightController unitSerial"), "1")
+multiplier = int(one("field GameFlow GameFlowManager multiplier") or 0)
+def sounds(frame):
+    return [w for w in one("sounds", frame).split(",") if w.startswith(t["kComboHitSoundPrefix"])]
+def hit_sound(remaining):
+    return t["kComboHitSoundPrefix"] + str(5 - remaining).replace("0", "1") + t["kComboHitSoundSuffix"]
+# Hits at frames 3, 4, 5: each its hit sound by the icons left before it, the last with the success sound and pay.
+n = len(steps)
+for i, frame in enumerate((3, 4, 5)):
+    want = [hit_sound(n - i)] + ([t["kSoundComboSuccess"]] if i == n - 1 else [])
+    expect(f"sounds at {frame}", sounds(frame), want)
+    expect(f"icons left at {frame}", one("field Boss ComboChallenge remaining", frame), str(n - i - 1))
+    expect(f"score at {frame}", one("field GameFlow GameFlowManager score", frame),
+           str(5000 * multiplier if i == n - 1 else 0))
+def spawned(frame):
+    return sum(int(one(f"pool {p}", frame).split(" spawned ")[1]) for p in ("PickupCoin", "PickupCoins"))
+expect("coins", spawned(5) - spawned(2), 15)
+# The frame clock's 1/30 s: the icons stand 0.3 s (9 frames) after the last hit at frame 5, the panel 1 s (30).
+for frame, icons, panel in ((13, n, 1), (15, 0, 1), (34, 0, 1), (36, 0, 0)):
+    expect(f"icons at {frame}", one("named ComboIcon(Clone)", frame), str(icons))
+    expect(f"panel at {frame}", one("named ComboPanel(Clone)", frame), str(panel))
+    expect(f"row active at {frame}", one("field Boss ComboChallenge active", frame), "true" if panel else "false")
+# The failed row: a hit, then a miss of the third unit: the fail sound, no pay, the row ended with the other
+# icons unticked.
+log = open(f"{work}/m.log").read().split("\n")
+expect("miss run's hit", sounds(3), [hit_sound(n)])
+expect("miss run's fail", sounds(4), [t["kSoundComboFail"]])
+expect("miss run's icons left", one("field Boss ComboChallenge remaining", 4), str(n - 1))
+expect("miss run's row ended", one("field Boss ComboChallenge done", 4), "true")
+expect("miss run's score", one("field GameFlow GameFlowManager score", 4), "0")
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)
