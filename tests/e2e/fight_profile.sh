@@ -4,9 +4,9 @@
 # document has levels, ability names of every row of the step table (the throw, the two drops, the empty item, the
 # three renames, a kind's own base) and two that name no kind, and the three boosts in its name list. At frame 2 the
 # boss's strike and defence factors and clock offset are those the items document gives at the profile's levels,
-# times each boost's stat + 1, and the clock boost's stat; the entry past the levels is left out with one line and
-# each name of no kind with one line; the fight runs on without an exception. The start pattern's prompted group
-# shows its combo row as the fight starts: an icon per step under the anchor, the first with its kind's picture,
+# times each boost's stat + 1, and the clock boost's stat (the hit receiver holding the same defence factor); the
+# entry past the levels is left out with one line and each name of no kind with one line; the fight runs on without
+# an exception. The start pattern's prompted group shows its combo row as the fight starts: an icon per step under the anchor, the first with its kind's picture,
 # the first unit's marker counted, the HUD's second alert. The row's units reported destroyed one a frame give the
 # hit sounds by the icons left, then the success sound, 5000 points times the multiplier and 15 coins, the icons
 # gone 0.3 s and the panel 1 s later; another run with a unit let through after one hit fails the row with no pay.
@@ -48,6 +48,7 @@ PY
     for field in strikeFactor defenceFactor clockOffset; do
         echo "at 2 read field Boss FightController $field"
     done
+    echo "at 2 read field Boss BossHitReceiver defenceFactor"
     echo "at 2 read field GameFlow GameFlowManager mode"
     for field in active done key remaining markersToPlace; do
         echo "at 2 read field Boss ComboChallenge $field"
@@ -151,6 +152,8 @@ strike = f32(level_value(t["kItemStrike"], profile["level3"]) * f32(stat(t["kIte
 defence = f32(level_value(t["kItemDefence"], profile["level2"]) * f32(stat(t["kItemDefenceBoost"]) + 1))
 expect("strike factor", one("field Boss FightController strikeFactor"), round_trip(strike))
 expect("defence factor", one("field Boss FightController defenceFactor"), round_trip(defence))
+# The boss's hits divide by the factor the hit receiver took from the controller at its start.
+expect("hit receiver's defence", one("field Boss BossHitReceiver defenceFactor"), round_trip(defence))
 expect("clock offset", one("field Boss FightController clockOffset"), str(int(stat(t["kItemClockOffset"]))))
 expect("mode", one("field GameFlow GameFlowManager mode"), "1")
 expect("mode later", one("field GameFlow GameFlowManager mode", 40), "1")
