@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# A fight against a recorded opponent in the game's fight scene through the fight harness (mode 1, 480x320@1,
-# virtual time), the session store holding an opponent entry whose profile has more entries than the versus attack
-# document has levels, ability names of every row of the step table (the throw, the two drops, the empty item, the
-# three renames, a kind's own base) and two that name no kind, and the three boosts in its name list. At frame 2 the
-# boss's strike and defence factors and clock offset are those the items document gives at the profile's levels,
-# times each boost's stat + 1, and the clock boost's stat (the hit receiver holding the same defence factor); the
-# entry past the levels is left out with one line and each name of no kind with one line; the fight runs on without
-# an exception. The start pattern's prompted group shows its combo row as the fight starts: an icon per step under the anchor, the first with its kind's picture,
-# the first unit's marker counted, the HUD's second alert. The row's units reported destroyed one a frame give the
-# hit sounds by the icons left, then the success sound, 5000 points times the multiplier and 15 coins, the icons
-# gone 0.3 s and the panel 1 s later; another run with a unit let through after one hit fails the row with no pay.
-# Two runs give the same probe and set-up lines.
+# A fight against a recorded opponent in the game's fight scene through the fight harness (mode 1, 480x320@1, virtual
+# time), the session store holding an opponent entry whose profile has more entries than the versus attack document
+# has levels, ability names of every row of the step table (the throw, the two drops, the empty item, the three
+# renames, a kind's own base) and two that name no kind, and the three boosts in its name list. At frame 2 the boss's
+# strike and defence factors and clock offset are those the items document gives at the profile's levels, times each
+# boost's stat + 1, and the clock boost's stat (the hit receiver holding the same defence factor); the entry past the
+# levels is left out with one line and each name of no kind with one line; the fight runs on without an exception. The
+# start pattern's prompted group shows its combo row as the fight starts: an icon per step under the anchor, the first
+# with its kind's picture, the first unit's marker counted, the HUD's second alert. The row's units reported destroyed
+# one a frame give the hit sounds by the icons left, then the success sound, 5000 points times the multiplier and 15
+# coins, the icons gone 0.3 s and the panel 1 s later; another run with a unit let through after one hit fails the row
+# with no pay. Two runs give the same probe and set-up lines.
 set -uo pipefail
 player="$1"
 tool="$2"
