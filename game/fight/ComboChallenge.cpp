@@ -116,6 +116,15 @@ void ComboChallenge::Start()
 void ComboChallenge::Show(int32_t groupKey, ravlex::List<int32_t>* kinds, int32_t firstSerial)
 {
     FindChallengeParts(this);
+    // The last row closed early (the throw's cancel) with its removals still pending: they are the last row's, so it
+    // goes now and they cannot reach this one.
+    ravlex::String* close = ComboText(names::kComboCloseMethod);
+    ravlex::String* destroyIcons = ComboText(names::kComboDestroyIconsMethod);
+    if (!active && (IsInvoking(close) || IsInvoking(destroyIcons))) {
+        CancelInvoke(close);
+        CancelInvoke(destroyIcons);
+        DestroyIcons();
+    }
     active = true;
     done = false;
     key = groupKey;

@@ -339,6 +339,32 @@ TEST_F(ComboChallengeTest, ARowShownBeforeTheChallengesStartFindsTheFlowAndTheSo
     EXPECT_EQ(PanelSounds(), std::vector<std::string>{ComboHitSound(3)});
 }
 
+// An ended row closed at once (the throw's cancel) keeps its removals pending; a row shown before they run takes
+// the old icons away now and keeps its own panel and icons past both delays.
+TEST_F(ComboChallengeTest, ARowShownWhileTheLastRowsRemovalsArePendingKeepsItsOwnPanelAndIcons)
+{
+    Arm();
+    ShowRow(1, {0, 1}, 0);
+    const std::vector<TavixEngine::GameObject*> oldIcons = RowIcons();
+    combo->RegisterHit(1, 1);
+    combo->RegisterHit(1, 2);
+    ASSERT_TRUE(combo->done);
+    combo->Close();
+    RunFrame(0.1);
+    EXPECT_TRUE(IconsAlive(oldIcons)) << "the ended row's icons wait for their delay";
+    ShowRow(2, {8, 6, 14}, 2);
+    RunFrame();
+    EXPECT_TRUE(IconsGone(oldIcons));
+    const std::vector<TavixEngine::GameObject*> icons = RowIcons();
+    TavixEngine::GameObject* panel = combo->panel;
+    for (int32_t frame = 0; frame < 12; ++frame)
+        RunFrame(0.1);
+    EXPECT_TRUE(combo->IsActive());
+    EXPECT_TRUE(TavixEngine::Alive(panel));
+    EXPECT_TRUE(IconsAlive(icons));
+    EXPECT_TRUE(combo->Contains(3));
+}
+
 TEST_F(ComboChallengeTest, AMarkedUnitFindsItsSerialAndCountsDownTheMarkersToPlace)
 {
     Arm();
