@@ -1,6 +1,5 @@
 // ComboChallenge: the row of icons a prompted attack group shows, one per attack, ticked as the player destroys
-// them and failed by the first that gets through; ComboIcon: one icon of the row. Declared with their stored
-// fields; the behaviour is still to come.
+// them and failed by the first that gets through; ComboIcon: one icon of the row.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

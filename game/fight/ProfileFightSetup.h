@@ -1,6 +1,5 @@
 // ProfileFightSetup: on the boss, turns the opponent's profile record of a recorded or challenge fight into the
-// boss's strike, defence and clock values and its first steps. Declared with its stored field; the behaviour is
-// still to come.
+// boss's attack levels and groups, its strike, defence and clock values and its first steps.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"

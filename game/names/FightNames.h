@@ -175,6 +175,14 @@ namespace game::names {
     TEXT(kAnimComboFail, "ComboFail", Text, kNoPlace)                                                                 \
     TEXT(kSoundComboSuccess, "combo_success", Sound, SoundFolder)                                                     \
     TEXT(kSoundComboFail, "combo_fail", Sound, SoundFolder)                                                           \
+    /* ComboChallenge: the row's delayed close and the icons' delayed removal, reached by name */                     \
+    TEXT(kComboCloseMethod, "Close", Method, "TavixGame.ComboChallenge")                                              \
+    TEXT(kComboDestroyIconsMethod, "DestroyIcons", Method, "TavixGame.ComboChallenge")                                \
+    /* ProfileFightSetup: what an opponent's profile from the backend may hold that the fight leaves out */           \
+    TEXT(kMsgProfileEntryLeftOut,                                                                                     \
+         "ProfileFightSetup: a profile entry past the boss's attack levels or patterns is left out: ", Log, kNoPlace) \
+    TEXT(kMsgProfileUnknownAbility,                                                                                   \
+         "ProfileFightSetup: the ability name gives no attack kind; it adds no steps: ", Log, kNoPlace)               \
     /* PickupSpawner: the log of an unknown category */                                                               \
     TEXT(kMsgUnknownPickupCategory,                                                                                   \
          "PickupSpawner: the pickup category is unknown; no pickup is made.", Log, kNoPlace)                          \

@@ -10,11 +10,12 @@
 
 #include <cstdint>
 
-// A stored field with its getter and setter.
+// A stored field with its getter and setter (whose parameter is not named like a field, so a field named value is
+// set too).
 #define GAME_RECORD_FIELD(Type, name, Name)                                                                           \
     Type name{};                                                                                                      \
     Type Get##Name() const { return name; }                                                                           \
-    void Set##Name(Type value) { name = value; }
+    void Set##Name(Type newValue) { name = newValue; }
 
 namespace game {
 

@@ -2,8 +2,9 @@
 // default stat table and a level table over it, looked up by every kind at tiers 0 to 3 with the stat names the input
 // carries; each of its elements at any depth as a follow configuration and as a chooser's weights (drawn once); and
 // the whole document as the phase script, the attack, pursuit, wave and set-piece documents, the attack frame tables
-// (whole and attack by attack) and the missions (levels 0 to 2); and the bytes as a stored tally table. Every
-// failure must be a script exception.
+// (whole and attack by attack) and the missions (levels 0 to 2); every element's name and attributes' names and
+// values as an opponent profile's ability names, whose steps are added (a name of no kind adding none); and the
+// bytes as a stored tally table. Every failure must be a script exception.
 #include "game/fight/AttackFrameTables.h"
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
@@ -11,6 +12,7 @@
 #include "game/fight/LevelRecord.h"
 #include "game/fight/PhaseScript.h"
 #include "game/fight/PlayerAttack.h"
+#include "game/fight/ProfileFightSetup.h"
 #include "game/fight/PursuitScript.h"
 #include "game/fight/SetPieceScript.h"
 #include "game/fight/UnitStatTable.h"
@@ -64,6 +66,36 @@ void ReadFollows(ravlex::XmlNode* node, int32_t depth)
     }
 }
 
+// One name as a remote profile's ability name. Its log line of a name of no kind needs the engine, which this
+// program lacks: that is the one script exception it may raise.
+void AddStepsForName(ravlex::String* name, int32_t param, ravlex::List<game::AttackStep>* steps)
+{
+    try {
+        game::ProfileFightSetup::AddStepsForName(name, param, 11, steps);
+    } catch (const ravlex::ScriptException&) {
+    }
+}
+
+// Every element's name and its attributes' names and values as ability names.
+void AddStepsForNames(ravlex::XmlNode* node, ravlex::List<game::AttackStep>* steps, int32_t depth)
+{
+    if (depth > 64)
+        return;
+    for (int32_t i = 0; i < node->ChildNodes()->Count(); ++i) {
+        ravlex::XmlNode* child = node->ChildNodes()->Item(i);
+        if (child->NodeType() != ravlex::XmlNodeType::Element)
+            continue;
+        AddStepsForName(child->Name(), depth, steps);
+        if (ravlex::XmlAttributeCollection* attributes = child->Attributes()) {
+            for (int32_t a = 0; a < attributes->Count(); ++a) {
+                AddStepsForName(attributes->get_Item(a)->Name(), a, steps);
+                AddStepsForName(attributes->get_Item(a)->Value(), a, steps);
+            }
+        }
+        AddStepsForNames(child, steps, depth + 1);
+    }
+}
+
 // The bytes as a stored tally table: the kinds' text up to the first line break, the values' text after it.
 void ReadAsStatTable(const uint8_t* data, size_t size)
 {
@@ -103,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const ravlex::ScriptException&) {
     }
     ReadFollows(document, 0);
+    AddStepsForNames(document, ravlex::New<ravlex::List<game::AttackStep>>(), 0);
     // The whole document as each phase's document.
     try {
         game::PhaseScript::Read(root);

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# A fight against a recorded opponent in the game's fight scene through the fight harness (mode 1, 480x320@1, virtual
+# time), the session store holding an opponent entry whose profile has more entries than the versus attack document
+# has levels, ability names of every row of the step table (the throw, the two drops, the empty item, the three
+# renames, a kind's own base) and two that name no kind, and the three boosts in its name list. At frame 2 the boss's
+# strike and defence factors and clock offset are those the items document gives at the profile's levels, times each
+# boost's stat + 1, and the clock boost's stat (the hit receiver holding the same defence factor); the entry past the
+# levels is left out with one line and each name of no kind with one line; the fight runs on without an exception. The
+# start pattern's prompted group shows its combo row as the fight starts: an icon per step under the anchor, the first
+# with its kind's picture, the first unit's marker counted, the HUD's second alert. The row's units reported destroyed
+# one a frame give the hit sounds by the icons left, then the success sound, 5000 points times the multiplier and 15
+# coins, the icons gone 0.3 s and the panel 1 s later; another run with a unit let through after one hit fails the row
+# with no pay. Two runs give the same probe and set-up lines.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+config="$4"
+resources="$5"
+names="$6"
+scene="$7"
+managers="$8"
+source "$(dirname "$0")/fight_harness_lib.sh"
+stage_game_fight "$scene" "$managers"
+
+# The opponent's entry, replacing the fixture's in the staged boot scene's text.
+python3 - "$work/opponent.json" "$names" <<'PY' || fail "no opponent entry"
+import json, sys
+import prefs_lib
+t = prefs_lib.registry(sys.argv[2])
+entry = json.load(open(sys.argv[1]))
+names = [t["kAbilityThrow"], t["kAbilityKindSix"], t["kAbilityKindSeven"], t["kEmptyItemName"], t["kAbilityRenameA"],
+         t["kAbilityRenameB"], t["kAbilityRenameC"], "Bobber", "ability_laser", "7"]
+def values(chosen):
+    return [{"name": n, "value": i + 1} for i, n in enumerate(chosen)]
+entry["account"]["profile"].update({
+    "level1": 2, "level2": 3, "level3": 4,
+    "entries": [{"tag": 0, "value_a": 1, "value_b": 2, "value_c": 0, "values": values(names[:4])},
+                {"tag": 0, "value_a": 0, "value_b": 1, "value_c": 1, "values": values(names[4:8])},
+                {"tag": 0, "value_a": 2, "value_b": 0, "value_c": 2, "values": values(names[8:])},
+                {"tag": 0, "value_a": 3, "value_b": 3, "value_c": 3, "values": values(names[:2])}],
+    "timed_items": [{"name": t["kItemStrikeBoost"], "expiry": 60}, {"name": t["kItemDefenceBoost"], "expiry": 60},
+                    {"name": t["kItemClockOffset"], "expiry": 60}]})
+json.dump(entry, open(sys.argv[1], "w"), indent=1)
+PY
+
+{
+    for field in strikeFactor defenceFactor clockOffset; do
+        echo "at 2 read field Boss FightController $field"
+    done
+    echo "at 2 read field Boss BossHitReceiver defenceFactor"
+    echo "at 2 read field GameFlow GameFlowManager mode"
+    for field in active done key remaining markersToPlace; do
+        echo "at 2 read field Boss ComboChallenge $field"
+    done
+    echo "at 2 read named ComboIcon(Clone)"
+    echo "at 2 read named ComboPanel(Clone)"
+    for part in IconBomb IconWalker IconDrop IconCharger IconHopper IconSeeker IconBobber IconHit IconMiss; do
+        echo "at 2 read renderer ComboAnchor/ComboIcon(Clone)/$part"
+    done
+    echo "at 2 read legacy Alert"
+    echo "at 2 read position ComboAnchor/ComboIcon(Clone)"
+    echo "at 2 read position ComboAnchor"
+    echo "at 40 read field GameFlow GameFlowManager mode"
+    echo "at 2 read field Boss FightController unitSerial"
+    echo "at 2 read field GameFlow GameFlowManager multiplier"
+    echo "at 2 read sounds"
+} >"$work/start_plan.txt"
+# The row's three units reported destroyed (their serials 1 to 3: the fight's first serial is 1, the row's first
+# serial the one before) one a frame, then the icons' and the panel's removal on both sides of 0.3 s and 1 s.
+coin_pools="PickupCoin PickupCoins"
+{
+    cat "$work/start_plan.txt"
+    for pool in $coin_pools; do echo "at 2 read pool $pool"; done
+    for f in 3 4 5; do
+        echo "at $f invoke Boss FightController ComboHit 1 $((f - 2))"
+        echo "at $f read sounds"
+        echo "at $f read field Boss ComboChallenge remaining"
+        echo "at $f read field GameFlow GameFlowManager score"
+    done
+    for pool in $coin_pools; do echo "at 5 read pool $pool"; done
+    for f in 13 15 34 36; do
+        echo "at $f read named ComboIcon(Clone)"
+        echo "at $f read named ComboPanel(Clone)"
+        echo "at $f read field Boss ComboChallenge active"
+    done
+} >"$work/plan.txt"
+# The failed row: one unit destroyed, then the third let through.
+{
+    cat "$work/start_plan.txt"
+    echo "at 3 invoke Boss FightController ComboHit 1 1"
+    echo "at 3 read sounds"
+    echo "at 4 invoke Boss FightController ComboMiss 1 3"
+    echo "at 4 read sounds"
+    for field in remaining done; do echo "at 4 read field Boss ComboChallenge $field"; done
+    echo "at 4 read field GameFlow GameFlowManager score"
+} >"$work/miss_plan.txt"
+: >"$work/touches.txt"
+
+for run in a b m; do
+    harness_bundle "$run" '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
+                            "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
+    if [ "$run" = m ]; then
+        write_fight_plan "$bundle/home_$run" <"$work/miss_plan.txt"
+    else
+        write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    fi
+    play "$bundle/home_$run" "$work/$run.log" 42 480x320@1 "$work/touches.txt"
+    no_exceptions "$run"
+done
+# The probe's and the set-up's lines (the engine's own timings and the services' session count vary).
+for run in a b; do
+    grep -E "^(FightProbe|ProfileFightSetup): " "$work/$run.log" >"$work/$run.lines"
+done
+cmp -s "$work/a.lines" "$work/b.lines" || { diff "$work/a.lines" "$work/b.lines" | head -20; fail "two runs differ"; }
+
+python3 - "$work" "$names" "$config" "$work/opponent.json" "$(dirname "$scene")/sharedassets1.json" <<'PY' ||
+    fail "the profile's fight is not the computed one"
+import json, os, re, sys
+import prefs_lib
+from single_text import f32, round_trip
+work, names, config, opponent, shared = sys.argv[1:6]
+t = prefs_lib.registry(names)
+# The log texts are written over two lines in the registry.
+source = open(os.path.join(names, "FightNames.h")).read()
+def logged(constant):
+    return re.search(constant + r',[\s\\]*"((?:[^"\\]|\\.)*)"', source).group(1)
+items = json.load(open(os.path.join(config, t["kConfigItems"] + ".json")))
+profile = json.load(open(opponent))["account"]["profile"]
+log = open(f"{work}/a.log").read().split("\n")
+failures = []
+
+def one(reading, frame=2):
+    prefix = f"FightProbe: frame {frame} {reading}: "
+    found = [l[len(prefix):] for l in log if l.startswith(prefix)]
+    if len(found) != 1:
+        failures.append(f"{len(found)} lines for {reading} at {frame}")
+        return ""
+    return found[0]
+
+def expect(what, actual, expected):
+    if actual != expected:
+        failures.append(f"{what}: {actual!r}, expected {expected!r}")
+
+def level_value(item, level):
+    return f32(items[item][t["kCfgLevels"]][level][t["kLevelValue"]])
+
+def stat(item):
+    return f32(items[item][t["kLevelValue"]])
+
+strike = f32(level_value(t["kItemStrike"], profile["level3"]) * f32(stat(t["kItemStrikeBoost"]) + 1))
+defence = f32(level_value(t["kItemDefence"], profile["level2"]) * f32(stat(t["kItemDefenceBoost"]) + 1))
+expect("strike factor", one("field Boss FightController strikeFactor"), round_trip(strike))
+expect("defence factor", one("field Boss FightController defenceFactor"), round_trip(defence))
+# The boss's hits divide by the factor the hit receiver took from the controller at its start.
+expect("hit receiver's defence", one("field Boss BossHitReceiver defenceFactor"), round_trip(defence))
+expect("clock offset", one("field Boss FightController clockOffset"), str(int(stat(t["kItemClockOffset"]))))
+expect("mode", one("field GameFlow GameFlowManager mode"), "1")
+expect("mode later", one("field GameFlow GameFlowManager mode", 40), "1")
+# The versus attack document's levels: the entries past them are left out, one line each.
+import xml.etree.ElementTree as ET
+levels = len(list(list(ET.parse(os.path.join(config, t["kAttackScriptVersusDoc"] + ".xml")).getroot())[1]))
+left_out = logged("kMsgProfileEntryLeftOut")
+expect("entries left out", [l for l in log if l.startswith(left_out)],
+       [left_out + str(i) for i in range(levels, len(profile["entries"]))])
+# The names of no kind among the entries kept, one line each.
+unknown = logged("kMsgProfileUnknownAbility")
+expect("names of no kind", [l for l in log if l.startswith(unknown)],
+       [unknown + v["name"] for e in profile["entries"][:levels] for v in e["values"]
+        if v["name"] in ("ability_laser", "7")])
+# The versus script's first step is the attack phase, whose first group is the document's first of the start
+# pattern: a prompted one shows its row as the fight starts, one icon per step, the first unit's marker placed.
+script = ET.parse(os.path.join(config, t["kPhaseScriptVersusDoc"] + ".xml")).getroot()
+start = int(list(script.attrib.values())[0])
+attack = ET.parse(os.path.join(config, t["kAttackScriptVersusDoc"] + ".xml")).getroot()
+group = next(g for g in list(attack)[2] if int(list(g.attrib.values())[0]) == start)
+assert list(group.attrib.values())[1] == "true", "the start pattern's first group is not prompted"
+steps = [list(s.attrib.values())[0].lower() for s in group]
+expect("row active", one("field Boss ComboChallenge active"), "true")
+expect("row ended", one("field Boss ComboChallenge done"), "false")
+expect("row key", one("field Boss ComboChallenge key"), "1")
+expect("icons left", one("field Boss ComboChallenge remaining"), str(len(steps)))
+expect("markers to place", one("field Boss ComboChallenge markersToPlace"), str(len(steps) - 1))
+expect("icons", one("named ComboIcon(Clone)"), str(len(steps)))
+expect("panels", one("named ComboPanel(Clone)"), "1")
+# The first icon's picture by its kind's family; neither mark.
+families = {"bomb": "IconBomb", "walker": "IconWalker", "drop": "IconDrop", "charger": "IconCharger",
+            "hopper": "IconHopper", "seeker": "IconSeeker", "bobber": "IconBobber"}
+family = next((v for k, v in families.items() if steps[0].startswith(k)), None)
+for part in list(families.values()) + ["IconHit", "IconMiss"]:
+    expect(f"first icon's {part}", one(f"renderer ComboAnchor/ComboIcon(Clone)/{part}"),
+           "true" if part == family else "false")
+expect("alert", one("legacy Alert").split(" time ")[0], "clip " + t["kAlertClipB"])
+# The first icon stands under the anchor at the icon prefab's own place.
+objects = json.load(open(shared))["objects"]
+prefab = next(o for o in objects if o["class"] == "GameObject" and o["fields"].get("m_Name") == "ComboIcon")
+local = next(o for o in objects if o["class"] == "Transform" and
+             o["fields"].get("m_GameObject") == "@" + prefab["id"])["fields"]["m_LocalPosition"]
+anchor = [float(v) for v in one("position ComboAnchor").split()]
+expect("first icon", one("position ComboAnchor/ComboIcon(Clone)"),
+       " ".join(round_trip(f32(a + local[k])) for a, k in zip(anchor, "xyz")))
+# The fight's first unit took serial 1, so the row's serials are 1 to the row's length.
+expect("unit serial", one("field Boss FightController unitSerial"), "1")
+multiplier = int(one("field GameFlow GameFlowManager multiplier") or 0)
+def sounds(frame):
+    return [w for w in one("sounds", frame).split(",") if w.startswith(t["kComboHitSoundPrefix"])]
+def hit_sound(remaining):
+    return t["kComboHitSoundPrefix"] + str(5 - remaining).replace("0", "1") + t["kComboHitSoundSuffix"]
+# Hits at frames 3, 4, 5: each its hit sound by the icons left before it, the last with the success sound and pay.
+n = len(steps)
+for i, frame in enumerate((3, 4, 5)):
+    want = [hit_sound(n - i)] + ([t["kSoundComboSuccess"]] if i == n - 1 else [])
+    expect(f"sounds at {frame}", sounds(frame), want)
+    expect(f"icons left at {frame}", one("field Boss ComboChallenge remaining", frame), str(n - i - 1))
+    expect(f"score at {frame}", one("field GameFlow GameFlowManager score", frame),
+           str(5000 * multiplier if i == n - 1 else 0))
+def spawned(frame):
+    return sum(int(one(f"pool {p}", frame).split(" spawned ")[1]) for p in ("PickupCoin", "PickupCoins"))
+expect("coins", spawned(5) - spawned(2), 15)
+# The frame clock's 1/30 s: the icons stand 0.3 s (9 frames) after the last hit at frame 5, the panel 1 s (30).
+for frame, icons, panel in ((13, n, 1), (15, 0, 1), (34, 0, 1), (36, 0, 0)):
+    expect(f"icons at {frame}", one("named ComboIcon(Clone)", frame), str(icons))
+    expect(f"panel at {frame}", one("named ComboPanel(Clone)", frame), str(panel))
+    expect(f"row active at {frame}", one("field Boss ComboChallenge active", frame), "true" if panel else "false")
+# The failed row: a hit, then a miss of the third unit: the fail sound, no pay, the row ended with the other
+# icons unticked.
+log = open(f"{work}/m.log").read().split("\n")
+expect("miss run's hit", sounds(3), [hit_sound(n)])
+expect("miss run's fail", sounds(4), [t["kSoundComboFail"]])
+expect("miss run's icons left", one("field Boss ComboChallenge remaining", 4), str(n - 1))
+expect("miss run's row ended", one("field Boss ComboChallenge done", 4), "true")
+expect("miss run's score", one("field GameFlow GameFlowManager score", 4), "0")
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
+PY
+echo "PASS"
