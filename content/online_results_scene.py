@@ -50,7 +50,7 @@ SCREEN_PICTURES = [
     ("results_points_kept", 28, 28, "#8090a0", "=", 14),
     ("results_premium_icon", 20, 20, "#c040f0", "G", 12),
     ("results_rematch", 96, 32, "#3f9a4c", "REMATCH", 12),
-    ("results_menu", 96, 32, "#707888", "MENU", 12),
+    ("reward_menu", 96, 32, "#707888", "MENU", 12),
     ("results_click", 32, 32, "#3050a0", "?", 14),
     ("rank_up", 48, 28, "#30d060", "RANK UP", 10),
     ("rank_kept", 48, 28, "#8090a0", "KEPT", 10),
@@ -147,7 +147,7 @@ def victory():
     s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
                 acceptInput=True, trackHover=False)
     looks = collection(s, "looks", "VictoryLooks", SCREEN_PICTURES,
-                       colliders=("results_rematch", "results_menu", "results_click"))
+                       colliders=("results_rematch", "reward_menu", "results_click"))
     screen_font = font(s, "font", "VictoryFont")
 
     def look(key_name, name, place, pic, parent="camera", active=True, z=10):
@@ -182,7 +182,7 @@ def victory():
     s.game_object("buttons", N["ResultsButtonsRootName"], parent="camera", at=at((0, 0), 10))
     for key_name, name, place, pic, message in (
             ("rematch", "RematchButton", REMATCH, "results_rematch", "RequestRematch"),
-            ("menu", "MenuButton", MENU, "results_menu", "GoToMenu"),
+            ("menu", "MenuButton", MENU, "reward_menu", "GoToMenu"),
             ("click", "ClickButton", CLICK, "results_click", "PlayClick")):
         look(key_name, name, place, pic, parent="buttons")
         button(s, key_name, pic, "camera", message)
