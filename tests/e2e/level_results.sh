@@ -9,7 +9,9 @@
 # rule and the frame count give them, the rewards panel hidden, then 3.3 s on the first reward's popup with its icon,
 # title and description, each close (the popup's close message, in the plan) showing the next, the panel after the
 # last; continue loads the score results (the harness's results scene under its name) with the fight's carrier still
-# there. Two runs of one bundle give the same lines.
+# there. Two runs of one bundle give the same lines. Run A: the account mode without a backend (the screen opened
+# without the rank-up flag): the profile's failed answer logged once, only the continue button left, continue to the
+# lobby.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -172,5 +174,63 @@ assert "results " + t["ResultsSceneName"] in harness, harness
 assert any(l.startswith("results carrier ") for l in harness), harness
 print("level results: rank %d, %d points of %d, %d reward(s), first popup at frame %d" %
       (rank, current, maximum, len(rewards), first))
+PY
+
+# Run A: the account mode, as the screen opens without the rank-up flag, here without a backend: the fight makes no
+# rank, the relay loads the score results, whose place the level results take; the profile's request is answered at
+# once with status 0, which the screen logs and leaves only its continue button; continue loads the lobby (the
+# harness's results scene under its name).
+python3 - "$work" "$names" "$results" <<'PY' || fail "no scene list for the account mode"
+import json, sys
+import prefs_lib
+work, names, results = sys.argv[1:4]
+t = prefs_lib.registry(names)
+lines = [l for l in open(f"{work}/scenes.txt").read().split("\n") if l and not l.startswith(("ContinueSceneName ",
+                                                                                           "ResultsSceneName "))]
+lines += ["ResultsSceneName " + results, "RankResultsNextScene results.json"]
+open(f"{work}/scenes.txt", "w").write("\n".join(lines) + "\n")
+main = json.load(open(f"{work}/mainData.json"))
+next(o for o in main["objects"] if o["class"] == "BuildSettings")["fields"]["levels"] = [
+    "Assets/Scenes/%s.scene" % t.get(l.split()[0], l.split()[0]) for l in lines]
+json.dump(main, open(f"{work}/mainData.json", "w"), indent=1)
+PY
+{
+    echo "at $finish_frame invoke $flow FinishFight"
+    echo "at 80 invoke $screen Continue"
+    for part in LevelText LevelStatText StatGainText ResultsBar ResultsBarText RewardsPanel ResultsContinue \
+        AccountLevelPanel; do
+        echo "every active $part"
+    done
+    echo "every field $screen levelMode"
+    echo "every named HarnessResults"
+} >"$work/plan_l.txt"
+echo '{"rank": 0, "rank_points": 10}' >"$work/stored_l.json"
+harness_bundle a "{\"m_Mode\": 0, \"m_TutorialDone\": true, \"m_PowerCharges\": 2,
+    \"m_CommonBalance\": 40, \"m_PremiumBalance\": 2, \"m_Boosts\": \"00100\",
+    \"m_StartPattern\": \"\", \"m_TrackFight\": true}"
+run a 100
+[ "$(grep -c "^LevelResultsScreen: no profile, status 0$" "$work/a.log")" = 1 ] ||
+    { grep "LevelResultsScreen" "$work/a.log" | head; fail "the failed profile was not logged once"; }
+python3 - "$work" "$names" <<'PY' || fail "the account mode without a profile"
+import re, sys
+import prefs_lib, probe_frames
+work, names = sys.argv[1:3]
+t = prefs_lib.registry(names)
+lines = [l for l in open(f"{work}/a.lines").read().split("\n") if l]
+mode = probe_frames.frames_of(lines, "field UiCamera LevelResultsScreen levelMode")
+there = sorted(f for f, v in mode.items() if v in ("true", "false"))
+assert there, "the level results never came"
+# The mode is the account's from the screen's first frame; the failed answer comes in the next, from which only the
+# continue button is on until the continue.
+assert all(mode[f] == "false" for f in range(there[0], 80)), mode
+for f in range(there[0] + 1, 80):
+    assert mode[f] == "false", (f, mode[f])
+    for part in ("LevelText", "LevelStatText", "StatGainText", "ResultsBar", "ResultsBarText", "RewardsPanel",
+                 "AccountLevelPanel"):
+        v = probe_frames.frames_of(lines, "active " + part)[f]
+        assert v.startswith("self false"), (f, part, v)
+    assert probe_frames.frames_of(lines, "active ResultsContinue")[f].startswith("self true"), f
+harness = [l[len("FightHarness: "):] for l in lines if l.startswith("FightHarness: ")]
+assert "results " + t["RankResultsNextScene"] in harness, harness
 PY
 echo "PASS"
