@@ -5,10 +5,9 @@
 # next rank's need.
 #
 # Run L: the plan's points make the rank at the finish; the relay loads the level results in level mode: the rank's
-# texts, the level-up panel, the three stat cards at their anchors, the bar's width and text in every frame as the
-# rule and the frame count give them, the rewards panel hidden, then 3.3 s on the first reward's popup with its icon,
-# title and description, each close (the popup's close message, in the plan) showing the next, the panel after the
-# last; continue loads the score results (the harness's results scene under its name) with the fight's carrier still
+# texts and the level-up panel, the bar's width and text in every frame as the rule and the frame count give them,
+# the rewards panel hidden, then 3.3 s on the first reward's popup with its icon, title and description, each tap on
+# its close showing the next, the panel after the last; a tap on continue loads the score results (the harness's results scene under its name) with the fight's carrier still
 # there. Two runs of one bundle give the same lines. Run A: the account mode without a backend (the screen opened
 # without the rank-up flag): the profile's failed answer logged once, only the continue button left, continue to the
 # lobby.
@@ -49,6 +48,10 @@ frames=190
 close_frames="130 140"
 continue_frame=160
 watch() {
+    echo "every text LevelText"
+    echo "every text LevelStatText"
+    echo "every text StatGainText"
+    echo "every active LevelUpPanel"
     echo "every field $screen barFrames"
     echo "every field ResultsBar sp2dSlicedSprite panelSize"
     echo "every text ResultsBarText"
@@ -63,12 +66,37 @@ watch() {
 {
     echo "at $finish_frame invoke $flow AddToBalance 41"
     echo "at $finish_frame invoke $flow FinishFight"
-    for f in $close_frames; do echo "at $f invoke RewardPopup RewardPopup Close"; done
-    echo "at $continue_frame invoke $screen Continue"
     watch
 } >"$work/plan_l.txt"
 echo '{"rank": 0, "rank_points": 99}' >"$work/stored_l.json"
-: >"$work/touches.txt"
+# scene_point NAME: the design position of a part of the generated scene: its own and its parents' places, the camera
+# at the design screen's origin.
+scene_point() {
+    python3 - "$names/../../content/scenes/LevelResults.json" "$1" <<'PY'
+import json, sys
+objects = {o["id"]: o for o in json.load(open(sys.argv[1]))["objects"] if "id" in o}
+go = next(o for o in objects.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == sys.argv[2])
+transform, x, y = objects[go["id"] + "T"], 0.0, 0.0
+while True:
+    x, y = x + transform["fields"]["m_LocalPosition"]["x"], y + transform["fields"]["m_LocalPosition"]["y"]
+    father = transform["fields"].get("m_Father")
+    if not father:
+        break
+    transform = objects[father[1:]]
+print(x, y)
+PY
+}
+read -r close_x close_y < <(scene_point RewardClose)
+read -r continue_x continue_y < <(scene_point ResultsContinue)
+# Taps on the popup's close and on continue, at their places on the design screen.
+{
+    for f in $close_frames; do
+        echo "f$f began 0 $(points "$close_x" "$close_y")"
+        echo "f$((f + 2)) ended 0 $(points "$close_x" "$close_y")"
+    done
+    echo "f$continue_frame began 0 $(points "$continue_x" "$continue_y")"
+    echo "f$((continue_frame + 2)) ended 0 $(points "$continue_x" "$continue_y")"
+} >"$work/touches.txt"
 
 harness_bundle l "{\"m_Mode\": 0, \"m_TutorialDone\": true, \"m_PowerCharges\": 2,
     \"m_CommonBalance\": 40, \"m_PremiumBalance\": 2, \"m_Boosts\": \"00100\",
@@ -126,6 +154,13 @@ text = frames("text ResultsBarText")
 def single_text(v):
     return str(int(v)) if float(v).is_integer() else repr(v)
 
+# The rank padded to 2, its record's value and the gain over the rank before.
+value, before = f32(ranks[rank][t["kRankValue"]]), f32(ranks[max(rank - 1, 0)][t["kRankValue"]])
+assert frames("text LevelText")[start] == "%02d" % rank, frames("text LevelText")[start]
+assert frames("text LevelStatText")[start] == single_text(value)
+assert frames("text StatGainText")[start] == t["StatGainPrefix"] + single_text(f32(value - before))
+assert frames("active LevelUpPanel")[start].startswith("self true")
+
 # The start's frame counts the delay's first step; each later frame f (the counter's value before it) draws from the
 # second on; the width holds once the shown value would pass the points.
 width = 0.0
@@ -155,15 +190,22 @@ while since < f32(3.3):
     frame += 1
     since = f32(since + (steps.pop(0) if steps else dt))
 assert first == frame, (first, frame)
-# Each reward in turn until its close; the panel after the last close.
+# Each reward in turn, a tap on the close moving to the next, until the popup goes with the last; the panel shows in
+# that frame and not before.
 title, description = frames("text RewardTitle"), frames("text RewardDescription")
-shown_at = [first] + [c + 1 for c in close_frames[:len(rewards) - 1]]
-for reward, at in zip(rewards, shown_at):
-    assert title[at] == reward[t["ItemLockedTextField"]], (at, title[at])
-    assert description[at] == reward[t["ItemDisplayNameField"]], (at, description[at])
-last_close = close_frames[len(rewards) - 1]
-assert all(panel[f].startswith("self false") for f in range(start, last_close)), "the panel shown early"
-assert panel[last_close + 1].startswith("self true") and popup[last_close + 1].startswith("self false"), panel[last_close + 1]
+gone = next(f for f in sorted(popup) if f > first and popup[f].startswith("self false"))
+seen = []
+for f in range(first, gone):
+    pair = (title[f], description[f])
+    if not seen or seen[-1] != pair:
+        seen.append(pair)
+assert seen == [(r[t["ItemLockedTextField"]], r[t["ItemDisplayNameField"]]) for r in rewards], seen
+# The last close comes from the tap that began at its frame, once the button's press is over.
+last_tap = close_frames[len(rewards) - 1]
+assert last_tap < gone <= last_tap + 10, (last_tap, gone)
+assert all(panel[f].startswith("self false") for f in range(start, gone)), "the panel shown early"
+assert all(panel[f].startswith("self true") and popup[f].startswith("self false")
+           for f in range(gone, continue_frame)), "the panel or popup after the last close"
 sprite = frames("sprite RewardIcon")
 # The first reward's icon by the popup's table: the ability boost's sprite for the ability boost.
 assert rewards[0][t["ItemNameField"]] == t["AbilityBoostItem"], rewards[0]
