@@ -69,22 +69,9 @@ watch() {
     watch
 } >"$work/plan_l.txt"
 echo '{"rank": 0, "rank_points": 99}' >"$work/stored_l.json"
-# scene_point NAME: the design position of a part of the generated scene: its own and its parents' places, the camera
-# at the design screen's origin.
+# scene_point NAME: the design position of a part of the generated scene.
 scene_point() {
-    python3 - "$names/../../content/scenes/LevelResults.json" "$1" <<'PY'
-import json, sys
-objects = {o["id"]: o for o in json.load(open(sys.argv[1]))["objects"] if "id" in o}
-go = next(o for o in objects.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == sys.argv[2])
-transform, x, y = objects[go["id"] + "T"], 0.0, 0.0
-while True:
-    x, y = x + transform["fields"]["m_LocalPosition"]["x"], y + transform["fields"]["m_LocalPosition"]["y"]
-    father = transform["fields"].get("m_Father")
-    if not father:
-        break
-    transform = objects[father[1:]]
-print(x, y)
-PY
+    python3 "$(dirname "$0")/scene_places.py" "$names/../../content/scenes/LevelResults.json" "$1"
 }
 read -r close_x close_y < <(scene_point RewardClose)
 read -r continue_x continue_y < <(scene_point ResultsContinue)

@@ -421,19 +421,11 @@ start_backend "$work/won" --seed "$work/seed.json" --settings "$settings" --cloc
 home_of "$work/won/home" "$session"
 results_scene="$source_dir/content/scenes/LevelResults.json"
 # Its design screen is the key window's points: x as it stands, y from the top.
-continue_point="$(python3 - "$results_scene" ResultsContinue <<'PY'
-import json, sys
-objs = {o["id"]: o for o in json.load(open(sys.argv[1]))["objects"] if "id" in o}
-go = next(o for o in objs.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == sys.argv[2])
-t, x, y = objs[go["id"] + "T"], 0.0, 0.0
-while True:
-    x, y = x + t["fields"]["m_LocalPosition"]["x"], y + t["fields"]["m_LocalPosition"]["y"]
-    if not t["fields"].get("m_Father"):
-        break
-    t = objs[t["fields"]["m_Father"][1:]]
-print(int(x), int(320 - y))
-PY
-)"
+continue_point="$(python3 -c 'import sys
+sys.path.insert(0, sys.argv[1])
+from scene_places import scene_place
+x, y = scene_place(sys.argv[2], "ResultsContinue")
+print(int(x), int(320 - y))' "$(dirname "$0")" "$results_scene")"
 # The overlay's claim at 140 loads the level results; its popup is due 3.3 s (66 frames) after its start; continue.
 printf 'f100 began 0 %s\nf102 ended 0 %s\nf140 began 0 %s\nf142 ended 0 %s\nf260 began 0 %s\nf262 ended 0 %s\n' \
     "$result_point" "$result_point" "$claim_point" "$claim_point" "$continue_point" "$continue_point" \
@@ -463,21 +455,16 @@ E2E_DIR="$(dirname "$0")" python3 - "$work/won.png" "$results_scene" "$source_di
 import json, os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 from dialog_pixels import Shot
+from scene_places import scene_place
 shot = Shot(sys.argv[1], 960, 640)
-objs = {o["id"]: o for o in json.load(open(sys.argv[2]))["objects"] if "id" in o}
 art = {i["name"]: i["background"] for i in json.load(open(sys.argv[3]))["images"]}
 items, level = json.load(open(sys.argv[4])), int(sys.argv[5])
 def colour(name):
     c = art[name].lstrip("#")
     return tuple(int(c[k:k + 2], 16) for k in (0, 2, 4))
 def place(name):
-    go = next(o for o in objs.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == name)
-    t, x, y = objs[go["id"] + "T"], 0.0, 0.0
-    while True:
-        x, y = x + t["fields"]["m_LocalPosition"]["x"], y + t["fields"]["m_LocalPosition"]["y"]
-        if not t["fields"].get("m_Father"):
-            return x, y
-        t = objs[t["fields"]["m_Father"][1:]]
+    return scene_place(sys.argv[2], name)
+
 # The account-level panel: its picture's colour inside its frame, left of its label (design pixels doubled).
 x, y = place("AccountLevelPanel")
 shot.expect("the account-level panel", int(2 * (x - 70)), int(2 * (y + 8)), colour("results_account_level"))
