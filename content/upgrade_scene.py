@@ -153,13 +153,13 @@ def art():
                                   SCREEN_PICTURES)["images"]}
 
 
-def font(s, key_name, name):
+def font(s, key_name, name, characters=FONT_CHARACTERS):
     s.game_object(key_name, name)
     s.behaviour(key_name, "F", "sp2dFontData", "Game")
     s.by_id[key_name + "F"]["toolkitFont"] = {
         "name": name + "Sans", "sheet": key_name + "Sheet", "material": key_name + "Material",
         "shader": "@" + key_name + "Shader", "face": "fonts/DejaVuSans.ttf", "size": 14,
-        "characters": FONT_CHARACTERS, "padding": 1}
+        "characters": characters, "padding": 1}
     s.add({"id": key_name + "Shader", "class": "Shader",
            "fields": {"m_Name": "Sprites2D-Font", "m_Script": {"textFile": "shaders/Sprites2D-Font.shader"}}})
     return "@" + key_name + "F"

@@ -493,6 +493,21 @@ namespace game::names {
     TEXT(UnlockLevelPrefix, "Unlocks at level ", Dialog, kNoPlace)                                                     \
     /* The reward popup's sound */                                                                                     \
     TEXT(RewardPopupSoundName, "RewardPopup", Sound, kNoPlace)                                                         \
+    /* The level results screen: its delayed operations called by name, its profile failure's log line and the      \
+       names of its scene's parts the e2e runs and the scene's generator share */                                     \
+    TEXT(TogglePanelMethodName, "TogglePanel", Method, "TavixGame.LevelResultsScreen")                                 \
+    TEXT(ShowCurrentRewardMethodName, "ShowCurrentReward", Method, "TavixGame.LevelResultsScreen")                     \
+    TEXT(ResultsProfileFailedLog, "LevelResultsScreen: no profile, status ", Log, kNoPlace)                            \
+    TEXT(LevelUpPanelName, "LevelUpPanel", Object, ContinueSceneName)                                                  \
+    TEXT(AccountLevelPanelName, "AccountLevelPanel", Object, ContinueSceneName)                                        \
+    TEXT(ResultsBarName, "ResultsBar", Object, ContinueSceneName)                                                      \
+    TEXT(ResultsBarTextName, "ResultsBarText", Object, ContinueSceneName)                                              \
+    TEXT(ResultsContinueName, "ResultsContinue", Object, ContinueSceneName)                                            \
+    TEXT(RewardPopupName, "RewardPopup", Object, ContinueSceneName)                                                    \
+    TEXT(RewardIconName, "RewardIcon", Object, ContinueSceneName)                                                      \
+    TEXT(RewardTitleName, "RewardTitle", Object, ContinueSceneName)                                                    \
+    TEXT(RewardDescriptionName, "RewardDescription", Object, ContinueSceneName)                                        \
+    TEXT(RewardCloseName, "RewardClose", Object, ContinueSceneName)                                                    \
     /* The loadout: its preferences and session key, objects, opponent texts, shop badges, the match intro popup's     \
        texts, the boost row's texts, its analytics values and its grant lines */                                       \
     TEXT(LoadoutHintShownKey, "loadout_hint_shown", Key, kNoPlace)                                                     \

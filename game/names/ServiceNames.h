@@ -941,9 +941,18 @@ inline constexpr int32_t kJsonDepthLimit = 512;
     SAME(AbilityBoostItem, kSlotName4, DocumentMember, kConfigItems)                                                  \
     SAME(ItemDisplayNameField, kItemTitleKey, DocumentMember, kConfigItems)
 
+// [The level results' rewards: the reward popup's second boost, the account mode's third stat row, and the items
+//  document's slot-value table: its rows by account level, each slot value's kinds under the prefix and a number]
+#define SERVICE_NAMES_LEVEL_RESULTS(TEXT, SAME)                                                                       \
+    SAME(RewardBoostItemB, kSlotName1, DocumentMember, kConfigItems)                                                  \
+    SAME(UpgradeItemName3, kItemStrike, DocumentMember, kConfigItems)                                                 \
+    TEXT(SlotValueTableKey, "slot_values", DocumentMember, kConfigItems)                                              \
+    SAME(SlotValueLevelsKey, kCfgLevels, DocumentMember, kConfigItems)                                                \
+    TEXT(SlotValueKindPrefix, "kind_", Text, kNoPlace)
+
 #define SERVICE_NAMES(TEXT, SAME)                                                                                     \
     SERVICE_NAMES_CORE(TEXT, SAME) SERVICE_NAMES_GAME(TEXT, SAME) SERVICE_NAMES_CLIENT(TEXT, SAME)                   \
-    SERVICE_NAMES_JSON(TEXT, SAME) SERVICE_NAMES_LOADOUT(TEXT, SAME)
+    SERVICE_NAMES_JSON(TEXT, SAME) SERVICE_NAMES_LOADOUT(TEXT, SAME) SERVICE_NAMES_LEVEL_RESULTS(TEXT, SAME)
 SERVICE_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kServiceNameTable, SERVICE_NAMES)
 

@@ -7,8 +7,9 @@
 # upper left corner moved by its anchor offset, its balances at their places; the request log holds the record's
 # request once. A tap on the result button shows the overlay with its six numbers and the bar as wide as the
 # record's level and the profile's experience make it; a tap on claim asks for the account, stores its balance,
-# hides the badge and takes the overlay away; a tap on play loads the fight. Then bad input: the record request
-# answered with garbage and held.
+# hides the badge and takes the overlay away; a tap on play loads the fight. A won fight's record claimed opens the
+# level results in the account mode (the profile asked for, the account-level panel, the first slot-value reward,
+# continue to the lobby). Then bad input: the record request answered with garbage and held.
 # The home also holds a publisher user signed in on an earlier run (her user data and the portal's session cookie in
 # the keychain of the app's group, which the bundle's Info.plist names): the stand-in gives her 12 notifications, so
 # the notification badge shows its last picture, the 9, and the statistics the menu submits at its start reach the
@@ -77,7 +78,7 @@ prepare_account() {
     session="$(data_member "$answer" session)"
     call rank/set "session=$session" "rank=$value_c" >/dev/null || fail "no rank"
     entry="$(data_member "$(call entry/fetch "session=$session" entry_number=0)" id)" || fail "no entry"
-    call entry/report "session=$session" "entry_id=$entry" 'results=["lost"]' report_number=1 >/dev/null ||
+    call entry/report "session=$session" "entry_id=$entry" "results=[\"${2:-lost}\"]" report_number=1 >/dev/null ||
         fail "no report"
     # What the overlay will be given: the pending record and, after the claim, the account.
     call stats/fetch "session=$session" >"$work/record.json" || fail "no record"
@@ -394,5 +395,86 @@ objs = {o["id"]: o for o in json.load(open(sys.argv[3]))["objects"]}
 edge = int(min(objs[i]["fields"]["m_LocalPosition"]["x"] for i in ("resultBadgeT", "resultLimitT"))) - 40
 differ = [(x, y) for y in range(0, 640, 2) for x in range(0, edge, 2) if menu.at(x, y) != held.at(x, y)]
 assert not differ, f"the held run's screen differs from the menu at {differ[:5]} ({len(differ)} places)"
+PY
+
+# 3. A won fight's record: its claim opens the level results in the account mode (no rank-up flag), which asks the
+#    stand-in for the profile and shows the account-level panel, then, 3.3 s on, the first slot-value reward the
+#    profile's account level unlocks in the items document; a tap on continue asks for the lobby.
+mkdir -p "$work/won"
+prepare_account "$work/won" won
+won_level=1
+won_experience=130
+python3 - "$work/won/backend.sqlite" "$won_experience" "$won_level" <<'PY' || fail "no profile for the won record"
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+assert db.execute("UPDATE profiles SET value7 = ?, level1 = ? WHERE account IN (SELECT id FROM accounts WHERE roster = 0)",
+                  (int(sys.argv[2]), int(sys.argv[3]))).rowcount == 1
+db.commit()
+PY
+start_backend "$work/won" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
+home_of "$work/won/home" "$session"
+results_scene="$source_dir/content/scenes/LevelResults.json"
+# Its design screen is the key window's points: x as it stands, y from the top.
+continue_point="$(python3 -c 'import sys
+sys.path.insert(0, sys.argv[1])
+from scene_places import scene_place
+x, y = scene_place(sys.argv[2], "ResultsContinue")
+print(int(x), int(320 - y))' "$(dirname "$0")" "$results_scene")"
+# The overlay's claim at 140 loads the level results; its popup is due 3.3 s (66 frames) after its start; continue.
+printf 'f100 began 0 %s\nf102 ended 0 %s\nf140 began 0 %s\nf142 ended 0 %s\nf260 began 0 %s\nf262 ended 0 %s\n' \
+    "$result_point" "$result_point" "$claim_point" "$claim_point" "$continue_point" "$continue_point" \
+    >"$work/won.touches"
+play "$work/won/home" 280 --screenshot-at "250:$work/won.png" --touch-script "$work/won.touches"
+cp "$work/player.log" "$work/won.log"
+stop_backend
+grep -q "$(text_of ResultsProfileFailedLog)" <<<"$output" && fail "the level results' profile failed"
+grep -q "Exception" <<<"$output" && { grep -B2 -A6 "Exception" <<<"$output" | head -30; fail "an exception after the claim"; }
+requests_of "$BACKEND_LOG" >"$work/won-requests.txt"
+python3 - "$work/won-requests.txt" "$(text_of kPathLoadProfile)" "$(text_of kPathFetchUserA)" <<'PY' ||
+import sys
+paths = [line.split()[1] for line in open(sys.argv[1])]
+profile, account = "/api/" + sys.argv[2], "/api/" + sys.argv[3]
+# The player's calls, after the preparation's (the stand-in's log holds both): from its first profile request on,
+# the overlay's profile before the claim's account, then the level results' own.
+paths = paths[paths.index(profile):]
+assert paths.count(account) == 1 and paths.count(profile) == 2, paths
+assert paths.index(profile) < paths.index(account) < len(paths) - 1 - paths[::-1].index(profile), paths
+PY
+    fail "the level results did not ask for the profile after the claim"
+# The lobby is not built yet: the load asked for by name is refused by the build settings.
+grep -q "Level '$(text_of RankResultsNextScene)' (-1) couldn't be loaded" <<<"$output" ||
+    fail "continue did not ask for the lobby"
+E2E_DIR="$(dirname "$0")" python3 - "$work/won.png" "$results_scene" "$source_dir/content/art/level_results.json" \
+    "$source_dir/content/config/items.json" "$won_level" <<'PY' || fail "the account mode's screenshot"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+from scene_places import scene_place
+shot = Shot(sys.argv[1], 960, 640)
+art = {i["name"]: i["background"] for i in json.load(open(sys.argv[3]))["images"]}
+items, level = json.load(open(sys.argv[4])), int(sys.argv[5])
+def colour(name):
+    c = art[name].lstrip("#")
+    return tuple(int(c[k:k + 2], 16) for k in (0, 2, 4))
+def place(name):
+    return scene_place(sys.argv[2], name)
+
+# The account-level panel: its picture's colour inside its frame, left of its label (design pixels doubled).
+x, y = place("AccountLevelPanel")
+shot.expect("the account-level panel", int(2 * (x - 70)), int(2 * (y + 8)), colour("results_account_level"))
+# The first slot-value reward of the level: the first slot value (the screen's order) whose first listing row is the
+# level, its entry's item name by the popup's table (slot_reward_N shows slot_value_N).
+rows = items["slot_values"]["levels"]
+first = None
+for slot in ["slot_value_%d" % n for n in (1, 2, 3, 4, 6, 7, 5, 8)]:
+    for kind in range(3):
+        row = next((i for i, r in enumerate(rows) if any(v.get("kind") == kind for v in r.get(slot, {}).values())), 99)
+        entry = [e for e in items.values() if isinstance(e, dict) and e.get("entry_name") == slot]
+        if row == level and entry and first is None:
+            first = entry[-1]["name"]
+assert first is not None
+sprite = "slot_value_" + first.rsplit("_", 1)[1]
+x, y = place("RewardIcon")
+shot.expect("the first slot-value reward's icon", int(2 * (x - 10)), int(2 * (y + 10)), colour(sprite))
 PY
 echo "menu screen: ok"
