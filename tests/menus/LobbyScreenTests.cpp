@@ -324,6 +324,37 @@ TEST_F(LobbyScreenTest, AnEmptyEntryListBuildsNoEntryAndSelectsNone)
             << slots[i];
 }
 
+TEST_F(LobbyScreenTest, FiftyEntriesBuildFiftyCardsDownTheColumnWithoutAnIndexLookPastTheThird)
+{
+    Profile p;
+    p.level4 = 19;
+    for (int i = 0; i < 50; ++i)
+        p.entries.push_back({0, 0, 0, {{SlotValueName(1 + i % 3), i % 3}}});
+    Loaded(p);
+    ASSERT_EQ(screen->rosterEntries->Count(), 50);
+    for (int32_t i : {3, 17, 49})
+    {
+        EXPECT_FLOAT_EQ(TransformOf(screen->rosterEntries->get_Item(i))->GetPosition().y, 156.0f - 63.0f * static_cast<float>(i));
+        EXPECT_EQ(Looks(EntryAt(i)).substr(0, 3), "000") << i;
+        EXPECT_EQ(EntryAt(i)->icons->Count(), 1) << i;
+    }
+}
+
+TEST_F(LobbyScreenTest, TheScreensHandlersGoWithItAndItsEventsThenReachNothing)
+{
+    Loaded(ThreeEntries());
+    const char* const events[] = {names::RosterSelectEvent, names::kEvtPointsChanged, names::ShowSelectionEvent,
+                                  names::StatSelectEvent, names::ShopItemSelectEvent};
+    for (const char* event : events)
+        EXPECT_TRUE(game::EventHub::Table()->ContainsKey(T(event))) << event;
+    TavixEngine::Object::DestroyImmediateSceneOnly(camera);
+    for (const char* event : events)
+        EXPECT_FALSE(game::EventHub::Table()->ContainsKey(T(event))) << event;
+    // The item event keeps the fixture's own handler only: raising it reaches no lobby.
+    game::EventHub::Raise(T(names::ItemUpgradedEvent), T(names::kCfgBudget));
+    EXPECT_EQ(upgrade_test::g_upgraded, std::vector<std::string>{names::kCfgBudget});
+}
+
 TEST_F(LobbyScreenTest, EachTabShowsItsLookPutsItsButtonInFrontAndBeginsTheStepEvent)
 {
     Loaded(ThreeEntries());
