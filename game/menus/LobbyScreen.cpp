@@ -289,11 +289,11 @@ void LobbyScreen::ResetTabs()
         RequireAlive((*tabLooks)[look - 1])->SetActive(shown);
 }
 
-void LobbyScreen::SetTabButtonDepth(const char* tab, bool selected)
+void LobbyScreen::SetTabButtonDepth(const char* tab, bool front)
 {
     TavixEngine::Transform* transform = lp::TransformOf(lp::Named(tab));
     TavixEngine::Vector3 position = transform->GetPosition();
-    position.z = selected ? kFrontDepth : kBackDepth;
+    position.z = front ? kFrontDepth : kBackDepth;
     transform->SetPosition(position);
 }
 

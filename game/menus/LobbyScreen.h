@@ -90,7 +90,7 @@ struct LobbyScreen : TavixEngine::MonoBehaviour {
     void ShowTabD();
     void ShowTab(ravlex::String* name);
     void ResetTabs();
-    void SetTabButtonDepth(const char* tab, bool selected);
+    void SetTabButtonDepth(const char* tab, bool front);
 
     void OpenInfoPopup2() { OpenInfoPopup(2); }
     void OpenInfoPopup3() { OpenInfoPopup(3); }

@@ -128,14 +128,14 @@ void RosterEntry::OnTap()
     Select();
 }
 
-void RosterEntry::ShowSelected(bool selected)
+void RosterEntry::ShowSelected(bool shown)
 {
-    rp::SetActive(selectedLookA, selected);
-    rp::SetActive(selectedLookB, selected);
-    rp::SetActive(selectedLookF, selected);
-    rp::SetActive(unselectedLookC, !selected);
-    rp::SetActive(unselectedLookD, !selected);
-    rp::SetActive(unselectedLookE, !selected);
+    rp::SetActive(selectedLookA, shown);
+    rp::SetActive(selectedLookB, shown);
+    rp::SetActive(selectedLookF, shown);
+    rp::SetActive(unselectedLookC, !shown);
+    rp::SetActive(unselectedLookD, !shown);
+    rp::SetActive(unselectedLookE, !shown);
 }
 
 void RosterEntry::Select()

@@ -59,7 +59,7 @@ struct RosterEntry : TavixEngine::MonoBehaviour {
     void Select();
     void Deselect();
     // The selected looks A, B and F shown and the unselected C, D and E hidden, or the reverse.
-    void ShowSelected(bool selected);
+    void ShowSelected(bool shown);
     int32_t GetIndex() { return index; }
     void SetButtonsEnabled(bool value);
     void Unsubscribe();
