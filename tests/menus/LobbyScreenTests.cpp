@@ -221,6 +221,8 @@ TEST_F(LobbyScreenTest, TheProfileBuildsTheHeaderCardsRowsAndEntriesAtTheirPlace
     TavixEngine::GameObject* header = Find("HeaderPrefab(Clone)");
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(TransformOf(header)->GetParent(), TransformOf(camera));
+    // Made at z 25; its x and y are its anchor's from then on.
+    EXPECT_FLOAT_EQ(TransformOf(header)->GetPosition().z, 25.0f);
     auto* headerAnchor = ScriptOf<game::sp2dCameraAnchor>(header);
     EXPECT_FLOAT_EQ(headerAnchor->offset.x, 124.0f);
     EXPECT_FLOAT_EQ(headerAnchor->offset.y, -32.0f);
