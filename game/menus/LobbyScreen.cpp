@@ -20,6 +20,7 @@
 #include "game/services/ItemCatalog.h"
 #include "game/services/JsonValueNode.h"
 #include "game/services/JsonValueParser.h"
+#include "game/services/JsonWriter.h"
 #include "game/services/LoadoutBudget.h"
 #include "game/services/ObjectHelpers.h"
 #include "game/services/OnlineManager.h"
@@ -356,7 +357,9 @@ void LobbyScreen::ReportLoadout(PlayerProfileData* reported)
     analytics->BeginEvent(AnalyticsEventType::ProfileStats);
     analytics->SetProperty(AnalyticsEventType::ProfileStats, lp::Text(names::AnalyticsSlotKey), nullptr);
     auto* report = ravlex::New<LoadoutReport>();
-    analytics->SetProperty(AnalyticsEventType::ProfileStats, lp::Text(names::AnalyticsItemsKey), report->Build(reported));
+    // The records go as the writer's JSON text: the uploads carry texts and numbers only, and drop a list.
+    analytics->SetProperty(AnalyticsEventType::ProfileStats, lp::Text(names::AnalyticsItemsKey),
+                           JsonWriter::Serialize(report->Build(reported)));
     analytics->SetProperty(AnalyticsEventType::ProfileStats, lp::Text(names::AnalyticsMatchIdKey),
                            LoadoutReport::MakeMatchId());
     analytics->SendEvent(AnalyticsEventType::ProfileStats);

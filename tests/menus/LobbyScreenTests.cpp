@@ -593,6 +593,10 @@ protected:
         }
         return "[" + items + "]";
     }
+    static std::string QuotedText(const std::string& text)
+    {
+        return ravlex::StringToUtf8(game::JsonWriter::Serialize(ravlex::StringNew(text.c_str())));
+    }
     static std::string MatchId()
     {
         return "\"" + ravlex::StringToUtf8(game::AnalyticsEvents::UserText(T("lobby-session"))) + names::IdJoinText +
@@ -641,7 +645,8 @@ TEST_F(LobbyBackTest, BackSavesTheProfileAndOnSuccessStoresSetsLoadsTheMenuAndRe
     const std::vector<loadout_test::Send> reports = ReportSends();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(Field(reports[0], names::AnalyticsSlotKey), "null");
-    EXPECT_EQ(Field(reports[0], names::AnalyticsItemsKey), ExpectedItems(answered));
+    // The records travel as the writer's JSON text, which the upload keeps.
+    EXPECT_EQ(Field(reports[0], names::AnalyticsItemsKey), QuotedText(ExpectedItems(answered)));
     EXPECT_EQ(Field(reports[0], names::AnalyticsMatchIdKey), MatchId());
 }
 
@@ -663,7 +668,7 @@ TEST_F(LobbyBackTest, AFailedSaveOffersARetryOrTheMenuAndReportsTheHeldProfile)
     EXPECT_FALSE(dialog->destroyOnClose);
     std::vector<loadout_test::Send> reports = ReportSends();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(Field(reports[0], names::AnalyticsItemsKey), ExpectedItems(p));
+    EXPECT_EQ(Field(reports[0], names::AnalyticsItemsKey), QuotedText(ExpectedItems(p)));
 
     // The retry saves again with the back's completion; its failure asks again, its cancel loads the menu.
     const size_t sent = g_sent.size();
