@@ -5,6 +5,7 @@ and the run's profile (LOBBY_PROFILE names one of PROFILES), for tests/e2e/lobby
   lobby_model.py point NAME               the touch point (480 x 320, y from the top) of a place the run taps
   lobby_model.py check RUN                the run's screenshots, requests and analytics uploads against the model
   lobby_model.py check_bad RUN            the bad input's run (the profile "fifty")
+  lobby_model.py check_refused RUN        the run whose save the stand-in refuses
 
 The lobby's toolkit camera fits its 480 x 320 design screen to the 960 x 640 pixels: a design unit is two pixels,
 the origin the lower left corner. The menu is laid out on 960 x 640 units.
@@ -173,8 +174,8 @@ def main():
         store_profile(sys.argv[2])
     elif command == "point":
         point(sys.argv[2])
-    elif command in ("check", "check_bad"):
-        errors = (check if command == "check" else check_bad)(sys.argv[2])
+    elif command in ("check", "check_bad", "check_refused"):
+        errors = {"check": check, "check_bad": check_bad, "check_refused": check_refused}[command](sys.argv[2])
         for e in errors:
             print(e)
         sys.exit(1 if errors else 0)
@@ -342,6 +343,61 @@ def check_bad(run):
     return errors
 
 
+def records_of(profile):
+    """Event 8's records of a profile: per entry the B, C and A slot records with their level prices, then each
+    named value with its price at the profile's tier."""
+    records = []
+    for i, e in enumerate(profile["entries"]):
+        for kind, item, level in ((N["LoadoutKindSlotB"], SLOT_ITEMS[1], e["b"]),
+                                  (N["LoadoutKindSlotC"], SLOT_ITEMS[2], e["c"]),
+                                  (N["LoadoutKindSlotA"], SLOT_ITEMS[0], e["a"])):
+            records.append({N["RecordKindProp"]: kind, N["RecordItemProp"]: str(level), N["AnalyticsSlotKey"]: i,
+                            N["RecordPriceProp"]: stat_price(item, level)})
+        for name, value in e["values"]:
+            records.append({N["RecordKindProp"]: N["LoadoutKindNamed"],
+                            N["RecordItemProp"]: name + N["JoinText"] + str(value), N["AnalyticsSlotKey"]: i,
+                            N["RecordPriceProp"]: named_price(profile, name, value)})
+    return records
+
+
+def check_event(run, profile, errors):
+    rows = [json.loads(r["event"]) for r in json.load(open(os.path.join(run, "events.json")))
+            if r["collection"] == N["AnalyticsEventTypeProfileStats"]]
+    if len(rows) != 1:
+        errors.append(f"{len(rows)} uploads of event {N['AnalyticsEventTypeProfileStats']}")
+        return
+    event = rows[0]
+    if event.get(N["AnalyticsSlotKey"], "absent") is not None:
+        errors.append(f"the event's slot: {event.get(N['AnalyticsSlotKey'], 'absent')}")
+    records = records_of(profile)
+    if json.loads(event.get(N["AnalyticsItemsKey"], "null")) != records:
+        errors.append(f"the event's records: {event.get(N['AnalyticsItemsKey'])}, expected {records}")
+    session = os.environ["LOBBY_SESSION"]
+    digest = hashlib.sha1(session.encode()).hexdigest()
+    match = event.get(N["AnalyticsMatchIdKey"], "")
+    if not match.startswith(digest + N["IdJoinText"]) or session in match:
+        errors.append(f"the match id {match} does not start with the session's digest {digest}")
+
+
+def check_refused(run):
+    errors = []
+    log = open(os.path.join(run, "log")).read()
+    if N["LobbySaveFailedLog"] not in log:
+        errors.append("the refused save is not logged")
+    elif "TavixGame.MenuScreen" in log[log.index(N["LobbySaveFailedLog"]):]:
+        errors.append("the menu came after the refused save")
+    paths = [json.loads(line)["path"] for line in open(os.path.join(run, "requests.log"))]
+    if paths.count("/api/" + N["kPathSaveProfile"]) != 1:
+        errors.append(f"requests: {paths}")
+    stored = [r for r in json.load(open(os.path.join(run, "profiles.json"))) if r["entries"] != "[]"]
+    if len(stored) != 1 or json.loads(stored[0]["entries"]) != entries_json(PROFILE):
+        errors.append(f"the stored profile changed: {stored}")
+    held, _ = raised(PROFILE, 0, 0)
+    assert held != PROFILE, "the case's raise must be one the budget allows"
+    check_event(run, held, errors)
+    return errors
+
+
 def check(run):
     profile = PROFILE
     points, top = budget(profile)
@@ -377,32 +433,11 @@ def check(run):
         errors.append(f"the stored profile's entries: {stored}")
 
     # Event 8: no slot, the records of the saved profile, the match id from the session's digest.
-    rows = [json.loads(r["event"]) for r in json.load(open(os.path.join(run, "events.json")))
-            if r["collection"] == N["AnalyticsEventTypeProfileStats"]]
-    records = []
-    for i, e in enumerate(after["entries"]):
-        for kind, item, level in ((N["LoadoutKindSlotB"], SLOT_ITEMS[1], e["b"]),
-                                  (N["LoadoutKindSlotC"], SLOT_ITEMS[2], e["c"]),
-                                  (N["LoadoutKindSlotA"], SLOT_ITEMS[0], e["a"])):
-            records.append({N["RecordKindProp"]: kind, N["RecordItemProp"]: str(level), N["AnalyticsSlotKey"]: i,
-                            N["RecordPriceProp"]: stat_price(item, level)})
-        for name, value in e["values"]:
-            records.append({N["RecordKindProp"]: N["LoadoutKindNamed"],
-                            N["RecordItemProp"]: name + N["JoinText"] + str(value), N["AnalyticsSlotKey"]: i,
-                            N["RecordPriceProp"]: named_price(after, name, value)})
-    if len(rows) != 1:
-        errors.append(f"{len(rows)} uploads of event {N['AnalyticsEventTypeProfileStats']}")
-    else:
-        event = rows[0]
-        if event.get(N["AnalyticsSlotKey"], "absent") is not None:
-            errors.append(f"the event's slot: {event.get(N['AnalyticsSlotKey'], 'absent')}")
-        if json.loads(event.get(N["AnalyticsItemsKey"], "null")) != records:
-            errors.append(f"the event's records: {event.get(N['AnalyticsItemsKey'])}, expected {records}")
-        session = os.environ["LOBBY_SESSION"]
-        digest = hashlib.sha1(session.encode()).hexdigest()
-        match = event.get(N["AnalyticsMatchIdKey"], "")
-        if not match.startswith(digest + N["IdJoinText"]) or session in match:
-            errors.append(f"the match id {match} does not start with the session's digest {digest}")
+    check_event(run, after, errors)
+    # The menu's screen starts after the save.
+    log = open(os.path.join(run, "log")).read()
+    if N["LobbySaveLog"] not in log or "TavixGame.MenuScreen" not in log[log.index(N["LobbySaveLog"]):]:
+        errors.append("no menu after the save")
     return errors
 
 

@@ -126,3 +126,15 @@ assert failed in log, "the failed profile load is not logged"
 assert "TavixGame.MenuScreen" in log[log.index(failed):], "no menu after the failed load"
 PY
 echo "the garbage profile's run matches"
+
+# A save the stand-in refuses (status 500 on every save) after a raise on entry 0: the failure logged, the lobby kept
+# (the two-button dialog over it, no menu), the stand-in's profile as it was stored, and event 8 uploaded from the
+# profile held, the raised one.
+export LOBBY_PROFILE=three LOBBY_FAULTS="$work/refused.faults"
+prepare "$work/prepare-refused"
+echo "/api/profile/save all status 500" >"$LOBBY_FAULTS"
+touches "$work/refused.touches" 100:rank_button 150:raise 170:back
+play refused 320 "$work/refused.touches" 200:dialog
+! grep -n -E "Exception|SendMessage: object" "$work/refused/log" || fail "the refused save's run logged an exception"
+LOBBY_SESSION="$session" model check_refused "$work/refused" || { tail -n 40 "$work/refused/log"; fail "the refused save's run"; }
+echo "the refused save's run matches"
