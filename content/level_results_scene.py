@@ -80,8 +80,8 @@ def icon_pictures():
 
 
 def art():
-    own_icons = [(name, ICON_SIZE, ICON_SIZE, colour, label, 16) for name, colour, label in SLOT_ICONS]
-    return {"images": picture_art(SCREEN_PICTURES + POPUP_PICTURES + own_icons)["images"]}
+    # The slot values' pictures are the lobby's (content/lobby_scene.py): an art name is one picture of the stage.
+    return {"images": picture_art(SCREEN_PICTURES + POPUP_PICTURES)["images"]}
 
 
 def at(place, z=0):

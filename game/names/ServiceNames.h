@@ -941,18 +941,28 @@ inline constexpr int32_t kJsonDepthLimit = 512;
     SAME(AbilityBoostItem, kSlotName4, DocumentMember, kConfigItems)                                                  \
     SAME(ItemDisplayNameField, kItemTitleKey, DocumentMember, kConfigItems)
 
-// [The level results' rewards: the reward popup's second boost, the account mode's third stat row, and the items
-//  document's slot-value table: its rows by account level, each slot value's kinds under the prefix and a number]
+// [The level results' rewards: the reward popup's second boost; the account mode's third stat row and the slot-value
+//  table are the lobby's below]
 #define SERVICE_NAMES_LEVEL_RESULTS(TEXT, SAME)                                                                       \
-    SAME(RewardBoostItemB, kSlotName1, DocumentMember, kConfigItems)                                                  \
-    SAME(UpgradeItemName3, kItemStrike, DocumentMember, kConfigItems)                                                 \
-    TEXT(SlotValueTableKey, "slot_values", DocumentMember, kConfigItems)                                              \
-    SAME(SlotValueLevelsKey, kCfgLevels, DocumentMember, kConfigItems)                                                \
-    TEXT(SlotValueKindPrefix, "kind_", Text, kNoPlace)
+    SAME(RewardBoostItemB, kSlotName1, DocumentMember, kConfigItems)
+
+// [The lobby's items: the three slot items a roster entry levels are the budget's stats, the slot value table is the
+//  budget's loadout items by tier (the level results' rewards read it too), the capacity card is the budget item and
+//  the third card the profile's strike]
+#define SERVICE_NAMES_LOBBY(TEXT, SAME)                                                                               \
+    SAME(SlotItemAName, kItemGroupPause, DocumentMember, kConfigItems)                                                \
+    SAME(SlotItemBName, kItemStepCount, DocumentMember, kConfigItems)                                                 \
+    SAME(SlotItemCName, kItemPhaseParam, DocumentMember, kConfigItems)                                                \
+    SAME(SlotValueTableKey, kCfgItems, DocumentMember, kConfigItems)                                                  \
+    SAME(SlotValueLevelsKey, kCfgItemTiers, DocumentMember, kConfigItems)                                             \
+    SAME(SlotValueKindPrefix, kItemLevelPrefix, Text, kNoPlace)                                                       \
+    SAME(PointsItemName, kCfgBudget, DocumentMember, kConfigItems)                                                    \
+    SAME(UpgradeItemName3, kItemStrike, DocumentMember, kConfigItems)
 
 #define SERVICE_NAMES(TEXT, SAME)                                                                                     \
     SERVICE_NAMES_CORE(TEXT, SAME) SERVICE_NAMES_GAME(TEXT, SAME) SERVICE_NAMES_CLIENT(TEXT, SAME)                   \
-    SERVICE_NAMES_JSON(TEXT, SAME) SERVICE_NAMES_LOADOUT(TEXT, SAME) SERVICE_NAMES_LEVEL_RESULTS(TEXT, SAME)
+    SERVICE_NAMES_JSON(TEXT, SAME) SERVICE_NAMES_LOADOUT(TEXT, SAME) SERVICE_NAMES_LEVEL_RESULTS(TEXT, SAME)         \
+    SERVICE_NAMES_LOBBY(TEXT, SAME)
 SERVICE_NAMES(GAME_NAMES_DEFINE_TEXT, GAME_NAMES_DEFINE_SAME)
 GAME_NAMES_TABLE(kServiceNameTable, SERVICE_NAMES)
 

@@ -257,12 +257,16 @@ void LoadoutBudget::PlacePendingItem(ravlex::String* item, int32_t itemLevel, in
 ravlex::ArrayOf<JsonValueNode*>* LoadoutBudget::GetStatCostNodes(ravlex::String* stat)
 {
     int32_t level = 0;
-    if (Is(stat, names::kItemGroupPause))
-        level = static_cast<int32_t>(Entry()->valueA);
-    else if (Is(stat, names::kItemStepCount))
-        level = static_cast<int32_t>(Entry()->valueB);
-    else if (Is(stat, names::kItemPhaseParam))
-        level = static_cast<int32_t>(Entry()->valueC);
+    // A profile without the selected entry reads as an entry at its first levels, so a panel over an empty
+    // roster draws instead of stopping at an index error.
+    ProfileEntryData* entry =
+        entryIndex >= 0 && entryIndex < profile->entries->Count() ? Entry() : nullptr;  // raw null test: a record
+    if (entry != nullptr && Is(stat, names::kItemGroupPause))
+        level = static_cast<int32_t>(entry->valueA);
+    else if (entry != nullptr && Is(stat, names::kItemStepCount))
+        level = static_cast<int32_t>(entry->valueB);
+    else if (entry != nullptr && Is(stat, names::kItemPhaseParam))
+        level = static_cast<int32_t>(entry->valueC);
     JsonValueNode* levels = config->GetByKey(stat)->GetByKey(BudgetName(names::kCfgLevels));
     auto* nodes = ravlex::NewArray<JsonValueNode*>(3);
     for (int32_t i = 0; i < 3; ++i)

@@ -445,13 +445,15 @@ PY
 grep -q "Level '$(text_of RankResultsNextScene)' (-1) couldn't be loaded" <<<"$output" ||
     fail "continue did not ask for the lobby"
 E2E_DIR="$(dirname "$0")" python3 - "$work/won.png" "$results_scene" "$source_dir/content/art/level_results.json" \
-    "$source_dir/content/config/items.json" "$won_level" <<'PY' || fail "the account mode's screenshot"
+    "$source_dir/content/config/items.json" "$won_level" "$source_dir/content/art/lobby.json" <<'PY' ||
+    fail "the account mode's screenshot"
 import json, os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 from dialog_pixels import Shot
 from scene_places import scene_place
 shot = Shot(sys.argv[1], 960, 640)
-art = {i["name"]: i["background"] for i in json.load(open(sys.argv[3]))["images"]}
+# The screen's own pictures and the slot values' (the lobby's art).
+art = {i["name"]: i["background"] for path in (sys.argv[3], sys.argv[6]) for i in json.load(open(path))["images"]}
 items, level = json.load(open(sys.argv[4])), int(sys.argv[5])
 def colour(name):
     c = art[name].lstrip("#")
@@ -464,7 +466,8 @@ x, y = place("AccountLevelPanel")
 shot.expect("the account-level panel", int(2 * (x - 70)), int(2 * (y + 8)), colour("results_account_level"))
 # The first slot-value reward of the level: the first slot value (the screen's order) whose first listing row is the
 # level, its entry's item name by the popup's table (slot_reward_N shows slot_value_N).
-rows = items["slot_values"]["levels"]
+# The slot-value table is the loadout items' tiers (the names registry's SlotValueTableKey, SlotValueLevelsKey).
+rows = items["loadout_items"]["tiers"]
 first = None
 for slot in ["slot_value_%d" % n for n in (1, 2, 3, 4, 6, 7, 5, 8)]:
     for kind in range(3):

@@ -282,3 +282,23 @@ TEST_F(LoadoutBudgetTest, StatNamesFindTheirLevelsAndCosts)
 }
 
 } // namespace budget_test
+
+namespace budget_test {
+
+TEST_F(LoadoutBudgetTest, TheCostNodesOfAnEntryTheProfileLacksAreThoseOfTheFirstLevels)
+{
+    // A profile of one entry: index 1, and an empty roster, read as an entry at level 0 of every stat.
+    const std::pair<game::PlayerProfileData*, int32_t> cases[] = {{Profile(1, {{2, 1, 3, kEmptySlots}}), 1},
+                                                                  {Profile(1, {}), 0}};
+    for (const auto& [profile, index] : cases)
+    {
+        game::LoadoutBudget* budget = Budget(profile);
+        budget->SetEntryIndex(index);
+        ravlex::ArrayOf<game::JsonValueNode*>* nodes = budget->GetStatCostNodes(S("phase_param"));
+        EXPECT_FALSE(game::JsonValueNode::Exists((*nodes)[0])) << index;
+        EXPECT_EQ(json_test::Shape((*nodes)[1]), "{price='2'}") << index;
+        EXPECT_EQ(json_test::Shape((*nodes)[2]), "{price='7'}") << index;
+    }
+}
+
+} // namespace budget_test

@@ -131,7 +131,7 @@ inline std::string LevelResultsItems()
         }
         rows += std::string(level ? "," : "") + "{" + row + "}";
     }
-    text += "," + Member(names::SlotValueTableKey, "{" + Member(names::kCfgLevels, "[" + rows + "]") + "}");
+    text += "," + Member(names::SlotValueTableKey, "{" + Member(names::SlotValueLevelsKey, "[" + rows + "]") + "}");
     int n = 0;
     for (const std::string& slot : SlotEntries())
     {

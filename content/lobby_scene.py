@@ -1,0 +1,393 @@
+#!/usr/bin/env python3
+"""Writes the lobby from the tables below: its scene (content/scenes/Lobby.json, which the menu's rank button loads),
+the prefabs the screen copies (content/resources/Widgets/StatRow.json, RosterEntry.json with the slot icons of
+RosterSlotIcon.json, and BuildOverlay.json) and their placeholder art (content/art/lobby.json).
+
+The scene is laid out on a 480 x 320 design screen: its toolkit camera fits it inside the screen, one design pixel a
+world unit, the origin the lower left corner. The screen moves the tabs' objects to z 20 (shown) and -100 and puts
+the roster entries and stat rows at tab B's depth less 2, so the camera stands at z -200, in front of all of them:
+the tabs' looks tell which tab is shown. Every part is a child of the camera object, so the screen finds them by
+name also while they are switched off. Every picture is a flat colour with an outline, most a label.
+
+  python3 content/lobby_scene.py            rewrites the files
+  python3 content/lobby_scene.py --check    fails when a committed file is not this script's output
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from fight_panels import picture_art  # noqa: E402  the panels' helpers, beside this script
+from fight_scene import Scene  # noqa: E402  the description helpers, beside this script
+from loadout_scene import NAMES, SPRITE_SHADER, collection, numbered, sprite, text, tile_item, write_outputs  # noqa: E402
+from upgrade_scene import button, font  # noqa: E402
+
+SCENE = os.path.join("scenes", "Lobby.json")
+ART = os.path.join("art", "lobby.json")
+STAT_ROW = os.path.join("resources", "Widgets", "StatRow.json")
+ROSTER_ENTRY = os.path.join("resources", "Widgets", "RosterEntry.json")
+SLOT_ICON = os.path.join("resources", "Widgets", "RosterSlotIcon.json")
+BUILD_OVERLAY = os.path.join("resources", "Widgets", "BuildOverlay.json")
+RESOURCES_FILE = 2
+# The prefabs' roots in resources.assets, which the scene names.
+STAT_ROW_PATH_ID = 809000
+SLOT_ICON_PATH_ID = 809100
+ROSTER_ENTRY_PATH_ID = 809200
+BUILD_OVERLAY_PATH_ID = 809300
+UPGRADE_CARD_PATH_ID = 806000
+HEADER_WIDGET_PATH_ID = 800100
+INFO_POPUP_PATH_ID = 800200
+
+DESIGN_WIDTH, DESIGN_HEIGHT = 480, 320
+# The camera's distance behind the plane z 0; the parts' local z is their world z plus this.
+DEPTH = 200
+# The tabs' depths as the screen's start leaves them (A shown).
+TAB_A_Z, TAB_OTHER_Z = 20, -100
+
+N = NAMES
+
+# The pictures: name, size, colour, label (None: no label), label size.
+STAT_PICTURES = [
+    ("lobby_stat_back", 150, 40, "#2a3346", None, 0),
+    ("lobby_stat_icon_a", 24, 24, "#e05050", "A", 12),
+    ("lobby_stat_icon_b", 24, 24, "#50a0e0", "B", 12),
+    ("lobby_stat_variant_1", 24, 24, "#60c060", "1", 12),
+    ("lobby_stat_variant_2", 24, 24, "#c0c060", "2", 12),
+    ("lobby_stat_variant_3", 24, 24, "#c060c0", "3", 12),
+    ("lobby_stat_down", 18, 18, "#707888", "-", 12),
+    ("lobby_stat_down_c", 18, 18, "#887078", "-", 12),
+    ("lobby_stat_up", 18, 18, "#3f9a4c", "+", 12),
+    ("lobby_stat_up_c", 18, 18, "#4c9a3f", "+", 12),
+    ("lobby_stat_no_previous", 18, 18, "#303030", None, 0),
+    ("lobby_stat_cannot_afford", 18, 18, "#c02828", "X", 10),
+    ("lobby_stat_cannot_afford_c", 18, 18, "#a02848", "X", 10),
+    ("lobby_stat_max", 18, 18, "#f08020", "M", 10),
+]
+STAT_BUTTONS = ("lobby_stat_down", "lobby_stat_down_c", "lobby_stat_up", "lobby_stat_up_c")
+ENTRY_PICTURES = [
+    ("lobby_entry_selected_a", 184, 56, "#f0d040", None, 0),
+    ("lobby_entry_unselected_c", 184, 56, "#46506a", None, 0),
+    ("lobby_entry_index_0", 14, 14, "#e04040", "1", 10),
+    ("lobby_entry_index_1", 14, 14, "#40c040", "2", 10),
+    ("lobby_entry_index_2", 14, 14, "#4060e0", "3", 10),
+    ("lobby_entry_selected_b", 10, 40, "#f08020", None, 0),
+    ("lobby_entry_selected_f", 10, 40, "#f08020", None, 0),
+    ("lobby_entry_unselected_d", 10, 40, "#303848", None, 0),
+    ("lobby_entry_unselected_e", 10, 40, "#303848", None, 0),
+]
+# The slot icons: the nine values' sprites by the registry's names, and the first sprite, which a name the
+# collection lacks finds (the empty name an unknown value is shown by).
+SLOT_SPRITES = [N["SlotValueSprite%d" % k] for k in range(1, 10)]
+SLOT_COLOURS = ["#d04040", "#d08040", "#d0c040", "#80d040", "#40d080", "#40c0d0", "#4080d0", "#8040d0", "#d040c0"]
+EMPTY_SLOT_PICTURE = "lobby_slot_empty"
+SLOT_PICTURES = [(name, 40, 40, colour, str(k + 1), 16) for k, (name, colour) in
+                 enumerate(zip(SLOT_SPRITES, SLOT_COLOURS))] + [(EMPTY_SLOT_PICTURE, 40, 40, "#202020", "?", 16)]
+KIND_PICTURES = [
+    ("lobby_slot_kind_0", 8, 8, "#ffffff", None, 0),
+    ("lobby_slot_kind_1", 8, 8, "#f0c020", None, 0),
+    ("lobby_slot_kind_2", 8, 8, "#f02020", None, 0),
+]
+OVERLAY_PICTURES = [("lobby_build_overlay", 160, 40, "#101018", "BUILDING", 14)]
+SCREEN_PICTURES = [
+    ("lobby_bar", 24, 10, "#40c0f0", None, 0),
+    ("lobby_points_bar", 24, 9, "#f0c040", None, 0),
+    ("lobby_tab_a_on", 56, 24, "#3070d0", "A", 12),
+    ("lobby_tab_a_off", 56, 24, "#505868", "A", 12),
+    ("lobby_tab_b_on", 56, 24, "#8040c0", "B", 12),
+    ("lobby_tab_b_off", 56, 24, "#585068", "B", 12),
+    ("lobby_tab_c_on", 56, 24, "#30a060", "C", 12),
+    ("lobby_tab_c_off", 56, 24, "#506858", "C", 12),
+    ("lobby_tab_d_on", 56, 24, "#c06030", "D", 12),
+    ("lobby_tab_d_off", 56, 24, "#685850", "D", 12),
+    ("lobby_back", 56, 22, "#707888", "BACK", 11),
+    ("lobby_fight", 56, 22, "#c84030", "FIGHT", 11),
+    ("lobby_level_up", 30, 18, "#3f9a4c", "UP", 10),
+    ("lobby_reset", 40, 18, "#a08030", "RESET", 9),
+    ("lobby_info", 18, 18, "#3050a0", "?", 11),
+    ("lobby_shop_highlight", 40, 20, "#a0f0a0", None, 0),
+    ("lobby_shop_marker", 12, 8, "#f0f0f0", None, 0),
+    ("lobby_shop_buy", 40, 20, "#3f9a4c", "BUY", 10),
+    ("lobby_shop_cannot_buy", 40, 20, "#7a2020", "BUY", 10),
+]
+SCREEN_BUTTONS = ("lobby_tab_a_off", "lobby_tab_b_off", "lobby_tab_c_off", "lobby_tab_d_off", "lobby_back",
+                  "lobby_level_up", "lobby_reset", "lobby_info")
+FONT_CHARACTERS = " ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/-.:"
+
+# The screen's layout (design pixels, the lower left corner the origin).
+LEVEL_TEXT = (16, 268)
+LEVEL_STAT_TEXT = (40, 268)
+XP_BAR = (60, 268)           # the bar's left end, its middle height; the screen sizes it up to 193 wide
+XP_TEXT = (156, 254)
+PROFILE_VALUE_TEXT = (270, 268)
+LEVEL_UP = (300, 268)
+POINTS_TEXT_1 = (384, 226)
+POINTS_BAR_1 = (412, 226)    # the points bars' left ends; the screen sizes them up to 57 wide
+POINTS_TEXT_2 = (384, 210)
+POINTS_BAR_2 = (412, 210)
+RESET = (440, 190)
+# The tab looks: each tab's on and off look at its place, the tab's look numbers as the screen pairs them
+# (A 1 on / 2 off, B 7 / 8, C 5 / 6, D 3 / 4).
+TAB_PLACES = {"A": (36, 226), "B": (96, 226), "C": (156, 226), "D": (216, 226)}
+TAB_LOOKS = {"A": (1, 2), "B": (7, 8), "C": (5, 6), "D": (3, 4)}
+INFO_BUTTONS = ((2, (262, 226)), (3, (286, 226)), (4, (310, 226)), (11, (334, 226)))
+BACK = (36, 14)
+FIGHT = (444, 14)
+SHOP = (240, 14)
+# The shop's parts against its container: three highlights, the selection marker, the buy looks.
+SHOP_LOOKS = [("shopHighlight1", "ShopHighlight1Name", (-60, 0), "lobby_shop_highlight"),
+              ("shopHighlight2", "ShopHighlight2Name", (0, 0), "lobby_shop_highlight"),
+              ("shopHighlight3", "ShopHighlight3Name", (60, 0), "lobby_shop_highlight"),
+              ("shopMarker", "SelectionMarkerName", (-60, 16), "lobby_shop_marker"),
+              ("shopBuy", "ShopBuyLookName", (100, 0), "lobby_shop_buy"),
+              ("shopCannotBuy", "ShopCannotBuyLookName", (100, 0), "lobby_shop_cannot_buy")]
+
+# The stat row's parts against its root, back to front.
+STAT_PARTS = [
+    ("Back", None, "lobby_stat_back", (0, 0, 1), True, True),
+    ("IconA", "ItemAIconChild", "lobby_stat_icon_a", (-58, 0, 0), True, False),
+    ("IconB", "ItemBIconChild", "lobby_stat_icon_b", (-58, 0, 0), True, False),
+    ("IconV1", "VariantOneIconChild", "lobby_stat_variant_1", (-58, 0, 0), True, False),
+    ("IconV2", "VariantTwoIconChild", "lobby_stat_variant_2", (-58, 0, 0), True, False),
+    ("IconV3", "VariantThreeIconChild", "lobby_stat_variant_3", (-58, 0, 0), True, False),
+    ("NoPrevious", "NoPreviousMarkChild", "lobby_stat_no_previous", (-34, 0, -0.1), True, False),
+    ("Down", "DownButtonChild", "lobby_stat_down", (-34, 0, 0), True, True),
+    ("DownC", "ItemCDownButtonChild", "lobby_stat_down_c", (-34, 0, 0), True, True),
+    ("Up", "UpButtonChild", "lobby_stat_up", (60, 0, 0), True, True),
+    ("UpC", "ItemCUpButtonChild", "lobby_stat_up_c", (60, 0, 0), True, True),
+    ("CannotAfford", "CannotAffordMarkChild", "lobby_stat_cannot_afford", (60, 0, -0.1), True, False),
+    ("CannotAffordC", "ItemCCannotAffordMarkChild", "lobby_stat_cannot_afford_c", (60, 0, -0.1), True, False),
+    ("MaxLevel", "MaxLevelMarkChild", "lobby_stat_max", (60, 0, -0.2), True, False),
+]
+STAT_TEXTS = [("Previous", "PreviousPriceTextChild", (-12, 0, -0.1)), ("Current", "CurrentPriceTextChild", (12, 0, -0.1)),
+              ("Next", "NextPriceTextChild", (36, 0, -0.1))]
+# The roster entry's looks against its root: the field, the look's picture, its place, drawn as an unselected card
+# (selected looks B and F off, so a card not yet selected reads unselected; the others the card's Init sets).
+ENTRY_LOOKS = [
+    ("indexLook0", "Index0", "lobby_entry_index_0", (-84, 20, -0.2), True),
+    ("indexLook1", "Index1", "lobby_entry_index_1", (-84, 20, -0.2), True),
+    ("indexLook2", "Index2", "lobby_entry_index_2", (-84, 20, -0.2), True),
+    ("selectedLookA", "SelectedA", "lobby_entry_selected_a", (0, 0, 0.2), True),
+    ("selectedLookB", "SelectedB", "lobby_entry_selected_b", (-86, -4, -0.1), False),
+    ("unselectedLookC", "UnselectedC", "lobby_entry_unselected_c", (0, 0, 0.1), True),
+    ("unselectedLookD", "UnselectedD", "lobby_entry_unselected_d", (-86, -4, -0.1), True),
+    ("unselectedLookE", "UnselectedE", "lobby_entry_unselected_e", (86, -4, -0.1), True),
+    ("selectedLookF", "SelectedF", "lobby_entry_selected_f", (86, -4, -0.1), False),
+]
+ENTRY_WIDTH, ENTRY_HEIGHT = 184, 56
+# The icon row's anchor: icon i at its x + 55 i, 5 nearer the camera.
+ICON_ANCHOR = (-55, 0, -1)
+ICON_SIZE = 40
+KIND_PLACES = [(-14, -14, -0.1), (0, -14, -0.1), (14, -14, -0.1)]
+NUMBER_TEXT = (12, 12, -0.1)
+LOWER_LEFT = 0
+
+
+def slot_pictures():
+    return SLOT_PICTURES + KIND_PICTURES
+
+
+def art():
+    return {"images": picture_art(STAT_PICTURES + ENTRY_PICTURES + slot_pictures() + OVERLAY_PICTURES +
+                                  SCREEN_PICTURES)["images"]}
+
+
+def stat_row():
+    s = Scene(prefix="lsr")
+    s.game_object("lsrRoot", N["StatRowRootName"])
+    looks = collection(s, "lsrLooks", "StatRowLooks", STAT_PICTURES, colliders=STAT_BUTTONS)
+    s.by_id["lsrLooksT"]["fields"]["m_Father"] = "@lsrRootT"
+    row_font = font(s, "lsrFont", "StatRowFont")
+    for part, constant, pic, at, active, shown in STAT_PARTS:
+        key_name = "lsr" + part
+        s.game_object(key_name, N[constant] if constant else part, parent="lsrRoot", at=at, active=active)
+        sprite(s, key_name, STAT_PICTURES, pic, looks, shown=shown)
+    for pic, message in (("lobby_stat_down", "Lower"), ("lobby_stat_down_c", "Lower"), ("lobby_stat_up", "Raise"),
+                         ("lobby_stat_up_c", "Raise")):
+        owner = {"lobby_stat_down": "lsrDown", "lobby_stat_down_c": "lsrDownC", "lobby_stat_up": "lsrUp",
+                 "lobby_stat_up_c": "lsrUpC"}[pic]
+        button(s, owner, pic, "lsrRoot", message)
+    for part, constant, at in STAT_TEXTS:
+        s.game_object("lsr" + part, N[constant], parent="lsrRoot", at=at)
+        text(s, "lsr" + part, "0", max_chars=8, font=row_font)
+    # The anchor names no camera in the prefab: the row stays where the screen makes it.
+    s.behaviour("lsrRoot", "K", "sp2dCameraAnchor", "Game", anchor=LOWER_LEFT, offset={"x": 404, "y": 0})
+    s.behaviour("lsrRoot", "W", "StatRow", entryIndex=0, buttonsEnabled=True)
+    return numbered(s, STAT_ROW_PATH_ID)
+
+
+def slot_collection(s, key_name, name):
+    """The slot icons' sprites by the registry's names after the empty one: a name the collection lacks (the empty
+    name an unknown value is shown by) finds the first."""
+    s.game_object(key_name, name)
+    s.behaviour(key_name, "C", "sp2dSpriteCollectionData", "Game")
+    sprites = [(EMPTY_SLOT_PICTURE, EMPTY_SLOT_PICTURE)] + [(p[0], p[0]) for p in SLOT_PICTURES[:9]]
+    sprites += [(p[0], p[0]) for p in KIND_PICTURES]
+    s.by_id[key_name + "C"]["spriteCollection"] = {
+        "name": name, "atlas": key_name + "Atlas", "material": key_name + "Material", "shader": SPRITE_SHADER,
+        "sizing": "pixels", "padding": 2,
+        "sprites": [{"name": sprite_name, "image": "art/%s.png" % picture, "anchor": 4,
+                     "collider": "none"}
+                    for sprite_name, picture in sprites]}
+    return "@" + key_name + "C", [name for name, _ in sprites]
+
+
+def slot_icon():
+    s = Scene(prefix="lsi")
+    s.game_object("lsiRoot", N["RosterSlotIconRootName"])
+    looks, names = slot_collection(s, "lsiLooks", "RosterSlotIconLooks")
+    s.by_id["lsiLooksT"]["fields"]["m_Father"] = "@lsiRootT"
+    icon_font = font(s, "lsiFont", "RosterSlotIconFont")
+
+    def look(key_name, name, sprite_name, at, shown=True):
+        s.game_object(key_name, name, parent="lsiRoot", at=at)
+        s.component(key_name, "F", "MeshFilter", {})
+        s.component(key_name, "R", "MeshRenderer", {"m_Enabled": shown})
+        s.behaviour(key_name, "S", "sp2dSprite", "Game", sourceCollection=looks,
+                    spriteIndex=names.index(sprite_name), tint={"r": 1, "g": 1, "b": 1, "a": 1},
+                    spriteScale={"x": 1, "y": 1, "z": 1})
+
+    # The icon shows the empty name's sprite until its Setup names a value.
+    look("lsiIcon", N["SlotIconSpriteChild"], EMPTY_SLOT_PICTURE, (0, 0, 0))
+    s.game_object("lsiNumber", "Number", parent="lsiRoot", at=NUMBER_TEXT)
+    text(s, "lsiNumber", "0", max_chars=6, font=icon_font)
+    for k, place in enumerate(KIND_PLACES):
+        look("lsiKind%d" % k, "Kind%d" % k, "lobby_slot_kind_%d" % k, place, shown=False)
+    tile_item(s, "lsiRoot", ICON_SIZE)
+    s.behaviour("lsiRoot", "W", "RosterSlotIcon", numberText="@lsiNumber", kindMark0="@lsiKind0",
+                kindMark1="@lsiKind1", kindMark2="@lsiKind2", kind=0, entryIndex=0, position=0, buttonsEnabled=True)
+    return numbered(s, SLOT_ICON_PATH_ID)
+
+
+def roster_entry():
+    s = Scene(prefix="lre")
+    s.game_object("lreRoot", "RosterEntry")
+    looks = collection(s, "lreLooks", "RosterEntryLooks", ENTRY_PICTURES)
+    s.by_id["lreLooksT"]["fields"]["m_Father"] = "@lreRootT"
+    fields = {}
+    for field, name, pic, at, active in ENTRY_LOOKS:
+        key_name = "lre" + name
+        s.game_object(key_name, name, parent="lreRoot", at=at, active=active)
+        sprite(s, key_name, ENTRY_PICTURES, pic, looks)
+        fields[field] = "@" + key_name
+    s.game_object("lreIconAnchor", "IconAnchor", parent="lreRoot", at=ICON_ANCHOR)
+    tile_item(s, "lreRoot", ENTRY_WIDTH)
+    s.by_id["lreRootB"]["fields"]["m_Size"] = {"x": ENTRY_WIDTH, "y": ENTRY_HEIGHT, "z": 1}
+    # The anchor names no camera in the prefab: the entry stays where the screen makes it.
+    s.behaviour("lreRoot", "K", "sp2dCameraAnchor", "Game", anchor=LOWER_LEFT, offset={"x": 142, "y": 0})
+    s.behaviour("lreRoot", "W", "RosterEntry", iconPrefab="@lsiRoot", iconAnchor="@lreIconAnchor", index=0,
+                buttonsEnabled=True, **fields)
+    return numbered(s, ROSTER_ENTRY_PATH_ID)
+
+
+def build_overlay():
+    s = Scene(prefix="lbo")
+    s.game_object("lboRoot", "BuildOverlay")
+    looks = collection(s, "lboLooks", "BuildOverlayLooks", OVERLAY_PICTURES)
+    s.by_id["lboLooksT"]["fields"]["m_Father"] = "@lboRootT"
+    s.game_object("lboPanel", "Panel", parent="lboRoot", at=(240, 160, -150))
+    sprite(s, "lboPanel", OVERLAY_PICTURES, "lobby_build_overlay", looks)
+    return numbered(s, BUILD_OVERLAY_PATH_ID)
+
+
+def at(place, z=0):
+    return (place[0], place[1], DEPTH + z)
+
+
+def scene():
+    s = Scene()
+    s.toolkit_camera(N["UiCameraName"], (0.1, 0.12, 0.18), DESIGN_WIDTH, DESIGN_HEIGHT, 5, depth=DEPTH)
+    s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
+                acceptInput=True, trackHover=False)
+    looks = collection(s, "looks", "LobbyLooks", SCREEN_PICTURES, colliders=SCREEN_BUTTONS)
+    screen_font = font(s, "font", "LobbyFont")
+
+    def part(key_name, name, place, z=0, active=True):
+        return s.game_object(key_name, name, parent="camera", at=at(place, z), active=active)
+
+    def look(key_name, name, place, pic, z=0, active=True, shown=True):
+        part(key_name, name, place, z, active)
+        sprite(s, key_name, SCREEN_PICTURES, pic, looks, shown=shown)
+
+    def bar(key_name, name, place, pic, height):
+        part(key_name, name, place, z=10)
+        sprite(s, key_name, SCREEN_PICTURES, pic, looks, cls="sp2dSlicedSprite", panelSize={"x": 0, "y": height},
+               anchorPoint=3, edgeLeft=0.2, edgeBottom=0.2, edgeRight=0.2, edgeTop=0.2)
+
+    # The level display: the level, its stat, the experience bar growing right from its left end, its text, the
+    # profile's value and the level-up button.
+    part("level", N["LevelTextName"], LEVEL_TEXT, z=10)
+    text(s, "level", "00", font=screen_font)
+    part("levelStat", N["LevelStatTextName"], LEVEL_STAT_TEXT, z=10)
+    text(s, "levelStat", "0", font=screen_font)
+    bar("xpBar", N["XpBarName"], XP_BAR, "lobby_bar", 10)
+    part("xpText", N["XpTextName"], XP_TEXT, z=10)
+    text(s, "xpText", "", font=screen_font)
+    part("profileValue", N["ProfileValueTextName"], PROFILE_VALUE_TEXT, z=10)
+    text(s, "profileValue", "0", max_chars=12, font=screen_font)
+    look("levelUp", "LevelUpButton", LEVEL_UP, "lobby_level_up", z=10)
+    button(s, "levelUp", "lobby_level_up", "camera", "LevelUp")
+
+    # The points budget: two texts and two bars, and the reset button.
+    for k, (text_place, bar_place) in enumerate(((POINTS_TEXT_1, POINTS_BAR_1), (POINTS_TEXT_2, POINTS_BAR_2)), 1):
+        part("pointsText%d" % k, N["PointsTextName%d" % k], text_place, z=10)
+        text(s, "pointsText%d" % k, "0", max_chars=8, font=screen_font)
+        bar("pointsBar%d" % k, N["PointsBarName%d" % k], bar_place, "lobby_points_bar", 9)
+    look("reset", "ResetButton", RESET, "lobby_reset", z=10)
+    button(s, "reset", "lobby_reset", "camera", "ResetPoints")
+
+    # The tab looks: the off look taps to its tab, the on look (nearer the camera) shows which is shown; all active
+    # at the start, as the screen finds them by name then.
+    for tab in "ABCD":
+        low = tab.lower()
+        on, off = TAB_LOOKS[tab]
+        look("tabLook%d" % off, N["LobbyTabLook%d" % off], TAB_PLACES[tab], "lobby_tab_%s_off" % low, z=10)
+        button(s, "tabLook%d" % off, "lobby_tab_%s_off" % low, "camera", "ShowTab" + tab)
+        look("tabLook%d" % on, N["LobbyTabLook%d" % on], TAB_PLACES[tab], "lobby_tab_%s_on" % low, z=9)
+    for page, place in INFO_BUTTONS:
+        look("info%d" % page, "InfoButton%d" % page, place, "lobby_info", z=10)
+        button(s, "info%d" % page, "lobby_info", "camera", "OpenInfoPopup%d" % page)
+    look("back", "BackButton", BACK, "lobby_back", z=10)
+    button(s, "back", "lobby_back", "camera", "SaveAndExit")
+    # The fight button's road comes with the fight's start from the lobby; until then it is only drawn.
+    look("fight", "FightButton", FIGHT, "lobby_fight", z=10)
+
+    # The tabs' objects at the origin: tab A holds the upgrade cards, which their anchors place; the screen sets
+    # their depths. The shop's container (filled by the shop) below tab D.
+    for tab in "ABCD":
+        part("tab" + tab, N["LobbyTab%sName" % tab], (0, 0), z=(TAB_A_Z if tab == "A" else TAB_OTHER_Z))
+    s.game_object("shop", N["LobbyShopObjectName"], parent="tabD", at=(SHOP[0], SHOP[1], 0))
+    # The shop's parts, switched off: the shop that fills the container shows them.
+    for key_name, name, place, pic in SHOP_LOOKS:
+        s.game_object(key_name, N[name], parent="shop", at=(place[0], place[1], 0), active=False)
+        sprite(s, key_name, SCREEN_PICTURES, pic, looks)
+    for key_name, name, place in (("shopTitle", "ItemTitleTextName", (0, 40)), ("shopPrice", "ShopPriceTextName", (0, 24))):
+        s.game_object(key_name, N[name], parent="shop", at=(place[0], place[1], 0), active=False)
+        text(s, key_name, "", max_chars=16, font=screen_font)
+    # The points pool: its budget, and the parent of the roster entries and stat rows the screen makes.
+    part("pool", N["PointsPoolObjectName"], (0, 0))
+    s.behaviour("pool", "P", "LoadoutBudget")
+
+    prefab = lambda path_id: {"file": RESOURCES_FILE, "pathID": path_id}  # noqa: E731
+    s.behaviour("camera", "M", "LobbyScreen", upgradeCardPrefab=prefab(UPGRADE_CARD_PATH_ID),
+                headerWidgetPrefab=prefab(HEADER_WIDGET_PATH_ID), buildOverlayPrefab=prefab(BUILD_OVERLAY_PATH_ID),
+                infoPopupPrefab=prefab(INFO_POPUP_PATH_ID), rosterEntryPrefab=prefab(ROSTER_ENTRY_PATH_ID),
+                statRowPrefab=prefab(STAT_ROW_PATH_ID), selectedRosterIndex=0)
+    transforms = [o for o in s.objects if o["class"] == "Transform"]
+    for transform in transforms:
+        children = ["@" + t["id"] for t in transforms if t["fields"].get("m_Father") == "@" + transform["id"]]
+        if children:
+            transform["fields"]["m_Children"] = children
+    return s.document(externals=[{"path": "resources.assets"}])
+
+
+def outputs():
+    return {ART: art(), STAT_ROW: stat_row(), SLOT_ICON: slot_icon(), ROSTER_ENTRY: roster_entry(),
+            BUILD_OVERLAY: build_overlay(), SCENE: scene()}
+
+
+def main():
+    write_outputs(outputs())
+
+
+if __name__ == "__main__":
+    main()

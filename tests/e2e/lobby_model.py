@@ -1,0 +1,445 @@
+"""Where the lobby draws and what it holds, from the scene's and prefabs' descriptions, the art, the items document
+and the run's profile (LOBBY_PROFILE names one of PROFILES), for tests/e2e/lobby_screen.sh.
+
+  lobby_model.py store_profile DATABASE   writes the profile into the stand-in's store for its one player account
+  lobby_model.py point NAME               the touch point (480 x 320, y from the top) of a place the run taps
+  lobby_model.py check RUN                the run's screenshots, requests and analytics uploads against the model
+  lobby_model.py check_bad RUN            the bad input's run (the profile "fifty")
+  lobby_model.py check_refused RUN        the run whose save the stand-in refuses
+
+The lobby's toolkit camera fits its 480 x 320 design screen to the 960 x 640 pixels: a design unit is two pixels,
+the origin the lower left corner. The menu is laid out on 960 x 640 units.
+"""
+import hashlib
+import json
+import os
+import re
+import sqlite3
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from dialog_pixels import Shot  # noqa: E402
+
+SOURCE = os.environ["LOBBY_SOURCE"]
+CONTENT = os.path.join(SOURCE, "content")
+SCALE = 2
+WIDTH, HEIGHT = 480, 320
+
+
+def registry():
+    names = {}
+    for header in ("MenuNames.h", "ServiceNames.h"):
+        text = open(os.path.join(SOURCE, "game", "names", header)).read()
+        for constant, value in re.findall(r'TEXT\((\w+),[\s\\]*"((?:[^"\\]|\\.)*)"', text):
+            names[constant] = value
+        for _ in range(3):
+            for constant, other in re.findall(r'SAME\((\w+),\s*(\w+)', text):
+                if other in names:
+                    names[constant] = names[other]
+    return names
+
+
+N = registry()
+
+
+def objects(path):
+    return {o["id"]: o for o in json.load(open(os.path.join(CONTENT, path)))["objects"] if "id" in o}
+
+
+SCENE = objects("scenes/Lobby.json")
+STAT_ROW = objects("resources/Widgets/StatRow.json")
+ENTRY = objects("resources/Widgets/RosterEntry.json")
+ICON = objects("resources/Widgets/RosterSlotIcon.json")
+MENU = objects("scenes/Menu.json")
+ART = {i["name"]: i for i in json.load(open(os.path.join(CONTENT, "art/lobby.json")))["images"]}
+ITEMS = json.load(open(os.path.join(CONTENT, "config/items.json")))
+
+# The stand-in's clock, 2030-01-01T00:00:00Z, in seconds since 1970: the timed items run out after it.
+CLOCK = 1893456000
+# The run's profiles: the levels and values, and the roster entries (A, B and C levels, named values).
+PROFILES = {
+    "three": {"level1": 1, "level2": 1, "level3": 2, "level4": 3, "value5": 37, "value6": 2, "value7": 180,
+              "value8": 5,
+              "entries": [{"a": 1, "b": 2, "c": 0, "values": [("ability_throw", 1), ("slot_value_2", 1)]},
+                          {"a": 0, "b": 0, "c": 3, "values": [("slot_value_5", 2)]},
+                          {"a": 2, "b": 1, "c": 1, "values": [("ability_drop", 1), ("slot_value_9", 0),
+                                                              ("ability_hopper", 2)]}],
+              "timed": [("boost_shield", CLOCK + 600), ("boost_health", CLOCK + 900), ("boost_shield", CLOCK + 1200)]},
+    # Bad input: fifty entries, a player level past the level table (and the tiers), negative experience, a value
+    # name of 64 KB and names outside the sprite table.
+    "fifty": {"level1": 6, "level2": 0, "level3": 0, "level4": 0, "value5": 3, "value6": 0, "value7": -40,
+              "value8": 0,
+              "entries": [{"a": i % 3, "b": i % 2, "c": 0,
+                           "values": [("w" * 65536, 1), ("no_such_value", 2)] if i == 1 else
+                           [(N["SlotValueName%d" % (1 + i % 9)], i % 3)]} for i in range(50)],
+              "timed": []},
+}
+PROFILE = PROFILES[os.environ.get("LOBBY_PROFILE", "three")]
+
+
+def entries_json(profile):
+    return [{"tag": 0, "value_a": e["a"], "value_b": e["b"], "value_c": e["c"],
+             "values": [{"name": n, "value": v} for n, v in e["values"]]} for e in profile["entries"]]
+
+
+def store_profile(database):
+    db = sqlite3.connect(database)
+    (account,), = db.execute("SELECT id FROM accounts WHERE roster = 0").fetchall()
+    p = PROFILE
+    db.execute("INSERT OR REPLACE INTO profiles (account, level1, level2, level3, level4, value5, value6, value7, "
+               "value8, entries) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               (account, p["level1"], p["level2"], p["level3"], p["level4"], p["value5"], p["value6"], p["value7"],
+                p["value8"], json.dumps(entries_json(p))))
+    db.execute("DELETE FROM timed_items WHERE account = ?", (account,))
+    for position, (name, expiry) in enumerate(p["timed"]):
+        db.execute("INSERT INTO timed_items (account, position, name, expiry) VALUES (?, ?, ?, ?)",
+                   (account, position, name, expiry))
+    db.commit()
+
+
+def named(objs, name):
+    found = [k for k, o in objs.items() if o["class"] == "GameObject" and o["fields"]["m_Name"] == name]
+    assert len(found) == 1, (name, found)
+    return found[0]
+
+
+def local(objs, key):
+    p = objs[key + "T"]["fields"]["m_LocalPosition"]
+    return p["x"], p["y"]
+
+
+def world(objs, key):
+    """A scene object's design point: its transforms' local places summed (the lobby's anchors sit on made copies
+    only)."""
+    x = y = 0
+    while key is not None:
+        t = objs[key + "T"]["fields"]
+        x, y = x + t["m_LocalPosition"]["x"], y + t["m_LocalPosition"]["y"]
+        key = t["m_Father"][1:-1] if "m_Father" in t else None
+    return x, y
+
+
+def picture(objs, key, collection):
+    """The picture a part's sprite shows: its index in the collection's sprite list."""
+    index = objs[key + "S"]["fields"]["spriteIndex"]
+    return objs[collection + "C"]["fields"]["spriteCollection"]["sprites"][index]["image"][4:-4]
+
+
+def colour(name):
+    text = ART[name]["background"]
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+# The screen's rules: the roster entry i at (142, 156 - 63 i), the stat row i at (404, 156 - 62 i).
+ROSTER_X, ROWS_TOP, ROSTER_STEP, STAT_X, STAT_STEP = 142, 156, 63, 404, 62
+ICON_STEP = 55
+
+
+def entry_place(i):
+    return ROSTER_X, ROWS_TOP - ROSTER_STEP * i
+
+
+def stat_place(i):
+    return STAT_X, ROWS_TOP - STAT_STEP * i
+
+
+def icon_place(entry, k):
+    ax, ay = local(ENTRY, "lreIconAnchor")
+    ex, ey = entry_place(entry)
+    return ex + ax + ICON_STEP * k, ey + ay
+
+
+def places():
+    menu_x, menu_y = world(MENU, named(MENU, "RankButton"))
+    up_x, up_y = local(STAT_ROW, "lsrUp")
+    back = world(SCENE, named(SCENE, "BackButton"))
+    ex, ey = entry_place(2)
+    # The entry's right end, beside its icons: the card's own touch box.
+    right = ex + ART["lobby_entry_selected_a"]["width"] / 2 - 10
+    return {"rank_button": (menu_x / 2, menu_y / 2),
+            "tab_b": world(SCENE, named(SCENE, N["LobbyTabLook8"])),
+            "entry_2": (right, ey),
+            "raise": (stat_place(0)[0] + up_x, stat_place(0)[1] + up_y),
+            "back": back}
+
+
+def point(name):
+    x, y = places()[name]
+    print(int(x), int(HEIGHT - y))
+
+
+def main():
+    command = sys.argv[1]
+    if command == "store_profile":
+        store_profile(sys.argv[2])
+    elif command == "point":
+        point(sys.argv[2])
+    elif command in ("check", "check_bad", "check_refused"):
+        errors = {"check": check, "check_bad": check_bad, "check_refused": check_refused}[command](sys.argv[2])
+        for e in errors:
+            print(e)
+        sys.exit(1 if errors else 0)
+    else:
+        sys.exit("unknown command " + command)
+
+
+# The budget's rule: its level's value, less each entry's stat levels' prices that still fit, less each named value's
+# price at the profile's tier (never below 0).
+def stat_price(item, level):
+    levels = ITEMS[item]["levels"]
+    return levels[level]["price"] if 0 <= level < len(levels) else None
+
+
+def named_price(profile, name, kind):
+    tier = ITEMS[N["SlotValueTableKey"]][N["SlotValueLevelsKey"]][profile["level1"]]
+    return tier.get(name, {}).get(N["SlotValueKindPrefix"] + str(kind), {}).get("price", 0)
+
+
+SLOT_ITEMS = [N["SlotItemAName"], N["SlotItemBName"], N["SlotItemCName"]]
+
+
+def budget(profile):
+    top = float(ITEMS[N["kCfgBudget"]]["levels"][profile["level4"]]["value"])
+    points = top
+    for e in profile["entries"]:
+        for item, level in zip(SLOT_ITEMS, (e["a"], e["b"], e["c"])):
+            if points >= stat_price(item, level):
+                points -= stat_price(item, level)
+        for name, kind in e["values"]:
+            points = max(points - named_price(profile, name, kind), 0.0)
+    return points, top
+
+
+def raised(profile, entry, item_index):
+    """The profile after a raise of the entry's stat, as the budget allows it, and the points left."""
+    p = json.loads(json.dumps(profile))
+    points, top = budget(profile)
+    e = p["entries"][entry]
+    key = "abc"[item_index]
+    item = SLOT_ITEMS[item_index]
+    level = e[key]
+    nxt = stat_price(item, level + 1)
+    if nxt is not None and points + stat_price(item, level) >= nxt:
+        points = min(points + stat_price(item, level), top) - nxt
+        e[key] = level + 1
+    return p, points
+
+
+class Screen:
+    """A screenshot read in design units (the pixel at a design point's lower left)."""
+
+    def __init__(self, path):
+        self.shot = Shot(path, WIDTH * SCALE, HEIGHT * SCALE)
+        self.errors = []
+
+    def at(self, x, y):
+        return self.shot.at(int(round(x * SCALE)), int(round(y * SCALE)))
+
+    def expect(self, what, x, y, expected, shown=True):
+        got = self.at(x, y)
+        same = all(abs(a - b) <= 3 for a, b in zip(got, expected))
+        if same != shown:
+            self.errors.append(f"{self.shot.name}: {what} at {x:.1f}, {y:.1f}: {got}, expected "
+                               f"{'' if shown else 'not '}{expected}")
+
+
+def art_of(objs, key, collection):
+    return colour(picture(objs, key, collection))
+
+
+def check_entries(screen, profile, selected):
+    for i, e in enumerate(profile["entries"]):
+        ex, ey = entry_place(i)
+        card = colour("lobby_entry_selected_a" if i == selected else "lobby_entry_unselected_c")
+        screen.expect(f"entry {i}'s card", ex + 30, ey + 24, card)
+        side = colour("lobby_entry_selected_f" if i == selected else "lobby_entry_unselected_e")
+        sx, sy = local(ENTRY, "lreSelectedF")
+        screen.expect(f"entry {i}'s side look", ex + sx, ey + sy - 10, side)
+        if i < 3:
+            lx, ly = local(ENTRY, "lreIndex%d" % i)
+            screen.expect(f"entry {i}'s index look", ex + lx - 5, ey + ly - 5, colour("lobby_entry_index_%d" % i))
+        for k, (name, kind) in enumerate(e["values"]):
+            ix, iy = icon_place(i, k)
+            # A value's sprite by the table of names; a name outside it shows the collection's first sprite.
+            slot_names = {N["SlotValueName%d" % n]: N["SlotValueSprite%d" % n] for n in range(1, 10)}
+            screen.expect(f"entry {i}'s icon {k} ({name})", ix - 15, iy + 4,
+                          colour(slot_names.get(name, "lobby_slot_empty")))
+            for mark in range(3):
+                mx, my = local(ICON, "lsiKind%d" % mark)
+                screen.expect(f"entry {i}'s icon {k} kind mark {mark}", ix + mx, iy + my,
+                              colour("lobby_slot_kind_%d" % mark), shown=(mark == kind))
+
+
+def check_rows(screen, profile, entry, points):
+    """The three stat rows for the entry: the item's icon, the lower button or no-previous mark, the raise button or
+    the cannot-afford or top mark, as the rows' rule gives them from the levels and the points left."""
+    e = profile["entries"][entry]
+    for i, (item, level) in enumerate(zip(SLOT_ITEMS, (e["a"], e["b"], e["c"]))):
+        rx, ry = stat_place(i)
+        third = i == 2
+        icon = ["lobby_stat_icon_a", "lobby_stat_icon_b", None][i]
+        ix, iy = local(STAT_ROW, "lsrIconA")
+        if icon:
+            screen.expect(f"row {i}'s icon", rx + ix - 8, ry + iy - 8, colour(icon))
+        else:
+            screen.expect(f"row {i}'s no icon", rx + ix - 8, ry + iy - 8, colour("lobby_stat_back"))
+        dx, dy = local(STAT_ROW, "lsrDown")
+        if stat_price(item, level - 1) is not None and level > 0:
+            down = "lobby_stat_down_c" if third else "lobby_stat_down"
+        else:
+            down = "lobby_stat_no_previous"
+        screen.expect(f"row {i}'s lower side (level {level})", rx + dx - 5, ry + dy - 5, colour(down))
+        ux, uy = local(STAT_ROW, "lsrUp")
+        nxt = stat_price(item, level + 1)
+        if nxt is None:
+            up = "lobby_stat_max"
+        elif points < nxt:
+            up = "lobby_stat_cannot_afford_c" if third else "lobby_stat_cannot_afford"
+        else:
+            up = "lobby_stat_up_c" if third else "lobby_stat_up"
+        screen.expect(f"row {i}'s raise side (level {level}, {points} points)", rx + ux - 5, ry + uy - 5, colour(up))
+
+
+def check_tab(screen, shown):
+    for tab, (on, off) in {"A": (1, 2), "B": (7, 8), "C": (5, 6), "D": (3, 4)}.items():
+        x, y = world(SCENE, named(SCENE, N["LobbyTabLook%d" % on]))
+        look = "lobby_tab_%s_%s" % (tab.lower(), "on" if tab == shown else "off")
+        screen.expect(f"tab {tab}'s look", x - 20, y - 6, colour(look))
+
+
+def check_bar(screen, name, key, width, pic):
+    x, y = world(SCENE, named(SCENE, name))
+    screen.expect(f"{name}'s inside", x + width - 3, y, colour(pic))
+    screen.expect(f"{name}'s outside", x + width + 3, y, colour(pic), shown=False)
+
+
+def xp_width(profile):
+    levels = ITEMS[N["PlayerLevelItemName"]]["levels"]
+    level = levels[profile["level1"]]
+    base = max(level[N["LevelXpStartField"]] - 1, 0)
+    span = level[N["LevelXpEndField"]] - base + 1
+    return (profile["value7"] - base) / span * 193
+
+
+def check_bad(run):
+    """The fifty entries' run: the lobby comes up and leaves by back, saving all fifty entries as they were (the
+    64 KB name with them) and reporting three records an entry and one a named value."""
+    errors = []
+    first = Screen(os.path.join(run, "lobby.png"))
+    # The entries on the screen: the first three rows (the others lie below its lower edge).
+    for i in range(3):
+        ex, ey = entry_place(i)
+        card = colour("lobby_entry_selected_a" if i == 0 else "lobby_entry_unselected_c")
+        first.expect(f"entry {i}'s card", ex + 30, ey + 24, card)
+    errors += first.errors
+    stored = [r for r in json.load(open(os.path.join(run, "profiles.json"))) if r["entries"] != "[]"]
+    if len(stored) != 1 or json.loads(stored[0]["entries"]) != entries_json(PROFILE):
+        errors.append("the stored profile is not the fifty entries as they were")
+    rows = [json.loads(r["event"]) for r in json.load(open(os.path.join(run, "events.json")))
+            if r["collection"] == N["AnalyticsEventTypeProfileStats"]]
+    count = sum(3 + len(e["values"]) for e in PROFILE["entries"])
+    if len(rows) != 1 or len(json.loads(rows[0].get(N["AnalyticsItemsKey"], "[]"))) != count:
+        errors.append(f"event {N['AnalyticsEventTypeProfileStats']}: {len(rows)} uploads, {count} records expected")
+    return errors
+
+
+def records_of(profile):
+    """Event 8's records of a profile: per entry the B, C and A slot records with their level prices, then each
+    named value with its price at the profile's tier."""
+    records = []
+    for i, e in enumerate(profile["entries"]):
+        for kind, item, level in ((N["LoadoutKindSlotB"], SLOT_ITEMS[1], e["b"]),
+                                  (N["LoadoutKindSlotC"], SLOT_ITEMS[2], e["c"]),
+                                  (N["LoadoutKindSlotA"], SLOT_ITEMS[0], e["a"])):
+            records.append({N["RecordKindProp"]: kind, N["RecordItemProp"]: str(level), N["AnalyticsSlotKey"]: i,
+                            N["RecordPriceProp"]: stat_price(item, level)})
+        for name, value in e["values"]:
+            records.append({N["RecordKindProp"]: N["LoadoutKindNamed"],
+                            N["RecordItemProp"]: name + N["JoinText"] + str(value), N["AnalyticsSlotKey"]: i,
+                            N["RecordPriceProp"]: named_price(profile, name, value)})
+    return records
+
+
+def check_event(run, profile, errors):
+    rows = [json.loads(r["event"]) for r in json.load(open(os.path.join(run, "events.json")))
+            if r["collection"] == N["AnalyticsEventTypeProfileStats"]]
+    if len(rows) != 1:
+        errors.append(f"{len(rows)} uploads of event {N['AnalyticsEventTypeProfileStats']}")
+        return
+    event = rows[0]
+    if event.get(N["AnalyticsSlotKey"], "absent") is not None:
+        errors.append(f"the event's slot: {event.get(N['AnalyticsSlotKey'], 'absent')}")
+    records = records_of(profile)
+    if json.loads(event.get(N["AnalyticsItemsKey"], "null")) != records:
+        errors.append(f"the event's records: {event.get(N['AnalyticsItemsKey'])}, expected {records}")
+    session = os.environ["LOBBY_SESSION"]
+    digest = hashlib.sha1(session.encode()).hexdigest()
+    match = event.get(N["AnalyticsMatchIdKey"], "")
+    if not match.startswith(digest + N["IdJoinText"]) or session in match:
+        errors.append(f"the match id {match} does not start with the session's digest {digest}")
+
+
+def check_refused(run):
+    errors = []
+    log = open(os.path.join(run, "log")).read()
+    if N["LobbySaveFailedLog"] not in log:
+        errors.append("the refused save is not logged")
+    elif "TavixGame.MenuScreen" in log[log.index(N["LobbySaveFailedLog"]):]:
+        errors.append("the menu came after the refused save")
+    paths = [json.loads(line)["path"] for line in open(os.path.join(run, "requests.log"))]
+    if paths.count("/api/" + N["kPathSaveProfile"]) != 1:
+        errors.append(f"requests: {paths}")
+    stored = [r for r in json.load(open(os.path.join(run, "profiles.json"))) if r["entries"] != "[]"]
+    if len(stored) != 1 or json.loads(stored[0]["entries"]) != entries_json(PROFILE):
+        errors.append(f"the stored profile changed: {stored}")
+    held, _ = raised(PROFILE, 0, 0)
+    assert held != PROFILE, "the case's raise must be one the budget allows"
+    check_event(run, held, errors)
+    return errors
+
+
+def check(run):
+    profile = PROFILE
+    points, top = budget(profile)
+    errors = []
+    first = Screen(os.path.join(run, "lobby.png"))
+    check_entries(first, profile, 0)
+    check_rows(first, profile, 0, points)
+    check_tab(first, "A")
+    check_bar(first, N["XpBarName"], "xpBar", xp_width(profile), "lobby_bar")
+    check_bar(first, N["PointsBarName1"], "pointsBar1", 57 * points / top, "lobby_points_bar")
+    check_bar(first, N["PointsBarName2"], "pointsBar2", 57 * points / top, "lobby_points_bar")
+    tab_b = Screen(os.path.join(run, "tab_b.png"))
+    check_tab(tab_b, "B")
+    second = Screen(os.path.join(run, "entry_2.png"))
+    check_entries(second, profile, 2)
+    check_rows(second, profile, 2, points)
+    after, left = raised(profile, 2, 0)
+    assert after != profile, "the case's raise must be one the budget allows"
+    third = Screen(os.path.join(run, "raised.png"))
+    check_rows(third, after, 2, left)
+    for k in (1, 2):
+        check_bar(third, N["PointsBarName%d" % k], "pointsBar%d" % k, 57 * left / top, "lobby_points_bar")
+    for screen in (first, tab_b, second, third):
+        errors += screen.errors
+
+    # The requests: the profile's load, then its save, and the stand-in's stored profile is the raised one.
+    paths = [json.loads(line)["path"] for line in open(os.path.join(run, "requests.log"))]
+    load, save = "/api/" + N["kPathLoadProfile"], "/api/" + N["kPathSaveProfile"]
+    if load not in paths or save not in paths or paths.index(load) > paths.index(save) or paths.count(save) != 1:
+        errors.append(f"requests: {paths}")
+    stored = [r for r in json.load(open(os.path.join(run, "profiles.json"))) if r["entries"] != "[]"]
+    if len(stored) != 1 or json.loads(stored[0]["entries"]) != entries_json(after):
+        errors.append(f"the stored profile's entries: {stored}")
+
+    # Event 8: no slot, the records of the saved profile, the match id from the session's digest.
+    check_event(run, after, errors)
+    # The menu's screen starts after the save.
+    log = open(os.path.join(run, "log")).read()
+    if N["LobbySaveLog"] not in log or "TavixGame.MenuScreen" not in log[log.index(N["LobbySaveLog"]):]:
+        errors.append("no menu after the save")
+    return errors
+
+
+if __name__ == "__main__":
+    main()
