@@ -445,6 +445,10 @@ def fight_sprites_index(name):
     return atlas_index(name)
 
 
+# The shot projectile's own hit effect (its resource's second root object).
+SHOT_HIT_EFFECT = "ShotHitEffect"
+
+
 def shot_projectile():
     def build(s):
         s.game_object("shot", SHOT_PROJECTILE[1], tag=tag_number("Projectile"))
@@ -453,6 +457,17 @@ def shot_projectile():
         s.behaviour("shot", "V", "SpawnValueCarrier")
         s.behaviour("shot", "D", "DepthSortItem")
         s.kinematic_box("shot", (16, 8))
+        # The effect a shot leaves where it clears a unit: a resource cannot name the fight's pooled effects, so the
+        # shot carries its own, a second root object of its file (made last), copied at each clearing and gone when
+        # its clip ends.
+        s.game_object("shotHit", SHOT_HIT_EFFECT)
+        s.sprite("shotHit", None, collection={"file": 0, "pathID": fight_sprites.COLLECTION_PATH_ID},
+                 index=fight_sprites_index("effect_hit"))
+        s.animation("shotHit", [EFFECT_CLIP], play=EFFECT_CLIP)
+        s.behaviour("shotHit", "E", "SpriteEffect")
+        s.by_id["shotM"]["fields"]["hitEffectPrefab"] = "@shotHit"
+        # The sorter puts the shot and the units at their own depths: its box reaches them at whatever depth.
+        s.by_id["shotB"]["fields"]["m_Size"]["z"] = TRIGGER_DEPTH
     return resource("shot", build)
 
 

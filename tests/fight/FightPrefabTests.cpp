@@ -266,6 +266,25 @@ protected:
         }
         return missing;
     }
+
+    // A sprite effect: a sprite of the fight's collection on its own object, and one clip that plays by itself, once.
+    static void ExpectAnEffectShowingASpriteWhileItsOneClipPlaysOnce(const ObjectRef& prefab)
+    {
+        constexpr int kWrapOnce = 1;
+        EXPECT_TRUE(Script(prefab, "SpriteEffect"));
+        const std::optional<ObjectRef> sprite = Script(prefab, "sp2dSprite");
+        ASSERT_TRUE(sprite);
+        ExpectSpriteOfTheFightsCollection(*sprite, false);
+        const std::vector<ObjectRef> animations = s_data->ComponentsOf(prefab, "Animation");
+        ASSERT_EQ(animations.size(), 1u);
+        const nlohmann::json& animation = Fields(animations[0]);
+        EXPECT_TRUE(animation.value("m_PlayAutomatically", false));
+        ASSERT_EQ(animation["m_Animations"].size(), 1u);
+        const std::optional<ObjectRef> clip = s_data->Resolve(prefab.file, animation["m_Animations"][0]);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(s_data->Resolve(prefab.file, animation["m_Animation"]), clip);
+        EXPECT_EQ(Fields(*clip).value("m_WrapMode", 0), kWrapOnce);
+    }
 };
 
 TEST_F(FightPrefabs, EveryPoolHoldsAPooledPrefabAndEveryPooledPrefabHasAPool)
@@ -653,25 +672,13 @@ TEST_F(FightPrefabs, TheComboPopupIsFoundActiveWithItsShowAndHideClipsAndItsDigi
 TEST_F(FightPrefabs, EveryPooledEffectShowsASpriteWhileItsOneClipPlaysOnce)
 {
     ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
-    constexpr int kWrapOnce = 1;
     size_t effects = 0;
     for (const auto& [name, prefab] : Pools()) {
         if (!Script(prefab, "SpriteEffect"))
             continue;
         SCOPED_TRACE(name);
         ++effects;
-        const std::optional<ObjectRef> sprite = Script(prefab, "sp2dSprite");
-        ASSERT_TRUE(sprite);
-        ExpectSpriteOfTheFightsCollection(*sprite, false);
-        const std::vector<ObjectRef> animations = s_data->ComponentsOf(prefab, "Animation");
-        ASSERT_EQ(animations.size(), 1u);
-        const nlohmann::json& animation = Fields(animations[0]);
-        EXPECT_TRUE(animation.value("m_PlayAutomatically", false));
-        ASSERT_EQ(animation["m_Animations"].size(), 1u);
-        const std::optional<ObjectRef> clip = s_data->Resolve(prefab.file, animation["m_Animations"][0]);
-        ASSERT_TRUE(clip);
-        EXPECT_EQ(s_data->Resolve(prefab.file, animation["m_Animation"]), clip);
-        EXPECT_EQ(Fields(*clip).value("m_WrapMode", 0), kWrapOnce);
+        ExpectAnEffectShowingASpriteWhileItsOneClipPlaysOnce(prefab);
     }
     // Puff, hit, second, strike, explosion, stun, clear, collect, return and kill.
     EXPECT_EQ(effects, 10u);
@@ -712,6 +719,27 @@ TEST_F(FightPrefabs, TheShotProjectileIsAProjectileTheBossRemoves)
     EXPECT_EQ(Fields(*shot).value("m_Tag", 0), TagNumber(names::kProjectileTag));
     EXPECT_NE(s_data->NameOf(*shot).find(names::kHitNameRemove), std::string::npos);
     EXPECT_EQ(TriggersWithoutKinematicBody(*shot), std::vector<std::string>{});
+}
+
+TEST_F(FightPrefabs, TheShotProjectileLeavesAnEffectOfItsOwnFileWhereItClearsAUnit)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::string path = std::string(names::AbilityPrefabFolder) + names::ShotProjectilePrefab;
+    const std::optional<ObjectRef> shot = Resource(path.c_str());
+    ASSERT_TRUE(IsGameObject(shot)) << path;
+    const std::optional<ObjectRef> behaviour = Script(*shot, "ShotProjectile");
+    ASSERT_TRUE(behaviour);
+    // A clearing spawns the effect unconditionally: without one every shot that meets a unit raises.
+    const std::optional<ObjectRef> effect = s_data->Resolve(shot->file, Fields(*behaviour)["hitEffectPrefab"]);
+    ASSERT_TRUE(IsGameObject(effect));
+    EXPECT_EQ(effect->file, shot->file);
+    EXPECT_NE(*effect, *shot);
+    // Not a child of the shot (it would fly and show with it) and not one of the scene's pools (a resource cannot
+    // name them): its copies are destroyed when their clip ends.
+    const std::vector<ObjectRef> children = s_data->ChildrenOf(*shot);
+    EXPECT_EQ(std::find(children.begin(), children.end(), *effect), children.end());
+    EXPECT_EQ(PoolsByName().count(s_data->NameOf(*effect)), 0u);
+    ExpectAnEffectShowingASpriteWhileItsOneClipPlaysOnce(*effect);
 }
 
 TEST_F(FightPrefabs, TheThreeControlPrefabsCarryMovementControlsOfKindsZeroOneAndTwo)
