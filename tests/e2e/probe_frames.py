@@ -10,3 +10,35 @@ def frames_of(lines, reading):
         if m:
             out[int(m.group(1))] = m.group(2)
     return out
+
+
+class RunChecks:
+    """A test's runs read from WORK/RUN.log and the failures its checks gather, printed at the end."""
+
+    def __init__(self, work):
+        self.work = work
+        self.failures = []
+
+    def log(self, run):
+        return [l.rstrip("\n") for l in open(f"{self.work}/{run}.log")]
+
+    def lines(self, run):
+        return [l for l in self.log(run) if l.startswith("FightProbe: frame ")]
+
+    def one(self, run, frame, reading):
+        """The reading's one value at the frame; a missing or repeated line is a failure."""
+        prefix = f"FightProbe: frame {frame} {reading}: "
+        found = [l[len(prefix):] for l in self.lines(run) if l.startswith(prefix)]
+        if len(found) != 1:
+            self.failures.append(f"run {run}: {len(found)} lines for frame {frame} {reading}")
+            return ""
+        return found[0]
+
+    def expect(self, what, actual, expected):
+        if actual != expected:
+            self.failures.append(f"{what}: {actual!r}, expected {expected!r}")
+
+    def finish(self):
+        for f in self.failures:
+            print(f)
+        return 1 if self.failures else 0
