@@ -435,15 +435,15 @@ import sys
 paths = [line.split()[1] for line in open(sys.argv[1])]
 profile, account = "/api/" + sys.argv[2], "/api/" + sys.argv[3]
 # The player's calls, after the preparation's (the stand-in's log holds both): from its first profile request on,
-# the overlay's profile before the claim's account, then the level results' own.
+# the overlay's profile before the claim's account, then the level results' own, then the lobby's after continue.
 paths = paths[paths.index(profile):]
-assert paths.count(account) == 1 and paths.count(profile) == 2, paths
-assert paths.index(profile) < paths.index(account) < len(paths) - 1 - paths[::-1].index(profile), paths
+at = [i for i, p in enumerate(paths) if p == profile]
+assert paths.count(account) == 1 and len(at) == 3, paths
+assert at[0] < paths.index(account) < at[1] < at[2], paths
 PY
-    fail "the level results did not ask for the profile after the claim"
-# The lobby is not built yet: the load asked for by name is refused by the build settings.
-grep -q "Level '$(text_of RankResultsNextScene)' (-1) couldn't be loaded" <<<"$output" ||
-    fail "continue did not ask for the lobby"
+    fail "the level results and then the lobby did not ask for the profile after the claim"
+grep -q "Level '$(text_of RankResultsNextScene)' (-1) couldn't be loaded" <<<"$output" &&
+    fail "continue did not load the lobby"
 E2E_DIR="$(dirname "$0")" python3 - "$work/won.png" "$results_scene" "$source_dir/content/art/level_results.json" \
     "$source_dir/content/config/items.json" "$won_level" "$source_dir/content/art/lobby.json" <<'PY' ||
     fail "the account mode's screenshot"
