@@ -79,12 +79,6 @@ void BossPhase::Init()
 bool BossPhase::IsBusy() { return busy; }
 ravlex::String* BossPhase::GetName() { return name; }
 
-void BossPursuitPhase::Setup() { name = PhaseText(names::kPhaseNamePursuit); }
-int32_t BossPursuitPhase::GetGroupSize() { return 0; }
-bool BossPursuitPhase::IsGroupMarked() { return false; }
-bool BossPursuitPhase::IsEnergyDepleted() { return false; }
-bool BossPursuitPhase::CanBeStunned() { return false; }
-
 void MinionWavePhase::Setup() { name = PhaseText(names::kPhaseNameWave); }
 int32_t MinionWavePhase::GetGroupSize() { return -1; }
 bool MinionWavePhase::IsGroupMarked() { return false; }
@@ -252,8 +246,6 @@ GAME_WAITING(bool, BossPhase, CanBeStunned, ())
 GAME_WAITING(void, BossPhase, OnStunned, ())
 GAME_WAITING(void, BossPhase, OnRecovered, ())
 GAME_WAITING(void, BossPhase, OnSequenceReset, ())
-GAME_WAITING(float, BossPursuitPhase, GetRecoverDelay, ())
-GAME_WAITING(void, BossPursuitPhase, SetExtraAllowed, (bool))
 
 } // namespace game
 
@@ -296,7 +288,9 @@ RAVLEX_DEFINE_CLASS(game::BossPursuitPhase, "Assembly-CSharp.dll", "TavixGame", 
 {
     b.Parent<game::BossPhase>();
     RAVLEX_FIELDS(levels, defaultTable, extraAllowed);
-    RAVLEX_METHODS(GetRecoverDelay, SetExtraAllowed, Setup, GetGroupSize, IsGroupMarked, IsEnergyDepleted, CanBeStunned);
+    RAVLEX_METHODS(PickFollowConfig, StartStrike, GetRecoverDelay, GetExtraValue, SetExtraAllowed, Setup, LoadConfig, Begin,
+                   End, OnEngage, ReleaseBusy, OnCue, OnNextAction, GetTableValue, GetGroupSize, IsGroupMarked,
+                   IsEnergyDepleted, GetEnergy, CanBeStunned, OnStunned, OnRecovered, OnSequenceReset);
 }
 
 RAVLEX_DEFINE_CLASS(game::WaveLevel, "Assembly-CSharp.dll", "TavixGame", "WaveLevel")

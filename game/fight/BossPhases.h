@@ -6,6 +6,7 @@
 #include "game/fight/AttackScript.h"
 #include "game/fight/PhaseScript.h"
 #include "game/fight/PursuitScript.h"
+#include "game/fight/VerticalFollower.h"
 
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/List.h"
@@ -115,14 +116,30 @@ struct BossPursuitPhase : BossPhase {
     UnitStatTable* defaultTable = nullptr;
     bool extraAllowed = true;
 
+    // The current level's follow configuration at the nearest position to a draw over the list.
+    FollowConfig PickFollowConfig();
+    void StartStrike();
     float GetRecoverDelay();
+    float GetExtraValue();
     void SetExtraAllowed(bool allowed);
 
     void Setup() override;
+    void LoadConfig() override;
+    void Begin() override;
+    void End() override;
+    void OnEngage() override;
+    void ReleaseBusy() override;
+    void OnCue() override;
+    void OnNextAction() override;
+    float GetTableValue(int32_t kind, int32_t level, ravlex::String* statName) override;
     int32_t GetGroupSize() override;
     bool IsGroupMarked() override;
     bool IsEnergyDepleted() override;
+    float GetEnergy() override;
     bool CanBeStunned() override;
+    void OnStunned() override;
+    void OnRecovered() override;
+    void OnSequenceReset() override;
 };
 
 // One wave level per pattern index.

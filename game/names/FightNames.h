@@ -264,6 +264,9 @@ namespace game::names {
     TEXT(kPursuitScriptDoc, "pursuit_script", TextDocument, kConfigFolder)                                            \
     TEXT(kAttrHitValue, "hit_value", DocumentMember, kPursuitScriptDoc)                                               \
     TEXT(kAttrExtraValue, "extra_value", DocumentMember, kPursuitScriptDoc)                                           \
+    /* BossPursuitPhase: a refused pursuit document (followed by its name and the reason) */                          \
+    TEXT(kMsgPursuitScriptRefused, "BossPursuitPhase: the pursuit document is refused; no level is loaded: ", Log,     \
+         kNoPlace)                                                                                                    \
     /* BossWavePhase and the set piece: their documents, the prefab folders their groups name, the barrier */         \
     TEXT(kWaveScriptDoc, "wave_script", TextDocument, kConfigFolder)                                                  \
     TEXT(kWavePrefabPath, "Waves/", Text, kNoPlace)                                                                   \

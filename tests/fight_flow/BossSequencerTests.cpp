@@ -6,6 +6,7 @@
 
 #include "game/fight/FightCountdown.h"
 #include "game/fight/PeriodicSpawner.h"
+#include "game/fight/SpawnValueCarrier.h"
 #include "game/services/DigitDisplay.h"
 
 #include "game/fight/BossPhases.h"
@@ -101,6 +102,16 @@ protected:
         countdown->warning =
             AddAnimation(WithRenderer(ScriptObject("CountdownWarning", ObjectOf(countdown))), {MakeClip("Warn", 0.5f)});
         countdown->gameFlow = flowManager;
+        // The pursuit phase's start makes the extra object, gives the strike target its hit value and sets the
+        // clock from its level: one level of 60 s.
+        ListedText(folder + names::kPursuitScriptDoc,
+                   "<p><units/><levels><level id=\"0\" r=\"1\" s=\"1\" t=\"1\" e=\"100\" c=\"60\" hit_value=\"2\" "
+                   "extra_value=\"1\"><follows/><spawn value=\"5\"/></level></levels></p>");
+        boss->extraPrefab = ScriptObject("Extra", nullptr, false);
+        TavixEngine::GameObject* strikeTarget = Find(names::kStrikeTargetObjectName);
+        AddScriptOf<game::SpawnValueCarrier>(TavixEngine::Alive(strikeTarget)
+                                                 ? strikeTarget
+                                                 : ScriptObject(names::kStrikeTargetObjectName, ObjectOf(boss)));
         PhaseTransitionState::Instance()->fromPhase = nullptr;
         PhaseTransitionState::Instance()->toPhase = nullptr;
         PhaseTransitionState::Instance()->energy = 0;
