@@ -11,6 +11,12 @@
 # the second box before any prize was set does nothing (the boxes' items are off). Run R (mode 2, a challenge): the
 # finish goes on to the rank results, whose kept mark shows the refused report. Two runs of each give the same lines
 # and pictures.
+#
+# Run S (mode 1, signed in, the fight tracked as the menus start it): the stand-in started, an account signed in
+# there and an entry fetched for it, which is the opponent's record the boot stores; the boot sets the account's
+# session and the player runs with --backend. The reward results' report reaches the stand-in: its request log holds
+# the report, its results table the entry with the three kind texts of the flow's step results and the flow's score
+# as the number, its account the seed's loss rule applied (no kind text is the rule's win text).
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -21,6 +27,7 @@ names="$6"
 stage="$7"
 managers="$8"
 content="$9"
+export TAVIX_BACKEND="${10}"
 level() {  # level NAME: the staged level description of the game's scene NAME
     python3 - "$stage" "$1" <<'PY'
 import json, sys
@@ -65,6 +72,8 @@ frames=60
     echo "every named SceneContent"
     echo "every named RankKeptMark"
     echo "every named RewardSlots"
+    echo "at $((finish_frame - 1)) read field $flow score"
+    echo "at $((finish_frame - 1)) read field $flow stepResults"
 } >"$work/plan.txt"
 # The second box's centre in design pixels (y up), tapped at frame 45, after the screenshot.
 box_two="$(python3 - "$content/scenes/PrizePick.json" <<'PY'
@@ -90,13 +99,29 @@ for mode in 1 2; do
     printf -v "bundle_$name" '%s' "$bundle"
 done
 
-run() {  # run NAME BUNDLE: the plan on a fresh home, screenshots at the shot frame and at the last
+# The signed-in run's stand-in: a new account and the entry it fetched, whose record is the boot's opponent.
+settings="$content/settings/development.json"
+mkdir -p "$work/online"
+start_backend "$work/online" --seed "$content/settings/backend_seed.json" --settings "$settings" \
+    --clock 2030-01-01T00:00:00Z
+backend_session="$(backend_sign_in "$settings" ResultsHero)" || fail "no account at the stand-in"
+backend_call entry/fetch "session=$backend_session" entry_number=1 >"$work/entry_reply.json" || fail "no entry"
+python3 - "$work/entry_reply.json" "$work/opponent.json" <<'PY' || fail "no opponent record from the stand-in"
+import json, sys
+json.dump(json.load(open(sys.argv[1]))["data"], open(sys.argv[2], "w"), indent=1)
+PY
+harness_bundle s "{\"m_Mode\": 1, \"m_TutorialDone\": true, \"m_PowerCharges\": 2, \"m_CommonBalance\": 40,
+    \"m_PremiumBalance\": 5, \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\", \"m_TrackFight\": true,
+    \"m_BackendSession\": \"$backend_session\"}"
+bundle_s="$bundle"
+
+run() {  # run NAME BUNDLE [OPTION...]: the plan on a fresh home, screenshots at the shot frame and at the last
     local name="$1" kind="${1:0:1}"
     bundle="$2"
     rm -rf "$bundle/home_$name"
     write_fight_plan "$bundle/home_$name" <"$work/plan.txt"
     play "$bundle/home_$name" "$work/$name.log" "$frames" 480x320@1 "$work/touches_$kind.txt" \
-        --screenshot-at "$shot_frame:$work/$name.png" --screenshot-at "$((frames - 1)):$work/${name}_end.png"
+        --screenshot-at "$shot_frame:$work/$name.png" --screenshot-at "$((frames - 1)):$work/${name}_end.png" "${@:3}"
     grep -q "Exception" <<<"$output" &&
         { grep -B2 -A6 "Exception" <<<"$output" | head -30; fail "an exception in run $name"; }
     grep "^FightProbe: frame \|^FightHarness: \|^GameFlowManager: " "$work/$name.log" >"$work/$name.lines"
@@ -105,6 +130,13 @@ run v "$bundle_v"
 run vagain "$bundle_v"
 run r "$bundle_r"
 run ragain "$bundle_r"
+: >"$work/touches_s.txt"
+run s "$bundle_s" --backend "$BACKEND_URL"
+stop_backend
+"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" results >"$work/backend_results.json" ||
+    fail "tavix-backend dump results ended with status $?"
+"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" accounts >"$work/backend_accounts.json" ||
+    fail "tavix-backend dump accounts ended with status $?"
 for name in v r; do
     cmp -s "$work/$name.lines" "$work/${name}again.lines" ||
         { diff "$work/$name.lines" "$work/${name}again.lines" | head; fail "two runs of $name differ"; }
@@ -182,5 +214,44 @@ x, y = world(rank, "RankKeptMark")
 _, height, rows = png_rows.load(f"{work}/r.png")
 inside = (int(x - kept["width"] / 3), int(height - (y - kept["height"] / 4)))
 png_rows.check_pixels(rows, [(inside, colour(kept["background"]))])
+PY
+python3 - "$work" "$content/settings/backend_seed.json" "$finish_frame" "$backend_session" "$names" \
+    <<'PY' || fail "the signed-in run's report at the stand-in"
+import json, sys
+import prefs_lib, probe_frames
+work, seed_path, finish_frame, session = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+t = prefs_lib.registry(sys.argv[5])
+seed = json.load(open(seed_path))
+rule = seed["report"]
+log = [l for l in open(f"{work}/s.log").read().split("\n") if l]
+assert "FightHarness: backend session " + session in log, [l for l in log if "backend session" in l]
+# The flow's score and step results just before the finish: the carrier takes them at the finish.
+score = int(probe_frames.frames_of(log, "field GameFlow GameFlowManager score")[finish_frame - 1])
+steps = json.loads(probe_frames.frames_of(log, "field GameFlow GameFlowManager stepResults")[finish_frame - 1])
+# The reward kinds' members in their order (0 to 4); another value is sent as its number.
+kind_names = [t["RewardKind" + m] for m in ("None", "Cleared", "TimeUp", "Defeated", "Flawless")]
+texts = [kind_names[steps[slot]] if slot < len(steps) else "-1" for slot in range(3)]
+
+requests = [json.loads(l) for l in open(f"{work}/online/backend.log")]
+reports = [r for r in requests if r["path"].endswith("/entry/report")]
+assert len(reports) == 1, [r["path"] for r in requests]
+assert reports[0]["fields"] == ["session", "entry_id", "results", "report_number"], reports[0]
+assert reports[0]["status"] == 200 and not reports[0]["fault"], reports[0]
+
+entry = json.load(open(f"{work}/entry_reply.json"))["data"]
+results = json.load(open(f"{work}/backend_results.json"))
+assert len(results) == 1, results
+row = results[0]
+assert "entry-%d" % row["entry"] == entry["id"], (row, entry["id"])
+assert json.loads(row["results"]) == texts, (row["results"], texts)
+assert row["report_number"] == score and row["result_count"] == 3, row
+won = texts[0] == rule["win_result"]
+assert row["won"] == int(won), row
+change = rule["win_points"] if won else rule["loss_points"]
+assert row["points_after"] == max(0, row["points_before"] + change), row
+assert row["balance_change"] == (rule["win_balance"] if won else rule["loss_balance"]), row
+account = next(a for a in json.load(open(f"{work}/backend_accounts.json")) if a["id"] == row["account"])
+assert account["balance"] == seed["starting_balance"] + row["balance_change"], account
+assert account["points"] == row["points_after"], account
 PY
 echo "PASS"

@@ -7,7 +7,9 @@
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/AnalyticsEvents.h"
+#include "game/services/BackendApi.h"
 #include "game/services/BackendRecords.h"
+#include "game/services/BackendWebTransport.h"
 #include "game/services/GameServices.h"
 #include "game/services/JsonReader.h"
 #include "game/services/OnlineManager.h"
@@ -108,6 +110,23 @@ void FightHarnessBoot::Start()
                std::to_string(TavixEngine::PlayerPrefs::GetIntOrZero(HarnessText(names::kPrefUseStartPattern))) + " " +
                names::kPrefStartPattern + " '" +
                HarnessUtf8(TavixEngine::PlayerPrefs::GetStringOrEmpty(HarnessText(names::kPrefStartPattern))) + "'");
+
+    if (!ravlex::StringIsNullOrEmpty(m_BackendSession))
+    {
+        // The web transport for the --backend address goes on the online manager's kept object now, as the manager's
+        // start would put it there: installing it clears the session, so the session is set after it and the
+        // manager's start keeps the transport it finds.
+        game::OnlineManager* online = ravlex::NullCheck(services->GetOrCreateManager<game::OnlineManager>());
+        if (game::BackendApi::GetTransport() == nullptr)
+        {
+            auto* transport = static_cast<game::BackendWebTransport*>(
+                static_cast<TavixEngine::GameObject*>(online->GetGameObject())
+                    ->AddComponentOfType(game::TypeOf<game::BackendWebTransport>()));
+            game::BackendApi::InstallTransport(transport);
+        }
+        game::BackendApi::SetSession(m_BackendSession);
+        HarnessLog("backend session " + HarnessUtf8(game::BackendApi::GetSession()));
+    }
 
     game::SessionStore* session = Session();
     if (m_Mode == 1 || m_Mode == 2)
@@ -219,7 +238,7 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::FightHarnessBoot, "Assembly-CSharp.dll", "E2E",
 {
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(m_Mode, m_TutorialDone, m_PowerCharges, m_CommonBalance, m_PremiumBalance, m_Boosts, m_StartPattern,
-                  m_OpponentRecord, m_TrackFight);
+                  m_OpponentRecord, m_TrackFight, m_BackendSession);
     RAVLEX_METHODS(Start);
 }
 

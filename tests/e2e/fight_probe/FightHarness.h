@@ -6,7 +6,7 @@
 // script reads, and for modes 1 and 2 the mode key and the opponent's entry (its JSON text read through the record
 // mapping) in the session store, and when asked starts the fight's tracking; it logs each value read back from its
 // store, makes the fight probe on an object kept across loads and loads FightSceneName through the services' scene
-// loader.
+// loader. With m_BackendSession set it first sets that session as the backend's, as a sign-in leaves it.
 //
 // FightHarnessResults sits in the harness's results scene (kResultsScene) and logs every registered field of the
 // script components on the kept results carrier, then the session store's next screen, which it takes out.
@@ -48,6 +48,9 @@ struct FightHarnessBoot : TavixEngine::MonoBehaviour {
     // The fight's tracking started before the load, as the menus start it for a fight: the fight summary is pending
     // for the flow and its panels to fill.
     bool m_TrackFight = false;
+    // The backend session a sign-in at the stand-in gave (empty or null: none), set as the account screen's sign-in
+    // leaves it, so the fight's reports go to the --backend address as the signed-in player's.
+    ravlex::String* m_BackendSession = nullptr;
 
     void Start();
 };
