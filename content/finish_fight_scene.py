@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from fight_panels import picture_art  # noqa: E402  the panels' helpers, beside this script
 from fight_scene import Scene, key  # noqa: E402  the description helpers, beside this script
-from loadout_scene import NAMES, collection, numbered, sprite, text, write_outputs  # noqa: E402
+from loadout_scene import NAMES, collection, numbered, screen_camera, sprite, text, write_outputs  # noqa: E402
 from upgrade_scene import button, font as upgrade_font  # noqa: E402
 
 SCENE = os.path.join("scenes", "FinishFight.json")
@@ -140,9 +140,7 @@ def at(place, z=0):
 
 def scene():
     s = Scene()
-    s.toolkit_camera(N["UiCameraName"], (0.08, 0.12, 0.2), DESIGN_WIDTH, DESIGN_HEIGHT, 5, depth=DEPTH)
-    s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
-                acceptInput=True, trackHover=False)
+    screen_camera(s, N["UiCameraName"], (0.08, 0.12, 0.2), depth=DEPTH)
     looks = collection(s, "looks", "ResultsLooks", SCREEN_PICTURES, colliders=SCREEN_BUTTONS)
     screen_font = font(s, "font", "ResultsFont")
 

@@ -19,7 +19,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from fight_panels import picture_art  # noqa: E402  the panels' helpers, beside this script
 from fight_scene import Scene  # noqa: E402  the description helpers, beside this script
-from loadout_scene import ICONS as LOADOUT_ICONS, NAMES, collection, sprite, text, write_outputs  # noqa: E402
+from loadout_scene import (  # noqa: E402  the loadout generator's helpers, beside this script
+    NAMES, ICONS as LOADOUT_ICONS, collection, screen_camera, sprite, text, write_outputs)
 from upgrade_scene import UPGRADE_CARD_PATH_ID, button, font  # noqa: E402
 
 SCENE = os.path.join("scenes", "LevelResults.json")
@@ -90,9 +91,7 @@ def at(place, z=0):
 
 def scene():
     s = Scene()
-    s.toolkit_camera(N["UiCameraName"], (0.1, 0.12, 0.18), DESIGN_WIDTH, DESIGN_HEIGHT, 5, depth=DEPTH)
-    s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
-                acceptInput=True, trackHover=False)
+    screen_camera(s, N["UiCameraName"], (0.1, 0.12, 0.18), depth=DEPTH)
     looks = collection(s, "looks", "LevelResultsLooks", SCREEN_PICTURES, colliders=("results_continue",))
     popup_pictures = POPUP_PICTURES + icon_pictures()
     popup_looks = collection(s, "popupLooks", "RewardPopupLooks", popup_pictures,

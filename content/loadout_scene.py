@@ -152,6 +152,14 @@ def art():
     return {"images": images}
 
 
+def screen_camera(s, name, colour, depth=100):
+    """The screen's object "camera" with its toolkit camera over the design screen and the UI manager picking
+    through it for every layer."""
+    s.toolkit_camera(name, colour, DESIGN_WIDTH, DESIGN_HEIGHT, 5, depth=depth)
+    s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
+                acceptInput=True, trackHover=False)
+
+
 def collection(s, key_name, name, pictures, colliders=()):
     s.game_object(key_name, name)
     s.behaviour(key_name, "C", "sp2dSpriteCollectionData", "Game")
@@ -275,9 +283,7 @@ def intro_clip(s):
 
 def scene():
     s = Scene()
-    s.toolkit_camera(N["UiCameraName"], (0.1, 0.14, 0.22), DESIGN_WIDTH, DESIGN_HEIGHT, 5)
-    s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
-                acceptInput=True, trackHover=False)
+    screen_camera(s, N["UiCameraName"], (0.1, 0.14, 0.22))
     clip = intro_clip(s)
     s.component("camera", "N", "Animation", {"m_Enabled": True, "m_Animation": clip, "m_Animations": [clip],
                                              "m_PlayAutomatically": False})

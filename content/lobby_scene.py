@@ -19,7 +19,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from fight_panels import picture_art  # noqa: E402  the panels' helpers, beside this script
 from fight_scene import Scene  # noqa: E402  the description helpers, beside this script
-from loadout_scene import NAMES, SPRITE_SHADER, collection, numbered, sprite, text, tile_item, write_outputs  # noqa: E402
+from loadout_scene import (  # noqa: E402  the loadout generator's helpers, beside this script
+    NAMES, SPRITE_SHADER, collection, numbered, screen_camera, sprite, text, tile_item, write_outputs)
 from upgrade_scene import button, font  # noqa: E402
 
 SCENE = os.path.join("scenes", "Lobby.json")
@@ -158,7 +159,8 @@ STAT_PARTS = [
     ("CannotAffordC", "ItemCCannotAffordMarkChild", "lobby_stat_cannot_afford_c", (60, 0, -0.1), True, False),
     ("MaxLevel", "MaxLevelMarkChild", "lobby_stat_max", (60, 0, -0.2), True, False),
 ]
-STAT_TEXTS = [("Previous", "PreviousPriceTextChild", (-12, 0, -0.1)), ("Current", "CurrentPriceTextChild", (12, 0, -0.1)),
+STAT_TEXTS = [("Previous", "PreviousPriceTextChild", (-12, 0, -0.1)),
+              ("Current", "CurrentPriceTextChild", (12, 0, -0.1)),
               ("Next", "NextPriceTextChild", (36, 0, -0.1))]
 # The roster entry's looks against its root: the field, the look's picture, its place, drawn as an unselected card
 # (selected looks B and F off, so a card not yet selected reads unselected; the others the card's Init sets).
@@ -295,9 +297,7 @@ def at(place, z=0):
 
 def scene():
     s = Scene()
-    s.toolkit_camera(N["UiCameraName"], (0.1, 0.12, 0.18), DESIGN_WIDTH, DESIGN_HEIGHT, 5, depth=DEPTH)
-    s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
-                acceptInput=True, trackHover=False)
+    screen_camera(s, N["UiCameraName"], (0.1, 0.12, 0.18), depth=DEPTH)
     looks = collection(s, "looks", "LobbyLooks", SCREEN_PICTURES, colliders=SCREEN_BUTTONS)
     screen_font = font(s, "font", "LobbyFont")
 
@@ -360,7 +360,8 @@ def scene():
     for key_name, name, place, pic in SHOP_LOOKS:
         s.game_object(key_name, N[name], parent="shop", at=(place[0], place[1], 0), active=False)
         sprite(s, key_name, SCREEN_PICTURES, pic, looks)
-    for key_name, name, place in (("shopTitle", "ItemTitleTextName", (0, 40)), ("shopPrice", "ShopPriceTextName", (0, 24))):
+    for key_name, name, place in (("shopTitle", "ItemTitleTextName", (0, 40)),
+                                  ("shopPrice", "ShopPriceTextName", (0, 24))):
         s.game_object(key_name, N[name], parent="shop", at=(place[0], place[1], 0), active=False)
         text(s, key_name, "", max_chars=16, font=screen_font)
     # The points pool: its budget, and the parent of the roster entries and stat rows the screen makes.

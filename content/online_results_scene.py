@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from fight_panels import picture_art  # noqa: E402  the panels' helpers, beside this script
 from fight_scene import Scene, key  # noqa: E402  the description helpers, beside this script
-from loadout_scene import NAMES, collection, sprite, text, write_outputs  # noqa: E402
+from loadout_scene import NAMES, collection, screen_camera, sprite, text, write_outputs  # noqa: E402
 from upgrade_scene import button, font  # noqa: E402
 
 VICTORY = os.path.join("scenes", NAMES["VictoryName"] + ".json")
@@ -143,9 +143,7 @@ def reward_icon():
 
 def victory():
     s = Scene()
-    s.toolkit_camera(N["ResultsControllerObjectName"], (0.1, 0.14, 0.22), DESIGN_WIDTH, DESIGN_HEIGHT, 5, depth=DEPTH)
-    s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
-                acceptInput=True, trackHover=False)
+    screen_camera(s, N["ResultsControllerObjectName"], (0.1, 0.14, 0.22), depth=DEPTH)
     looks = collection(s, "looks", "VictoryLooks", SCREEN_PICTURES,
                        colliders=("results_rematch", "reward_menu", "results_click"))
     screen_font = font(s, "font", "VictoryFont")
@@ -249,9 +247,7 @@ def prize_pick():
 
 def rank_results():
     s = Scene()
-    s.toolkit_camera(N["UiCameraName"], (0.12, 0.1, 0.2), DESIGN_WIDTH, DESIGN_HEIGHT, 5, depth=DEPTH)
-    s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
-                acceptInput=True, trackHover=False)
+    screen_camera(s, N["UiCameraName"], (0.12, 0.1, 0.2), depth=DEPTH)
     looks = collection(s, "looks", "RankResultsLooks", SCREEN_PICTURES,
                        colliders=("rank_next", "rank_match", "rank_continue"))
 

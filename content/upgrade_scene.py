@@ -19,7 +19,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from fight_panels import picture_art  # noqa: E402  the panels' helpers, beside this script
 from fight_scene import Scene, key  # noqa: E402  the description helpers, beside this script
-from loadout_scene import NAMES, collection, numbered, sprite, text, tile_item, write_outputs  # noqa: E402
+from loadout_scene import (  # noqa: E402  the loadout generator's helpers, beside this script
+    NAMES, collection, numbered, screen_camera, sprite, text, tile_item, write_outputs)
 
 SCENE = os.path.join("scenes", "Upgrade.json")
 ART = os.path.join("art", "upgrade.json")
@@ -264,9 +265,7 @@ def at(place, z=0):
 
 def scene():
     s = Scene()
-    s.toolkit_camera(N["UiCameraName"], (0.12, 0.1, 0.2), DESIGN_WIDTH, DESIGN_HEIGHT, 5, depth=DEPTH)
-    s.behaviour("camera", "U", "sp2dUIManager", "Game", pickCamera="@cameraC", pickLayerMask=-1,
-                acceptInput=True, trackHover=False)
+    screen_camera(s, N["UiCameraName"], (0.12, 0.1, 0.2), depth=DEPTH)
     looks = collection(s, "looks", "UpgradeLooks", SCREEN_PICTURES, colliders=SCREEN_BUTTONS)
     screen_font = font(s, "font", "UpgradeFont")
 
