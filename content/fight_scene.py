@@ -18,6 +18,8 @@ sys.path.insert(0, HERE)
 import fight_sprites  # noqa: E402  the toolkit sprites' resources, beside this script
 
 DESIGN_WIDTH, DESIGN_HEIGHT = 480, 320
+# The fighter's ground from the screen's middle: x 10 to 340, y 60 to 230 on the 480 x 320 screen.
+ARENA_OFFSET, ARENA_SIZE = (-65, -15), (330, 170)
 # The boss banner's strip.
 BANNER_SIZE = (120, 24)
 # The built-in resources: the toolkit's sprite shader.
@@ -491,7 +493,7 @@ def build():
              for name, _, _, field, _, _ in fight_prefabs.UNITS if field}
     s.behaviour("boss", "C", "FightController", comboChallenge="@bossX", playerHitArea="@playerH",
                 moverObject="@mover", secondBody="@secondBody", secondAnimation="@secondBodyN",
-                bossAnimation="@bossN", hudObject="@touch", spawnPointA="@zoneA", spawnPointB="@zoneB",
+                bossAnimation="@bossN", hudObject="@touch", spawnPointA="@unitSpawnA", spawnPointB="@unitSpawnB",
                 spawnPointC="@strike", throwPoint="@throwAnchor", follower="@bossV", throwPrefab=prefab("thrownObjectU"),
                 pendingPrefab=prefab("dropFall"), pendingSpawnPoint="@dropPoint",
                 extraPrefab=prefab("extra"), markerPrefab=prefab("marker"), puffPrefab=prefab("puffEffect"), **units)
@@ -565,14 +567,16 @@ def build():
     fight_prefabs.resource_text(s, "bannerText", "", 12, RESOURCES_FILE)
     s.game_object("layout", "Layout")
     s.behaviour("layout", "Z", "SpawnZoneSelector")
+    # The zones are the fighter's ground: the selected one bounds the player's mover, and pickups and traps land in
+    # it. Both span the two lanes of every screen class (the narrower draws of zone A come from the selector, not the
+    # box) and the depths of both unit spawn points.
     s.game_object("zoneA", "SpawnZoneA", parent="layout")
-    s.anchor("zoneA", 5, (-40, 60))
+    s.anchor("zoneA", 4, ARENA_OFFSET)
     s.game_object("zoneB", "SpawnZoneB", parent="layout")
-    s.anchor("zoneB", 5, (-40, -60))
-    # Each zone's box: its height places the spawn points, the selected one bounds the player's mover.
+    s.anchor("zoneB", 4, ARENA_OFFSET)
     for key in ("zoneA", "zoneB"):
         s.component(key, "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
-                                              "m_Size": {"x": 80, "y": 40, "z": 1},
+                                              "m_Size": {"x": ARENA_SIZE[0], "y": ARENA_SIZE[1], "z": 1},
                                               "m_Center": {"x": 0, "y": 0, "z": 0}})
     # The scene's roots stay active, so that every named object is found below them; what must not show yet has
     # no renderer, or its renderer off.
@@ -651,10 +655,11 @@ def build():
     s.game_object("missZone", "MissZoneCounted", at=(-24, DESIGN_HEIGHT / 2, 0))
     s.behaviour("missZone", "M", "MissZone", animation="@missZoneN")
     s.animation("missZone", ["MissCount"])
-    # The markers stand left of the countdown, each a spot shown while the player is beyond its height.
+    # The markers stand left of the countdown, each a spot shown while the player is beyond its height: inside the
+    # arena's depths (60 to 230), near its top and bottom, so a walk to either edge shows one.
     s.game_object("heights", "HeightIndicators", at=(DESIGN_WIDTH / 2 - 60, 0, FRONT))
     s.behaviour("heights", "H", "HeightIndicators", upper="@upperMarker", lower="@lowerMarker")
-    for key, name, height in (("upperMarker", "UpperMarker", 260), ("lowerMarker", "LowerMarker", 60)):
+    for key, name, height in (("upperMarker", "UpperMarker", 210), ("lowerMarker", "LowerMarker", 80)):
         s.game_object(key, name, parent="heights", at=(0, height, -20), active=False)
         s.sprite(key, "fight_spot")
 
@@ -714,9 +719,6 @@ def build():
             key = "stage%s%d" % (dressing, number)
             s.game_object(key, dressing, parent="stage", at=(x, y, 0))
             s.sprite(key, "fight_spot", tint=tint, shown=dressing == fight_sprites.DRESSINGS[0])
-    # The player's mover keeps the fighter inside the selected spawn zone, and the zones stand at the boss's side,
-    # away from the fighter's lanes: the mover waits paused until the flow resumes it (after a pause or a freeze).
-    s.by_id["playerM"]["fields"]["paused"] = True
     # The tutorial's overlay, made last: inactive until the tutorial's start shows it, its clip playing from then;
     # each panel a tinted placeholder labelled with its step.
     s.game_object("tutorialOverlay", "TutorialOverlay", at=TUTORIAL_AT, active=False)
@@ -732,6 +734,10 @@ def build():
     s.animation("tutorialOverlay", ["TutorialSteps"], play="TutorialSteps", motion=tutorial_motion)
     s.behaviour("tutorialOverlay", "E", "OverlayAnimationEvents")
     s.by_id["flowW"]["fields"]["overlayObject"] = "@tutorialOverlay"
+    # Where the boss's walkers come out, at its side of the screen's right-hand edge (made last).
+    for key, name, y in (("unitSpawnA", "UnitSpawnA", 60), ("unitSpawnB", "UnitSpawnB", -60)):
+        s.game_object(key, name, parent="layout")
+        s.anchor(key, 5, (-40, y))
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

@@ -49,6 +49,8 @@ flow="GameFlow GameFlowManager"
         echo "at 2 read position $object"
     done
     echo "at 2 invoke $flow GetScreenOffset"
+    # The fighter stands right of where zone A's pickups land (x 10 to 220 on this screen), so none is collected.
+    echo "at 1 move Player 300 112 0"
     echo "at 2 set Boss FightController sequencer.patternCount 3"
     echo "at 3 invoke $flow PreparePatterns"
     echo "at 3 read field $flow stepResults"

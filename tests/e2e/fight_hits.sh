@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The player's strikes on the boss in the game's fight scene through the fight harness (480x320@1, virtual time,
-# frame clock 1/30 s): the plan gives the boss 100 energy and puts the player beside the boss at a depth inside the
-# boss's window, and four pad taps play the tap attack. On the frame after each one whose strike box is live and
+# frame clock 1/30 s): the plan gives the boss 100 energy, brings it down to the player's depths (its attack
+# documents without groups, so it stays there) and puts the player beside it at a depth inside the boss's window,
+# and four pad taps play the tap attack. On the frame after each one whose strike box is live and
 # inside the boss's trigger (both read from the probe, the trigger's size from the scene's description), the boss's
 # combo count grows by one, its energy falls by the strike's damage over the boss's defence, the boss flashes, the
 # score gains 100 times the multiplier and a hit sound starts; the HUD's boss bar ends at the energy's fraction of
@@ -24,6 +25,8 @@ frames=200
 taps="60 75 90 105"
 receiver="Boss BossHitReceiver"
 {
+    # The boss's key is its y + 80, the player's its y - 34: the boss at 40 is in reach of the fighter at 140.
+    echo "at 3 move BossMover 340 40 0"
     echo "at 3 move Player 262 140 0"
     # The first attack phase's energy is the phase's to give; here the boss has 100.
     echo "at 4 invoke Boss FightController SetEnergy 100"
@@ -49,6 +52,7 @@ harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
 for run in a b; do
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    quiet_attacks "$bundle/home_$run"
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/touches.txt" \
         --screenshot-at "80:$work/$run.png"
     grep -v "^FightProbe: " "$work/$run.log" | grep -B2 -A6 "Exception" | head -30 | grep . &&

@@ -40,8 +40,10 @@ clock_made=340
     echo "every sprite CountdownDigit0"
     echo "every sprite CountdownDigit1"
     echo "every legacy CountdownWarning"
-    echo "at $up move Player 120 284 0"
-    echo "at $down move Player 120 36 0"
+    # Past the arena's top and bottom: the mover brings the fighter back to the edge, beyond each marker still; to
+    # the right, so the fighter does not cover the clock's place.
+    echo "at $up move Player 300 284 0"
+    echo "at $down move Player 300 36 0"
     echo "at $back move Player 120 112 0"
     echo "every position Player"
     echo "every active HeightIndicators/UpperMarker"

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The left half's movement controls walking the fighter: the game's fight scene through the fight harness (mode 0,
 # tutorial done) at 480x320@1, once per control scheme stored in the settings preferences (the direction pad, the
-# floating joystick, the fixed joystick). The plan resumes the player's mover (the scene holds it paused) and reads
-# the fighter's position, its sprite's clip and the control's kind every frame. The mover's first step after the
-# resume does not clamp; the second brings the fighter from the scene's (120, 112) into spawn zone A, the arena (the
-# zone's camera anchor at the middle right, 40 in and 60 up, its box 80 x 40: x 400 to 480, y 200 to 240), to
-# (400, 200). A left-half session then drives the control: the finger's points come from the control prefab's
+# floating joystick, the fixed joystick). The player's mover runs from the start; the plan reads the fighter's
+# position, its sprite's clip and the control's kind every frame. The fighter stands at the scene's (120, 112), inside
+# spawn zone A, the arena (the zone's place as read, its box from the scene's description). A left-half session then
+# drives the control: the finger's points come from the control prefab's
 # description (the pad's buttons and the sticks' places); the direction each gives (right, then up-right for the pad)
 # walks the fighter at 230 and 150 units a second times the frame time, with full speed along the arena's edges for
 # inputs past 0.2, clamped to the arena and truncated toward zero each frame, the walking clip while it moves and the
@@ -29,7 +28,7 @@ stage_game_fight "$scene" "$managers"
 
 frames=120
 {
-    echo "at 3 invoke Player PlayerMover Resume"
+    echo "at 1 read position SpawnZoneA"
     for reading in "position Player" "sprite FighterSprite"; do
         echo "every $reading"
     done
@@ -142,16 +141,24 @@ grep "^FightProbe: " "$work/floating.log" >"$work/floating.compared"
 grep "^FightProbe: " "$work/floating_again.log" >"$work/floating_again.compared"
 cmp -s "$work/floating.compared" "$work/floating_again.compared" || fail "two runs of the floating stick differ"
 
-E2E_DIR="$(dirname "$0")" python3 - "$work" "$(dirname "$config")/sounds/fight.json" <<'PY' || fail "the fighter's walk is not the computed one"
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$(dirname "$config")/sounds/fight.json" "$scene" <<'PY' || fail "the fighter's walk is not the computed one"
 import json, os, struct, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 import probe_frames
-work, sounds_file = sys.argv[1:3]
+work, sounds_file, scene = sys.argv[1:4]
 def f32(x):
     return struct.unpack("f", struct.pack("f", x))[0]
 DT = f32(0.0333333)
 SPEED = (f32(230), f32(150))
-LEFT, RIGHT, BOTTOM, TOP = 400.0, 480.0, 200.0, 240.0
+# The arena: zone A's box about its place (the zones' names are the registry's; the place is the same in every run).
+objects = json.load(open(scene))["objects"]
+zone = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "SpawnZoneA")
+box = next(o["fields"] for o in objects if o["class"] == "BoxCollider" and o["fields"]["m_GameObject"] == "@" + zone["id"])
+first_log = [l for l in open(f"{work}/floating.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+zx, zy = (float(v) for v in probe_frames.frames_of(first_log, "position SpawnZoneA")[1].split()[:2])
+LEFT, RIGHT = zx + box["m_Center"]["x"] - box["m_Size"]["x"] / 2, zx + box["m_Center"]["x"] + box["m_Size"]["x"] / 2
+BOTTOM, TOP = zy + box["m_Center"]["y"] - box["m_Size"]["y"] / 2, zy + box["m_Center"]["y"] + box["m_Size"]["y"] / 2
+assert LEFT < 120 < RIGHT and BOTTOM < 112 < TOP, (LEFT, RIGHT, BOTTOM, TOP)
 def glide_axis(last, v, limit):
     m = f32(last + f32(v / 2))
     m = min(max(m, -limit), limit)
@@ -190,11 +197,9 @@ for run, directions in (("floating", [(1, 0)]), ("fixed", [(1, 0)])):
     clips = at("sprite FighterSprite")
     frames = sorted(positions)
     seq = [tuple(float(v) for v in positions[f].split()[:2]) for f in frames]
-    # Standing at the scene's place until the second step after the resume, then at the arena's lower left.
+    # Standing at the scene's place, inside the arena, until the finger moves the stick.
     assert seq[0] == (120, 112), (run, seq[0])
-    first = next(i for i, p in enumerate(seq) if p != (120, 112))
-    assert seq[first] == (LEFT, BOTTOM), (run, seq[first])
-    start = next(i for i in range(first, len(seq)) if seq[i] != (LEFT, BOTTOM))
+    start = next(i for i, p in enumerate(seq) if p != (120, 112))
     # Each frame from the first move is the mover's step of the control's direction from the frame before: the
     # next direction (the pad's up-right, then the lifted finger's none) takes over where the current one's step
     # is not what the fighter did.
@@ -239,7 +244,7 @@ lines = [l for l in open(f"{work}/glide.log").read().split("\n") if l.startswith
 positions = probe_frames.frames_of(lines, "position Player")
 frames = sorted(positions)
 seq = [tuple(float(v) for v in positions[f].split()[:2]) for f in frames]
-start = next(i for i, p in enumerate(seq) if p != (120, 112) and p != (LEFT, BOTTOM))
+start = next(i for i, p in enumerate(seq) if p != (120, 112))
 def glide_walk(release):
     """The positions from the first move with the stick held until the frame release, and the last step."""
     out, p, sv = [], seq[start - 1], (0.0, 0.0)

@@ -30,6 +30,8 @@ stage_game_fight "$scene" "$managers"
 frames=260
 flow="GameFlow GameFlowManager"
 {
+    # The left half's swipes also walk the fighter on the floating stick; at speed 0 only the lanes' tweens move it.
+    echo "at 1 invoke Player PlayerMover StopMoving"
     for reading in "position Player" "position AttackHitBox" "collider AttackHitBox" "sprite FighterSprite" \
         "renderer ChargeEffect" "field $flow powerUsed"; do
         echo "every $reading"
@@ -329,9 +331,9 @@ lines = [l for l in open(f"{work}/pause.log").read().split("\n") if l.startswith
 assert probe_frames.frames_of(lines, "active PauseMenu(Clone)")[25] == "self true hierarchy true"
 paused = probe_frames.frames_of(lines, "position Player")
 assert sorted(paused) == list(range(min(paused), 90)) and min(paused) <= 20, sorted(paused)[:3]
-# The close at frame 60 resumes the fight and with it the mover, which holds the scene's place for its first step
-# and from its second clamps the fighter into its arena, spawn zone A's box where the zone's anchor puts it on this
-# screen, truncated toward zero. A lane switch would show as a tween's steps on the way, or a lane's x.
+# The open menu pauses the mover and the close at frame 60 resumes it; the fighter's place, inside its arena (spawn
+# zone A's box where the zone's anchor puts it on this screen), is kept through both. A lane switch would show as a
+# tween's steps on the way, or a lane's x.
 main = json.load(open(f"{work}/mainData.json"))["objects"]
 d = Description(scene, next(o for o in main if o["class"] == "TagManager")["fields"]["tags"])
 zone = t["kSpawnZoneAName"]
@@ -342,11 +344,9 @@ def edges(index, axis):
     return f32(centre - half), f32(centre + half)
 (left, right), (bottom, top) = edges(0, "x"), edges(1, "y")
 start = d.world(t["kPlayerObjectName"])[:2]
-clamped = [float(int(min(max(f32(start[0]), left), right))), float(int(min(max(f32(start[1]), bottom), top)))]
-assert clamped != start, (clamped, start)
+assert left < start[0] < right and bottom < start[1] < top, (start, left, right, bottom, top)
 for f, v in sorted(paused.items()):
-    want = start if f <= 60 else clamped
-    assert nums(v)[:2] == want, ("the double tap in the pause moved the fighter", f, v, want)
+    assert nums(v)[:2] == start, ("the double tap in the pause moved the fighter", f, v, start)
 print("player readings as computed")
 PY
 echo "fight player: lanes, attack frames and charge as computed"

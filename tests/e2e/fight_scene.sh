@@ -60,6 +60,8 @@ placed=(Boss BossMover Player FighterSprite BossArea PadKnob Up DownLeft)
         echo "at 1 read position $name"
     done
     echo "at 1 read local SpawnZoneA"
+    # The left half's swipes also walk the fighter on the floating stick; at speed 0 only the lanes' tweens move it.
+    echo "at 1 invoke Player PlayerMover StopMoving"
     echo "at 1 read active Boss"
     echo "at 1 read active Caption"
     echo "at 1 read renderer Boss"
@@ -162,7 +164,7 @@ for name in ("FootMelee", "BombWide", "PickupCoin", "HitEffect"):
         for path, _, _ in prefab_sprites(sys.argv[2], name):
             print(f"at 452 read sprite {name}(Clone){copy}" + (f"/{path}" if path else ""))
 PY
-    for frame in 1 40 300; do
+    for frame in 1 40 $(seq 140 300); do
         echo "at $frame read sprite FighterSprite"
     done
     echo "at 1 read sprite PadKnob"
@@ -446,16 +448,19 @@ for run, (pw, ph, scale) in (("s1", (480, 320, 1)), ("s2", (480, 320, 2)), ("s3"
     assert idle["name"] == t["IdleClip"], idle["name"]
     atlas_sprites = collection_form(fighter["sourceCollection"])["sprites"]
     assert atlas_sprites[fighter["spriteIndex"]]["name"] == idle["frames"][0]["sprite"]
-    # The session's first pad gesture (frame 140) attacks: from then on the sprite plays an attack clip or has
-    # played one out.
-    attack_clips = {t["AttackClip0"], t["AttackClip1"], t["AttackClip2"], "none"}
-    for frame, line in frames_of(run, "sprite FighterSprite").items():
-        if frame < 140:
+    # The session's first pad gesture (frame 140) attacks: from then on the sprite plays an attack clip, or the idle
+    # clip the mover starts again once one has played out.
+    attack_clips = {t["AttackClip0"], t["AttackClip1"], t["AttackClip2"]}
+    sprite_lines = sorted(frames_of(run, "sprite FighterSprite").items())
+    first_attack = next(f for f, line in sprite_lines if line.split()[-1] in attack_clips)
+    assert 140 <= first_attack <= 142, (run, first_attack)
+    for frame, line in sprite_lines:
+        if frame < first_attack:
             assert line == "colour 1 1 1 1 sprite %s clip %s" % (idle["frames"][0]["sprite"], idle["name"]), \
                 (run, frame, line)
         else:
-            assert re.fullmatch(r"colour 1 1 1 1 sprite \S+ clip \S+", line) and line.split()[-1] in attack_clips, \
-                (run, frame, line)
+            assert re.fullmatch(r"colour 1 1 1 1 sprite \S+ clip \S+", line), (run, frame, line)
+            assert line.split()[-1] in attack_clips | {idle["name"]}, (run, frame, line)
     # The spawned prefabs' sprites show the sprites their indices name in the collection of the shared file's second
     # external, resources.assets, the fight's collection there; none plays a clip until its behaviour starts one.
     RESOURCES_FILE_OF_SCENE = 1 + [e["path"] for e in json.load(open(scene))["externals"]].index("resources.assets")

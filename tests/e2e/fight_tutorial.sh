@@ -46,7 +46,6 @@ cat >"$work/notices.txt" <<'TXT'
 TXT
 frames=260
 {
-    echo "at 3 invoke Player PlayerMover Resume"
     while read -r frame operation; do
         echo "at $frame invoke GameFlow FightTutorial $operation"
     done <"$work/notices.txt"

@@ -63,7 +63,8 @@ thrown="ThrownObject(Clone)0"
 # A heavy drop from its pool at (300, 200) at frame 5, launched, with its speed, hang, hold and hit value set by the
 # plan (the harness's fight has no phase table): it rises, turns above 550, reappears 300 above its landing height
 # (the player's height + 10) at the player's x, hangs, falls with its shadow on the landing height less 45, lands,
-# rests and strikes after its hold.
+# rests and strikes after its hold. Once its landing height is taken the fighter steps 15 up, out of the depth its
+# body meets the landed drop at (the keys' half width 12.5), still within the strike's 40.
 drop="DropHeavy(Clone)3"
 {
     echo "at 5 invoke GameFlow ObjectPool SpawnByName DropHeavy"
@@ -76,7 +77,8 @@ drop="DropHeavy(Clone)3"
     echo "at 5 read field $drop DropAttack targetY"
     echo "at 5 read position Player"
     echo "at 5 invoke Player PlayerFighter GetSpareFactorA"
-    echo "at 5 invoke Player PlayerMover GetFootPosition"
+    echo "at 20 move Player 120 127 0"
+    echo "at 60 invoke Player PlayerMover GetFootPosition"
     echo "every position $drop"
     echo "every position $drop/DropShadow"
     echo "every renderer $drop/DropShadow"
@@ -312,9 +314,10 @@ gone = frame
 assert at[gone] == "missing" and pool[gone] == "held 4 spawned 0" and pool[gone - 1] == "held 3 spawned 1", \
     (gone, at[gone], pool[gone], pool[gone - 1])
 # The strike: the player's foot against (x, the fixed key of the landing height less 50), strictly within 40.
-foot = vec(frames_of(lines, "invoke Player PlayerMover GetFootPosition")[5])
+foot = vec(frames_of(lines, "invoke Player PlayerMover GetFootPosition")[60])
 key = math.trunc(target - 50)
 near = math.hypot(foot[0] - player[0], foot[1] - key) < 40
+assert near, (foot, key)
 factor = f32(float(frames_of(lines, "invoke Player PlayerFighter GetSpareFactorA")[5]))
 before = f32(float(health[gone - 1]))
 expected = f32(before - f32(f32(0.25) * factor)) if near else before
