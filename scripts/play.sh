@@ -3,8 +3,9 @@
 # the build folder, whose Data folder is build/Data (starting with the boot scene), against tavix-backend, the
 # game's backend stand-in on loopback (its database and log in build/backend/, filled from
 # content/settings/backend_seed.json, on the real clock), which is stopped by its process id when the player ends
-# or the script is interrupted. Headless without a display; --offline plays
-# without the stand-in; other arguments go to the player (--frames N stops after N frames instead of 120,
+# or the script is interrupted, with the game's development settings (content/settings/development.json) for the
+# run. In a window where a display exists, headless without one (600 frames unless given); --offline plays
+# without the stand-in; other arguments go to the player (--frames N stops after N frames,
 # --bundle FOLDER plays FOLDER/Data, --screen WxH[@scale] sets the screen, --virtual-time runs on virtual time,
 # --frame-clock SECONDS gives every frame that duration, --screenshot PATH keeps the last frame as a PNG;
 # docs/player.md lists them all, docs/backend.md the stand-in). The addresses the game opens (the rating page) are
@@ -23,16 +24,25 @@ done
 set -- ${arguments[@]+"${arguments[@]}"}
 bash scripts/install-deps.sh
 bash scripts/build.sh default
-# 120 frames unless the arguments give a count, so "play.sh --screenshot shot.png" ends and writes its picture.
+# In a window where a display exists, until it is closed; headless (no display, or --headless) for 600 frames unless
+# the arguments give a count, so "play.sh --screenshot shot.png" ends and writes its picture.
 frames_given=0
+headless=0
 for argument in "$@"; do
-  if [ "$argument" = "--frames" ]; then
-    frames_given=1
-  fi
+  case "$argument" in
+    --frames) frames_given=1 ;;
+    --headless) headless=1 ;;
+    --window) headless=0 ;;
+  esac
 done
-if [ "$frames_given" -eq 0 ]; then
-  set -- --frames 120 "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  headless=1
 fi
+if [ "$frames_given" -eq 0 ] && [ "$headless" -eq 1 ]; then
+  set -- --frames 600 "$@"
+fi
+# The game's settings (its keys and the publisher's texts) for the run only.
+set -- --settings "$PWD/content/settings/development.json" "$@"
 export TAVIX_OPENED_URLS="$PWD/build/opened-urls.txt"
 set -- --url-opener "$PWD/scripts/record-url.sh" "$@"
 if [ "$offline" -eq 1 ]; then

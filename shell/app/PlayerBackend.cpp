@@ -7,7 +7,11 @@
 #include "player/PlayerPrefs.h"
 #include "publisher_sdk/PelkTexts.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 namespace
@@ -112,5 +116,54 @@ void ApplyPlayerBackendAddress(const PlayerBackendAddress& address)
                                                           UserDefaultsPrefs::Synchronize();
                                                       });
     std::printf("tavix-player: backend %s\n", address.url.c_str());
+    std::fflush(stdout);
+}
+
+std::string ParsePlayerSettingsText(const std::string& text, PlayerSettingsDocument& outDocument)
+{
+    const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (document.is_discarded())
+        return "is no JSON";
+    if (!document.is_object())
+        return "is no JSON object of settings";
+    PlayerSettingsDocument read;
+    for (const auto& [name, value] : document.items())
+    {
+        if (name.empty())
+            return "has a setting without a name";
+        if (!value.is_string())
+            return "has the setting \"" + name + "\", which is no text";
+        read.values.emplace_back(name, value.get<std::string>());
+    }
+    outDocument = std::move(read);
+    return {};
+}
+
+std::string ParsePlayerSettingsFile(const std::string& path, PlayerSettingsDocument& outDocument)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return "--settings \"" + path + "\" cannot be read";
+    std::ostringstream text;
+    text << file.rdbuf();
+    const std::string reason = ParsePlayerSettingsText(text.str(), outDocument);
+    return reason.empty() ? reason : "--settings \"" + path + "\" " + reason;
+}
+
+void ApplyPlayerSettings(const PlayerSettingsDocument& document)
+{
+    for (const auto& [setting, value] : document.values)
+        UserDefaultsPrefs::SetString(setting, value);
+    std::vector<std::string> names;
+    for (const auto& entry : document.values)
+        names.push_back(entry.first);
+    ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
+                                                      [names](const ioskit::Notification&) {
+                                                          for (const std::string& name : names)
+                                                              UserDefaultsPrefs::DeleteKey(name);
+                                                          UserDefaultsPrefs::Synchronize();
+                                                      });
+    // The count only: the values are secrets.
+    std::printf("tavix-player: %zu settings\n", document.values.size());
     std::fflush(stdout);
 }

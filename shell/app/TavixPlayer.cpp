@@ -62,6 +62,7 @@
 //                          without description) instead of answering with the device token
 //   --backend URL          the game's backend, download, probe and publisher addresses all at URL for the run
 //                          (http for 127.0.0.1 or localhost only, https for any other host)
+//   --settings FILE        the game's settings for the run, from a JSON object of texts (removed at the end)
 //   --url-opener PROGRAM   the program an opened address is handed to (as its one argument) instead of xdg-open
 //   --game-services FILE   the game services (player, friends, achievements) come from the JSON services FILE
 //                          instead of the bundle's "GameServices.json"
@@ -655,6 +656,8 @@ struct PlayerCommandLine
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
     std::string storeKitPath;           // --store-kit; empty: an empty store
     PlayerBackendAddress backend;       // --backend; an empty URL keeps the address settings' defaults
+    bool haveSettings = false;          // --settings FILE: the game's settings for the run
+    PlayerSettingsDocument settings;
     std::string urlOpener;              // --url-opener; empty: the host's own
     std::string videoPath;              // --video
     std::string videoTexturePath;       // --video-texture
@@ -738,6 +741,8 @@ const char kPlayerUsage[] =
     "                         error without description) instead of the device token\n"
     "  --backend URL          point the game's backend, download, probe and publisher addresses at URL for the\n"
     "                         run (http://127.0.0.1:PORT or http://localhost:PORT, or any https address)\n"
+    "  --settings FILE        the game's settings (its keys, the publisher's texts) for the run, from a JSON\n"
+    "                         object of texts such as content/settings/development.json\n"
     "  --url-opener PROGRAM   hand each address the game opens to PROGRAM, its one argument, instead of xdg-open\n"
     "  --game-services FILE   take the game services (the local player, friends, other players, achievements)\n"
     "                         from the JSON services FILE instead of the bundle's GameServices.json\n"
@@ -1322,6 +1327,11 @@ const PlayerOption kPlayerOptions[] = {
     {"--push-registration-error", true, &ParsePushRegistrationError},
     {"--backend", true,
      [](const char* value, PlayerCommandLine& c) { return ParsePlayerBackendAddress(value, c.backend); }},
+    {"--settings", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.haveSettings = true;
+         return ParsePlayerSettingsFile(value, c.settings);
+     }},
     {"--url-opener", true,
      [](const char* value, PlayerCommandLine& c) {
          c.urlOpener = value;
@@ -1555,6 +1565,8 @@ int main(int argc, char** argv)
         host.bundlePath = commandLine.bundlePath;
     ioskit::ConfigureHost(host);
     // Once the home is known, before any script reads a setting.
+    if (commandLine.haveSettings)
+        ApplyPlayerSettings(commandLine.settings);
     if (!commandLine.backend.url.empty())
         ApplyPlayerBackendAddress(commandLine.backend);
     if (!commandLine.urlOpener.empty())

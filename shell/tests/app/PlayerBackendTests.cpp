@@ -98,3 +98,42 @@ TEST(PlayerBackend, EveryAddressSettingTakesTheOriginWithItsDefaultsPath)
     EXPECT_EQ(PlayerBackendSettings(address), expected);
 }
 }
+
+namespace
+{
+TEST(PlayerSettings, ADocumentOfTextsIsTakenInOrderAndAnythingElseIsRefusedWithoutItsValues)
+{
+    PlayerSettingsDocument document;
+    ASSERT_EQ(ParsePlayerSettingsText(R"({"b.key": "secret-2", "a.key": "secret-1", "c": ""})", document), "");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"b.key", "secret-2"}, {"a.key", "secret-1"}, {"c", ""}};
+    EXPECT_EQ(document.values, expected);
+
+    struct Case
+    {
+        const char* text;
+        const char* named;  // what the reason must name
+    };
+    const Case cases[] = {
+        {"", "no JSON"},
+        {"{\"a\": \"x\"", "no JSON"},
+        {"[\"secret-3\"]", "no JSON object"},
+        {"\"secret-3\"", "no JSON object"},
+        {R"({"a": "x", "n": 12})", "\"n\""},
+        {R"({"a": "x", "flag": true})", "\"flag\""},
+        {R"({"nested": {"k": "secret-3"}})", "\"nested\""},
+        {R"({"": "secret-3"})", "without a name"},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerSettingsDocument refused{{{"kept", "as it was"}}};
+        const std::string reason = ParsePlayerSettingsText(c.text, refused);
+        EXPECT_NE(reason.find(c.named), std::string::npos) << c.text << ": " << reason;
+        EXPECT_EQ(reason.find("secret-3"), std::string::npos) << reason;
+        ASSERT_EQ(refused.values.size(), 1u) << c.text;
+        EXPECT_EQ(refused.values[0].first, "kept");
+    }
+    EXPECT_NE(ParsePlayerSettingsFile("/nonexistent/settings.json", document).find("/nonexistent/settings.json"),
+              std::string::npos);
+}
+}
