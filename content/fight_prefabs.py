@@ -423,15 +423,19 @@ def control(name, cls):
 # The controls' looks, made after their objects: the buttons' arrows and the floating stick's base and knob show the
 # fight atlas's pictures (the collection lies in the same resources file; the fixed stick moves no part of its own,
 # so its parts show nothing). A control stands low at the left, its buttons clear of the fighter's sprite at the
-# fight's start on every screen (the pad spreads its buttons by the screen's size over the reference size).
-CONTROL_AT = (30, 40, -20)
+# fight's start on every screen (the pad spreads its buttons by the screen's size over the reference size). It keeps
+# its world depth under the touch controls: in front of the HUD's boxes (the left half's tap item and the menu
+# blocker stand at -210 and -208), so the pad's ray meets its own buttons first.
+CONTROL_AT = (30, 40, -300)
 
 
 def control_looks(s, root, cls):
     atlas = {"file": 0, "pathID": fight_sprites.COLLECTION_PATH_ID}
     if cls == "DirectionPad":
         for direction, _, _ in DIRECTIONS:
-            s.sprite(root + direction, None, collection=atlas, index=fight_sprites_index("dpad_arrow"))
+            # The arrow on a child of its own: a sprite whose picture wants no collider parks the box on its object.
+            s.game_object(root + direction + "Arrow", "Arrow", parent=root + direction)
+            s.sprite(root + direction + "Arrow", None, collection=atlas, index=fight_sprites_index("dpad_arrow"))
             # The pad's ray finds solid colliders only, each on a kinematic body as the fight's other boxes.
             s.by_id[root + direction + "B"]["fields"]["m_IsTrigger"] = False
             s.component(root + direction, "Y", "Rigidbody", {"m_IsKinematic": True, "m_UseGravity": False})

@@ -186,7 +186,10 @@ void DirectionPad::Update()
         if (phase != kControlBegan && phase != kControlMoved)
             continue;
         TavixEngine::RaycastHit hit{};
-        const TavixEngine::Vector3 origin{touch.GetPosition().x, touch.GetPosition().y, kPadRayDepth};
+        // From the touch's world point, as the sticks take it: a pixel on a screen of scale 2 is half a unit, so a
+        // ray from the pixel itself missed every button there.
+        const TavixEngine::Vector2 point = ControlWorldPoint(touch);
+        const TavixEngine::Vector3 origin{point.x, point.y, kPadRayDepth};
         const TavixEngine::Vector3 forward = TransformOf(this)->GetForwardAxis();
         if (!TavixEngine::Physics::RaycastOriginDirectionHit(origin, forward, &hit) ||
             !TavixEngine::Alive(hit.get_collider())) {

@@ -6,7 +6,8 @@
 # spawn zone A, the arena (the zone's place as read, its box from the scene's description). A left-half session then
 # drives the control: the finger's points come from the control prefab's
 # description (the pad's buttons and the sticks' places); the direction each gives (right, then up-right for the pad)
-# walks the fighter at 230 and 150 units a second times the frame time, with full speed along the arena's edges for
+# walks the fighter (the pad's also on a screen of scale 2, its buttons spread twice as far, its ray from the
+# touch's world point) at 230 and 150 units a second times the frame time, with full speed along the arena's edges for
 # inputs past 0.2, clamped to the arena and truncated toward zero each frame, the walking clip while it moves and the
 # idle clip once the finger lifts, the footsteps alternating the two step clips, each once the last has ended. A
 # session of twenty fingers on the left half and touches off the screen runs clean on each control. The control
@@ -74,6 +75,14 @@ sessions = {
     "fixed": ["f30     began   0   " + point(fixed), "f31     moved   0   " + point((fixed[0] + 20, fixed[1])),
               "f70     ended   0   " + point((fixed[0] + 20, fixed[1]))],
 }
+# On a screen of scale 2 (960 x 640 pixels) the pad spreads its buttons twice as far from its root: the same
+# gestures on the buttons' new places.
+root, _ = root_of("MoveButtons")
+def spread(name):
+    x, y = buttons[name]
+    return (root[0] + 2 * (x - root[0]), root[1] + 2 * (y - root[1]))
+sessions["pad2"] = ["f30     began   0   " + point(spread("Right")), "f60     moved   0   " + point(spread("UpRight")),
+                    "f80     ended   0   " + point(spread("UpRight"))]
 for name, lines in sessions.items():
     open(os.path.join(work, name + ".txt"), "w").write("\n".join(lines) + "\n")
 json.dump({"buttons": buttons, "stick": stick, "fixed": fixed, "press": press}, open(os.path.join(work, "points.json"), "w"))
@@ -112,6 +121,10 @@ for run in pad floating floating_again fixed; do
     write_fight_plan "$bundle/home_bad_$run" <"$work/plan.txt"
     play "$bundle/home_bad_$run" "$work/bad_$run.log" 60 480x320@1 "$work/bad.txt"
 done
+# The pad on a screen of scale 2: its ray from the touch's world point finds the spread buttons.
+settings "$bundle/home_pad2" DirectionPad
+write_fight_plan "$bundle/home_pad2" <"$work/plan.txt"
+play "$bundle/home_pad2" "$work/pad2.log" "$frames" 480x320@2 "$work/pad2.txt"
 # A planned glide: the floating stick's short drag with the move style VariantThreeValue.
 glide="$(sed -n 's/.*TEXT(VariantThreeValue, "\([^"]*\)".*/\1/p' "$names/MenuNames.h")"
 { cat "$work/plan.txt"; echo "at 4 invoke Player PlayerMover SetMoveStyle $glide"; } >"$work/plan_glide.txt"
@@ -188,9 +201,9 @@ for run in kinds:
     for other, (name, _) in kinds.items():
         want = kind if other == run else "missing"
         assert probe_frames.frames_of(lines, f"field {name} GetKind").get(8) == want, (run, name)
-# The pad's buttons are not found by the player's ray yet (their colliders read no size there), so only the sticks
-# walk the fighter here; the pad's rays are the unit tests'.
-for run, directions in (("floating", [(1, 0)]), ("fixed", [(1, 0)])):
+# The pad's ray finds its Right button, then UpRight; the sticks are pushed right.
+for run, directions in (("pad", [(1, 0), (0.75, 0.75)]), ("pad2", [(1, 0), (0.75, 0.75)]), ("floating", [(1, 0)]),
+                        ("fixed", [(1, 0)])):
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: frame ")]
     at = lambda reading: probe_frames.frames_of(lines, reading)
     positions = at("position Player")

@@ -151,8 +151,10 @@ TEST_F(MovementSceneTest, ThePadPlacesItsButtonsOnTheScreenAndTurnsTheButtonUnde
         EXPECT_EQ(TransformOf(upRight)->GetLocalPosition().x, 24.0f * static_cast<float>(c.width) / 480);
         EXPECT_EQ(TransformOf(upRight)->GetLocalPosition().y, 24.0f * static_cast<float>(c.height) / 320);
         EXPECT_EQ(game::AsClass<TavixEngine::BoxCollider>(upRight->get_collider())->get_size().x, 22 * c.scale);
-        // The ray starts at the touch's pixel: the buttons' world places are 60 plus the rescaled offsets.
-        const float upX = 60, upY = 60 + 24 * sy, urX = 60 + 24 * sx, urY = upY;
+        // The ray starts at the touch's world point (its pixel over the content scale): the buttons' world places
+        // are 60 plus the rescaled offsets, their pixels those times the scale.
+        const float k = c.scale;
+        const float upX = 60 * k, upY = (60 + 24 * sy) * k, urX = (60 + 24 * sx) * k, urY = upY;
         struct Touch {
             int32_t phase;
             float x, y;
@@ -160,9 +162,11 @@ TEST_F(MovementSceneTest, ThePadPlacesItsButtonsOnTheScreenAndTurnsTheButtonUnde
         };
         for (const Touch& t : {Touch{kBegan, upX, upY, {0, 1}}, Touch{kMoved, urX, urY, {0.75f, 0.75f}},
                                Touch{kStationary, 150, 150, {0.75f, 0.75f}}, Touch{kMoved, 150, 150, {0, 0}},
-                               Touch{kMoved, 60 - 24 * sx, 60 - 24 * sy, {-0.75f, -0.75f}},
-                               Touch{kMoved, 60 - 24 * sx, 60, {-1, 0}}, Touch{kEnded, 60 - 24 * sx, 60, {0, 0}},
-                               Touch{kBegan, 60, 60 - 24 * sy, {0, -1}}, Touch{kCancelled, 60, 60 - 24 * sy, {0, 0}}}) {
+                               Touch{kMoved, (60 - 24 * sx) * k, (60 - 24 * sy) * k, {-0.75f, -0.75f}},
+                               Touch{kMoved, (60 - 24 * sx) * k, 60 * k, {-1, 0}},
+                               Touch{kEnded, (60 - 24 * sx) * k, 60 * k, {0, 0}},
+                               Touch{kBegan, 60 * k, (60 - 24 * sy) * k, {0, -1}},
+                               Touch{kCancelled, 60 * k, (60 - 24 * sy) * k, {0, 0}}}) {
             Touches({Finger(1, t.phase, t.x, t.y)});
             EXPECT_EQ(pad->Direction().x, t.direction.x) << t.phase << " at " << t.x << "," << t.y;
             EXPECT_EQ(pad->Direction().y, t.direction.y) << t.phase << " at " << t.x << "," << t.y;
