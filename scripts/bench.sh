@@ -33,6 +33,13 @@ if ! python3 bench/PlayerMovingSpritesFrame.py build-bench/tavix-player build-be
   echo "the moving sprites' frame was not measured"
 fi
 
+# The game as the product plays it: the fight's frame, the menu's load and the start-up, each against a baseline.
+echo "== game frames"
+if ! python3 bench/GameFrames.py build-bench/tavix-player build-bench/Data --runs "$repetitions" \
+  --summary >"$results/game_frames.txt"; then
+  echo "the game's frames were not measured"
+fi
+
 echo
 echo "Ratios (median of $repetitions runs; full output in $results/)"
 cat "$results"/*.txt | grep '^SUMMARY|' | awk -F'|' '
