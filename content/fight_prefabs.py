@@ -334,6 +334,9 @@ def shared():
     # design screen below the HUD's counters, in front of the HUD (at the origin it showed at the lower-left corner,
     # its text mostly off the screen).
     s.by_id["missionPopupT"]["fields"]["m_LocalPosition"] = dict(zip("xyz", MISSION_POPUP_AT))
+    # The ground trap's trigger reaches through every depth the sorter gives, as the pickups' do: the trap's own depth
+    # window round the player decides (1 deep, the player standing on it at its sorted depth never triggered it).
+    s.by_id["groundTrapB"]["fields"]["m_Size"]["z"] = TRIGGER_DEPTH
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):

@@ -8,7 +8,7 @@
 # at a random point of the selected spawn zone's area (the zone read in the run); the trap keys its depth 5 below its
 # height, stays hidden 2 s, then shows its appear clip and its overlay's clip themed by the current stage dressing
 # (its name's first letter upper-cased). Trap A: the player is put on it after it appears (the mover paused there,
-# the foot on the trap): the step at its depth triggers it (the trigger clips), and after the arming delay it strikes:
+# the foot on the trap, the player at the depth the sorter gave it): the step at its depth triggers it (the trigger clips), and after the arming delay it strikes:
 # the player's health falls by the damage over the defence, the strike effect comes and the trap goes back to its
 # pool. Trap B: the player is put 30 beside it while it is still hidden: the step is kept and the trap arms right
 # after it appears; its strike is out of reach (beyond 25), so the health stays, but the effect and the removal come.
@@ -83,7 +83,9 @@ frame = life["appear"] + 5 if when == "appear" else life["spawn"] + 3
 x, y, _ = life["place"]
 key_offset = 34  # the running mover's ground offset: the player's key is its height less 34
 print(f"at {frame} invoke Player PlayerMover Pause")
-print(f"at {frame} move Player {x + dx!r} {y + key_offset!r} 0")
+# The player keeps the depth the sorter gives it.
+pz = float(trap_lives.readings(log)["position Player"][frame - 1].split()[2])
+print(f"at {frame} move Player {x + dx!r} {y + key_offset!r} {pz!r}")
 PY
 }
 run one "$work/plan_1.txt" 220
