@@ -13,8 +13,9 @@
 # pool. Trap B: the player is put 30 beside it while it is still hidden: the step is kept and the trap arms right
 # after it appears; its strike is out of reach (beyond 25), so the health stays, but the effect and the removal come.
 # An unstepped trap withdraws after its wait and goes back to its pool at its withdraw clip's end. Each trap's place
-# is random: a first run finds trap A's place, a second (stepping on A) trap B's, the third does both. Two runs of the
-# third give the same log.
+# Trap C: the player is put over it after it shows with its key 19 below the trap's: the boxes meet but the step is
+# off its depth, so it withdraws. Each trap's place is random: a first run finds trap A's place, a second (stepping on
+# A) trap B's, a third C's, the fourth does all three. Two runs of the fourth give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -48,14 +49,14 @@ copies=3
         "field Boss PeriodicSpawner elapsed" "position Player" "field Player DepthSortItem GetSortKey" \
         "field Player PlayerFighter health" "field Stage StageDressingSelector GetCurrentName" \
         "field Layout SpawnZoneSelector activeZone" "position SpawnZoneA" "collider SpawnZoneA" "position SpawnZoneB" \
-        "collider SpawnZoneB"; do
+        "collider SpawnZoneB" "collider Player/PlayerTrigger"; do
         echo "every $reading"
     done
     for copy in $(seq 0 $((copies - 1))); do
         trap="GroundTrap(Clone)$copy"
         for reading in "position $trap" "field $trap DepthSortItem GetSortKey" "field $trap GroundTrap triggered" \
             "sprite $trap/MainSprite" "sprite $trap/TrapOverlay" "renderer $trap/MainSprite" \
-            "renderer $trap/TrapOverlay" "position $trap/MainSprite"; do
+            "renderer $trap/TrapOverlay" "position $trap/MainSprite" "collider $trap"; do
             echo "every $reading"
         done
     done
@@ -71,30 +72,35 @@ run() {  # run NAME PLAN FRAMES
     play "$bundle/home_$1" "$work/$1.log" "$3" 480x320@1 "$work/touches.txt"
     no_exceptions "$1"
 }
-# step RUN NTH WHEN DX: the plan line putting the player on the run's NTH trap (0 the first) at its frame WHEN
-# ("appear": 5 frames after it shows, "spawn": 3 after it is placed), DX beside it, the foot at its height.
+# step RUN NTH WHEN DX DY: the plan lines putting the player on the run's NTH trap (0 the first) at its frame WHEN
+# ("appear": 5 frames after it shows, "spawn": 3 after it is placed), DX beside it and DY above it (34: the foot at
+# its height).
 step() {
-    python3 - "$work/$1.log" "$2" "$3" "$4" "$copies" <<'PY'
+    python3 - "$work/$1.log" "$2" "$3" "$4" "$5" "$copies" <<'PY'
 import sys
 import trap_lives
-log, nth, when, dx, copies = sys.argv[1], int(sys.argv[2]), sys.argv[3], float(sys.argv[4]), int(sys.argv[5])
+log, nth, when, dx, dy, copies = sys.argv[1], int(sys.argv[2]), sys.argv[3], float(sys.argv[4]), float(sys.argv[5]), \
+    int(sys.argv[6])
 life = trap_lives.lives(log, copies)[nth]
 frame = life["appear"] + 5 if when == "appear" else life["spawn"] + 3
 x, y, _ = life["place"]
-key_offset = 34  # the running mover's ground offset: the player's key is its height less 34
 print(f"at {frame} invoke Player PlayerMover Pause")
 # The player keeps the depth the sorter gives it.
 pz = float(trap_lives.readings(log)["position Player"][frame - 1].split()[2])
-print(f"at {frame} move Player {x + dx!r} {y + key_offset!r} {pz!r}")
+print(f"at {frame} move Player {x + dx!r} {y + dy!r} {pz!r}")
 PY
 }
 run one "$work/plan_1.txt" 220
-{ cat "$work/plan_1.txt"; step one 0 appear 0; } >"$work/plan_2.txt" || fail "no first trap"
+# The running mover keeps the player's key 34 below its height: 34 above a trap puts the foot on it, 10 above puts
+# the key 19 below the trap's (its key is 5 below its height), outside its depth window, the boxes still meeting.
+{ cat "$work/plan_1.txt"; step one 0 appear 0 34; } >"$work/plan_2.txt" || fail "no first trap"
 run two "$work/plan_2.txt" 300
-{ cat "$work/plan_2.txt"; step two 1 spawn 30; } >"$work/plan_3.txt" || fail "no second trap"
+{ cat "$work/plan_2.txt"; step two 1 spawn 30 34; } >"$work/plan_3.txt" || fail "no second trap"
+run three "$work/plan_3.txt" 340
+{ cat "$work/plan_3.txt"; step three 2 appear 0 10; } >"$work/plan_4.txt" || fail "no third trap"
 frames=420
 for name in t again; do
-    run "$name" "$work/plan_3.txt" "$frames"
+    run "$name" "$work/plan_4.txt" "$frames"
     grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " \
         "$work/$name.log" >"$work/$name.compared"
 done
@@ -158,6 +164,14 @@ strike_after = countdown(delay)
 withdraw_clip = clip_frames(8, 2)  # content/fight_sprites.py's withdraw clips
 health = {f: f32(float(v)) for f, v in values["field Player PlayerFighter health"].items()}
 effects = {f: int(v.split()[-1]) for f, v in values["pool StrikeEffect"].items()}
+player_box = [float(v) for v in at("collider Player/PlayerTrigger", 5).split()[7:9]]
+def boxes_meet(name, f):
+    """The player's trigger over the trap's box at frame f (both centred on their objects; the trap's 24 square)."""
+    px, py, _ = nums(at("position Player", f))
+    tx, ty, _ = nums(at(f"position {name}", f))
+    tw, th = [float(v) for v in at(f"collider {name}", f).split()[7:9]]
+    return abs(px - tx) < (player_box[0] + tw) / 2 and abs(py - ty) < (player_box[1] + th) / 2
+
 stepped = []
 for n, life in enumerate(lives):
     name, s, end = life["name"], life["spawn"], life["end"]
@@ -187,6 +201,12 @@ for n, life in enumerate(lives):
     triggered = values[f"field {name} GroundTrap triggered"]
     step = next((f for f in range(s, (end or frames) + 1) if triggered.get(f) == "true"), None)
     if step is None:
+        # The player over it at some frame while shown: the boxes meeting, the keys 18 or more apart.
+        over = [f for f in range(appear, (end or frames) + 1) if boxes_meet(name, f)]
+        life["over"] = bool(over)
+        if over:
+            player_key = f32(float(at("field Player DepthSortItem GetSortKey", over[0])))
+            expect(f"{what}: the player over it off its depth", abs(player_key - f32(y - 5)) >= 18, True)
         # Unstepped: the withdraw clips after its wait, back in the pool at the clip's end.
         gone = appear + withdraw_after
         expect(f"{what}: the withdraw clips", (clip(at(f"sprite {name}/MainSprite", gone)),
@@ -221,8 +241,8 @@ expect("the stepped traps", stepped[:2], [0, 1])
 if stepped[:2] == [0, 1]:
     expect("trap A", (lives[0]["hidden_step"], lives[0]["near"]), (False, True))
     expect("trap B", (lives[1]["hidden_step"], lives[1]["near"]), (True, False))
-expect("an unstepped trap back in its pool", any(l["end"] is not None and n not in stepped for n, l in enumerate(lives)),
-       True)
+# Trap C: the player over it off its depth, unstepped, withdrawn and back in its pool.
+expect("trap C", (2 not in stepped, lives[2].get("over"), lives[2]["end"] is not None), (True, True, True))
 sys.exit(checks.finish())
 PY
 echo "PASS"
