@@ -66,7 +66,8 @@ plan() {  # plan POWER: the plan of a run with the selected power POWER
     echo "at 2 set TouchControls FightHud selectedPower $1"
     echo "at 3 move BossMover $boss_at"
     for reading in "time" "field GameFlow AbilityManager active.kindId" "field GameFlow AbilityManager active.running" \
-        "collider AbilityHitBox" "position AbilityHitBox" "position Boss/BossHitBox" "field Boss DepthSortItem GetSortKey" \
+        "collider AbilityHitBox" "position AbilityHitBox" "position Boss/BossHitBox" \
+        "field Boss DepthSortItem GetSortKey" \
         "field Player DepthSortItem GetSortKey" "field Boss BossHitReceiver comboCount" \
         "field Boss FightController stunned" "field Boss FightController stateMachine.currentState" \
         "field Boss FightController sequencer.attackPhase.stunnable" "position Player" "sprite AbilityStart" \
@@ -254,7 +255,8 @@ for run, strength in (("k", f32(third)), ("b", f32(f32(third) * f32(boost)))):
         continue
     b = began[0]
     c = every(run, "collider AbilityHitBox")[b].split()
-    expect(f"run {run}: the strike's box live, 150 by 100 and 500 deep", (c[1], c[7:10]), ("true", ["150", "100", "500"]))
+    expect(f"run {run}: the strike's box live, 150 by 100 and 500 deep", (c[1], c[7:10]),
+           ("true", ["150", "100", "500"]))
     x, y, _ = nums(every(run, "position AbilityHitBox")[b])
     px, py, _ = nums(every(run, "position Player")[b])
     expect(f"run {run}: the strike's box 25 above the player", (x, y), (px, py + 25))

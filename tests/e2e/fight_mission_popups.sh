@@ -56,7 +56,7 @@ cmp -s "$work/a.png" "$work/again.png" || fail "two runs of one session drew dif
 # The pop-up text's font as the build baked it, from the bundle's resources.
 "$tool" dump "$bundle/Data/resources.assets" >"$work/resources.json" || fail "tavix-data could not dump the resources"
 
-python3 - "$work" "$(dirname "$scene")/sharedassets1.json" <<'PY' || fail "the pop-ups' texts are not drawn where the layout puts them"
+python3 - "$work" "$(dirname "$scene")/sharedassets1.json" <<'PY' ||
 import json, math, sys
 import probe_frames
 from dialog_pixels import Shot
@@ -112,9 +112,10 @@ for run in ("a", "b"):
     popups = probe_frames.frames_of(checks.lines(run), "named MissionPopup(Clone)")
     for f in sorted(popups):
         expect(f"run {run}: pop-ups at frame {f}", popups[f], "1" if f >= completed[run] else "0")
-    expect(f"run {run}: the pop-up's text", checks.one(run, 9, "text MissionPopup(Clone)/MissionText").split(" colour ")[0],
-           text)
-    expect(f"run {run}: the pop-up's place", checks.one(run, 9, "position MissionPopup(Clone)"), "%g %g %g" % (rx, ry, rz))
+    shown = checks.one(run, 9, "text MissionPopup(Clone)/MissionText").split(" colour ")[0]
+    expect(f"run {run}: the pop-up's text", shown, text)
+    expect(f"run {run}: the pop-up's place", checks.one(run, 9, "position MissionPopup(Clone)"),
+           "%g %g %g" % (rx, ry, rz))
     shot = Shot(f"{work}/{run}.png", 480, 320)
     def ink(x0, x1, y0, y1, s=shot):
         return sum(1 for y in range(math.floor(y0), math.ceil(y1)) for x in range(math.floor(x0), math.ceil(x1))
@@ -138,4 +139,5 @@ for run in ("a", "b"):
 
 sys.exit(checks.finish())
 PY
+    fail "the pop-ups' texts are not drawn where the layout puts them"
 echo "PASS"

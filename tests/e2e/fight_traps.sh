@@ -8,14 +8,15 @@
 # at a random point of the selected spawn zone's area (the zone read in the run); the trap keys its depth 5 below its
 # height, stays hidden 2 s, then shows its appear clip and its overlay's clip themed by the current stage dressing
 # (its name's first letter upper-cased). Trap A: the player is put on it after it appears (the mover paused there,
-# the foot on the trap, the player at the depth the sorter gave it): the step at its depth triggers it (the trigger clips), and after the arming delay it strikes:
-# the player's health falls by the damage over the defence, the strike effect comes and the trap goes back to its
-# pool. Trap B: the player is put 30 beside it while it is still hidden: the step is kept and the trap arms right
-# after it appears; its strike is out of reach (beyond 25), so the health stays, but the effect and the removal come.
-# An unstepped trap withdraws after its wait and goes back to its pool at its withdraw clip's end. Each trap's place
-# Trap C: the player is put over it after it shows with its key 19 below the trap's: the boxes meet but the step is
-# off its depth, so it withdraws. Each trap's place is random: a first run finds trap A's place, a second (stepping on
-# A) trap B's, a third C's, the fourth does all three. Two runs of the fourth give the same log.
+# the foot on the trap, the player at the depth the sorter gave it): the step at its depth triggers it (the trigger
+# clips), and after the arming delay it strikes: the player's health falls by the damage over the defence (the HUD's
+# bar with it), the strike effect comes and the trap goes back to its pool. Trap B: the player is put 30 beside it
+# while it is still hidden: the step is kept and the trap arms right after it appears; its strike is out of reach
+# (beyond 25), so the health stays, but the effect and the removal come. Trap C: the player is put over it after it
+# shows with its key 19 below the trap's: the boxes meet but the step is off its depth, so it withdraws after its
+# wait and goes back to its pool at its withdraw clip's end. Each trap's place is random: a first run finds trap A's
+# place, a second (stepping on A) trap B's, a third C's, the fourth does all three. Two runs of the fourth give the
+# same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -49,7 +50,8 @@ copies=3
         "field Boss PeriodicSpawner elapsed" "position Player" "field Player DepthSortItem GetSortKey" \
         "field Player PlayerFighter health" "field Stage StageDressingSelector GetCurrentName" \
         "field Layout SpawnZoneSelector activeZone" "position SpawnZoneA" "collider SpawnZoneA" "position SpawnZoneB" \
-        "collider SpawnZoneB" "collider Player/PlayerTrigger"; do
+        "collider SpawnZoneB" "collider Player/PlayerTrigger" "field Player PlayerFighter maxHealth" \
+        "field PlayerBar sp2dSlicedSprite panelSize"; do
         echo "every $reading"
     done
     for copy in $(seq 0 $((copies - 1))); do
@@ -107,7 +109,7 @@ done
 cmp -s "$work/t.compared" "$work/again.compared" ||
     { diff "$work/t.compared" "$work/again.compared" | head -20; fail "two runs of one session differ"; }
 
-python3 - "$work" "$names" "$config" "$copies" "$work/attack_script.xml" <<'PY' || fail "the traps are not what the level and the rules give"
+python3 - "$work" "$names" "$config" "$copies" "$work/attack_script.xml" <<'PY' ||
 import json, math, sys, xml.etree.ElementTree as ET
 import prefs_lib, probe_frames, trap_lives
 from single_text import f32
@@ -183,7 +185,8 @@ for n, life in enumerate(lives):
     height = float(at(f"collider {zone}", s).split()[8])
     x, y, z = life["place"]
     width = 330 if zone == t["kSpawnZoneBName"] else 210
-    expect(f"{what}: placed in the zone's area", (10 <= x <= 10 + width, zy - height / 2 - 30 <= y <= zy - height / 2 + 55, z),
+    bottom = zy - height / 2
+    expect(f"{what}: placed in the zone's area", (10 <= x <= 10 + width, bottom - 30 <= y <= bottom + 55, z),
            (True, True, 0.0))
     expect(f"{what}: one more out of the pool", pool[s] - pool[s - 1], 1)
     expect(f"{what}: its depth key", f32(float(at(f"field {name} DepthSortItem GetSortKey", s))), f32(y - 5))
@@ -192,8 +195,8 @@ for n, life in enumerate(lives):
     if appear > frames:
         continue
     for f in range(s, appear):
-        expect(f"{what}: hidden at frame {f}", (at(f"renderer {name}/MainSprite", f), at(f"renderer {name}/TrapOverlay", f)),
-               ("false", "false"))
+        expect(f"{what}: hidden at frame {f}",
+               (at(f"renderer {name}/MainSprite", f), at(f"renderer {name}/TrapOverlay", f)), ("false", "false"))
     expect(f"{what}: shown at {appear}", (life["appear"], at(f"renderer {name}/TrapOverlay", appear)), (appear, "true"))
     expect(f"{what}: the appear clips", (clip(at(f"sprite {name}/MainSprite", appear)),
                                           clip(at(f"sprite {name}/TrapOverlay", appear))),
@@ -213,7 +216,8 @@ for n, life in enumerate(lives):
                                                 clip(at(f"sprite {name}/TrapOverlay", gone))),
                (t["kTrapWithdrawClip"], theme + t["kTrapWithdrawSuffix"]))
         if end is not None:
-            expect(f"{what}: back in the pool at the clip's end", end + 1 - gone in (withdraw_clip - 1, withdraw_clip), True)
+            expect(f"{what}: back in the pool at the clip's end",
+                   end + 1 - gone in (withdraw_clip - 1, withdraw_clip), True)
             expect(f"{what}: one fewer out", pool[end + 1] - pool[end], -1)
         continue
     # Stepped on: the player's key strictly within 18 of the trap's, the trigger clips; it arms after the delay from
@@ -222,7 +226,8 @@ for n, life in enumerate(lives):
     player_key = f32(float(at("field Player DepthSortItem GetSortKey", step)))
     expect(f"{what}: the step at its depth", abs(player_key - f32(y - 5)) < 18, True)
     if step < appear:
-        expect(f"{what}: the trigger clips", clip(at(f"sprite {name}/TrapOverlay", step)), theme + t["kTrapTriggerSuffix"])
+        expect(f"{what}: the trigger clips", clip(at(f"sprite {name}/TrapOverlay", step)),
+               theme + t["kTrapTriggerSuffix"])
     else:
         expect(f"{what}: the trigger clips", (clip(at(f"sprite {name}/MainSprite", step)),
                                                clip(at(f"sprite {name}/TrapOverlay", step))),
@@ -236,6 +241,11 @@ for n, life in enumerate(lives):
     want = f32(health[strike - 1] - f32(f32(damage) / f32(defence))) if near else health[strike - 1]
     expect(f"{what}: the health at the strike ({'near' if near else 'out of reach'})", health[strike], want)
     life["near"], life["hidden_step"] = near, step < appear
+# The HUD's player bar on every frame: the health's share of the full health of its 100.
+full = f32(float(at("field Player PlayerFighter maxHealth", 5)))
+for f in range(5, frames + 1):
+    expect(f"the player's bar at frame {f}", nums(at("field PlayerBar sp2dSlicedSprite panelSize", f)),
+           [f32(f32(max(health[f], 0) / full) * 100), 8])
 # Trap A stepped on after showing, its strike reaching the foot; trap B stepped on while hidden, out of reach.
 expect("the stepped traps", stepped[:2], [0, 1])
 if stepped[:2] == [0, 1]:
@@ -245,4 +255,5 @@ if stepped[:2] == [0, 1]:
 expect("trap C", (2 not in stepped, lives[2].get("over"), lives[2]["end"] is not None), (True, True, True))
 sys.exit(checks.finish())
 PY
+    fail "the traps are not what the level and the rules give"
 echo "PASS"
