@@ -109,12 +109,7 @@ PY
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$touches"
     no_exceptions "$run"
 done
-for run in t tagain; do
-    grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " \
-        "$work/$run.log" >"$work/$run.compared"
-done
-cmp -s "$work/t.compared" "$work/tagain.compared" ||
-    { diff "$work/t.compared" "$work/tagain.compared" | head -20; fail "two runs of one session differ"; }
+same_runs t tagain
 
 python3 - "$work" "$names" "$config" "$scene" <<'PY' || fail "the abilities' effects are not the computed ones"
 import json, os, sys

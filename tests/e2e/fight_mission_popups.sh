@@ -7,7 +7,7 @@
 # (from the shared file's description) with the mission's text, drawn by the text mesh's settings and the font as the
 # build baked it: the line laid out by the toolkit's rules for the middle-centre anchor (advances and kerning pairs,
 # its left end and baseline snapped down), ink (the white text) in every glyph's quad, none in the columns just
-# outside the line; before run B's completion there is no ink there. Two runs of A give the same screenshot.
+# outside the line; before run B's completion there is no ink there. Two runs of A give the same screenshot and log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -52,6 +52,7 @@ for run in a again b; do
     no_exceptions "$run"
 done
 cmp -s "$work/a.png" "$work/again.png" || fail "two runs of one session drew different screenshots"
+same_runs a again
 
 # The pop-up text's font as the build baked it, from the bundle's resources.
 "$tool" dump "$bundle/Data/resources.assets" >"$work/resources.json" || fail "tavix-data could not dump the resources"

@@ -103,11 +103,8 @@ run three "$work/plan_3.txt" 340
 frames=420
 for name in t again; do
     run "$name" "$work/plan_4.txt" "$frames"
-    grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " \
-        "$work/$name.log" >"$work/$name.compared"
 done
-cmp -s "$work/t.compared" "$work/again.compared" ||
-    { diff "$work/t.compared" "$work/again.compared" | head -20; fail "two runs of one session differ"; }
+same_runs t again
 
 python3 - "$work" "$names" "$config" "$copies" "$work/attack_script.xml" <<'PY' ||
 import json, math, sys, xml.etree.ElementTree as ET
