@@ -7,13 +7,14 @@
 # Run T (the timed power, two units owned, two right-half holds): every switch on of the power's box inside the
 # boss's trigger is one more hit on the boss (its combo count, read each frame), while the level counter 3 is
 # counted once for each use, on its first hit (the use's stop re-arms it): 1 after the first use, 2 after the
-# second. Runs K and B (the strike power, without and with the ability boost's slot): the strike's box is placed
-# inside the boss's trigger in the engaged attack phase and the boss is stunned from the frame after (its stunned
-# flag and state) for the strength's seconds (the third gear's value at the stored level, times the boost's), in
-# the delayed calls' single-precision clock from the contact's physics step; the level counter 4 once. Run S (the
-# shot power at the level whose value is 3): the first effect begins at the start clip's end, the next two at the
-# pad's touches, each one's projectile placed 0.2 s after its effect began at the player plus (65, -5) and flying
-# right; the ability ends after its third effect. Two runs of T give the same log.
+# second; each use pays one unit at its fire (the HUD's meter and charges' digits, the stored count). Runs K and B
+# (the strike power, without and with the ability boost's slot): the strike's box is placed inside the boss's trigger
+# in the engaged attack phase and the boss is stunned from the frame after (its stunned flag and state) for the
+# strength's seconds (the third gear's value at the stored level, times the boost's), in the delayed calls' clock
+# from the contact's physics step; the level counter 4 once. Run S (the shot power at the level whose value is 3):
+# the first effect begins at the start clip's end, the next two at the pad's touches, each one's projectile placed
+# 0.2 s after its effect began at the player plus (65, -5) and flying right; the ability ends after its third
+# effect. Two runs of T give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -71,7 +72,8 @@ plan() {  # plan POWER: the plan of a run with the selected power POWER
         "field Player DepthSortItem GetSortKey" "field Boss BossHitReceiver comboCount" \
         "field Boss FightController stunned" "field Boss FightController stateMachine.currentState" \
         "field Boss FightController sequencer.attackPhase.stunnable" "position Player" "sprite AbilityStart" \
-        "field GameFlow AbilityManager active.amount" \
+        "field GameFlow AbilityManager active.amount" "field PowerMeterFill sp2dSlicedSprite panelSize" \
+        "field TouchControls FightHud meterCapacity" "sprite ChargesCounterDigit0" "sprite ChargesCounterDigit1" \
         "sprite AbilityEffect" "named ShotProjectile(Clone)" "position ShotProjectile(Clone)"; do
         echo "every $reading"
     done
@@ -108,11 +110,13 @@ PY
     fi
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$touches"
     no_exceptions "$run"
+    cp "$(app_home "$bundle/home_$run")/Library/Preferences/tavix-player.plist" "$work/$run.plist" ||
+        fail "no preference file in run $run"
 done
 same_runs t tagain
 
 python3 - "$work" "$names" "$config" "$scene" <<'PY' || fail "the abilities' effects are not the computed ones"
-import json, os, sys
+import json, os, plistlib, re, sys
 import prefs_lib, probe_frames
 from single_text import f32
 work, names, config, scene = sys.argv[1:5]
@@ -237,6 +241,19 @@ for n, (start, end) in enumerate(spans):
 for f in sorted(threes):
     expect(f"run t: counter 3 at frame {f}", threes[f], sum(1 for h in first_hits if h <= f))
     expect(f"run t: counter 4 at frame {f}", fours[f], 0)
+# Each use pays one of the two owned units at its fire: the HUD's meter (the charges' share of its capacity of 58
+# wide) and its charges' digits (tens, ones) follow from that frame, and the stored count ends at 0.
+capacity = int(every("t", "field TouchControls FightHud meterCapacity")[5])
+for f in range(5, max(combo) + 1):
+    charges = 2 - sum(1 for start, _ in spans if start <= f)
+    meter = [f32(v) for v in nums(every("t", "field PowerMeterFill sp2dSlicedSprite panelSize")[f])]
+    expect(f"run t: the meter at frame {f}", meter, [f32(f32(charges / capacity) * 58), 6])
+    digits = [every("t", f"sprite ChargesCounterDigit{d}")[f].split(" sprite ")[1].split()[0] for d in (0, 1)]
+    expect(f"run t: the charges' digits at frame {f}", digits, [f"digit_{charges // 10}", f"digit_{charges % 10}"])
+for run, left in (("t", 0), ("k", 1), ("b", 1), ("s", 1)):
+    stored = plistlib.load(open(f"{work}/{run}.plist", "rb"))[t["kPrefsStoreKeyPrefix"] + t["kConfigFolder"]]
+    owned = re.search('"%s":"?(-?\\d+)' % re.escape(t["kPrefPowerCharges"]), stored)
+    expect(f"run {run}: the units left in the stored preferences", owned and int(owned.group(1)), left)
 
 # Runs K and B: the strike stuns the boss in the engaged attack phase for its strength, from the contact's step.
 third = items[t["kItemUpgradeE"]]["levels"][0]["value"]
