@@ -95,6 +95,8 @@ DRESSING_ZONE_AT = (240, 80)
 DRESSING_ZONE_SIZE = (160, 60)
 # The depth of the triggers the player's reaches at whatever depth the sorter gives either.
 TRIGGER_DEPTH = 2000
+# The mission pop-up's place: the design screen's middle, 80 above its centre, 30 before the HUD (at -200).
+MISSION_POPUP_AT = (240, 240, -230)
 # The clip every pooled effect plays.
 EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
@@ -328,6 +330,13 @@ def shared():
         show(s, digit, (FIGHT_CLIPS, "Digits"))
     if s.prefix + "scriptDigitDisplay" in s.scripts:
         s.objects.append(s.scripts.pop(s.prefix + "scriptDigitDisplay"))
+    # The mission pop-up stands where level progress places it, at the prefab's own place: in the upper middle of the
+    # design screen below the HUD's counters, in front of the HUD (at the origin it showed at the lower-left corner,
+    # its text mostly off the screen).
+    s.by_id["missionPopupT"]["fields"]["m_LocalPosition"] = dict(zip("xyz", MISSION_POPUP_AT))
+    # The ground trap's trigger reaches through every depth the sorter gives, as the pickups' do: the trap's own depth
+    # window round the player decides (1 deep, the player standing on it at its sorted depth never triggered it).
+    s.by_id["groundTrapB"]["fields"]["m_Size"]["z"] = TRIGGER_DEPTH
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):

@@ -738,6 +738,12 @@ def build():
     for key, name, y in (("unitSpawnA", "UnitSpawnA", 60), ("unitSpawnB", "UnitSpawnB", -60)):
         s.game_object(key, name, parent="layout")
         s.anchor(key, 5, (-40, y))
+    # The boss's recovery from a stun hides the stun stars' renderers, finding the stars by name, which finds only
+    # active objects: the stars stand active with their renderers off (inactive, the recovery raised and the boss
+    # stayed stunned).
+    for index in range(1, 7):
+        s.by_id["stun%d" % index]["fields"]["m_IsActive"] = True
+        s.by_id["stun%dR" % index]["fields"]["m_Enabled"] = False
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

@@ -189,3 +189,15 @@ PY
         write_fight_document "$1" "$name" "$work/quiet_$name.xml"
     done
 }
+
+# same_runs A B: runs A and B ($work/A.log, $work/B.log) logged the same lines, but for the engine's unload
+# statistics, timed on the host's clock, and the analytics' session line, which numbers the session once a process.
+same_runs() {
+    local run
+    for run in "$1" "$2"; do
+        grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " \
+            -e "^tavix-player: presented frame [0-9]* written to " "$work/$run.log" >"$work/$run.compared"
+    done
+    cmp -s "$work/$1.compared" "$work/$2.compared" ||
+        { diff "$work/$1.compared" "$work/$2.compared" | head -20; fail "two runs of one session differ"; }
+}
