@@ -36,8 +36,10 @@ home() {  # home RUN BOOSTS: a bundle with the boost slots BOOSTS and a fresh ho
 
 # Where the running mover keeps the player, and the boss's depth key over its mover's height.
 home pre 00000
+# The fighter stands 300 across, so each shot leaves the stage (past 550) before the next is placed.
 {
     echo "at 1 invoke Player PlayerMover Resume"
+    echo "at 1 move Player 300 112 0"
     echo "at 3 read position Player"
     echo "at 3 read field Player DepthSortItem GetSortKey"
     echo "at 3 read position BossMover"
@@ -64,6 +66,7 @@ PY
 frames=200
 plan() {  # plan POWER: the plan of a run with the selected power POWER
     echo "at 1 invoke Player PlayerMover Resume"
+    echo "at 1 move Player 300 112 0"
     echo "at 2 set TouchControls FightHud selectedPower $1"
     echo "at 3 move BossMover $boss_at"
     for reading in "time" "field GameFlow AbilityManager active.kindId" "field GameFlow AbilityManager active.running" \
