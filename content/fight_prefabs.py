@@ -95,6 +95,8 @@ DRESSING_ZONE_AT = (240, 80)
 DRESSING_ZONE_SIZE = (160, 60)
 # The depth of the triggers the player's reaches at whatever depth the sorter gives either.
 TRIGGER_DEPTH = 2000
+# Where the boss's extra object is made: above the boss's strike, out of sight above the screen's top.
+EXTRA_DROP_AT = (260, 300)
 # The clip every pooled effect plays.
 EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
@@ -328,6 +330,11 @@ def shared():
         show(s, digit, (FIGHT_CLIPS, "Digits"))
     if s.prefix + "scriptDigitDisplay" in s.scripts:
         s.objects.append(s.scripts.pop(s.prefix + "scriptDigitDisplay"))
+
+    # The extra object falls into the arena in front of the boss, where the boss's strike reaches (its start adds
+    # the screen offset and up to 60 more above), not from the world origin at the screen's corner below its landing
+    # heights.
+    s.by_id["extraT"]["fields"]["m_LocalPosition"] = {"x": EXTRA_DROP_AT[0], "y": EXTRA_DROP_AT[1], "z": 0}
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):
