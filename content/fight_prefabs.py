@@ -23,7 +23,7 @@ import os
 import sys
 
 import fight_sprites
-from fight_scene import Scene, events, pop_motion, tag_number
+from fight_scene import COMBO_ANCHOR_AT, Scene, events, pop_motion, tag_number
 
 # The shared file's externals: the built-in resources, then resources.assets with the fight's sprite collection and
 # clip libraries, which the prefabs' sprites name.
@@ -335,6 +335,10 @@ def shared():
     # the screen offset and up to 60 more above), not from the world origin at the screen's corner below its landing
     # heights.
     s.by_id["extraT"]["fields"]["m_LocalPosition"] = {"x": EXTRA_DROP_AT[0], "y": EXTRA_DROP_AT[1], "z": 0}
+    # The combo row's panel is made where it is shown, at the row's anchor just behind its icons, not at the world
+    # origin (the screen's corner).
+    s.by_id["comboPanelT"]["fields"]["m_LocalPosition"] = {"x": COMBO_ANCHOR_AT[0], "y": COMBO_ANCHOR_AT[1],
+                                                            "z": COMBO_ANCHOR_AT[2] + 1}
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):

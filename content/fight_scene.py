@@ -126,6 +126,8 @@ BOSS_TIMING["HitByExtra"][1].append((0.6, "KnockDown", ""))
 # The boss's strike object is a trigger (its box about its place) that the landed extra object and the player's body
 # meet; it reaches through every depth the sorter gives them.
 STRIKE_BOX = (40, 40)
+# The combo row's anchor, where its icons stand; the row's panel prefab (content/fight_prefabs.py) stands there too.
+COMBO_ANCHOR_AT = (DESIGN_WIDTH / 2, 250, FRONT - 5)
 # The idle clip bobs the boss's eyes; the other clips swell the boss a little and back.
 IDLE_EYES_BOB = 3
 SWELL = 1.06
@@ -553,7 +555,7 @@ def build():
     s.game_object("dressing", "DressingChange", parent="stage", active=False)
     s.behaviour("dressing", "G", "StageDressingTrigger")
     s.animation("dressing", ["DressingChange"], motion=dressing_motion)
-    s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, FRONT - 5))
+    s.game_object("comboAnchor", "ComboAnchor", at=COMBO_ANCHOR_AT)
     # The combo's pop-up: active, so the boss's hit receiver finds it by name (it hides it as it starts), its digits
     # below it, where the pop-up finds them when it first shows.
     s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor")

@@ -7,12 +7,12 @@ clips, and its checks of a run's probe lines.
 
 Frame facts of the player loop the model keeps to (virtual time on the frame clock dt): the game clock moves by the
 nominal 0.02 s in the first three frames, the legacy clips hold in the first two and move by 0.02 s in the third; a
-clip played by a script in frame F reads time 0 at F and moves by its speed times the frame time after; it stops (reads
-none) in the first frame its time reaches its length, and an event fires in the first frame its time moves to or past
-the event's (one at 0 in the frame after the start); the probe acts before the boss's components update, the boss's controller before its follower; a trigger met
-after a move is reported in the next frame's physics, before the scripts update."""
+clip played by a script in frame F reads time 0 at F and moves by its speed times the frame time after; it stops
+(reads none) in the first frame its time reaches its length, and an event fires in the first frame its time moves to
+or past the event's (one at 0 in the frame after the start); the probe acts before the boss's components update, the
+boss's controller before its follower; a trigger met after a move is reported in the next frame's physics, before
+the scripts update; a tween made in frame F first moves its object in frame F + 2."""
 import json
-import math
 import sys
 import xml.etree.ElementTree as ET
 
@@ -26,9 +26,8 @@ DT = f32(0.0333333)
 BELOW_TARGET, DEAD_ZONE = 110, 3
 # The extra object's falling: the class's gravity (the prefab keeps the default); its key below its landing height.
 EXTRA_GRAVITY, EXTRA_KEY_BELOW = f32(100.8), 70
-# The boss's depth key above its height, and how far apart two keys still align with the extra object (half its
-# widths of 22).
-BOSS_KEY, EXTRA_ALIGN = 80, 11
+# The boss's depth key above its height: the plan puts the boss's key on the extra object's.
+BOSS_KEY = 80
 # The strike sound, the run's loop.
 STRIKE_SOUND, LOOP_C = "boss_strike", "boss_loop_c"
 
@@ -263,7 +262,7 @@ def check(lines_path, scene, document, plan_path, screen):
     assert 0 < hit <= DT, hit
     assert extras[T] == "0" and allowed[T] == "true", (extras[T], allowed[T])
     # The knock-down at the hit clip's end: the stunned clip, idle; the recovery the level's recover delay later.
-    hit_len, hit_events = m.clip("boss", "HitByExtra")
+    _, hit_events = m.clip("boss", "HitByExtra")
     k, _ = m.steps_to(hit_events["KnockDown"], 1.0, hit)
     K = T + k
     for f in range(T, K):
