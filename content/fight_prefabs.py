@@ -23,7 +23,7 @@ import os
 import sys
 
 import fight_sprites
-from fight_scene import Scene, events, pop_motion, tag_number
+from fight_scene import COMBO_ANCHOR_AT, Scene, events, pop_motion, tag_number
 
 # The shared file's externals: the built-in resources, then resources.assets with the fight's sprite collection and
 # clip libraries, which the prefabs' sprites name.
@@ -97,6 +97,8 @@ DRESSING_ZONE_SIZE = (160, 60)
 TRIGGER_DEPTH = 2000
 # The mission pop-up's place: the design screen's middle, 80 above its centre, 30 before the HUD (at -200).
 MISSION_POPUP_AT = (240, 240, -230)
+# Where the boss's extra object is made: above the boss's strike, out of sight above the screen's top.
+EXTRA_DROP_AT = (260, 300)
 # The clip every pooled effect plays.
 EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
@@ -337,6 +339,15 @@ def shared():
     # The ground trap's trigger reaches through every depth the sorter gives, as the pickups' do: the trap's own depth
     # window round the player decides (1 deep, the player standing on it at its sorted depth never triggered it).
     s.by_id["groundTrapB"]["fields"]["m_Size"]["z"] = TRIGGER_DEPTH
+
+    # The extra object falls into the arena in front of the boss, where the boss's strike reaches (its start adds
+    # the screen offset and up to 60 more above), not from the world origin at the screen's corner below its landing
+    # heights.
+    s.by_id["extraT"]["fields"]["m_LocalPosition"] = {"x": EXTRA_DROP_AT[0], "y": EXTRA_DROP_AT[1], "z": 0}
+    # The combo row's panel is made where it is shown, at the row's anchor just behind its icons, not at the world
+    # origin (the screen's corner).
+    s.by_id["comboPanelT"]["fields"]["m_LocalPosition"] = {"x": COMBO_ANCHOR_AT[0], "y": COMBO_ANCHOR_AT[1],
+                                                            "z": COMBO_ANCHOR_AT[2] + 1}
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):

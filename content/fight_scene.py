@@ -122,6 +122,14 @@ BOSS_TIMING = {
     "StrikeBlend": (0.3, [(0.3, "RelayCue", "")]),
     "HitByExtra": (0.6, [(0.2, "PlayCue4", ""), (0.6, "FinishExtraObject", "")]),
 }
+# The pursuit's knock-down: when the extra object's hit has played out, the boss is knocked down (its stunned clip,
+# idle, the follower off) until the pursuit level's recover delay brings it back.
+BOSS_TIMING["HitByExtra"][1].append((0.6, "KnockDown", ""))
+# The boss's strike object is a trigger (its box about its place) that the landed extra object and the player's body
+# meet; it reaches through every depth the sorter gives them.
+STRIKE_BOX = (40, 40)
+# The combo row's anchor, where its icons stand; the row's panel prefab (content/fight_prefabs.py) stands there too.
+COMBO_ANCHOR_AT = (DESIGN_WIDTH / 2, 250, FRONT - 5)
 # The idle clip bobs the boss's eyes; the other clips swell the boss a little and back.
 IDLE_EYES_BOB = 3
 SWELL = 1.06
@@ -549,7 +557,7 @@ def build():
     s.game_object("dressing", "DressingChange", parent="stage", active=False)
     s.behaviour("dressing", "G", "StageDressingTrigger")
     s.animation("dressing", ["DressingChange"], motion=dressing_motion)
-    s.game_object("comboAnchor", "ComboAnchor", at=(DESIGN_WIDTH / 2, 250, FRONT - 5))
+    s.game_object("comboAnchor", "ComboAnchor", at=COMBO_ANCHOR_AT)
     # The combo's pop-up: active, so the boss's hit receiver finds it by name (it hides it as it starts), its digits
     # below it, where the pop-up finds them when it first shows.
     s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor")
@@ -744,6 +752,12 @@ def build():
     for index in range(1, 7):
         s.by_id["stun%d" % index]["fields"]["m_IsActive"] = True
         s.by_id["stun%dR" % index]["fields"]["m_Enabled"] = False
+
+    # The boss's strike box, made last so the objects before keep their path IDs.
+    s.component("strike", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                               "m_Size": {"x": STRIKE_BOX[0], "y": STRIKE_BOX[1],
+                                                          "z": fight_prefabs.TRIGGER_DEPTH},
+                                               "m_Center": {"x": 0, "y": 0, "z": 0}})
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

@@ -6,6 +6,7 @@
 
 #include "game/fight/BossHitReceiver.h"
 #include "game/fight/BossPhases.h"
+#include "game/fight/BossSoundCues.h"
 #include "game/fight/BossStates.h"
 #include "game/fight/BossUnit.h"
 #include "game/fight/ComboChallenge.h"
@@ -17,7 +18,6 @@
 #include "game/fight/PlayerLookups.h"
 #include "game/fight/PlayerMarkers.h"
 #include "game/fight/ThrownObject.h"
-#include "game/fight/WaitingOperation.h"
 #include "game/names/FightNames.h"
 #include "game/services/ObjectHelpers.h"
 #include "game/services/ObjectPool.h"
@@ -37,6 +37,7 @@
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -499,7 +500,27 @@ bool FightController::IsComboActive() { return atk::Need(comboChallenge)->active
 
 void FightController::EnterStepPause() { ChangeState(AttackStepPauseState::Instance()); }
 
-// Waiting for the pursuit phase's extra value.
-GAME_WAITING(void, FightController, RunSecondBody, ())
+// The second body runs to the run's target in the pursuit level's extra time; the tween's end releases the boss (the
+// completion method on the boss object). The run clears the stun the extra object's hit set.
+void FightController::RunSecondBody()
+{
+    PlayUnlessStunned(atk::AttackText(names::kAnimSecondRun));
+    stunned = false;
+    TavixEngine::GameObject* target = TavixEngine::GameObject::Find(atk::AttackText(names::kSecondRunTargetObjectName));
+    auto* items = ravlex::NewArray<ravlex::Object*>(10);
+    (*items)[0] = atk::AttackText(TweenText::ArgX);
+    (*items)[1] = ravlex::BoxValue(atk::TransformOfObject(atk::Need(target))->GetPosition().x);
+    (*items)[2] = atk::AttackText(TweenText::ArgDuration);
+    // A negative time would run the tween's progress backwards: the body would leave the other way, never to arrive.
+    (*items)[3] = ravlex::BoxValue(std::max(0.0f, ravlex::NullCheck(sequencer->GetPursuitPhase())->GetExtraValue()));
+    (*items)[4] = atk::AttackText(TweenText::ArgEase);
+    (*items)[5] = ravlex::BoxValue(EaseKind::Linear);
+    (*items)[6] = atk::AttackText(TweenText::ArgOnComplete);
+    (*items)[7] = atk::AttackText(names::kSecondRunDoneMethodName);
+    (*items)[8] = atk::AttackText(TweenText::kOnCompleteTarget.text);
+    (*items)[9] = atk::ObjectOf(this);
+    TweenEngine::TweenPositionTo(atk::Need(secondBody), TweenEngine::MakeArgs(items));
+    atk::Need(atk::ComponentOn<BossSoundCues>(atk::ObjectOf(this)))->StopLoopC();
+}
 
 } // namespace game

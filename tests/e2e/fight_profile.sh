@@ -61,6 +61,7 @@ PY
     echo "at 2 read legacy Alert"
     echo "at 2 read position ComboAnchor/ComboIcon(Clone)"
     echo "at 2 read position ComboAnchor"
+    echo "at 2 read position ComboPanel(Clone)"
     echo "at 40 read field GameFlow GameFlowManager mode"
     echo "at 2 read field Boss FightController unitSerial"
     echo "at 2 read field GameFlow GameFlowManager multiplier"
@@ -199,6 +200,9 @@ local = next(o for o in objects if o["class"] == "Transform" and
 anchor = [float(v) for v in one("position ComboAnchor").split()]
 expect("first icon", one("position ComboAnchor/ComboIcon(Clone)"),
        " ".join(round_trip(f32(a + local[k])) for a, k in zip(anchor, "xyz")))
+# The row's panel stands at the anchor, just behind its icons.
+expect("panel", one("position ComboPanel(Clone)"),
+       " ".join(round_trip(f32(a + d)) for a, d in zip(anchor, (0, 0, 1))))
 # The fight's first unit took serial 1, so the row's serials are 1 to the row's length.
 expect("unit serial", one("field Boss FightController unitSerial"), "1")
 multiplier = int(one("field GameFlow GameFlowManager multiplier") or 0)

@@ -1,13 +1,16 @@
 // The pursuit phase on the fight scene's objects: its levels by pattern index (the last serving patterns past the
 // list), the start with the extra object and the strike target's hit value, the follow picked by the draw, the
 // extra object again at most once until the controller allows it, never stunned, and the strike's two parts
-// alternating with the large second part on screen class 3.
+// alternating with the large second part on screen class 3; the second body's run to its target in the level's
+// extra time, releasing the boss at its end, clearing the stun and stopping the third sound loop.
 #include "tests/fight_flow/BossUnitFixture.h"
 
+#include "game/fight/BossSoundCues.h"
 #include "game/fight/BossStates.h"
 #include "game/fight/PeriodicSpawner.h"
 #include "game/fight/PursuitStates.h"
 #include "game/fight/SpawnValueCarrier.h"
+#include "game/tween/TweenEngine.h"
 
 #include "scripting/script/Animation.h"
 #include "scripting/script/Random.h"
@@ -47,7 +50,8 @@ protected:
             Root("BossClips"), {MakeClip(names::kAnimIdle, 1.0f), MakeClip(names::kAnimPhaseStart, 0.5f),
                                 MakeClip(names::kAnimPhaseEnd, 0.5f), MakeClip(names::kAnimEngage, 0.5f),
                                 MakeClip(names::kAnimStrike, kStrikeLength), MakeClip(names::kAnimStrikeEnd, 0.25f),
-                                MakeClip(names::kAnimStrikeBlend, 0.25f)});
+                                MakeClip(names::kAnimStrikeBlend, 0.25f), MakeClip(names::kAnimSecondRun, 1.0f),
+                                MakeClip(names::kAnimStunned, 1.0f)});
         boss->secondAnimation = AddAnimation(Root("SecondClips"), {MakeClip(names::kAnimStrikeSecond, 0.5f),
                                                                    MakeClip(names::kAnimStrikeSecondLarge, 0.5f)});
         boss->follower = AddScriptOf<game::VerticalFollower>(bossObject);
@@ -269,6 +273,97 @@ TEST_F(BossPursuitPhaseTest, ARefusedDocumentLeavesNoLevelsSaysWhyAndTheBossStil
     // No follow: the follower ends at once and the strike comes.
     phase->OnEngage();
     EXPECT_FLOAT_EQ(game::PursuitFollowState::Instance()->config.duration, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The second body from x 300 to its target at x 40; its run takes the pursuit level's extra time (pattern 0: 10 s).
+class SecondBodyRunTest : public BossPursuitPhaseTest
+{
+protected:
+    void TearDown() override
+    {
+        game::TweenEngine::GetRegistry()->Clear();
+        BossPursuitPhaseTest::TearDown();
+    }
+    game::BossPursuitPhase* Arm()
+    {
+        // The tweens are added to their objects by class name.
+        CreateMonoScriptForClass(ravlex::ClassOf<game::TweenEngine>());
+        game::TweenEngine::GetRegistry()->Clear();
+        Store(std::string(names::SoundPathPrefix) + names::kBossLoopC,
+              Wrap<TavixEngine::AudioClip>(NewClip(names::kBossLoopC, 882)));
+        game::BossPursuitPhase* pursuit = Phase();
+        cues = AddScriptOf<game::BossSoundCues>(bossObject);
+        boss->secondBody = Root(names::kSecondBodyObjectName);
+        TransformOf(boss->secondBody)->SetPosition({kBodyStartX, 150, 1});
+        TavixEngine::GameObject* target = Find(names::kSecondRunTargetObjectName);
+        if (!TavixEngine::Alive(target))
+            target = Root(names::kSecondRunTargetObjectName);
+        TransformOf(target)->SetPosition({kTargetX, 90, 0});
+        // The phase that ended (the tween's completion releases it) is the pursuit itself here.
+        boss->sequencer->previousPhase = pursuit;
+        RunFrame();  // the cues' Start
+        cues->StartLoopC();
+        loop = cues->loopSoundC;
+        return pursuit;
+    }
+    float BodyX() { return TransformOf(boss->secondBody)->GetPosition().x; }
+
+    static constexpr float kBodyStartX = 300.0f;
+    static constexpr float kTargetX = 40.0f;
+    game::BossSoundCues* cues = nullptr;
+    TavixEngine::AudioSource* loop = nullptr;
+};
+
+TEST_F(SecondBodyRunTest, TheBodyRunsToItsTargetInTheLevelsExtraTimeAndItsEndReleasesTheBoss)
+{
+    game::BossPursuitPhase* pursuit = Arm();
+    ASSERT_TRUE(TavixEngine::Alive(loop));
+    pursuit->busy = true;
+    boss->stunned = true;
+    boss->RunSecondBody();
+    EXPECT_FALSE(boss->stunned);
+    EXPECT_TRUE(boss->IsBossAnimationPlaying(S(names::kAnimSecondRun)));
+    EXPECT_EQ(cues->loopSoundC, nullptr);
+    RunFrame();
+    EXPECT_FALSE(TavixEngine::Alive(loop)) << "the third loop's object is gone";
+    // Halfway through its 10 s the body is between its start and the target, moving linearly, and the boss busy.
+    const float extra = pursuit->GetExtraValue();
+    ASSERT_FLOAT_EQ(extra, 10.0f);
+    RunFrames(static_cast<int32_t>(0.5f * extra / kDelta) - 1);
+    const float half = BodyX();
+    EXPECT_NEAR(half, 0.5f * (kBodyStartX + kTargetX), 0.03f * (kBodyStartX - kTargetX));
+    EXPECT_TRUE(pursuit->IsBusy());
+    // At its end it stands at the target's x (its height and depth kept) and the completion released the boss.
+    RunFrames(static_cast<int32_t>(std::ceil(0.5f * extra / kDelta)) + 3);
+    const TavixEngine::Vector3 end = TransformOf(boss->secondBody)->GetPosition();
+    EXPECT_FLOAT_EQ(end.x, kTargetX);
+    EXPECT_FLOAT_EQ(end.y, 150.0f);
+    EXPECT_FLOAT_EQ(end.z, 1.0f);
+    EXPECT_FALSE(pursuit->IsBusy());
+}
+
+TEST_F(SecondBodyRunTest, AStunnedBossKeepsItsClipAndARunOfNegativeTimeArrivesAtOnce)
+{
+    game::BossPursuitPhase* pursuit = Arm();
+    flowManager->SetPatternIndex(1);
+    ASSERT_FLOAT_EQ(pursuit->GetExtraValue(), -2.0f);
+    boss->stateMachine->ChangeState(game::BossStunnedState::Instance());
+    boss->bossAnimation->PlayNamed(S(names::kAnimStunned));
+    boss->stunned = true;
+    pursuit->busy = true;
+    boss->RunSecondBody();
+    EXPECT_FALSE(boss->stunned);
+    EXPECT_TRUE(boss->IsBossAnimationPlaying(S(names::kAnimStunned)));
+    EXPECT_FALSE(boss->IsBossAnimationPlaying(S(names::kAnimSecondRun)));
+    EXPECT_EQ(cues->loopSoundC, nullptr);
+    // Taken as no time: at the target within the tween's first frames, not running away.
+    RunFrames(3);
+    EXPECT_FLOAT_EQ(BodyX(), kTargetX);
+    EXPECT_FALSE(pursuit->IsBusy());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The opponent's profile made into the boss on the fight scene's objects: the attack phase's levels and groups by
 // entry, the first-step parameters, the strike and defence factors and the clock offset through the catalogue and
 // the boosts, the steps each ability name adds with the renames, and what a remote profile may hold that the fight
-// leaves out (entries past the levels, names of no kind, lists left out, very many values).
+// leaves out (entries past the levels, names of no kind, lists left out, very many values); the game's own items
+// giving every level a pause, a step count, a stage look and a defence that divides.
 #include "tests/fight_flow/GameFlowSceneFixture.h"
 
 #include "game/fight/AttackScript.h"
@@ -10,12 +11,16 @@
 #include "game/fight/FightEnums.h"
 #include "game/fight/PeriodicSpawner.h"
 #include "game/services/BackendRecords.h"
+#include "game/services/JsonValueNode.h"
 
 #include "tests/support/LogCapture.h"
 #include "tests/tween/ScriptRaised.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,11 +64,11 @@ class ProfileFightSetupTest : public GameFlowSceneTest
 protected:
     // The scene in mode 1 with the versus script and an attack document of the given number of levels, the
     // sequencer initialised on them as the controller's start does before it applies the profile.
-    void Arm(int32_t levelCount = 3)
+    void Arm(int32_t levelCount = 3, const std::string& items = kProfileItems)
     {
         const std::string folder = std::string(names::kConfigFolder) + "/";
         // Listed before the fixture's own items: the resources answer a path with its first entry.
-        ListText(folder + names::kConfigItems, kProfileItems);
+        ListText(folder + names::kConfigItems, items);
         ListText(folder + names::kPhaseScriptVersusDoc, kProfileVersusScript);
         std::string levels;
         for (int32_t i = 0; i < levelCount; ++i)
@@ -305,6 +310,76 @@ TEST_F(ProfileFightSetupTest, ListsLeftOutOrNullItemsChangeNothingAndRaiseNothin
     EXPECT_EQ(Attack()->groups->get_Item(1).steps->Count(), 1);
     EXPECT_EQ(FirstParam(0), "dock");
     EXPECT_EQ(FirstParam(1), "castle");
+}
+
+} // namespace
+
+namespace {
+
+std::string GameItemsText()
+{
+    std::ifstream in(std::string(TAVIX_SOURCE_DIR) + "/content/config/items.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int32_t LevelCount(game::JsonValueNode* items, const char* item)
+{
+    return items->GetByKey(ravlex::StringNew(item))->GetByKey(ravlex::StringNew(names::kCfgLevels))->Count();
+}
+
+// Every level of the game's items document that an opponent's profile can name makes a fight that plays: a group
+// pause and a step count above 0 (a row of at most 5, the combo's hit sounds), a first step's stage look the stage
+// knows (or none), and a defence factor of at least 1 (it divides every hit on the boss).
+TEST_F(ProfileFightSetupTest, EveryLevelOfTheGameItemsGivesAPauseStepsAStageLookAndADefenceThatDivides)
+{
+    const std::string text = GameItemsText();
+    ASSERT_FALSE(text.empty());
+    game::JsonValueNode* items = game::JsonValueNode::Parse(S(text.c_str()));
+    const int32_t pauses = LevelCount(items, names::kItemGroupPause);
+    const int32_t counts = LevelCount(items, names::kItemStepCount);
+    const int32_t looks = LevelCount(items, names::kItemPhaseParam);
+    const int32_t defences = LevelCount(items, names::kItemDefence);
+    ASSERT_GT(pauses, 1);
+    ASSERT_GT(counts, 1);
+    ASSERT_GT(looks, 1);
+    ASSERT_GT(defences, 1);
+    const std::vector<std::string> known = {names::kNoPhaseParam, names::kDressingFirst, names::kDressingSecond,
+                                            names::kDressingThird};
+    Arm(3, text);
+    float pauseBelow = 1e9f;
+    float defenceBelow = 0;
+    for (int32_t level = 0; level < std::max({pauses, counts, looks, defences}); ++level) {
+        SCOPED_TRACE(level);
+        const int32_t a = std::min(level, pauses - 1);
+        const int32_t b = std::min(level, counts - 1);
+        const int32_t c = std::min(level, looks - 1);
+        const int32_t d = std::min(level, defences - 1);
+        // Entry 0 at these levels; entry 1 the other way round, so a level read from the wrong entry shows.
+        setup->SetProfile(Profile(0, d, 0, {Entry(a, b, c, {{names::kAbilityThrow, 1}}),
+                                            Entry(pauses - 1 - a, counts - 1 - b, looks - 1 - c, {})},
+                                  {}));
+        setup->ApplyProfile();
+        game::BossAttackPhase* attack = Attack();
+        const float pause = attack->levels->get_Item(0).groupPause;
+        EXPECT_GT(pause, 0.0f);
+        if (level < pauses) {
+            EXPECT_LT(pause, pauseBelow) << "a higher level pauses less";
+            pauseBelow = pause;
+        }
+        const game::AttackGroup group = attack->groups->get_Item(attack->groups->Count() - 2);
+        EXPECT_GE(group.count, 1);
+        EXPECT_LE(group.count, 5);
+        const std::string look = FirstParam(0);
+        EXPECT_NE(std::find(known.begin(), known.end(), look), known.end()) << look;
+        const float defence = boss->GetDefenceFactor();
+        EXPECT_GE(defence, 1.0f);
+        if (level < defences) {
+            EXPECT_GT(defence, defenceBelow) << "a higher level divides more";
+            defenceBelow = defence;
+        }
+    }
 }
 
 } // namespace

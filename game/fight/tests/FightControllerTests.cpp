@@ -1,6 +1,6 @@
 // FightController: its stored fields in declaration order (the boss side first, the attack side's prefabs and
-// spawn points after energyDepleted); the damage stage's fields; a waiting operation answers its type's default
-// and changes nothing.
+// spawn points after energyDepleted); the damage stage's fields; the operations that need no scene answer from the
+// fields.
 #include "game/fight/BossPhases.h"
 #include "game/fight/FightController.h"
 #include "game/names/FightNames.h"
@@ -54,15 +54,12 @@ TEST(FightController, StoresTheBossSideThenTheAttackSideInDeclarationOrder)
               (std::vector<std::string>{"reached", "threshold", "objectNames", "puffPeriod"}));
 }
 
-TEST(FightController, AWaitingOperationAnswersItsTypesDefault)
+TEST(FightController, OperationsWithoutTheSceneAnswerFromTheFields)
 {
     game::FightController* controller = NewController();
     ASSERT_NE(controller, nullptr);
     controller->energy = 40.0f;
     controller->stunned = true;
-    // Not built yet: the second body's run changes nothing.
-    controller->RunSecondBody();
-    EXPECT_EQ(controller->energy, 40.0f);
     // Built: a kind whose prefab is not set answers none, as does a kind of no prefab.
     EXPECT_EQ(controller->GetUnitPrefab(0), nullptr);
     EXPECT_EQ(controller->GetUnitPrefab(10), nullptr);
