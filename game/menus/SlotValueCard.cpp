@@ -5,6 +5,7 @@
 #include "game/menus/LobbyScreen.h"
 #include "game/menus/PanelParts.h"
 #include "game/menus/RosterEntry.h"
+#include "game/menus/SelectionPanel.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/AchievementReporter.h"
@@ -264,9 +265,8 @@ void SlotValueCard::Choose()
         pp::Services()->GetSoundPlayer()->PlaySound(pp::Text(names::PurchaseSoundName), false, 1.0f, 1.0f);
         pool->PlacePendingItem(info->displayName, info->kindId, info->cost, pool->GetPendingSlotNumber());
         EventHub::Raise(pp::Text(names::SlotValueChosenEvent));
-        // The panel's own Close, reached by its name on the panel's clone.
-        RequireAlive(TavixEngine::GameObject::Find(pp::Text(names::SelectionPanelObjectName)))
-            ->SendMessageByName(pp::Text(names::SelectionPanelCloseMethodName));
+        // The panel the lobby instantiated, found by its clone's name.
+        pp::ComponentOf<SelectionPanel>(TavixEngine::GameObject::Find(pp::Text(names::SelectionPanelObjectName)))->Close();
     }
     pp::Services()->GetOrCreateManager<AchievementReporter>()->AddProgress(pp::Text(names::UpgradeAchievementId), 100.0f);
 }

@@ -8,10 +8,15 @@
 
 #include "game/menus/LobbyScreen.h"
 #include "game/menus/RosterEntry.h"
+#include "game/menus/SelectionPanel.h"
+#include "game/menus/SlotValueCard.h"
 #include "game/menus/StatRow.h"
 #include "game/services/BackendApi.h"
 #include "game/services/LoadoutBudget.h"
 #include "game/sprites/sp2dCamera.h"
+#include "game/sprites/sp2dSlicedSprite.h"
+#include "game/sprites/sp2dUIScrollableArea.h"
+#include "scripting/script/Collision.h"
 
 #include <functional>
 #include <string>
@@ -324,6 +329,69 @@ protected:
                              ->GetData<game::PlayerProfileData*>();
         holder->SetActive(true);
         return lobby;
+    }
+
+    // A sliced sprite of the test collection: a bar.
+    game::sp2dSlicedSprite* Bar(const char* name, TavixEngine::GameObject* parent)
+    {
+        TavixEngine::GameObject* barObject = ScriptObject(name, parent, false);
+        AddComponent(static_cast<::GameObject*>(barObject->m_CachedPtr), ClassIDs::MeshFilter);
+        AddComponent(static_cast<::GameObject*>(barObject->m_CachedPtr), ClassIDs::MeshRenderer);
+        auto* bar = AddScriptOf<game::sp2dSlicedSprite>(barObject);
+        bar->sourceCollection = icons;
+        bar->spriteIndex = 0;
+        barObject->SetActive(true);
+        return bar;
+    }
+
+    // The slot value card's shape: the icon of the slot collection, three texts, the info button with its collider
+    // on, and fifteen looks, every part active and drawn; made active when asked, so its Awake runs (it needs the
+    // points pool and the lobby by then).
+    game::SlotValueCard* SlotValueCardObject(bool active)
+    {
+        namespace names = game::names;
+        TavixEngine::GameObject* root = ScriptObject(names::SlotValueCardRootName, nullptr, false);
+        game::sp2dSprite* icon = NewSprite(slotSprites, 3, names::CardIconChild);
+        TransformOf(static_cast<TavixEngine::GameObject*>(icon->GetGameObject()))->SetParent(TransformOf(root), true);
+        auto* card = AddScriptOf<game::SlotValueCard>(root);
+        card->remainingText = TextChild("Remaining", root);
+        card->costText = TextChild("Cost", root);
+        card->nameText = TextChild("Name", root);
+        card->infoButton = Look("Info", root);
+        auto* box = AddComponent(static_cast<::GameObject*>(card->infoButton->m_CachedPtr), ClassIDs::BoxCollider);
+        Wrap<TavixEngine::Collider>(box)->set_enabled(true);
+        TavixEngine::GameObject** looks[] = {&card->frameNormal,  &card->frameCurrent,   &card->lockedMarkA,
+                                             &card->lockedMarkB,  &card->usedUpMark,     &card->kindMark0,
+                                             &card->kindMark1,    &card->kindMark2,      &card->extraMark,
+                                             &card->currentGlowA, &card->chooseButton,   &card->currentGlowB,
+                                             &card->tooDearOverlay, &card->affordableLook, &card->tooDearLook};
+        for (size_t i = 0; i < std::size(looks); ++i)
+            *looks[i] = Look(("Look" + std::to_string(i)).c_str(), root);
+        if (active)
+            root->SetActive(true);
+        return card;
+    }
+
+    // The selection panel's prefab at z 7: the three entry marks drawn, the points text and bar, the grid at
+    // (11, -13, 2), the scroll area with its toolkit area, a backdrop of its own outside the panel, the info popup.
+    game::SelectionPanel* SelectionPanelPrefab(TavixEngine::GameObject* cardPrefab)
+    {
+        namespace names = game::names;
+        TavixEngine::GameObject* root = ScriptObject(names::SelectionPanelRootName, nullptr, false);
+        TransformOf(root)->SetPosition({0, 0, 7});
+        auto* panel = AddScriptOf<game::SelectionPanel>(root);
+        panel->cardPrefab = cardPrefab;
+        for (const char* mark : {names::EntryMarkChild1, names::EntryMarkChild2, names::EntryMarkChild3})
+            Look(mark, root);
+        panel->pointsText = TextChild("PanelPoints", root);
+        panel->pointsBar = static_cast<TavixEngine::GameObject*>(Bar("PanelBar", root)->GetGameObject());
+        panel->grid = ScriptObject("Grid", root);
+        TransformOf(panel->grid)->SetPosition({11, -13, 2});
+        panel->scrollArea = ScriptObject(names::ScrollAreaObjectName, root);
+        AddScriptOf<game::sp2dUIScrollableArea>(panel->scrollArea)->contentObject = panel->grid;
+        panel->backdrop = ScriptObject("PanelBackdrop", nullptr, false);
+        panel->infoPopupPrefab = InfoPopupPrefab("PanelInfo");
+        return panel;
     }
 
     game::UserAccountData* account = nullptr;

@@ -26,18 +26,6 @@ using game::LobbyScreen;
 class LobbyScreenTest : public LobbyTest
 {
 protected:
-    game::sp2dSlicedSprite* Bar(const char* name, TavixEngine::GameObject* parent)
-    {
-        TavixEngine::GameObject* barObject = ScriptObject(name, parent, false);
-        AddComponent(static_cast<::GameObject*>(barObject->m_CachedPtr), ClassIDs::MeshFilter);
-        AddComponent(static_cast<::GameObject*>(barObject->m_CachedPtr), ClassIDs::MeshRenderer);
-        auto* bar = AddScriptOf<game::sp2dSlicedSprite>(barObject);
-        bar->sourceCollection = icons;
-        bar->spriteIndex = 0;
-        barObject->SetActive(true);
-        return bar;
-    }
-
     // The lobby scene: the camera object with the toolkit camera, the points pool, the four tab buttons and eight
     // looks, the level and points texts and bars; the prefabs set once the screen is on the camera. The screen
     // starts on the next frame and asks for the profile.
