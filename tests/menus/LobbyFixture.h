@@ -9,6 +9,7 @@
 #include "game/menus/LobbyScreen.h"
 #include "game/menus/RosterEntry.h"
 #include "game/menus/SelectionPanel.h"
+#include "game/menus/ShopItemButton.h"
 #include "game/menus/SlotValueCard.h"
 #include "game/menus/StatRow.h"
 #include "game/services/BackendApi.h"
@@ -78,11 +79,26 @@ inline std::string UpgradeItem(const std::string& name, bool withBudget)
            names::kRequiredRank + "\":0,\"" + names::kCfgLevels + "\":[" + levels + "]}";
 }
 
+// The shop's three timed items: a title and a price in the premium currency each.
+inline int ShopPrice(int k) { return k == 1 ? 3 : k == 2 ? 11 : 2; }
+inline std::string ShopTitle(const std::string& item) { return item + " title"; }
+inline std::string ShopItems()
+{
+    std::string text;
+    const char* items[] = {names::ShopItemName1, names::ShopItemName2, names::ShopItemName3};
+    for (int k = 1; k <= 3; ++k)
+        text += ",\"" + std::string(items[k - 1]) + "\":{\"" + names::ItemDisplayNameField + "\":\"" +
+                ShopTitle(items[k - 1]) + "\",\"" + names::kItemCurrency + "\":\"" + names::kPrefPremiumCurrency +
+                "\",\"" + names::kItemLevelled + "\":false,\"" + names::kRequiredRank + "\":0,\"" + names::kItemPrice +
+                "\":" + std::to_string(ShopPrice(k)) + "}";
+    return text;
+}
+
 inline std::string ItemsDocument()
 {
     std::string text = "{" + UpgradeItem(names::kCfgBudget, true) + "," + UpgradeItem(names::kItemUpgradeB, false) +
                        "," + UpgradeItem(names::kItemStrike, false) + "," + UpgradeItem(names::kItemUpgradeA, false) +
-                       "," + UpgradeItem(names::kItemCapacity, false);
+                       "," + UpgradeItem(names::kItemCapacity, false) + ShopItems();
     std::string levels;
     for (int i = 0; i < kPlayerLevels; ++i)
         levels += std::string(i == 0 ? "" : ",") + "{\"" + names::kLevelValue + "\":" + std::to_string(LevelValue(i)) +
@@ -212,6 +228,11 @@ protected:
         for (const std::string& name : SlotSpriteNames())
             records.push_back(Quad({.name = name.c_str(), .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}));
         slotSprites = NewCollection(records);
+        // An order of its own, so a sprite taken by position rather than by name shows.
+        shopSprites = NewCollection({Quad({.name = "", .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}),
+                                     Quad({.name = names::ShopItemSprite3, .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}),
+                                     Quad({.name = names::ShopItemSprite1, .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}),
+                                     Quad({.name = names::ShopItemSprite2, .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4})});
     }
     void TearDown() override
     {
@@ -372,8 +393,8 @@ protected:
         return card;
     }
 
-    // The selection panel's prefab at z 7: the three entry marks drawn, the points text and bar, the grid at
-    // (11, -13, 2), the scroll area with its toolkit area, a backdrop of its own outside the panel, the info popup.
+    // The selection panel's prefab at z 7, made active when it is complete: the three entry marks drawn, the points
+    // text and bar, the grid at (11, -13, 2), the scroll area with its toolkit area, the backdrop, the info popup.
     game::SelectionPanel* SelectionPanelPrefab(TavixEngine::GameObject* cardPrefab)
     {
         namespace names = game::names;
@@ -389,12 +410,33 @@ protected:
         TransformOf(panel->grid)->SetPosition({11, -13, 2});
         panel->scrollArea = ScriptObject(names::ScrollAreaObjectName, root);
         AddScriptOf<game::sp2dUIScrollableArea>(panel->scrollArea)->contentObject = panel->grid;
-        panel->backdrop = ScriptObject("PanelBackdrop", nullptr, false);
+        panel->backdrop = Look("PanelBackdrop", root);
         panel->infoPopupPrefab = InfoPopupPrefab("PanelInfo");
+        root->SetActive(true);
         return panel;
+    }
+
+    // The shop button's shape: its highlight drawn, the icon of the shop collection, the three time marks, the timer
+    // text and a camera anchor at (7, -3); made active so its start-up runs (it needs the camera object then).
+    TavixEngine::GameObject* ShopButtonObject()
+    {
+        namespace names = game::names;
+        TavixEngine::GameObject* root = ScriptObject(names::ShopItemButtonRootName, nullptr, false);
+        Look(names::HighlightChild, root, true);
+        game::sp2dSprite* icon = NewSprite(shopSprites, 0, names::ShopIconSpriteChild);
+        TransformOf(static_cast<TavixEngine::GameObject*>(icon->GetGameObject()))->SetParent(TransformOf(root), true);
+        Look(names::LongTimeMarkChild, root);
+        Look(names::ShortTimeMarkChild, root);
+        Look(names::EndingMarkChild, root);
+        TextChild(names::TimerTextChild, root);
+        AddScriptOf<game::sp2dCameraAnchor>(root)->offset = {7, -3};
+        AddScriptOf<game::ShopItemButton>(root);
+        root->SetActive(true);
+        return root;
     }
 
     game::UserAccountData* account = nullptr;
     game::sp2dSpriteCollectionData* slotSprites = nullptr;
+    game::sp2dSpriteCollectionData* shopSprites = nullptr;
     TavixEngine::GameObject* pool = nullptr;
 };

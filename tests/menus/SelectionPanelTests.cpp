@@ -98,7 +98,6 @@ protected:
         TransformOf(static_cast<TavixEngine::GameObject*>(cardPrefab->GetGameObject()))->SetPosition({-900, -900, 0});
         SelectionPanel* prefab = SelectionPanelPrefab(static_cast<TavixEngine::GameObject*>(cardPrefab->GetGameObject()));
         auto* prefabObject = static_cast<TavixEngine::GameObject*>(prefab->GetGameObject());
-        prefabObject->SetActive(true);
         auto* copy = game::AsClass<TavixEngine::GameObject>(TavixEngine::Object::InstantiateClone(prefabObject));
         // The prefab stays out of the way of the copy's finds.
         prefabObject->SetActive(false);
@@ -301,6 +300,9 @@ TEST_F(SelectionPanelTest, OpenInfoShowsPageFiveAtDepthOneWithTheClick)
 TEST_F(SelectionPanelTest, DestroyingThePanelRemovesItsHandlerAndDestroysTheBackdrop)
 {
     SelectionPanel* panel = Panel();
+    // A backdrop outside the panel's own objects goes with it too.
+    TavixEngine::GameObject* outside = ScriptObject("OutsideBackdrop");
+    panel->backdrop = outside;
     ravlex::String* event = T(names::kEvtPointsChanged);
     const int32_t before = ravlex::DelegateInvocationCount(game::EventHub::Table()->get_Item(event));
     panel->Setup(0);
