@@ -120,9 +120,10 @@ SCREEN_PICTURES = [
     ("lobby_shop_marker", 12, 8, "#f0f0f0", None, 0),
     ("lobby_shop_buy", 40, 20, "#3f9a4c", "BUY", 10),
     ("lobby_shop_cannot_buy", 40, 20, "#7a2020", "BUY", 10),
+    ("lobby_shop_buy_button", 44, 24, "#203020", None, 0),
 ]
 SCREEN_BUTTONS = ("lobby_tab_a_off", "lobby_tab_b_off", "lobby_tab_c_off", "lobby_tab_d_off", "lobby_back",
-                  "lobby_level_up", "lobby_reset", "lobby_info", "lobby_fight")
+                  "lobby_level_up", "lobby_reset", "lobby_info", "lobby_fight", "lobby_shop_buy_button")
 FONT_CHARACTERS = " ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/-.:"
 
 # The screen's layout (design pixels, the lower left corner the origin).
@@ -145,19 +146,22 @@ INFO_BUTTONS = ((2, (262, 226)), (3, (286, 226)), (4, (310, 226)), (11, (334, 22
 BACK = (36, 14)
 FIGHT = (444, 14)
 # The shop's container sits at the origin: its buttons' and marker's camera anchors place them against the camera's
-# lower middle (x 240), so their local places are the screen's.
+# middle (240, 160), so their local places are the screen's: the buttons' offsets (-80 / 0 / 80, 35) put them on
+# the row y 195 the screen makes them on.
 SHOP = (0, 0)
-SHOP_ANCHOR = 1
-# The shop's parts against its container: three highlights behind the buttons, the selection marker (its anchor
-# moved by the selection to 240 - 81, 240, 240 + 81), the buy looks.
-SHOP_LOOKS = [("shopHighlight1", "ShopHighlight1Name", (160, 35, 1), "lobby_shop_highlight"),
-              ("shopHighlight2", "ShopHighlight2Name", (240, 35, 1), "lobby_shop_highlight"),
-              ("shopHighlight3", "ShopHighlight3Name", (320, 35, 1), "lobby_shop_highlight"),
-              ("shopMarker", "SelectionMarkerName", (159, 62, 0), "lobby_shop_marker"),
-              ("shopBuy", "ShopBuyLookName", (282, 86, 0), "lobby_shop_buy"),
-              ("shopCannotBuy", "ShopCannotBuyLookName", (282, 86, 0), "lobby_shop_cannot_buy")]
-SHOP_MARKER_Y = 62
-SHOP_TEXTS = (("shopTitle", "ItemTitleTextName", (282, 72)), ("shopPrice", "ShopPriceTextName", (282, 62)))
+SHOP_ANCHOR = 4
+# The shop's parts against its container: three highlights behind the buttons, the selection marker below them (its
+# anchor moved by the selection to 240 - 81, 240, 240 + 81), the buy looks.
+SHOP_LOOKS = [("shopHighlight1", "ShopHighlight1Name", (160, 195, 2), "lobby_shop_highlight"),
+              ("shopHighlight2", "ShopHighlight2Name", (240, 195, 2), "lobby_shop_highlight"),
+              ("shopHighlight3", "ShopHighlight3Name", (320, 195, 2), "lobby_shop_highlight"),
+              ("shopMarker", "SelectionMarkerName", (159, 169, -1), "lobby_shop_marker"),
+              ("shopBuy", "ShopBuyLookName", (444, 250, 0), "lobby_shop_buy"),
+              ("shopCannotBuy", "ShopCannotBuyLookName", (444, 250, 0), "lobby_shop_cannot_buy")]
+SHOP_MARKER_Y = 9
+SHOP_TEXTS = (("shopTitle", "ItemTitleTextName", (360, 252)), ("shopPrice", "ShopPriceTextName", (360, 241)))
+# The buy button behind the buy looks.
+SHOP_BUY_BUTTON = (444, 250, 1)
 
 # The stat row's parts against its root, back to front.
 STAT_PARTS = [
@@ -215,8 +219,8 @@ CARD_PICTURES = [
     ("card_kind_2", 10, 10, "#f02020", None, 0),
     ("card_extra", 10, 10, "#20d0f0", None, 0),
     ("card_too_dear_overlay", 122, 10, "#d01878", None, 0),
-    ("card_affordable", 20, 20, "#30c050", None, 0),
-    ("card_too_dear", 20, 20, "#6a1010", None, 0),
+    ("card_affordable", 16, 16, "#30c050", None, 0),
+    ("card_too_dear", 16, 16, "#6a1010", None, 0),
     ("card_info", 16, 16, "#3050a0", "?", 10),
     ("card_choose", 50, 16, "#3f9a4c", "TAKE", 9),
 ]
@@ -233,11 +237,11 @@ CARD_LOOKS = [
     ("kindMark2", "Kind2", "card_kind_2", (-30, -20, -0.3)),
     ("extraMark", "Extra", "card_extra", (-18, -20, -0.3)),
     ("currentGlowA", "GlowA", "card_glow_a", (0, 45, -0.1)),
-    ("chooseButton", "Choose", "card_choose", (-30, -38, -0.3)),
+    ("chooseButton", "Choose", "card_choose", (15, -36, -0.3)),
     ("currentGlowB", "GlowB", "card_glow_b", (0, -45, -0.1)),
     ("tooDearOverlay", "TooDearOverlay", "card_too_dear_overlay", (0, 24, -0.6)),
-    ("affordableLook", "Affordable", "card_affordable", (50, -36, -0.3)),
-    ("tooDearLook", "TooDear", "card_too_dear", (50, -36, -0.31)),
+    ("affordableLook", "Affordable", "card_affordable", (55, -30, -0.3)),
+    ("tooDearLook", "TooDear", "card_too_dear", (55, -30, -0.31)),
 ]
 CARD_INFO = ("Info", (54, 38, -0.3))
 CARD_ICON = (-36, 10, -0.2)
@@ -563,6 +567,9 @@ def scene():
     for key_name, name, place in SHOP_TEXTS:
         s.game_object(key_name, N[name], parent="shop", at=(place[0], place[1], 0))
         text(s, key_name, "", max_chars=16, font=screen_font)
+    s.game_object("shopBuyButton", "BuyButton", parent="shop", at=SHOP_BUY_BUTTON)
+    sprite(s, "shopBuyButton", SCREEN_PICTURES, "lobby_shop_buy_button", looks)
+    button(s, "shopBuyButton", "lobby_shop_buy_button", "camera", "BuyShopItem")
     # The points pool: its budget, and the parent of the roster entries and stat rows the screen makes.
     part("pool", N["PointsPoolObjectName"], (0, 0))
     s.behaviour("pool", "P", "LoadoutBudget")
