@@ -116,7 +116,7 @@ SCREEN_PICTURES = [
     ("lobby_level_up", 30, 18, "#3f9a4c", "UP", 10),
     ("lobby_reset", 40, 18, "#a08030", "RESET", 9),
     ("lobby_info", 18, 18, "#3050a0", "?", 11),
-    ("lobby_shop_highlight", 70, 46, "#a0f0a0", None, 0),
+    ("lobby_shop_highlight", 80, 34, "#a0f0a0", None, 0),
     ("lobby_shop_marker", 12, 8, "#f0f0f0", None, 0),
     ("lobby_shop_buy", 40, 20, "#3f9a4c", "BUY", 10),
     ("lobby_shop_cannot_buy", 40, 20, "#7a2020", "BUY", 10),
@@ -245,7 +245,7 @@ CARD_LOOKS = [
 ]
 CARD_INFO = ("Info", (54, 38, -0.3))
 CARD_ICON = (-36, 10, -0.2)
-CARD_TEXTS = [("nameText", "Name", (16, 36, -0.3)), ("remainingText", "Remaining", (30, 10, -0.3)),
+CARD_TEXTS = [("nameText", "Name", (16, 30, -0.3)), ("remainingText", "Remaining", (30, 10, -0.3)),
               ("costText", "Cost", (30, -8, -0.3))]
 CARD_CHARACTERS = FONT_CHARACTERS
 
@@ -273,7 +273,7 @@ PANEL_VIEW = 320.0
 # unknown item finds), the three time marks and the timer text; the UI item over it taps OnTap. Its anchor pins it
 # to the camera's lower middle; its Setup sets the item's offset.
 SHOP_BUTTON_PICTURES = [
-    ("shop_button_back", 66, 40, "#2a3346", None, 0),
+    ("shop_button_back", 66, 30, "#2a3346", None, 0),
     ("shop_button_highlight", 62, 4, "#a0f0a0", None, 0),
     ("shop_long_time", 8, 8, "#40c0f0", None, 0),
     ("shop_short_time", 8, 8, "#f0c040", None, 0),
@@ -282,14 +282,14 @@ SHOP_BUTTON_PICTURES = [
 SHOP_ICON_PICTURES = [("shop_item_empty", 24, 24, "#202020", "?", 12)] + [
     (N["ShopItemSprite%d" % k], 24, 24, colour, str(k), 12)
     for k, colour in ((1, "#e08040"), (2, "#40a0e0"), (3, "#a040e0"))]
-SHOP_BUTTON_WIDTH, SHOP_BUTTON_HEIGHT = 66, 40
+SHOP_BUTTON_WIDTH, SHOP_BUTTON_HEIGHT = 66, 30
 SHOP_BUTTON_PARTS = [("Back", None, "shop_button_back", (0, 0, 0.2)),
-                     ("Highlight", "HighlightChild", "shop_button_highlight", (0, 18, -0.1)),
-                     ("LongTime", "LongTimeMarkChild", "shop_long_time", (-26, 8, -0.1)),
+                     ("Highlight", "HighlightChild", "shop_button_highlight", (0, 13, -0.1)),
+                     ("LongTime", "LongTimeMarkChild", "shop_long_time", (-26, 6, -0.1)),
                      ("ShortTime", "ShortTimeMarkChild", "shop_short_time", (-26, -2, -0.1)),
-                     ("Ending", "EndingMarkChild", "shop_ending", (-26, -12, -0.1))]
+                     ("Ending", "EndingMarkChild", "shop_ending", (-26, -10, -0.1))]
 SHOP_ICON = (-10, 4, -0.1)
-SHOP_TIMER = (12, -12, -0.1)
+SHOP_TIMER = (12, -8, -0.1)
 
 
 def slot_pictures():
