@@ -89,8 +89,14 @@ void SlotValueCard::Rebuild()
 
 SlotValueCardInfo* SlotValueCard::BuildInfo(ravlex::String* name, int32_t column)
 {
-    const int32_t level = static_cast<int32_t>(LobbyProfile()->level1);
-    JsonValueNode* valueEntry = ravlex::NullCheck(itemConfig)
+    return BuildInfoFrom(itemConfig, LobbyProfile(), name, column);
+}
+
+SlotValueCardInfo* SlotValueCard::BuildInfoFrom(JsonValueNode* config, PlayerProfileData* profile,
+                                                ravlex::String* name, int32_t column)
+{
+    const int32_t level = static_cast<int32_t>(ravlex::NullCheck(profile)->level1);
+    JsonValueNode* valueEntry = ravlex::NullCheck(config)
                                     ->GetByKey(pp::Text(names::SlotValueTableKey))
                                     ->GetByKey(pp::Text(names::SlotValueLevelsKey))
                                     ->GetAt(level)
@@ -100,7 +106,7 @@ SlotValueCardInfo* SlotValueCard::BuildInfo(ravlex::String* name, int32_t column
     JsonValueNode* nameNode = kindEntry->GetByKey(pp::Text(names::ItemNameField));
     if (!Present(JsonValueNode::ToText(nameNode)))
     {
-        built->unlockLevel = FindUnlockLevel(name, column);
+        built->unlockLevel = FindUnlockLevelIn(config, name, column);
         return built;
     }
     built->displayName = nameNode->GetText();
@@ -108,7 +114,7 @@ SlotValueCardInfo* SlotValueCard::BuildInfo(ravlex::String* name, int32_t column
     built->cost = kindEntry->GetByKey(pp::Text(names::kItemPrice))->GetInt();
     built->limit = kindEntry->GetByKey(pp::Text(names::OfferCountField))->GetInt();
     // Holders are counted by the card's column, the kind the roster entries store.
-    ravlex::List<ProfileEntryData*>* entries = LobbyProfile()->entries;
+    ravlex::List<ProfileEntryData*>* entries = profile->entries;
     if (entries != nullptr)
         for (int32_t i = 0; i < entries->Count(); ++i)
         {
@@ -124,13 +130,18 @@ SlotValueCardInfo* SlotValueCard::BuildInfo(ravlex::String* name, int32_t column
                     ++built->usedCount;
             }
         }
-    built->unlockLevel = FindUnlockLevel(name, column);
+    built->unlockLevel = FindUnlockLevelIn(config, name, column);
     return built;
 }
 
 int32_t SlotValueCard::FindUnlockLevel(ravlex::String* name, int32_t column)
 {
-    JsonValueNode* levels = ravlex::NullCheck(itemConfig)
+    return FindUnlockLevelIn(itemConfig, name, column);
+}
+
+int32_t SlotValueCard::FindUnlockLevelIn(JsonValueNode* config, ravlex::String* name, int32_t column)
+{
+    JsonValueNode* levels = ravlex::NullCheck(config)
                                 ->GetByKey(pp::Text(names::SlotValueTableKey))
                                 ->GetByKey(pp::Text(names::SlotValueLevelsKey));
     for (int32_t i = 0; i < levels->Count(); ++i)
@@ -284,5 +295,6 @@ RAVLEX_DEFINE_CLASS(game::SlotValueCard, "Assembly-CSharp.dll", "TavixGame", "Sl
     RAVLEX_FIELDS(itemConfig, frameNormal, frameCurrent, remainingText, costText, infoButton, lockedMarkA, lockedMarkB,
                   usedUpMark, kindMark0, kindMark1, kindMark2, extraMark, currentGlowA, chooseButton, currentGlowB,
                   tooDearOverlay, affordableLook, tooDearLook, nameText, pointsPool, canChoose, valueName, kind, info);
-    RAVLEX_METHODS(Awake, Setup, Rebuild, BuildInfo, FindUnlockLevel, Refresh, Choose, TitleOf);
+    RAVLEX_METHODS(Awake, Setup, Rebuild, BuildInfo, FindUnlockLevel, Refresh, Choose, TitleOf, BuildInfoFrom,
+                   FindUnlockLevelIn);
 }

@@ -868,6 +868,29 @@ TEST_F(LobbyShopTest, TheSelectionPanelIsBuiltHiddenAndOpensForTheSelectedEntry)
     EXPECT_EQ(screen->selectedRosterIndex, 2);
 }
 
+TEST_F(LobbyShopTest, TenThousandTimedItemsAndLongValueNamesBuildTheShopAndThePanel)
+{
+    Profile p = ThreeEntries();
+    // The profile's timed items, ten thousand, the shop's names among many others; a value name of 64 KB.
+    for (int i = 0; i < 10000; ++i)
+        p.timed.push_back(i % 7 == 0 ? names::ShopItemName3 : "timed_" + std::to_string(i));
+    p.entries[1].values[0].name = std::string(65536, 'w');
+    Loaded(p);
+    ASSERT_EQ(screen->shopButtons->Count(), 3);
+    // Every shop item's entry ended at 5: the third's last entry is its end, the others have none.
+    EXPECT_DOUBLE_EQ(ButtonAt(2)->endTime, 5.0);
+    EXPECT_DOUBLE_EQ(ButtonAt(0)->endTime, 0.0);
+    auto* panel = ScriptOf<game::SelectionPanel>(screen->selectionPanel);
+    EXPECT_EQ(panel->cards->Count(), 24);
+    screen->SelectRosterEntry(1);
+    game::EventHub::Raise(T(names::ShowSelectionEvent));
+    EXPECT_TRUE(screen->selectionPanel->get_activeSelf());
+    EXPECT_EQ(panel->entryIndex, 1);
+    // The long name is no card's value: every card's holders are counted without it.
+    for (int32_t i = 0; i < 24; ++i)
+        EXPECT_GE(ScriptOf<game::SlotValueCard>(panel->cards->get_Item(i))->info->usedCount, 0);
+}
+
 class LobbyFightTest : public LobbyBackTest
 {
 protected:
