@@ -271,7 +271,7 @@ PANEL_VIEW = 320.0
 
 # The shop button: its highlight, the item's icon (the registry's three shop sprites after the empty one, which an
 # unknown item finds), the three time marks and the timer text; the UI item over it taps OnTap. Its anchor pins it
-# to the camera's lower middle; its Setup sets the item's offset.
+# to the camera's middle; its Setup sets the item's offset.
 SHOP_BUTTON_PICTURES = [
     ("shop_button_back", 66, 30, "#2a3346", None, 0),
     ("shop_button_highlight", 62, 4, "#a0f0a0", None, 0),
