@@ -85,9 +85,10 @@ protected:
 
     // The lobby holding a profile whose first entry holds value 7 in column 1, the budget with 25 of 80 left, the
     // card's prefab and the panel's; the panel is the prefab's copy, as the lobby makes it.
-    SelectionPanel* Panel()
+    SelectionPanel* Panel(int64_t level = 0)
     {
         Profile profile;
+        profile.level1 = level;
         profile.entries = {{0, 0, 0, {{names::SlotValueName7, 1}}}, {0, 0, 0, {}}};
         lobby = ProfileHolder(profile);
         budget = PointsPool(nullptr);
@@ -166,6 +167,30 @@ TEST_F(SelectionPanelTest, SetupBuildsTwentyFourCardsInTheRowsValueOrderAtTheirP
             EXPECT_EQ(ravlex::StringToUtf8(card->info->displayName), names::NoSlotValueName);
             EXPECT_TRUE(card->lockedMarkA->get_activeSelf());
         }
+    }
+}
+
+TEST_F(SelectionPanelTest, AtALevelPastTheTableEveryCardIsLockedWithItsFirstOfferingLevel)
+{
+    SelectionPanel* panel = Panel(5);
+    panel->Setup(0);
+    ASSERT_EQ(panel->cards->Count(), 24);
+    for (int32_t k = 0; k < 24; ++k)
+    {
+        SCOPED_TRACE(k);
+        SlotValueCard* card = CardAt(panel, k);
+        const std::string value = kRowValues[static_cast<size_t>(k / 3)];
+        const int32_t column = k % 3;
+        // Value 7 is offered in column 1 and value 4 in column 2 from level 1; nothing else at any level. A value's
+        // missing kind entry reads kind 0, so column 0 of a value the first level lists also finds level 1.
+        const bool listed = value == names::SlotValueName7 || value == names::SlotValueName4;
+        const bool offered = (value == names::SlotValueName7 && column == 1) ||
+                             (value == names::SlotValueName4 && column == 2) || (listed && column == 0);
+        const int32_t unlock = offered ? 1 : 99;
+        EXPECT_EQ(card->info->unlockLevel, unlock);
+        EXPECT_FALSE(card->canChoose);
+        EXPECT_TRUE(card->lockedMarkA->get_activeSelf());
+        EXPECT_EQ(TextOf(card->nameText), Lower(std::string(names::UnlockLevelPrefix) + std::to_string(unlock)));
     }
 }
 
