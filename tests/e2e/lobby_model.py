@@ -559,6 +559,10 @@ def check_shop(run):
     panel.expect("the panel's backdrop", 470, 190, colour("panel_backdrop"))
     for row in (0, 1):
         check_card(panel, profile, points, row, 1)
+    # The entry marks: only entry 0's drawn, the backdrop where the others are.
+    for k in (1, 2, 3):
+        x, y = local(PANEL, "lspEntryMarkChild%d" % k)
+        panel.expect(f"entry mark {k}", x - 4, y - 4, colour("panel_entry_mark_%d" % k), shown=k == 1)
     bx, by = local(PANEL, "lspBar")
     width = 57 * points / top
     panel.expect("the panel's points bar", bx + width - 1.5, by, colour("panel_points_bar"), shown=width >= 3)
