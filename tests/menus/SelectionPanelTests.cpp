@@ -7,6 +7,8 @@
 #include "game/menus/SelectionPanel.h"
 #include "game/menus/SlotValueCard.h"
 #include "game/services/EventHub.h"
+#include "game/sprites/sp2dUIItem.h"
+#include "game/sprites/sp2dUIManager.h"
 
 #include "kits/ravlex/Delegate.h"
 
@@ -322,7 +324,7 @@ TEST_F(SelectionPanelTest, OpenInfoShowsPageFiveAtDepthOneWithTheClick)
     EXPECT_EQ(SoundCount(names::ClickSoundName), clicks + 1);
 }
 
-TEST_F(SelectionPanelTest, DestroyingThePanelRemovesItsHandlerAndDestroysTheBackdrop)
+TEST_F(SelectionPanelTest, DestroyingThePanelDetachesTheScrollAreaRemovesItsHandlerAndDestroysTheBackdrop)
 {
     SelectionPanel* panel = Panel();
     // A backdrop outside the panel's own objects goes with it too.
@@ -332,8 +334,31 @@ TEST_F(SelectionPanelTest, DestroyingThePanelRemovesItsHandlerAndDestroysTheBack
     const int32_t before = ravlex::DelegateInvocationCount(game::EventHub::Table()->get_Item(event));
     panel->Setup(0);
     EXPECT_EQ(ravlex::DelegateInvocationCount(game::EventHub::Table()->get_Item(event)), before + 1);
+    // A swipe held on the scroll area hangs it on the UI manager's frame.
+    TavixEngine::GameObject* cameraObject = ScriptObject("PickCamera");
+    auto* camera = static_cast<::Camera*>(AddComponent(static_cast<::GameObject*>(cameraObject->m_CachedPtr), ClassIDs::Camera));
+    camera->Reset();
+    camera->SetOrthographic(true);
+    camera->SetEnabled(true);
+    TavixEngine::GameObject* managerObject = ScriptObject("PanelUIManager", nullptr, false);
+    auto* manager = AddScriptOf<game::sp2dUIManager>(managerObject);
+    manager->pickCamera = Wrap<TavixEngine::Camera>(camera);
+    managerObject->SetActive(true);
+    game::sp2dUIManager::s_current = manager;
+    // A scroll area outside the panel's own objects, so only the panel's destruction can detach it.
+    panel->scrollArea = ScriptObject("OutsideScroll");
+    auto* area = AddScriptOf<game::sp2dUIScrollableArea>(panel->scrollArea);
+    area->contentObject = ScriptObject("OutsideContent", panel->scrollArea);
+    area->backgroundItem = AddScriptOf<game::sp2dUIItem>(ScriptObject("PanelSwipe"));
+    area->allowSwipe = true;
+    area->contentLength = 900;
+    area->visibleLength = 320;
+    area->HandleBackgroundDown();
+    EXPECT_EQ(ravlex::DelegateInvocationCount(manager->FrameInputHandlers), 1);
     TavixEngine::GameObject* backdrop = panel->backdrop;
     TavixEngine::Object::DestroyImmediateSceneOnly(ObjectOf(panel));
+    EXPECT_EQ(ravlex::DelegateInvocationCount(manager->FrameInputHandlers), 0);
+    game::sp2dUIManager::s_current = nullptr;
     EXPECT_EQ(ravlex::DelegateInvocationCount(game::EventHub::Table()->get_Item(event)), before);
     RunFrame();
     EXPECT_FALSE(TavixEngine::Alive(backdrop));
