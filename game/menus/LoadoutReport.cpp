@@ -25,9 +25,13 @@ using panel_parts::Text;
 namespace lrp = loadout_report_parts;
 
 LoadoutReport::LoadoutReport()
-    : records(ravlex::New<ravlex::List<AnalyticsProperties*>>()),
-      itemConfig(JsonValueParser::Parse(
+    : LoadoutReport(JsonValueParser::Parse(
           ravlex::NullCheck(panel_parts::Services()->GetConfigStore())->GetText(lrp::Text(names::kConfigItems))))
+{
+}
+
+LoadoutReport::LoadoutReport(JsonValueNode* config)
+    : records(ravlex::New<ravlex::List<AnalyticsProperties*>>()), itemConfig(config)
 {
 }
 
@@ -50,7 +54,7 @@ ravlex::List<AnalyticsProperties*>* LoadoutReport::Build(PlayerProfileData* prof
             NamedValueData* value = values->get_Item(v);
             ravlex::String* valueText = ravlex::Int64ToString(value->value, nullptr);
             const int32_t price =
-                itemConfig->GetByKey(lrp::Text(names::SlotValueTableKey))
+                ravlex::NullCheck(itemConfig)->GetByKey(lrp::Text(names::SlotValueTableKey))
                     ->GetByKey(lrp::Text(names::SlotValueLevelsKey))
                     ->GetAt(static_cast<int32_t>(profile->level1))
                     ->GetByKey(value->name)
@@ -76,7 +80,7 @@ void LoadoutReport::AddRecord(ravlex::String* kind, ravlex::String* valueText, i
 
 int32_t LoadoutReport::Price(ravlex::String* item, int64_t level)
 {
-    return itemConfig->GetByKey(item)
+    return ravlex::NullCheck(itemConfig)->GetByKey(item)
         ->GetByKey(lrp::Text(names::kCfgLevels))
         ->GetAt(static_cast<int32_t>(level))
         ->GetByKey(lrp::Text(names::kItemPrice))

@@ -18,6 +18,8 @@ struct PlayerProfileData;
 
 struct LoadoutReport : ravlex::Object {
     LoadoutReport();
+    // Over a parsed items document of the caller's.
+    explicit LoadoutReport(JsonValueNode* config);
     RAVLEX_STAMP_CONSTRUCTOR(LoadoutReport, ravlex::Object)
 
     ravlex::List<AnalyticsProperties*>* records = nullptr;

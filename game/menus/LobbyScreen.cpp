@@ -1,5 +1,6 @@
 // LobbyScreen: the start-up from the backend's profile, the panels built from it and the items document, the four
-// tabs and the road back to the menu through the profile's save, with the loadout's report at every save answer.
+// tabs, the shop and the selection panel, the road back to the menu through the profile's save, with the loadout's
+// report at every back save's answer, and the road to the challenge fight through the save and a match.
 #include "game/menus/LobbyScreen.h"
 
 #include "game/fight/SharedOverlays.h"
@@ -7,6 +8,8 @@
 #include "game/menus/LoadoutReport.h"
 #include "game/menus/PanelParts.h"
 #include "game/menus/RosterEntry.h"
+#include "game/menus/SelectionPanel.h"
+#include "game/menus/ShopItemButton.h"
 #include "game/menus/StatRow.h"
 #include "game/menus/UpgradeCard.h"
 #include "game/names/MenuNames.h"
@@ -24,6 +27,7 @@
 #include "game/services/LoadoutBudget.h"
 #include "game/services/ObjectHelpers.h"
 #include "game/services/OnlineManager.h"
+#include "game/services/SessionStore.h"
 #include "game/services/TextFormatUtil.h"
 #include "game/sprites/sp2dCamera.h"
 #include "game/sprites/sp2dCameraAnchor.h"
@@ -33,6 +37,7 @@
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Transform.h"
 
+#include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 
@@ -58,6 +63,13 @@ TavixEngine::Transform* TransformOf(TavixEngine::GameObject* object)
 TavixEngine::GameObject* Part(TavixEngine::Component* screen, const char* name)
 {
     return RequireAlive(FindOwnPart(screen, name));
+}
+
+// A child by name below the parent, found while inactive too; a missing one is the null-reference error.
+TavixEngine::GameObject* ChildOf(TavixEngine::GameObject* parent, const char* name)
+{
+    TavixEngine::Transform* found = TransformOf(parent)->Find(Text(name));
+    return static_cast<TavixEngine::GameObject*>(ravlex::NullCheck(found)->GetGameObject());
 }
 
 TavixEngine::GameObject* Named(const char* name)
@@ -340,15 +352,80 @@ void LobbyScreen::OnExitSaved(int32_t status, BackendReply* reply)
         TavixEngine::Application::LoadLevelByName(lp::Text(names::MenuSceneName));
     }
     else
-    {
-        TavixEngine::Debug::LogInfo(lp::Text(names::LobbySaveFailedLog));
-        ConfirmDialog* dialog = RequireAlive(pp::Online()->GetPopup());
-        dialog->ShowTwoButtons(lp::Text(names::kConnectionErrorTitle), lp::Text(names::LobbySaveFailedText),
-                               lp::DialogCallback::Create(this, &LobbyScreen::RetryOnDialog),
-                               lp::DialogCallback::Create(this, &LobbyScreen::MenuOnDialog));
-        dialog->SetDestroyOnClose(false);
-    }
+        OfferSaveRetry();
     ReportLoadout(reported);
+}
+
+// A failed save, the back's or the fight's: its retry always saves with the back's completion.
+void LobbyScreen::OfferSaveRetry()
+{
+    TavixEngine::Debug::LogInfo(lp::Text(names::LobbySaveFailedLog));
+    ConfirmDialog* dialog = RequireAlive(pp::Online()->GetPopup());
+    dialog->ShowTwoButtons(lp::Text(names::kConnectionErrorTitle), lp::Text(names::LobbySaveFailedText),
+                           lp::DialogCallback::Create(this, &LobbyScreen::RetryOnDialog),
+                           lp::DialogCallback::Create(this, &LobbyScreen::MenuOnDialog));
+    dialog->SetDestroyOnClose(false);
+}
+
+void LobbyScreen::StartFight()
+{
+    // Without a profile (its reply was no profile) there is nothing to fight with.
+    if (profile == nullptr)
+        return;
+    pp::Online()->SaveProfile(profile, BackendCallback::Create(this, &LobbyScreen::FightSavedOnReply));
+}
+
+void LobbyScreen::FightSavedOnReply(ravlex::Object* target, int32_t status, BackendReply* reply)
+{
+    auto* screen = static_cast<LobbyScreen*>(target);
+    if (TavixEngine::Alive(screen))
+        screen->OnFightSaved(status, reply);
+}
+
+void LobbyScreen::OnFightSaved(int32_t status, BackendReply* reply)
+{
+    if (status != 1)
+    {
+        OfferSaveRetry();
+        return;
+    }
+    RequireAlive(itemCatalog)->StorePremiumBalance();
+    OnlineManager::SetAccountProfile(ravlex::NullCheck(reply)->GetData<PlayerProfileData*>());
+    pp::Online()->RequestEntry(BackendCallback::Create(this, &LobbyScreen::MatchOnReply));
+}
+
+void LobbyScreen::MatchOnReply(ravlex::Object* target, int32_t status, BackendReply* reply)
+{
+    auto* screen = static_cast<LobbyScreen*>(target);
+    if (TavixEngine::Alive(screen))
+        screen->OnMatchReceived(status, reply);
+}
+
+void LobbyScreen::OnMatchReceived(int32_t status, BackendReply* reply)
+{
+    // A failed match leaves the lobby as it is, with no message.
+    if (status != 1)
+        return;
+    UserEntryData* match = nullptr;
+    try
+    {
+        match = ravlex::NullCheck(reply)->GetData<UserEntryData*>();
+    }
+    catch (const ravlex::ScriptException& error)
+    {
+        // A reply that is no match counts as a failed one: the lobby stays, the reader's error is logged.
+        TavixEngine::Debug::LogExceptionNoContext(error.Get());
+        return;
+    }
+    pp::ComponentOf<SelectionPanel>(selectionPanel)->Close();
+    SessionStore* sessions = pp::Services()->GetOrCreateManager<SessionStore>();
+    // A match still stored (no fight since) is replaced: the fight reads the newest.
+    sessions->SetValue(lp::Text(names::kFlowOpponentRecord), match);
+    sessions->SetValue(lp::Text(names::kFlowChallengeFight), ravlex::BoxValue(true));
+    AnalyticsEvents* analytics = lp::Analytics();
+    analytics->StartFightTrackingFromProfile();
+    analytics->IncrementCommonCounter(lp::Text(names::MatchCounterKey));
+    TavixEngine::Application::LoadLevelByName(lp::Text(names::FightSceneName));
 }
 
 void LobbyScreen::ReportLoadout(PlayerProfileData* reported)
@@ -446,7 +523,105 @@ void LobbyScreen::BuildScreen()
         if (i == 0)
             card->Select();
     }
+    CreateShopButtons();
     ShowTab(lp::Text(names::LobbyTabAName));
+    CreateSelectionPanel();
+}
+
+void LobbyScreen::CreateSelectionPanel()
+{
+    selectionPanel = lp::InstantiateAt(selectionPanelPrefab, {0, 0, kPanelZ});
+    auto* panel = pp::ComponentOf<SelectionPanel>(selectionPanel);
+    panel->Setup(selectedRosterIndex);
+    // Built hidden: Close re-selects the entry and hides the panel.
+    panel->Close();
+}
+
+void LobbyScreen::ShowSelectionPanel()
+{
+    pp::ComponentOf<SelectionPanel>(selectionPanel)->Open(selectedRosterIndex);
+    AnalyticsEvents* analytics = lp::Analytics();
+    analytics->BeginEvent(AnalyticsEventType::Step);
+    analytics->SetProperty(AnalyticsEventType::Step, lp::Text(names::AnalyticsActionKey), lp::Text(names::LobbyTabAction));
+    analytics->SetProperty(AnalyticsEventType::Step, lp::Text(names::AnalyticsValueKey),
+                           lp::Text(names::SelectionPanelLabel));
+}
+
+void LobbyScreen::CreateShopButtons()
+{
+    CreateShopButton(lp::Text(names::ShopItemName1), 159, true);
+    CreateShopButton(lp::Text(names::ShopItemName2), 240, false);
+    CreateShopButton(lp::Text(names::ShopItemName3), 321, false);
+    selectedShopItem = lp::Text(names::ShopItemName1);
+    pp::ComponentOf<ShopItemButton>(shopButtons->get_Item(0))->Select();
+    InvokeRepeating(lp::Text(names::ShopRefreshMethodName), 0.0f, 1.0f);
+}
+
+void LobbyScreen::CreateShopButton(ravlex::String* item, float x, bool first)
+{
+    TavixEngine::Transform* container = lp::TransformOf(shopContainer);
+    TavixEngine::GameObject* button =
+        lp::InstantiateAt(shopButtonPrefab, {x, kShopButtonY, container->GetPosition().z + kShopButtonLift});
+    lp::TransformOf(button)->AssignParent(container);
+    pp::ComponentOf<ShopItemButton>(button)->Setup(item, first, false);
+    shopButtons->Add(button);
+}
+
+void LobbyScreen::SelectShopItem(ravlex::String* item)
+{
+    selectedShopItem = item;
+    for (int32_t i = 0; i < shopButtons->Count(); ++i)
+    {
+        auto* button = pp::ComponentOf<ShopItemButton>(shopButtons->get_Item(i));
+        if (!ravlex::StringEquals(button->GetItemName(), item))
+            button->Deselect();
+    }
+    auto child = [&](const char* name) { return lp::ChildOf(shopContainer, name); };
+    // Each shop item with its highlight, in the order of the marker's places.
+    const char* const items[] = {names::ShopItemName1, names::ShopItemName2, names::ShopItemName3};
+    const char* const highlights[] = {names::ShopHighlight1Name, names::ShopHighlight2Name, names::ShopHighlight3Name};
+    float markerX = -kMarkerStep;
+    for (int32_t k = 0; k < 3; ++k)
+        if (lp::Is(item, items[k]))
+        {
+            for (int32_t j = 0; j < 3; ++j)
+                child(highlights[j])->SetActive(j == k);
+            markerX = kMarkerStep * static_cast<float>(k - 1);
+        }
+    pp::ComponentOf<sp2dCameraAnchor>(child(names::SelectionMarkerName))->offset.x = markerX;
+    // A member the item lacks shows as no text; a missing price is not padded into a price of zeros.
+    auto member = [&](const char* key) {
+        ravlex::String* text = JsonValueNode::ToText(ravlex::NullCheck(itemConfig)->GetByKey(item)->GetByKey(lp::Text(key)));
+        return text != nullptr ? text : lp::Text("");
+    };
+    pp::SetMeshText(child(names::ItemTitleTextName), member(names::ItemDisplayNameField));
+    ravlex::String* price = member(names::kItemPrice);
+    pp::SetMeshText(child(names::ShopPriceTextName),
+                    price->Length() > 0 ? TextFormatUtil::PadLeft(price, kPriceWidth) : price);
+    RefreshShopAffordability();
+}
+
+void LobbyScreen::RefreshShopAffordability()
+{
+    for (int32_t i = 0; i < shopButtons->Count(); ++i)
+    {
+        auto* button = pp::ComponentOf<ShopItemButton>(shopButtons->get_Item(i));
+        if (!ravlex::StringEquals(button->GetItemName(), selectedShopItem))
+            continue;
+        const bool rebuy = button->CanRebuy();
+        lp::ChildOf(shopContainer, names::ShopBuyLookName)->SetActive(rebuy);
+        lp::ChildOf(shopContainer, names::ShopCannotBuyLookName)->SetActive(!rebuy);
+    }
+}
+
+void LobbyScreen::BuyShopItem()
+{
+    if (!RequireAlive(itemCatalog)->TryBuy(selectedShopItem))
+        return;
+    for (int32_t i = 0; i < shopButtons->Count(); ++i)
+        pp::ComponentOf<ShopItemButton>(shopButtons->get_Item(i))->Refresh();
+    SelectShopItem(selectedShopItem);
+    lp::PlayPurchase();
 }
 
 void LobbyScreen::CreateHeaderWidget(float x, float y)
@@ -592,9 +767,10 @@ RAVLEX_DEFINE_CLASS(game::LobbyScreen, "Assembly-CSharp.dll", "TavixGame", "Lobb
     RAVLEX_METHODS(GetSelectedRosterIndex, GetProfile, RemoveNameEntry, Start, InitScreen, RequestProfile,
                    OnProfileLoaded, ShowTabA, ShowTabB, ShowTabC, ShowTabD, ShowTab, ResetTabs, OpenInfoPopup2,
                    OpenInfoPopup3, OpenInfoPopup4, OpenInfoPopup11, OpenInfoPopup, SaveAndExit, OnExitSaved, GoToMenu,
-                   OnDestroy, Update, BuildScreen, CreateHeaderWidget, UpdateLevelDisplay, LevelUp, CreateUpgradeCards,
+                   StartFight, OnFightSaved, OnMatchReceived, OnDestroy, Update, BuildScreen, CreateHeaderWidget, UpdateLevelDisplay, LevelUp, CreateUpgradeCards,
                    CreateUpgradeCard, CreateStatRow, SelectRosterEntry, OnPointsChanged, OnItemUpgraded, ResetPoints,
-                   ShowSelectionPanel, SelectShopItem, RefreshShopAffordability, EnableTabCButtons,
-                   ProfileLoadedOnReply, ExitSavedOnReply, SelectOnEvent, PointsOnEvent, SelectionOnEvent,
+                   ShowSelectionPanel, CreateSelectionPanel, CreateShopButtons, CreateShopButton, SelectShopItem,
+                   RefreshShopAffordability, BuyShopItem, EnableTabCButtons, ProfileLoadedOnReply, ExitSavedOnReply,
+                   FightSavedOnReply, MatchOnReply, SelectOnEvent, PointsOnEvent, SelectionOnEvent,
                    ShopItemOnEvent, UpgradedOnEvent, RetryOnDialog, MenuOnDialog);
 }

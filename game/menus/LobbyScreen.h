@@ -1,7 +1,8 @@
 // LobbyScreen: the lobby before a fight. It fetches the player's profile from the backend and builds its panels:
 // the header, the player's level with its experience bar, three upgrade cards, one roster entry per profile entry
-// and one stat row per slot item on the points budget; it switches between four tabs and leaves by the back button,
-// saving the profile and reporting every entry's loadout.
+// and one stat row per slot item on the points budget, the consumable shop's three timed items and the selection
+// panel of slot values; it switches between four tabs and leaves by the back button, saving the profile and
+// reporting every entry's loadout, or by the fight button, saving it and starting the challenge fight on a match.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -45,6 +46,13 @@ struct LobbyScreen : TavixEngine::MonoBehaviour {
     static constexpr float kStatRowX = 404;
     static constexpr float kRowLift = 2;
     static constexpr float kCardAnchorX = 43;
+    // The shop buttons' row, one nearer the camera than the shop's container, and the selection marker's places.
+    static constexpr float kShopButtonY = 195;
+    static constexpr float kShopButtonLift = 1;
+    static constexpr float kMarkerStep = 81;
+    static constexpr int32_t kPriceWidth = 8;
+    // The selection panel's place, in front of the lobby.
+    static constexpr float kPanelZ = 5;
 
     TavixEngine::GameObject* upgradeCardPrefab = nullptr;
     TavixEngine::GameObject* headerWidgetPrefab = nullptr;
@@ -102,6 +110,10 @@ struct LobbyScreen : TavixEngine::MonoBehaviour {
     void SaveAndExit();
     void OnExitSaved(int32_t status, BackendReply* reply);
     void GoToMenu();
+    // The fight button: the profile saved, a match fetched, the challenge fight loaded.
+    void StartFight();
+    void OnFightSaved(int32_t status, BackendReply* reply);
+    void OnMatchReceived(int32_t status, BackendReply* reply);
     void OnDestroy();
     // The engine message with nothing to do.
     void Update() {}
@@ -118,15 +130,20 @@ struct LobbyScreen : TavixEngine::MonoBehaviour {
     void OnPointsChanged(ravlex::String* text, float ratio);
     void OnItemUpgraded(ravlex::String* item);
     void ResetPoints();
-    // The shop's and the selection panel's handlers: both come with their panels and do nothing until then.
-    void ShowSelectionPanel() {}
-    void SelectShopItem(ravlex::String*) {}
-    // The shop's repeated refresh, over the shop buttons, none of which the lobby builds yet.
-    void RefreshShopAffordability() {}
+    void ShowSelectionPanel();
+    void CreateSelectionPanel();
+    void CreateShopButtons();
+    void CreateShopButton(ravlex::String* item, float x, bool first);
+    void SelectShopItem(ravlex::String* item);
+    // The buy or cannot-buy look of the selected item; repeated every second, as the running period moves.
+    void RefreshShopAffordability();
+    void BuyShopItem();
     void EnableTabCButtons();
 
     static void ProfileLoadedOnReply(ravlex::Object* target, int32_t status, BackendReply* reply);
     static void ExitSavedOnReply(ravlex::Object* target, int32_t status, BackendReply* reply);
+    static void FightSavedOnReply(ravlex::Object* target, int32_t status, BackendReply* reply);
+    static void MatchOnReply(ravlex::Object* target, int32_t status, BackendReply* reply);
     static void SelectOnEvent(ravlex::Object* target, int32_t index);
     static void PointsOnEvent(ravlex::Object* target, ravlex::String* text, float ratio);
     static void SelectionOnEvent(ravlex::Object* target);
@@ -137,6 +154,7 @@ struct LobbyScreen : TavixEngine::MonoBehaviour {
 
 private:
     void ReportLoadout(PlayerProfileData* reported);
+    void OfferSaveRetry();
     void Subscribe(bool add);
 };
 

@@ -200,16 +200,21 @@ void RosterSlotIcon::Setup(ravlex::String* name, int32_t valueKind, int32_t entr
         rp::ShowRenderer(kindMark1, kind == 1);
         rp::ShowRenderer(kindMark2, kind == 2);
     }
-    PlayerProfileData* profile = ravlex::NullCheck(RequireAlive(lobby)->GetProfile());
-    ravlex::String* kindKey = ravlex::StringConcat(rp::Text(names::SlotValueKindPrefix), ravlex::Int32ToString(kind, nullptr));
-    const int32_t cost = config->GetByKey(rp::Text(names::SlotValueTableKey))
-                             ->GetByKey(rp::Text(names::SlotValueLevelsKey))
-                             ->GetAt(static_cast<int32_t>(profile->level1))
-                             ->GetByKey(name)
-                             ->GetByKey(kindKey)
-                             ->GetByKey(rp::Text(names::kItemPrice))
-                             ->GetInt();
+    const int32_t cost = CostOf(config, RequireAlive(lobby)->GetProfile(), name, kind);
     pp::SetMeshText(numberText, ravlex::Int32ToString(cost, nullptr));
+}
+
+int32_t RosterSlotIcon::CostOf(JsonValueNode* config, PlayerProfileData* profile, ravlex::String* name, int32_t kind)
+{
+    ravlex::String* kindKey = ravlex::StringConcat(rp::Text(names::SlotValueKindPrefix), ravlex::Int32ToString(kind, nullptr));
+    return ravlex::NullCheck(config)
+        ->GetByKey(rp::Text(names::SlotValueTableKey))
+        ->GetByKey(rp::Text(names::SlotValueLevelsKey))
+        ->GetAt(static_cast<int32_t>(ravlex::NullCheck(profile)->level1))
+        ->GetByKey(name)
+        ->GetByKey(kindKey)
+        ->GetByKey(rp::Text(names::kItemPrice))
+        ->GetInt();
 }
 
 void RosterSlotIcon::OnTap()
@@ -237,5 +242,5 @@ RAVLEX_DEFINE_CLASS(game::RosterSlotIcon, "Assembly-CSharp.dll", "TavixGame", "R
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(pool, config, catalog, lobby, numberText, kindMark0, kindMark1, kindMark2, valueName, kind,
                   entryIndex, position, buttonsEnabled);
-    RAVLEX_METHODS(Init, Awake, Setup, SetupForward, OnTap, SetButtonsEnabled, SpriteNameOf);
+    RAVLEX_METHODS(Init, Awake, Setup, SetupForward, OnTap, SetButtonsEnabled, SpriteNameOf, CostOf);
 }

@@ -20,6 +20,7 @@ namespace game {
 
 struct ItemCatalog;
 struct JsonValueNode;
+struct PlayerProfileData;
 struct LoadoutBudget;
 struct LobbyScreen;
 
@@ -99,6 +100,8 @@ struct RosterSlotIcon : TavixEngine::MonoBehaviour {
     void SetButtonsEnabled(bool value) { buttonsEnabled = value; }
     // The sprite a value name shows: its own, or the empty name's for a name outside the table.
     static ravlex::String* SpriteNameOf(ravlex::String* name);
+    // The value's price in the kind at the profile's level of the items document's slot value table.
+    static int32_t CostOf(JsonValueNode* config, PlayerProfileData* profile, ravlex::String* name, int32_t kind);
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "game/menus/LobbyScreen.h"
 #include "game/menus/PanelParts.h"
 #include "game/menus/RosterEntry.h"
+#include "game/menus/SelectionPanel.h"
 #include "game/names/MenuNames.h"
 #include "game/names/ServiceNames.h"
 #include "game/services/AchievementReporter.h"
@@ -88,8 +89,14 @@ void SlotValueCard::Rebuild()
 
 SlotValueCardInfo* SlotValueCard::BuildInfo(ravlex::String* name, int32_t column)
 {
-    const int32_t level = static_cast<int32_t>(LobbyProfile()->level1);
-    JsonValueNode* valueEntry = ravlex::NullCheck(itemConfig)
+    return BuildInfoFrom(itemConfig, LobbyProfile(), name, column);
+}
+
+SlotValueCardInfo* SlotValueCard::BuildInfoFrom(JsonValueNode* config, PlayerProfileData* profile,
+                                                ravlex::String* name, int32_t column)
+{
+    const int32_t level = static_cast<int32_t>(ravlex::NullCheck(profile)->level1);
+    JsonValueNode* valueEntry = ravlex::NullCheck(config)
                                     ->GetByKey(pp::Text(names::SlotValueTableKey))
                                     ->GetByKey(pp::Text(names::SlotValueLevelsKey))
                                     ->GetAt(level)
@@ -99,7 +106,7 @@ SlotValueCardInfo* SlotValueCard::BuildInfo(ravlex::String* name, int32_t column
     JsonValueNode* nameNode = kindEntry->GetByKey(pp::Text(names::ItemNameField));
     if (!Present(JsonValueNode::ToText(nameNode)))
     {
-        built->unlockLevel = FindUnlockLevel(name, column);
+        built->unlockLevel = FindUnlockLevelIn(config, name, column);
         return built;
     }
     built->displayName = nameNode->GetText();
@@ -107,7 +114,7 @@ SlotValueCardInfo* SlotValueCard::BuildInfo(ravlex::String* name, int32_t column
     built->cost = kindEntry->GetByKey(pp::Text(names::kItemPrice))->GetInt();
     built->limit = kindEntry->GetByKey(pp::Text(names::OfferCountField))->GetInt();
     // Holders are counted by the card's column, the kind the roster entries store.
-    ravlex::List<ProfileEntryData*>* entries = LobbyProfile()->entries;
+    ravlex::List<ProfileEntryData*>* entries = profile->entries;
     if (entries != nullptr)
         for (int32_t i = 0; i < entries->Count(); ++i)
         {
@@ -123,13 +130,18 @@ SlotValueCardInfo* SlotValueCard::BuildInfo(ravlex::String* name, int32_t column
                     ++built->usedCount;
             }
         }
-    built->unlockLevel = FindUnlockLevel(name, column);
+    built->unlockLevel = FindUnlockLevelIn(config, name, column);
     return built;
 }
 
 int32_t SlotValueCard::FindUnlockLevel(ravlex::String* name, int32_t column)
 {
-    JsonValueNode* levels = ravlex::NullCheck(itemConfig)
+    return FindUnlockLevelIn(itemConfig, name, column);
+}
+
+int32_t SlotValueCard::FindUnlockLevelIn(JsonValueNode* config, ravlex::String* name, int32_t column)
+{
+    JsonValueNode* levels = ravlex::NullCheck(config)
                                 ->GetByKey(pp::Text(names::SlotValueTableKey))
                                 ->GetByKey(pp::Text(names::SlotValueLevelsKey));
     for (int32_t i = 0; i < levels->Count(); ++i)
@@ -264,9 +276,8 @@ void SlotValueCard::Choose()
         pp::Services()->GetSoundPlayer()->PlaySound(pp::Text(names::PurchaseSoundName), false, 1.0f, 1.0f);
         pool->PlacePendingItem(info->displayName, info->kindId, info->cost, pool->GetPendingSlotNumber());
         EventHub::Raise(pp::Text(names::SlotValueChosenEvent));
-        // The panel's own Close, reached by its name on the panel's clone.
-        RequireAlive(TavixEngine::GameObject::Find(pp::Text(names::SelectionPanelObjectName)))
-            ->SendMessageByName(pp::Text(names::SelectionPanelCloseMethodName));
+        // The panel the lobby instantiated, found by its clone's name.
+        pp::ComponentOf<SelectionPanel>(TavixEngine::GameObject::Find(pp::Text(names::SelectionPanelObjectName)))->Close();
     }
     pp::Services()->GetOrCreateManager<AchievementReporter>()->AddProgress(pp::Text(names::UpgradeAchievementId), 100.0f);
 }
@@ -284,5 +295,6 @@ RAVLEX_DEFINE_CLASS(game::SlotValueCard, "Assembly-CSharp.dll", "TavixGame", "Sl
     RAVLEX_FIELDS(itemConfig, frameNormal, frameCurrent, remainingText, costText, infoButton, lockedMarkA, lockedMarkB,
                   usedUpMark, kindMark0, kindMark1, kindMark2, extraMark, currentGlowA, chooseButton, currentGlowB,
                   tooDearOverlay, affordableLook, tooDearLook, nameText, pointsPool, canChoose, valueName, kind, info);
-    RAVLEX_METHODS(Awake, Setup, Rebuild, BuildInfo, FindUnlockLevel, Refresh, Choose, TitleOf);
+    RAVLEX_METHODS(Awake, Setup, Rebuild, BuildInfo, FindUnlockLevel, Refresh, Choose, TitleOf, BuildInfoFrom,
+                   FindUnlockLevelIn);
 }

@@ -18,6 +18,7 @@ namespace game {
 
 struct JsonValueNode;
 struct LoadoutBudget;
+struct PlayerProfileData;
 
 // What a card shows, worked out again on every rebuild from the items document and the lobby's profile.
 struct SlotValueCardInfo : ravlex::Object {
@@ -74,6 +75,10 @@ struct SlotValueCard : TavixEngine::MonoBehaviour {
 
     // The value's title, and its icon's sprite name; empty texts for a name of no value.
     static ravlex::String* TitleOf(ravlex::String* name);
+    // BuildInfo and FindUnlockLevel over a parsed items document and a profile.
+    static SlotValueCardInfo* BuildInfoFrom(JsonValueNode* config, PlayerProfileData* profile, ravlex::String* name,
+                                            int32_t column);
+    static int32_t FindUnlockLevelIn(JsonValueNode* config, ravlex::String* name, int32_t column);
 };
 
 } // namespace game

@@ -760,8 +760,6 @@ namespace game::names {
     TEXT(ShopItemSprite1, "shop_item_1", Sprite, MenuIconCollection)                                                   \
     TEXT(ShopItemSprite2, "shop_item_2", Sprite, MenuIconCollection)                                                   \
     TEXT(ShopItemSprite3, "shop_item_3", Sprite, MenuIconCollection)                                                   \
-    /* The slot value card closes the selection panel it sits in through the panel's own operation */                  \
-    TEXT(SelectionPanelCloseMethodName, "Close", Method, "TavixGame.SelectionPanel")                                   \
     /* The result record overlay reaches the menu screen's record and badge by their operations' names */              \
     TEXT(GetResultRecordMethodName, "GetResultRecord", Method, "TavixGame.MenuScreen")                                 \
     TEXT(HideResultBadgeMethodName, "HideResultBadge", Method, "TavixGame.MenuScreen")                                 \

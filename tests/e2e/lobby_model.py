@@ -6,6 +6,7 @@ and the run's profile (LOBBY_PROFILE names one of PROFILES), for tests/e2e/lobby
   lobby_model.py check RUN                the run's screenshots, requests and analytics uploads against the model
   lobby_model.py check_bad RUN            the bad input's run (the profile "fifty")
   lobby_model.py check_refused RUN        the run whose save the stand-in refuses
+  lobby_model.py check_shop RUN           the shop's timers and purchase, the selection panel's cards, the fight
 
 The lobby's toolkit camera fits its 480 x 320 design screen to the 960 x 640 pixels: a design unit is two pixels,
 the origin the lower left corner. The menu is laid out on 960 x 640 units.
@@ -49,6 +50,9 @@ def objects(path):
 SCENE = objects("scenes/Lobby.json")
 STAT_ROW = objects("resources/Widgets/StatRow.json")
 ENTRY = objects("resources/Widgets/RosterEntry.json")
+CARD = objects("resources/Widgets/SlotValueCard.json")
+PANEL = objects("resources/Widgets/SelectionPanel.json")
+SHOP_BUTTON = objects("resources/Widgets/ShopItemButton.json")
 ICON = objects("resources/Widgets/RosterSlotIcon.json")
 MENU = objects("scenes/Menu.json")
 ART = {i["name"]: i for i in json.load(open(os.path.join(CONTENT, "art/lobby.json")))["images"]}
@@ -74,6 +78,12 @@ PROFILES = {
                            [(N["SlotValueName%d" % (1 + i % 9)], i % 3)]} for i in range(50)],
               "timed": []},
 }
+# The shop's run: the first profile with two of the shop's timed items, the first ending 90 s after the clock and
+# the second 3607 s after it, seven seconds past the rebuy threshold.
+PROFILES["shop"] = dict(PROFILES["three"], timed=[(N["ShopItemName1"], CLOCK + 90), (N["ShopItemName2"], CLOCK + 3607)])
+# The player's date moves a thirtieth of a second a frame on the virtual clock, whatever the frame clock (the
+# buttons tick once a second of game time, every twenty frames of 0.05 s).
+DATE_PER_FRAME = 1.0 / 30
 PROFILE = PROFILES[os.environ.get("LOBBY_PROFILE", "three")]
 
 
@@ -160,7 +170,12 @@ def places():
             "tab_b": world(SCENE, named(SCENE, N["LobbyTabLook8"])),
             "entry_2": (right, ey),
             "raise": (stat_place(0)[0] + up_x, stat_place(0)[1] + up_y),
-            "back": back}
+            "back": back,
+            "shop_2": (255, 205),
+            "buy": world(SCENE, named(SCENE, "BuyButton")),
+            "slot_icon": icon_place(0, 1),
+            "choose": card_place(0, 1, "lsvChoose"),
+            "fight": world(SCENE, named(SCENE, "FightButton"))}
 
 
 def point(name):
@@ -174,8 +189,9 @@ def main():
         store_profile(sys.argv[2])
     elif command == "point":
         point(sys.argv[2])
-    elif command in ("check", "check_bad", "check_refused"):
-        errors = {"check": check, "check_bad": check_bad, "check_refused": check_refused}[command](sys.argv[2])
+    elif command in ("check", "check_bad", "check_refused", "check_shop"):
+        errors = {"check": check, "check_bad": check_bad, "check_refused": check_refused,
+                  "check_shop": check_shop}[command](sys.argv[2])
         for e in errors:
             print(e)
         sys.exit(1 if errors else 0)
@@ -438,6 +454,144 @@ def check(run):
     log = open(os.path.join(run, "log")).read()
     if N["LobbySaveLog"] not in log or "TavixGame.MenuScreen" not in log[log.index(N["LobbySaveLog"]):]:
         errors.append("no menu after the save")
+    return errors
+
+
+# The selection panel's rules: the cards of row r (values 1, 2, 7, 4, 3, 8, 6, 5) and column i at
+# (97 + 143 i, 150 - 107 r); the shop's buttons at the camera's middle plus their offsets (-80 / 0 / 80, 35).
+ROW_VALUES = [N["SlotValueName%d" % k] for k in (1, 2, 7, 4, 3, 8, 6, 5)]
+SHOP_ITEMS = [N["ShopItemName%d" % k] for k in (1, 2, 3)]
+
+
+def card_place(row, column, key):
+    x, y = local(CARD, key)
+    return 97 + 143 * column + x, 150 - 107 * row + y
+
+
+def shop_place(k, key=None):
+    x, y = (240 - 80 + 80 * k, 160 + 35)
+    if key is not None:
+        px, py = local(SHOP_BUTTON, key)
+        x, y = x + px, y + py
+    return x, y
+
+
+def kind_entry(profile, name, column):
+    tier = ITEMS[N["SlotValueTableKey"]][N["SlotValueLevelsKey"]][profile["level1"]]
+    entry = tier.get(name, {}).get(N["SlotValueKindPrefix"] + str(column), {})
+    return entry if len(entry.get("name", "")) >= 3 else None
+
+
+def card_state(profile, entry_index, slot, points, row, column):
+    """A card's look by the card's rule: locked, current, affordable or too dear, and whether it may be taken."""
+    name = ROW_VALUES[row]
+    entry = kind_entry(profile, name, column)
+    if entry is None:
+        return "locked"
+    held_name, held_kind = profile["entries"][entry_index]["values"][slot]
+    held = named_price(profile, held_name, held_kind)
+    used = sum(1 for e in profile["entries"] for n, v in e["values"] if n == name and v == column)
+    current = (held_name, held_kind) == (entry["name"], entry["kind"])
+    affordable = entry.get("price", 0) <= held + points
+    return {"current": current, "affordable": affordable, "free": entry["count"] - used}
+
+
+def check_card(screen, profile, points, row, column):
+    state = card_state(profile, 0, 1, points, row, column)
+    what = f"card {ROW_VALUES[row]} / {column}"
+    frame = card_place(row, column, "lsvFrameNormal")
+    if state == "locked":
+        x, y = card_place(row, column, "lsvLockedB")
+        screen.expect(what + "'s locked mark", x, y, colour("card_locked_b"))
+        return
+    screen.expect(what + "'s frame", frame[0] + 62, frame[1] - 10,
+                  colour("card_frame_current" if state["current"] else "card_frame_normal"))
+    x, y = card_place(row, column, "lsvGlowA")
+    screen.expect(what + "'s glow", x + 20, y, colour("card_glow_a"), shown=state["current"])
+    x, y = card_place(row, column, "lsvAffordable")
+    screen.expect(what + "'s affordability", x, y,
+                  colour("card_affordable" if state["affordable"] else "card_too_dear"))
+    x, y = card_place(row, column, "lsvChoose")
+    screen.expect(what + "'s choose button", x + 20, y,
+                  colour("card_choose"), shown=not state["current"] and state["affordable"] and state["free"] > 0)
+
+
+def shop_marks(screen, k, remaining):
+    """The button's time marks by its rule: long above the threshold, short while running, ending at and below it."""
+    for key, pic, shown in (("lsbLongTime", "shop_long_time", remaining > 3600),
+                            ("lsbShortTime", "shop_short_time", 0 < remaining <= 3600)):
+        x, y = shop_place(k, key)
+        screen.expect(f"shop button {k}'s {pic}", x, y, colour(pic), shown=shown)
+
+
+def check_shop(run):
+    profile = PROFILE
+    errors = []
+    now = lambda frame: CLOCK + frame * DATE_PER_FRAME  # noqa: E731
+    ends = dict(profile["timed"])
+    buy = world(SCENE, named(SCENE, N["ShopBuyLookName"]))
+    # The highlight's rim beside the button.
+    highlight = lambda k: (shop_place(k)[0] - 36, shop_place(k)[1])  # noqa: E731
+
+    # The first item selected at the start: its highlight, and the buy look (90 s left).
+    first = Screen(os.path.join(run, "shop_first.png"))
+    first.expect("the first highlight", *highlight(0), colour("lobby_shop_highlight"))
+    first.expect("the buy look", *buy, colour("lobby_shop_buy"))
+    shop_marks(first, 1, ends[SHOP_ITEMS[1]] - now(150))
+    # The second selected: its highlight only, the cannot-buy look while above the threshold, then the buy look.
+    for shot, frame in (("shop_second", 185), ("shop_ending", 245)):
+        screen = Screen(os.path.join(run, shot + ".png"))
+        remaining = ends[SHOP_ITEMS[1]] - now(frame)
+        screen.expect("the first highlight", *highlight(0), colour("lobby_shop_highlight"), shown=False)
+        screen.expect("the second highlight", *highlight(1), colour("lobby_shop_highlight"))
+        screen.expect("the buy look", *buy, colour("lobby_shop_buy" if remaining <= 3600 else "lobby_shop_cannot_buy"))
+        shop_marks(screen, 1, remaining)
+        errors += screen.errors
+    # Bought: a day from then, so the long mark and the cannot-buy look again.
+    bought = Screen(os.path.join(run, "shop_bought.png"))
+    shop_marks(bought, 1, 86400 - 10)
+    bought.expect("the buy look", *buy, colour("lobby_shop_cannot_buy"))
+
+    # The panel for entry 0's second slot: the backdrop, the first two rows' middle cards by the card's rule and
+    # the points bar's end.
+    points, top = budget(profile)
+    panel = Screen(os.path.join(run, "panel.png"))
+    panel.expect("the panel's backdrop", 470, 190, colour("panel_backdrop"))
+    for row in (0, 1):
+        check_card(panel, profile, points, row, 1)
+    # The entry marks: only entry 0's drawn, the backdrop where the others are.
+    for k in (1, 2, 3):
+        x, y = local(PANEL, "lspEntryMarkChild%d" % k)
+        panel.expect(f"entry mark {k}", x - 4, y - 4, colour("panel_entry_mark_%d" % k), shown=k == 1)
+    bx, by = local(PANEL, "lspBar")
+    width = 57 * points / top
+    panel.expect("the panel's points bar", bx + width - 1.5, by, colour("panel_points_bar"), shown=width >= 3)
+    panel.expect("past the panel's points bar", bx + width + 1.5, by, colour("panel_points_bar"), shown=False)
+    # Taken: the panel closed, the roster's icon of that slot shows the new value's sprite.
+    state = card_state(profile, 0, 1, points, 0, 1)
+    assert state != "locked" and state["affordable"] and not state["current"], "the run takes an affordable card"
+    taken = Screen(os.path.join(run, "taken.png"))
+    taken.expect("the panel's backdrop", 470, 190, colour("panel_backdrop"), shown=False)
+    x, y = icon_place(0, 1)
+    taken.expect("the taken value's icon", x - 12, y + 12, colour(N["SlotValueSprite1"]))
+    for screen in (first, bought, panel, taken):
+        errors += screen.errors
+
+    # The fight: the save carrying the taken value, then the entry's fetch; the fight scene after it.
+    requests = [json.loads(line) for line in open(os.path.join(run, "requests.log"))]
+    paths = [r["path"] for r in requests]
+    save, fetch = "/api/" + N["kPathSaveProfile"], "/api/" + N["kPathFetchUserEntry"]
+    if save not in paths or fetch not in paths or paths.index(save) > paths.index(fetch):
+        errors.append(f"requests: {paths}")
+    stored = [r for r in json.load(open(os.path.join(run, "profiles.json"))) if r["entries"] != "[]"]
+    saved = json.loads(stored[0]["entries"]) if len(stored) == 1 else []
+    if not saved or saved[0]["values"][1] != {"name": N["SlotValueName1"], "value": 1}:
+        errors.append(f"the saved entries: {saved[:1]}")
+    # The challenge fight sets its boss up from the player's own profile, the taken value among its named values.
+    log = open(os.path.join(run, "log")).read()
+    setup = log.find("TavixGame.ProfileFightSetup:ApplyProfile")
+    if setup < 0 or N["SlotValueName1"] not in log[max(0, setup - 400):setup]:
+        errors.append("the fight did not set its boss up from the saved profile")
     return errors
 
 

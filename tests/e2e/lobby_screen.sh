@@ -138,3 +138,19 @@ play refused 320 "$work/refused.touches" 200:dialog
 ! grep -n -E "Exception|SendMessage: object" "$work/refused/log" || fail "the refused save's run logged an exception"
 LOBBY_SESSION="$session" model check_refused "$work/refused" || { tail -n 40 "$work/refused/log"; fail "the refused save's run"; }
 echo "the refused save's run matches"
+
+# The shop, the selection panel and the fight: the shop's first two items end 90 s and 3607 s after the clock. The
+# second selected shows the cannot-buy look until its time left reaches the threshold, then the buy look; bought, its
+# period runs a day on. A tap on entry 0's second slot icon opens the panel over the cards of that slot; taking the
+# first row's middle card puts slot value 1 of kind 1 into the slot and closes it; the fight button saves the
+# profile, fetches a match and starts the fight.
+export LOBBY_PROFILE=shop LOBBY_FAULTS=
+prepare "$work/prepare-shop"
+touches "$work/shop.touches" 100:rank_button 160:shop_2 250:buy 300:slot_icon 330:choose 360:fight
+background=20
+play shop 450 "$work/shop.touches" 150:shop_first 185:shop_second 245:shop_ending 290:shop_bought 315:panel \
+    345:taken
+[ -z "${LOBBY_KEEP:-}" ] || cp -R "$work/shop" "$LOBBY_KEEP/"
+! grep -n -E "Exception|SendMessage: object" "$work/shop/log" || fail "the shop's run logged an exception"
+model check_shop "$work/shop" || { tail -n 40 "$work/shop/log"; fail "the shop's run is not the computed one"; }
+echo "the shop's run matches"

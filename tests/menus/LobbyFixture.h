@@ -8,10 +8,16 @@
 
 #include "game/menus/LobbyScreen.h"
 #include "game/menus/RosterEntry.h"
+#include "game/menus/SelectionPanel.h"
+#include "game/menus/ShopItemButton.h"
+#include "game/menus/SlotValueCard.h"
 #include "game/menus/StatRow.h"
 #include "game/services/BackendApi.h"
 #include "game/services/LoadoutBudget.h"
 #include "game/sprites/sp2dCamera.h"
+#include "game/sprites/sp2dSlicedSprite.h"
+#include "game/sprites/sp2dUIScrollableArea.h"
+#include "scripting/script/Collision.h"
 
 #include <functional>
 #include <string>
@@ -73,11 +79,26 @@ inline std::string UpgradeItem(const std::string& name, bool withBudget)
            names::kRequiredRank + "\":0,\"" + names::kCfgLevels + "\":[" + levels + "]}";
 }
 
+// The shop's three timed items: a title and a price in the premium currency each.
+inline int ShopPrice(int k) { return k == 1 ? 3 : k == 2 ? 11 : 2; }
+inline std::string ShopTitle(const std::string& item) { return item + " title"; }
+inline std::string ShopItems()
+{
+    std::string text;
+    const char* items[] = {names::ShopItemName1, names::ShopItemName2, names::ShopItemName3};
+    for (int k = 1; k <= 3; ++k)
+        text += ",\"" + std::string(items[k - 1]) + "\":{\"" + names::ItemDisplayNameField + "\":\"" +
+                ShopTitle(items[k - 1]) + "\",\"" + names::kItemCurrency + "\":\"" + names::kPrefPremiumCurrency +
+                "\",\"" + names::kItemLevelled + "\":false,\"" + names::kRequiredRank + "\":0,\"" + names::kItemPrice +
+                "\":" + std::to_string(ShopPrice(k)) + "}";
+    return text;
+}
+
 inline std::string ItemsDocument()
 {
     std::string text = "{" + UpgradeItem(names::kCfgBudget, true) + "," + UpgradeItem(names::kItemUpgradeB, false) +
                        "," + UpgradeItem(names::kItemStrike, false) + "," + UpgradeItem(names::kItemUpgradeA, false) +
-                       "," + UpgradeItem(names::kItemCapacity, false);
+                       "," + UpgradeItem(names::kItemCapacity, false) + ShopItems();
     std::string levels;
     for (int i = 0; i < kPlayerLevels; ++i)
         levels += std::string(i == 0 ? "" : ",") + "{\"" + names::kLevelValue + "\":" + std::to_string(LevelValue(i)) +
@@ -207,6 +228,11 @@ protected:
         for (const std::string& name : SlotSpriteNames())
             records.push_back(Quad({.name = name.c_str(), .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}));
         slotSprites = NewCollection(records);
+        // An order of its own, so a sprite taken by position rather than by name shows.
+        shopSprites = NewCollection({Quad({.name = "", .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}),
+                                     Quad({.name = names::ShopItemSprite3, .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}),
+                                     Quad({.name = names::ShopItemSprite1, .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}),
+                                     Quad({.name = names::ShopItemSprite2, .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4})});
     }
     void TearDown() override
     {
@@ -326,7 +352,91 @@ protected:
         return lobby;
     }
 
+    // A sliced sprite of the test collection: a bar.
+    game::sp2dSlicedSprite* Bar(const char* name, TavixEngine::GameObject* parent)
+    {
+        TavixEngine::GameObject* barObject = ScriptObject(name, parent, false);
+        AddComponent(static_cast<::GameObject*>(barObject->m_CachedPtr), ClassIDs::MeshFilter);
+        AddComponent(static_cast<::GameObject*>(barObject->m_CachedPtr), ClassIDs::MeshRenderer);
+        auto* bar = AddScriptOf<game::sp2dSlicedSprite>(barObject);
+        bar->sourceCollection = icons;
+        bar->spriteIndex = 0;
+        barObject->SetActive(true);
+        return bar;
+    }
+
+    // The slot value card's shape: the icon of the slot collection, three texts, the info button with its collider
+    // on, and fifteen looks, every part active and drawn; made active when asked, so its Awake runs (it needs the
+    // points pool and the lobby by then).
+    game::SlotValueCard* SlotValueCardObject(bool active)
+    {
+        namespace names = game::names;
+        TavixEngine::GameObject* root = ScriptObject(names::SlotValueCardRootName, nullptr, false);
+        game::sp2dSprite* icon = NewSprite(slotSprites, 3, names::CardIconChild);
+        TransformOf(static_cast<TavixEngine::GameObject*>(icon->GetGameObject()))->SetParent(TransformOf(root), true);
+        auto* card = AddScriptOf<game::SlotValueCard>(root);
+        card->remainingText = TextChild("Remaining", root);
+        card->costText = TextChild("Cost", root);
+        card->nameText = TextChild("Name", root);
+        card->infoButton = Look("Info", root);
+        auto* box = AddComponent(static_cast<::GameObject*>(card->infoButton->m_CachedPtr), ClassIDs::BoxCollider);
+        Wrap<TavixEngine::Collider>(box)->set_enabled(true);
+        TavixEngine::GameObject** looks[] = {&card->frameNormal,  &card->frameCurrent,   &card->lockedMarkA,
+                                             &card->lockedMarkB,  &card->usedUpMark,     &card->kindMark0,
+                                             &card->kindMark1,    &card->kindMark2,      &card->extraMark,
+                                             &card->currentGlowA, &card->chooseButton,   &card->currentGlowB,
+                                             &card->tooDearOverlay, &card->affordableLook, &card->tooDearLook};
+        for (size_t i = 0; i < std::size(looks); ++i)
+            *looks[i] = Look(("Look" + std::to_string(i)).c_str(), root);
+        if (active)
+            root->SetActive(true);
+        return card;
+    }
+
+    // The selection panel's prefab at z 7, made active when it is complete: the three entry marks drawn, the points
+    // text and bar, the grid at (11, -13, 2), the scroll area with its toolkit area, the backdrop, the info popup.
+    game::SelectionPanel* SelectionPanelPrefab(TavixEngine::GameObject* cardPrefab)
+    {
+        namespace names = game::names;
+        TavixEngine::GameObject* root = ScriptObject(names::SelectionPanelRootName, nullptr, false);
+        TransformOf(root)->SetPosition({0, 0, 7});
+        auto* panel = AddScriptOf<game::SelectionPanel>(root);
+        panel->cardPrefab = cardPrefab;
+        for (const char* mark : {names::EntryMarkChild1, names::EntryMarkChild2, names::EntryMarkChild3})
+            Look(mark, root);
+        panel->pointsText = TextChild("PanelPoints", root);
+        panel->pointsBar = static_cast<TavixEngine::GameObject*>(Bar("PanelBar", root)->GetGameObject());
+        panel->grid = ScriptObject("Grid", root);
+        TransformOf(panel->grid)->SetPosition({11, -13, 2});
+        panel->scrollArea = ScriptObject(names::ScrollAreaObjectName, root);
+        AddScriptOf<game::sp2dUIScrollableArea>(panel->scrollArea)->contentObject = panel->grid;
+        panel->backdrop = Look("PanelBackdrop", root);
+        panel->infoPopupPrefab = InfoPopupPrefab("PanelInfo");
+        root->SetActive(true);
+        return panel;
+    }
+
+    // The shop button's shape: its highlight drawn, the icon of the shop collection, the three time marks, the timer
+    // text and a camera anchor at (7, -3); made active so its start-up runs (it needs the camera object then).
+    TavixEngine::GameObject* ShopButtonObject()
+    {
+        namespace names = game::names;
+        TavixEngine::GameObject* root = ScriptObject(names::ShopItemButtonRootName, nullptr, false);
+        Look(names::HighlightChild, root, true);
+        game::sp2dSprite* icon = NewSprite(shopSprites, 0, names::ShopIconSpriteChild);
+        TransformOf(static_cast<TavixEngine::GameObject*>(icon->GetGameObject()))->SetParent(TransformOf(root), true);
+        Look(names::LongTimeMarkChild, root);
+        Look(names::ShortTimeMarkChild, root);
+        Look(names::EndingMarkChild, root);
+        TextChild(names::TimerTextChild, root);
+        AddScriptOf<game::sp2dCameraAnchor>(root)->offset = {7, -3};
+        AddScriptOf<game::ShopItemButton>(root);
+        root->SetActive(true);
+        return root;
+    }
+
     game::UserAccountData* account = nullptr;
     game::sp2dSpriteCollectionData* slotSprites = nullptr;
+    game::sp2dSpriteCollectionData* shopSprites = nullptr;
     TavixEngine::GameObject* pool = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "tests/menus/LobbyFixture.h"
 
 #include "game/menus/LoadoutReport.h"
+#include "game/services/SessionStore.h"
+#include "tests/support/LogCapture.h"
 #include "game/services/JsonWriter.h"
 #include "game/services/TextFormatUtil.h"
 
@@ -26,18 +28,6 @@ using game::LobbyScreen;
 class LobbyScreenTest : public LobbyTest
 {
 protected:
-    game::sp2dSlicedSprite* Bar(const char* name, TavixEngine::GameObject* parent)
-    {
-        TavixEngine::GameObject* barObject = ScriptObject(name, parent, false);
-        AddComponent(static_cast<::GameObject*>(barObject->m_CachedPtr), ClassIDs::MeshFilter);
-        AddComponent(static_cast<::GameObject*>(barObject->m_CachedPtr), ClassIDs::MeshRenderer);
-        auto* bar = AddScriptOf<game::sp2dSlicedSprite>(barObject);
-        bar->sourceCollection = icons;
-        bar->spriteIndex = 0;
-        barObject->SetActive(true);
-        return bar;
-    }
-
     // The lobby scene: the camera object with the toolkit camera, the points pool, the four tab buttons and eight
     // looks, the level and points texts and bars; the prefabs set once the screen is on the camera. The screen
     // starts on the next frame and asks for the profile.
@@ -79,8 +69,33 @@ protected:
         // The elements find the lobby and the pool when they wake, as the scene's prefabs' copies do.
         screen->rosterEntryPrefab = RosterEntryPrefab(SlotIconPrefab());
         screen->statRowPrefab = StatRowPrefab();
+        Shop();
+        // The card's prefab wakes with the pool in place; the panel's stays asleep, only its copy is a panel.
+        auto* cardPrefab2 = static_cast<TavixEngine::GameObject*>(SlotValueCardObject(true)->GetGameObject());
+        TransformOf(cardPrefab2)->SetPosition({-900, -900, 0});
+        screen->selectionPanelPrefab =
+            static_cast<TavixEngine::GameObject*>(SelectionPanelPrefab(cardPrefab2)->GetGameObject());
         RunFrame();
         return screen;
+    }
+    // The shop's container at (240, 14, 6) below tab D with its parts as the scene has them (highlights and looks
+    // off, the marker's anchor at (5, 16)), and the button's prefab, its own timer stopped.
+    void Shop()
+    {
+        shop = ScriptObject(names::LobbyShopObjectName, tabs[3]);
+        TransformOf(shop)->SetPosition({240, 14, 6});
+        for (const char* look : {names::ShopHighlight1Name, names::ShopHighlight2Name, names::ShopHighlight3Name,
+                                 names::ShopBuyLookName, names::ShopCannotBuyLookName})
+            Look(look, shop, false);
+        TavixEngine::GameObject* marker = Look(names::SelectionMarkerName, shop, false);
+        AddScriptOf<game::sp2dCameraAnchor>(marker)->offset = {5, 16};
+        for (const char* text : {names::ItemTitleTextName, names::ShopPriceTextName})
+            TextChild(text, shop);
+        screen->shopContainer = shop;
+        TavixEngine::GameObject* button = ShopButtonObject();
+        ScriptOf<game::ShopItemButton>(button)->StopTimer();
+        TransformOf(button)->SetPosition({-900, -900, 0});
+        screen->shopButtonPrefab = button;
     }
     // The last request of the path; the transport answers requests by their index.
     static int LastRequest(const char* path)
@@ -170,6 +185,7 @@ protected:
     game::sp2dSlicedSprite* pointsBar1 = nullptr;
     game::sp2dSlicedSprite* pointsBar2 = nullptr;
     LobbyScreen* screen = nullptr;
+    TavixEngine::GameObject* shop = nullptr;
     Profile shown;
 };
 
@@ -349,7 +365,10 @@ TEST_F(LobbyScreenTest, TheScreensHandlersGoWithItAndItsEventsThenReachNothing)
                                   names::StatSelectEvent, names::ShopItemSelectEvent};
     for (const char* event : events)
         EXPECT_TRUE(game::EventHub::Table()->ContainsKey(T(event))) << event;
+    // The selection panel the screen made hears the points too; it goes with the scene, as the screen does.
+    TavixEngine::GameObject* panel = screen->selectionPanel;
     TavixEngine::Object::DestroyImmediateSceneOnly(camera);
+    TavixEngine::Object::DestroyImmediateSceneOnly(panel);
     for (const char* event : events)
         EXPECT_FALSE(game::EventHub::Table()->ContainsKey(T(event))) << event;
     // The item event keeps the fixture's own handler only: raising it reaches no lobby.
@@ -680,6 +699,281 @@ TEST_F(LobbyBackTest, AFailedSaveOffersARetryOrTheMenuAndReportsTheHeldProfile)
     EXPECT_TRUE(g_loads.empty());
     dialog->OnCancel();
     EXPECT_EQ(g_loads, std::vector<std::string>{names::MenuSceneName});
+}
+
+// The shop, the selection panel and the fight's road.
+class LobbyShopTest : public LobbyScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        LobbyScreenTest::SetUp();
+        // Purchases change the signed-in profile, as in the game.
+        game::ItemCatalog::SetProfileSource([] { return game::OnlineManager::GetAccountProfile(); });
+    }
+    game::ShopItemButton* ButtonAt(int32_t i) { return ScriptOf<game::ShopItemButton>(screen->shopButtons->get_Item(i)); }
+    // Which of the shop's looks are active: highlights 1-3, buy, cannot buy.
+    std::string ShopLooks()
+    {
+        std::string active;
+        for (const char* look : {names::ShopHighlight1Name, names::ShopHighlight2Name, names::ShopHighlight3Name,
+                                 names::ShopBuyLookName, names::ShopCannotBuyLookName})
+            active += Part(shop, look)->get_activeSelf() ? '1' : '0';
+        return active;
+    }
+    float MarkerX() { return ScriptOf<game::sp2dCameraAnchor>(Part(shop, names::SelectionMarkerName))->offset.x; }
+    std::string HighlightsDrawn()
+    {
+        std::string drawn;
+        for (int32_t i = 0; i < 3; ++i)
+            drawn += Shown(Part(static_cast<TavixEngine::GameObject*>(ButtonAt(i)->GetGameObject()), names::HighlightChild))
+                         ? '1'
+                         : '0';
+        return drawn;
+    }
+    static std::string Padded8(int price) { return loadout_test::Padded(std::to_string(price), 8); }
+};
+
+TEST_F(LobbyShopTest, TheShopHasThreeButtonsAtTheirPlacesTheFirstHighlightedAndSelected)
+{
+    Loaded(ThreeEntries());
+    ASSERT_EQ(screen->shopButtons->Count(), 3);
+    const char* items[] = {names::ShopItemName1, names::ShopItemName2, names::ShopItemName3};
+    const float xs[] = {159, 240, 321};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* object = static_cast<TavixEngine::GameObject*>(ButtonAt(i)->GetGameObject());
+        EXPECT_EQ(ravlex::StringToUtf8(ButtonAt(i)->GetItemName()), items[i]);
+        EXPECT_EQ(TransformOf(object)->GetParent(), TransformOf(shop));
+        // The instantiation's place: one nearer the camera than the container.
+        const TavixEngine::Vector3 at = TransformOf(object)->GetPosition();
+        EXPECT_FLOAT_EQ(at.x, xs[i]);
+        EXPECT_FLOAT_EQ(at.y, 195.0f);
+        EXPECT_FLOAT_EQ(at.z, TransformOf(shop)->GetPosition().z + 1.0f);
+    }
+    EXPECT_EQ(HighlightsDrawn(), "100");
+    EXPECT_EQ(ravlex::StringToUtf8(screen->selectedShopItem), names::ShopItemName1);
+    // The first item's entry ended long ago (the profile's expiry 5): it may be bought again.
+    EXPECT_EQ(ShopLooks(), "10010");
+    EXPECT_FLOAT_EQ(MarkerX(), -81.0f);
+    EXPECT_EQ(TextOf(Part(shop, names::ItemTitleTextName)), ShopTitle(names::ShopItemName1));
+    EXPECT_EQ(TextOf(Part(shop, names::ShopPriceTextName)), Padded8(ShopPrice(1)));
+    EXPECT_TRUE(screen->IsInvoking(T(names::ShopRefreshMethodName)));
+}
+
+TEST_F(LobbyShopTest, SelectingAnItemShowsOnlyItsHighlightMovesTheMarkerAndShowsItsTitleAndPrice)
+{
+    Loaded(ThreeEntries());
+    struct Case {
+        const char* item;
+        std::string highlights;  // the container's three highlights active
+        float marker;
+        std::string drawn;       // the buttons' own highlights drawn
+        std::string title, price;
+    };
+    const Case cases[] = {
+        {names::ShopItemName3, "001", 81, "001", ShopTitle(names::ShopItemName3), Padded8(ShopPrice(3))},
+        {names::ShopItemName2, "010", 0, "010", ShopTitle(names::ShopItemName2), Padded8(ShopPrice(2))},
+        {names::ShopItemName1, "100", -81, "100", ShopTitle(names::ShopItemName1), Padded8(ShopPrice(1))},
+        // Another name: the highlights kept, the marker at the first place, every button deselected.
+        // It has a title but no price: no price text.
+        {names::kCfgBudget, "100", -81, "000", std::string(names::kCfgBudget) + " title", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.item);
+        // A button's own select raises the shop's event, which the screen hears.
+        for (int32_t i = 0; i < 3; ++i)
+            if (ravlex::StringToUtf8(ButtonAt(i)->GetItemName()) == c.item)
+                ButtonAt(i)->Select();
+        if (std::string(c.item) == names::kCfgBudget)
+            screen->SelectShopItem(T(c.item));
+        EXPECT_EQ(ravlex::StringToUtf8(screen->selectedShopItem), c.item);
+        EXPECT_EQ(ShopLooks().substr(0, 3), c.highlights);
+        EXPECT_FLOAT_EQ(MarkerX(), c.marker);
+        EXPECT_EQ(HighlightsDrawn(), c.drawn);
+        EXPECT_EQ(TextOf(Part(shop, names::ItemTitleTextName)), c.title);
+        EXPECT_EQ(TextOf(Part(shop, names::ShopPriceTextName)), c.price);
+    }
+}
+
+TEST_F(LobbyShopTest, TheBuyLookFollowsTheSelectedItemsRebuyThresholdEverySecond)
+{
+    Loaded(ThreeEntries());
+    ButtonAt(1)->Select();
+    struct Case {
+        double remaining;
+        std::string looks;  // buy, cannot buy
+    };
+    for (const Case& c : {Case{3601, "01"}, Case{3600, "10"}, Case{-4, "10"}, Case{90000, "01"}})
+    {
+        SCOPED_TRACE(c.remaining);
+        ButtonAt(1)->remaining = c.remaining;
+        // The first button's time does not count: only the selected item's.
+        ButtonAt(0)->remaining = 3600 + 3600 - c.remaining;
+        ButtonAt(1)->StopTimer();
+        screen->RefreshShopAffordability();
+        EXPECT_EQ(ShopLooks().substr(3), c.looks);
+    }
+}
+
+TEST_F(LobbyShopTest, ABoughtItemRefreshesEveryButtonWithItsNewPeriodAndPlaysThePurchase)
+{
+    Profile p = ThreeEntries();
+    p.timed = {names::ShopItemName2};
+    Loaded(p);
+    ButtonAt(1)->Select();
+    // No premium balance: nothing happens.
+    SetPrefInt(names::kPrefPremiumCurrency, 0);
+    Catalog()->premiumBalanceCache = 0;
+    const int purchases = SoundCount(names::PurchaseSoundName);
+    screen->BuyShopItem();
+    EXPECT_EQ(SoundCount(names::PurchaseSoundName), purchases);
+    EXPECT_DOUBLE_EQ(ButtonAt(1)->endTime, 5.0);
+    // With the balance the item's period runs a day from now, and its button holds that end.
+    SetPrefInt(names::kPrefPremiumCurrency, 20);
+    Catalog()->premiumBalanceCache = 20;
+    Catalog()->LoadPremiumBalance();
+    screen->BuyShopItem();
+    EXPECT_EQ(SoundCount(names::PurchaseSoundName), purchases + 1);
+    const double now = game::ShopItemButton::NowSeconds();
+    EXPECT_NEAR(ButtonAt(1)->endTime, now + 86400.0, 1.0);
+    EXPECT_DOUBLE_EQ(ButtonAt(0)->endTime, 0.0);
+    EXPECT_EQ(ravlex::StringToUtf8(screen->selectedShopItem), names::ShopItemName2);
+    EXPECT_EQ(ShopLooks().substr(0, 3), "010");
+}
+
+TEST_F(LobbyShopTest, TheSelectionPanelIsBuiltHiddenAndOpensForTheSelectedEntry)
+{
+    Loaded(ThreeEntries());
+    TavixEngine::GameObject* panelObject = screen->selectionPanel;
+    ASSERT_NE(panelObject, nullptr);
+    EXPECT_EQ(ravlex::StringToUtf8(panelObject->get_name()), names::SelectionPanelObjectName);
+    EXPECT_FALSE(panelObject->get_activeSelf());
+    auto* panel = ScriptOf<game::SelectionPanel>(panelObject);
+    EXPECT_EQ(panel->cards->Count(), 24);
+    EXPECT_FLOAT_EQ(TransformOf(panelObject)->GetPosition().z, 5.0f);
+    screen->SelectRosterEntry(2);
+    game::EventHub::Raise(T(names::ShowSelectionEvent));
+    EXPECT_TRUE(panelObject->get_activeSelf());
+    EXPECT_EQ(panel->entryIndex, 2);
+    game::AnalyticsProperties* step = Analytics()->GetPendingEvent(game::AnalyticsEventType::Step);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(ravlex::StringToUtf8(static_cast<ravlex::String*>(step->get_Item(T(names::AnalyticsValueKey)))),
+              names::SelectionPanelLabel);
+    // Closing re-selects that entry.
+    screen->SelectRosterEntry(0);
+    panel->Close();
+    EXPECT_EQ(screen->selectedRosterIndex, 2);
+}
+
+TEST_F(LobbyShopTest, TenThousandTimedItemsAndLongValueNamesBuildTheShopAndThePanel)
+{
+    Profile p = ThreeEntries();
+    // The profile's timed items, ten thousand, the shop's names among many others; a value name of 64 KB.
+    for (int i = 0; i < 10000; ++i)
+        p.timed.push_back(i % 7 == 0 ? names::ShopItemName3 : "timed_" + std::to_string(i));
+    p.entries[1].values[0].name = std::string(65536, 'w');
+    Loaded(p);
+    ASSERT_EQ(screen->shopButtons->Count(), 3);
+    // Every shop item's entry ended at 5: the third's last entry is its end, the others have none.
+    EXPECT_DOUBLE_EQ(ButtonAt(2)->endTime, 5.0);
+    EXPECT_DOUBLE_EQ(ButtonAt(0)->endTime, 0.0);
+    auto* panel = ScriptOf<game::SelectionPanel>(screen->selectionPanel);
+    EXPECT_EQ(panel->cards->Count(), 24);
+    screen->SelectRosterEntry(1);
+    game::EventHub::Raise(T(names::ShowSelectionEvent));
+    EXPECT_TRUE(screen->selectionPanel->get_activeSelf());
+    EXPECT_EQ(panel->entryIndex, 1);
+    // The long name is no card's value: every card's holders are counted without it.
+    for (int32_t i = 0; i < 24; ++i)
+        EXPECT_GE(ScriptOf<game::SlotValueCard>(panel->cards->get_Item(i))->info->usedCount, 0);
+}
+
+class LobbyFightTest : public LobbyBackTest
+{
+protected:
+    int LastEntryFetch() { return LastRequest(names::kPathFetchUserEntry); }
+    static std::string MatchReply(const char* id)
+    {
+        return std::string("{\"error\":false,\"data\":{\"number\":4,\"id\":\"") + id +
+               "\",\"text_b\":\"b\",\"text_c\":null,\"account\":null}}";
+    }
+    game::SessionStore* Store() { return game::GameServices::Instance()->GetOrCreateManager<game::SessionStore>(); }
+};
+
+TEST_F(LobbyFightTest, TheFightSavesFetchesAMatchAndLoadsTheChallengeFight)
+{
+    Profile p = ThreeEntries();
+    Loaded(p);
+    // A match left from before (no fight since) is replaced.
+    auto* stale = ravlex::New<game::UserEntryData>();
+    stale->id = T("stale");
+    Store()->SetValue(T(names::kFlowOpponentRecord), stale);
+    const int32_t counter = Analytics()->GetCommonInt(T(names::MatchCounterKey));
+    screen->ShowSelectionPanel();
+    screen->StartFight();
+    const int save = LastSave();
+    ASSERT_GE(save, 0);
+    EXPECT_EQ(g_sent[static_cast<size_t>(save)], SaveLine(p));
+    EXPECT_LT(LastEntryFetch(), 0);
+    Catalog()->premiumBalanceCache = 33;
+    Reply(save, 1, ProfileReply(p));
+    EXPECT_EQ(PrefInt(names::kPrefPremiumCurrency), 33);
+    const int fetch = LastEntryFetch();
+    ASSERT_GT(fetch, save);
+    EXPECT_TRUE(g_loads.empty());
+    loadout_test::g_sends.clear();
+    Reply(fetch, 1, MatchReply("entry-9"));
+    EXPECT_FALSE(screen->selectionPanel->get_activeSelf());
+    auto* match = static_cast<game::UserEntryData*>(Store()->GetValue(T(names::kFlowOpponentRecord)));
+    EXPECT_EQ(ravlex::StringToUtf8(match->id), "entry-9");
+    EXPECT_TRUE(ravlex::UnboxValue<bool>(Store()->GetValue(T(names::kFlowChallengeFight))));
+    EXPECT_EQ(Analytics()->GetCommonInt(T(names::MatchCounterKey)), counter + 1);
+    const std::string started = ravlex::StringToUtf8(game::AnalyticsEvents::EventName(game::AnalyticsEventType::FightStart));
+    int startSends = 0;
+    for (const loadout_test::Send& send : loadout_test::g_sends)
+        startSends += send.name == started;
+    EXPECT_EQ(startSends, 1);
+    EXPECT_NE(Analytics()->GetPendingEvent(game::AnalyticsEventType::FightEnd), nullptr);
+    EXPECT_EQ(g_loads, std::vector<std::string>{names::FightSceneName});
+    // The fight's save sends no loadout report.
+    EXPECT_TRUE(ReportSends().empty());
+}
+
+TEST_F(LobbyFightTest, AFailedMatchLeavesTheLobbyAndAFailedSaveOffersTheBacksRetry)
+{
+    Loaded(ThreeEntries());
+    screen->StartFight();
+    Reply(LastSave(), 1, ProfileReply(ThreeEntries()));
+    LogCapture log;
+    Reply(LastEntryFetch(), 0, "");
+    EXPECT_TRUE(g_loads.empty());
+    EXPECT_FALSE(Store()->Contains(T(names::kFlowOpponentRecord)));
+    EXPECT_EQ(log.Count(names::LobbySaveFailedLog), 0);
+    // A reply that is no match is a failed one too.
+    screen->StartFight();
+    Reply(LastSave(), 1, ProfileReply(ThreeEntries()));
+    Reply(LastEntryFetch(), 1, "{\"error\":false,\"data\":[1,2]}");
+    EXPECT_TRUE(g_loads.empty());
+    EXPECT_FALSE(Store()->Contains(T(names::kFlowOpponentRecord)));
+
+    game::ConfirmDialog* dialog = game::GameServices::Instance()->GetOrCreateManager<game::OnlineManager>()->GetPopup();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetDestroyOnClose(true);
+    screen->StartFight();
+    const size_t fetches = static_cast<size_t>(LastEntryFetch());
+    Reply(LastSave(), 0, "");
+    EXPECT_TRUE(log.Contains(names::LobbySaveFailedLog));
+    EXPECT_EQ(TextOf(dialog->messageText), names::LobbySaveFailedText);
+    EXPECT_FALSE(dialog->destroyOnClose);
+    EXPECT_EQ(static_cast<size_t>(LastEntryFetch()), fetches);
+    // The retry saves with the back's completion: its success loads the menu, not a fight.
+    dialog->OnConfirm();
+    Reply(LastSave(), 1, ProfileReply(ThreeEntries()));
+    EXPECT_EQ(g_loads, std::vector<std::string>{names::MenuSceneName});
+    EXPECT_EQ(static_cast<size_t>(LastEntryFetch()), fetches);
 }
 
 } // namespace lobby_screen_tests

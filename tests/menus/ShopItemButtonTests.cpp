@@ -36,11 +36,6 @@ protected:
     {
         LobbyTest::SetUp();
         g_selected.clear();
-        // An order of its own, so a sprite taken by position rather than by name shows.
-        shopSprites = NewCollection({Quad({.name = "", .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}),
-                                     Quad({.name = names::ShopItemSprite3, .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}),
-                                     Quad({.name = names::ShopItemSprite1, .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4}),
-                                     Quad({.name = names::ShopItemSprite2, .x0 = 0, .y0 = 0, .x1 = 4, .y1 = 4})});
     }
     // The lobby on the camera object, its profile holding timed entries of the names, with the toolkit camera.
     game::LobbyScreen* Lobby(const std::vector<std::string>& timed)
@@ -68,19 +63,9 @@ protected:
     // The button's prefab shape, made active so its start-up runs.
     ShopItemButton* Button()
     {
-        root = ScriptObject(names::ShopItemButtonRootName, nullptr, false);
-        Look(names::HighlightChild, root, true);
-        game::sp2dSprite* icon = NewSprite(shopSprites, 0, names::ShopIconSpriteChild);
-        TransformOf(static_cast<TavixEngine::GameObject*>(icon->GetGameObject()))->SetParent(TransformOf(root), true);
-        Look(names::LongTimeMarkChild, root);
-        Look(names::ShortTimeMarkChild, root);
-        Look(names::EndingMarkChild, root);
-        TextChild(names::TimerTextChild, root);
-        anchor = AddScriptOf<game::sp2dCameraAnchor>(root);
-        anchor->offset = {7, -3};
-        auto* button = AddScriptOf<ShopItemButton>(root);
-        root->SetActive(true);
-        return button;
+        root = ShopButtonObject();
+        anchor = ScriptOf<game::sp2dCameraAnchor>(root);
+        return ScriptOf<ShopItemButton>(root);
     }
     // Which marks are drawn: long, short, ending.
     std::string Marks()
@@ -102,7 +87,6 @@ protected:
         return -1;
     }
 
-    game::sp2dSpriteCollectionData* shopSprites = nullptr;
     game::sp2dCamera* camera = nullptr;
     game::sp2dCameraAnchor* anchor = nullptr;
     TavixEngine::GameObject* root = nullptr;

@@ -2,6 +2,7 @@
 // card's looks, texts and icon by the level's entry, the roster's holders and the budget, and its tap.
 #include "tests/menus/LobbyFixture.h"
 
+#include "game/menus/SelectionPanel.h"
 #include "game/menus/SlotValueCard.h"
 #include "game/services/EventHub.h"
 #include "scripting/script/Collision.h"
@@ -12,26 +13,6 @@
 #include <cctype>
 #include <string>
 #include <vector>
-
-namespace slot_value_card_tests {
-
-// The panel's stand-in on the panel's clone name: it counts the card's Close.
-struct ClosingPanel : TavixEngine::MonoBehaviour {
-    ClosingPanel() = default;
-    RAVLEX_STAMP_CONSTRUCTOR(ClosingPanel, TavixEngine::MonoBehaviour)
-    int32_t closed = 0;
-    void Close() { ++closed; }
-};
-
-} // namespace slot_value_card_tests
-
-RAVLEX_DECLARE_CLASS(slot_value_card_tests::ClosingPanel)
-RAVLEX_DEFINE_CLASS(slot_value_card_tests::ClosingPanel, "Assembly-CSharp.dll", "", "SlotValueCardClosingPanel")
-{
-    b.Parent<TavixEngine::MonoBehaviour>();
-    RAVLEX_FIELDS(closed);
-    RAVLEX_METHODS(Close);
-}
 
 namespace slot_value_card_tests {
 
@@ -137,24 +118,8 @@ protected:
         budget->pendingCost = pending.cost;
         budget->pendingSlotNumber = 1;
         budget->pendingValueIndex = 1;
-        root = ScriptObject(names::SlotValueCardRootName, nullptr, false);
-        game::sp2dSprite* icon = NewSprite(slotSprites, 3, names::CardIconChild);
-        TransformOf(static_cast<TavixEngine::GameObject*>(icon->GetGameObject()))->SetParent(TransformOf(root), true);
-        auto* card = AddScriptOf<SlotValueCard>(root);
-        card->remainingText = TextChild("Remaining", root);
-        card->costText = TextChild("Cost", root);
-        card->nameText = TextChild("Name", root);
-        card->infoButton = Look("Info", root);
-        auto* box = AddComponent(static_cast<::GameObject*>(card->infoButton->m_CachedPtr), ClassIDs::BoxCollider);
-        Wrap<TavixEngine::Collider>(box)->set_enabled(true);
-        TavixEngine::GameObject** looks[] = {&card->frameNormal,  &card->frameCurrent,   &card->lockedMarkA,
-                                             &card->lockedMarkB,  &card->usedUpMark,     &card->kindMark0,
-                                             &card->kindMark1,    &card->kindMark2,      &card->extraMark,
-                                             &card->currentGlowA, &card->chooseButton,   &card->currentGlowB,
-                                             &card->tooDearOverlay, &card->affordableLook, &card->tooDearLook};
-        for (size_t i = 0; i < std::size(looks); ++i)
-            *looks[i] = Look(("Look" + std::to_string(i)).c_str(), root);
-        root->SetActive(true);
+        SlotValueCard* card = SlotValueCardObject(true);
+        root = static_cast<TavixEngine::GameObject*>(card->GetGameObject());
         return card;
     }
     void Clear()
@@ -309,8 +274,11 @@ TEST_F(SlotValueCardTest, ChooseTakesAnAffordableCardAndCountsEveryTapThatMayCho
     {
         SCOPED_TRACE(c.what);
         g_chosen = 0;
+        // The panel the lobby instantiated, by its clone's name.
         TavixEngine::GameObject* panelObject = ScriptObject(names::SelectionPanelObjectName);
-        auto* panel = AddScriptOf<ClosingPanel>(panelObject);
+        auto* panel = AddScriptOf<game::SelectionPanel>(panelObject);
+        TavixEngine::GameObject* backdrop = ScriptObject("Backdrop");
+        panel->backdrop = backdrop;
         SlotValueCard* card = Card(0, c.pending);
         card->Setup(T(V(c.value).c_str()), c.column);
         const int soundsBefore = SoundCount(names::PurchaseSoundName);
@@ -319,7 +287,8 @@ TEST_F(SlotValueCardTest, ChooseTakesAnAffordableCardAndCountsEveryTapThatMayCho
         game::NamedValueData* slot = lobby->GetProfile()->entries->get_Item(1)->values->get_Item(1);
         EXPECT_EQ(SoundCount(names::PurchaseSoundName) - soundsBefore, c.placed ? 1 : 0);
         EXPECT_EQ(g_chosen, c.placed ? 1 : 0);
-        EXPECT_EQ(panel->closed, c.placed ? 1 : 0);
+        EXPECT_EQ(panelObject->get_activeSelf(), !c.placed);
+        EXPECT_EQ(backdrop->get_activeSelf(), !c.placed);
         EXPECT_EQ(log.Count(names::kLogCannotReportNotSignedIn), c.achievements);
         if (c.placed)
         {
@@ -335,7 +304,9 @@ TEST_F(SlotValueCardTest, ChooseTakesAnAffordableCardAndCountsEveryTapThatMayCho
             EXPECT_FLOAT_EQ(budget->points, c.pending.points);
         }
         Clear();
-        TavixEngine::Object::DestroyImmediateSceneOnly(panelObject);
+        for (TavixEngine::GameObject* object : {panelObject, backdrop})
+            if (TavixEngine::Alive(object))
+                TavixEngine::Object::DestroyImmediateSceneOnly(object);
     }
 }
 
