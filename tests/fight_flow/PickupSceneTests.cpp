@@ -840,6 +840,15 @@ TEST_F(PickupSceneTest, TheVariantSwitchShowsOneFormAndTheSlowZonePlaysWhileTheP
     EXPECT_TRUE(animation->get_isPlaying());
     zone->OnTriggerExit(trigger);
     EXPECT_FALSE(animation->get_isPlaying());
+    // A collider destroyed inside the zone leaves without an object: not the player's, and no fault.
+    zone->OnTriggerEnter(trigger);
+    TavixEngine::Collider* crate = Toucher("Crate1");
+    TavixEngine::Object::Destroy(crate->GetGameObject(), 0.0f);
+    RunFrame(kPickupFrame);
+    ASSERT_FALSE(TavixEngine::Alive(crate));
+    EXPECT_EQ(RaisedBy([&] { zone->OnTriggerExit(crate); }), "nothing");
+    EXPECT_EQ(RaisedBy([&] { zone->OnTriggerExit(nullptr); }), "nothing");
+    EXPECT_TRUE(animation->get_isPlaying());
 }
 
 } // namespace pickup_scene_test
