@@ -124,6 +124,8 @@ SET_PIECES = {
     "BarrelRow": ([("Barrel1", 250, 90), ("Barrel2", 290, 90), ("Barrel3", 330, 90), ("Barrel4", 370, 90)], 3),
 }
 PART_WORD = "CratePart"
+# The hits a set piece's breakable pickup takes before it bursts.
+BREAKABLE_HITS = 5
 # The control schemes' prefabs: kind 0 the direction pad with its eight buttons, 1 the floating joystick, 2 the
 # fixed joystick.
 DIRECTIONS = [("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
@@ -407,8 +409,9 @@ def set_piece(name, crates, parts):
         for crate, x, y in crates:
             key = root + crate
             s.game_object(key, crate, parent=root, at=(x, y, 0), tag=set_piece_tag)
-            # Kind 9: a breakable pickup, which stays until it bursts.
-            s.behaviour(key, "I", "PickupItem", kind=9)
+            # Kind 9: a breakable pickup, which stays until it bursts. A piece's pickup is never initialised (it
+            # does not fall), so it carries its five hits itself.
+            s.behaviour(key, "I", "PickupItem", kind=9, hitsLeft=BREAKABLE_HITS)
             s.kinematic_box(key, (24, 24))
             for part in range(1, parts + 1):
                 s.game_object("%sPart%d" % (key, part), "%s%s%d" % (crate, PART_WORD, part), parent=key,

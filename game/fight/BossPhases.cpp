@@ -86,7 +86,6 @@ bool MinionWavePhase::IsEnergyDepleted() { return false; }
 float MinionWavePhase::GetEnergy() { return 100.0f; }
 bool MinionWavePhase::CanBeStunned() { return false; }
 
-void SetPiecePhase::Setup() { name = PhaseText(names::kPhaseNameSetPiece); }
 float SetPiecePhase::GetTableValue(int32_t, int32_t, ravlex::String*) { return -1.0f; }
 int32_t SetPiecePhase::GetGroupSize() { return -1; }
 bool SetPiecePhase::IsGroupMarked() { return false; }
@@ -319,7 +318,9 @@ RAVLEX_DEFINE_CLASS(game::SetPiecePhase, "Assembly-CSharp.dll", "TavixGame", "Se
 {
     b.Parent<game::BossPhase>();
     RAVLEX_FIELDS(levels, countdownDisplay);
-    RAVLEX_METHODS(Setup, GetTableValue, GetGroupSize, IsGroupMarked, IsEnergyDepleted, GetEnergy, CanBeStunned);
+    RAVLEX_METHODS(UpdateCountdown, GetSpawnConfig, Setup, LoadConfig, Begin, End, OnEngage, ReleaseBusy, OnCue,
+                   OnNextAction, GetTableValue, GetGroupSize, IsGroupMarked, IsEnergyDepleted, GetEnergy, CanBeStunned,
+                   OnStunned, OnRecovered, OnSequenceReset);
 }
 
 RAVLEX_DEFINE_CLASS(game::BossPhaseSequencer, "Assembly-CSharp.dll", "TavixGame", "BossPhaseSequencer")

@@ -192,13 +192,28 @@ struct SetPiecePhase : BossPhase {
     ravlex::List<SetPieceLevel>* levels = nullptr;
     FightClockLabel* countdownDisplay = nullptr;
 
+    // The countdown's seconds on the marker's clock label (a marker that gave no label shows nothing).
+    void UpdateCountdown(float seconds);
+    // The current level's chooser, which a breakable pickup of the piece draws its burst from.
+    WeightedChooser* GetSpawnConfig();
+
     void Setup() override;
+    void LoadConfig() override;
+    void Begin() override;
+    void End() override;
+    void OnEngage() override;
+    void ReleaseBusy() override;
+    void OnCue() override;
+    void OnNextAction() override;
     float GetTableValue(int32_t kind, int32_t level, ravlex::String* statName) override;
     int32_t GetGroupSize() override;
     bool IsGroupMarked() override;
     bool IsEnergyDepleted() override;
     float GetEnergy() override;
     bool CanBeStunned() override;
+    void OnStunned() override;
+    void OnRecovered() override;
+    void OnSequenceReset() override;
 };
 
 struct BossPhaseSequencer : ravlex::Object {

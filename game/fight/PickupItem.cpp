@@ -365,12 +365,13 @@ void PickupItem::TakeHit()
         boss = ComponentNamed<FightController>(names::kBossObjectName);
     if (setPiecePhase == nullptr)  // raw null test: a plain phase object
         setPiecePhase = ravlex::NullCheck(Need(boss)->GetSequencer())->GetSetPiecePhase();
-    GameFlowManager* flow = Need(ComponentNamed<GameFlowManager>(names::kGameFlowObjectName));
-    // The current level's chooser: the set piece's entry at the flow's pattern index.
-    SetPieceLevel level = ravlex::NullCheck(ravlex::NullCheck(setPiecePhase)->levels)->get_Item(flow->GetPatternIndex());
+    // The current level's chooser; a set piece without levels has none, and the burst gives nothing.
+    WeightedChooser* chooser = ravlex::NullCheck(setPiecePhase)->GetSpawnConfig();
+    if (chooser == nullptr)
+        return;
     PickupSpawner* spawner = Need(boss->GetReactionSpawner());
     for (int32_t i = 0; i < kPickupBurstCount; ++i)
-        spawner->Spawn(ravlex::NullCheck(level.spawnConfig)->Next());
+        spawner->Spawn(chooser->Next());
 }
 
 void PickupItem::Despawn()

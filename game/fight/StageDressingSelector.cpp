@@ -59,9 +59,11 @@ PlayerMover* PlayerMoverOf(TavixEngine::GameObject* player)
     return AsClass<PlayerMover>(ravlex::NullCheck(player)->GetComponent(TypeOf<PlayerMover>()));
 }
 
+// A collider destroyed while inside (a set piece's pickup taken back) leaves with no object: it is not the player's.
 bool IsPlayerTrigger(TavixEngine::Collider* other)
 {
-    return ravlex::StringEquals(ravlex::NullCheck(other)->get_name(), DressingText(names::kPlayerTriggerName));
+    return TavixEngine::Alive(other) &&
+           ravlex::StringEquals(other->get_name(), DressingText(names::kPlayerTriggerName));
 }
 
 } // namespace

@@ -273,6 +273,12 @@ namespace game::names {
     TEXT(kWaveBarrierObjectName, "WaveBarrier", Object, FightSceneName)                                               \
     TEXT(kSetPieceScriptDoc, "set_piece_script", TextDocument, kConfigFolder)                                         \
     TEXT(kSetPiecePrefabPath, "SetPieces/", Text, kNoPlace)                                                           \
+    /* SetPiecePhase: a refused set-piece document (followed by its name and the reason) and a level whose piece is   \
+       no game object (followed by the pattern index), each logged when it is met */                                  \
+    TEXT(kMsgSetPieceScriptRefused, "SetPiecePhase: the set-piece document is refused; no level is loaded: ", Log,    \
+         kNoPlace)                                                                                                    \
+    TEXT(kMsgSetPieceNoPiece, "SetPiecePhase: the level's piece is no game object; nothing is placed; pattern: ",     \
+         Log, kNoPlace)                                                                                               \
     /* The wave templates and set pieces the two documents name, each under its folder above */                       \
     TEXT(kWaveTemplateLine, "Waves/WalkerLine", Prefab, kNoPlace)                                                     \
     TEXT(kWaveTemplateRain, "Waves/DropRain", Prefab, kNoPlace)                                                       \

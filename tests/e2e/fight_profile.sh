@@ -115,8 +115,8 @@ for run in a b; do
 done
 cmp -s "$work/a.lines" "$work/b.lines" || { diff "$work/a.lines" "$work/b.lines" | head -20; fail "two runs differ"; }
 
-python3 - "$work" "$names" "$config" "$work/opponent.json" "$(dirname "$scene")/sharedassets1.json" <<'PY' ||
-    fail "the profile's fight is not the computed one"
+# The fail on the command's own line: a line after the heredoc's marker would be the script's first line.
+python3 - "$work" "$names" "$config" "$work/opponent.json" "$(dirname "$scene")/sharedassets1.json" <<'PY' || fail "the profile's fight is not the computed one"
 import json, os, re, sys
 import prefs_lib
 from single_text import f32, round_trip

@@ -536,6 +536,8 @@ TEST_F(FightPrefabs, EveryWaveTemplateNamesPoolsAndEverySetPieceHoldsBreakablePi
             ASSERT_TRUE(item) << name;
             // Kind 9: a breakable pickup never expires, it stays until it bursts.
             EXPECT_EQ(Fields(*item).value("kind", -1), 9) << name;
+            // Never initialised (it does not fall), it carries the five hits it bursts after.
+            EXPECT_EQ(Fields(*item).value("hitsLeft", -1), 5) << name;
             int parts = 0;
             for (const std::string& child : ChildNames(gameObject))
                 parts += child.find(names::kPartName) != std::string::npos;

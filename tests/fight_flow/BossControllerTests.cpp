@@ -3,6 +3,9 @@
 // its exclusions, the freeze with its blinking, the pause of every clip, the stun and the knock-down.
 #include "tests/fight_flow/GameFlowSceneFixture.h"
 
+#include "game/fight/FightClockLabel.h"
+#include "game/fight/SetPieceStates.h"
+
 #include "game/fight/BossHitReceiver.h"
 #include "game/fight/FightEffects.h"
 #include "game/fight/FightTutorial.h"
@@ -76,6 +79,10 @@ protected:
     {
         const std::string folder = std::string(names::kConfigFolder) + "/";
         ListText(folder + names::kPhaseScriptDoc, kControllerScript);
+        // The first step's set piece lasts the whole test and places no piece.
+        ListText(folder + names::kSetPieceScriptDoc,
+                 "<s><level id=\"0\" duration=\"600\"><piece name=\"None\"/>"
+                 "<w a=\"1\" b=\"0\" c=\"0\" d=\"0\" e=\"0\" f=\"0\" g=\"0\"/></level></s>");
         StartedScene({});
         bossObject = ObjectOf(boss);
         TransformOf(bossObject)->SetPosition(kBossAt);
@@ -125,6 +132,13 @@ protected:
             sprites.push_back(sprite);
         }
         ObjectOf(sprites.back())->SetActive(false);
+        // The script's first phase, the set piece, copies the marker prefab at its start; its end plays the
+        // marker's closing clip and finds the pieces' objects by their tag.
+        boss->markerPrefab = ScriptObject("Marker", nullptr, false);
+        roots.push_back(boss->markerPrefab);
+        AddScriptOf<game::FightClockLabel>(boss->markerPrefab)->animation =
+            AddAnimation(boss->markerPrefab, {MakeClip(names::kClockClipB, 0.5f)});
+        RegisterTag(kFirstUserTag + 6, names::kSetPieceTag);
         boss->set_enabled(true);
         RunFrame();
     }
@@ -180,7 +194,8 @@ TEST_F(BossControllerTest, TheStartMakesTheMachineFindsTheSceneAndStartsTheScrip
     EXPECT_FALSE(log.Contains("FightController.Update")) << log.All();
     EXPECT_FALSE(log.Contains(names::kMsgPhaseScriptRefused)) << log.All();
     ASSERT_NE(boss->GetStateMachine(), nullptr);
-    EXPECT_EQ(boss->GetCurrentState(), game::BossIdleState::Instance());
+    // The first step's set piece runs its countdown.
+    EXPECT_EQ(boss->GetCurrentState(), game::SetPieceCountdownState::Instance());
     EXPECT_EQ(boss->hudObject, ObjectOf(hud));
     EXPECT_EQ(boss->GetMoverObject(), mover);
     EXPECT_FLOAT_EQ(boss->secondBodyStartX, kSecondBodyX);

@@ -4,6 +4,7 @@
 // answers, the shared boss states, and the controller's state gate, energy and relays.
 #include "tests/fight_flow/GameFlowSceneFixture.h"
 
+#include "game/fight/FightClockLabel.h"
 #include "game/fight/FightCountdown.h"
 #include "game/fight/PeriodicSpawner.h"
 #include "game/fight/SpawnValueCarrier.h"
@@ -112,6 +113,13 @@ protected:
         AddScriptOf<game::SpawnValueCarrier>(TavixEngine::Alive(strikeTarget)
                                                  ? strikeTarget
                                                  : ScriptObject(names::kStrikeTargetObjectName, ObjectOf(boss)));
+        // The set piece's start copies the marker prefab and its end plays the marker's closing clip: a marker
+        // whose clock label holds its clips (no document: no piece is placed), and the tag the end looks up.
+        RegisterTag(kFirstUserTag + 6, names::kSetPieceTag);
+        boss->markerPrefab = ScriptObject("Marker", nullptr, false);
+        roots.push_back(boss->markerPrefab);
+        auto* markerLabel = AddScriptOf<game::FightClockLabel>(boss->markerPrefab);
+        markerLabel->animation = AddAnimation(boss->markerPrefab, {MakeClip(names::kClockClipB, 0.5f)});
         PhaseTransitionState::Instance()->fromPhase = nullptr;
         PhaseTransitionState::Instance()->toPhase = nullptr;
         PhaseTransitionState::Instance()->energy = 0;

@@ -114,6 +114,20 @@ protected:
                 ++count;
         return count;
     }
+    PickupItem* Breakable()
+    {
+        return game::AsClass<PickupItem>(ObjectPool::Spawn(breakablePrefab)->GetComponent(game::TypeOf<PickupItem>()));
+    }
+    static std::vector<PickupItem*> ActiveOfKind(int32_t kind)
+    {
+        auto* items = static_cast<ravlex::ArrayOf<ravlex::Object*>*>(
+            TavixEngine::Object::FindObjectsOfType(game::TypeOf<PickupItem>()));
+        std::vector<PickupItem*> found;
+        for (ravlex::Object* object : *items)
+            if (static_cast<PickupItem*>(object)->kind == kind)
+                found.push_back(static_cast<PickupItem*>(object));
+        return found;
+    }
     static int32_t AllActivePickups()
     {
         int32_t count = 0;
@@ -582,6 +596,7 @@ TEST_F(PickupSceneTest, TheFifthHitBurstsABreakablePickupIntoFiveFromTheSetPiece
     receiver->reactionSpawner = pickups;
     boss->sequencer = ravlex::New<game::BossPhaseSequencer>();
     game::SetPiecePhase* piece = boss->sequencer->GetSetPiecePhase();
+    piece->gameFlow = flowManager;  // the current level is read at the flow's pattern index
     piece->levels = ravlex::New<ravlex::List<game::SetPieceLevel>>();
     game::SetPieceLevel level;
     // Categories 1 and 2 only, by one draw each.
@@ -605,6 +620,51 @@ TEST_F(PickupSceneTest, TheFifthHitBurstsABreakablePickupIntoFiveFromTheSetPiece
     TavixEngine::GameObject* again = ObjectPool::Spawn(breakablePrefab);
     RunFrames(static_cast<int32_t>(8.0 / kDelta));
     EXPECT_TRUE(again->get_activeSelf());
+}
+
+// The burst draws from the chooser of the set piece's current level: the pattern's own, the last for a pattern past
+// the list; a set piece without levels bursts into nothing.
+TEST_F(PickupSceneTest, ABreakablePickupsBurstDrawsFromTheCurrentSetPieceLevelsChooser)
+{
+    StartFight();
+    auto* receiver = Asleep<game::BossHitReceiver>(ObjectOf(boss));
+    receiver->reactionSpawner = pickups;
+    boss->sequencer = ravlex::New<game::BossPhaseSequencer>();
+    game::SetPiecePhase* piece = boss->sequencer->GetSetPiecePhase();
+    piece->gameFlow = flowManager;
+    piece->levels = ravlex::New<ravlex::List<game::SetPieceLevel>>();
+    // Level 0 draws category 1 only (kind 2), level 1 category 2 only (kind 3).
+    for (int32_t category = 1; category <= 2; ++category) {
+        game::SetPieceLevel level;
+        level.spawnConfig = ravlex::New<game::WeightedChooser>(0, 0.0f, category == 1 ? 1.0f : 0.0f,
+                                                               category == 2 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        piece->levels->Add(level);
+    }
+    const struct {
+        int32_t pattern;
+        int32_t kind;
+    } cases[] = {{0, 2}, {1, 3}, {4, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        flowManager->SetPatternIndex(c.pattern);
+        PickupItem* crate = Breakable();
+        const int32_t heals = ActivePickups(2), multipliers = ActivePickups(3);
+        for (int32_t hit = 0; hit < 5; ++hit)
+            crate->TakeHit();
+        EXPECT_FALSE(Active(crate));
+        EXPECT_EQ(ActivePickups(2) - heals, c.kind == 2 ? 5 : 0);
+        EXPECT_EQ(ActivePickups(3) - multipliers, c.kind == 3 ? 5 : 0);
+        for (int32_t kind : {2, 3})
+            for (PickupItem* item : ActiveOfKind(kind))
+                item->Despawn();
+    }
+    piece->levels->Clear();
+    PickupItem* crate = Breakable();
+    const int32_t before = AllActivePickups();
+    for (int32_t hit = 0; hit < 5; ++hit)
+        crate->TakeHit();
+    EXPECT_FALSE(Active(crate));
+    EXPECT_EQ(AllActivePickups(), before - 1);
 }
 
 // ---- The dressings ----
@@ -780,6 +840,15 @@ TEST_F(PickupSceneTest, TheVariantSwitchShowsOneFormAndTheSlowZonePlaysWhileTheP
     EXPECT_TRUE(animation->get_isPlaying());
     zone->OnTriggerExit(trigger);
     EXPECT_FALSE(animation->get_isPlaying());
+    // A collider destroyed inside the zone leaves without an object: not the player's, and no fault.
+    zone->OnTriggerEnter(trigger);
+    TavixEngine::Collider* crate = Toucher("Crate1");
+    TavixEngine::Object::Destroy(crate->GetGameObject(), 0.0f);
+    RunFrame(kPickupFrame);
+    ASSERT_FALSE(TavixEngine::Alive(crate));
+    EXPECT_EQ(RaisedBy([&] { zone->OnTriggerExit(crate); }), "nothing");
+    EXPECT_EQ(RaisedBy([&] { zone->OnTriggerExit(nullptr); }), "nothing");
+    EXPECT_TRUE(animation->get_isPlaying());
 }
 
 } // namespace pickup_scene_test
