@@ -95,6 +95,9 @@ DRESSING_ZONE_AT = (240, 80)
 DRESSING_ZONE_SIZE = (160, 60)
 # The depth of the triggers the player's reaches at whatever depth the sorter gives either.
 TRIGGER_DEPTH = 2000
+# Where the boss's extra object starts its fall: x where the boss's strike reaches (the fight scene's boss at 340 and
+# its strike 80 before it), y the design screen's top (320) and 20 more; it lands at 190 to 219.
+EXTRA_DROP_AT = (260, 340)
 # The clip every pooled effect plays.
 EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
@@ -328,6 +331,10 @@ def shared():
         show(s, digit, (FIGHT_CLIPS, "Digits"))
     if s.prefix + "scriptDigitDisplay" in s.scripts:
         s.objects.append(s.scripts.pop(s.prefix + "scriptDigitDisplay"))
+    # The boss's extra object is made where its prefab stands and starts its fall from there (60 higher at most):
+    # above the design screen, over the place of the boss's strike, so that it falls to its landing height (no object
+    # is added, so no path ID moves).
+    s.by_id["extraT"]["fields"]["m_LocalPosition"] = {"x": EXTRA_DROP_AT[0], "y": EXTRA_DROP_AT[1], "z": 0}
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):
