@@ -11,7 +11,9 @@
 # over the boss's defence, the HUD's boss bar shrinks to the energy's share, the boss flashes, the score gains 100
 # times the multiplier and the walker is back in its pool. With the player out of the lane the walker passes the
 # player's body untouched and reaches the miss zone, which takes it back to its pool. Two runs of the strike give
-# the same log.
+# the same log. Bad input: a walker whose carrier or unit the plan takes off raises at the body's contact (once a
+# contact, logged) and the run goes on: without its carrier it does no damage and the miss zone still takes it;
+# without its unit it hurts the player, is no miss and never goes back to its pool.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -78,14 +80,28 @@ plan() {
     echo "at 5 read field Player PlayerFighter GetSpareFactorA"
 }
 # run NAME Y TOUCHES [READING...]: the fixture fight with the player at height Y on the touch session TOUCHES, the
-# extra readings every frame; its probe lines kept.
+# extra readings every frame (an "at" line is a plan line of its own); its probe lines kept. Only the bad-input
+# runs (named bad_*) may raise.
 run() {
     harness_bundle "$1" "$fixture_home"
-    { plan "$2"; for reading in "${@:4}"; do echo "every $reading"; done; } | write_fight_plan "$bundle/home_$1"
+    { plan "$2"; for reading in "${@:4}"; do
+        case "$reading" in "at "*) echo "$reading" ;; *) echo "every $reading" ;; esac
+    done; } | write_fight_plan "$bundle/home_$1"
     write_fight_document "$bundle/home_$1" phase_script "$work/phase_script.xml"
     write_fight_document "$bundle/home_$1" attack_script "$work/attack_script.xml"
-    play "$bundle/home_$1" "$work/$1.log" "$frames" "$screen" "$3"
-    no_exceptions "$1"
+    case "$1" in
+    bad_*)
+        # The faults are the game's to report at the point of use: the run itself must go on to its end.
+        export HOME="$bundle/home_$1"
+        run_bundle "$bundle" 120 --screen "$screen" --virtual-time --frame-clock 0.0333333 --random-seed 1 \
+            --frames "$frames" --touch-script "$3" >"$work/$1.log"
+        expect_status "$status" 0 "tavix-player on $1"
+        ;;
+    *)
+        play "$bundle/home_$1" "$work/$1.log" "$frames" "$screen" "$3"
+        no_exceptions "$1"
+        ;;
+    esac
     grep "^FightProbe: " "$work/$1.log" >"$work/$1.lines"
 }
 # taps FILE FRAME...: the pad's taps in the lower right (key-window points from the top left), one frame long each.
@@ -107,6 +123,9 @@ readings=("position $walker" "field $walker DepthSortItem GetSortKey" "field $wa
 taps "$work/calibration.txt" "$calibration_tap"
 run path "$lane_y" "$work/calibration.txt" "${readings[@]}"
 run aside "$aside_y" "$work/none.txt" "${readings[@]}"
+# Bad input: the walker without its carrier, or without its unit, from frame 200 (released, before the body).
+run bad_carrier "$lane_y" "$work/none.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
+run bad_unit "$lane_y" "$work/none.txt" "${readings[@]}" "at 200 strip $walker BossUnit"
 
 # The tap whose live box first meets the walker where it walks in the first run.
 strike_tap=$(python3 - "$work" "$walker" "$calibration_tap" <<'PY'
@@ -297,6 +316,39 @@ assert held(at, hit) == held(at, entered) + 1, (at(f"pool {pool}")[entered], at(
 # Struck, the walker never hurt the player.
 health = at("field Player PlayerFighter GetHealth")
 assert all(f32(float(health[f])) == full for f in range(5, max(health) + 1)), "a struck walker hurt the player"
+
+# 4. Bad input: the body's contact with a walker that lost its carrier or its unit raises at the point of use, once
+# a contact, logged; the run goes on to its last frame.
+def errors(run):
+    log = open(f"{work}/{run}.log").read().split("\n")
+    return [(log[i].split(":")[0], log[i + 1].strip()) for i in range(len(log) - 1) if "Exception: " in log[i]]
+receiver_error = ("NullReferenceException", "at TavixGame.PlayerHitReceiver.OnTriggerEnter (TavixEngine.Collider)")
+for run in ("bad_carrier", "bad_unit"):
+    assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read(), run
+    at = readings(run)
+    assert at("strip " + walker + (" SpawnValueCarrier" if run == "bad_carrier" else " BossUnit"))[200] == "done"
+    met = first_meeting(at, at("position Player"), body_size, body_centre, 200)
+    assert met is not None, (run, "the walker never reached the player's body")
+    walkers = at(f"position {walker}")
+    # Not spent on the player: the raise comes before the walker goes back to its pool.
+    assert walkers[met + 1] != "missing", (run, met)
+    health = {f: f32(float(v)) for f, v in at("field Player PlayerFighter GetHealth").items()}
+    if run == "bad_carrier":
+        # The damage is the carrier's: none is taken, the contact raises there, once.
+        assert errors(run) == [receiver_error], (run, errors(run))
+        assert all(health[f] == full for f in range(5, max(health) + 1)), run
+        # The miss zone needs no carrier: it takes the walker back to its pool.
+        missed = first_meeting(at, at("position MissZoneCounted"), miss_size, miss_centre, met)
+        assert missed is not None and walkers[missed + 1] == "missing", (run, missed)
+        assert held(at, missed + 1) == held(at, missed) + 1, (run, at(f"pool {pool}")[missed + 1])
+    else:
+        # The damage comes first, then the unit's report raises; a second entry after the knock-back meets the
+        # hurt player's blink (no damage) and raises again.
+        assert errors(run) and all(e == receiver_error for e in errors(run)), (run, errors(run))
+        assert health[met] == full and health[met + 1] < full, (run, health[met], health[met + 1])
+        assert len(set(health[f] for f in range(met + 1, max(health) + 1))) == 1, run
+        # No unit, no miss: the miss zone lets it by, and it is never back in its pool.
+        assert walkers[max(walkers)] != "missing" and nums(walkers[max(walkers)])[0] < 0, (run, walkers[max(walkers)])
 print("walker contacts as computed: struck", struck, "entered the boss", entered, "energy", want)
 PY
 echo PASS
