@@ -13,7 +13,8 @@
 # player's body untouched and reaches the miss zone, which takes it back to its pool. Two runs of the strike give
 # the same log. Bad input: a walker whose carrier or unit the plan takes off raises at the body's contact (once a
 # contact, logged) and the run goes on: without its carrier it does no damage and the miss zone still takes it;
-# without its unit it hurts the player, is no miss and never goes back to its pool.
+# without its unit it hurts the player, is no miss and never goes back to its pool. The strike ability fired by a
+# hold timed from the first run clears the walker in the player's lane on the frame after its box first covers it.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -159,6 +160,45 @@ PY
 ) || fail "no strike tap: $strike_tap"
 taps "$work/strike.txt" "$strike_tap"
 run strike "$lane_y" "$work/strike.txt" "${readings[@]}"
+# The strike ability (the HUD's power 2, fired by a 0.8 s hold in the top right): a first hold while the walker is
+# far gives the ability box's live frames after the hold; a second, timed from the first run's trajectory, reaches
+# the walker in the player's lane.
+ability=("at 2 set TouchControls FightHud selectedPower 2" "collider AbilityHitBox" "position AbilityHitBox"
+         "field GameFlow AbilityManager active.kindId")
+hold() {
+    printf 'f%d     began   1   460  40\nf%d     ended   1   460  40\n' "$2" "$(($2 + 24))" >"$1"
+}
+hold "$work/ability_look.txt" "$calibration_tap"
+run ability_look "$lane_y" "$work/ability_look.txt" "${readings[@]}" "${ability[@]}"
+ability_hold=$(python3 - "$work" "$walker" "$calibration_tap" <<'PY'
+import sys
+import probe_frames
+work, walker, start = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def lines(run):
+    return open(f"{work}/{run}.lines").read().split("\n")
+def nums(text):
+    return [float(v) for v in text.split()[:3]]
+look, path = lines("ability_look"), lines("path")
+colliders = probe_frames.frames_of(look, "collider AbilityHitBox")
+boxes = probe_frames.frames_of(look, "position AbilityHitBox")
+players = probe_frames.frames_of(look, "position Player")
+live = [(k, nums(boxes[start + k])[0] - nums(players[start + k])[0], nums(boxes[start + k])[1] - nums(players[start + k])[1],
+         float(colliders[start + k].split()[7]), float(colliders[start + k].split()[8]))
+        for k in range(0, 60) if colliders[start + k].split()[1] == "true"]
+assert live, "no live ability box after the hold"
+k, dx, dy, w, h = live[0]
+walkers = probe_frames.frames_of(path, f"position {walker}")
+players = probe_frames.frames_of(path, "position Player")
+for t in range(start + 80, max(walkers) - 60):
+    at, me = walkers.get(t + k, "missing"), nums(players[t + k])
+    if at != "missing" and abs(nums(at)[0] - (me[0] + dx)) < (w + 24) / 2 and abs(nums(at)[1] - (me[1] + dy)) < (h + 24) / 2:
+        print(t)
+        sys.exit(0)
+sys.exit("no hold reaches the walker")
+PY
+) || fail "no ability hold: $ability_hold"
+hold "$work/ability.txt" "$ability_hold"
+run ability "$lane_y" "$work/ability.txt" "${readings[@]}" "${ability[@]}"
 run again "$lane_y" "$work/strike.txt" "${readings[@]}"
 cmp -s "$work/strike.lines" "$work/again.lines" ||
     { diff "$work/strike.lines" "$work/again.lines" | head; fail "two runs differ"; }
@@ -317,6 +357,26 @@ assert held(at, hit) == held(at, entered) + 1, (at(f"pool {pool}")[entered], at(
 health = at("field Player PlayerFighter GetHealth")
 assert all(f32(float(health[f])) == full for f in range(5, max(health) + 1)), "a struck walker hurt the player"
 
+# 5. The strike ability's box clears the walker on the frame after its first live frame over it: no unit left, the
+# walker back in its pool, the player never hurt.
+at = readings("ability")
+colliders, boxes = at("collider AbilityHitBox"), at("position AbilityHitBox")
+walkers = at(f"position {walker}")
+kinds = at("field GameFlow AbilityManager active.kindId")
+def ability_meets(f):
+    c = colliders[f].split()
+    if c[1] != "true" or walkers.get(f, "missing") == "missing":
+        return False
+    return overlap(nums(walkers[f]), walker_size, nums(boxes[f]), {"x": float(c[7]), "y": float(c[8])},
+                   {"x": float(c[3]), "y": float(c[4])})
+cleared = next(f for f in range(100, max(colliders)) if ability_meets(f)) + 1
+assert kinds[cleared - 1] == "2", kinds[cleared - 1]
+assert present(at, cleared - 1) and not present(at, cleared), (at("tag BossUnit")[cleared - 1], at("tag BossUnit")[cleared])
+assert walkers[cleared] == "missing", walkers[cleared]
+assert held(at, cleared) == held(at, cleared - 1) + 1, (at(f"pool {pool}")[cleared - 1], at(f"pool {pool}")[cleared])
+health = at("field Player PlayerFighter GetHealth")
+assert all(f32(float(health[f])) == full for f in range(5, max(health) + 1)), "a cleared walker hurt the player"
+
 # 4. Bad input: the body's contact with a walker that lost its carrier or its unit raises at the point of use, once
 # a contact, logged; the run goes on to its last frame.
 def errors(run):
@@ -349,6 +409,6 @@ for run in ("bad_carrier", "bad_unit"):
         assert len(set(health[f] for f in range(met + 1, max(health) + 1))) == 1, run
         # No unit, no miss: the miss zone lets it by, and it is never back in its pool.
         assert walkers[max(walkers)] != "missing" and nums(walkers[max(walkers)])[0] < 0, (run, walkers[max(walkers)])
-print("walker contacts as computed: struck", struck, "entered the boss", entered, "energy", want)
+print("walker contacts as computed: struck", struck, "entered the boss", entered, "energy", want, "cleared", cleared)
 PY
 echo PASS
