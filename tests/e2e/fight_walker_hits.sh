@@ -13,7 +13,8 @@
 # player's body untouched and reaches the miss zone, which takes it back to its pool. Two runs of the strike give
 # the same log. Bad input: a walker whose carrier or unit the plan takes off raises at the body's contact (once a
 # contact, logged) and the run goes on: without its carrier it does no damage and the miss zone still takes it;
-# without its unit it hurts the player, is no miss and never goes back to its pool. The strike ability fired by a
+# without its unit it hurts the player, is no miss and never goes back to its pool; struck without its carrier it
+# is sent back and reaches the boss, which scores and pools it but raises at the damage. The strike ability fired by a
 # hold timed from the first run clears the walker in the player's lane on the frame after its box first covers it.
 set -uo pipefail
 player="$1"
@@ -160,6 +161,7 @@ PY
 ) || fail "no strike tap: $strike_tap"
 taps "$work/strike.txt" "$strike_tap"
 run strike "$lane_y" "$work/strike.txt" "${readings[@]}"
+run bad_strike "$lane_y" "$work/strike.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
 # The strike ability (the HUD's power 2, fired by a 0.8 s hold in the top right): a first hold while the walker is
 # far gives the ability box's live frames after the hold; a second, timed from the first run's trajectory, reaches
 # the walker in the player's lane.
@@ -383,6 +385,26 @@ def errors(run):
     log = open(f"{work}/{run}.log").read().split("\n")
     return [(log[i].split(":")[0], log[i + 1].strip()) for i in range(len(log) - 1) if "Exception: " in log[i]]
 receiver_error = ("NullReferenceException", "at TavixGame.PlayerHitReceiver.OnTriggerEnter (TavixEngine.Collider)")
+# Struck without its carrier: the send-back turns it and makes it a projectile, then raises where it puts the
+# return damage on the carrier; it still reaches the boss, which scores and takes it back to its pool, and raises
+# where it reads the damage: the energy is untouched.
+run = "bad_strike"
+assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read(), run
+at = readings(run)
+walkers = at(f"position {walker}")
+returned = at(f"field {walker} ReturnableWalker returned")
+assert returned[struck] == "false" and returned[struck + 1] == "true", (run, returned[struck], returned[struck + 1])
+met = first_meeting(at, at("position Boss/BossHitBox"), boss_size, boss_centre, struck + 1)
+assert met == entered and walkers[met + 1] == "missing", (run, met, entered)
+assert held(at, met + 1) == held(at, met) + 1, (run, at(f"pool {pool}")[met + 1])
+score = at("field GameFlow GameFlowManager score")
+m = int(at("field GameFlow GameFlowManager multiplier")[met + 1])
+assert int(score[met + 1]) - int(score[met]) - 100 * m in (0, m), (run, score[met], score[met + 1])
+energy = at("field Boss FightController energy")
+assert all(f32(float(energy[f])) == full_energy for f in range(5, max(energy) + 1)), run
+where = [e[1] for e in errors(run)]
+assert [e[0] for e in errors(run)] == ["NullReferenceException"] * 2 and "ReturnableWalker.SendBack" in where[0] and \
+    "BossHitReceiver" in where[1], (run, errors(run))
 for run in ("bad_carrier", "bad_unit"):
     assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read(), run
     at = readings(run)
