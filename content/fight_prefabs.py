@@ -97,8 +97,9 @@ DRESSING_ZONE_SIZE = (160, 60)
 TRIGGER_DEPTH = 2000
 # The mission pop-up's place: the design screen's middle, 80 above its centre, 30 before the HUD (at -200).
 MISSION_POPUP_AT = (240, 240, -230)
-# Where the boss's extra object is made: above the boss's strike, out of sight above the screen's top.
-EXTRA_DROP_AT = (260, 300)
+# Where the boss's extra object starts its fall: x where the boss's strike reaches (the fight scene's boss at 340 and
+# its strike 80 before it), y the design screen's top (320) and 20 more; it lands at 190 to 219.
+EXTRA_DROP_AT = (260, 340)
 # The clip every pooled effect plays.
 EFFECT_CLIP = "Burst"
 AUDIO_POOL = "AudioPool"
@@ -342,14 +343,14 @@ def shared():
     # window round the player decides (1 deep, the player standing on it at its sorted depth never triggered it).
     s.by_id["groundTrapB"]["fields"]["m_Size"]["z"] = TRIGGER_DEPTH
 
-    # The extra object falls into the arena in front of the boss, where the boss's strike reaches (its start adds
-    # the screen offset and up to 60 more above), not from the world origin at the screen's corner below its landing
-    # heights.
-    s.by_id["extraT"]["fields"]["m_LocalPosition"] = {"x": EXTRA_DROP_AT[0], "y": EXTRA_DROP_AT[1], "z": 0}
     # The combo row's panel is made where it is shown, at the row's anchor just behind its icons, not at the world
     # origin (the screen's corner).
     s.by_id["comboPanelT"]["fields"]["m_LocalPosition"] = {"x": COMBO_ANCHOR_AT[0], "y": COMBO_ANCHOR_AT[1],
                                                             "z": COMBO_ANCHOR_AT[2] + 1}
+    # The boss's extra object is made where its prefab stands and starts its fall from there (60 higher at most):
+    # above the design screen, over the place of the boss's strike, so that it falls to its landing height (no object
+    # is added, so no path ID moves).
+    s.by_id["extraT"]["fields"]["m_LocalPosition"] = {"x": EXTRA_DROP_AT[0], "y": EXTRA_DROP_AT[1], "z": 0}
 
     objects = list(s.scripts.values()) + s.objects
     for number, record in enumerate(objects, start=1):

@@ -61,6 +61,14 @@ BOSS_HIT_BOX = (96, 240)
 # The heights the boss's mover keeps to: from the lowest attack height up to 56 above the boss's place.
 MOVE_BOTTOM, MOVE_SPAN = 30, 202
 BOSS_HIT_BOX_CENTRE = (0, 40, 0)
+# The depth sorter's walk (game/services/DepthSorter.h): from 150 towards the camera by the items' order, 130 back
+# for the boss and again past it; so the player and the units stand from -110 on, the boss from 20 on.
+SORT_START, SORT_BOSS_ROOM = 150, 130
+# The contacts' boxes (the boss's trigger, the player's body, the miss zone) by the nearest depth their object takes:
+# each reaches from there as far as it may while its front face stays behind the left half's tap item, which the UI
+# manager's ray must meet first.
+CONTACT_DEPTH_BOXES = {"bossHitBoxB": SORT_START - SORT_BOSS_ROOM, "playerTriggerB": SORT_START - 2 * SORT_BOSS_ROOM,
+                       "missZoneB": 0}
 SECOND_BODY_CLIPS = ["StrikeSecond", "StrikeSecondLarge"]
 # The clips that repeat (the legacy wrap mode Loop, 2); the others play once (Once, 1) and stop at their end.
 LOOPING = {"Idle"}
@@ -758,6 +766,12 @@ def build():
                                                "m_Size": {"x": STRIKE_BOX[0], "y": STRIKE_BOX[1],
                                                           "z": fight_prefabs.TRIGGER_DEPTH},
                                                "m_Center": {"x": 0, "y": 0, "z": 0}})
+
+    # The contacts' triggers reach past the sorted depths about them (a released unit stands at its own sorted
+    # depth, steps away from the player's, the boss's room away from the boss's): the receivers' depth windows decide
+    # what counts. No object is added, so no path ID moves.
+    for box, nearest in CONTACT_DEPTH_BOXES.items():
+        s.by_id[box]["fields"]["m_Size"]["z"] = 2 * (nearest - (LEFT_TAP_DEPTH + 10))
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

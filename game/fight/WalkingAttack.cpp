@@ -169,8 +169,10 @@ bool WalkingAttack::Walk(bool showShadowAtRelease, bool& releasedNow)
         if (walked >= kReleaseDistance) {
             transform->AssignParent(nullptr);
             DepthSortItem* depth = WalkerOwn<DepthSortItem>(this);
-            depth->SetFixedKey(false, kWalkerReleasedSortKey);
+            // The sorter places its items as one is added: the walker takes its sorted depth from that walk only when
+            // it already applies depth, else it stands at the spawn's depth until another item comes or goes.
             depth->SetApplyDepth(true);
+            depth->SetFixedKey(false, kWalkerReleasedSortKey);
             if (showShadowAtRelease)
                 SetWalkerRenderer(shadow, true);
             releasedNow = true;

@@ -24,6 +24,7 @@
 #include "game/names/ServiceNames.h"
 #include "game/services/JsonPendingNode.h"
 #include "game/services/JsonValueParser.h"
+#include "game/services/DepthSorter.h"
 
 #include "scripting/script/MonoBehaviour.h"
 
@@ -970,4 +971,100 @@ TEST_F(FightData, TheBossIdleClipLoopsAndEveryOtherClipPlaysOnce)
                 ++clipCount;
             }
     EXPECT_GT(clipCount, 24u);
+}
+
+namespace {
+
+// The fight scene's game object of the name, if the built scene has one.
+std::optional<content_check::ObjectRef> FightSceneObject(const content_check::ContentData& data, const char* name)
+{
+    for (const content_check::ObjectRef& object : data.GameObjectsOfFile(FightSceneFile(data)))
+        if (data.NameOf(object) == name)
+            return object;
+    return std::nullopt;
+}
+
+// The size of a game object's one box collider; zero when it has none.
+nlohmann::json BoxSizeOf(const content_check::ContentData& data, const content_check::ObjectRef& owner)
+{
+    const std::vector<content_check::ObjectRef> boxes = data.ComponentsOf(owner, "BoxCollider");
+    if (boxes.size() != 1)
+        return {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}};
+    return (*data.Object(boxes[0]))["fields"]["m_Size"];
+}
+
+// A root object's own depth (its local z).
+double LocalZOf(const content_check::ContentData& data, const content_check::ObjectRef& owner)
+{
+    const std::vector<content_check::ObjectRef> transforms = data.ComponentsOf(owner, "Transform");
+    return transforms.size() == 1 ? (*data.Object(transforms[0]))["fields"]["m_LocalPosition"]["z"].get<double>() : 0;
+}
+
+} // namespace
+
+// A released unit stands at its own sorted depth, the player and the boss at theirs: the triggers that hear the
+// units reach past the sorted depths about them (the boss's trigger past the boss's room on either side, the
+// player's body past its neighbours in the sort, the miss zone at 0 past the walk's start), so that the receivers'
+// depth windows, not the boxes' depths, decide what meets; and from the nearest depth their object takes, each
+// box's front stays behind the left half's tap item, which the UI manager's ray must meet first.
+TEST_F(FightData, TheContactTriggersReachTheSortedDepthsAboutThemBehindTheLeftHalfsTap)
+{
+    ASSERT_TRUE(s_loaded);
+    const float start = game::DepthSorter::kStartDepth;
+    const float room = game::DepthSorter::kBossRoom;
+    const std::optional<content_check::ObjectRef> tap = FightSceneObject(*s_data, "LeftHalfTap");
+    ASSERT_TRUE(tap.has_value());
+    const double tapDepth = LocalZOf(*s_data, *tap);
+    const std::optional<content_check::ObjectRef> miss = FightSceneObject(*s_data, names::kMissZoneCountedName);
+    ASSERT_TRUE(miss.has_value());
+    struct DepthCase {
+        const char* name;
+        double nearest;  // the nearest depth its object takes
+        double reach;    // how far it must reach from there
+    };
+    const DepthCase cases[] = {{names::kBossHitBoxObjectName, start - room, room},
+                               {names::kPlayerTriggerName, start - 2 * room, 50},
+                               {names::kMissZoneCountedName, LocalZOf(*s_data, *miss), start}};
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<content_check::ObjectRef> owner = FightSceneObject(*s_data, c.name);
+        ASSERT_TRUE(owner.has_value());
+        const double half = BoxSizeOf(*s_data, *owner)["z"].get<double>() / 2;
+        EXPECT_GT(half, c.reach);
+        EXPECT_GT(c.nearest - half, tapDepth);
+    }
+}
+
+// The pad's tap jabs at the player's own height, where the units of the player's lane walk: a returnable walker
+// whose sort key is the player's stands level with the player or one above (its key is its height less 35, the
+// player's its height less 34), and every live frame of the tap overlaps its box there.
+TEST_F(FightData, TheTapsLiveBoxesMeetAWalkerInThePlayersLane)
+{
+    ASSERT_TRUE(s_loaded);
+    const std::optional<content_check::ObjectRef> boss = FightSceneObject(*s_data, names::kBossObjectName);
+    ASSERT_TRUE(boss.has_value());
+    std::optional<content_check::ObjectRef> walker;
+    for (const content_check::ObjectRef& behaviour : s_data->ComponentsOf(*boss, "MonoBehaviour")) {
+        const nlohmann::json& fields = (*s_data->Object(behaviour))["fields"];
+        if (fields.contains("unitPrefabB"))
+            walker = s_data->Resolve(behaviour.file, fields["unitPrefabB"]);
+    }
+    ASSERT_TRUE(walker.has_value());
+    EXPECT_FALSE(s_data->ComponentsOf(*walker, "MonoBehaviour").empty());
+    const double unitHeight = BoxSizeOf(*s_data, *walker)["y"].get<double>();
+    ASSERT_GT(unitHeight, 0.0);
+    ravlex::ArrayOf<game::AttackFrameTable>* tables =
+        game::ReadAttackFrameTables(TextRoot(ResourceText(names::AttackFramesResource)));
+    const game::AttackFrameTable& tap = (*tables)[0];
+    int32_t live = 0;
+    for (int32_t f = 0; f < tap.offsets->Count(); ++f) {
+        if (!tap.live->get_Item(f))
+            continue;
+        ++live;
+        const double y = tap.offsets->get_Item(f).y;
+        const double reach = (tap.sizes->get_Item(f).y + unitHeight) / 2;
+        for (const double unitY : {0.0, 1.0})
+            EXPECT_LT(std::fabs(y - unitY), reach) << "frame " << f << ", the unit " << unitY << " above";
+    }
+    EXPECT_GT(live, 0);
 }

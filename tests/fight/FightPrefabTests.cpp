@@ -770,3 +770,22 @@ TEST_F(FightPrefabs, TheThreeControlPrefabsCarryMovementControlsOfKindsZeroOneAn
 }
 
 } // namespace
+
+// The boss's extra object starts its fall where its prefab stands (at most 60 higher): above the highest height it
+// lands at (190 to 219), on the design screen's width; at the prefab's old place (the origin) it "landed" on its
+// first frame at the stage's foot.
+TEST_F(FightPrefabs, TheExtraObjectStartsItsFallAboveItsLandingHeights)
+{
+    ASSERT_TRUE(s_loaded) << "the Data folder " << TAVIX_DATA_FOLDER << " could not be dumped";
+    const std::optional<ObjectRef> controller = SceneScript(names::kBossObjectName, "FightController");
+    ASSERT_TRUE(controller);
+    const std::optional<ObjectRef> extra = s_data->Resolve(controller->file, Fields(*controller)["extraPrefab"]);
+    ASSERT_TRUE(IsGameObject(extra));
+    EXPECT_TRUE(Script(*extra, "ExtraObject"));
+    const std::vector<ObjectRef> transforms = s_data->ComponentsOf(*extra, "Transform");
+    ASSERT_EQ(transforms.size(), 1u);
+    const nlohmann::json& at = Fields(transforms[0])["m_LocalPosition"];
+    EXPECT_GT(at["y"].get<double>(), 219.0);
+    EXPECT_GT(at["x"].get<double>(), 0.0);
+    EXPECT_LT(at["x"].get<double>(), 480.0);
+}

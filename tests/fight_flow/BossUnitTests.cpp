@@ -268,6 +268,12 @@ TEST_F(BossUnitTest, AWalkerLeavesTheBossInTheFrameItCrossesFortyAndIsNotPutBack
                 EXPECT_EQ(depth->keyValue, -35.0f);
                 EXPECT_FALSE(depth->fixedKey);
                 EXPECT_TRUE(depth->GetApplyDepth());
+                // Released, it stands at the depth the sorter's walk gives it, not at the spawn's 0 until the next
+                // item comes or goes.
+                const float z = TransformOfUnit(unit)->GetPosition().z;
+                game::DepthSortItem::FindSorter()->Resort();
+                EXPECT_EQ(TransformOfUnit(unit)->GetPosition().z, z);
+                EXPECT_NE(z, 0.0f);
             } else {
                 EXPECT_FALSE(depth->GetApplyDepth());
             }

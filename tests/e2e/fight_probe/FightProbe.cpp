@@ -673,6 +673,20 @@ void FightProbe::Act(const std::vector<std::string>& words)
         ProbeLog(head + ": " + (component != nullptr ? SetField(component, words[5], words[6]) : "no such component"));
         return;
     }
+    // A component taken off its object (the bad-input runs' units without their parts).
+    if (kind == "strip" && words.size() >= 5)
+    {
+        TavixEngine::GameObject* object = FindObject(words[3]);
+        TavixEngine::Component* component = object != nullptr ? ComponentNamed(object, words[4]) : nullptr;
+        if (component == nullptr)
+        {
+            ProbeLog(head + ": no such component");
+            return;
+        }
+        TavixEngine::Object::Destroy(component, 0.0f);
+        ProbeLog(head + ": done");
+        return;
+    }
     if (kind == "move" && words.size() >= 7)
     {
         TavixEngine::GameObject* object = FindObject(words[3]);

@@ -1,0 +1,436 @@
+#!/usr/bin/env bash
+# A returnable walker of the boss's attack in the game's fight scene through the fight harness (virtual time, mode 0,
+# the tutorial done, a fixture attack document of one walker step, the mover running from frame 1) at 480x320@1,
+# the player placed by plan in the walker's lane (its depth key the walker's within the strike zone's and the
+# body's widths) and the boss by plan at a height whose window holds the lane. A first run taps once early, which
+# gives the strike box's live frames after a tap, and lets the walker walk on: on the frame after its box first meets
+# the player's body it hurts the player (the health by its damage over the defence, the HUD's player bar, the
+# knock-back's slide of 30) and goes back to its pool. A pad tap timed from that run's trajectory so that the live
+# box meets the walker sends it back on the frame after: it turns with the table's return speed, flies right to the
+# boss, and on the frame after its box enters the boss's trigger the boss's energy falls by the table's return damage
+# over the boss's defence, the HUD's boss bar shrinks to the energy's share, the boss flashes, the score gains 100
+# times the multiplier and the walker is back in its pool. With the player out of the lane the walker passes the
+# player's body untouched and reaches the miss zone, which takes it back to its pool. Two runs of the strike give
+# the same log. Bad input: a walker whose carrier or unit the plan takes off raises at the body's contact (once a
+# contact, logged) and the run goes on: without its carrier it does no damage and the miss zone still takes it;
+# without its unit it hurts the player, is no miss and never goes back to its pool; struck without its carrier it
+# is sent back and reaches the boss, which scores and pools it but raises at the damage. The strike ability fired by a
+# hold timed from the first run clears the walker in the player's lane on the frame after its box first covers it.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+config="$4"
+resources="$5"
+names="$6"
+scene="$7"
+managers="$8"
+source "$(dirname "$0")/fight_harness_lib.sh"
+stage_game_fight "$scene" "$managers"
+
+source "$(dirname "$0")/fight_attack_fixture.sh"
+attack_fixture_documents "$config"
+# One returnable walker at the first spawn point, the boss's move to its highest step height, and no second group
+# for the length of the runs.
+python3 - "$work/attack_script.xml" <<'PY' || fail "no walker document"
+import sys, xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+root = tree.getroot()
+root.find("levels/level").set("group_pause", "60")
+group = root.find("groups/group")
+for step in list(group):
+    group.remove(step)
+group.append(ET.fromstring('<step kind="RunnerOne" move="Height80"/>'))
+tree.write(sys.argv[1])
+PY
+
+frames=520
+calibration_tap=40
+lane_y=219
+aside_y=249
+boss_y=120
+screen=480x320@1
+fixture_home='{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
+               "m_PremiumBalance": 2, "m_Boosts": "00000", "m_StartPattern": ""}'
+walker_pool=RunnerWalkerReturnerMelee
+# plan Y: the runs' common plan with the player at height Y. The mover runs from frame 1 (its depth key the feet's);
+# the arena it keeps the fighter in is lifted on every frame, so the player stays where the plan puts it. The boss
+# goes to its height once the step's own move is done.
+plan() {
+    echo "at 1 invoke Player PlayerMover Resume"
+    for f in $(seq 2 "$frames"); do echo "at $f set Player PlayerMover clampActive false"; done
+    echo "at 3 move Player 120 $1 0"
+    # Health for four of the walker's hits: one hit is a knock-back, not the first rank's death.
+    echo "at 4 set Player PlayerFighter maxHealth 4"
+    echo "at 4 set Player PlayerFighter health 4"
+    echo "at 150 invoke Boss FightController MoveVertically true 0.2 $boss_y"
+    # A defence of 4, so the damage taken is not the return damage itself.
+    echo "at 4 set Boss BossHitReceiver defenceFactor 4"
+    for reading in "tag BossUnit" "position Player" "field Player DepthSortItem GetSortKey" \
+        "collider AttackHitBox" "position AttackHitBox" "position Boss/BossHitBox" \
+        "field Boss DepthSortItem GetSortKey" "field Boss FightController energy" \
+        "field GameFlow GameFlowManager score" "field GameFlow GameFlowManager multiplier" \
+        "field BossBar sp2dSlicedSprite panelSize" "field Boss FightController currentTint" \
+        "field Player PlayerFighter GetHealth" "field PlayerBar sp2dSlicedSprite panelSize" \
+        "pool $walker_pool" "position MissZoneCounted"; do
+        echo "every $reading"
+    done
+    echo "at 5 read field Boss FightController maxEnergy"
+    echo "at 5 read field Boss BossHitReceiver defenceFactor"
+    echo "at 5 read field Player PlayerFighter GetMaxHealth"
+    echo "at 5 read field Player PlayerFighter defence"
+    echo "at 5 read field Player PlayerFighter GetSpareFactorA"
+}
+# run NAME Y TOUCHES [READING...]: the fixture fight with the player at height Y on the touch session TOUCHES, the
+# extra readings every frame (an "at" line is a plan line of its own); its probe lines kept. Only the bad-input
+# runs (named bad_*) may raise.
+run() {
+    harness_bundle "$1" "$fixture_home"
+    { plan "$2"; for reading in "${@:4}"; do
+        case "$reading" in "at "*) echo "$reading" ;; *) echo "every $reading" ;; esac
+    done; } | write_fight_plan "$bundle/home_$1"
+    write_fight_document "$bundle/home_$1" phase_script "$work/phase_script.xml"
+    write_fight_document "$bundle/home_$1" attack_script "$work/attack_script.xml"
+    case "$1" in
+    bad_*)
+        # The faults are the game's to report at the point of use: the run itself must go on to its end.
+        export HOME="$bundle/home_$1"
+        run_bundle "$bundle" 120 --screen "$screen" --virtual-time --frame-clock 0.0333333 --random-seed 1 \
+            --frames "$frames" --touch-script "$3" >"$work/$1.log"
+        expect_status "$status" 0 "tavix-player on $1"
+        ;;
+    *)
+        play "$bundle/home_$1" "$work/$1.log" "$frames" "$screen" "$3"
+        no_exceptions "$1"
+        ;;
+    esac
+    grep "^FightProbe: " "$work/$1.log" >"$work/$1.lines"
+}
+# taps FILE FRAME...: the pad's taps in the lower right (key-window points from the top left), one frame long each.
+taps() {
+    local file="$1" tap
+    shift
+    for tap in "$@"; do
+        printf 'f%d     began   2   400  260\nf%d     ended   2   400  260\n' "$tap" "$((tap + 1))"
+    done >"$file"
+}
+# A first look finds the one walker of the first frame.
+taps "$work/none.txt"
+run look "$lane_y" "$work/none.txt"
+walker=$(grep -m1 "^FightProbe: frame 1 tag BossUnit: 1 " "$work/look.lines" | sed 's/.*: 1 //')
+[ -n "$walker" ] || fail "no single walker placed by the first step"
+readings=("position $walker" "field $walker DepthSortItem GetSortKey" "field $walker ReturnableWalker returned"
+          "field $walker ReturnableWalker returnSpeed" "field $walker ReturnableWalker returnDamage"
+          "field $walker SpawnValueCarrier floatValue")
+taps "$work/calibration.txt" "$calibration_tap"
+run path "$lane_y" "$work/calibration.txt" "${readings[@]}"
+run aside "$aside_y" "$work/none.txt" "${readings[@]}"
+# Bad input: the walker without its carrier, or without its unit, from frame 200 (released, before the body).
+run bad_carrier "$lane_y" "$work/none.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
+run bad_unit "$lane_y" "$work/none.txt" "${readings[@]}" "at 200 strip $walker BossUnit"
+
+# The tap whose live box first meets the walker where it walks in the first run.
+strike_tap=$(python3 - "$work" "$walker" "$calibration_tap" <<'PY'
+import sys
+import probe_frames
+work, walker, tap = sys.argv[1], sys.argv[2], int(sys.argv[3])
+lines = open(f"{work}/path.lines").read().split("\n")
+def nums(text):
+    return [float(v) for v in text.split()[:3]]
+colliders = probe_frames.frames_of(lines, "collider AttackHitBox")
+boxes = probe_frames.frames_of(lines, "position AttackHitBox")
+players = probe_frames.frames_of(lines, "position Player")
+walkers = probe_frames.frames_of(lines, f"position {walker}")
+# The box's live frames after a tap, from the player.
+live = []
+for k in range(0, 20):
+    c = colliders[tap + k].split()
+    if c[1] == "true":
+        live.append((k, nums(boxes[tap + k])[0] - nums(players[tap + k])[0], float(c[7])))
+assert live, "no live strike box after the calibration tap"
+for t in range(tap + 30, max(walkers) - 20):
+    for k, dx, w in live:
+        at = walkers.get(t + k, "missing")
+        if at == "missing":
+            continue
+        if abs(nums(at)[0] - (nums(players[t + k])[0] + dx)) < (w + 24) / 2:
+            print(t)
+            sys.exit(0)
+sys.exit("no tap reaches the walker")
+PY
+) || fail "no strike tap: $strike_tap"
+taps "$work/strike.txt" "$strike_tap"
+run strike "$lane_y" "$work/strike.txt" "${readings[@]}"
+run bad_strike "$lane_y" "$work/strike.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
+# The strike ability (the HUD's power 2, fired by a 0.8 s hold in the top right): a first hold while the walker is
+# far gives the ability box's live frames after the hold; a second, timed from the first run's trajectory, reaches
+# the walker in the player's lane.
+ability=("at 2 set TouchControls FightHud selectedPower 2" "collider AbilityHitBox" "position AbilityHitBox"
+         "field GameFlow AbilityManager active.kindId")
+hold() {
+    printf 'f%d     began   1   460  40\nf%d     ended   1   460  40\n' "$2" "$(($2 + 24))" >"$1"
+}
+hold "$work/ability_look.txt" "$calibration_tap"
+run ability_look "$lane_y" "$work/ability_look.txt" "${readings[@]}" "${ability[@]}"
+ability_hold=$(python3 - "$work" "$walker" "$calibration_tap" <<'PY'
+import sys
+import probe_frames
+work, walker, start = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def lines(run):
+    return open(f"{work}/{run}.lines").read().split("\n")
+def nums(text):
+    return [float(v) for v in text.split()[:3]]
+look, path = lines("ability_look"), lines("path")
+colliders = probe_frames.frames_of(look, "collider AbilityHitBox")
+boxes = probe_frames.frames_of(look, "position AbilityHitBox")
+players = probe_frames.frames_of(look, "position Player")
+live = [(k, nums(boxes[start + k])[0] - nums(players[start + k])[0], nums(boxes[start + k])[1] - nums(players[start + k])[1],
+         float(colliders[start + k].split()[7]), float(colliders[start + k].split()[8]))
+        for k in range(0, 60) if colliders[start + k].split()[1] == "true"]
+assert live, "no live ability box after the hold"
+k, dx, dy, w, h = live[0]
+walkers = probe_frames.frames_of(path, f"position {walker}")
+players = probe_frames.frames_of(path, "position Player")
+for t in range(start + 80, max(walkers) - 60):
+    at, me = walkers.get(t + k, "missing"), nums(players[t + k])
+    if at != "missing" and abs(nums(at)[0] - (me[0] + dx)) < (w + 24) / 2 and abs(nums(at)[1] - (me[1] + dy)) < (h + 24) / 2:
+        print(t)
+        sys.exit(0)
+sys.exit("no hold reaches the walker")
+PY
+) || fail "no ability hold: $ability_hold"
+hold "$work/ability.txt" "$ability_hold"
+run ability "$lane_y" "$work/ability.txt" "${readings[@]}" "${ability[@]}"
+run again "$lane_y" "$work/strike.txt" "${readings[@]}"
+cmp -s "$work/strike.lines" "$work/again.lines" ||
+    { diff "$work/strike.lines" "$work/again.lines" | head; fail "two runs differ"; }
+
+python3 - "$work" "$names" "$walker" "$walker_pool" "$strike_tap" "$frames" <<'PY' || fail "the walker's contacts are not the computed ones"
+import json, os, sys
+import xml.etree.ElementTree as ET
+import prefs_lib, probe_frames
+from single_text import f32
+work, names, walker, pool, strike_tap, frames = sys.argv[1:3] + [sys.argv[3], sys.argv[4], int(sys.argv[5]),
+                                                                   int(sys.argv[6])]
+t = prefs_lib.registry(names)
+dt = f32(0.0333333)
+content = os.path.join(names, "..", "..", "content")
+
+def nums(text):
+    return [f32(float(v)) for v in text.split()]
+
+# The boxes of the scene's description: the boss's trigger, the player's body, the miss zone; the walker's from the
+# shared file.
+scene = {o["id"]: o for o in json.load(open(os.path.join(content, "scenes", "Fight.json")))["objects"]}
+def box(objects, name):
+    go = next(o for o in objects.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == name)
+    b = next(o for o in objects.values() if o["class"] == "BoxCollider" and o["fields"]["m_GameObject"] == "@" + go["id"])
+    return b["fields"]["m_Size"], b["fields"]["m_Center"]
+boss_size, boss_centre = box(scene, t["kBossHitBoxObjectName"])
+body_size, body_centre = box(scene, "PlayerTrigger")
+miss_size, miss_centre = box(scene, t["kMissZoneCountedName"])
+import glob
+shared = next(objs for objs in ({o["id"]: o for o in json.load(open(p))["objects"]}
+                                for p in glob.glob(os.path.join(content, "shared", "*.json")))
+              if any(o["class"] == "GameObject" and o["fields"]["m_Name"] == pool for o in objs.values()))
+walker_size, _ = box(shared, pool)
+# The walker's kind in the fixture document: its return speed and damage.
+unit = ET.parse(f"{work}/attack_script.xml").getroot().find("units/RunnerOne")
+
+def overlap(a, a_size, b, b_size, b_centre):
+    return (abs(a[0] - (b[0] + b_centre["x"])) < (a_size["x"] + b_size["x"]) / 2 and
+            abs(a[1] - (b[1] + b_centre["y"])) < (a_size["y"] + b_size["y"]) / 2)
+
+def readings(run):
+    lines = open(f"{work}/{run}.lines").read().split("\n")
+    return lambda reading: probe_frames.frames_of(lines, reading)
+
+def present(at, f):
+    units = at("tag BossUnit")[f].split()
+    return len(units) > 1 and walker in units[1].split(",")
+
+def held(at, f):
+    return int(at(f"pool {pool}")[f].split()[1])
+
+# The run's first frame whose readings put the walker's box over the other box; the contact comes in the next
+# frame's physics step.
+def first_meeting(at, other_at, size, centre, start):
+    walkers = at(f"position {walker}")
+    for f in range(start, max(walkers)):
+        if walkers.get(f, "missing") == "missing":
+            return None
+        if overlap(nums(walkers[f]), walker_size, nums(other_at[f]), size, centre):
+            return f
+    return None
+
+# 1. Not struck: the walker hurts the player on the frame after it first meets the body in the lane.
+at = readings("path")
+player_key = f32(float(at("field Player DepthSortItem GetSortKey")[100]))
+walker_key = f32(float(at(f"field {walker} DepthSortItem GetSortKey")[200]))
+assert abs(walker_key - player_key) < 12.5, (walker_key, player_key)
+met = first_meeting(at, at("position Player"), body_size, body_centre, 100)
+assert met is not None, "the walker never reached the player's body"
+hurt = met + 1
+full = f32(float(at("field Player PlayerFighter GetMaxHealth")[5]))
+defence = f32(float(at("field Player PlayerFighter defence")[5]))
+spare = f32(float(at("field Player PlayerFighter GetSpareFactorA")[5]))
+damage = f32(float(at(f"field {walker} SpawnValueCarrier floatValue")[met]))
+health = at("field Player PlayerFighter GetHealth")
+assert f32(float(health[met])) == full, (health[met], full)
+after = f32(full - f32(f32(damage * spare) / (defence if defence > 0 else f32(1))))
+assert f32(float(health[hurt])) == after and after < full, (health[hurt], after)
+bar = at("field PlayerBar sp2dSlicedSprite panelSize")
+assert nums(bar[hurt])[0] == f32(f32(max(after, 0) / full) * 100), (bar[hurt], after, full)
+# The knock-back: 30 back over 0.4 s (12 frames), from where the player stood, and no further.
+assert after > 0, after
+xs = {f: nums(v)[0] for f, v in at("position Player").items()}
+assert xs[met] == 120 and xs[hurt + 14] == 90 and xs[hurt + 30] == 90, (xs[met], xs[hurt + 14], xs[hurt + 30])
+# The slide starts in the frame after the hit, the tween's first step.
+assert xs[hurt] == 120, xs[hurt]
+assert all(xs[f] > xs[f + 1] for f in range(hurt, hurt + 12)), [xs[f] for f in range(hurt, hurt + 14)]
+# Spent on the player: back in its pool, no unit left.
+assert present(at, met) and not present(at, hurt), (at("tag BossUnit")[met], at("tag BossUnit")[hurt])
+assert held(at, hurt) == held(at, met) + 1, (at(f"pool {pool}")[met], at(f"pool {pool}")[hurt])
+
+# 2. Out of the lane: the body lets the walker by though the boxes meet; the miss zone takes it back to its pool.
+at = readings("aside")
+aside_key = f32(float(at("field Player DepthSortItem GetSortKey")[100]))
+assert abs(walker_key - aside_key) > 18, (walker_key, aside_key)
+met = first_meeting(at, at("position Player"), body_size, body_centre, 100)
+assert met is not None, "the walker never passed the player's body"
+health = at("field Player PlayerFighter GetHealth")
+assert all(f32(float(health[f])) == full for f in range(5, max(health) + 1)), "the walker out of the lane hurt the player"
+missed = first_meeting(at, at("position MissZoneCounted"), miss_size, miss_centre, met)
+assert missed is not None, "the walker never reached the miss zone"
+assert present(at, missed) and not present(at, missed + 1), (at("tag BossUnit")[missed], at("tag BossUnit")[missed + 1])
+assert held(at, missed + 1) == held(at, missed) + 1, (at(f"pool {pool}")[missed], at(f"pool {pool}")[missed + 1])
+
+# 3. Struck: sent back on the frame after the live box meets it, with the table's return speed and damage.
+at = readings("strike")
+colliders, boxes = at("collider AttackHitBox"), at("position AttackHitBox")
+walkers = at(f"position {walker}")
+def box_meets(f):
+    c = colliders[f].split()
+    if c[1] != "true" or walkers.get(f, "missing") == "missing":
+        return False
+    size = {"x": float(c[7]), "y": float(c[8])}
+    return overlap(nums(walkers[f]), walker_size, nums(boxes[f]), size, {"x": float(c[3]), "y": float(c[4])})
+struck = next(f for f in range(strike_tap, strike_tap + 20) if box_meets(f))
+returned = at(f"field {walker} ReturnableWalker returned")
+assert returned[struck] == "false" and returned[struck + 1] == "true", (returned[struck], returned[struck + 1])
+speed = f32(float(at(f"field {walker} ReturnableWalker returnSpeed")[5]))
+return_damage = f32(float(at(f"field {walker} ReturnableWalker returnDamage")[5]))
+assert speed == f32(float(unit.get("return_speed"))) and return_damage == f32(float(unit.get("return_damage"))), \
+    (speed, return_damage, unit.attrib)
+assert f32(float(at(f"field {walker} SpawnValueCarrier floatValue")[struck + 1])) == return_damage
+# It walked left up to the strike; from the return it goes right by the return speed's step each frame.
+step = f32(speed * dt)
+x = nums(walkers[struck + 1])[0]
+assert x > nums(walkers[struck])[0], (walkers[struck], walkers[struck + 1])
+boss_at = at("position Boss/BossHitBox")
+entered = first_meeting(at, boss_at, boss_size, boss_centre, struck + 1)
+assert entered is not None, "the returned walker never reached the boss"
+for f in range(struck + 2, entered + 1):
+    x = f32(x + step)
+    assert nums(walkers[f])[0] == x, (f, walkers[f], x)
+# The boss's height window holds the walker (a small one: from 25 below to 40 above, both exclusive).
+c = f32(float(at("field Boss DepthSortItem GetSortKey")[entered]))
+b = f32(float(at(f"field {walker} DepthSortItem GetSortKey")[entered]))
+assert b - 25 < c < b + 40, (c, b)
+hit = entered + 1
+energy = at("field Boss FightController energy")
+full_energy = f32(float(at("field Boss FightController maxEnergy")[5]))
+defence = f32(float(at("field Boss BossHitReceiver defenceFactor")[5]))
+assert all(f32(float(energy[f])) == full_energy for f in range(5, hit)), "the boss lost energy before the hit"
+want = f32(full_energy - f32(return_damage / defence))
+assert all(f32(float(energy[f])) == want for f in range(hit, max(energy) + 1)), (energy[hit], want)
+bar = at("field BossBar sp2dSlicedSprite panelSize")
+assert abs(float(bar[max(bar)].split()[0]) - 100 * want / full_energy) < 1e-3, (bar[max(bar)], want)
+tint = at("field Boss FightController currentTint")
+assert tint[hit] != tint[entered], ("no flash", tint[entered], tint[hit])
+score, multiplier = at("field GameFlow GameFlowManager score"), at("field GameFlow GameFlowManager multiplier")
+m = int(multiplier[hit])
+assert int(score[hit]) - int(score[entered]) - 100 * m in (0, m), (score[entered], score[hit], m)
+# Sent back it is a projectile, no longer a unit; the boss takes it back to its pool.
+assert not present(at, struck + 1), at("tag BossUnit")[struck + 1]
+assert walkers[entered] != "missing" and walkers[hit] == "missing", (walkers[entered], walkers[hit])
+assert held(at, hit) == held(at, entered) + 1, (at(f"pool {pool}")[entered], at(f"pool {pool}")[hit])
+# Struck, the walker never hurt the player.
+health = at("field Player PlayerFighter GetHealth")
+assert all(f32(float(health[f])) == full for f in range(5, max(health) + 1)), "a struck walker hurt the player"
+
+# 5. The strike ability's box clears the walker on the frame after its first live frame over it: no unit left, the
+# walker back in its pool, the player never hurt.
+at = readings("ability")
+colliders, boxes = at("collider AbilityHitBox"), at("position AbilityHitBox")
+walkers = at(f"position {walker}")
+kinds = at("field GameFlow AbilityManager active.kindId")
+def ability_meets(f):
+    c = colliders[f].split()
+    if c[1] != "true" or walkers.get(f, "missing") == "missing":
+        return False
+    return overlap(nums(walkers[f]), walker_size, nums(boxes[f]), {"x": float(c[7]), "y": float(c[8])},
+                   {"x": float(c[3]), "y": float(c[4])})
+cleared = next(f for f in range(100, max(colliders)) if ability_meets(f)) + 1
+assert kinds[cleared - 1] == "2", kinds[cleared - 1]
+assert present(at, cleared - 1) and not present(at, cleared), (at("tag BossUnit")[cleared - 1], at("tag BossUnit")[cleared])
+assert walkers[cleared] == "missing", walkers[cleared]
+assert held(at, cleared) == held(at, cleared - 1) + 1, (at(f"pool {pool}")[cleared - 1], at(f"pool {pool}")[cleared])
+health = at("field Player PlayerFighter GetHealth")
+assert all(f32(float(health[f])) == full for f in range(5, max(health) + 1)), "a cleared walker hurt the player"
+
+# 4. Bad input: the body's contact with a walker that lost its carrier or its unit raises at the point of use, once
+# a contact, logged; the run goes on to its last frame.
+def errors(run):
+    log = open(f"{work}/{run}.log").read().split("\n")
+    return [(log[i].split(":")[0], log[i + 1].strip()) for i in range(len(log) - 1) if "Exception: " in log[i]]
+receiver_error = ("NullReferenceException", "at TavixGame.PlayerHitReceiver.OnTriggerEnter (TavixEngine.Collider)")
+# Struck without its carrier: the send-back turns it and makes it a projectile, then raises where it puts the
+# return damage on the carrier; it still reaches the boss, which scores and takes it back to its pool, and raises
+# where it reads the damage: the energy is untouched.
+run = "bad_strike"
+assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read(), run
+at = readings(run)
+walkers = at(f"position {walker}")
+returned = at(f"field {walker} ReturnableWalker returned")
+assert returned[struck] == "false" and returned[struck + 1] == "true", (run, returned[struck], returned[struck + 1])
+met = first_meeting(at, at("position Boss/BossHitBox"), boss_size, boss_centre, struck + 1)
+assert met == entered and walkers[met + 1] == "missing", (run, met, entered)
+assert held(at, met + 1) == held(at, met) + 1, (run, at(f"pool {pool}")[met + 1])
+score = at("field GameFlow GameFlowManager score")
+m = int(at("field GameFlow GameFlowManager multiplier")[met + 1])
+assert int(score[met + 1]) - int(score[met]) - 100 * m in (0, m), (run, score[met], score[met + 1])
+energy = at("field Boss FightController energy")
+assert all(f32(float(energy[f])) == full_energy for f in range(5, max(energy) + 1)), run
+where = [e[1] for e in errors(run)]
+assert [e[0] for e in errors(run)] == ["NullReferenceException"] * 2 and "ReturnableWalker.SendBack" in where[0] and \
+    "BossHitReceiver" in where[1], (run, errors(run))
+for run in ("bad_carrier", "bad_unit"):
+    assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read(), run
+    at = readings(run)
+    assert at("strip " + walker + (" SpawnValueCarrier" if run == "bad_carrier" else " BossUnit"))[200] == "done"
+    met = first_meeting(at, at("position Player"), body_size, body_centre, 200)
+    assert met is not None, (run, "the walker never reached the player's body")
+    walkers = at(f"position {walker}")
+    # Not spent on the player: the raise comes before the walker goes back to its pool.
+    assert walkers[met + 1] != "missing", (run, met)
+    health = {f: f32(float(v)) for f, v in at("field Player PlayerFighter GetHealth").items()}
+    if run == "bad_carrier":
+        # The damage is the carrier's: none is taken, the contact raises there, once.
+        assert errors(run) == [receiver_error], (run, errors(run))
+        assert all(health[f] == full for f in range(5, max(health) + 1)), run
+        # The miss zone needs no carrier: it takes the walker back to its pool.
+        missed = first_meeting(at, at("position MissZoneCounted"), miss_size, miss_centre, met)
+        assert missed is not None and walkers[missed + 1] == "missing", (run, missed)
+        assert held(at, missed + 1) == held(at, missed) + 1, (run, at(f"pool {pool}")[missed + 1])
+    else:
+        # The damage comes first, then the unit's report raises; a second entry after the knock-back meets the
+        # hurt player's blink (no damage) and raises again.
+        assert errors(run) and all(e == receiver_error for e in errors(run)), (run, errors(run))
+        assert health[met] == full and health[met + 1] < full, (run, health[met], health[met + 1])
+        assert len(set(health[f] for f in range(met + 1, max(health) + 1))) == 1, run
+        # No unit, no miss: the miss zone lets it by, and it is never back in its pool.
+        assert walkers[max(walkers)] != "missing" and nums(walkers[max(walkers)])[0] < 0, (run, walkers[max(walkers)])
+print("walker contacts as computed: struck", struck, "entered the boss", entered, "energy", want, "cleared", cleared)
+PY
+echo PASS
