@@ -7,7 +7,7 @@
 # drives the control: the finger's points come from the control prefab's
 # description (the pad's buttons and the sticks' places); the direction each gives (right, then up-right for the pad)
 # walks the fighter (the pad's also on a screen of scale 2, its buttons spread twice as far, its ray from the
-# touch's world point) at 230 and 150 units a second times the frame time, with full speed along the arena's edges for
+# touch's world point; both sticks too, the fixed one's reach twice as far) at 230 and 150 units a second times the frame time, with full speed along the arena's edges for
 # inputs past 0.2, clamped to the arena and truncated toward zero each frame, the walking clip while it moves and the
 # idle clip once the finger lifts, the footsteps alternating the two step clips, each once the last has ended. A
 # session of twenty fingers on the left half and touches off the screen runs clean on each control. The control
@@ -72,9 +72,15 @@ sessions = {
                  "f70     ended   0   " + point((press[0] + 25, press[1]))],
     "glide": ["f30     began   0   " + point(press), "f31     moved   0   " + point((press[0] + 25, press[1])),
               "f35     ended   0   " + point((press[0] + 25, press[1]))],
-    "fixed": ["f30     began   0   " + point(fixed), "f31     moved   0   " + point((fixed[0] + 20, fixed[1])),
+    # A drag of 10 first: past the fixed stick's 7 units at scale 1, within its 14 at scale 2.
+    "fixed": ["f30     began   0   " + point(fixed), "f31     moved   0   " + point((fixed[0] + 10, fixed[1])),
+              "f40     moved   0   " + point((fixed[0] + 20, fixed[1])),
               "f70     ended   0   " + point((fixed[0] + 20, fixed[1]))],
 }
+# On a screen of scale 2 a touch's pixel is half a world unit and the sticks stay where their prefabs put them: the
+# same points (one a world unit) drive them.
+sessions["floating2"] = sessions["floating"]
+sessions["fixed2"] = sessions["fixed"]
 # On a screen of scale 2 (960 x 640 pixels) the pad spreads its buttons twice as far from its root: the same
 # gestures on the buttons' new places.
 root, _ = root_of("MoveButtons")
@@ -125,6 +131,14 @@ done
 settings "$bundle/home_pad2" DirectionPad
 write_fight_plan "$bundle/home_pad2" <"$work/plan.txt"
 play "$bundle/home_pad2" "$work/pad2.log" "$frames" 480x320@2 "$work/pad2.txt"
+# Both sticks on a screen of scale 2.
+for run in floating2 fixed2; do
+    scheme=FloatingStick
+    [ "$run" = fixed2 ] && scheme=FixedStick
+    settings "$bundle/home_$run" "$scheme"
+    write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+    play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@2 "$work/$run.txt"
+done
 # A planned glide: the floating stick's short drag with the move style VariantThreeValue.
 glide="$(sed -n 's/.*TEXT(VariantThreeValue, "\([^"]*\)".*/\1/p' "$names/MenuNames.h")"
 { cat "$work/plan.txt"; echo "at 4 invoke Player PlayerMover SetMoveStyle $glide"; } >"$work/plan_glide.txt"
@@ -194,16 +208,17 @@ def step(p, d, sv=None):
     return (float(int(nx)), float(int(ny))), (vx, vy)
 kinds = {"pad": ("MoveButtons(Clone) DirectionPad", "0"), "floating": ("MoveJoystick(Clone) FloatingJoystick", "1"),
          "fixed": ("MovePad(Clone) FixedJoystick", "2")}
-for run in kinds:
+for run in list(kinds) + ["pad2", "floating2", "fixed2"]:
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: frame ")]
-    control, kind = kinds[run]
+    control, kind = kinds[run.rstrip("2")]
     # The stored scheme's control, and only it, under the touch controls.
     for other, (name, _) in kinds.items():
-        want = kind if other == run else "missing"
+        want = kind if other == run.rstrip("2") else "missing"
         assert probe_frames.frames_of(lines, f"field {name} GetKind").get(8) == want, (run, name)
 # The pad's ray finds its Right button, then UpRight; the sticks are pushed right.
+first_moves = {}
 for run, directions in (("pad", [(1, 0), (0.75, 0.75)]), ("pad2", [(1, 0), (0.75, 0.75)]), ("floating", [(1, 0)]),
-                        ("fixed", [(1, 0)])):
+                        ("fixed", [(1, 0)]), ("floating2", [(1, 0)]), ("fixed2", [(1, 0)])):
     lines = [l for l in open(f"{work}/{run}.log").read().split("\n") if l.startswith("FightProbe: frame ")]
     at = lambda reading: probe_frames.frames_of(lines, reading)
     positions = at("position Player")
@@ -213,6 +228,7 @@ for run, directions in (("pad", [(1, 0), (0.75, 0.75)]), ("pad2", [(1, 0), (0.75
     # Standing at the scene's place, inside the arena, until the finger moves the stick.
     assert seq[0] == (120, 112), (run, seq[0])
     start = next(i for i, p in enumerate(seq) if p != (120, 112))
+    first_moves[run] = frames[start]
     # Each frame from the first move is the mover's step of the control's direction from the frame before: the
     # next direction (the pad's up-right, then the lifted finger's none) takes over where the current one's step
     # is not what the fighter did.
@@ -234,6 +250,10 @@ for run, directions in (("pad", [(1, 0), (0.75, 0.75)]), ("pad2", [(1, 0), (0.75
     last = frames[-1]
     assert seq[-1] == seq[-5], (run, seq[-5:])
     assert clips[last].endswith("clip Idle"), (run, clips[last])
+# The fixed stick's first drag of 10 walks the fighter at scale 1 and leaves it standing at scale 2 (its reach of 7
+# times the content scale) until the drag of 20 at frame 40; the floating stick starts alike on both screens.
+assert first_moves["fixed"] < 40 <= first_moves["fixed2"], first_moves
+assert first_moves["floating"] == first_moves["floating2"] < 40, first_moves
 # The footsteps while the floating stick walks the fighter: the source takes the other step clip (B first) only
 # once the last one has ended, so each stays at least as many whole frames as the shorter step sound lasts
 # (content/sounds/fight.json), and it plays in them.
