@@ -13,7 +13,9 @@
 # session of twenty fingers on the left half and touches off the screen runs clean on each control. The control
 # popup, opened by plan, carries the settings panel, its grids on the stored kind and the stored second option's
 # cell. A planned SetMoveStyle of the glide and a short drag give the smoothed steps (half the new step joined to the
-# last, a tenth off each frame) and the glide after the lift. Two runs of the floating stick give the same log.
+# last, a tenth off each frame) and the glide after the lift. The floating stick's base and knob are read every frame
+# and drawn at their computed places in a screenshot while dragged, hidden before the press and 0.25 s after the lift.
+# Two runs of the floating stick give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -139,6 +141,21 @@ for run in floating2 fixed2; do
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
     play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@2 "$work/$run.txt"
 done
+# The floating stick drawn: its base's and knob's places and shown state every frame, the screen before the press,
+# while dragged and after the fade.
+{
+    cat "$work/plan.txt"
+    for part in JoystickBase JoystickKnob; do
+        echo "every position $part"
+        echo "every field $part MeshRenderer get_enabled"
+        echo "at 50 read sprite $part"
+    done
+} >"$work/plan_drawn.txt"
+settings "$bundle/home_drawn" FloatingStick
+write_fight_plan "$bundle/home_drawn" <"$work/plan_drawn.txt"
+play "$bundle/home_drawn" "$work/drawn.log" "$frames" 480x320@1 "$work/floating.txt" \
+    --screenshot-at "20:$work/drawn_before.png" --screenshot-at "50:$work/drawn_held.png" \
+    --screenshot-at "90:$work/drawn_after.png"
 # A planned glide: the floating stick's short drag with the move style VariantThreeValue.
 glide="$(sed -n 's/.*TEXT(VariantThreeValue, "\([^"]*\)".*/\1/p' "$names/MenuNames.h")"
 { cat "$work/plan.txt"; echo "at 4 invoke Player PlayerMover SetMoveStyle $glide"; } >"$work/plan_glide.txt"
@@ -294,4 +311,74 @@ glided = [p for p, q in zip(walk[release - start - 1:], walk[release - start:]) 
 assert len(glided) >= 3, ("no glide after the release", release, glided)
 assert sv == (0.0, 0.0), sv
 PY
+# The floating stick drawn (content/art/fight_atlas.json's joystick art at the content scale 1): before the press both
+# parts stand at the prefab's place and hide once 0.25 s of frames pass untouched; the press puts the base under the
+# finger, the drag of 25 moves the knob with the finger and the base the 10 past the radius of 15; the lift returns
+# the knob to the base and both hide 0.25 s after it. The probe reads a frame's state after the frame before's
+# update, where the session's frame fN is the input of update N.
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$(dirname "$config")/art/fight_atlas.json" <<'PY2' || fail "the floating stick is not drawn where and when computed"
+import json, os, struct, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+import probe_frames
+from fight_pixels import pixel, near
+from png_rows import load
+work, atlas = sys.argv[1:3]
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+DT = f32(0.0333333)
+art = {i["name"]: i for i in json.load(open(atlas))["images"]}
+points = json.load(open(f"{work}/points.json"))
+rest, press = tuple(points["stick"]), tuple(points["press"])
+# The updates a left-half touch's 0.25 s lasts: the timer, less each frame's time, falls below zero in the last.
+fade, timer = 0, f32(0.25)
+while timer >= 0:
+    timer, fade = f32(timer - DT), fade + 1
+began, moved, ended = 30, 31, 70
+held_base, held_knob = (press[0] + 25 - 15, press[1]), (press[0] + 25, press[1])
+def want(frame):
+    """(base place, knob place, shown) the probe reads at the frame."""
+    done = frame - 1
+    if done < began:
+        return rest, rest, done < fade
+    if done < moved:
+        return press, press, True
+    if done < ended:
+        return held_base, held_knob, True
+    return held_base, held_base, done < ended + fade - 1
+lines = [l for l in open(f"{work}/drawn.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+at = lambda reading: probe_frames.frames_of(lines, reading)
+for frame in range(2, 120):
+    base, knob, shown = want(frame)
+    for part, place in (("JoystickBase", base), ("JoystickKnob", knob)):
+        got = at(f"position {part}")[frame].split()
+        assert (float(got[0]), float(got[1])) == place, (frame, part, got, place)
+        assert at(f"field {part} MeshRenderer get_enabled")[frame] == ("true" if shown else "false"), (frame, part)
+sprite = {part: at(f"sprite {part}")[50].split(" sprite ")[1].split()[0] for part in ("JoystickBase", "JoystickKnob")}
+base_art, knob_art = art[sprite["JoystickBase"]], art[sprite["JoystickKnob"]]
+def colour(image):
+    fill = image["shapes"][0]["colour"].lstrip("#")
+    rgb = [int(fill[i:i + 2], 16) for i in (0, 2, 4)]
+    return rgb, (int(fill[6:8], 16) if len(fill) == 8 else 255) / 255
+def over(src, alpha, dst):
+    return "".join("%02x" % round(s * alpha + d * (1 - alpha)) for s, d in zip(src, dst))
+(base_rgb, base_alpha), (knob_rgb, knob_alpha) = colour(base_art), colour(knob_art)
+assert knob_alpha == 1 and base_alpha < 1, (base_alpha, knob_alpha)
+shots = {name: load(f"{work}/drawn_{name}.png")[2] for name in ("before", "held", "after")}
+# Within the base's circle and outside the knob's: the base's half-clear colour over what the screen shows without it.
+base_r, knob_r = base_art["width"] / 2, knob_art["width"] / 2
+ring = [(held_base[0] + dx, held_base[1] + dy) for dx, dy in ((0, base_r - 8), (0, -(base_r - 8)), (-(base_r - 8), 0))]
+inside = [(held_knob[0] + dx, held_knob[1]) for dx in (0, knob_r / 2, -knob_r / 2)]
+for x, y in ring:
+    assert ((x - held_knob[0]) ** 2 + (y - held_knob[1]) ** 2) ** 0.5 > knob_r + 2, (x, y)
+    under = pixel(shots["before"], x, y)
+    assert near(pixel(shots["held"], x, y), over(base_rgb, base_alpha, under)), (x, y, pixel(shots["held"], x, y))
+for x, y in inside:
+    # Both parts stand at z -700: the knob's colour, with the base's drawn over it at that equal depth or not.
+    got = pixel(shots["held"], x, y)
+    assert near(got, over(knob_rgb, 1, knob_rgb)) or near(got, over(base_rgb, base_alpha, knob_rgb)), (x, y, got)
+    assert not near(pixel(shots["before"], x, y), over(knob_rgb, 1, knob_rgb)), (x, y)
+# Hidden before the press and after the fade: the screen there is the same in both, without either part's colour.
+for x, y in ring + inside + [rest]:
+    assert pixel(shots["before"], x, y) == pixel(shots["after"], x, y), (x, y)
+PY2
 echo "PASS"
