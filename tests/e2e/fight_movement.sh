@@ -15,7 +15,9 @@
 # cell. A planned SetMoveStyle of the glide and a short drag give the smoothed steps (half the new step joined to the
 # last, a tenth off each frame) and the glide after the lift. The floating stick's base and knob are read every frame
 # and drawn at their computed places in a screenshot while dragged, hidden before the press and 0.25 s after the lift.
-# Two runs of the floating stick give the same log.
+# The popup opened by the flow shows the panel's grids in the default GUI skin at their rectangles; taps on the pad's
+# cell, the third option cell and apply switch the control under the touch controls to the pad, store the choice and
+# log the applied settings once. Two runs of the floating stick give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -180,6 +182,52 @@ grep -qxF "FightProbe: frame 8 field ${popup#*/}(Clone) ControlSettingsPanel kin
     fail "the settings panel's kind is not the stored one"
 grep -qxF "FightProbe: frame 8 field ${popup#*/}(Clone) ControlSettingsPanel optionChoice: 1" "$work/popup.log" ||
     fail "the settings panel's option cell is not the stored option's"
+
+# The popup opened by the flow's own operation over the fixed stick and the third second option: its grids drawn in
+# the default GUI skin's button style at the panel's rectangles, then taps on the pad's cell of the kind grid, the
+# third cell of the option grid and the apply button (the cells from the grid's rule; GUI pixels are touch points at
+# scale 1, y down from the top).
+python3 - "$(dirname "$0")/../../builtin/DefaultResources.json" "$work" <<'PY' || fail "cannot write the panel's taps"
+import json, sys
+skin = next(o["fields"] for o in json.load(open(sys.argv[1]))["objects"]
+            if o["class"] == "MonoBehaviour" and o["fields"].get("m_Name") == "GameSkin")
+margin = skin["m_Button"]["m_Margin"]
+# The panel's rectangles (x, y, width, height): the option grid, the kind grid, the apply button.
+option_rect, kind_rect, apply_rect = (5, 5, 460, 40), (5, 45, 460, 40), (10, 85, 100, 40)
+def cells(rect, count=3):
+    """The grid's cells in a row: the width less the gaps between cells (the larger of the touching margins),
+    shared; each edge rounded to the nearest pixel."""
+    gap = max(margin["m_Right"], margin["m_Left"])
+    width = (rect[2] - gap * (count - 1)) / count
+    out = []
+    for i in range(count):
+        left = i * (width + gap)
+        x0, x1 = round(rect[0] + left), round(rect[0] + left + width)
+        out.append((x0, rect[1], x1 - x0, rect[3]))
+    return out
+def centre(r):
+    return "%g   %g" % (r[0] + r[2] / 2, r[1] + r[3] / 2)
+taps = [("f14", cells(kind_rect)[0]), ("f18", cells(option_rect)[2]), ("f22", apply_rect)]
+open(f"{sys.argv[2]}/panel_taps.txt", "w").write(
+    "".join(f"{when}     began   0   {centre(r)}\n{when}     ended   0   {centre(r)}\n" for when, r in taps))
+json.dump({"option": cells(option_rect), "kind": cells(kind_rect), "apply": apply_rect},
+          open(f"{sys.argv[2]}/panel_cells.json", "w"))
+PY
+{
+    echo "at 5 invoke GameFlow GameFlowManager OpenControlPopup"
+    echo "every field ${popup#*/}(Clone) ControlSettingsPanel kindChoice"
+    echo "every field ${popup#*/}(Clone) ControlSettingsPanel optionChoice"
+    echo "every field MoveButtons(Clone) DirectionPad GetKind"
+    echo "every field MovePad(Clone) FixedJoystick GetKind"
+} >"$work/plan_apply.txt"
+settings "$bundle/home_apply" FixedStick OptionThird
+write_fight_plan "$bundle/home_apply" <"$work/plan_apply.txt"
+play "$bundle/home_apply" "$work/apply.log" 30 480x320@1 "$work/panel_taps.txt" \
+    --screenshot-at "10:$work/apply_panel.png"
+applied="$(sed -n 's/.*TEXT(kSettingsAppliedLog, "\([^"]*\)".*/\1/p' "$names/FightNames.h")"
+[ "$(grep -cxF "$applied" "$work/apply.log")" = 1 ] || fail "the apply button did not log the applied settings once"
+cp "$(app_home "$bundle/home_apply")/Library/Preferences/tavix-player.plist" "$work/apply.plist" ||
+    fail "no preference file after the apply"
 
 grep "^FightProbe: " "$work/floating.log" >"$work/floating.compared"
 grep "^FightProbe: " "$work/floating_again.log" >"$work/floating_again.compared"
@@ -381,4 +429,65 @@ for x, y in inside:
 for x, y in ring + inside + [rest]:
     assert pixel(shots["before"], x, y) == pixel(shots["after"], x, y), (x, y)
 PY2
+# The panel drawn, its taps and the apply: before the taps the kind grid's third cell (the stored fixed stick) and the
+# option grid's second (the stored third option, swapped) are the skin's "on" button, the others and the apply
+# button its plain one, the fight showing in the gaps between the cells; the taps choose the pad and the third
+# cell, the apply puts the pad under the touch controls, closes the popup and stores the pad and the second option.
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$(dirname "$0")/../../builtin/GameSkin" "$names" <<'PY' || fail "the settings panel is not the computed one"
+import json, os, plistlib, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+import prefs_lib, probe_frames
+from png_rows import load
+work, skin, names = sys.argv[1:4]
+t = prefs_lib.registry(names)
+cells = json.load(open(f"{work}/panel_cells.json"))
+def middle(name):
+    w, h, rows = load(f"{skin}/{name}.png")
+    return list(rows[h // 2][(w // 2) * 4:(w // 2) * 4 + 3])
+plain, on = middle("button"), middle("button on")
+assert plain != on
+_, _, shot = load(f"{work}/apply_panel.png")
+def at(x, y):
+    return list(shot[y][x * 4:x * 4 + 3])
+def near(p, q):
+    return max(abs(a - b) for a, b in zip(p, q)) <= 2
+def inner(r):
+    # Inside the image's border, away from the centred label.
+    x, y, w, h = r
+    return [(x + 6, y + 6), (x + w - 7, y + 6), (x + 6, y + h - 7), (x + w - 7, y + h - 7)]
+bad = []
+for grid, chosen in (("kind", 2), ("option", 1)):
+    for i, r in enumerate(cells[grid]):
+        for x, y in inner(r):
+            if not near(at(x, y), on if i == chosen else plain):
+                bad.append((grid, i, x, y, at(x, y)))
+    for a, b in zip(cells[grid], cells[grid][1:]):
+        gap = ((a[0] + a[2] + b[0]) // 2, a[1] + a[3] // 2)
+        if near(at(*gap), plain) or near(at(*gap), on):
+            bad.append((grid, "gap", gap, at(*gap)))
+for x, y in inner(cells["apply"]):
+    if not near(at(x, y), plain):
+        bad.append(("apply", x, y, at(x, y)))
+assert not bad, bad
+lines = [l for l in open(f"{work}/apply.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+read = lambda reading: probe_frames.frames_of(lines, reading)
+panel = "field " + t["kControlPopupPrefab"].split("/")[-1] + "(Clone) ControlSettingsPanel "
+kinds, options = read(panel + "kindChoice"), read(panel + "optionChoice")
+pad, fixed = read("field MoveButtons(Clone) DirectionPad GetKind"), read("field MovePad(Clone) FixedJoystick GetKind")
+# The session's fN is the input of update N, which the probe reads at frame N + 1; the GUI takes a tap's release in
+# the update after its press.
+kind_tap, option_tap, apply_tap = 14, 18, 22
+for frame in range(5, 30):
+    done = frame - 1
+    if done <= apply_tap:
+        assert kinds[frame] == ("2" if done <= kind_tap else "0"), (frame, kinds[frame])
+        assert options[frame] == ("1" if done <= option_tap else "2"), (frame, options[frame])
+        assert (pad[frame], fixed[frame]) == ("missing", "2"), (frame, pad[frame], fixed[frame])
+    else:
+        assert kinds[frame] == "missing" and options[frame] == "missing", (frame, "the popup stays")
+        assert (pad[frame], fixed[frame]) == ("0", "missing"), (frame, pad[frame], fixed[frame])
+stored = plistlib.load(open(f"{work}/apply.plist", "rb"))
+assert stored[t["kPrefSettingControlScheme"]] == t["ControlSchemeDirectionPad"], stored
+assert stored[t["kPrefSettingOptionMode"]] == t["OptionModeSecond"], stored
+PY
 echo "PASS"
