@@ -229,6 +229,76 @@ applied="$(sed -n 's/.*TEXT(kSettingsAppliedLog, "\([^"]*\)".*/\1/p' "$names/Fig
 cp "$(app_home "$bundle/home_apply")/Library/Preferences/tavix-player.plist" "$work/apply.plist" ||
     fail "no preference file after the apply"
 
+# A control type of 7 reaching the mover: the panel's kind choice set to 7 by plan and applied. The mover names the
+# type in one line at each scheme it is given and keeps the fixed stick.
+{
+    echo "at 5 invoke GameFlow GameFlowManager OpenControlPopup"
+    echo "at 8 set ${popup#*/}(Clone) ControlSettingsPanel kindChoice 7"
+    echo "every field MovePad(Clone) FixedJoystick GetKind"
+    echo "every field MoveButtons(Clone) DirectionPad GetKind"
+    echo "every field MoveJoystick(Clone) FloatingJoystick GetKind"
+} >"$work/plan_seven.txt"
+printf 'f12     began   0   60   105\nf12     ended   0   60   105\n' >"$work/seven_taps.txt"
+settings "$bundle/home_seven" FixedStick
+write_fight_plan "$bundle/home_seven" <"$work/plan_seven.txt"
+play "$bundle/home_seven" "$work/seven.log" 24 480x320@1 "$work/seven_taps.txt"
+
+unknown="$(sed -n 's/.*TEXT(kMsgUnknownControlType, "\([^"]*\)".*/\1/p' "$names/FightNames.h")"
+# The record reaches the mover twice: from the apply (the flow given the manager) and as the popup closes.
+[ "$(grep -cxF "${unknown}7" "$work/seven.log")" = 2 ] || fail "the control type 7 was not named once a scheme"
+[ "$(grep -cF "$unknown" "$work/seven.log")" = 2 ] || fail "another control type was named"
+grep -qxF "$applied" "$work/seven.log" || fail "the type 7 was not applied"
+python3 - "$work/seven.log" <<'PY' || fail "the control type 7 did not keep the fixed stick"
+import sys
+import probe_frames
+lines = [l for l in open(sys.argv[1]).read().split("\n") if l.startswith("FightProbe: frame ")]
+read = lambda reading: probe_frames.frames_of(lines, reading)
+for frame in range(5, 24):
+    got = (read("field MovePad(Clone) FixedJoystick GetKind")[frame],
+           read("field MoveButtons(Clone) DirectionPad GetKind")[frame],
+           read("field MoveJoystick(Clone) FloatingJoystick GetKind")[frame])
+    assert got == ("2", "missing", "missing"), (frame, got)
+PY
+
+# A bundle whose resources lack the pad's and the fixed stick's prefabs and map the floating stick's path to a
+# sound (no game object): each stored scheme's control is not there, the mover names the path in one line and the
+# fighter stands through the floating stick's drag, which walks it with any control.
+fight_bundle="$bundle"
+cp "$work/mainData.json" "$work/mainData_full.json"
+python3 - "$work/mainData.json" "$names" <<'PY' || fail "cannot take the controls out of the resources"
+import json, sys
+import prefs_lib
+t = prefs_lib.registry(sys.argv[2])
+main = json.load(open(sys.argv[1]))
+container = next(o for o in main["objects"] if o["class"] == "ResourceManager")["fields"]["m_Container"]
+def key(constant):
+    return t[constant].lower()
+sound = next(e["second"] for e in container if e["first"].startswith("sounds/"))
+kept = [e for e in container if e["first"] not in (key("ControlPrefab0"), key("ControlPrefab2"))]
+for e in kept:
+    if e["first"] == key("ControlPrefab1"):
+        e["second"] = dict(sound)
+assert len(kept) == len(container) - 2
+container[:] = kept
+json.dump(main, open(sys.argv[1], "w"), indent=1)
+PY
+harness_bundle lacking '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
+                         "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
+mv "$work/mainData_full.json" "$work/mainData.json"
+missing="$(sed -n 's/.*TEXT(kMsgControlPrefabMissing, "\([^"]*\)".*/\1/p' "$names/FightNames.h")"
+for scheme in DirectionPad:ControlPrefab0 FloatingStick:ControlPrefab1 FixedStick:ControlPrefab2; do
+    path="$(sed -n "s/.*TEXT(${scheme#*:}, \"\\([^\"]*\\)\".*/\\1/p" "$names/FightNames.h")"
+    settings "$bundle/home_lacking_${scheme%:*}" "${scheme%:*}"
+    write_fight_plan "$bundle/home_lacking_${scheme%:*}" <"$work/plan.txt"
+    play "$bundle/home_lacking_${scheme%:*}" "$work/lacking.log" 60 480x320@1 "$work/floating.txt"
+    [ "$(grep -cF "$missing" "$work/lacking.log")" = 1 ] && grep -qxF "$missing$path" "$work/lacking.log" ||
+        fail "the missing prefab $path was not named once"
+    grep "FightProbe: frame [0-9]* position Player: " "$work/lacking.log" | grep -v ": 120 112 " &&
+        fail "the fighter moved without its control ($path)"
+    grep -q "FightProbe: frame 59 position Player: 120 112 " "$work/lacking.log" || fail "the run with $path did not end"
+done
+bundle="$fight_bundle"
+
 grep "^FightProbe: " "$work/floating.log" >"$work/floating.compared"
 grep "^FightProbe: " "$work/floating_again.log" >"$work/floating_again.compared"
 cmp -s "$work/floating.compared" "$work/floating_again.compared" || fail "two runs of the floating stick differ"
