@@ -17,7 +17,10 @@
 # and drawn at their computed places in a screenshot while dragged, hidden before the press and 0.25 s after the lift.
 # The popup opened by the flow shows the panel's grids in the default GUI skin at their rectangles; taps on the pad's
 # cell, the third option cell and apply switch the control under the touch controls to the pad, store the choice and
-# log the applied settings once. Two runs of the floating stick give the same log.
+# log the applied settings once; a kind of 7 set on the panel and applied is named and the fixed stick kept; a bundle
+# without the control prefabs (or with a sound under one's path) names the path and the fighter stands. The floating
+# stick's walk heard in an audio capture (less a still run's): each step clip where the probe saw it given, for its
+# duration. Two runs of the floating stick give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -299,6 +302,18 @@ for scheme in DirectionPad:ControlPrefab0 FloatingStick:ControlPrefab1 FixedStic
 done
 bundle="$fight_bundle"
 
+# The footsteps heard: the floating stick's walk and a run without touches, the music off, each mixed into a capture.
+audio_settings() {
+    write_preference_file "$1" "{\"settings.control_scheme\": \"FloatingStick\", \"settings.option_mode\": \"OptionFirst\",
+        \"settings.scheme_option\": \"True\", \"settings.music\": \"False\", \"settings.sound\": \"True\"}"
+}
+for run in heard still; do
+    audio_settings "$bundle/home_$run"
+    write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
+done
+play "$bundle/home_heard" "$work/heard.log" "$frames" 480x320@1 "$work/floating.txt" --audio-capture "$work/heard.wav"
+play "$bundle/home_still" "$work/still.log" "$frames" 480x320@1 "$work/no_touches.txt" --audio-capture "$work/still.wav"
+
 grep "^FightProbe: " "$work/floating.log" >"$work/floating.compared"
 grep "^FightProbe: " "$work/floating_again.log" >"$work/floating_again.compared"
 cmp -s "$work/floating.compared" "$work/floating_again.compared" || fail "two runs of the floating stick differ"
@@ -559,5 +574,51 @@ for frame in range(5, 30):
 stored = plistlib.load(open(f"{work}/apply.plist", "rb"))
 assert stored[t["kPrefSettingControlScheme"]] == t["ControlSchemeDirectionPad"], stored
 assert stored[t["kPrefSettingOptionMode"]] == t["OptionModeSecond"], stored
+PY
+# The footsteps in the captures: the walk's capture less the still run's is silent but where a step clip plays; each
+# such stretch starts in the mixer buffer (1024 frames) that holds the game time of the update that gave the source
+# its clip and lasts the clip's duration (content/sounds/fight.json), in the order the probe read the clips.
+E2E_DIR="$(dirname "$0")" python3 - "$work" "$(dirname "$config")/sounds/fight.json" <<'PY' || fail "the footsteps are not heard where computed"
+import json, os, struct, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+import probe_frames
+work, sounds_file = sys.argv[1:3]
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+DT, RATE, BUFFER = f32(0.0333333), 44100, 1024
+durations = {v["name"].split("/")[-1]: v["duration"] for v in json.load(open(sounds_file))["sounds"]}
+def samples(path):
+    data = open(path, "rb").read()
+    channels = struct.unpack("<H", data[22:24])[0]
+    at = data.find(b"data")
+    size = struct.unpack("<I", data[at + 4:at + 8])[0]
+    values = struct.unpack("<%dh" % (size // 2), data[at + 8:at + 8 + size])
+    return values[::channels]
+heard, still = samples(f"{work}/heard.wav"), samples(f"{work}/still.wav")
+assert len(heard) == len(still) and any(still), "the captures differ in length or the still run is silent"
+# The stretches where the two captures differ; a step's wave has short silent spans of its own, never 200 frames.
+stretches, start, last = [], None, None
+for i, (a, b) in enumerate(zip(heard, still)):
+    if a != b:
+        if start is not None and i - last > 200:
+            stretches.append((start, last + 1))
+            start = None
+        if start is None:
+            start = i
+        last = i
+if start is not None:
+    stretches.append((start, last + 1))
+lines = [l for l in open(f"{work}/heard.log").read().split("\n") if l.startswith("FightProbe: frame ")]
+clip_of = probe_frames.frames_of(lines, "field Player AudioSource get_clip")
+frames = sorted(clip_of)
+# The probe reads at frame F what update F - 1 did; that update runs at the game time of the F - 2 frames before it.
+plays = [(now, clip_of[now]) for before, now in zip(frames, frames[1:]) if clip_of[now] != clip_of[before]]
+plays = [(frame, clip) for frame, clip in plays if f32((frame - 2) * DT) * RATE < len(heard) - RATE * 0.2]
+assert len(plays) >= 4 and len(stretches) == len(plays), (plays, stretches)
+for (frame, clip), (begin, end) in zip(plays, stretches):
+    played = f32((frame - 2) * DT) * RATE
+    assert int(played // BUFFER) * BUFFER <= begin < int(played // BUFFER) * BUFFER + 64, (frame, clip, played, begin)
+    assert abs((end - begin) / RATE - durations[clip]) < 0.002, (frame, clip, (end - begin) / RATE)
+assert all(a != b for (_, a), (_, b) in zip(plays, plays[1:])), plays
 PY
 echo "PASS"
