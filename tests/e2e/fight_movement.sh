@@ -156,11 +156,16 @@ done
         echo "at 50 read sprite $part"
     done
 } >"$work/plan_drawn.txt"
-settings "$bundle/home_drawn" FloatingStick
-write_fight_plan "$bundle/home_drawn" <"$work/plan_drawn.txt"
-play "$bundle/home_drawn" "$work/drawn.log" "$frames" 480x320@1 "$work/floating.txt" \
-    --screenshot-at "20:$work/drawn_before.png" --screenshot-at "50:$work/drawn_held.png" \
-    --screenshot-at "90:$work/drawn_after.png"
+for run in drawn drawn_again; do
+    settings "$bundle/home_$run" FloatingStick
+    write_fight_plan "$bundle/home_$run" <"$work/plan_drawn.txt"
+    play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/floating.txt" \
+        --screenshot-at "20:$work/${run}_before.png" --screenshot-at "50:$work/${run}_held.png" \
+        --screenshot-at "90:$work/${run}_after.png"
+done
+for shot in before held after; do
+    cmp -s "$work/drawn_$shot.png" "$work/drawn_again_$shot.png" || fail "two runs drew the $shot screenshot differently"
+done
 # A planned glide: the floating stick's short drag with the move style VariantThreeValue.
 glide="$(sed -n 's/.*TEXT(VariantThreeValue, "\([^"]*\)".*/\1/p' "$names/MenuNames.h")"
 { cat "$work/plan.txt"; echo "at 4 invoke Player PlayerMover SetMoveStyle $glide"; } >"$work/plan_glide.txt"
@@ -263,6 +268,23 @@ for frame in range(5, 24):
     assert got == ("2", "missing", "missing"), (frame, got)
 PY
 
+# A stored control type of 7 is no control scheme: the settings' load refuses it, the defaults (the floating stick)
+# are stored and their control comes.
+settings "$bundle/home_stored7" 7
+write_fight_plan "$bundle/home_stored7" <"$work/plan.txt"
+play "$bundle/home_stored7" "$work/stored7.log" 12 480x320@1 "$work/no_touches.txt"
+grep -qxF "FightProbe: frame 8 field MoveJoystick(Clone) FloatingJoystick GetKind: 1" "$work/stored7.log" ||
+    fail "a stored 7 did not give the default floating stick"
+grep -qF "$unknown" "$work/stored7.log" && fail "a stored 7 reached the mover"
+python3 - "$(app_home "$bundle/home_stored7")/Library/Preferences/tavix-player.plist" "$names" <<'PY' ||
+import plistlib, sys
+import prefs_lib
+t = prefs_lib.registry(sys.argv[2])
+stored = plistlib.load(open(sys.argv[1], "rb"))
+assert stored[t["kPrefSettingControlScheme"]] == t["ControlSchemeFloatingStick"], stored
+PY
+    fail "a stored 7 was not replaced by the defaults"
+
 # A bundle whose resources lack the pad's and the fixed stick's prefabs and map the floating stick's path to a
 # sound (no game object): each stored scheme's control is not there, the mover names the path in one line and the
 # fighter stands through the floating stick's drag, which walks it with any control.
@@ -307,11 +329,14 @@ audio_settings() {
     write_preference_file "$1" "{\"settings.control_scheme\": \"FloatingStick\", \"settings.option_mode\": \"OptionFirst\",
         \"settings.scheme_option\": \"True\", \"settings.music\": \"False\", \"settings.sound\": \"True\"}"
 }
-for run in heard still; do
+for run in heard heard_again still; do
     audio_settings "$bundle/home_$run"
     write_fight_plan "$bundle/home_$run" <"$work/plan.txt"
 done
-play "$bundle/home_heard" "$work/heard.log" "$frames" 480x320@1 "$work/floating.txt" --audio-capture "$work/heard.wav"
+for run in heard heard_again; do
+    play "$bundle/home_$run" "$work/$run.log" "$frames" 480x320@1 "$work/floating.txt" --audio-capture "$work/$run.wav"
+done
+cmp -s "$work/heard.wav" "$work/heard_again.wav" || fail "two runs mixed different captures"
 play "$bundle/home_still" "$work/still.log" "$frames" 480x320@1 "$work/no_touches.txt" --audio-capture "$work/still.wav"
 
 grep "^FightProbe: " "$work/floating.log" >"$work/floating.compared"
