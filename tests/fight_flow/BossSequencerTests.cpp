@@ -10,6 +10,7 @@
 #include "game/services/DigitDisplay.h"
 
 #include "game/fight/BossPhases.h"
+#include "game/fight/FightClockLabel.h"
 #include "game/fight/BossStates.h"
 #include "game/fight/StageDressingSelector.h"
 
@@ -112,6 +113,18 @@ protected:
         AddScriptOf<game::SpawnValueCarrier>(TavixEngine::Alive(strikeTarget)
                                                  ? strikeTarget
                                                  : ScriptObject(names::kStrikeTargetObjectName, ObjectOf(boss)));
+        // The wave phase's start makes the marker, opens the barrier and spawns a group: one level of 60 s, no
+        // group, so it spawns nothing.
+        ListedText(folder + names::kWaveScriptDoc,
+                   "<w><units/><levels><level id=\"0\" duration=\"60\"><units/><spawn value=\"5\"/></level></levels>"
+                   "<groups/></w>");
+        // Its clips held by the label already, as its copy ends the step before its own start when the steps are
+        // taken without a frame between.
+        boss->markerPrefab = ScriptObject("Marker");
+        AddScriptOf<game::FightClockLabel>(boss->markerPrefab)->animation =
+            AddAnimation(boss->markerPrefab, {MakeClip(names::kClockClipA, 0.5f), MakeClip(names::kClockClipB, 0.5f)});
+        AddComponent(static_cast<::GameObject*>(ScriptObject(names::kWaveBarrierObjectName)->m_CachedPtr),
+                     ClassIDs::BoxCollider);
         PhaseTransitionState::Instance()->fromPhase = nullptr;
         PhaseTransitionState::Instance()->toPhase = nullptr;
         PhaseTransitionState::Instance()->energy = 0;
