@@ -12,6 +12,7 @@
 #include "game/fight/GroundTrap.h"
 #include "game/fight/PeriodicSpawner.h"
 #include "game/fight/PlayerLookups.h"
+#include "game/fight/SpawnZoneSelector.h"
 #include "game/fight/UnitStatTable.h"
 #include "game/fight/WaveScript.h"
 #include "game/fight/WaveStates.h"
@@ -147,7 +148,11 @@ void MinionWavePhase::Begin()
     boss->ChangeState(countdown);
     countdown->remaining = level.duration;
     SpawnGroup();
-    ravlex::NullCheck(gameFlow)->SelectLayoutSecond();
+    // A wave as the fight's first step begins in the boss's start, which may come before the layout's own start has
+    // found its zones (and that start selects the first zone): the layout is left to it then.
+    SpawnZoneSelector* layout = ravlex::NullCheck(gameFlow)->layoutToggle;
+    if (!TavixEngine::Alive(layout) || layout->controlLayout != nullptr)
+        gameFlow->SelectLayoutSecond();
     wvp::SetBarrier(false);
     ravlex::NullCheck(spawner)->SetPeriod(level.spawnPeriod);
 }
@@ -275,7 +280,9 @@ void MinionWavePhase::PlaceSpawned(TavixEngine::GameObject* spawned, TavixEngine
 
 void MinionWavePhase::UpdateCountdown(float seconds)
 {
-    if (TavixEngine::Alive(countdownDisplay))
+    // The step begins in the boss's start, and the countdown's first frame follows at once, before the marker's copy
+    // has started and found its text: it keeps the text it was made with until its own start.
+    if (TavixEngine::Alive(countdownDisplay) && countdownDisplay->text != nullptr)
         countdownDisplay->SetTime(seconds);
 }
 

@@ -272,6 +272,8 @@ TEST_F(MinionWavePhaseTest, BeginPlacesTheTemplatesMinionsWithTheScreenClassesOf
         LogCapture log;
         wave->Begin();
         EXPECT_EQ(boss->GetCurrentState(), game::WaveCountdownState::Instance());
+        // The countdown's first frame comes before the marker's copy has started.
+        EXPECT_EQ(RaisedBy([&] { wave->UpdateCountdown(0.5f); }), "nothing");
         EXPECT_FLOAT_EQ(game::WaveCountdownState::Instance()->remaining, 0.5f);
         EXPECT_EQ(game::WaveCountdownState::Instance()->phase, wave);
         ASSERT_NE(wave->countdownDisplay, nullptr);
