@@ -408,4 +408,33 @@ TEST_F(MinionWavePhaseTest, TemplatesThatAreNoGameObjectsAndHugeGroupListsSpawnN
     EXPECT_EQ(log.Count(names::kMsgWaveScriptRefused), 0) << log.All();
 }
 
+TEST_F(MinionWavePhaseTest, AnEmptyTemplateSpawnsNothingAndTheStepEndsWhenItsTimeIsOut)
+{
+    const std::string document = std::string(kWaveDocument).replace(
+        std::string(kWaveDocument).find("template=\"Squad\""), std::string("template=\"Squad\"").size(),
+        "template=\"Empty\"");
+    game::MinionWavePhase* wave = Phase(document.c_str());
+    TavixEngine::GameObject* empty = ScriptObject("Empty", nullptr, false);
+    roots.push_back(empty);
+    Store(std::string(names::kWavePrefabPath) + "Empty", empty);
+    wave->LoadConfig();
+    ASSERT_EQ(wave->groups->get_Item(0).prefab, empty);
+    // Pattern 0's candidates are groups 0 (Empty) and 4 (Line): a low draw every frame picks the empty one.
+    LogCapture log;
+    TavixEngine::Random::set_seed(SeedDrawingLow());
+    wave->Begin();
+    EXPECT_EQ(UnitsOut(), 0);
+    // 0.5 s in frames of 1/8 s: the fourth frame finds the time out; each frame before spawns nothing again.
+    for (int32_t frame = 1; frame <= 3; ++frame) {
+        TavixEngine::Random::set_seed(SeedDrawingLow());
+        Frame();
+        EXPECT_EQ(UnitsOut(), 0) << frame;
+        EXPECT_EQ(boss->GetCurrentState(), game::WaveCountdownState::Instance()) << frame;
+    }
+    boss->sequencer->currentPhase = nullptr;  // no script: the step's end is said
+    Frame();
+    EXPECT_EQ(log.Count(names::kMsgPhaseScriptEnded), 1) << log.All();
+    EXPECT_EQ(log.Count("MinionWavePhase"), 0) << "an empty template names nothing wrong";
+}
+
 } // namespace
