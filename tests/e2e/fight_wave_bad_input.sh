@@ -81,26 +81,17 @@ for case in named nogroup notemplate short many first; do
 done
 
 python3 - "$work" "$names" "$frames" <<'PY' || fail "the bad wave documents' runs are not the computed ones"
-import re, sys
+import sys
 import prefs_lib, probe_frames
 from single_text import f32
 work, names, frames = sys.argv[1], sys.argv[2], int(sys.argv[3])
 t = prefs_lib.registry(names)
 dt = f32(0.0333333)
-failures = []
+checks = probe_frames.RunChecks(work)
+errors, log = checks.errors, checks.log
 
 def expect(case, what, actual, expected):
-    if actual != expected:
-        failures.append(f"{case}, {what}: {actual!r}, expected {expected!r}")
-
-def log(case):
-    return open(f"{work}/{case}.log").read().split("\n")
-
-def errors(case):
-    """The error lines of the run: each error's message is the line before its stack's first frame."""
-    lines = log(case)
-    return [lines[i - 1] for i, l in enumerate(lines)
-            if re.match(r"^TavixEngine\.Debug:Log(Error|AsError|Exception)", l) and i > 0]
+    checks.expect(f"{case}, {what}", actual, expected)
 
 def said(case, message):
     return [l for l in log(case) if l.startswith(message)]
@@ -164,8 +155,7 @@ expect("first", "the countdown from the first frame", state[1], "TavixGame.WaveC
 expect("first", "units", int(reading("first", "tag BossUnit")[1].split()[0]), 3)
 expect("first", "the barrier", reading("first", "collider WaveBarrier")[1].split()[1], "false")
 
-if failures:
-    print("\n".join(failures[:40]))
+if checks.finish():
     sys.exit(1)
 print("the bad wave documents' runs are the computed ones")
 PY
