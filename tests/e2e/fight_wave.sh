@@ -4,11 +4,13 @@
 # (quiet, no groups; the plan ends it at frame 3 by the controller's StopTimers, as its timers do) to a wave step,
 # a fixture wave document (one level of 5 s, one group on the template DropRain) as the store's downloaded copy. On
 # 480x320@1, 568x320@2 (screen class 3) and 512x384@2 (class 4), frame by frame: the countdown state from the
-# frame the transition begins the wave; each group's three drops at the template's places plus the class's offset (twice for the drops on class
-# 3) in the frame they are spawned; the marker's clock text the countdown's time each frame; a new group in the
-# first frame that finds the field clear while time remains; after the time is out the step waiting until the last
-# drop is gone and ending in the next frame (the attack step's transition); the barrier's box off from the wave's
-# start until its end, on again after it. Two runs give the same log.
+# frame the transition begins the wave; each group's three drops at the template's places plus the class's offset
+# (twice for the drops on class 3) in the frame they are spawned; the marker's clock text the countdown's time each
+# frame; a new group in the first frame that finds the field clear while time remains; after the time is out the
+# step waiting until the last drop is gone and ending in the next frame (the attack step's transition); the
+# barrier's box off from the wave's start until its end, on again after it. Two runs give the same log. A wave of
+# the template MixedSquad (two sub-groups of walkers and a trap) places its five minions at their places below the
+# sub-groups plus the class's offset, the trap's twice, on 480x320@1 and 568x320@2.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -63,24 +65,75 @@ for run in a1 b1 a3 a4; do
 done
 cmp -s "$work/a1.lines" "$work/b1.lines" || { diff "$work/a1.lines" "$work/b1.lines" | head; fail "two runs differ"; }
 
-python3 - "$work" "$scene" "$work/wave_script.xml" "$frames" "$names" <<'PY' ||
-import json, math, sys, xml.etree.ElementTree as ET
+# A group of sub-groups and a trap (the template MixedSquad): its minions in their spawn frame on classes 1 and 3.
+cp "$work/wave_script.xml" "$work/rain_script.xml"
+WAVE_TEMPLATE=MixedSquad wave_fixture_documents "$config"
+python3 - "$scene" "$names" >"$work/squad_plan.txt" <<'PY' || fail "no squad plan"
+import sys
+from fight_description import pools
+from wave_template import leaves
+scene, names = sys.argv[1:3]
+held = dict(pools(scene, scene.rsplit("/", 1)[0] + "/sharedassets1.json"))
+print("at 1 invoke Player PlayerMover Resume")
+print("at 3 invoke Boss FightController StopTimers")
+print("every tag BossUnit")
+for pool in sorted({name for name, _ in leaves(f"{names}/../../content/resources/Waves/MixedSquad.json")}):
+    for k in range(held[pool]):
+        print(f"at 3 read position {pool}(Clone){k}")
+PY
+for run in s1 s3; do
+    harness_bundle "$run" '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
+                            "m_PremiumBalance": 2, "m_Boosts": "00000", "m_StartPattern": ""}'
+    write_fight_plan "$bundle/home_$run" <"$work/squad_plan.txt"
+    write_fight_document "$bundle/home_$run" phase_script "$work/wave_phases.xml"
+    write_fight_document "$bundle/home_$run" wave_script "$work/wave_script.xml"
+    quiet_attacks "$bundle/home_$run"
+    screen=480x320@1
+    [ "$run" = s3 ] && screen=568x320@2
+    play "$bundle/home_$run" "$work/$run.log" 6 "$screen" "$work/touches.txt"
+    no_exceptions "$run"
+done
+python3 - "$work" "$scene" "$names" <<'PY' || fail "the squad's minions are not at the computed places"
+import sys
 import probe_frames
 from fight_description import Description
 from single_text import f32
+from wave_template import leaves
+work, scene, names = sys.argv[1:4]
+flow = Description(scene, []).component("GameFlow", "GameFlowManager")["fields"]
+dx = float(flow.get("offsetScreenClass3", {"x": 55})["x"])
+# Every leaf of the template names a pool: the sub-groups' children one level down, the trap at the top.
+template = leaves(f"{names}/../../content/resources/Waves/MixedSquad.json")
+assert len(template) == 5 and any(n == "GroundTrap" for n, _ in template), template
+for run, screen_class in (("s1", 1), ("s3", 3)):
+    lines = open(f"{work}/{run}.log").read().split("\n")
+    out = probe_frames.frames_of(lines, "tag BossUnit")[3]
+    names_out = out.split()[1].split(",")
+    assert int(out.split()[0]) == 5, (run, out)
+    got = sorted((n.split("(Clone)")[0],) + tuple(f32(float(v)) for v in
+                 probe_frames.frames_of(lines, f"position {n}")[3].split()[:2]) for n in names_out)
+    # The class's offset once, and once more for the trap on class 3.
+    def place(name, x, y):
+        times = 2 if screen_class == 3 and name == "GroundTrap" else 1 if screen_class == 3 else 0
+        return (name, f32(x + times * dx), f32(y))
+    want = sorted(place(n, x, y) for n, (x, y) in template)
+    assert got == want, (run, got, want)
+print("the squad's minions are at the computed places")
+PY
+
+python3 - "$work" "$scene" "$work/rain_script.xml" "$frames" "$names" <<'PY' ||
+import math, sys, xml.etree.ElementTree as ET
+import probe_frames
+from fight_description import Description
+from single_text import f32
+from wave_template import leaves
 work, scene, document, frames, names = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 dt = f32(0.0333333)
 level = ET.parse(document).getroot().find("levels")[0].attrib
 duration = f32(float(level["duration"]))
 template_name = ET.parse(document).getroot().find("groups")[0].attrib["template"]
-# The template's children: the pool each names and its place (the template's root stands at the origin).
-waves = json.load(open(f"{names}/../../content/resources/Waves/{template_name}.json"))["objects"]
-by_id = {o["id"]: o for o in waves}
-children = []
-for o in waves:
-    if o["class"] == "Transform" and "m_Father" in o["fields"]:
-        p = o["fields"]["m_LocalPosition"]
-        children.append((by_id[o["fields"]["m_GameObject"][1:]]["fields"]["m_Name"], (p["x"], p["y"])))
+# The template's children: the pool each names and its place.
+children = leaves(f"{names}/../../content/resources/Waves/{template_name}.json")
 assert [c[0] for c in children] == ["DropFall", "DropHeavy", "DropFall"], children
 # The flow's offsets by screen class as the scene gives them, else the class's own (55, 0) and (0, 32).
 flow = Description(scene, []).component("GameFlow", "GameFlowManager")["fields"]
