@@ -151,7 +151,7 @@ void MinionWavePhase::Begin()
     // A wave as the fight's first step begins in the boss's start, which may come before the layout's own start has
     // found its zones (and that start selects the first zone): the layout is left to it then.
     SpawnZoneSelector* layout = ravlex::NullCheck(gameFlow)->layoutToggle;
-    if (!TavixEngine::Alive(layout) || layout->controlLayout != nullptr)
+    if (!TavixEngine::Alive(layout) || TavixEngine::Alive(layout->controlLayout))
         gameFlow->SelectLayoutSecond();
     wvp::SetBarrier(false);
     ravlex::NullCheck(spawner)->SetPeriod(level.spawnPeriod);
@@ -282,7 +282,7 @@ void MinionWavePhase::UpdateCountdown(float seconds)
 {
     // The step begins in the boss's start, and the countdown's first frame follows at once, before the marker's copy
     // has started and found its text: it keeps the text it was made with until its own start.
-    if (TavixEngine::Alive(countdownDisplay) && countdownDisplay->text != nullptr)
+    if (TavixEngine::Alive(countdownDisplay) && TavixEngine::Alive(countdownDisplay->text))
         countdownDisplay->SetTime(seconds);
 }
 
