@@ -773,6 +773,12 @@ def build():
     for box, nearest in CONTACT_DEPTH_BOXES.items():
         s.by_id[box]["fields"]["m_Size"]["z"] = 2 * (nearest - (LEFT_TAP_DEPTH + 10))
 
+    # The wave barrier's box, made last (no earlier object's place moves): a trigger across the stage that the
+    # minion wave's start switches off and its end on again; it carries no tag and no word that a contact reads.
+    s.component("barrier", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
+                                                "m_Size": {"x": 8, "y": DESIGN_HEIGHT, "z": 1},
+                                                "m_Center": {"x": 0, "y": 0, "z": 0}})
+
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"
     return s.document(externals=externals)

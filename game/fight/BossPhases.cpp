@@ -79,13 +79,6 @@ void BossPhase::Init()
 bool BossPhase::IsBusy() { return busy; }
 ravlex::String* BossPhase::GetName() { return name; }
 
-void MinionWavePhase::Setup() { name = PhaseText(names::kPhaseNameWave); }
-int32_t MinionWavePhase::GetGroupSize() { return -1; }
-bool MinionWavePhase::IsGroupMarked() { return false; }
-bool MinionWavePhase::IsEnergyDepleted() { return false; }
-float MinionWavePhase::GetEnergy() { return 100.0f; }
-bool MinionWavePhase::CanBeStunned() { return false; }
-
 float SetPiecePhase::GetTableValue(int32_t, int32_t, ravlex::String*) { return -1.0f; }
 int32_t SetPiecePhase::GetGroupSize() { return -1; }
 bool SetPiecePhase::IsGroupMarked() { return false; }
@@ -306,7 +299,9 @@ RAVLEX_DEFINE_CLASS(game::MinionWavePhase, "Assembly-CSharp.dll", "TavixGame", "
 {
     b.Parent<game::BossPhase>();
     RAVLEX_FIELDS(levels, groups, countdownDisplay);
-    RAVLEX_METHODS(Setup, GetGroupSize, IsGroupMarked, IsEnergyDepleted, GetEnergy, CanBeStunned);
+    RAVLEX_METHODS(PickGroupIndex, SpawnGroup, PlaceSpawned, UpdateCountdown, AnyMinionLeft, Setup, LoadConfig, Begin,
+                   End, OnEngage, ReleaseBusy, OnCue, OnNextAction, GetTableValue, GetGroupSize, IsGroupMarked,
+                   IsEnergyDepleted, GetEnergy, CanBeStunned, OnStunned, OnRecovered, OnSequenceReset);
 }
 
 RAVLEX_DEFINE_CLASS(game::SetPieceLevel, "Assembly-CSharp.dll", "TavixGame", "SetPieceLevel")

@@ -19,6 +19,7 @@ struct String;
 
 namespace TavixEngine {
 struct GameObject;
+struct Transform;
 } // namespace TavixEngine
 
 namespace game {
@@ -170,12 +171,33 @@ struct MinionWavePhase : BossPhase {
     ravlex::List<WaveGroup>* groups = nullptr;
     FightClockLabel* countdownDisplay = nullptr;
 
+    // The first group of the pattern's candidates (its own and every pattern's) at the nearest position to a draw
+    // over them; -1 when there is none.
+    int32_t PickGroupIndex();
+    // The picked group's minions from the pools its template's children name (a child that gives none is a
+    // sub-group whose children name them).
+    void SpawnGroup();
+    void PlaceSpawned(TavixEngine::GameObject* spawned, TavixEngine::Transform* templateChild);
+    void UpdateCountdown(float seconds);
+    static bool AnyMinionLeft();
+
     void Setup() override;
+    void LoadConfig() override;
+    void Begin() override;
+    void End() override;
+    void OnEngage() override;
+    void ReleaseBusy() override;
+    void OnCue() override;
+    void OnNextAction() override;
+    float GetTableValue(int32_t kind, int32_t level, ravlex::String* statName) override;
     int32_t GetGroupSize() override;
     bool IsGroupMarked() override;
     bool IsEnergyDepleted() override;
     float GetEnergy() override;
     bool CanBeStunned() override;
+    void OnStunned() override;
+    void OnRecovered() override;
+    void OnSequenceReset() override;
 };
 
 struct SetPieceLevel {

@@ -9,6 +9,7 @@
 #include "game/fight/PickupItem.h"
 #include "game/fight/SetPieceScript.h"
 #include "game/fight/SetPieceStates.h"
+#include "game/fight/WaveStates.h"
 #include "game/names/FightNames.h"
 #include "game/services/ConfigStore.h"
 #include "game/services/GameServices.h"
@@ -72,6 +73,7 @@ void SetPieceCountdownState::Execute(FightController* owner)
 void SetPiecePhase::Setup()
 {
     name = sph::Text(names::kPhaseNameSetPiece);
+    WaveCountdownState::Instance()->phase = ravlex::NullCheck(fightController)->GetWavePhase();
 }
 
 void SetPiecePhase::LoadConfig()

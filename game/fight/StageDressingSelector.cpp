@@ -291,7 +291,8 @@ void DressingSlowZone::OnTriggerEnter(TavixEngine::Collider* other)
 
 void DressingSlowZone::OnTriggerExit(TavixEngine::Collider* other)
 {
-    if (!IsPlayerTrigger(other))
+    // A contact whose shape was released (a collider switched off, an object put away) leaves without its collider.
+    if (!TavixEngine::Alive(other) || !IsPlayerTrigger(other))
         return;
     ravlex::NullCheck(playerControls)->SetNormalSpeed();
     if (ravlex::NullCheck(animation)->get_isPlaying())

@@ -286,6 +286,15 @@ namespace game::names {
     TEXT(kWaveTemplateRing, "Waves/HopperRing", Prefab, kNoPlace)                                                     \
     TEXT(kSetPieceCrates, "SetPieces/CrateStack", Prefab, kNoPlace)                                                   \
     TEXT(kSetPieceBarrels, "SetPieces/BarrelRow", Prefab, kNoPlace)                                                   \
+    /* MinionWavePhase: a refused wave document (followed by its name and the reason), a pick without a group for     \
+       the pattern (followed by the pattern index), a group without its template (followed by the group's index) and  \
+       a template child or grandchild naming no pool (followed by its name); each once a step */                      \
+    TEXT(kMsgWaveScriptRefused, "MinionWavePhase: the wave document is refused; no level or group is loaded: ", Log,  \
+         kNoPlace)                                                                                                    \
+    TEXT(kMsgWaveNoGroup, "MinionWavePhase: no wave group fits the pattern; nothing is spawned: ", Log, kNoPlace)     \
+    TEXT(kMsgWaveNoTemplate, "MinionWavePhase: the wave group's template is no game object; nothing is spawned: ",    \
+         Log, kNoPlace)                                                                                               \
+    TEXT(kMsgWaveNoPool, "MinionWavePhase: a wave template's child names no pool and is skipped: ", Log, kNoPlace)    \
     /* BossHitReceiver: the combo display, the name words of what hits the boss (the player's attack box by its       \
        exact name, the ability boxes by the power's word, neither carrying the large hit's word), the power's word,   \
        the returned units' tag and the hit sounds */                                                                  \

@@ -34,6 +34,12 @@ class RunChecks:
             return ""
         return found[0]
 
+    def errors(self, run):
+        """The run's error lines: each error's message is the line before its stack's first frame."""
+        lines = self.log(run)
+        return [lines[i - 1] for i, l in enumerate(lines)
+                if re.match(r"^TavixEngine\.Debug:Log(Error|AsError|Exception)", l) and i > 0]
+
     def expect(self, what, actual, expected):
         if actual != expected:
             self.failures.append(f"{what}: {actual!r}, expected {expected!r}")

@@ -11,6 +11,7 @@
 #include "game/services/DigitDisplay.h"
 
 #include "game/fight/BossPhases.h"
+#include "game/fight/FightClockLabel.h"
 #include "game/fight/BossStates.h"
 #include "game/fight/StageDressingSelector.h"
 
@@ -114,12 +115,21 @@ protected:
                                                  ? strikeTarget
                                                  : ScriptObject(names::kStrikeTargetObjectName, ObjectOf(boss)));
         // The set piece's start copies the marker prefab and its end plays the marker's closing clip: a marker
-        // whose clock label holds its clips (no document: no piece is placed), and the tag the end looks up.
+        // whose clock label holds its clips (no document: no piece is placed), and the tag the end looks up. The
+        // wave phase's start makes the marker too, opens the barrier and spawns a group: one level of 60 s, no group,
+        // so it spawns nothing; its copy may end the step before its own start when the steps are taken without a
+        // frame between, so the label holds both clips already.
         RegisterTag(kFirstUserTag + 6, names::kSetPieceTag);
+        ListedText(folder + names::kWaveScriptDoc,
+                   "<w><units/><levels><level id=\"0\" duration=\"60\"><units/><spawn value=\"5\"/></level></levels>"
+                   "<groups/></w>");
         boss->markerPrefab = ScriptObject("Marker", nullptr, false);
         roots.push_back(boss->markerPrefab);
         auto* markerLabel = AddScriptOf<game::FightClockLabel>(boss->markerPrefab);
-        markerLabel->animation = AddAnimation(boss->markerPrefab, {MakeClip(names::kClockClipB, 0.5f)});
+        markerLabel->animation = AddAnimation(boss->markerPrefab, {MakeClip(names::kClockClipA, 0.5f),
+                                                                   MakeClip(names::kClockClipB, 0.5f)});
+        AddComponent(static_cast<::GameObject*>(ScriptObject(names::kWaveBarrierObjectName)->m_CachedPtr),
+                     ClassIDs::BoxCollider);
         PhaseTransitionState::Instance()->fromPhase = nullptr;
         PhaseTransitionState::Instance()->toPhase = nullptr;
         PhaseTransitionState::Instance()->energy = 0;

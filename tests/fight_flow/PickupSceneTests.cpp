@@ -838,6 +838,9 @@ TEST_F(PickupSceneTest, TheVariantSwitchShowsOneFormAndTheSlowZonePlaysWhileTheP
     TavixEngine::Collider* trigger = Toucher(names::kPlayerTriggerName);
     zone->OnTriggerEnter(trigger);
     EXPECT_TRUE(animation->get_isPlaying());
+    // A contact whose shape was released (the wave's barrier switched off) leaves without its collider.
+    EXPECT_EQ(RaisedBy([&] { zone->OnTriggerExit(nullptr); }), "nothing");
+    EXPECT_TRUE(animation->get_isPlaying());
     zone->OnTriggerExit(trigger);
     EXPECT_FALSE(animation->get_isPlaying());
     // A collider destroyed inside the zone leaves without an object: not the player's, and no fault.
