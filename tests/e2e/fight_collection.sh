@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Pickups collected in the game's fight scene, through the fight harness on virtual time (480x320@2, random seed 1).
+#
+# One pickup of each category at a time, planned by the spawner's Spawn and dropped by its DropFrom (ground 100,
+# x 60, 200 high: its ground 110, its depth key 110), falls by 9.8 t^2 a frame and lands at 125; the fighter, parked
+# right of it, walks onto it by plan moves inside the arena. First at y 155 (its depth key 121, 11 from the
+# pickup's): the triggers meet but the pickup stays; then at y 144 (key 110): it is collected on that frame or the
+# next. Each collection gives its points (100 for a coin, 150 for the others, times the multiplier) and its kind's
+# effect: a coin the tally's digits, the heal the fighter's health + 0.2 of its most and the HUD bar's width, the
+# multiplier the multiplier's digits, the shield its two sprites, the freeze the boss's frost tint, the gem the
+# stored premium drops one fewer (three written in the harness home's preference file), the power the fighter's
+# glows. The label shown at the landing is the kind's prefix and the first dressing's name. Two runs give the same
+# log.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+config="$4"
+resources="$5"
+names="$6"
+scene="$7"
+managers="$8"
+source "$(dirname "$0")/fight_harness_lib.sh"
+stage_game_fight "$scene" "$managers"
+
+spawner="GameFlow PickupSpawner"
+flow="GameFlow GameFlowManager"
+# Each slot's category and its pickup (either coin prefab for 0), 60 frames a slot from frame 20; the power last, as
+# a glowing fighter takes pickups at any depth. The fighter's mover runs (resumed at frame 1) and keeps the depth key
+# at its y - 34.
+slots="6:PickupFreeze 0:PickupCoin,PickupCoins 1:PickupHeal 2:PickupMultiplier 3:PickupShield 4:PickupClear
+       7:PickupGem 5:PickupPower"
+{
+    echo "at 1 invoke Player PlayerMover Resume"
+    echo "at 1 move Player 320 200 0"
+    echo "at 2 set Player PlayerFighter health 0.4"
+    slot=0
+    for entry in $slots; do
+        category=${entry%%:*}
+        start=$((20 + 60 * slot))
+        echo "at $start invoke $spawner Spawn $category"
+        for name in ${entry#*:}; do
+            for one in ${name//,/ }; do
+                echo "at $start invoke $one(Clone)1 PickupItem DropFrom 100 60 200 0"
+                for reading in "active $one(Clone)1" "position $one(Clone)1/PickupBody" \
+                    "field $one(Clone)1 PickupItem landed" "field $one(Clone)1 PickupItem groundY" \
+                    "sprite $one(Clone)1/PickupLabel"; do
+                    echo "every $reading"
+                done
+            done
+        done
+        # Walked on at a depth 11 from the pickup's (refused), off, then on at its depth (collected), and back.
+        echo "at $((start + 32)) move Player 200 155 0"
+        echo "at $((start + 34)) move Player 60 155 0"
+        echo "at $((start + 38)) move Player 200 144 0"
+        echo "at $((start + 40)) move Player 60 144 0"
+        echo "at $((start + 44)) move Player 320 200 0"
+        slot=$((slot + 1))
+    done
+    echo "at 1 read field $spawner premiumDropsAtStart"
+    for reading in "field Player PlayerFighter health" "field Player PlayerFighter maxHealth" \
+        "field Player PlayerFighter powerEffectOn" "field $flow score" "field $flow multiplier" \
+        "field $flow GetCollected" "position Player" "field PlayerBar sp2dSlicedSprite panelSize" \
+        "renderer Player/ShieldA" "renderer Player/ShieldB" "renderer Player/PowerGlowA" "sprite Boss" \
+        "field $spawner premiumCollected" sprite\ TallyCounterDigit{0,1,2} sprite\ MultiplierCounterDigit{0,1}; do
+        echo "every $reading"
+    done
+} >"$work/plan_p.txt"
+: >"$work/touches.txt"
+
+harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
+                   "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
+for run in p pagain; do
+    write_fight_plan "$bundle/home_$run" <"$work/plan_p.txt"
+    write_preference_file "$bundle/home_$run" '{"prefs.Config": "{\"premium_drops\": 3}"}'
+    play "$bundle/home_$run" "$work/$run.log" 500 480x320@2 "$work/touches.txt"
+    no_exceptions "$run"
+    cp "$(app_home "$bundle/home_$run")/Library/Preferences/tavix-player.plist" "$work/$run.plist"
+done
+for run in p pagain; do
+    grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " "$work/$run.log" \
+        >"$work/$run.compared"
+done
+cmp -s "$work/p.compared" "$work/pagain.compared" ||
+    { diff "$work/p.compared" "$work/pagain.compared" | head -20; fail "two runs of one session differ"; }
+
+python3 - "$work" "$names" $slots <<'PY' ||
+import plistlib, re, sys
+import prefs_lib, probe_frames
+from single_text import f32
+work, names = sys.argv[1:3]
+slots = [entry.split(":") for entry in sys.argv[3:]]
+t = prefs_lib.registry(names)
+FRAME = f32(0.0333333)
+failures = []
+log = [l.rstrip("\n") for l in open(f"{work}/p.log") if l.startswith("FightProbe: frame ")]
+frames_of = lambda reading: probe_frames.frames_of(log, reading)
+
+def expect(what, actual, expected):
+    if actual != expected:
+        failures.append(f"{what}: {actual!r}, expected {expected!r}")
+
+def one(frame, reading):
+    return frames_of(reading).get(frame, "")
+
+# The kind each category's pickup carries, its label's prefix, and its points.
+kind_of = {"0": 0, "1": 2, "2": 3, "3": 4, "4": 5, "5": 6, "6": 7, "7": 10}
+prefix_of = lambda kind: t["kLabelPrefixCoin"] if kind in (0, 1, 10) else t["kLabelPrefixHeal"] if kind == 2 \
+    else t["kLabelPrefixPower"] if kind == 6 else t["kLabelPrefixOther"]
+dressing = t["kDressingFirst"][0].upper() + t["kDressingFirst"][1:]
+flow = "field GameFlow GameFlowManager"
+ground, drop_x, drop_y = 100, 60, 200
+for slot, (category, prefabs) in enumerate(slots):
+    start = 20 + 60 * slot
+    made = one(start, f"invoke GameFlow PickupSpawner Spawn {category}")
+    expect(f"slot {slot}: the pickup made", made.split("(")[0] in prefabs.split(","), True)
+    name = made
+    kind = kind_of[category]
+    # DropFrom: its ground 10 above the given one; its body from the drop point down by 9.8 t^2 a frame.
+    expect(f"{name}: its ground", one(start, f"field {name} PickupItem groundY"), str(ground + 10))
+    body = {f: [float(v) for v in p.split()[:2]] for f, p in frames_of(f"position {name}/PickupBody").items()
+            if p != "missing"}
+    expect(f"{name}: at its drop point", body.get(start), [float(drop_x), float(drop_y)])
+    y, land = float(drop_y), None
+    for frame in range(start + 1, start + 60):
+        since = f32((frame - start) * FRAME)
+        y = y - 9.8 * since * since
+        if y < ground + 10 + 15:
+            land = frame
+            break
+        if abs(body.get(frame, [0, -1e9])[1] - y) > 0.01:
+            failures.append(f"{name} at frame {frame}: {body.get(frame)}, expected y {y}")
+    landed = frames_of(f"field {name} PickupItem landed")
+    expect(f"{name}: lands on the model's frame", (landed.get(land - 1), landed.get(land)), ("false", "true"))
+    expect(f"{name}: its landed height", body.get(land), [float(drop_x), float(ground + 10 + 15)])
+    expect(f"{name}: the label's clip", frames_of(f"sprite {name}/PickupLabel").get(land, "").split(" clip ")[-1],
+           prefix_of(kind) + dressing)
+    # Walked on 11 from its depth: refused (still there); on at its depth from start + 40: collected then.
+    active = frames_of(f"active {name}")
+    expect(f"{name}: refused 11 from its depth", active.get(start + 39, "").split()[:2], ["self", "true"])
+    gone = next((f for f in range(start + 40, start + 60) if active.get(f) == "missing"), None)
+    expect(f"{name}: collected on the walk onto it", gone in (start + 40, start + 41), True)
+    if gone is None:
+        continue
+    c, b = gone, gone - 1
+    m = int(one(b, f"{flow} multiplier") or 0)
+    points = (100 if kind < 2 else 150) * m
+    rise = int(one(c, f"{flow} score") or 0) - int(one(b, f"{flow} score") or 0)
+    # The fight's scoring adds one point (times the multiplier) on some frames.
+    expect(f"{name}: its points", rise in (points, points + m), True)
+    if kind < 2:
+        expect(f"{name}: the tally", int(one(c, f"{flow} GetCollected")), int(one(b, f"{flow} GetCollected")) + 1)
+        shown = "%03d" % int(one(c, f"{flow} GetCollected"))
+        tally = [re.search(r"sprite digit_(\d)", one(c, f"sprite TallyCounterDigit{p}")) for p in range(3)]
+        expect(f"{name}: the tally's digits", "".join(d.group(1) if d else "?" for d in tally), shown)
+    elif kind == 2:
+        most = float(one(b, "field Player PlayerFighter maxHealth"))
+        before = float(one(b, "field Player PlayerFighter health"))
+        healed = min(most, f32(before + f32(0.2 * most)))
+        expect(f"{name}: the health", abs(float(one(c, "field Player PlayerFighter health")) - healed) < 1e-5, True)
+        width = float(one(c, "field PlayerBar sp2dSlicedSprite panelSize").split()[0])
+        expect(f"{name}: the bar's width", abs(width - healed / most * 100) < 1e-3, True)
+    elif kind == 3:
+        expect(f"{name}: the multiplier", one(c, f"{flow} multiplier"), str(m + 1))
+        digits = [re.search(r"sprite digit_(\d)", one(c, f"sprite MultiplierCounterDigit{p}")) for p in range(2)]
+        expect(f"{name}: the multiplier's digits", "".join(d.group(1) if d else "?" for d in digits), "%02d" % (m + 1))
+    elif kind == 4:
+        for side in "AB":
+            expect(f"{name}: shield {side}", (one(b, f"renderer Player/Shield{side}"),
+                                              one(c, f"renderer Player/Shield{side}")), ("false", "true"))
+    elif kind == 7:
+        tint = lambda f: one(f, "sprite Boss").split(" sprite ")[0].replace("colour ", "")
+        expect(f"{name}: the boss's frost tint", (tint(b), tint(c)), ("1 1 1 1", "0.54 0.78 1 1"))
+    elif kind == 10:
+        expect(f"{name}: a premium drop taken", (one(b, "field GameFlow PickupSpawner premiumCollected"),
+                                                 one(c, "field GameFlow PickupSpawner premiumCollected")),
+               ("false", "true"))
+    elif kind == 6:
+        expect(f"{name}: the glow", (one(b, "field Player PlayerFighter powerEffectOn"),
+                                     one(c, "field Player PlayerFighter powerEffectOn"),
+                                     one(c, "renderer Player/PowerGlowA")), ("false", "true", "true"))
+# The stored premium drops: three at the start, one fewer for the gem taken.
+expect("the premium drops at the start", one(1, "field GameFlow PickupSpawner premiumDropsAtStart"), "3")
+stored = plistlib.load(open(f"{work}/p.plist", "rb"))["prefs.Config"]
+drops = re.search('"%s":"?(-?\\d+)' % re.escape(t["kPrefPremiumDrops"]), stored)
+expect("the premium drops stored", drops.group(1) if drops else stored[:80], "2")
+for f in failures:
+    print(f)
+sys.exit(1 if failures else 0)
+PY
+    fail "the collections' readings are not the computed ones"
+echo "PASS"
