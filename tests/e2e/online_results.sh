@@ -16,7 +16,13 @@
 # there and an entry fetched for it, which is the opponent's record the boot stores; the boot sets the account's
 # session and the player runs with --backend. The reward results' report reaches the stand-in: its request log holds
 # the report, its results table the entry with the three kind texts of the flow's step results and the flow's score
-# as the number, its account the seed's loss rule applied (no kind text is the rule's win text).
+# as the number, its account the seed's loss rule applied (no kind text is the rule's win text). The run's seed
+# makes that rule raise the points and leave the balance, and the boot's premium is the starting balance, so the
+# reply gains no premium and the screen draws its bonus: the intro plays, its end turns the boxes' items on, a tap
+# opens the second box, whose prize look and text the screenshot shows; the preferences grow by exactly that text
+# (coins or units), in the store and in the stored file; the overlay closes itself and the screen's clip reveals the
+# three reward icons, drawn in their kinds' colours at their places (the first step ended by a time-up, so the
+# kinds differ by slot).
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -65,6 +71,13 @@ flow="GameFlow GameFlowManager"
 finish_frame=20
 shot_frame=40
 frames=60
+# The signed-in run's tap on the second box comes well after the intro has turned the boxes' items on (the reply
+# comes a few frames into the screen; the intro is half a second); the prize screenshot falls after the pick clip's
+# 0.6 s, while the box's reveal (0.4 s) still holds the overlay; the last frame after the screen's clip (1 s) and
+# the icons' reveals (0.4 s).
+tap_s=60
+prize_frame=78
+frames_s=130
 {
     echo "at $finish_frame invoke $flow FinishFight"
     echo "every named SceneRelay"
@@ -75,6 +88,25 @@ frames=60
     echo "at $((finish_frame - 1)) read field $flow score"
     echo "at $((finish_frame - 1)) read field $flow stepResults"
 } >"$work/plan.txt"
+# The signed-in run: the first step's result is a time-up before the finish (the kinds then differ by slot), and it
+# reads the second box's looks and text and the reward icons every frame.
+{
+    echo "at $((finish_frame - 10)) invoke $flow OnTimeUp"
+    cat "$work/plan.txt"
+    python3 - "$names" <<'PY'
+import sys, prefs_lib
+t = prefs_lib.registry(sys.argv[1])
+box = "SceneContent/PrizeBox2/" + t["SlotNamePrefix"] + t["SlotTwoText"] + t["SlotNameSuffix"]
+for part in ("ClosedLookSuffix", "OpenedLookSuffix", "PrizeKind0Suffix", "PrizeKind1Suffix", "PrizeKind2Suffix"):
+    print("every renderer " + box + t[part])
+print("every text " + box + t["PrizeTextSuffix"])
+print("every legacy SceneContent")
+print("every legacy " + t["ResultsControllerObjectName"])
+print("every named RewardIcon(Clone)")
+print("every pref " + t["kPrefCommonCurrency"])
+print("every pref " + t["kPrefPowerCharges"])
+PY
+} >"$work/plan_s.txt" || fail "no plan for the signed-in run"
 # The second box's centre in design pixels (y up), tapped at frame 45, after the screenshot.
 box_two="$(python3 - "$content/scenes/PrizePick.json" <<'PY'
 import json, sys
@@ -102,7 +134,16 @@ done
 # The signed-in run's stand-in: a new account and the entry it fetched, whose record is the boot's opponent.
 settings="$content/settings/development.json"
 mkdir -p "$work/online"
-start_backend "$work/online" --seed "$content/settings/backend_seed.json" --settings "$settings" \
+# Its report rule: a report that is no win raises the points by 20 and leaves the balance, so the reply shows a points
+# rise and no premium gain (the boot's premium is the starting balance), and the screen draws its bonus.
+python3 - "$content/settings/backend_seed.json" "$work/seed.json" <<'PY' || fail "no seed for the signed-in run"
+import json, sys
+seed = json.load(open(sys.argv[1]))
+seed["report"].update({"loss_points": 20, "loss_balance": 0})
+json.dump(seed, open(sys.argv[2], "w"), indent=1)
+PY
+seed_value() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$work/seed.json" "$1"; }
+start_backend "$work/online" --seed "$work/seed.json" --settings "$settings" \
     --clock 2030-01-01T00:00:00Z
 backend_session="$(backend_sign_in "$settings" ResultsHero)" || fail "no account at the stand-in"
 backend_call entry/fetch "session=$backend_session" entry_number=1 >"$work/entry_reply.json" || fail "no entry"
@@ -111,7 +152,7 @@ import json, sys
 json.dump(json.load(open(sys.argv[1]))["data"], open(sys.argv[2], "w"), indent=1)
 PY
 harness_bundle s "{\"m_Mode\": 1, \"m_TutorialDone\": true, \"m_PowerCharges\": 2, \"m_CommonBalance\": 40,
-    \"m_PremiumBalance\": 5, \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\", \"m_TrackFight\": true,
+    \"m_PremiumBalance\": $(seed_value starting_balance), \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\", \"m_TrackFight\": true,
     \"m_BackendSession\": \"$backend_session\"}"
 bundle_s="$bundle"
 
@@ -119,9 +160,9 @@ run() {  # run NAME BUNDLE [OPTION...]: the plan on a fresh home, screenshots at
     local name="$1" kind="${1:0:1}"
     bundle="$2"
     rm -rf "$bundle/home_$name"
-    write_fight_plan "$bundle/home_$name" <"$work/plan.txt"
-    play "$bundle/home_$name" "$work/$name.log" "$frames" 480x320@1 "$work/touches_$kind.txt" \
-        --screenshot-at "$shot_frame:$work/$name.png" --screenshot-at "$((frames - 1)):$work/${name}_end.png" "${@:3}"
+    write_fight_plan "$bundle/home_$name" <"${plan:-$work/plan.txt}"
+    play "$bundle/home_$name" "$work/$name.log" "${run_frames:-$frames}" 480x320@1 "$work/touches_$kind.txt" \
+        --screenshot-at "$shot_frame:$work/$name.png" --screenshot-at "$((${run_frames:-$frames} - 1)):$work/${name}_end.png" "${@:3}"
     grep -q "Exception" <<<"$output" &&
         { grep -B2 -A6 "Exception" <<<"$output" | head -30; fail "an exception in run $name"; }
     grep "^FightProbe: frame \|^FightHarness: \|^GameFlowManager: " "$work/$name.log" >"$work/$name.lines"
@@ -130,8 +171,9 @@ run v "$bundle_v"
 run vagain "$bundle_v"
 run r "$bundle_r"
 run ragain "$bundle_r"
-: >"$work/touches_s.txt"
-run s "$bundle_s" --backend "$BACKEND_URL"
+printf 'f%d began 0 %s\nf%d ended 0 %s\n' $tap_s "$touch_at" $((tap_s + 1)) "$touch_at" >"$work/touches_s.txt"
+plan="$work/plan_s.txt" run_frames=$frames_s run s "$bundle_s" --backend "$BACKEND_URL" \
+    --screenshot-at "$prize_frame:$work/s_prize.png"
 stop_backend
 "$TAVIX_BACKEND" dump "$work/online/backend.sqlite" results >"$work/backend_results.json" ||
     fail "tavix-backend dump results ended with status $?"
@@ -145,11 +187,15 @@ for name in v r; do
     done
 done
 
-python3 - "$work" "$content" "$finish_frame" "$shot_frame" <<'PY' || fail "the result screens' frames and pictures"
-import json, sys
-import png_rows, probe_frames
+python3 - "$work" "$content" "$finish_frame" "$shot_frame" "$names" "$tap_s" "$prize_frame" "$frames_s" \
+    "$bundle_s/home_s" <<'PY' || fail "the result screens' frames and pictures"
+import glob, json, plistlib, re, sys
+import png_rows, prefs_lib, probe_frames
 work, content = sys.argv[1:3]
 finish_frame, shot_frame = int(sys.argv[3]), int(sys.argv[4])
+t = prefs_lib.registry(sys.argv[5])
+tap_s, prize_frame, frames_s = (int(v) for v in sys.argv[6:9])
+home_s = sys.argv[9]
 
 def lines(run):
     return [l for l in open(f"{work}/{run}.lines").read().split("\n") if l]
@@ -214,8 +260,88 @@ x, y = world(rank, "RankKeptMark")
 _, height, rows = png_rows.load(f"{work}/r.png")
 inside = (int(x - kept["width"] / 3), int(height - (y - kept["height"] / 4)))
 png_rows.check_pixels(rows, [(inside, colour(kept["background"]))])
+
+# The signed-in run. The reply (no premium gain) sets the drawn prize, which starts the intro; its end turned the
+# items on before the tap, so the tap picked the second box, whose pick clip reveals at its end.
+box = "SceneContent/PrizeBox2/" + t["SlotNamePrefix"] + t["SlotTwoText"] + t["SlotNameSuffix"]
+def look(suffix):
+    return frames_of("s", "renderer " + box + t[suffix])
+popup = frames_of("s", "legacy SceneContent")
+intro = sorted(f for f, v in popup.items() if v.startswith("clip " + t["PrizeIntroAnimationName"] + " "))
+assert intro and intro[-1] < tap_s, (intro, tap_s)
+replied = intro[0]
+picked = min(f for f, v in popup.items() if v.startswith("clip " + t["PickAnimation2"] + " "))
+assert tap_s <= picked <= tap_s + 1, (picked, tap_s)
+closed_drawn = look("ClosedLookSuffix")
+revealed = min(f for f, v in closed_drawn.items() if v == "false")
+# The pick clip's length (0.6 s at 0.05 s a frame) before the reveal.
+assert revealed == picked + 12, (picked, revealed)
+kinds = [s_ for s_ in ("PrizeKind0Suffix", "PrizeKind1Suffix", "PrizeKind2Suffix") if look(s_)[revealed] == "true"]
+assert look("OpenedLookSuffix")[revealed] == "true" and len(kinds) == 1, kinds
+kind = ("PrizeKind0Suffix", "PrizeKind1Suffix", "PrizeKind2Suffix").index(kinds[0])
+shown = frames_of("s", "text " + box + t["PrizeTextSuffix"])
+assert all(v == t["DefaultPrizeText"] for f, v in shown.items() if replied <= f < revealed), shown
+amount = int(shown[revealed])
+# No premium was gained: the bonus is units (kind 2, 1 or 2 of them) or coins (kind 1, 100 to 500 in fives).
+coins = {f: int(v) for f, v in frames_of("s", "pref " + t["kPrefCommonCurrency"]).items()}
+units = {f: int(v) for f, v in frames_of("s", "pref " + t["kPrefPowerCharges"]).items()}
+grown = (coins, units)[kind - 1]
+other = (units, coins)[kind - 1]
+assert kind in (1, 2) and amount in (range(100, 501, 5) if kind == 1 else (1, 2)), (kind, amount)
+assert grown[replied] - grown[replied - 1] == amount and other[replied] == other[replied - 1], (kind, amount)
+assert all(grown[f] == grown[replied] for f in grown if f >= replied), grown
+# The stored preference file at the end holds the grown value (and the other as it stood).
+plist = glob.glob(home_s + "/.local/share/*/*/Library/Preferences/*.plist")
+assert len(plist) == 1, plist
+stored = plistlib.load(open(plist[0], "rb"))["prefs.Config"]
+def stored_int(key):
+    return int(re.search(r'"%s":(-?[0-9]+)' % re.escape(key), stored).group(1))
+assert stored_int(t["kPrefCommonCurrency"]) == coins[frames_s - 1], (stored, coins[frames_s - 1])
+assert stored_int(t["kPrefPowerCharges"]) == units[frames_s - 1], (stored, units[frames_s - 1])
+
+# The prize screenshot, between the reveal and the overlay's end: the second box opened with its prize look, the
+# others still closed.
+overlay = frames_of("s", "named SceneContent")
+closed_from = min(f for f, v in overlay.items() if f > replied and v == "0")
+assert revealed <= prize_frame < closed_from, (revealed, prize_frame, closed_from)
+# The box's clip (0.4 s) has stopped before the overlay closes.
+assert popup[closed_from - 1] == "clip none" and closed_from <= revealed + 8 + 2, (closed_from, revealed)
+_, height, rows = png_rows.load(f"{work}/s_prize.png")
+opened, prize_look = looks["prize_box_opened"], looks["prize_kind%d" % kind]
+cases = []
+for number, suffix, pic in ((1, "ClosedLookSuffix", closed), (3, "ClosedLookSuffix", closed)):
+    x, y = world(prize, t["SlotNamePrefix"] + (t["UpgradeAchievementId"], None, t["SlotThreeText"])[number - 1] +
+                 t["SlotNameSuffix"] + t[suffix])
+    cases.append(((int(x + pic["width"] / 4), int(height - (y - pic["height"] / 4))), colour(pic["background"])))
+x, y = world(prize, t["SlotNamePrefix"] + t["SlotTwoText"] + t["SlotNameSuffix"] + t["OpenedLookSuffix"])
+# Inside the opened box, clear of the prize look in its middle and of the lid at its top.
+cases.append(((int(x - opened["width"] * 3 / 8), int(height - (y - opened["height"] / 4))), colour(opened["background"])))
+# Inside the prize look, clear of its letter.
+cases.append(((int(x - prize_look["width"] / 3), int(height - (y - prize_look["height"] / 3))),
+              colour(prize_look["background"])))
+png_rows.check_pixels(rows, cases)
+
+# Then the screen's clip plays from the overlay's end; its events at 0.2, 0.5 and 0.8 s reveal the icons one by one.
+clip = frames_of("s", "legacy " + t["ResultsControllerObjectName"])
+assert clip[closed_from].startswith("clip " + t["VictoryName"] + " "), clip[closed_from]
+icons = {f: int(v) for f, v in frames_of("s", "named RewardIcon(Clone)").items()}
+appear = [min(f for f, v in icons.items() if v >= n) for n in (1, 2, 3)]
+assert [f - closed_from for f in appear] == [4, 10, 16], (closed_from, appear)
+# The last screenshot: each icon at (400, 160 - 30 slot) under the slots' parent, in its kind's colour (the flow's
+# step results: the first a time-up, the others none); 48 pixels tall at 30 apart, each is read where no neighbour
+# covers it, left of its letter and inside the reveal's ring.
+steps = json.loads(frames_of("s", "field GameFlow GameFlowManager stepResults")[finish_frame - 1])
+assert steps[:3] == [2, 0, 0], steps
+icon_looks = {p["name"]: p for p in json.load(open(f"{content}/art/widgets.json"))["images"]}
+sx, sy = world(description("scenes/Victory.json"), t["RewardSlotParentName"])
+_, height, rows = png_rows.load(f"{work}/s_end.png")
+cases = []
+for slot, dy in ((0, 18), (1, 0), (2, -18)):
+    x, y = sx + 400 - 18, sy + 160 - 30 * slot + dy
+    cases.append(((int(x), int(height - y)), colour(icon_looks["reward_kind%d" % steps[slot]]["background"])))
+png_rows.check_pixels(rows, cases)
 PY
-python3 - "$work" "$content/settings/backend_seed.json" "$finish_frame" "$backend_session" "$names" \
+python3 - "$work" "$work/seed.json" "$finish_frame" "$backend_session" "$names" \
     <<'PY' || fail "the signed-in run's report at the stand-in"
 import json, sys
 import prefs_lib, probe_frames
