@@ -16,13 +16,18 @@
 # there and an entry fetched for it, which is the opponent's record the boot stores; the boot sets the account's
 # session and the player runs with --backend. The reward results' report reaches the stand-in: its request log holds
 # the report, its results table the entry with the three kind texts of the flow's step results and the flow's score
-# as the number, its account the seed's loss rule applied (no kind text is the rule's win text). The run's seed
-# makes that rule raise the points and leave the balance, and the boot's premium is the starting balance, so the
-# reply gains no premium and the screen draws its bonus: the intro plays, its end turns the boxes' items on, a tap
+# as the number, its account the seed's report rule applied. The run's seed makes a report whose first text is
+# "TimeUp" a win that raises the points and leaves the balance, any other a loss that adds 3 to the balance; the
+# first fight's first step ends by a time-up and the boot's premium is the starting balance, so the first reply
+# gains no premium and the screen draws its bonus: the intro plays, its end turns the boxes' items on, a tap
 # opens the second box, whose prize look and text the screenshot shows; the preferences grow by exactly that text
 # (coins or units), in the store and in the stored file; the overlay closes itself and the screen's clip reveals the
-# three reward icons, drawn in their kinds' colours at their places (the first step ended by a time-up, so the
-# kinds differ by slot).
+# three reward icons, drawn in their kinds' colours at their places (the kinds differ by slot). A tap on the rematch
+# fetches the next entry (numbered by the stored upgrade level) and the game's loadout, staged in its place, shows
+# it in its online form; its intro popup closed and its fight button tapped, the second fight's finish reports that
+# entry (a loss), and its reward results give the premium prize of 3, shown when the third box is opened. The
+# stand-in's tables hold both reports, both entries settled and the account's balance grown by 3, as the stored
+# preference file does.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -49,14 +54,15 @@ stage_game_fight "$scene" "$managers"
 frame_clock=0.05
 random_seed=7
 
-python3 - "$work/scenes.txt" "$(level Relay)" "$(level Victory)" "$(level PrizePick)" "$(level RankResults)" <<'PY' ||
+python3 - "$work/scenes.txt" "$(level Relay)" "$(level Victory)" "$(level PrizePick)" "$(level RankResults)" \
+    "$(level Loadout)" <<'PY' ||
 import sys
-path, relay, victory, prize, rank = sys.argv[1:6]
+path, relay, victory, prize, rank, loadout = sys.argv[1:7]
 lines = [l for l in open(path).read().split("\n") if l]
 assert "kResultsScene results.json" in lines, lines
 lines[lines.index("kResultsScene results.json")] = "kResultsScene " + relay
 lines += ["VictoryName " + victory, "ResultsOverlaySceneName " + prize, "RankResultsSceneName " + rank,
-          "MenuSceneName results.json", "ContinueSceneName results.json"]
+          "MenuSceneName results.json", "ContinueSceneName results.json", "ScoreResultsNextScene " + loadout]
 open(path, "w").write("\n".join(lines) + "\n")
 PY
     fail "no scene list with the result screens"
@@ -77,7 +83,17 @@ frames=60
 # the icons' reveals (0.4 s).
 tap_s=60
 prize_frame=78
-frames_s=130
+# The icons' screenshot after the last reveal has settled; then a tap on the rematch button, and the loadout.
+icons_frame=112
+rematch_s=115
+close_s=130
+fight_s=150
+# The second fight's finish, its reward results (the prize the second reply gives), a tap on the third box after the
+# intro, and its screenshot while the prize shows.
+finish_s=180
+box_s=205
+prize2_frame=222
+frames_s=240
 {
     echo "at $finish_frame invoke $flow FinishFight"
     echo "every named SceneRelay"
@@ -92,6 +108,11 @@ frames_s=130
 # reads the second box's looks and text and the reward icons every frame.
 {
     echo "at $((finish_frame - 10)) invoke $flow OnTimeUp"
+    echo "at $finish_s invoke $flow FinishFight"
+    echo "at $((finish_s - 1)) read field $flow score"
+    echo "at $((finish_s - 1)) read field $flow stepResults"
+    echo "every field SceneContent PrizePickPopup prizeKind"
+    echo "every field SceneContent PrizePickPopup prizeText"
     cat "$work/plan.txt"
     python3 - "$names" <<'PY'
 import sys, prefs_lib
@@ -105,21 +126,20 @@ print("every legacy " + t["ResultsControllerObjectName"])
 print("every named RewardIcon(Clone)")
 print("every pref " + t["kPrefCommonCurrency"])
 print("every pref " + t["kPrefPowerCharges"])
+print("every text " + t["OpponentNameTextName"])
+print("every active PremiumGroup")
+print("every text PremiumGroup/PremiumText")
 PY
 } >"$work/plan_s.txt" || fail "no plan for the signed-in run"
-# The second box's centre in design pixels (y up), tapped at frame 45, after the screenshot.
+# The second box's centre in design pixels (y up), tapped at frame 45 after the screenshot (and in the signed-in run),
+# and the third's.
 box_two="$(python3 - "$content/scenes/PrizePick.json" <<'PY'
-import json, sys
-objects = json.load(open(sys.argv[1]))["objects"]
-def place(name):
-    go = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == name)
-    t = next(o for o in objects if o["class"] == "Transform" and o["fields"]["m_GameObject"] == "@" + go["id"])
-    return t["fields"]["m_LocalPosition"]
-root, box = place("SceneContent"), place("PrizeBox2")
-print(root["x"] + box["x"], root["y"] + box["y"])
+import sys, fight_description
+overlay = fight_description.Description(sys.argv[1], None)
+print(*overlay.world("PrizeBox2")[:2], *overlay.world("PrizeBox3")[:2])
 PY
 )"
-read -r bx by <<<"$box_two"
+read -r bx by box3_x box3_y <<<"$box_two"
 touch_at="$(points "$bx" "$by")"
 printf 'f45 began 0 %s\nf46 ended 0 %s\n' "$touch_at" "$touch_at" >"$work/touches_v.txt"
 : >"$work/touches_r.txt"
@@ -139,7 +159,10 @@ mkdir -p "$work/online"
 python3 - "$content/settings/backend_seed.json" "$work/seed.json" <<'PY' || fail "no seed for the signed-in run"
 import json, sys
 seed = json.load(open(sys.argv[1]))
-seed["report"].update({"loss_points": 20, "loss_balance": 0})
+seed["report"].update({"win_result": "TimeUp", "win_points": 20, "win_balance": 0, "loss_points": 5, "loss_balance": 3})
+# A rival's profile lists as many entries as it counts: the tracking's statistics read that many at the fight's end.
+for rival in seed["roster"]:
+    rival["account"]["profile"]["value8"] = len(rival["account"]["profile"]["entries"])
 json.dump(seed, open(sys.argv[2], "w"), indent=1)
 PY
 seed_value() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$work/seed.json" "$1"; }
@@ -171,14 +194,31 @@ run v "$bundle_v"
 run vagain "$bundle_v"
 run r "$bundle_r"
 run ragain "$bundle_r"
-printf 'f%d began 0 %s\nf%d ended 0 %s\n' $tap_s "$touch_at" $((tap_s + 1)) "$touch_at" >"$work/touches_s.txt"
+# The rematch button, then the loadout's intro popup's close button and its fight button, from their descriptions.
+read -r close_x close_y fight_x fight_y <<<"$(python3 - "$content" <<'PY'
+import sys, fight_description
+loadout = fight_description.Description(sys.argv[1] + "/scenes/Loadout.json", None)
+print(*loadout.world("MatchIntroClose")[:2], *loadout.world("FightButton")[:2])
+PY
+)"
+tap() { printf 'f%d began 0 %s\nf%d ended 0 %s\n' "$1" "$2" $(($1 + 1)) "$2"; }
+{
+    tap $tap_s "$touch_at"
+    tap $rematch_s "$(points 300 30)"
+    tap $close_s "$(points "$close_x" "$close_y")"
+    tap $fight_s "$(points "$fight_x" "$fight_y")"
+    tap $box_s "$(points "$box3_x" "$box3_y")"
+} >"$work/touches_s.txt"
 plan="$work/plan_s.txt" run_frames=$frames_s run s "$bundle_s" --backend "$BACKEND_URL" \
-    --screenshot-at "$prize_frame:$work/s_prize.png"
+    --screenshot-at "$prize_frame:$work/s_prize.png" --screenshot-at "$icons_frame:$work/s_icons.png" \
+    --screenshot-at "$prize2_frame:$work/s_prize2.png"
 stop_backend
 "$TAVIX_BACKEND" dump "$work/online/backend.sqlite" results >"$work/backend_results.json" ||
     fail "tavix-backend dump results ended with status $?"
 "$TAVIX_BACKEND" dump "$work/online/backend.sqlite" accounts >"$work/backend_accounts.json" ||
     fail "tavix-backend dump accounts ended with status $?"
+"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" entries >"$work/backend_entries.json" ||
+    fail "tavix-backend dump entries ended with status $?"
 for name in v r; do
     cmp -s "$work/$name.lines" "$work/${name}again.lines" ||
         { diff "$work/$name.lines" "$work/${name}again.lines" | head; fail "two runs of $name differ"; }
@@ -188,37 +228,31 @@ for name in v r; do
 done
 
 python3 - "$work" "$content" "$finish_frame" "$shot_frame" "$names" "$tap_s" "$prize_frame" "$frames_s" \
-    "$bundle_s/home_s" <<'PY' || fail "the result screens' frames and pictures"
+    "$bundle_s/home_s" "$icons_frame" "$rematch_s" "$work/seed.json" "$fight_s" "$box_s" "$prize2_frame" <<'PY' || fail "the result screens' frames and pictures"
 import glob, json, plistlib, re, sys
-import png_rows, prefs_lib, probe_frames
+import fight_description, png_rows, prefs_lib, probe_frames
 work, content = sys.argv[1:3]
 finish_frame, shot_frame = int(sys.argv[3]), int(sys.argv[4])
 t = prefs_lib.registry(sys.argv[5])
 tap_s, prize_frame, frames_s = (int(v) for v in sys.argv[6:9])
 home_s = sys.argv[9]
+icons_frame, rematch_s = int(sys.argv[10]), int(sys.argv[11])
+rule = json.load(open(sys.argv[12]))["report"]
+fight_s, box_s, prize2_frame = (int(v) for v in sys.argv[13:16])
 
 def lines(run):
     return [l for l in open(f"{work}/{run}.lines").read().split("\n") if l]
 def frames_of(run, reading):
     return probe_frames.frames_of(lines(run), reading)
 def description(name):
-    return json.load(open(f"{content}/{name}"))["objects"]
+    return fight_description.Description(f"{content}/{name}", None)
 def colour(hex_text):
     return tuple(int(hex_text[i:i + 2], 16) for i in (1, 3, 5))
 def pictures():
     return {p["name"]: p for p in json.load(open(f"{content}/art/online_results.json"))["images"]}
-def world(objects, name):
-    """The object's position as its description's parents add up (local positions, no rotation or scale)."""
-    by_id = {o["id"]: o for o in objects}
-    go = next(o for o in objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == name)
-    t = next(o for o in objects if o["class"] == "Transform" and o["fields"]["m_GameObject"] == "@" + go["id"])
-    x = y = 0.0
-    while t is not None:
-        x += t["fields"]["m_LocalPosition"]["x"]
-        y += t["fields"]["m_LocalPosition"]["y"]
-        father = t["fields"].get("m_Father")
-        t = by_id[father[1:]] if father else None
-    return x, y
+def world(scene, name):
+    """The object's design point: its description's local positions added up (no rotation or scale)."""
+    return tuple(scene.world(name)[:2])
 
 # The relay comes in the frame after the finish; the result screen follows it and stays.
 for run, screen in (("v", "ResultsController"), ("r", "RewardSlots")):
@@ -263,10 +297,13 @@ png_rows.check_pixels(rows, [(inside, colour(kept["background"]))])
 
 # The signed-in run. The reply (no premium gain) sets the drawn prize, which starts the intro; its end turned the
 # items on before the tap, so the tap picked the second box, whose pick clip reveals at its end.
+def road1(reading):
+    """The signed-in run's readings up to the rematch."""
+    return {f: v for f, v in frames_of("s", reading).items() if f < rematch_s}
 box = "SceneContent/PrizeBox2/" + t["SlotNamePrefix"] + t["SlotTwoText"] + t["SlotNameSuffix"]
 def look(suffix):
-    return frames_of("s", "renderer " + box + t[suffix])
-popup = frames_of("s", "legacy SceneContent")
+    return road1("renderer " + box + t[suffix])
+popup = road1("legacy SceneContent")
 intro = sorted(f for f, v in popup.items() if v.startswith("clip " + t["PrizeIntroAnimationName"] + " "))
 assert intro and intro[-1] < tap_s, (intro, tap_s)
 replied = intro[0]
@@ -279,7 +316,7 @@ assert revealed == picked + 12, (picked, revealed)
 kinds = [s_ for s_ in ("PrizeKind0Suffix", "PrizeKind1Suffix", "PrizeKind2Suffix") if look(s_)[revealed] == "true"]
 assert look("OpenedLookSuffix")[revealed] == "true" and len(kinds) == 1, kinds
 kind = ("PrizeKind0Suffix", "PrizeKind1Suffix", "PrizeKind2Suffix").index(kinds[0])
-shown = frames_of("s", "text " + box + t["PrizeTextSuffix"])
+shown = road1("text " + box + t["PrizeTextSuffix"])
 assert all(v == t["DefaultPrizeText"] for f, v in shown.items() if replied <= f < revealed), shown
 amount = int(shown[revealed])
 # No premium was gained: the bonus is units (kind 2, 1 or 2 of them) or coins (kind 1, 100 to 500 in fives).
@@ -289,7 +326,7 @@ grown = (coins, units)[kind - 1]
 other = (units, coins)[kind - 1]
 assert kind in (1, 2) and amount in (range(100, 501, 5) if kind == 1 else (1, 2)), (kind, amount)
 assert grown[replied] - grown[replied - 1] == amount and other[replied] == other[replied - 1], (kind, amount)
-assert all(grown[f] == grown[replied] for f in grown if f >= replied), grown
+assert all(grown[f] == grown[replied] for f in grown if replied <= f < rematch_s), grown
 # The stored preference file at the end holds the grown value (and the other as it stood).
 plist = glob.glob(home_s + "/.local/share/*/*/Library/Preferences/*.plist")
 assert len(plist) == 1, plist
@@ -301,30 +338,36 @@ assert stored_int(t["kPrefPowerCharges"]) == units[frames_s - 1], (stored, units
 
 # The prize screenshot, between the reveal and the overlay's end: the second box opened with its prize look, the
 # others still closed.
-overlay = frames_of("s", "named SceneContent")
+overlay = road1("named SceneContent")
 closed_from = min(f for f, v in overlay.items() if f > replied and v == "0")
 assert revealed <= prize_frame < closed_from, (revealed, prize_frame, closed_from)
 # The box's clip (0.4 s) has stopped before the overlay closes.
 assert popup[closed_from - 1] == "clip none" and closed_from <= revealed + 8 + 2, (closed_from, revealed)
-_, height, rows = png_rows.load(f"{work}/s_prize.png")
-opened, prize_look = looks["prize_box_opened"], looks["prize_kind%d" % kind]
-cases = []
-for number, suffix, pic in ((1, "ClosedLookSuffix", closed), (3, "ClosedLookSuffix", closed)):
-    x, y = world(prize, t["SlotNamePrefix"] + (t["UpgradeAchievementId"], None, t["SlotThreeText"])[number - 1] +
-                 t["SlotNameSuffix"] + t[suffix])
-    cases.append(((int(x + pic["width"] / 4), int(height - (y - pic["height"] / 4))), colour(pic["background"])))
-x, y = world(prize, t["SlotNamePrefix"] + t["SlotTwoText"] + t["SlotNameSuffix"] + t["OpenedLookSuffix"])
-# Inside the opened box, clear of the prize look in its middle and of the lid at its top.
-cases.append(((int(x - opened["width"] * 3 / 8), int(height - (y - opened["height"] / 4))), colour(opened["background"])))
-# Inside the prize look, clear of its letter.
-cases.append(((int(x - prize_look["width"] / 3), int(height - (y - prize_look["height"] / 3))),
-              colour(prize_look["background"])))
-png_rows.check_pixels(rows, cases)
+boxes = [t["SlotNamePrefix"] + b + t["SlotNameSuffix"] for b in (t["UpgradeAchievementId"], t["SlotTwoText"],
+                                                                   t["SlotThreeText"])]
+def check_opened(shot, number, prize_kind):
+    """The screenshot shows the box NUMBER opened with the kind's prize look, the other two still closed."""
+    _, height, rows = png_rows.load(f"{work}/{shot}")
+    opened, prize_look = looks["prize_box_opened"], looks["prize_kind%d" % prize_kind]
+    cases = []
+    for other in (b for n, b in enumerate(boxes, start=1) if n != number):
+        x, y = world(prize, other + t["ClosedLookSuffix"])
+        cases.append(((int(x + closed["width"] / 4), int(height - (y - closed["height"] / 4))),
+                      colour(closed["background"])))
+    x, y = world(prize, boxes[number - 1] + t["OpenedLookSuffix"])
+    # Inside the opened box, clear of the prize look in its middle and of the lid at its top.
+    cases.append(((int(x - opened["width"] * 3 / 8), int(height - (y - opened["height"] / 4))),
+                  colour(opened["background"])))
+    # Inside the prize look, clear of its letter.
+    cases.append(((int(x - prize_look["width"] / 3), int(height - (y - prize_look["height"] / 3))),
+                  colour(prize_look["background"])))
+    png_rows.check_pixels(rows, cases)
+check_opened("s_prize.png", 2, kind)
 
 # Then the screen's clip plays from the overlay's end; its events at 0.2, 0.5 and 0.8 s reveal the icons one by one.
-clip = frames_of("s", "legacy " + t["ResultsControllerObjectName"])
+clip = road1("legacy " + t["ResultsControllerObjectName"])
 assert clip[closed_from].startswith("clip " + t["VictoryName"] + " "), clip[closed_from]
-icons = {f: int(v) for f, v in frames_of("s", "named RewardIcon(Clone)").items()}
+icons = {f: int(v) for f, v in road1("named RewardIcon(Clone)").items()}
 appear = [min(f for f, v in icons.items() if v >= n) for n in (1, 2, 3)]
 assert [f - closed_from for f in appear] == [4, 10, 16], (closed_from, appear)
 # The last screenshot: each icon at (400, 160 - 30 slot) under the slots' parent, in its kind's colour (the flow's
@@ -334,50 +377,114 @@ steps = json.loads(frames_of("s", "field GameFlow GameFlowManager stepResults")[
 assert steps[:3] == [2, 0, 0], steps
 icon_looks = {p["name"]: p for p in json.load(open(f"{content}/art/widgets.json"))["images"]}
 sx, sy = world(description("scenes/Victory.json"), t["RewardSlotParentName"])
-_, height, rows = png_rows.load(f"{work}/s_end.png")
+assert appear[-1] + 8 <= icons_frame < rematch_s, (appear, icons_frame)
+_, height, rows = png_rows.load(f"{work}/s_icons.png")
 cases = []
 for slot, dy in ((0, 18), (1, 0), (2, -18)):
     x, y = sx + 400 - 18, sy + 160 - 30 * slot + dy
     cases.append(((int(x), int(height - y)), colour(icon_looks["reward_kind%d" % steps[slot]]["background"])))
 png_rows.check_pixels(rows, cases)
+
+# Each report's balance change by the seed's rule (its first text the win's or not): none for the first, so the
+# bonus above; the second, after the rematch's fight, is the premium prize, its gain text and group shown.
+reports = [json.loads(l) for l in open(f"{work}/online/backend.log") if '"/api/entry/report"' in l]
+assert len(reports) == 2, reports
+gains = [rule["win_balance"] if json.loads(r["values"]["results"])[0] == rule["win_result"] else rule["loss_balance"]
+         for r in reports]
+assert gains[0] < 1 <= gains[1], gains
+group = frames_of("s", "active PremiumGroup")
+gain_text = frames_of("s", "text PremiumGroup/PremiumText")
+assert group[replied].startswith("self false"), group[replied]
+def road2(reading):
+    """The signed-in run's readings after the second fight's start."""
+    return {f: v for f, v in frames_of("s", reading).items() if f > fight_s}
+popup2 = road2("legacy SceneContent")
+intro2 = sorted(f for f, v in popup2.items() if v.startswith("clip " + t["PrizeIntroAnimationName"] + " "))
+assert intro2 and intro2[-1] < box_s, (intro2, box_s)
+replied2 = intro2[0]
+kind2 = road2("field SceneContent PrizePickPopup prizeKind")
+text2 = road2("field SceneContent PrizePickPopup prizeText")
+assert kind2[replied2] == "0" and text2[replied2] == str(gains[1]), (kind2[replied2], text2[replied2])
+assert gain_text[replied2] == t["AmountPrefixText"] + str(gains[1]).rjust(4, "0"), gain_text[replied2]
+assert group[replied2].startswith("self true"), group[replied2]
+third = "SceneContent/PrizeBox3/" + t["SlotNamePrefix"] + t["SlotThreeText"] + t["SlotNameSuffix"]
+picked2 = min(f for f, v in popup2.items() if v.startswith("clip " + t["PickAnimation3"] + " "))
+assert box_s <= picked2 <= box_s + 1 and picked2 + 12 <= prize2_frame < picked2 + 12 + 8, (picked2, prize2_frame)
+check_opened("s_prize2.png", 3, 0)
 PY
-python3 - "$work" "$work/seed.json" "$finish_frame" "$backend_session" "$names" \
-    <<'PY' || fail "the signed-in run's report at the stand-in"
-import json, sys
+python3 - "$work" "$work/seed.json" "$finish_frame" "$backend_session" "$names" "$bundle_s/home_s" "$rematch_s" \
+    "$finish_s" "$fight_s" <<'PY' || fail "the signed-in run's reports and rematch at the stand-in"
+import glob, json, plistlib, re, sys
 import prefs_lib, probe_frames
-work, seed_path, finish_frame, session = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+work, seed_path, session = sys.argv[1], sys.argv[2], sys.argv[4]
 t = prefs_lib.registry(sys.argv[5])
+home_s, rematch_s = sys.argv[6], int(sys.argv[7])
+finishes = [int(sys.argv[3]), int(sys.argv[8])]
+fight_s = int(sys.argv[9])
 seed = json.load(open(seed_path))
 rule = seed["report"]
 log = [l for l in open(f"{work}/s.log").read().split("\n") if l]
 assert "FightHarness: backend session " + session in log, [l for l in log if "backend session" in l]
-# The flow's score and step results just before the finish: the carrier takes them at the finish.
-score = int(probe_frames.frames_of(log, "field GameFlow GameFlowManager score")[finish_frame - 1])
-steps = json.loads(probe_frames.frames_of(log, "field GameFlow GameFlowManager stepResults")[finish_frame - 1])
 # The reward kinds' members in their order (0 to 4); another value is sent as its number.
 kind_names = [t["RewardKind" + m] for m in ("None", "Cleared", "TimeUp", "Defeated", "Flawless")]
-texts = [kind_names[steps[slot]] if slot < len(steps) else "-1" for slot in range(3)]
+def sent(finish):
+    """The flow's score and the kind texts of its step results just before a finish: the carrier takes them then."""
+    score = int(probe_frames.frames_of(log, "field GameFlow GameFlowManager score")[finish - 1])
+    steps = json.loads(probe_frames.frames_of(log, "field GameFlow GameFlowManager stepResults")[finish - 1])
+    return score, [kind_names[steps[slot]] if slot < len(steps) else "-1" for slot in range(3)]
 
 requests = [json.loads(l) for l in open(f"{work}/online/backend.log")]
+paths = [r["path"] for r in requests]
 reports = [r for r in requests if r["path"].endswith("/entry/report")]
-assert len(reports) == 1, [r["path"] for r in requests]
-assert reports[0]["fields"] == ["session", "entry_id", "results", "report_number"], reports[0]
-assert reports[0]["status"] == 200 and not reports[0]["fault"], reports[0]
+# The rematch: after the report the settled entry is no longer cached, so the manager fetches the next one, numbered
+# by the stored upgrade level; the loadout shows it in its online form, and its fight's finish reports it.
+fetches = [r for r in requests if r["path"].endswith("/entry/fetch")]
+assert len(reports) == 2 and len(fetches) == 2, paths
+assert requests.index(reports[0]) < requests.index(fetches[1]) < requests.index(reports[1]), paths
+assert fetches[1]["fields"] == ["session", "entry_number"] and fetches[1]["status"] == 200, fetches[1]
+for report in reports:
+    assert report["fields"] == ["session", "entry_id", "results", "report_number"], report
+    assert report["status"] == 200 and not report["fault"], report
 
-entry = json.load(open(f"{work}/entry_reply.json"))["data"]
+plist = glob.glob(home_s + "/.local/share/*/*/Library/Preferences/*.plist")
+stored = plistlib.load(open(plist[0], "rb"))["prefs.Config"]
+def stored_int(key):
+    return int(re.search(r'"%s":(-?[0-9]+)' % re.escape(key), stored).group(1))
+level = stored_int(t["kItemUpgradeA"])
+assert fetches[1]["values"]["entry_number"] == str(level), (fetches[1]["values"], level)
+entries = json.load(open(f"{work}/backend_entries.json"))
+first = json.load(open(f"{work}/entry_reply.json"))["data"]
+assert len(entries) == 2 and "entry-%d" % entries[0]["id"] == first["id"], (entries, first["id"])
+assert entries[1]["number"] == level and all(e["settled"] for e in entries), entries
+accounts = json.load(open(f"{work}/backend_accounts.json"))
+opponent = next(a for a in accounts if a["id"] == entries[1]["opponent"])
+screen = probe_frames.frames_of(log, "legacy " + t["ResultsControllerObjectName"])
+left = min(f for f, v in screen.items() if f > rematch_s and v == "missing")
+shown = probe_frames.frames_of(log, "text " + t["OpponentNameTextName"])
+assert all(v == "missing" for f, v in shown.items() if f < left), "the online form before the rematch's load"
+assert all(shown[f] == opponent["name"] for f in shown if left <= f < fight_s), (opponent, shown[left])
+
+# Each report in the stand-in's results: its entry, the kind texts, the score as the number, the seed's rule.
 results = json.load(open(f"{work}/backend_results.json"))
-assert len(results) == 1, results
-row = results[0]
-assert "entry-%d" % row["entry"] == entry["id"], (row, entry["id"])
-assert json.loads(row["results"]) == texts, (row["results"], texts)
-assert row["report_number"] == score and row["result_count"] == 3, row
-won = texts[0] == rule["win_result"]
-assert row["won"] == int(won), row
-change = rule["win_points"] if won else rule["loss_points"]
-assert row["points_after"] == max(0, row["points_before"] + change), row
-assert row["balance_change"] == (rule["win_balance"] if won else rule["loss_balance"]), row
-account = next(a for a in json.load(open(f"{work}/backend_accounts.json")) if a["id"] == row["account"])
-assert account["balance"] == seed["starting_balance"] + row["balance_change"], account
-assert account["points"] == row["points_after"], account
+assert len(results) == 2, results
+points = None
+for row, entry, finish in zip(results, entries, finishes):
+    score, texts = sent(finish)
+    assert row["entry"] == entry["id"], (row, entry)
+    assert json.loads(row["results"]) == texts, (row["results"], texts)
+    assert row["report_number"] == score and row["result_count"] == 3, row
+    won = texts[0] == rule["win_result"]
+    assert row["won"] == int(won), row
+    assert points is None or row["points_before"] == points, (row, points)
+    points = max(0, row["points_before"] + (rule["win_points"] if won else rule["loss_points"]))
+    assert row["points_after"] == points, row
+    assert row["balance_change"] == (rule["win_balance"] if won else rule["loss_balance"]), row
+# The first fight's first step ended by a time-up, the rule's win text; the second's did not.
+assert [r["won"] for r in results] == [1, 0], results
+account = next(a for a in accounts if a["id"] == results[0]["account"])
+assert account["balance"] == seed["starting_balance"] + sum(r["balance_change"] for r in results), account
+assert account["points"] == points, account
+# The premium each reply gave is stored: the file ends with the account's balance.
+assert stored_int(t["kPrefPremiumCurrency"]) == account["balance"], (stored, account)
 PY
 echo "PASS"
