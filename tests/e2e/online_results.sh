@@ -27,7 +27,7 @@
 # it in its online form; its intro popup closed and its fight button tapped, the second fight's finish reports that
 # entry (a loss), and its reward results give the premium prize of 3, shown when the third box is opened. The
 # stand-in's tables hold both reports, both entries settled and the account's balance grown by 3, as the stored
-# preference file does.
+# preference file does. A second signed-in run against a fresh stand-in gives the same frames, pictures and tables.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -151,11 +151,11 @@ for mode in 1 2; do
     printf -v "bundle_$name" '%s' "$bundle"
 done
 
-# The signed-in run's stand-in: a new account and the entry it fetched, whose record is the boot's opponent.
+# The signed-in runs' stand-in (a fresh one for each): a new account and the entry it fetched, whose record is the
+# boot's opponent. Its report rule: a first text "TimeUp" wins 20 points and leaves the balance, so the first reply
+# gains no premium (the boot's premium is the starting balance) and the screen draws its bonus; any other loses,
+# adding 3 to the balance, the second reply's premium prize.
 settings="$content/settings/development.json"
-mkdir -p "$work/online"
-# Its report rule: a report that is no win raises the points by 20 and leaves the balance, so the reply shows a points
-# rise and no premium gain (the boot's premium is the starting balance), and the screen draws its bonus.
 python3 - "$content/settings/backend_seed.json" "$work/seed.json" <<'PY' || fail "no seed for the signed-in run"
 import json, sys
 seed = json.load(open(sys.argv[1]))
@@ -166,18 +166,6 @@ for rival in seed["roster"]:
 json.dump(seed, open(sys.argv[2], "w"), indent=1)
 PY
 seed_value() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$work/seed.json" "$1"; }
-start_backend "$work/online" --seed "$work/seed.json" --settings "$settings" \
-    --clock 2030-01-01T00:00:00Z
-backend_session="$(backend_sign_in "$settings" ResultsHero)" || fail "no account at the stand-in"
-backend_call entry/fetch "session=$backend_session" entry_number=1 >"$work/entry_reply.json" || fail "no entry"
-python3 - "$work/entry_reply.json" "$work/opponent.json" <<'PY' || fail "no opponent record from the stand-in"
-import json, sys
-json.dump(json.load(open(sys.argv[1]))["data"], open(sys.argv[2], "w"), indent=1)
-PY
-harness_bundle s "{\"m_Mode\": 1, \"m_TutorialDone\": true, \"m_PowerCharges\": 2, \"m_CommonBalance\": 40,
-    \"m_PremiumBalance\": $(seed_value starting_balance), \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\", \"m_TrackFight\": true,
-    \"m_BackendSession\": \"$backend_session\"}"
-bundle_s="$bundle"
 
 run() {  # run NAME BUNDLE [OPTION...]: the plan on a fresh home, screenshots at the shot frame and at the last
     local name="$1" kind="${1:0:1}"
@@ -209,16 +197,42 @@ tap() { printf 'f%d began 0 %s\nf%d ended 0 %s\n' "$1" "$2" $(($1 + 1)) "$2"; }
     tap $fight_s "$(points "$fight_x" "$fight_y")"
     tap $box_s "$(points "$box3_x" "$box3_y")"
 } >"$work/touches_s.txt"
-plan="$work/plan_s.txt" run_frames=$frames_s run s "$bundle_s" --backend "$BACKEND_URL" \
-    --screenshot-at "$prize_frame:$work/s_prize.png" --screenshot-at "$icons_frame:$work/s_icons.png" \
-    --screenshot-at "$prize2_frame:$work/s_prize2.png"
-stop_backend
-"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" results >"$work/backend_results.json" ||
-    fail "tavix-backend dump results ended with status $?"
-"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" accounts >"$work/backend_accounts.json" ||
-    fail "tavix-backend dump accounts ended with status $?"
-"$TAVIX_BACKEND" dump "$work/online/backend.sqlite" entries >"$work/backend_entries.json" ||
-    fail "tavix-backend dump entries ended with status $?"
+signed_in() {  # signed_in NAME FOLDER: run NAME against a fresh stand-in whose database and dumps go to FOLDER
+    local name="$1" folder="$2" table
+    mkdir -p "$folder"
+    start_backend "$folder" --seed "$work/seed.json" --settings "$settings" --clock 2030-01-01T00:00:00Z
+    backend_session="$(backend_sign_in "$settings" ResultsHero)" || fail "no account at the stand-in"
+    backend_call entry/fetch "session=$backend_session" entry_number=1 >"$folder/entry_reply.json" || fail "no entry"
+    python3 - "$folder/entry_reply.json" "$work/opponent.json" <<'PY' || fail "no opponent record from the stand-in"
+import json, sys
+json.dump(json.load(open(sys.argv[1]))["data"], open(sys.argv[2], "w"), indent=1)
+PY
+    harness_bundle "$name" "{\"m_Mode\": 1, \"m_TutorialDone\": true, \"m_PowerCharges\": 2, \"m_CommonBalance\": 40,
+        \"m_PremiumBalance\": $(seed_value starting_balance), \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\",
+        \"m_TrackFight\": true, \"m_BackendSession\": \"$backend_session\"}"
+    printf -v "bundle_$name" '%s' "$bundle"
+    plan="$work/plan_s.txt" run_frames=$frames_s run "$name" "$bundle" --backend "$BACKEND_URL" \
+        --screenshot-at "$prize_frame:$work/${name}_prize.png" --screenshot-at "$icons_frame:$work/${name}_icons.png" \
+        --screenshot-at "$prize2_frame:$work/${name}_prize2.png"
+    stop_backend
+    for table in results accounts entries; do
+        "$TAVIX_BACKEND" dump "$folder/backend.sqlite" "$table" >"$folder/backend_$table.json" ||
+            fail "tavix-backend dump $table ended with status $?"
+    done
+    printf -v "session_$name" '%s' "$backend_session"
+}
+signed_in s "$work/online"
+signed_in sagain "$work/online_again"
+# The replay against a fresh stand-in on the same clock: the same session, prize, frames and pictures.
+cmp -s "$work/s.lines" "$work/sagain.lines" ||
+    { diff "$work/s.lines" "$work/sagain.lines" | head; fail "two signed-in runs differ"; }
+for shot in s.png s_prize.png s_icons.png s_prize2.png s_end.png; do
+    cmp -s "$work/$shot" "$work/${shot/s/sagain}" || fail "two signed-in runs drew different pictures ($shot)"
+done
+for table in results accounts entries; do
+    cmp -s "$work/online/backend_$table.json" "$work/online_again/backend_$table.json" ||
+        fail "two signed-in runs left different $table at the stand-in"
+done
 for name in v r; do
     cmp -s "$work/$name.lines" "$work/${name}again.lines" ||
         { diff "$work/$name.lines" "$work/${name}again.lines" | head; fail "two runs of $name differ"; }
@@ -412,7 +426,7 @@ picked2 = min(f for f, v in popup2.items() if v.startswith("clip " + t["PickAnim
 assert box_s <= picked2 <= box_s + 1 and picked2 + 12 <= prize2_frame < picked2 + 12 + 8, (picked2, prize2_frame)
 check_opened("s_prize2.png", 3, 0)
 PY
-python3 - "$work" "$work/seed.json" "$finish_frame" "$backend_session" "$names" "$bundle_s/home_s" "$rematch_s" \
+python3 - "$work" "$work/seed.json" "$finish_frame" "$session_s" "$names" "$bundle_s/home_s" "$rematch_s" \
     "$finish_s" "$fight_s" <<'PY' || fail "the signed-in run's reports and rematch at the stand-in"
 import glob, json, plistlib, re, sys
 import prefs_lib, probe_frames
@@ -452,11 +466,11 @@ def stored_int(key):
     return int(re.search(r'"%s":(-?[0-9]+)' % re.escape(key), stored).group(1))
 level = stored_int(t["kItemUpgradeA"])
 assert fetches[1]["values"]["entry_number"] == str(level), (fetches[1]["values"], level)
-entries = json.load(open(f"{work}/backend_entries.json"))
-first = json.load(open(f"{work}/entry_reply.json"))["data"]
+entries = json.load(open(f"{work}/online/backend_entries.json"))
+first = json.load(open(f"{work}/online/entry_reply.json"))["data"]
 assert len(entries) == 2 and "entry-%d" % entries[0]["id"] == first["id"], (entries, first["id"])
 assert entries[1]["number"] == level and all(e["settled"] for e in entries), entries
-accounts = json.load(open(f"{work}/backend_accounts.json"))
+accounts = json.load(open(f"{work}/online/backend_accounts.json"))
 opponent = next(a for a in accounts if a["id"] == entries[1]["opponent"])
 screen = probe_frames.frames_of(log, "legacy " + t["ResultsControllerObjectName"])
 left = min(f for f, v in screen.items() if f > rematch_s and v == "missing")
@@ -465,7 +479,7 @@ assert all(v == "missing" for f, v in shown.items() if f < left), "the online fo
 assert all(shown[f] == opponent["name"] for f in shown if left <= f < fight_s), (opponent, shown[left])
 
 # Each report in the stand-in's results: its entry, the kind texts, the score as the number, the seed's rule.
-results = json.load(open(f"{work}/backend_results.json"))
+results = json.load(open(f"{work}/online/backend_results.json"))
 assert len(results) == 2, results
 points = None
 for row, entry, finish in zip(results, entries, finishes):
