@@ -28,6 +28,11 @@
 # entry (a loss), and its reward results give the premium prize of 3, shown when the third box is opened. The
 # stand-in's tables hold both reports, both entries settled and the account's balance grown by 3, as the stored
 # preference file does. A second signed-in run against a fresh stand-in gives the same frames, pictures and tables.
+#
+# Run C (mode 2, signed in): the challenge's first step ends by a time-up, so its report (the number 0) is a win,
+# which the seed's rule answers with level1 raised by 1; the rank results reveal the three icons in their first
+# frame with both marks hidden, the answer shows the up mark and hides the hint (the screenshot shows the mark and
+# the icons where the scene puts them), and a tap on continue opens the game's level results in the account mode.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -55,14 +60,14 @@ frame_clock=0.05
 random_seed=7
 
 python3 - "$work/scenes.txt" "$(level Relay)" "$(level Victory)" "$(level PrizePick)" "$(level RankResults)" \
-    "$(level Loadout)" <<'PY' ||
+    "$(level Loadout)" "$(level LevelResults)" <<'PY' ||
 import sys
-path, relay, victory, prize, rank, loadout = sys.argv[1:7]
+path, relay, victory, prize, rank, loadout, level_results = sys.argv[1:8]
 lines = [l for l in open(path).read().split("\n") if l]
 assert "kResultsScene results.json" in lines, lines
 lines[lines.index("kResultsScene results.json")] = "kResultsScene " + relay
 lines += ["VictoryName " + victory, "ResultsOverlaySceneName " + prize, "RankResultsSceneName " + rank,
-          "MenuSceneName results.json", "ContinueSceneName results.json", "ScoreResultsNextScene " + loadout]
+          "MenuSceneName results.json", "ContinueSceneName " + level_results, "ScoreResultsNextScene " + loadout]
 open(path, "w").write("\n".join(lines) + "\n")
 PY
     fail "no scene list with the result screens"
@@ -83,6 +88,9 @@ frames=60
 # the icons' reveals (0.4 s).
 tap_s=60
 prize_frame=78
+# The signed-in challenge's continue, after the report's answer, and its last frame.
+continue_c=50
+frames_c=70
 # The icons' screenshot after the last reveal has settled; then a tap on the rematch button, and the loadout.
 icons_frame=112
 rematch_s=115
@@ -159,7 +167,8 @@ settings="$content/settings/development.json"
 python3 - "$content/settings/backend_seed.json" "$work/seed.json" <<'PY' || fail "no seed for the signed-in run"
 import json, sys
 seed = json.load(open(sys.argv[1]))
-seed["report"].update({"win_result": "TimeUp", "win_points": 20, "win_balance": 0, "loss_points": 5, "loss_balance": 3})
+seed["report"].update({"win_result": "TimeUp", "win_points": 20, "win_balance": 0, "loss_points": 5, "loss_balance": 3,
+                       "win_level1": 1})
 # A rival's profile lists as many entries as it counts: the tracking's statistics read that many at the fight's end.
 for rival in seed["roster"]:
     rival["account"]["profile"]["value8"] = len(rival["account"]["profile"]["entries"])
@@ -197,8 +206,9 @@ tap() { printf 'f%d began 0 %s\nf%d ended 0 %s\n' "$1" "$2" $(($1 + 1)) "$2"; }
     tap $fight_s "$(points "$fight_x" "$fight_y")"
     tap $box_s "$(points "$box3_x" "$box3_y")"
 } >"$work/touches_s.txt"
-signed_in() {  # signed_in NAME FOLDER: run NAME against a fresh stand-in whose database and dumps go to FOLDER
-    local name="$1" folder="$2" table
+signed_in() {  # signed_in NAME FOLDER MODE PLAN FRAMES [OPTION...]: run NAME of the fight mode MODE on the plan, against a
+    # fresh stand-in whose database and dumps go to FOLDER
+    local name="$1" folder="$2" mode="$3" table
     mkdir -p "$folder"
     start_backend "$folder" --seed "$work/seed.json" --settings "$settings" --clock 2030-01-01T00:00:00Z
     backend_session="$(backend_sign_in "$settings" ResultsHero)" || fail "no account at the stand-in"
@@ -207,13 +217,11 @@ signed_in() {  # signed_in NAME FOLDER: run NAME against a fresh stand-in whose 
 import json, sys
 json.dump(json.load(open(sys.argv[1]))["data"], open(sys.argv[2], "w"), indent=1)
 PY
-    harness_bundle "$name" "{\"m_Mode\": 1, \"m_TutorialDone\": true, \"m_PowerCharges\": 2, \"m_CommonBalance\": 40,
+    harness_bundle "$name" "{\"m_Mode\": $mode, \"m_TutorialDone\": true, \"m_PowerCharges\": 2, \"m_CommonBalance\": 40,
         \"m_PremiumBalance\": $(seed_value starting_balance), \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\",
         \"m_TrackFight\": true, \"m_BackendSession\": \"$backend_session\"}"
     printf -v "bundle_$name" '%s' "$bundle"
-    plan="$work/plan_s.txt" run_frames=$frames_s run "$name" "$bundle" --backend "$BACKEND_URL" \
-        --screenshot-at "$prize_frame:$work/${name}_prize.png" --screenshot-at "$icons_frame:$work/${name}_icons.png" \
-        --screenshot-at "$prize2_frame:$work/${name}_prize2.png"
+    plan="$4" run_frames=$5 run "$name" "$bundle" --backend "$BACKEND_URL" "${@:6}"
     stop_backend
     for table in results accounts entries; do
         "$TAVIX_BACKEND" dump "$folder/backend.sqlite" "$table" >"$folder/backend_$table.json" ||
@@ -221,8 +229,26 @@ PY
     done
     printf -v "session_$name" '%s' "$backend_session"
 }
-signed_in s "$work/online"
-signed_in sagain "$work/online_again"
+for name in s sagain; do
+    signed_in "$name" "$work/online${name#s}" 1 "$work/plan_s.txt" $frames_s \
+        --screenshot-at "$prize_frame:$work/${name}_prize.png" --screenshot-at "$icons_frame:$work/${name}_icons.png" \
+        --screenshot-at "$prize2_frame:$work/${name}_prize2.png"
+done
+# The signed-in challenge (run C): the first step's time-up makes its report a win, which raises level1 by the seed's
+# rule; the rank results show the icons at once, then the up mark; a tap on continue opens the level results.
+{
+    echo "at $((finish_frame - 10)) invoke $flow OnTimeUp"
+    cat "$work/plan.txt"
+    for part in RankUpMark RankHint RewardIcon\(Clone\); do echo "every named $part"; done
+    echo "every field UiCamera LevelResultsScreen levelMode"
+} >"$work/plan_c.txt"
+continue_at="$(python3 - "$content" <<'PY'
+import sys, fight_description
+print(*fight_description.Description(sys.argv[1] + "/scenes/RankResults.json", None).world("ContinueButton")[:2])
+PY
+)"
+tap $continue_c "$(points $continue_at)" >"$work/touches_c.txt"
+signed_in c "$work/online_c" 2 "$work/plan_c.txt" $frames_c
 # The replay against a fresh stand-in on the same clock: the same session, prize, frames and pictures.
 cmp -s "$work/s.lines" "$work/sagain.lines" ||
     { diff "$work/s.lines" "$work/sagain.lines" | head; fail "two signed-in runs differ"; }
@@ -230,7 +256,7 @@ for shot in s.png s_prize.png s_icons.png s_prize2.png s_end.png; do
     cmp -s "$work/$shot" "$work/${shot/s/sagain}" || fail "two signed-in runs drew different pictures ($shot)"
 done
 for table in results accounts entries; do
-    cmp -s "$work/online/backend_$table.json" "$work/online_again/backend_$table.json" ||
+    cmp -s "$work/online/backend_$table.json" "$work/onlineagain/backend_$table.json" ||
         fail "two signed-in runs left different $table at the stand-in"
 done
 for name in v r; do
@@ -242,7 +268,8 @@ for name in v r; do
 done
 
 python3 - "$work" "$content" "$finish_frame" "$shot_frame" "$names" "$tap_s" "$prize_frame" "$frames_s" \
-    "$bundle_s/home_s" "$icons_frame" "$rematch_s" "$work/seed.json" "$fight_s" "$box_s" "$prize2_frame" <<'PY' || fail "the result screens' frames and pictures"
+    "$bundle_s/home_s" "$icons_frame" "$rematch_s" "$work/seed.json" "$fight_s" "$box_s" "$prize2_frame" \
+    "$continue_c" <<'PY' || fail "the result screens' frames and pictures"
 import glob, json, plistlib, re, sys
 import fight_description, png_rows, prefs_lib, probe_frames
 work, content = sys.argv[1:3]
@@ -253,6 +280,7 @@ home_s = sys.argv[9]
 icons_frame, rematch_s = int(sys.argv[10]), int(sys.argv[11])
 rule = json.load(open(sys.argv[12]))["report"]
 fight_s, box_s, prize2_frame = (int(v) for v in sys.argv[13:16])
+continue_c = int(sys.argv[16])
 
 def lines(run):
     return [l for l in open(f"{work}/{run}.lines").read().split("\n") if l]
@@ -425,6 +453,39 @@ third = "SceneContent/PrizeBox3/" + t["SlotNamePrefix"] + t["SlotThreeText"] + t
 picked2 = min(f for f, v in popup2.items() if v.startswith("clip " + t["PickAnimation3"] + " "))
 assert box_s <= picked2 <= box_s + 1 and picked2 + 12 <= prize2_frame < picked2 + 12 + 8, (picked2, prize2_frame)
 check_opened("s_prize2.png", 3, 0)
+
+# The signed-in challenge: its report (the number 0) answered by the stand-in as a win, which raised level1. The rank
+# results reveal the three icons in their first frame, both marks hidden; the answer shows the up mark and hides the
+# hint; the screenshot shows both where the scene puts them (the icons at (537, 108 - 30 slot) under the slots).
+reports = [json.loads(l) for l in open(f"{work}/online_c/backend.log") if '"/api/entry/report"' in l]
+assert len(reports) == 1 and reports[0]["values"]["report_number"] == "0", reports
+assert json.loads(reports[0]["values"]["results"])[0] == rule["win_result"] and rule["win_level1"] > 0, reports
+slots = frames_of("c", "named " + t["RewardSlotParentName"])
+first = min(f for f, v in slots.items() if v == "1")
+up, hint = frames_of("c", "named " + t["RankUpMarkName"]), frames_of("c", "named " + t["RankHintName"])
+kept_c = frames_of("c", "named " + t["RankKeptMarkName"])
+icons_c = frames_of("c", "named RewardIcon(Clone)")
+assert icons_c[first] == "3" and up[first] == "0" and kept_c[first] == "0" and hint[first] == "1", first
+risen = min(f for f, v in up.items() if v == "1")
+assert first < risen <= shot_frame, (first, risen)
+assert all(kept_c[f] == "0" for f in kept_c), "the kept mark showed"
+assert all(up[f] == "1" and hint[f] == "0" for f in up if risen <= f <= continue_c), (up, hint)
+_, height, rows = png_rows.load(f"{work}/c.png")
+rank_up = looks["rank_up"]
+x, y = world(rank, t["RankUpMarkName"])
+cases = [((int(x - rank_up["width"] / 3), int(height - (y - rank_up["height"] / 4))), colour(rank_up["background"]))]
+steps_c = json.loads(frames_of("c", "field GameFlow GameFlowManager stepResults")[finish_frame - 1])
+assert steps_c[:3] == [2, 0, 0], steps_c
+sx, sy = world(rank, t["RewardSlotParentName"])
+for slot, dy in ((0, 18), (1, 0), (2, -18)):
+    x, y = sx + 537 - 18, sy + 108 - 30 * slot + dy
+    cases.append(((int(x), int(height - y)), colour(icon_looks["reward_kind%d" % steps_c[slot]]["background"])))
+png_rows.check_pixels(rows, cases)
+# Continue: the rank-up flag false, the level results open in their account mode.
+mode = frames_of("c", "field UiCamera LevelResultsScreen levelMode")
+opened = min(f for f, v in mode.items() if v in ("true", "false"))
+assert continue_c < opened <= continue_c + 4 and all(mode[f] == "false" for f in mode if f >= opened), mode
+assert all(slots[f] == "0" for f in slots if f >= opened), "the rank results stayed"
 PY
 python3 - "$work" "$work/seed.json" "$finish_frame" "$session_s" "$names" "$bundle_s/home_s" "$rematch_s" \
     "$finish_s" "$fight_s" <<'PY' || fail "the signed-in run's reports and rematch at the stand-in"
