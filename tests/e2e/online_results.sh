@@ -33,6 +33,11 @@
 # which the seed's rule answers with level1 raised by 1; the rank results reveal the three icons in their first
 # frame with both marks hidden, the answer shows the up mark and hides the hint (the screenshot shows the mark and
 # the icons where the scene puts them), and a tap on continue opens the game's level results in the account mode.
+#
+# Bad input, signed in: in run S a tap on the third box while the second's pick plays picks nothing (the items are
+# off). Run B: the stand-in's starting balance is the 64-bit limit, so the gain leaves 32 bits: the gain text shows it
+# whole, the prize its low 32 bits (-501), the premium is stored whole and no bonus is drawn. Run N: an items
+# document without the capacity entry: the draw that gave run S units gives coins.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -87,6 +92,8 @@ frames=60
 # 0.6 s, while the box's reveal (0.4 s) still holds the overlay; the last frame after the screen's clip (1 s) and
 # the icons' reveals (0.4 s).
 tap_s=60
+# A tap on the third box while the second's pick clip plays: the items are off, it picks nothing.
+second_s=66
 prize_frame=78
 # The signed-in challenge's continue, after the report's answer, and its last frame.
 continue_c=50
@@ -181,6 +188,8 @@ run() {  # run NAME BUNDLE [OPTION...]: the plan on a fresh home, screenshots at
     bundle="$2"
     rm -rf "$bundle/home_$name"
     write_fight_plan "$bundle/home_$name" <"${plan:-$work/plan.txt}"
+    # A run may replace the items document with its own (as the configuration store's downloaded copy).
+    [ -z "${items_document:-}" ] || write_fight_document "$bundle/home_$name" items "$items_document"
     play "$bundle/home_$name" "$work/$name.log" "${run_frames:-$frames}" 480x320@1 "$work/touches_$kind.txt" \
         --screenshot-at "$shot_frame:$work/$name.png" --screenshot-at "$((${run_frames:-$frames} - 1)):$work/${name}_end.png" "${@:3}"
     grep -q "Exception" <<<"$output" &&
@@ -201,6 +210,7 @@ PY
 tap() { printf 'f%d began 0 %s\nf%d ended 0 %s\n' "$1" "$2" $(($1 + 1)) "$2"; }
 {
     tap $tap_s "$touch_at"
+    tap $second_s "$(points "$box3_x" "$box3_y")"
     tap $rematch_s "$(points 300 30)"
     tap $close_s "$(points "$close_x" "$close_y")"
     tap $fight_s "$(points "$fight_x" "$fight_y")"
@@ -210,7 +220,7 @@ signed_in() {  # signed_in NAME FOLDER MODE PLAN FRAMES [OPTION...]: run NAME of
     # fresh stand-in whose database and dumps go to FOLDER
     local name="$1" folder="$2" mode="$3" table
     mkdir -p "$folder"
-    start_backend "$folder" --seed "$work/seed.json" --settings "$settings" --clock 2030-01-01T00:00:00Z
+    start_backend "$folder" --seed "${seed_file:-$work/seed.json}" --settings "$settings" --clock 2030-01-01T00:00:00Z
     backend_session="$(backend_sign_in "$settings" ResultsHero)" || fail "no account at the stand-in"
     backend_call entry/fetch "session=$backend_session" entry_number=1 >"$folder/entry_reply.json" || fail "no entry"
     python3 - "$folder/entry_reply.json" "$work/opponent.json" <<'PY' || fail "no opponent record from the stand-in"
@@ -218,7 +228,7 @@ import json, sys
 json.dump(json.load(open(sys.argv[1]))["data"], open(sys.argv[2], "w"), indent=1)
 PY
     harness_bundle "$name" "{\"m_Mode\": $mode, \"m_TutorialDone\": true, \"m_PowerCharges\": 2, \"m_CommonBalance\": 40,
-        \"m_PremiumBalance\": $(seed_value starting_balance), \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\",
+        \"m_PremiumBalance\": ${premium:-$(seed_value starting_balance)}, \"m_Boosts\": \"00000\", \"m_StartPattern\": \"\",
         \"m_TrackFight\": true, \"m_BackendSession\": \"$backend_session\"}"
     printf -v "bundle_$name" '%s' "$bundle"
     plan="$4" run_frames=$5 run "$name" "$bundle" --backend "$BACKEND_URL" "${@:6}"
@@ -249,6 +259,37 @@ PY
 )"
 tap $continue_c "$(points $continue_at)" >"$work/touches_c.txt"
 signed_in c "$work/online_c" 2 "$work/plan_c.txt" $frames_c
+
+# Bad input, signed in (mode 1, the first fight's report a win with no balance change by the rule). Run B: the
+# account's balance at the 64-bit limit, so the gain leaves 32 bits; run N: an items document without the capacity
+# entry, so the drawn bonus is always coins. Both read the popup's prize, the gain text and the stores.
+{
+    echo "at $((finish_frame - 10)) invoke $flow OnTimeUp"
+    cat "$work/plan.txt"
+    echo "every field SceneContent PrizePickPopup prizeKind"
+    echo "every field SceneContent PrizePickPopup prizeText"
+    echo "every text PremiumGroup/PremiumText"
+    python3 - "$names" <<'PY'
+import sys, prefs_lib
+t = prefs_lib.registry(sys.argv[1])
+for key in ("kPrefCommonCurrency", "kPrefPowerCharges", "kPrefPremiumCurrency"):
+    print("every pref " + t[key])
+PY
+} >"$work/plan_b.txt"
+python3 - "$work/seed.json" "$work/seed_b.json" "$config/items.json" "$work/items_n.json" <<'PY' ||
+import json, sys
+seed = json.load(open(sys.argv[1]))
+seed["starting_balance"] = 2 ** 63 - 1
+json.dump(seed, open(sys.argv[2], "w"), indent=1)
+items = json.load(open(sys.argv[3]))
+del items["capacity"]
+json.dump(items, open(sys.argv[4], "w"), indent=1)
+PY
+    fail "no documents for the bad-input runs"
+: >"$work/touches_b.txt"
+: >"$work/touches_n.txt"
+seed_file="$work/seed_b.json" premium=500 signed_in b "$work/online_b" 1 "$work/plan_b.txt" 45
+items_document="$work/items_n.json" signed_in n "$work/online_n" 1 "$work/plan_b.txt" 45
 # The replay against a fresh stand-in on the same clock: the same session, prize, frames and pictures.
 cmp -s "$work/s.lines" "$work/sagain.lines" ||
     { diff "$work/s.lines" "$work/sagain.lines" | head; fail "two signed-in runs differ"; }
@@ -269,7 +310,7 @@ done
 
 python3 - "$work" "$content" "$finish_frame" "$shot_frame" "$names" "$tap_s" "$prize_frame" "$frames_s" \
     "$bundle_s/home_s" "$icons_frame" "$rematch_s" "$work/seed.json" "$fight_s" "$box_s" "$prize2_frame" \
-    "$continue_c" <<'PY' || fail "the result screens' frames and pictures"
+    "$continue_c" "$second_s" <<'PY' || fail "the result screens' frames and pictures"
 import glob, json, plistlib, re, sys
 import fight_description, png_rows, prefs_lib, probe_frames
 work, content = sys.argv[1:3]
@@ -280,7 +321,7 @@ home_s = sys.argv[9]
 icons_frame, rematch_s = int(sys.argv[10]), int(sys.argv[11])
 rule = json.load(open(sys.argv[12]))["report"]
 fight_s, box_s, prize2_frame = (int(v) for v in sys.argv[13:16])
-continue_c = int(sys.argv[16])
+continue_c, second_s = int(sys.argv[16]), int(sys.argv[17])
 
 def lines(run):
     return [l for l in open(f"{work}/{run}.lines").read().split("\n") if l]
@@ -355,6 +396,11 @@ closed_drawn = look("ClosedLookSuffix")
 revealed = min(f for f, v in closed_drawn.items() if v == "false")
 # The pick clip's length (0.6 s at 0.05 s a frame) before the reveal.
 assert revealed == picked + 12, (picked, revealed)
+# The tap on the third box during the pick found the items off: no other pick clip played, its box stayed closed
+# (the prize screenshot below shows it closed too).
+assert picked < second_s < revealed, (picked, second_s, revealed)
+assert all(v in ("missing", "clip none") or v.startswith("clip " + t["PrizeIntroAnimationName"] + " ") or
+           v.startswith("clip " + t["PickAnimation2"] + " ") for f, v in popup.items()), popup
 kinds = [s_ for s_ in ("PrizeKind0Suffix", "PrizeKind1Suffix", "PrizeKind2Suffix") if look(s_)[revealed] == "true"]
 assert look("OpenedLookSuffix")[revealed] == "true" and len(kinds) == 1, kinds
 kind = ("PrizeKind0Suffix", "PrizeKind1Suffix", "PrizeKind2Suffix").index(kinds[0])
@@ -561,5 +607,49 @@ assert account["balance"] == seed["starting_balance"] + sum(r["balance_change"] 
 assert account["points"] == points, account
 # The premium each reply gave is stored: the file ends with the account's balance.
 assert stored_int(t["kPrefPremiumCurrency"]) == account["balance"], (stored, account)
+PY
+python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" <<'PY' || fail "the bad-input runs"
+import glob, json, plistlib, re, sys
+import prefs_lib, probe_frames
+work, t = sys.argv[1], prefs_lib.registry(sys.argv[2])
+homes = {"b": sys.argv[3], "n": sys.argv[4]}
+def frames_of(run, reading):
+    return probe_frames.frames_of([l for l in open(f"{work}/{run}.lines").read().split("\n") if l], reading)
+def stored_int(run, key):
+    plist = glob.glob(homes[run] + "/.local/share/*/*/Library/Preferences/*.plist")
+    stored = plistlib.load(open(plist[0], "rb"))["prefs.Config"]
+    return int(re.search(r'"%s":(-?[0-9]+)' % re.escape(key), stored).group(1))
+def reply_frame(run):
+    texts = frames_of(run, "field SceneContent PrizePickPopup prizeText")
+    return min(f for f, v in texts.items() if v not in ("missing", t["DefaultPrizeText"]))
+def low32(value):
+    value &= 0xFFFFFFFF
+    return value - (1 << 32) if value >= 1 << 31 else value
+
+# Run B: the answered balance is the 64-bit limit. The gain (64 bits) is shown whole, the prize gets its low 32 bits
+# (here negative), the premium is stored whole, and no bonus is drawn.
+account = json.load(open(f"{work}/online_b/backend_accounts.json"))[-1]
+assert account["balance"] == 2 ** 63 - 1, account
+gain = account["balance"] - 500
+f = reply_frame("b")
+assert frames_of("b", "field SceneContent PrizePickPopup prizeKind")[f] == "0"
+assert frames_of("b", "field SceneContent PrizePickPopup prizeText")[f] == str(low32(gain)) == "-501", low32(gain)
+assert frames_of("b", "text PremiumGroup/PremiumText")[f] == t["AmountPrefixText"] + str(gain)
+assert stored_int("b", t["kPrefPremiumCurrency"]) == account["balance"]
+for key in ("kPrefCommonCurrency", "kPrefPowerCharges"):
+    values = frames_of("b", "pref " + t[key])
+    assert values[f] == values[f - 1] and stored_int("b", t[key]) == int(values[f]), (key, values[f - 1], values[f])
+
+# Run N: no capacity entry reads a capacity of 0, so the same draw that gave the signed-in run units gives coins.
+kinds_s = frames_of("s", "renderer SceneContent/PrizeBox2/" + t["SlotNamePrefix"] + t["SlotTwoText"] +
+                    t["SlotNameSuffix"] + t["PrizeKind2Suffix"])
+assert "true" in kinds_s.values(), "the signed-in run drew units"
+f = reply_frame("n")
+amount = int(frames_of("n", "field SceneContent PrizePickPopup prizeText")[f])
+assert frames_of("n", "field SceneContent PrizePickPopup prizeKind")[f] == "1" and amount in range(100, 501, 5), amount
+coins = frames_of("n", "pref " + t["kPrefCommonCurrency"])
+units = frames_of("n", "pref " + t["kPrefPowerCharges"])
+assert int(coins[f]) - int(coins[f - 1]) == amount and units[f] == units[f - 1], (coins[f - 1], coins[f], units[f])
+assert stored_int("n", t["kPrefCommonCurrency"]) == int(coins[f]), coins[f]
 PY
 echo "PASS"
