@@ -37,7 +37,9 @@
 # Bad input, signed in: in run S a tap on the third box while the second's pick plays picks nothing (the items are
 # off). Run B: the stand-in's starting balance is the 64-bit limit, so the gain leaves 32 bits: the gain text shows it
 # whole, the prize its low 32 bits (-501), the premium is stored whole and no bonus is drawn. Run N: an items
-# document without the capacity entry: the draw that gave run S units gives coins.
+# document without the capacity entry: the draw that gave run S units gives coins. Run F: the stand-in answers the
+# first report with status 500: nothing is shown or stored, the connection dialog stands in front of the overlay,
+# and its confirm button reports again (the log holds both), whose answer is shown.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -98,6 +100,8 @@ prize_frame=78
 # The signed-in challenge's continue, after the report's answer, and its last frame.
 continue_c=50
 frames_c=70
+# The failed report's dialog's retry, after the screenshot that shows it.
+retry_f=42
 # The icons' screenshot after the last reveal has settled; then a tap on the rematch button, and the loadout.
 icons_frame=112
 rematch_s=115
@@ -220,7 +224,8 @@ signed_in() {  # signed_in NAME FOLDER MODE PLAN FRAMES [OPTION...]: run NAME of
     # fresh stand-in whose database and dumps go to FOLDER
     local name="$1" folder="$2" mode="$3" table
     mkdir -p "$folder"
-    start_backend "$folder" --seed "${seed_file:-$work/seed.json}" --settings "$settings" --clock 2030-01-01T00:00:00Z
+    start_backend "$folder" --seed "${seed_file:-$work/seed.json}" --settings "$settings" --clock 2030-01-01T00:00:00Z \
+        ${faults_file:+--faults "$faults_file"}
     backend_session="$(backend_sign_in "$settings" ResultsHero)" || fail "no account at the stand-in"
     backend_call entry/fetch "session=$backend_session" entry_number=1 >"$folder/entry_reply.json" || fail "no entry"
     python3 - "$folder/entry_reply.json" "$work/opponent.json" <<'PY' || fail "no opponent record from the stand-in"
@@ -290,6 +295,23 @@ PY
 : >"$work/touches_n.txt"
 seed_file="$work/seed_b.json" premium=500 signed_in b "$work/online_b" 1 "$work/plan_b.txt" 45
 items_document="$work/items_n.json" signed_in n "$work/online_n" 1 "$work/plan_b.txt" 45
+# Run F: the first report is answered with status 500: the connection dialog, and its confirm button (retry) reports
+# again, answered.
+echo "/api/entry/report first 1 status 500" >"$work/faults_f.txt"
+{
+    cat "$work/plan_b.txt"
+    echo "every named PointsUpMark"
+    echo "every named PointsKeptMark"
+} >"$work/plan_f.txt"
+retry_at="$(python3 - "$content" <<'PY'
+import sys
+from dialog_pixels import Dialog
+x0, y0, x1, y1, _ = Dialog(sys.argv[1]).button("Confirm")
+print((x0 + x1) / 2, (y0 + y1) / 2)
+PY
+)"
+tap $retry_f "$(points $retry_at)" >"$work/touches_f.txt"
+faults_file="$work/faults_f.txt" signed_in f "$work/online_f" 1 "$work/plan_f.txt" 60
 # The replay against a fresh stand-in on the same clock: the same session, prize, frames and pictures.
 cmp -s "$work/s.lines" "$work/sagain.lines" ||
     { diff "$work/s.lines" "$work/sagain.lines" | head; fail "two signed-in runs differ"; }
@@ -608,7 +630,7 @@ assert account["points"] == points, account
 # The premium each reply gave is stored: the file ends with the account's balance.
 assert stored_int(t["kPrefPremiumCurrency"]) == account["balance"], (stored, account)
 PY
-python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" <<'PY' || fail "the bad-input runs"
+python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" "$content" "$retry_f" <<'PY' || fail "the bad-input runs"
 import glob, json, plistlib, re, sys
 import prefs_lib, probe_frames
 work, t = sys.argv[1], prefs_lib.registry(sys.argv[2])
@@ -651,5 +673,28 @@ coins = frames_of("n", "pref " + t["kPrefCommonCurrency"])
 units = frames_of("n", "pref " + t["kPrefPowerCharges"])
 assert int(coins[f]) - int(coins[f - 1]) == amount and units[f] == units[f - 1], (coins[f - 1], coins[f], units[f])
 assert stored_int("n", t["kPrefCommonCurrency"]) == int(coins[f]), coins[f]
+
+# Run F: the refused report changes nothing (no mark, no prize, the stores as they were) and shows the dialog, whose
+# confirm button (the screenshot at frame 40 shows it where its prefab stands) reports again; that answer is shown.
+from dialog_pixels import Dialog
+import png_rows
+content, retry_f = sys.argv[5], int(sys.argv[6])
+requests = [json.loads(l) for l in open(f"{work}/online_f/backend.log")]
+reports = [r for r in requests if r["path"].endswith("/entry/report")]
+assert [(r["status"], r["fault"]) for r in reports] == [(500, "first 1 status 500"), (200, None)], reports
+assert reports[0]["values"] == reports[1]["values"], reports
+f = reply_frame("f")
+assert f > retry_f, (f, retry_f)
+for reading in ("named PointsUpMark", "named PointsKeptMark"):
+    marks = frames_of("f", reading)
+    assert all(marks[g] == "0" for g in marks if g < f), (reading, marks)
+assert frames_of("f", "named PointsUpMark")[f] == "1"
+for key in ("kPrefCommonCurrency", "kPrefPowerCharges", "kPrefPremiumCurrency"):
+    values = frames_of("f", "pref " + t[key])
+    assert len({values[g] for g in values if 1 <= g < f}) == 1, (key, values)
+assert frames_of("f", "field SceneContent PrizePickPopup prizeText")[f - 1] == t["DefaultPrizeText"]
+x0, y0, x1, y1, button = Dialog(content).button("Confirm")
+_, height, rows = png_rows.load(f"{work}/f.png")
+png_rows.check_pixels(rows, [((x0 + 6, height - 1 - (y0 + 6)), button)])
 PY
 echo "PASS"

@@ -569,6 +569,8 @@ TEST_F(OnlineResultsTest, AFailedReportOffersARetryAndAWayBack)
     EXPECT_FALSE(dialog->okButton->get_activeSelf());
     EXPECT_EQ(TextOf(dialog->messageText), names::RetryPromptText);
     EXPECT_FALSE(dialog->destroyOnClose);
+    // In front of the overlay and the touch shield its holder carries (10 behind the overlay's depth of -20).
+    EXPECT_EQ(game::AsClass<TavixEngine::Transform>(dialog->GetTransform())->GetPosition().z, -25.0f);
     EXPECT_EQ(PrefInt(names::kPrefPremiumCurrency), 10);
     EXPECT_EQ(game::OnlineManager::GetAccount()->numberA, 5);
     EXPECT_EQ(ravlex::StringToUtf8(popup->prizeText), names::DefaultPrizeText);
