@@ -40,6 +40,8 @@
 # document without the capacity entry: the draw that gave run S units gives coins. Run F: the stand-in answers the
 # first report with status 500: nothing is shown or stored, the connection dialog stands in front of the overlay,
 # and its confirm button reports again (the log holds both), whose answer is shown.
+# Run O: the overlay's scene is left out of the build: the reply is shown without a prize, and the menu button loads
+# the menu.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -102,6 +104,8 @@ continue_c=50
 frames_c=70
 # The failed report's dialog's retry, after the screenshot that shows it.
 retry_f=42
+# Without the overlay, the menu button's tap after the reply.
+menu_o=40
 # The icons' screenshot after the last reveal has settled; then a tap on the rematch button, and the loadout.
 icons_frame=112
 rematch_s=115
@@ -312,6 +316,15 @@ PY
 )"
 tap $retry_f "$(points $retry_at)" >"$work/touches_f.txt"
 faults_file="$work/faults_f.txt" signed_in f "$work/online_f" 1 "$work/plan_f.txt" 60
+# Run O: the overlay's scene left out of the build (the bundle staged last, from a scene list without it): the reply
+# finds no overlay's root, so no prize; the screen is usable: its menu button loads the menu (the harness's results
+# scene under that name).
+grep -v "^ResultsOverlaySceneName " "$work/scenes.txt" >"$work/scenes_o.txt" && mv "$work/scenes_o.txt" "$work/scenes.txt" ||
+    fail "no scene list without the overlay"
+stage_harness "$tags"
+use_game_resources "$(dirname "$resources")/resources.assets" "$(dirname "$scene")/mainData.json"
+tap $menu_o "$(points 410 30)" >"$work/touches_o.txt"
+signed_in o "$work/online_o" 1 "$work/plan_f.txt" 50
 # The replay against a fresh stand-in on the same clock: the same session, prize, frames and pictures.
 cmp -s "$work/s.lines" "$work/sagain.lines" ||
     { diff "$work/s.lines" "$work/sagain.lines" | head; fail "two signed-in runs differ"; }
@@ -630,7 +643,8 @@ assert account["points"] == points, account
 # The premium each reply gave is stored: the file ends with the account's balance.
 assert stored_int(t["kPrefPremiumCurrency"]) == account["balance"], (stored, account)
 PY
-python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" "$content" "$retry_f" <<'PY' || fail "the bad-input runs"
+python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" "$content" "$retry_f" "$bundle_o/home_o" "$menu_o" \
+    <<'PY' || fail "the bad-input runs"
 import glob, json, plistlib, re, sys
 import prefs_lib, probe_frames
 work, t = sys.argv[1], prefs_lib.registry(sys.argv[2])
@@ -696,5 +710,22 @@ assert frames_of("f", "field SceneContent PrizePickPopup prizeText")[f - 1] == t
 x0, y0, x1, y1, button = Dialog(content).button("Confirm")
 _, height, rows = png_rows.load(f"{work}/f.png")
 png_rows.check_pixels(rows, [((x0 + 6, height - 1 - (y0 + 6)), button)])
+
+# Run O: no overlay in the build. The reply is shown (a mark, the premium stored) without a prize or a bonus drawn,
+# and the menu button loads the menu.
+homes["o"], menu_o = sys.argv[7], int(sys.argv[8])
+assert set(frames_of("o", "named SceneContent").values()) == {"0"}, "an overlay without its scene"
+assert set(frames_of("o", "field SceneContent PrizePickPopup prizeText").values()) == {"missing"}
+marks = frames_of("o", "named PointsUpMark")
+answered = min(g for g, v in marks.items() if v == "1")
+assert answered < menu_o, (answered, menu_o)
+for key in ("kPrefCommonCurrency", "kPrefPowerCharges"):
+    values = frames_of("o", "pref " + t[key])
+    assert len({values[g] for g in values if g < menu_o}) == 1, (key, values)
+account = json.load(open(f"{work}/online_o/backend_accounts.json"))[-1]
+assert stored_int("o", t["kPrefPremiumCurrency"]) == account["balance"], account
+log = open(f"{work}/o.log").read()
+assert "Level '%s' (-1) couldn't be loaded" % t["ResultsOverlaySceneName"] in log, "the overlay was loaded"
+assert "FightHarness: results " + t["MenuSceneName"] + "\n" in log, "the menu button loaded no menu"
 PY
 echo "PASS"
