@@ -142,7 +142,14 @@ void RewardResultsScreen::OnSubmitReply(ravlex::Object* target, int32_t status, 
     // Data that is no account stores nothing and sets no prize; the screen's buttons still work.
     UserAccountData* account = results_rewards::ReadData<UserAccountData>(reply);
     if (account == nullptr)  // raw null test: a plain record
+    {
+        // No prize can come now: the overlay goes, as its holder's touch shield would keep every tap from the
+        // screen's buttons.
+        TavixEngine::GameObject* root = SceneLoader::FindSceneContent(rrp::Text(names::ResultsOverlaySceneName));
+        if (TavixEngine::Alive(root))
+            panel_parts::Services()->GetSceneLoader()->UnloadLastScene();
         return;
+    }
     self->ShowReply(account);
 }
 

@@ -42,6 +42,8 @@
 # and its confirm button reports again (the log holds both), whose answer is shown.
 # Run O: the overlay's scene is left out of the build: the reply is shown without a prize, and the menu button loads
 # the menu.
+# Run D: the stand-in answers the report with a success whose data is no account (its data fault): the reader's
+# error is logged, nothing is shown or stored, the overlay goes, and the menu button works.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -316,6 +318,11 @@ PY
 )"
 tap $retry_f "$(points $retry_at)" >"$work/touches_f.txt"
 faults_file="$work/faults_f.txt" signed_in f "$work/online_f" 1 "$work/plan_f.txt" 60
+# Run D: the report answered by a success whose data is no account.
+echo "/api/entry/report first 1 data 5" >"$work/faults_d.txt"
+tap $menu_o "$(points 410 30)" >"$work/touches_d.txt"
+expected_exception="ArgumentException: RecordMapper: cannot convert a JSON integer into the field's type." \
+    faults_file="$work/faults_d.txt" signed_in d "$work/online_d" 1 "$work/plan_f.txt" 50
 # Run O: the overlay's scene left out of the build (the bundle staged last, from a scene list without it): the reply
 # finds no overlay's root, so no prize; the screen is usable: its menu button loads the menu (the harness's results
 # scene under that name).
@@ -644,7 +651,7 @@ assert account["points"] == points, account
 assert stored_int(t["kPrefPremiumCurrency"]) == account["balance"], (stored, account)
 PY
 python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" "$content" "$retry_f" "$bundle_o/home_o" "$menu_o" \
-    <<'PY' || fail "the bad-input runs"
+    "$bundle_d/home_d" <<'PY' || fail "the bad-input runs"
 import glob, json, plistlib, re, sys
 import prefs_lib, probe_frames
 work, t = sys.argv[1], prefs_lib.registry(sys.argv[2])
@@ -727,5 +734,26 @@ assert stored_int("o", t["kPrefPremiumCurrency"]) == account["balance"], account
 log = open(f"{work}/o.log").read()
 assert "Level '%s' (-1) couldn't be loaded" % t["ResultsOverlaySceneName"] in log, "the overlay was loaded"
 assert "FightHarness: results " + t["MenuSceneName"] + "\n" in log, "the menu button loaded no menu"
+
+# Run D: the report's answer is a success whose data (5) is no account: the reader's error was logged once (the
+# run's expected exception), nothing is shown, stored or drawn, and the menu button works.
+homes["d"] = sys.argv[9]
+reports = [json.loads(l) for l in open(f"{work}/online_d/backend.log") if '"/api/entry/report"' in l]
+assert [r["fault"] for r in reports] == ["first 1 data 5"], reports
+# The overlay came with the screen and went with the answer (no prize can come, and its touch shield would keep the
+# taps from the screen's buttons), its prize never set.
+overlay = frames_of("d", "named SceneContent")
+came = min(g for g, v in overlay.items() if v == "1")
+went = min(g for g, v in overlay.items() if g > came and v == "0")
+assert went < menu_o and all(overlay[g] == "0" for g in overlay if g >= went), overlay
+texts = frames_of("d", "field SceneContent PrizePickPopup prizeText")
+assert all(texts[g] == t["DefaultPrizeText"] for g in texts if came <= g < went), texts
+for reading in ("named PointsUpMark", "named PointsKeptMark"):
+    assert set(frames_of("d", reading).values()) == {"0"}, reading
+for key in ("kPrefCommonCurrency", "kPrefPowerCharges", "kPrefPremiumCurrency"):
+    values = frames_of("d", "pref " + t[key])
+    assert len({values[g] for g in values if g < menu_o}) == 1, (key, values)
+    assert stored_int("d", t[key]) == int(values[1]), (key, values[1])
+assert "FightHarness: results " + t["MenuSceneName"] + "\n" in open(f"{work}/d.log").read(), "no menu after the tap"
 PY
 echo "PASS"

@@ -220,7 +220,7 @@ protected:
     void RetireScene()
     {
         for (TavixEngine::GameObject* old : {controller, resultText, slots, badge, buttonsRoot, overlay})
-            if (old != nullptr)
+            if (TavixEngine::Alive(old))  // the overlay may be gone already
                 old->set_name(T("Old"));
         controller = resultText = slots = badge = buttonsRoot = overlay = nullptr;
         buttons.clear();
@@ -616,6 +616,10 @@ TEST_F(OnlineResultsTest, ABadReplyOrAMissingOverlaySetsNoPrize)
         if (c.overlayBuilt)
             EXPECT_EQ(ravlex::StringToUtf8(popup->prizeText), names::DefaultPrizeText);
         EXPECT_EQ(screen->prizePopup, nullptr);
+        // A bad answer takes the overlay away (its touch shield would cover the buttons); a good one leaves none.
+        RunDelayedDestroys();
+        if (c.overlayBuilt)
+            EXPECT_FALSE(TavixEngine::Alive(overlay));
         account_flow_test::g_loads.clear();
         const int clicks = SoundCount(names::ClickSoundName);
         screen->GoToMenu();
