@@ -146,7 +146,7 @@ def victory():
     screen_camera(s, N["ResultsControllerObjectName"], (0.1, 0.14, 0.22), depth=DEPTH)
     looks = collection(s, "looks", "VictoryLooks", SCREEN_PICTURES,
                        colliders=("results_rematch", "reward_menu", "results_click"))
-    screen_font = font(s, "font", "VictoryFont")
+    screen_font = font(s, "font", "VictoryFont", FONT_CHARACTERS)
 
     def look(key_name, name, place, pic, parent="camera", active=True, z=10):
         s.game_object(key_name, name, parent=parent, at=at(place, z) if parent == "camera" else (place[0], place[1], 0),
@@ -202,8 +202,9 @@ def prize_pick():
     s.behaviour("notifier", "S", "SceneLoadedNotifier")
     s.game_object("discard", N["kSceneDiscardObjectName"])
     s.game_object("content", N["kSceneContentPath"].lstrip("/"), at=(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2, 0))
-    looks = collection(s, "looks", "PrizePickLooks", BOX_PICTURES, colliders=("prize_box_closed",))
-    box_font = font(s, "font", "PrizePickFont")
+    # No look has a collider of its own: the nearest collider on a touch's ray must be the box's, with its UI item.
+    looks = collection(s, "looks", "PrizePickLooks", BOX_PICTURES)
+    box_font = font(s, "font", "PrizePickFont", FONT_CHARACTERS)
     boxes = (N["UpgradeAchievementId"], N["SlotTwoText"], N["SlotThreeText"])
     for number, (box, x) in enumerate(zip(boxes, BOX_XS), start=1):
         start = N["SlotNamePrefix"] + box + N["SlotNameSuffix"]

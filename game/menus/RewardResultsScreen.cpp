@@ -41,6 +41,11 @@ namespace reward_results_parts {
 
 using panel_parts::Text;
 
+// The prize overlay's depth, and the failure dialog's in front of it: the overlay's holder carries a touch shield 10
+// behind it, which would otherwise stand between the dialog and every touch, leaving the screen with no way on.
+constexpr float kOverlayDepth = -20.0f;
+constexpr float kDialogDepth = kOverlayDepth - 5.0f;
+
 using results_rewards::Named;
 using results_rewards::Sessions;
 
@@ -98,7 +103,7 @@ void RewardResultsScreen::Awake()
     if (rrp::SessionFlag(names::kFlowRecordedFight))
         SendSubmission();
     services->GetSceneLoader()->LoadScene(rrp::Text(names::ResultsOverlaySceneName),
-                                          static_cast<int32_t>(SceneLoadMode::Additive), nullptr, -20.0f);
+                                          static_cast<int32_t>(SceneLoadMode::Additive), nullptr, rrp::kOverlayDepth);
     panel_parts::SetMeshText(rrp::Named(names::ResultTextName),
                              carrier->opponentName != nullptr ? carrier->opponentName : ravlex::StringEmpty());
     TavixEngine::Object::DestroyWithoutDelay(carrier->GetGameObject());
@@ -131,12 +136,20 @@ void RewardResultsScreen::OnSubmitReply(ravlex::Object* target, int32_t status, 
                                ConfirmDialog::DialogCallback::Create(self, &RewardResultsScreen::RetryChosen),
                                ConfirmDialog::DialogCallback::Create(self, &RewardResultsScreen::GiveUpChosen));
         dialog->SetDestroyOnClose(false);
+        dialog->SetDepth(rrp::kDialogDepth);
         return;
     }
     // Data that is no account stores nothing and sets no prize; the screen's buttons still work.
     UserAccountData* account = results_rewards::ReadData<UserAccountData>(reply);
     if (account == nullptr)  // raw null test: a plain record
+    {
+        // No prize can come now: the overlay goes, as its holder's touch shield would keep every tap from the
+        // screen's buttons.
+        TavixEngine::GameObject* root = SceneLoader::FindSceneContent(rrp::Text(names::ResultsOverlaySceneName));
+        if (TavixEngine::Alive(root))
+            panel_parts::Services()->GetSceneLoader()->UnloadLastScene();
         return;
+    }
     self->ShowReply(account);
 }
 

@@ -125,6 +125,13 @@ play() {
         --random-seed "${random_seed:-1}" \
         --frames "$3" --touch-script "${5:-$work/touches.txt}" "${@:6}" >"$2"
     expect_status "$status" 0 "tavix-player"
+    # A run that provokes one logged script exception names its message line in $expected_exception: it must be
+    # there once, and it and its logging call's line are no fault of the run.
+    if [ -n "${expected_exception:-}" ]; then
+        [ "$(grep -c -x -F "$expected_exception" <<<"$output")" = 1 ] || fail "not once in the log: $expected_exception"
+        output="$(grep -v -x -F -e "$expected_exception" -e "TavixEngine.Debug:LogExceptionNoContext (System.Exception)" \
+            <<<"$output")"
+    fi
     expect_clean_log
     # The services' start warns of the SDK's native calls this host lacks; an error is the harness's fault.
     grep -E "^TavixEngine\.Debug:Log(Error|AsError|Exception)|^TavixException" <<<"$output" &&

@@ -220,7 +220,7 @@ protected:
     void RetireScene()
     {
         for (TavixEngine::GameObject* old : {controller, resultText, slots, badge, buttonsRoot, overlay})
-            if (old != nullptr)
+            if (TavixEngine::Alive(old))  // the overlay may be gone already
                 old->set_name(T("Old"));
         controller = resultText = slots = badge = buttonsRoot = overlay = nullptr;
         buttons.clear();
@@ -569,6 +569,8 @@ TEST_F(OnlineResultsTest, AFailedReportOffersARetryAndAWayBack)
     EXPECT_FALSE(dialog->okButton->get_activeSelf());
     EXPECT_EQ(TextOf(dialog->messageText), names::RetryPromptText);
     EXPECT_FALSE(dialog->destroyOnClose);
+    // In front of the overlay and the touch shield its holder carries (10 behind the overlay's depth of -20).
+    EXPECT_EQ(game::AsClass<TavixEngine::Transform>(dialog->GetTransform())->GetPosition().z, -25.0f);
     EXPECT_EQ(PrefInt(names::kPrefPremiumCurrency), 10);
     EXPECT_EQ(game::OnlineManager::GetAccount()->numberA, 5);
     EXPECT_EQ(ravlex::StringToUtf8(popup->prizeText), names::DefaultPrizeText);
@@ -614,6 +616,10 @@ TEST_F(OnlineResultsTest, ABadReplyOrAMissingOverlaySetsNoPrize)
         if (c.overlayBuilt)
             EXPECT_EQ(ravlex::StringToUtf8(popup->prizeText), names::DefaultPrizeText);
         EXPECT_EQ(screen->prizePopup, nullptr);
+        // A bad answer takes the overlay away (its touch shield would cover the buttons); a good one leaves none.
+        RunDelayedDestroys();
+        if (c.overlayBuilt)
+            EXPECT_FALSE(TavixEngine::Alive(overlay));
         account_flow_test::g_loads.clear();
         const int clicks = SoundCount(names::ClickSoundName);
         screen->GoToMenu();

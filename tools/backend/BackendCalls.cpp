@@ -578,6 +578,13 @@ std::string BackendCalls::ReportEntry(Context& context)
     m_Store.RecordBalanceChange(account.id, balanceBefore, account.balance, names::kPathReportEntry, result.stamp);
     m_Store.SettleEntry(entry->id);
     m_Store.InsertResult(result, account.id, DumpJson(results));
+    if (result.won && rule.winLevel1 != 0)
+    {
+        // A win may raise the profile's first level, so a client sees a rank rise in the answer.
+        StoredProfile profile = m_Store.Profile(account.id);
+        profile.levels[0] += rule.winLevel1;
+        m_Store.SaveProfile(account.id, profile);
+    }
     return SuccessReply(AccountRecord(account, context.session));
 }
 

@@ -1,6 +1,8 @@
 // BackendFaults: the fault file's lines and the per-path request counts.
 #include "tools/backend/BackendFaults.h"
 
+#include "tools/backend/BackendRecords.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -74,6 +76,22 @@ bool ReadRule(std::string_view line, FaultRule& rule, std::string& outError)
         rule.text = std::string(rest);
         return true;
     }
+    if (kind == "data")
+    {
+        // The rest of the line is one JSON value, the data a success answers instead of the call's.
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+            rest.remove_suffix(1);
+        if (rest.empty() || ParseOutsideJson(rest).is_discarded())
+        {
+            outError = "'data' takes a JSON value";
+            return false;
+        }
+        rule.kind = FaultKind::Data;
+        rule.text = std::string(rest);
+        return true;
+    }
     if (kind == "status" || kind == "slow")
     {
         const std::optional<int64_t> number =
@@ -99,7 +117,7 @@ bool ReadRule(std::string_view line, FaultRule& rule, std::string& outError)
         rule.kind = FaultKind::Ended;
     else
     {
-        outError = "the kind must be error, status, garbage, cut, hold, slow, close or ended";
+        outError = "the kind must be error, status, garbage, cut, hold, slow, close, ended or data";
         return false;
     }
     if (!NextWord(rest).empty())

@@ -142,6 +142,9 @@ bool ReadSeed(std::string_view text, Seed& outSeed, std::string& outError)
         !ReadInteger(*report, "win_balance", "report.", seed.report.winBalance, outError) ||
         !ReadInteger(*report, "loss_balance", "report.", seed.report.lossBalance, outError))
         return false;
+    if (report->contains("win_level1") &&
+        !ReadInteger(*report, "win_level1", "report.", seed.report.winLevel1, outError))
+        return false;
 
     const Json* grants = nullptr;
     if (!ReadArray(document, "grants", grants, outError))

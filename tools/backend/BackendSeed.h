@@ -41,6 +41,7 @@ struct SeedReportRule {
     int64_t lossPoints = 0;
     int64_t winBalance = 0;
     int64_t lossBalance = 0;
+    int64_t winLevel1 = 0;  // optional "win_level1": added to the account's profile level1 by a won report
 };
 
 struct Seed {

@@ -279,6 +279,8 @@ void BackendServer::Handle(const httplib::Request& request, httplib::Response& r
         response.set_content(ErrorReply(fault->text), "application/json");
     else if (fault && fault->kind == FaultKind::Ended)
         response.set_content(R"({"success":false,"error":"session"})", "application/json");
+    else if (fault && fault->kind == FaultKind::Data)
+        response.set_content(SuccessReply(ParseOutsideJson(fault->text)), "application/json");
     else if (fault && fault->kind == FaultKind::Status)
     {
         response.status = static_cast<int>(fault->number);

@@ -2,7 +2,9 @@
 #include "tests/e2e/fight_probe/FightProbe.h"
 
 #include "game/names/NameRegistry.h"
+#include "game/services/GameServices.h"
 #include "game/services/ObjectPool.h"
+#include "game/services/PrefsStore.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dAnimatedSprite.h"
 #include "game/sprites/sp2dBaseSprite.h"
@@ -739,6 +741,15 @@ void FightProbe::Read(const std::vector<std::string>& words)
     if (kind == "named" && words.size() >= 2)
     {
         ProbeLog(head + std::to_string(NamedCount(words[1])));
+        return;
+    }
+    if (kind == "pref" && words.size() >= 2)
+    {
+        // The services' preferences store as the game reads it; before the services start there is none to ask.
+        game::GameServices* services = game::GameServices::Instance();
+        game::PrefsStore* prefs = services != nullptr ? services->GetOrCreateManager<game::PrefsStore>() : nullptr;
+        ProbeLog(head + (prefs != nullptr ? std::to_string(prefs->GetInt(ravlex::StringNew(words[1].c_str())))
+                                          : std::string("no store")));
         return;
     }
     if (words.size() < 2)

@@ -20,7 +20,7 @@
 // text mesh), field OBJECT CLASS NAME (a registered field, else a getter without parameters; a list of whole
 // numbers as [1,2]), pool NAME (held and spawned copies), sounds (the clips whose audio sources started playing
 // since the last such reading), tag TAG (the objects carrying it), named NAME (how many active objects have the
-// name).
+// name), pref KEY (the services' preferences store's whole number under the key).
 // OBJECT is a name, optionally followed by a child path ("Boss/Eyes"); it is found below inactive parents too, but
 // not under an inactive root, as the engine's object search starts from the active objects.
 //

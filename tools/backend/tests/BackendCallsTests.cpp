@@ -275,6 +275,39 @@ TEST(BackendCalls, TheGameFlowsCallsAnswerTheSeedsRecords)
         EXPECT_EQ(stand.Call(step.path, step.fields), step.expected) << step.what;
 }
 
+// The report rule's optional win_level1: a won report raises the answered profile's level1 by it (and keeps it), a
+// lost one leaves it; a value of the wrong kind refuses the seed.
+TEST(BackendCalls, AWonReportRaisesTheProfilesFirstLevelByTheRule)
+{
+    Json seed = SeedJson();
+    seed["report"]["win_level1"] = 2;
+    Stand stand(seed.dump());
+    const std::string session = SessionOf(stand.Call(names::kPathSignIn, SignInFields("Nadia")));
+    const std::string winText = seed["report"]["win_result"].get<std::string>();
+    auto level1 = [](const std::string& reply) {
+        return Json::parse(reply)[names::kReplyData][Key(BackendRecord::UserAccountData, "profile")]
+                                 [Key(BackendRecord::PlayerProfileData, "level1")].get<int64_t>();
+    };
+    auto report = [&](const char* entry, const std::string& first) {
+        stand.Call(names::kPathFetchUserEntry, {{names::kFieldSession, session}, {names::kFieldEntryNumber, "1"}});
+        return stand.Call(names::kPathReportEntry, {{names::kFieldSession, session},
+                                                    {names::kFieldEntryId, entry},
+                                                    {names::kFieldResults, Json::array({first, "x"}).dump()},
+                                                    {names::kFieldReportNumber, "0"}});
+    };
+    EXPECT_EQ(level1(report("entry-1", winText)), 2);
+    EXPECT_EQ(level1(report("entry-2", "not " + winText)), 2);
+    EXPECT_EQ(level1(report("entry-3", winText)), 4);
+    const Json loaded = Json::parse(stand.Call(names::kPathLoadProfile, {{names::kFieldSession, session}}));
+    EXPECT_EQ(loaded[names::kReplyData][Key(BackendRecord::PlayerProfileData, "level1")], 4) << "the level is stored";
+
+    seed["report"]["win_level1"] = "1";
+    tavix::backend::Seed read;
+    std::string error;
+    EXPECT_FALSE(tavix::backend::ReadSeed(seed.dump(), read, error));
+    EXPECT_EQ(error, "report.win_level1 is no integer");
+}
+
 TEST(BackendCalls, TwoAccountsGetTwoSessionsAndTheRivalsLeaveTheCallerOut)
 {
     Stand stand;

@@ -281,6 +281,44 @@ TEST(BackendServer, EachFaultKindReachesTheClientAndFirstNLeavesTheNextRequestAl
     EXPECT_EQ(logged, expected);
 }
 
+// The data fault: a success whose data is the rule's JSON value instead of the call's answer (the call is not made),
+// logged with the rule; a line whose value is no JSON is refused.
+TEST(BackendServer, ADataFaultAnswersItsValueAsASuccessInsteadOfTheCall)
+{
+    Folder folder;
+    std::ofstream(folder / "faults.txt") << CallPath(names::kPathFetchC) << " first 1 data {\"k\": [1, \"two\"]}\n"
+                                         << CallPath(names::kPathSignIn) << " first 1 data 5\n";
+    RunningBackend backend({"--database", folder / "state.sqlite", "--seed", SeedPath(), "--clock", kClockText,
+                            "--faults", folder / "faults.txt", "--log", folder / "log.jsonl"},
+                           folder / "out.txt");
+    const int port = backend.Port();
+    // The faulted sign-in made no account: the next one is the first, with the seed's roster before it.
+    EXPECT_EQ(PostForm(port, CallPath(names::kPathSignIn), SignIn("Nadia")).body, Success(5));
+    const std::string session = SessionOf(PostForm(port, CallPath(names::kPathSignIn), SignIn("Nadia")));
+    ASSERT_FALSE(session.empty());
+    const Fields sessionOnly = {{names::kFieldSession, session}};
+    const Answer faulted = PostForm(port, CallPath(names::kPathFetchC), sessionOnly);
+    EXPECT_EQ(faulted.status, 200);
+    EXPECT_EQ(faulted.body, Success(Json{{"k", Json::array({1, "two"})}}));
+    const Answer next = PostForm(port, CallPath(names::kPathFetchC), sessionOnly);
+    EXPECT_EQ(Json::parse(next.body)[names::kReplyErrorFlag], false) << next.body;
+    EXPECT_NE(next.body, faulted.body);
+    EXPECT_EQ(backend.Stop(), 0);
+    std::vector<std::string> logged;
+    for (const Json& line : LogLines(ReadFileText(folder / "log.jsonl")))
+        if (!line["fault"].is_null())
+            logged.push_back(line["fault"].get<std::string>());
+    EXPECT_EQ(logged, (std::vector<std::string>{"first 1 data 5", "first 1 data {\"k\": [1, \"two\"]}"}));
+
+    for (const char* line : {"/api/x all data", "/api/x all data {\"k\":"})
+    {
+        std::vector<tavix::backend::FaultRule> rules;
+        std::string error;
+        EXPECT_FALSE(tavix::backend::ReadFaults(line, rules, error)) << line;
+        EXPECT_NE(error.find("'data' takes a JSON value"), std::string::npos) << error;
+    }
+}
+
 TEST(BackendServer, AHeldAndASlowRequestEndWhenTheServerStops)
 {
     Folder folder;
