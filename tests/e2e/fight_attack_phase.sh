@@ -65,7 +65,6 @@ done
 cmp -s "$work/a1.lines" "$work/b1.lines" || { diff "$work/a1.lines" "$work/b1.lines" | head; fail "two runs differ"; }
 
 python3 - "$work" "$scene" "$work/attack_script.xml" "$frames" "$walker" <<'PY' ||
-    fail "the attack phase's readings are not the computed ones"
 import json, sys, xml.etree.ElementTree as ET
 import probe_frames
 from fight_description import Description
@@ -210,4 +209,5 @@ for run, wide in (("a1", False), ("a2", True)):
         assert digits == ["digit_" + c for c in "%02d" % (clock - 1)], (run, frame, digits)
 print("the attack phase's readings are the computed ones")
 PY
+    fail "the attack phase's readings are not the computed ones"
 echo PASS

@@ -180,7 +180,6 @@ cmp -s "$work/p.compared" "$work/pagain.compared" ||
 cmp -s "$work/p.png" "$work/pagain.png" || fail "two runs of one session drew different screenshots"
 
 python3 - "$work" "$names" "$panels_art" "$config" "$premium" "$show_frame" "$settings_art" <<'PY' ||
-    fail "the panels' lines are not the computed ones"
 import json, os, re, sys
 import prefs_lib
 from png_rows import load
@@ -391,4 +390,5 @@ for panel in ("ControlPopup", "ExitOverlay"):
     assert list(frames_of("c", f"position {panel}(Clone)").values()) == [vec(world_p(panel))], panel
 print("the panels' lines are the computed ones")
 PY
+    fail "the panels' lines are not the computed ones"
 echo "PASS"

@@ -446,7 +446,6 @@ grep -q "Level '$(text_of RankResultsNextScene)' (-1) couldn't be loaded" <<<"$o
     fail "continue did not load the lobby"
 E2E_DIR="$(dirname "$0")" python3 - "$work/won.png" "$results_scene" "$source_dir/content/art/level_results.json" \
     "$source_dir/content/config/items.json" "$won_level" "$source_dir/content/art/lobby.json" <<'PY' ||
-    fail "the account mode's screenshot"
 import json, os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 from dialog_pixels import Shot
@@ -480,4 +479,5 @@ sprite = "slot_value_" + first.rsplit("_", 1)[1]
 x, y = place("RewardIcon")
 shot.expect("the first slot-value reward's icon", int(2 * (x - 10)), int(2 * (y + 10)), colour(sprite))
 PY
+    fail "the account mode's screenshot"
 echo "menu screen: ok"
