@@ -413,7 +413,9 @@ void FightController::Freeze(float duration)
     frozen = true;
     SetTint(frozenTint);
 
-    // The last enabled state is the clip to come back to.
+    // The last enabled state is the clip to come back to; with none playing (the wave's boss stands still) there is
+    // none, and no earlier freeze's clip either (an empty name found no state and raised).
+    savedClipName = nullptr;
     for (int32_t i = 0; i < animation->GetStateCount(); ++i) {
         TavixEngine::AnimationState* state = animation->GetStateAtIndex(i);
         if (state->get_enabled())

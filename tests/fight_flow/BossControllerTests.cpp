@@ -470,6 +470,24 @@ TEST_F(BossControllerTest, AFreezeTintsBlinksFromItsLastSecondAndAHalfAndThawsWh
     EXPECT_LE(timeAtThaw, timeBefore + 1.0f / 32 + 1e-5f);
 }
 
+TEST_F(BossControllerTest, AFreezeWhileNoClipPlaysSavesNoneAndThawsWithoutOne)
+{
+    StartBoss();
+    TavixEngine::Animation* animation = BossAnimation();
+    // An earlier freeze's clip, and a name the scene may hold for none: neither is the clip to come back to.
+    for (ravlex::String* held : {S(names::kAnimIdle), S("")}) {
+        animation->Stop();
+        boss->savedClipName = held;
+        boss->Freeze(1.0f);
+        EXPECT_TRUE(boss->frozen);
+        EXPECT_EQ(boss->savedClipName, nullptr);
+        EXPECT_TRUE(Playing(names::kAnimFrozen));
+        RunFrames(40);  // past 1 s
+        EXPECT_FALSE(boss->frozen);
+        EXPECT_FALSE(Playing(names::kAnimIdle)) << "no clip was playing, so none comes back";
+    }
+}
+
 TEST_F(BossControllerTest, NoFreezeDuringThePhasesStartOrEndClip)
 {
     StartBoss();
