@@ -7,8 +7,10 @@
 # the fourth stage's puffs: after the engine's catch-up, one every 0.1 s of game time, each in its box beside the
 # boss, until the step ends. Then StopTimers script messages (--script-messages) step the script: the pattern index,
 # step index and current phase read every frame follow the document and the mode's rule (after the last step of the
-# last pattern the index steps back by 4) from the frame after each message's arrival. A freeze of 4 s tints the boss's sprite frost-blue, blinks it from 2.5 s every 0.1 s
-# and leaves it white at 4 s, frame by frame as the frame clock gives. The game flow's pause holds every boss clip
+# last pattern the index steps back by 4) from the frame after each message's arrival. A freeze of 4 s in the wave the last message steps into (no
+# clip of the boss's playing, so it saves none) tints the boss's sprite frost-blue, blinks it from 2.5 s every 0.1 s
+# and leaves it white at 4 s, frame by frame as the frame clock gives. The game flow's pause (the idle clip started
+# just before it) holds every boss clip
 # (speeds 0, times still) and its resume gives every clip the one speed kept. The boss clips' cue events sound in
 # the frames whose clip steps (the frame clock at the clips' speeds, 1.2 for the idle clip) sweep the events' times.
 # The remarks, switched on with little left on their timer, show one of the three in the banner the frame the timer
@@ -42,15 +44,17 @@ pickup_pools="PickupCoin PickupCoins PickupHeal PickupMultiplier PickupShield Pi
 # script messages at the player's frames (which count the boot scene's frames too), each with one to the probe that
 # logs the fight frame it arrived in.
 message_frames="34 37 41"
-freeze_frame=48
-pause_frame=172
-resume_frame=181
+# The freeze after the attack phase's end clip (a freeze during a phase's start or end clip is lost), the pause after
+# the freeze.
+freeze_frame=70
+pause_frame=200
+resume_frame=209
 # The player's frames of the two screenshots: the stages shown (before the first StopTimers) and hidden again (after
 # it, before the freeze's tint).
 shown_shot=20
-hidden_shot=45
+hidden_shot=40
 # The remarks: switched on with a short time left on their timer.
-remark_frame=184
+remark_frame=212
 remark_left=0.15
 {
     echo "at 2 invoke Boss FightController TakeDamage 95"
@@ -78,6 +82,9 @@ remark_left=0.15
         echo "every pool $pool"
     done
     echo "every states Boss"
+    # The wave the last message steps into plays no clip of the boss's: the idle clip started a little before the
+    # pause, so the pause has a playing clip to hold.
+    echo "at $((pause_frame - 6)) invoke Boss FightController PlayUnlessStunned Idle"
     echo "at $pause_frame invoke GameFlow GameFlowManager PauseFight"
     echo "at $resume_frame invoke GameFlow GameFlowManager ResumeFight"
     echo "at $remark_frame invoke Boss FightController EnableRemarks"
@@ -93,7 +100,7 @@ for frame in $message_frames; do
     printf 'f%s\tBoss\tStopTimers\nf%s\tFightProbe\tOnScriptMessage\ttext\tStopTimers\n' "$frame" "$frame"
 done >"$work/messages.txt"
 
-frames=192
+frames=222
 for run in a b; do
     harness_bundle "$run" '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
                             "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": "5"}'
@@ -109,7 +116,6 @@ done
 
 python3 - "$work" "$names" "$frames" "$message_frames" "$freeze_frame" "$scene" "$pause_frame" "$resume_frame" \
     "$shown_shot $hidden_shot" "$remark_frame $remark_left" "$pickup_pools" <<'PY' ||
-    fail "the boss's readings are not the computed ones"
 import json, os, re, sys
 import prefs_lib
 from fight_description import Description, Placement
@@ -281,7 +287,10 @@ for run in ("a", "b"):
             time_before, before, whole = last_time[clip], clip, True
         if clip is not None:
             last_time[clip] = time
-        if clip is None or before != clip or time == time_before:
+        if clip is not None and (before != clip or time < time_before):
+            # The clip (re)started in this frame: its events from its start to its time sound now.
+            time_before, whole = 0.0, False
+        if clip is None or time == time_before:
             continue
         runs += 1
         step = clock * speed(clip, frame)
@@ -300,8 +309,9 @@ for run in ("a", "b"):
                     expected.setdefault(t[cue], []).append(frame)
     expect(run, "clip steps checked", runs > 40, True)
     expect(run, "the cue sounds' frames", heard, expected)
-    # The idle clip's cue, 0.62 s into a clip at 1.2 times the frame clock, and the frozen clip's at its start.
-    expect(run, "cues heard", sorted(heard), sorted({t["kBossCue4"], t["kBossCue5"]}))
+    # Among them the idle clip's cue, 0.62 s into a clip at 1.2 times the frame clock, and the frozen clip's at its
+    # start.
+    expect(run, "the idle's and the frozen clip's cues heard", {t["kBossCue4"], t["kBossCue5"]} <= set(heard), True)
 
 # The puffs of the hit at frame 2, whose deepest stage (the fourth, reached at 5 % of the energy) repeats them every
 # 0.1 s from a start of 0 s: the engine has such a call due from a second before it was made, so the calls due at
@@ -374,7 +384,9 @@ stage_objects = [f"Damage{stage}{index}" for stage, count in (("A", 4), ("B", 4)
 boss_world = placement.world(t["kBossObjectName"], area)
 for run in ("a", "b"):
     for shot in (shown_shot, hidden_shot):
-        for frame in range(shot - 5, shot + 1):
+        # The last frames before each shot (the set piece's end at the first message takes its pieces back, which
+        # the sorter follows a frame or two after the pools).
+        for frame in range(shot - 3, shot + 1):
             # The sorter puts each pickup out (all keyed below the boss, on the ground) one step in front.
             out = sum(int((reading(run, frame, f"pool {pool}") or "held 0 spawned 0").split()[3])
                       for pool in PICKUP_POOLS)
@@ -428,4 +440,5 @@ if failures:
     print("\n".join(failures[:40]))
     sys.exit(1)
 PY
+    fail "the boss's readings are not the computed ones"
 echo "PASS"
