@@ -15,7 +15,6 @@
 #include "game/fight/PeriodicSpawner.h"
 #include "game/fight/StageDressingSelector.h"
 #include "game/fight/UnitStatTable.h"
-#include "game/fight/WaitingOperation.h"
 #include "game/fight/WeightedChooser.h"
 
 #include "scripting/script/Debug.h"
@@ -221,23 +220,25 @@ void BossPhaseSequencer::ShowStepParam(int32_t step, bool announce)
         stageSelector->ShowNamed(param, announce);
 }
 
-GAME_WAITING(void, BossPhase, Setup, ())
-GAME_WAITING(void, BossPhase, LoadConfig, ())
-GAME_WAITING(void, BossPhase, Begin, ())
-GAME_WAITING(void, BossPhase, End, ())
-GAME_WAITING(void, BossPhase, OnEngage, ())
-GAME_WAITING(void, BossPhase, ReleaseBusy, ())
-GAME_WAITING(void, BossPhase, OnCue, ())
-GAME_WAITING(void, BossPhase, OnNextAction, ())
-GAME_WAITING(float, BossPhase, GetTableValue, (int32_t, int32_t, ravlex::String*))
-GAME_WAITING(int32_t, BossPhase, GetGroupSize, ())
-GAME_WAITING(bool, BossPhase, IsGroupMarked, ())
-GAME_WAITING(bool, BossPhase, IsEnergyDepleted, ())
-GAME_WAITING(float, BossPhase, GetEnergy, ())
-GAME_WAITING(bool, BossPhase, CanBeStunned, ())
-GAME_WAITING(void, BossPhase, OnStunned, ())
-GAME_WAITING(void, BossPhase, OnRecovered, ())
-GAME_WAITING(void, BossPhase, OnSequenceReset, ())
+// The base is abstract: each kind overrides every operation. A bare phase (made only to show that an unnamed kind keeps
+// the default name) does nothing and answers as one with no group, no table, no energy and no stun.
+void BossPhase::Setup() {}
+void BossPhase::LoadConfig() {}
+void BossPhase::Begin() {}
+void BossPhase::End() {}
+void BossPhase::OnEngage() {}
+void BossPhase::ReleaseBusy() {}
+void BossPhase::OnCue() {}
+void BossPhase::OnNextAction() {}
+float BossPhase::GetTableValue(int32_t, int32_t, ravlex::String*) { return -1.0f; }
+int32_t BossPhase::GetGroupSize() { return -1; }
+bool BossPhase::IsGroupMarked() { return false; }
+bool BossPhase::IsEnergyDepleted() { return false; }
+float BossPhase::GetEnergy() { return 0.0f; }
+bool BossPhase::CanBeStunned() { return false; }
+void BossPhase::OnStunned() {}
+void BossPhase::OnRecovered() {}
+void BossPhase::OnSequenceReset() {}
 
 } // namespace game
 
