@@ -382,8 +382,20 @@ assert all(f32(float(health[f])) == full for f in range(5, max(health) + 1)), "a
 # 4. Bad input: the body's contact with a walker that lost its carrier or its unit raises at the point of use, once
 # a contact, logged; the run goes on to its last frame.
 def errors(run):
+    """Each exception's kind and the first script method of its trace (a build without inlining lists the native
+    helper that raised above it)."""
     log = open(f"{work}/{run}.log").read().split("\n")
-    return [(log[i].split(":")[0], log[i + 1].strip()) for i in range(len(log) - 1) if "Exception: " in log[i]]
+    found = []
+    for i in range(len(log) - 1):
+        if "Exception: " not in log[i]:
+            continue
+        trace = []
+        for line in log[i + 1:]:
+            if not line.strip().startswith("at "):
+                break
+            trace.append(line.strip())
+        found.append((log[i].split(":")[0], next((t for t in trace if t.startswith("at TavixGame.")), trace[:1])))
+    return found
 receiver_error = ("NullReferenceException", "at TavixGame.PlayerHitReceiver.OnTriggerEnter (TavixEngine.Collider)")
 # Struck without its carrier: the send-back turns it and makes it a projectile, then raises where it puts the
 # return damage on the carrier; it still reaches the boss, which scores and takes it back to its pool, and raises
