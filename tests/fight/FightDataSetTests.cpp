@@ -1063,8 +1063,8 @@ TEST_F(FightData, TheTapsLiveBoxesMeetAWalkerInThePlayersLane)
         ++live;
         const double y = tap.offsets->get_Item(f).y;
         const double reach = (tap.sizes->get_Item(f).y + unitHeight) / 2;
-        for (const double unitY : {0.0, 1.0})
-            EXPECT_LT(std::fabs(y - unitY), reach) << "frame " << f << ", the unit " << unitY << " above";
+        for (const double rise : {0.0, 1.0})
+            EXPECT_LT(std::fabs(y - rise), reach) << "frame " << f << ", the unit " << rise << " above";
     }
     EXPECT_GT(live, 0);
 }
