@@ -2,7 +2,7 @@
 // asset files no object needs.
 #include "object/UnloadUnusedAssets.h"
 
-#include <chrono>
+#include <cmath>
 #include <unordered_set>
 
 #include "core/LabeledArray.h"
@@ -10,6 +10,7 @@
 #include "core/MachTimebase.h"
 #include "core/MemoryLabels.h"
 #include "core/MemoryManager.h"
+#include "core/PlatformTime.h"
 #include "core/OpenHashTable.h"
 #include "object/ClassRegistry.h"
 #include "object/Component.h"
@@ -83,11 +84,10 @@ bool UnloadNeverScanned(int32_t classID)
     }
 }
 
+// On the engine's clock, so a run on a replaced (virtual) clock reports the same times every time.
 uint64_t UnloadTicks()
 {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    return static_cast<uint64_t>(std::llround(GetMonotonicSeconds() * 1e9));
 }
 
 float UnloadMilliseconds(uint64_t startTicks, uint64_t endTicks)

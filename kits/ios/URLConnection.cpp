@@ -4,6 +4,7 @@
 // curl callbacks; the connection.
 #include "kits/ios/URLConnection.h"
 
+#include "kits/ios/Clock.h"
 #include "kits/ios/HTTPCookieStorage.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URL.h"
@@ -81,6 +82,11 @@ double SteadySeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+}
+
+double URLTransferTimeLimit(double seconds)
+{
+    return IsVirtualTime() ? std::max(seconds, kVirtualTimeTransferLimitSeconds) : seconds;
 }
 
 bool SetURLLoadingAllocator(const URLLoadingAllocator& allocator)
@@ -1162,6 +1168,8 @@ std::shared_ptr<URLConnection> URLConnection::WithRequest(const URLRequest& requ
     connection->m_State->settings = GetURLLoadingSettings();
     if (request.timeoutIntervalSeconds > 0.0)
         connection->m_State->settings.idleTimeoutSeconds = request.timeoutIntervalSeconds;
+    connection->m_State->settings.idleTimeoutSeconds =
+        URLTransferTimeLimit(connection->m_State->settings.idleTimeoutSeconds);
     URLConnectionLoader::Instance().Start(connection);
     return connection;
 }
@@ -1196,8 +1204,8 @@ bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLRespons
     // The loader initialises the transfer library once, with the allocator set before it.
     URLConnectionLoader::Instance();
     const URLLoadingSettings settings = GetURLLoadingSettings();
-    const double timeoutSeconds =
-        request.timeoutIntervalSeconds > 0.0 ? request.timeoutIntervalSeconds : settings.idleTimeoutSeconds;
+    const double timeoutSeconds = URLTransferTimeLimit(
+        request.timeoutIntervalSeconds > 0.0 ? request.timeoutIntervalSeconds : settings.idleTimeoutSeconds);
     CURL* easy = curl_easy_init();
     if (easy == nullptr)
     {

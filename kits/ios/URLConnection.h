@@ -18,7 +18,8 @@
 //   - every response's cookies (the redirects' too) go into the shared HTTPCookieStorage, and a request that sets
 //     no Cookie field of its own sends the storage's cookies for its URL;
 //   - a transfer that neither sends nor receives for idleTimeoutSeconds fails with kURLErrorTimedOut, as does a
-//     connection not made within that time.
+//     connection not made within that time. On virtual time the limit is at least kVirtualTimeTransferLimitSeconds
+//     (see URLTransferTimeLimit).
 // Response header fields keep their arrival order; a name that arrives again has its value joined to the first
 // one's with ", " (the first spelling of the name stays).
 #pragma once
@@ -108,6 +109,12 @@ private:
     URLConnection();
     std::unique_ptr<State> m_State;
 };
+
+// The time limit a transfer of `seconds` gets. On virtual time the run's clock stands while a transfer is in flight,
+// so the limit runs on the machine's clock, where a short one would fail a slow answer only on a busy machine and
+// two runs would differ; it is made long enough that only a peer that never answers reaches it.
+inline constexpr double kVirtualTimeTransferLimitSeconds = 120.0;
+double URLTransferTimeLimit(double seconds);
 
 // Connections that are running (tests check that none is left behind).
 size_t RunningURLConnectionCount();

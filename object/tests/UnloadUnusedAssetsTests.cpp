@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlatformTime.h"
 #include "object/ClassRegistry.h"
 #include "object/Component.h"
 #include "object/DestroyObject.h"
@@ -208,6 +209,29 @@ TEST_F(UnloadUnusedAssetsTest, UnloadsWhatOnlyUnreferencedAssetsReferTo)
         EXPECT_EQ(GetLoadedObjectCount(), before - 7);
         gUnloadFilesClosed = 0;
     }
+}
+
+// The times come from the engine's clock: one that stands (a run on virtual time) reports zeros, the same bytes on
+// every run; one that moves 1.5 ms a reading reports the whole run's and each step's share of it.
+TEST_F(UnloadUnusedAssetsTest, ReportsItsTimesOnTheEnginesClock)
+{
+    MakeAsset<UnloadTestTexture>(ClassIDs::Texture2D, 2);
+    static double s_Seconds;
+    static double s_Step;
+    SetMonotonicClockSource([] { return s_Seconds += s_Step; });
+    s_Seconds = 100.0;
+    s_Step = 0.0;
+    const std::vector<std::string> standing = Unload();
+    s_Step = 0.0015;
+    const std::vector<std::string> moving = Unload();
+    SetMonotonicClockSource(nullptr);
+    ASSERT_EQ(standing.size(), 2u);
+    EXPECT_EQ(standing[1], "Total: 0.000000 ms (FindLiveObjects: 0.000000 ms CreateObjectMapping: 0.000000 ms "
+                           "MarkObjects: 0.000000 ms  DeleteObjects: 0.000000 ms)\n\n");
+    ASSERT_EQ(moving.size(), 2u);
+    // Ten readings a run: each step lies between two of them, the whole run spans nine steps.
+    EXPECT_EQ(moving[1], "Total: 13.500000 ms (FindLiveObjects: 1.500000 ms CreateObjectMapping: 1.500000 ms "
+                         "MarkObjects: 1.500000 ms  DeleteObjects: 1.500000 ms)\n\n");
 }
 
 TEST_F(UnloadUnusedAssetsTest, KeepsHideFlagObjectsManagersAndAssetBundlesWithWhatTheyReach)

@@ -124,6 +124,8 @@ TEST_F(PelkEventsClientTest, EventsAreKeptUntilAnUploadSucceedsAndSentAsOneBatch
 
 TEST_F(PelkEventsClientTest, AHeldConnectionKeepsTheEvents)
 {
+    // On real time: virtual time gives every transfer the long limit, so the upload's own time-out would not end it.
+    ioskit::UseRealTime();
     // A listener that never answers.
     httplib::Server silent;
     silent.Post(".*", [](const httplib::Request&, httplib::Response& response) {

@@ -28,7 +28,8 @@ play() {
     mkdir -p "$work/$name"
     start_backend "$work/$name" --seed "$seed" "$@"
     url="$BACKEND_URL"
-    run_bundle "$bundle" 120 --virtual-time --frame-clock 0.05 --frames "$frames" --backend "$url" >/dev/null
+    run_bundle "$bundle" 120 ${clock_args:---virtual-time --frame-clock 0.05} --frames "$frames" --backend "$url" \
+        >/dev/null
     [ "$status" = 0 ] || echo "$output"
     expect_status "$status" 0 "tavix-player ($name)"
     expect_all_frames "$name"
@@ -94,9 +95,12 @@ expect_status "$status" 0 "tavix-player (stopped stand-in)"
 expect_all_frames stopped
 expect_answers False "with the stand-in stopped"
 
-# Held: each call gives up once the probe's time-out (2 s) has passed, and the frames go on.
+# Held: each call gives up once the probe's time-out (2 s) has passed, and the frames go on. On real time: virtual
+# time gives every transfer the long limit, so that a busy machine never changes what a run sees.
 printf '/ all hold\n' >"$work/hold.txt"
+clock_args="--frame-clock 0.05"
 play held --faults "$work/hold.txt"
+unset clock_args
 expect_answers False "with the stand-in holding the request"
 [ "$(requests_seen | grep -c '^HEAD / None ')" = 2 ] || fail "the held run's requests: $(requests_seen)"
 stop_backend

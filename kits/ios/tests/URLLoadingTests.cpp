@@ -366,6 +366,62 @@ TEST_F(URLConnectionTest, OnVirtualTimeTheClockStandsWhileConnectionsAreInFlight
     ioskit::UseRealTime();
 }
 
+// A transfer's time limit runs on the machine's clock. On virtual time a short one would fail a slow answer only on
+// a busy machine, so there it is at least the long limit; a longer one stays, and real time keeps every limit.
+TEST_F(URLConnectionTest, OnVirtualTimeAShortTimeLimitBecomesTheLongOne)
+{
+    EXPECT_EQ(ioskit::URLTransferTimeLimit(2.0), 2.0);
+    ioskit::UseVirtualTime(50.0);
+    EXPECT_EQ(ioskit::URLTransferTimeLimit(2.0), ioskit::kVirtualTimeTransferLimitSeconds);
+    EXPECT_EQ(ioskit::URLTransferTimeLimit(ioskit::kVirtualTimeTransferLimitSeconds + 30.0),
+              ioskit::kVirtualTimeTransferLimitSeconds + 30.0);
+    ioskit::UseRealTime();
+}
+
+// An answer that pauses 300 ms between its pieces, under a 100 ms idle limit: on real time the connection and the
+// synchronous send both time out; on virtual time both get the whole body, as a slow machine must not change what a
+// run sees.
+TEST_F(URLConnectionTest, OnVirtualTimeASlowAnswerArrivesWhereRealTimeTimesItOut)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    const std::string url = server.Url("/paced?pieces=2&size=10&delay=300");
+    for (const bool virtualTime : {false, true})
+    {
+        SCOPED_TRACE(virtualTime ? "virtual time" : "real time");
+        if (virtualTime)
+            ioskit::UseVirtualTime(50.0);
+        ioskit::URLLoadingSettings settings;
+        settings.idleTimeoutSeconds = 0.1;
+        ioskit::SetURLLoadingSettings(settings);
+        Recorder recorder;
+        auto connection = Load(url, recorder);
+        ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
+        ioskit::URLRequest request;
+        request.url = url;
+        request.timeoutIntervalSeconds = 0.1;
+        ioskit::URLResponse response;
+        std::vector<uint8_t> body;
+        ioskit::Error error;
+        const bool answered = ioskit::URLConnection::SendSynchronousRequest(request, response, body, &error);
+        if (virtualTime)
+        {
+            EXPECT_EQ(recorder.messages.back(), "finish");
+            EXPECT_EQ(recorder.body.size(), 20u);
+            EXPECT_TRUE(answered);
+            EXPECT_EQ(body.size(), 20u);
+        }
+        else
+        {
+            EXPECT_EQ(recorder.messages.back(), "fail " + std::to_string(ioskit::kURLErrorTimedOut));
+            EXPECT_FALSE(answered);
+            EXPECT_EQ(error.code, ioskit::kURLErrorTimedOut);
+        }
+        ioskit::RunLoop::Main().Reset();
+        ioskit::UseRealTime();
+    }
+}
+
 // The synchronous send blocks its own thread only; on virtual time the main loop's clock stands until it is done,
 // so a timer due meanwhile fires after the answer is in, however long the send takes in real time. A bare
 // loopback listener answers: the connection it accepts shows the send (and so its hold) has begun.
