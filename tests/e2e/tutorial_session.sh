@@ -9,7 +9,8 @@
 # before the player, so the drag's first moved frame m gives moving frames from m + 1 and counted ones from m + 2.
 # Each panel at the pixels of its place (the overlay's anchor, the panel's size from its lower left corner, one
 # design point two pixels) in its tint times the spot picture's background. The same session twice: the same log
-# lines of the game and the same screenshots, byte for byte.
+# lines of the game, the same screenshots and the same request log, byte for byte. The stand-in's request log holds
+# the one sign-in that made the account, of the name the game tried.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -23,7 +24,7 @@ export TZ=UTC
 date_text=2030-01-01T00:00:00Z
 settings="$source_dir/content/settings/development.json"
 seed="$source_dir/content/settings/backend_seed.json"
-session="$(dirname "$0")/data/tutorial_session.txt"
+session="$(cd "$(dirname "$0")" && pwd)/data/tutorial_session.txt"
 # Well inside step 0 (the panel at rest after its slide) and after step 1's line (the next panel at rest): the test
 # checks both against the frames it computes.
 shot_step0=110
@@ -58,6 +59,8 @@ cmp -s <(game_lines "$work/a/log") <(game_lines "$work/b/log") || {
     fail "the two sessions' logs differ"
 }
 
+cmp -s "$work/a/backend.log" "$work/b/backend.log" || fail "the two sessions' request logs differ"
+
 python3 - "$work/a" "$source_dir" "$shot_step0" "$shot_step1" "$shot_step2" <<'PY' || fail "the session's readings are not the computed ones"
 import json, re, sys
 sys.path.insert(0, sys.argv[2] + "/tests/e2e")
@@ -86,6 +89,13 @@ def frames_of(text):
 # The account, then the menu, then the fight's tutorial line.
 created, menu = frames_of(t["AccountCreatedLog"]), frames_of(t["MenuStartedLog"])
 assert len(created) == 1 and len(menu) == 1 and created[0] <= menu[0], (created, menu)
+# The stand-in made the account: one sign-in, answered, naming the account the game tried (its name is kept out of
+# the request log, which gives its length).
+requests = [json.loads(l) for l in open(run + "/backend.log").read().split("\n") if l]
+made = [r for r in requests if r["path"] == "/api/" + t["kPathSignIn"]]
+tried = [l.split(t["RandomNameLogPrefix"])[1] for l in log if l.startswith(t["RandomNameLogPrefix"])]
+assert len(made) == 1 and made[0]["method"] == "POST" and made[0]["status"] == 200, made
+assert len(tried) == 1 and made[0]["values"]["sign_in_2"] == "<secret, %d bytes>" % len(tried[0]), (made, tried)
 prefix = t["TutorialStepLogPrefix"]
 steps = [(f, line[len(prefix):]) for f, line in frame_of_line if line.startswith(prefix)]
 # Steps 1 and 2: no contact follows, so step 2 waits.
