@@ -34,24 +34,15 @@ PY
 E2E_SOURCE="$source_dir" E2E_DIR="$(dirname "$0")" python3 - >"$work/places.json" <<'PY' || fail "no places"
 import json, os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from dialog_pixels import objects as read_objects
+from loop_places import art as read_art, objects as read_objects, world
 source = os.environ["E2E_SOURCE"]
 def objects(path):
-    return read_objects(os.path.join(source, "content", path))
-def world(objs, name):
-    found = [o for o in objs.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == name][0]
-    transform, x, y = objs[found["id"] + "T"], 0, 0
-    while transform is not None:
-        p = transform["fields"]["m_LocalPosition"]
-        x, y = x + p["x"], y + p["y"]
-        father = transform["fields"].get("m_Father")
-        transform = objs[father[1:]] if father else None
-    return x, y
+    return read_objects(source, path)
 def clear(path):
     camera = [o for o in objects(path).values() if o["class"] == "Camera"][0]["fields"]["m_BackGroundColor"]
     return [round(camera[c] * 255) for c in "rgb"]
-def art(path):
-    return {i["name"]: i for i in json.load(open(os.path.join(source, "content", "art", path)))["images"]}
+def art(name):
+    return read_art(source, name)
 # The menu is laid out on a 960 x 640 design screen (two design pixels a point), the others on 480 x 320 (one).
 menu = objects("scenes/Menu.json")
 px, py = world(menu, "PlayButton")
@@ -65,8 +56,8 @@ def design_button(key, objs, name, picture, pictures):
     inside = x - image["width"] / 2 + outline + 2
     # Two screenshot pixels a design pixel, counted from the lower left as the screenshot reader counts them.
     places["looks"][key] = {"pixel": [int(inside * 2), int(y * 2)], "colour": image["background"]}
-design_button("fight", objects("scenes/Loadout.json"), "FightButton", "loadout_fight", art("loadout.json"))
-design_button("menu", objects("scenes/FinishFight.json"), "MenuButton", "results_menu", art("finish_fight.json"))
+design_button("fight", objects("scenes/Loadout.json"), "FightButton", "loadout_fight", art("loadout"))
+design_button("menu", objects("scenes/FinishFight.json"), "MenuButton", "results_menu", art("finish_fight"))
 places["clear"] = {"menu": clear("scenes/Menu.json"), "loadout": clear("scenes/Loadout.json"),
                    "fight": clear("scenes/Fight.json"), "results": clear("scenes/FinishFight.json")}
 json.dump(places, open("/dev/stdout", "w"))
