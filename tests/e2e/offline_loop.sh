@@ -6,7 +6,8 @@
 # is at the centre its scene description gives. Each screen's screenshot holds its scene's camera clear colour over a good share of its pixels
 # and none of the other screens' colours, and the named buttons (the loadout's fight button, the results' menu
 # button) show their pictures' colours inside their outlines; no account is made, no connection popup comes up, and
-# the second run gives the same screenshots and preference file to the byte.
+# the second run gives the same screenshots and preference file to the byte. Then a session cut off in the middle of
+# the fight.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -73,16 +74,18 @@ touches="f60 began 0 $play_at\nf62 ended 0 $play_at\nf104 began 0 $fight_at\nf10
 touches+="f2150 began 0 $menu_at\nf2151 ended 0 $menu_at\n"
 shots=(menu:58 loadout:100 fight:300 results:2140)
 
+# run NAME [FRAMES]: the loop's touches (or NAME.touches when given) for FRAMES frames (2250).
 run() {
-    local name="$1" arguments=()
+    local name="$1" frames="${2:-2250}" arguments=()
     mkdir -p "$work/$name"
     write_preference_file "$work/$name/home" "$(cat "$work/prefs.json")"
-    printf '%b' "$touches" >"$work/$name/touches"
+    [ -f "$work/$name.touches" ] && cp "$work/$name.touches" "$work/$name/touches" ||
+        printf '%b' "$touches" >"$work/$name/touches"
     for shot in "${shots[@]}"; do
         arguments+=(--screenshot-at "${shot#*:}:$work/$name/${shot%%:*}.png")
     done
     (cd "$bundle" && HOME="$work/$name/home" timeout 280 ./tavix-player --headless --screen 480x320@2 \
-        --virtual-time --frame-clock "$frame_seconds" --date 2030-01-01T00:00:00Z --frames 2250 \
+        --virtual-time --frame-clock "$frame_seconds" --date 2030-01-01T00:00:00Z --frames "$frames" \
         --backend "http://127.0.0.1:$port" --random-seed 292 --touch-script "$work/$name/touches" "${arguments[@]}" \
         --screenshot "$work/$name/back.png" >"$work/$name/log" 2>&1)
     expect_status $? 0 "tavix-player ($name)"
@@ -141,4 +144,25 @@ for shot in "${shots[@]%%:*}" back; do
 done
 cmp -s "$prefs" "$(app_home "$work/second/home")/Library/Preferences/tavix-player.plist" ||
     fail "the second run's preference file differs"
+
+# A session cut off in the middle of the fight: its last step a right-half press never released. The run ends at
+# --frames in the fight with status 0, the fight neither ended nor paused by it.
+right_half="$((480 * 3 / 4)) 160"
+printf '%b' "f60 began 0 $play_at\nf62 ended 0 $play_at\nf104 began 0 $fight_at\nf105 ended 0 $fight_at\n" \
+    >"$work/cut.touches"
+printf 'f400 began 0 %s\n' "$right_half" >>"$work/cut.touches"
+shots=()
+run cut 700
+grep -q "^GameFlowManager: the fight state is now " "$work/cut/log" || fail "cut: the fight did not start"
+grep -q "^GameFlowManager: the fight ends: " "$work/cut/log" && fail "cut: the fight ended"
+grep -q "^tavix-player: 700 frames ran" "$work/cut/log" || fail "cut: the run did not end at --frames"
+E2E_DIR="$(dirname "$0")" python3 - "$work/places.json" "$work/cut/back.png" <<'PY' || fail "cut: the last frame"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot
+fight = tuple(json.load(open(sys.argv[1]))["clear"]["fight"])
+image = Shot(sys.argv[2], 960, 640)
+seen = sum(1 for y in range(0, 640, 2) for x in range(0, 960, 2) if image.at(x, y) == fight)
+assert seen >= 480 * 320 // 10, f"the fight's clear colour {fight} covers {seen} places of the last frame"
+PY
 echo "PASS"
