@@ -6,8 +6,8 @@
 # the results' menu button reaches the menu, and the menu's result record request fails with its fixed line, the
 # stand-in's log holding that one request with its fault. Taps at the places the scene descriptions give; the popup's
 # panel colour from the connection error scene's art. (The stand-in stopped by its process id during the fight is
-# not played here: a request in flight at the stop holds the virtual clock until its limit, so the fight's frames
-# depend on the host's speed.)
+# not played here: what the stop sets off holds the fight's and the game's clocks for a time that depends on the
+# host's speed, so the fight's frames do too.)
 set -uo pipefail
 player="$1"
 data="$2"
