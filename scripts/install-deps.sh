@@ -18,6 +18,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   openssl bzip2
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
+  jq
 )
 
 missing=()

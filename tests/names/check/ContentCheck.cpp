@@ -99,8 +99,8 @@ struct Container {
 
 class Checker {
 public:
-    Checker(const NamesTable& table, const PendingList& pending, const ContentData& data, const ClassQuery& classes)
-        : m_Table(table), m_Pending(pending), m_Data(data), m_Classes(classes)
+    Checker(const NamesTable& table, const ContentData& data, const ClassQuery& classes)
+        : m_Table(table), m_Data(data), m_Classes(classes)
     {
         for (const TableRow& row : table.rows)
             m_ByConstant.emplace(row.constant, &row);
@@ -121,7 +121,6 @@ public:
             m_SceneLevels.emplace(m_Levels[index], index);
         for (const auto& [path, target] : *resources)
             m_Resources.emplace(path, target);
-        CheckPendingNames();
         CheckScenes();
         CheckResources();
         CheckClasses();
@@ -139,37 +138,7 @@ private:
         return found != m_ByConstant.end() ? found->second : nullptr;
     }
 
-    std::string PendingFile() const
-    {
-        return m_Pending.path.empty() ? std::string("the pending list") : m_Pending.path;
-    }
-
     std::string LevelsHeld() const { return "the levels hold: " + JoinNames(m_Levels); }
-
-    // A pending item no row names is stale: the row was renamed or removed.
-    void CheckPendingNames()
-    {
-        std::set<std::string> scenes(m_Table.flow.begin(), m_Table.flow.end());
-        std::set<std::string> resources;
-        std::set<std::string> classes;
-        for (const TableRow& row : m_Table.rows)
-        {
-            if (IsResourceKind(row.kind))
-                resources.insert(ResourcePathOf(row));
-            if (row.kind == NameKind::Method)
-                classes.insert(row.placeText);
-        }
-        const auto stale = [&](const std::set<std::string>& listed, const std::set<std::string>& named,
-                               const char* what, const char* rowKind) {
-            for (const std::string& item : listed)
-                if (named.count(item) == 0)
-                    Fault(PendingFile() + ": pending " + what + " " + Quoted(item) + " is named by no " + rowKind +
-                          " row: take it off the list");
-        };
-        stale(m_Pending.scenes, scenes, "scene", "Scene");
-        stale(m_Pending.resources, resources, "resource", "resource");
-        stale(m_Pending.classes, classes, "class", "Method");
-    }
 
     const TableRow* SceneRow(const std::string& text) const
     {
@@ -195,15 +164,10 @@ private:
             if (row == nullptr)
                 continue;
             const std::optional<size_t> level = LevelOf(row->text);
-            const bool pending = m_Pending.scenes.count(row->text) != 0;
-            ++(level ? m_Report.lookedFor : m_Report.pending);
-            if (level && pending)
-                Fault(RowHead(*row) + ": pending in " + PendingFile() + ", yet built (level " + std::to_string(*level) +
-                      " of BuildSettings): take it off the list");
+            ++m_Report.lookedFor;
             if (!level)
             {
-                if (!pending)
-                    Fault(RowHead(*row) + ": not in BuildSettings levels, nor pending; " + LevelsHeld());
+                Fault(RowHead(*row) + ": not in BuildSettings levels; " + LevelsHeld());
                 continue;
             }
             const std::string file = ContentData::LevelFileName(*level);
@@ -255,15 +219,10 @@ private:
                 continue;
             const std::string head = RowHead(row) + (path != row.text ? " at " + Quoted(path) : std::string());
             const ObjectRef* target = ResourceTarget(row);
-            const bool pending = m_Pending.resources.count(path) != 0;
-            ++(target != nullptr ? m_Report.lookedFor : m_Report.pending);
-            if (target != nullptr && pending)
-                Fault(head + ": pending in " + PendingFile() + ", yet in the resource map: take it off the list");
+            ++m_Report.lookedFor;
             if (target == nullptr)
             {
-                if (!pending)
-                    Fault(head + ": not in the resource map (ResourceManager m_Container), nor pending; " +
-                          ResourcesNear(path));
+                Fault(head + ": not in the resource map (ResourceManager m_Container); " + ResourcesNear(path));
                 continue;
             }
             const std::string held = ObjectClass(m_Data.Object(*target));
@@ -286,16 +245,9 @@ private:
                 continue;
             const std::string& className = row.placeText;
             const bool registered = m_Classes.HasClass(className);
-            const bool pending = m_Pending.classes.count(className) != 0;
-            ++(registered ? m_Report.lookedFor : m_Report.pending);
-            if (seen.insert(className).second)
-            {
-                if (registered && pending)
-                    Fault(RowHead(row) + ": its class " + Quoted(className) + " is pending in " + PendingFile() +
-                          ", yet registered: take it off the list");
-                if (!registered && !pending)
-                    Fault(RowHead(row) + ": its class " + Quoted(className) + " is not registered, nor pending");
-            }
+            ++m_Report.lookedFor;
+            if (seen.insert(className).second && !registered)
+                Fault(RowHead(row) + ": its class " + Quoted(className) + " is not registered");
             if (!registered)
                 continue;
             const std::vector<std::string> methods = m_Classes.CallableMethods(className);
@@ -306,7 +258,7 @@ private:
         }
     }
 
-    // The game objects of a scene or prefab row; nullopt when it is not built (pending, or reported missing).
+    // The game objects of a scene or prefab row; nullopt when it is not built (its own line reports it missing).
     std::optional<Container> Locate(const TableRow* place) const
     {
         if (place == nullptr)
@@ -347,7 +299,7 @@ private:
     }
 
     // The objects a row placed on an object row (a child path, a clip) sits on, with their scene or prefab; the row
-    // counts as looked for. Nullopt, counted as pending, when the scene or prefab is not built, or when the object
+    // counts as looked for. Nullopt, counted as unreached, when the scene or prefab is not built, or when the object
     // is missing: the object's own line names that, and what is placed on it is not looked for.
     std::optional<std::pair<std::vector<ObjectRef>, Container>> PlacedObjects(const TableRow& row)
     {
@@ -357,7 +309,7 @@ private:
             container ? Named(container->objects, objectRow->text) : std::vector<ObjectRef>();
         if (objects.empty())
         {
-            ++m_Report.pending;
+            ++m_Report.unreached;
             return std::nullopt;
         }
         ++m_Report.lookedFor;
@@ -384,7 +336,7 @@ private:
         const std::optional<Container> container = Locate(PlaceRow(row));
         if (!container)
         {
-            ++m_Report.pending;
+            ++m_Report.unreached;
             return;
         }
         ++m_Report.lookedFor;
@@ -460,7 +412,7 @@ private:
         if (fields == nullptr || ObjectClass(m_Data.Object(*target)) != "TextAsset" || !fields->contains("m_Script") ||
             !(*fields)["m_Script"].is_string())
         {
-            ++m_Report.pending;
+            ++m_Report.unreached;
             return;
         }
         ++m_Report.lookedFor;
@@ -560,7 +512,7 @@ private:
         const ObjectRef* target = holder != nullptr ? ResourceTarget(*holder) : nullptr;
         if (target == nullptr)
         {
-            ++m_Report.pending;
+            ++m_Report.unreached;
             return;
         }
         ++m_Report.lookedFor;
@@ -582,7 +534,7 @@ private:
     {
         if (!Locate(PlaceRow(row)))
         {
-            ++m_Report.pending;
+            ++m_Report.unreached;
             return;
         }
         ++m_Report.lookedFor;
@@ -597,7 +549,6 @@ private:
     }
 
     const NamesTable& m_Table;
-    const PendingList& m_Pending;
     const ContentData& m_Data;
     const ClassQuery& m_Classes;
     CheckReport m_Report;
@@ -635,10 +586,9 @@ std::string JoinNames(const std::vector<std::string>& names)
     return joined;
 }
 
-CheckReport CheckContent(const NamesTable& table, const PendingList& pending, const ContentData& data,
-                         const ClassQuery& classes)
+CheckReport CheckContent(const NamesTable& table, const ContentData& data, const ClassQuery& classes)
 {
-    return Checker(table, pending, data, classes).Run();
+    return Checker(table, data, classes).Run();
 }
 
 CheckReport RunContentCheck(const CheckInputs& inputs, const ClassQuery& classes)
@@ -652,15 +602,12 @@ CheckReport RunContentCheck(const CheckInputs& inputs, const ClassQuery& classes
     }
     else if (LoadNamesTable(inputs.tablePath, table, report.lines))
         CheckNamesTable(table, inputs.tablePath, report.lines);
-    PendingList pending;
-    if (!inputs.pendingPath.empty())
-        LoadPendingList(inputs.pendingPath, pending, report.lines);
     if (!report.lines.empty())
         return report;
     ContentData data;
     if (!data.Load(inputs.dataFolder, inputs.toolPath, report.lines))
         return report;
-    return CheckContent(table, pending, data, classes);
+    return CheckContent(table, data, classes);
 }
 
 } // namespace content_check

@@ -3,7 +3,7 @@
 // clip in its object's Animation, a sprite in its collection and a sprite clip in its library by the toolkit's
 // stored names, a resource in the resource map, a document member in its document's text, a tag among the tags),
 // the flow's scenes in the build settings in the flow's order, and every Method row among its class's methods in
-// the runtime's metadata; what is not built yet is on the pending list, and nothing on that list may exist. A fault
+// the runtime's metadata; a flow scene, bound resource or Method class that is not built is a fault. A fault
 // is one line naming the constant, its text, the place and what the place holds instead.
 #pragma once
 
@@ -30,24 +30,22 @@ public:
 struct CheckInputs {
     std::string dataFolder;
     std::string toolPath;     // tavix-data
-    std::string pendingPath;  // "" for nothing pending
     std::string tablePath;    // "" for the compiled registry
 };
 
 struct CheckReport {
     std::vector<std::string> lines;  // one per fault or bad input, empty when the content holds every row
     size_t lookedFor = 0;            // rows looked for in the content or the runtime's classes
-    size_t pending = 0;              // rows not looked for: the row or its place is pending (or reported missing)
+    size_t unreached = 0;            // rows not looked for: their place is reported missing
 };
 
-// Reads the table (or the compiled registry), the pending list and the Data folder, then checks. Bad input (a table
-// or pending file that is no JSON or breaks its rules, an asset file tavix-data refuses) is reported and stops the
+// Reads the table (or the compiled registry) and the Data folder, then checks. Bad input (a table file that is no
+// JSON or breaks its rules, an asset file tavix-data refuses) is reported and stops the
 // check before any row is looked for.
 CheckReport RunContentCheck(const CheckInputs& inputs, const ClassQuery& classes);
 
 // The check of a table against content already read.
-CheckReport CheckContent(const NamesTable& table, const PendingList& pending, const ContentData& data,
-                         const ClassQuery& classes);
+CheckReport CheckContent(const NamesTable& table, const ContentData& data, const ClassQuery& classes);
 
 // Whether word stands in text as a whole word: neither side touches a letter, digit or '_'.
 bool HoldsWord(const std::string& text, const std::string& word);

@@ -9,12 +9,12 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tavix-content-check --data DATA --tool TAVIX_DATA [--pending PENDING.json] [--table TABLE.json]\n"
+    "usage: tavix-content-check --data DATA --tool TAVIX_DATA [--table TABLE.json]\n"
     "Checks that the Data folder DATA holds every scene, object, child path, clip, sprite, resource, document\n"
     "member and tag the names registry binds to it, the flow's scenes in BuildSettings in the flow's order, and\n"
-    "every method the registry calls by name among its class's methods; PENDING lists what is not built yet,\n"
-    "TABLE replaces the compiled registry. Prints one line per fault and exits 1; exits 0 when the content holds\n"
-    "every row.\n";
+    "every method the registry calls by name among its class's methods; what is not built is a fault. TABLE\n"
+    "replaces the compiled registry. Prints one line per fault and exits 1; exits 0 when the content holds every\n"
+    "row.\n";
 
 } // namespace
 
@@ -27,7 +27,6 @@ int main(int argc, char** argv)
         const std::string& option = arguments[index];
         std::string* value = option == "--data"      ? &inputs.dataFolder
                              : option == "--tool"    ? &inputs.toolPath
-                             : option == "--pending" ? &inputs.pendingPath
                              : option == "--table"   ? &inputs.tablePath
                                                      : nullptr;
         if (value == nullptr || index + 1 == arguments.size())
@@ -56,7 +55,7 @@ int main(int argc, char** argv)
         printf("content check: %zu fault(s)\n", report.lines.size());
         return 1;
     }
-    printf("content check: %zu rows looked for and found; %zu pending (the row or its place)\n", report.lookedFor,
-           report.pending);
+    printf("content check: %zu rows looked for and found; %zu below a place reported missing\n", report.lookedFor,
+           report.unreached);
     return 0;
 }

@@ -1,6 +1,5 @@
 // ContentCheckTests: the content check over fixture Data folders built by tavix-data while the test runs, from the
-// descriptions of tests/names/fixtures/content_check, with a names table and a pending list of the test's own: the
-// fixture passes, and each case's one change to it fails with the lines the case's own data give.
+// descriptions of tests/names/fixtures/content_check, with a names table of the test's own: the fixture passes, and each case's one change to it fails with the lines the case's own data give.
 #include "tests/names/check/ContentCheck.h"
 #include "tests/names/check/RuntimeClasses.h"
 #include "tests/support/ScratchPaths.h"
@@ -151,16 +150,13 @@ const content_check::RuntimeClasses& Classes()
 struct Fixture {
     std::map<std::string, json> data;  // asset file name -> description
     json table;
-    json pending;
     std::string tableText;    // written instead of the table when not empty
-    std::string pendingText;  // written instead of the pending list when not empty
     std::map<std::string, std::string> extraFiles;  // further files of the Data folder, by name
 
     // Where the case's files went.
     std::string folder;
     std::string DataFolder() const { return folder + "/Data"; }
     std::string TablePath() const { return folder + "/table.json"; }
-    std::string PendingPath() const { return folder + "/pending.json"; }
 
     json& Object(const std::string& file, const std::string& id)
     {
@@ -192,7 +188,6 @@ Fixture LoadFixture()
     for (const char* file : kDataFiles)
         fixture.data[file] = ReadFixture(std::string(file) + ".json");
     fixture.table = ReadFixture("table.json");
-    fixture.pending = ReadFixture("pending.json");
     return fixture;
 }
 
@@ -264,7 +259,6 @@ void BuildFixture(Fixture& fixture, const std::string& name)
     for (const auto& [file, bytes] : fixture.extraFiles)
         WriteText(fixture.DataFolder() + "/" + file, bytes);
     WriteText(fixture.TablePath(), fixture.tableText.empty() ? fixture.table.dump(2) : fixture.tableText);
-    WriteText(fixture.PendingPath(), fixture.pendingText.empty() ? fixture.pending.dump(2) : fixture.pendingText);
 }
 
 content_check::CheckReport Check(const Fixture& fixture)
@@ -273,7 +267,6 @@ content_check::CheckReport Check(const Fixture& fixture)
     inputs.dataFolder = fixture.DataFolder();
     inputs.toolPath = TAVIX_DATA_TOOL;
     inputs.tablePath = fixture.TablePath();
-    inputs.pendingPath = fixture.PendingPath();
     return content_check::RunContentCheck(inputs, Classes());
 }
 
@@ -396,15 +389,29 @@ TEST(ContentCheck, TheFixtureHoldsEveryRowOfItsTable)
     ASSERT_NO_FATAL_FAILURE(BuildFixture(fixture, "good"));
     const content_check::CheckReport report = Check(fixture);
     EXPECT_EQ(report.lines, std::vector<std::string>());
-    // Every bound or Method row is either looked for or pending: the scene, sound and class on the pending list, and
-    // the object of the pending scene.
-    // Every row but the sound folder's is bound or a Method (the rows of registry constants among them).
+    // Every row but the sound folder's is bound or a Method (the rows of registry constants among them), and each is
+    // looked for.
     size_t boundRows = 0;
     for (const json& row : fixture.table["rows"])
         if (row.value("kind", "") != "Text")
             ++boundRows;
-    EXPECT_EQ(report.pending, 4u);
-    EXPECT_EQ(report.lookedFor + report.pending, boundRows);
+    EXPECT_EQ(report.unreached, 0u);
+    EXPECT_EQ(report.lookedFor, boundRows);
+}
+
+// A flow scene that is not built is a fault of its own, and what is placed in it is not looked for.
+TEST(ContentCheck, AnUnbuiltSceneIsAFaultAndItsObjectsAreNotLookedFor)
+{
+    Fixture fixture = LoadFixture();
+    fixture.table["flow"].push_back("ShopScene");
+    fixture.table["rows"].push_back({{"constant", "ShopScene"}, {"text", "Shop"}, {"kind", "Scene"}});
+    fixture.table["rows"].push_back(
+        {{"constant", "KeeperObject"}, {"text", "Keeper"}, {"kind", "Object"}, {"place", "ShopScene"}});
+    ASSERT_NO_FATAL_FAILURE(BuildFixture(fixture, "unbuilt_scene"));
+    const content_check::CheckReport report = Check(fixture);
+    EXPECT_EQ(report.lines, std::vector<std::string>{"ShopScene \"Shop\" (Scene): not in BuildSettings levels; the "
+                                                     "levels hold: " + JoinNames(SceneNamesOf(fixture.Levels()))});
+    EXPECT_EQ(report.unreached, 1u);
 }
 
 struct FaultCase {
@@ -482,14 +489,14 @@ const FaultCase kFaultCases[] = {
     {"SoundMissingFromResourceMap", [](Fixture& f) { RemoveContainerEntry(f, "sounds/hit"); },
      [](Fixture& f) {
          return std::vector<std::string>{Head(f, "HitSound") + " at \"Sounds/hit\": not in the resource map "
-                                         "(ResourceManager m_Container), nor pending; the resource map holds under "
+                                         "(ResourceManager m_Container); the resource map holds under "
                                          "\"sounds/\": " + JoinNames(StoredPathsUnder(f, "sounds/"))};
      }},
     {"PrefabMissingFromResourceMap", [](Fixture& f) { RemoveContainerEntry(f, "widgets/card"); },
      [](Fixture& f) {
          // The prefab's object is not looked for: the prefab's own line names what is missing.
          return std::vector<std::string>{Head(f, "CardPrefab") + ": not in the resource map (ResourceManager "
-                                         "m_Container), nor pending; the resource map holds under \"widgets/\": " +
+                                         "m_Container); the resource map holds under \"widgets/\": " +
                                          JoinNames(StoredPathsUnder(f, "widgets/"))};
      }},
     {"DocumentMemberMissing",
@@ -559,7 +566,7 @@ const FaultCase kFaultCases[] = {
     {"FlowSceneMissingFromBuildSettings", [](Fixture& f) { f.Levels().erase(2); },
      [](Fixture& f) {
          return std::vector<std::string>{Head(f, "FightScene") +
-                                         ": not in BuildSettings levels, nor pending; the levels "
+                                         ": not in BuildSettings levels; the levels "
                                          "hold: " +
                                          JoinNames(SceneNamesOf(f.Levels()))};
      }},
@@ -586,26 +593,15 @@ const FaultCase kFaultCases[] = {
              "MenuSceneName \"Menu\" (Scene): level 0 of BuildSettings, before BootScene \"Boot\" (level 1), which the "
              "flow's order puts first; the levels hold: " + levels};
      }},
-    {"PendingSceneExists", [](Fixture& f) { f.pending["scenes"].push_back("Fight"); },
+    {"SoundNamedButNeverMade",
      [](Fixture& f) {
-         return std::vector<std::string>{Head(f, "FightScene") + ": pending in " + f.PendingPath() +
-                                         ", yet built (level 2 of BuildSettings): take it off the list"};
-     }},
-    {"PendingResourceExists", [](Fixture& f) { f.pending["resources"].push_back("Sounds/hit"); },
+         f.table["rows"].push_back({{"constant", "MissSound"}, {"text", "miss"}, {"kind", "Sound"},
+                                    {"place", "SoundsFolder"}});
+     },
      [](Fixture& f) {
-         return std::vector<std::string>{Head(f, "HitSound") + " at \"Sounds/hit\": pending in " + f.PendingPath() +
-                                         ", yet in the resource map: take it off the list"};
-     }},
-    {"PendingClassRegistered", [](Fixture& f) { f.pending["classes"].push_back("CheckFixture.Receiver"); },
-     [](Fixture& f) {
-         return std::vector<std::string>{Head(f, "StepMethod") +
-                                         ": its class \"CheckFixture.Receiver\" is pending in " + f.PendingPath() +
-                                         ", yet registered: take it off the list"};
-     }},
-    {"PendingItemNamedByNoRow", [](Fixture& f) { f.pending["scenes"].push_back("Arcade"); },
-     [](Fixture& f) {
-         return std::vector<std::string>{f.PendingPath() + ": pending scene \"Arcade\" is named by no Scene row: take "
-                                         "it off the list"};
+         return std::vector<std::string>{Head(f, "MissSound") + " at \"Sounds/miss\": not in the resource map "
+                                         "(ResourceManager m_Container); the resource map holds under \"sounds/\": " +
+                                         JoinNames(StoredPathsUnder(f, "sounds/"))};
      }},
     {"MethodConstantNamingNoMethod", [](Fixture& f) { f.Row("StepMethod")["text"] = "OnStop"; },
      [](Fixture& f) {
@@ -618,10 +614,14 @@ const FaultCase kFaultCases[] = {
          return std::vector<std::string>{Head(f, "CueMethod") + ": no method of that name taking no argument or one in "
                                          "class \"CheckFixture.Receiver\"; the class declares: OnCue, OnStep"};
      }},
-    {"MethodClassNeitherRegisteredNorPending", [](Fixture& f) { f.pending["classes"] = json::array(); },
+    {"MethodClassNotRegistered",
+     [](Fixture& f) {
+         f.table["rows"].push_back({{"constant", "ArriveMethod"}, {"text", "Arrive"}, {"kind", "Method"},
+                                    {"place", "CheckFixture.Later"}});
+     },
      [](Fixture& f) {
          return std::vector<std::string>{Head(f, "ArriveMethod") +
-                                         ": its class \"CheckFixture.Later\" is not registered, nor pending"};
+                                         ": its class \"CheckFixture.Later\" is not registered"};
      }},
     {"RefusedAssetFile", [](Fixture& f) { f.extraFiles["level5"] = "not an asset file\n"; },
      [](Fixture& f) {
@@ -630,7 +630,7 @@ const FaultCase kFaultCases[] = {
      }},
     {"TableSceneOutsideTheFlow",
      [](Fixture& f) {
-         f.table["flow"] = json::array({"BootScene", "MenuSceneName", "ShopScene"});
+         f.table["flow"] = json::array({"BootScene", "MenuSceneName"});
      },
      [](Fixture& f) {
          return std::vector<std::string>{
@@ -675,27 +675,18 @@ TEST(ContentCheck, EachFaultGivesItsLines)
 // A file that is no JSON is named with the line and column where it goes wrong.
 TEST(ContentCheck, BadJsonIsRefusedWithItsLineAndColumn)
 {
-    struct JsonCase {
-        const char* name;
-        bool table;  // else the pending list
-    };
-    for (const JsonCase& jsonCase : {JsonCase{"BadTableJson", true}, JsonCase{"BadPendingJson", false}})
-    {
-        SCOPED_TRACE(jsonCase.name);
-        Fixture fixture = LoadFixture();
-        std::string text = (jsonCase.table ? fixture.table : fixture.pending).dump(2);
-        // A stray character before the first comma: where the parser must stop.
-        const size_t comma = text.find(',');
-        text.insert(comma, " @");
-        (jsonCase.table ? fixture.tableText : fixture.pendingText) = text;
-        ASSERT_NO_FATAL_FAILURE(BuildFixture(fixture, jsonCase.name));
-        const std::vector<std::string> lines = Check(fixture).lines;
-        ASSERT_EQ(lines.size(), 1u);
-        const std::string prefix = (jsonCase.table ? fixture.TablePath() : fixture.PendingPath()) + ":" +
-                                   LineAndColumnOf(text, "@") + ": not valid JSON: ";
-        EXPECT_EQ(lines[0].substr(0, prefix.size()), prefix);
-        EXPECT_GT(lines[0].size(), prefix.size());
-    }
+    Fixture fixture = LoadFixture();
+    std::string text = fixture.table.dump(2);
+    // A stray character before the first comma: where the parser must stop.
+    const size_t comma = text.find(',');
+    text.insert(comma, " @");
+    fixture.tableText = text;
+    ASSERT_NO_FATAL_FAILURE(BuildFixture(fixture, "BadTableJson"));
+    const std::vector<std::string> lines = Check(fixture).lines;
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string prefix = fixture.TablePath() + ":" + LineAndColumnOf(text, "@") + ": not valid JSON: ";
+    EXPECT_EQ(lines[0].substr(0, prefix.size()), prefix);
+    EXPECT_GT(lines[0].size(), prefix.size());
 }
 
 TEST(ContentCheck, WordsStandAlone)

@@ -1,4 +1,4 @@
-// ContentSources: the names table, the flow's order and the pending list, read from the registry or from files.
+// ContentSources: the names table and the flow's order, read from the registry or from a table file.
 #include "tests/names/check/ContentSources.h"
 
 #include "game/names/NameRegistry.h"
@@ -324,46 +324,6 @@ void CheckNamesTable(const NamesTable& table, const std::string& source, std::ve
             outErrors.push_back(where + ": its scene " + row.place + " \"" + place->second->text +
                                 "\" is outside the flow");
     }
-}
-
-bool LoadPendingList(const std::string& path, PendingList& outPending, std::vector<std::string>& outErrors)
-{
-    nlohmann::json document;
-    if (!ReadJsonInto(path, document, outErrors))
-        return false;
-    outPending = PendingList();
-    outPending.path = path;
-    if (!document.is_object())
-    {
-        outErrors.push_back(path + ": the pending list is an object of \"scenes\", \"resources\" and \"classes\"");
-        return false;
-    }
-    const size_t errorsBefore = outErrors.size();
-    for (const auto& [key, value] : document.items())
-    {
-        std::set<std::string>* list = key == "scenes" ? &outPending.scenes
-                                      : key == "resources" ? &outPending.resources
-                                      : key == "classes" ? &outPending.classes
-                                                         : nullptr;
-        if (list == nullptr)
-        {
-            outErrors.push_back(path + ": \"" + key + "\" is not a list of the pending file");
-            continue;
-        }
-        if (!value.is_array())
-        {
-            outErrors.push_back(path + ": \"" + key + "\" is a list of texts");
-            continue;
-        }
-        for (const nlohmann::json& item : value)
-        {
-            if (!item.is_string())
-                outErrors.push_back(path + ": \"" + key + "\" holds " + item.dump() + ", which is not a text");
-            else if (!list->insert(item.get<std::string>()).second)
-                outErrors.push_back(path + ": \"" + key + "\" lists \"" + item.get<std::string>() + "\" twice");
-        }
-    }
-    return outErrors.size() == errorsBefore;
 }
 
 std::string ResourcePathOf(const TableRow& row)

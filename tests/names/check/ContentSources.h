@@ -1,5 +1,5 @@
 // ContentSources: what the content check holds the Data folder to: the names table (the compiled registry or a table
-// file of rows), the flow's scene order, and the list of scenes, resources and script classes not built yet.
+// file of rows) and the flow's scene order.
 #pragma once
 
 #include "game/names/NameEntry.h"
@@ -25,13 +25,6 @@ struct NamesTable {
     std::vector<std::string> flow;  // the flow's scene texts in order, the boot scene first, each once
 };
 
-struct PendingList {
-    std::string path;               // the file it came from ("" for none)
-    std::set<std::string> scenes;   // scene names
-    std::set<std::string> resources; // resource paths as the resource map is asked for them
-    std::set<std::string> classes;  // script classes' full names
-};
-
 // Reads a JSON file; false with "FILE:LINE:COLUMN: not valid JSON: WHAT" (or "FILE: cannot be read") in outError.
 bool ReadJsonFile(const std::string& path, nlohmann::json& outDocument, std::string& outError);
 // The line and column (both from 1) of the byte at offset in text, as a JSON parser reports a fault there.
@@ -49,9 +42,6 @@ bool LoadNamesTable(const std::string& path, NamesTable& outTable, std::vector<s
 // The table's own rules: the registry's rules of texts and places, every bound place a row of the table, every
 // scene a place names in the flow. Lines name the file (source) and the row's constant.
 void CheckNamesTable(const NamesTable& table, const std::string& source, std::vector<std::string>& outErrors);
-
-// The pending file: {"scenes": [...], "resources": [...], "classes": [...]}, each a list of texts.
-bool LoadPendingList(const std::string& path, PendingList& outPending, std::vector<std::string>& outErrors);
 
 // The resource path a bound row asks the resource map for: its text, under its folder's text when it names one (a
 // sound or music track placed in a folder constant).
