@@ -10,7 +10,10 @@
 # with its kind's picture, the first unit's marker counted, the HUD's second alert. The row's units reported destroyed
 # one a frame give the hit sounds by the icons left, then the success sound, 5000 points times the multiplier and 15
 # coins, the icons gone 0.3 s and the panel 1 s later; another run with a unit let through after one hit fails the row
-# with no pay. Two runs give the same probe and set-up lines.
+# with no pay. Two runs give the same probe and set-up lines. The boss the profile made, read at frame 2: its energy the
+# energy item's value at the profile's first level; each kept entry's attack level (energy, group pause), its group
+# appended after the document's (its step count and the steps its named values give by the ability table) and its
+# pattern's first-step parameter, each from the items document at the entry's levels.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -66,6 +69,10 @@ PY
     echo "at 2 read field Boss FightController unitSerial"
     echo "at 2 read field GameFlow GameFlowManager multiplier"
     echo "at 2 read sounds"
+    # The boss the profile made: its energy, the attack levels and groups, the patterns' first-step parameters.
+    for field in energy maxEnergy sequencer.attackPhase.levels sequencer.attackPhase.groups sequencer.patterns; do
+        echo "at 2 read field Boss FightController $field"
+    done
 } >"$work/start_plan.txt"
 # The row's three units reported destroyed (their serials 1 to 3: the fight's first serial is 1, the row's first
 # serial the one before) one a frame, then the icons' and the panel's removal on both sides of 0.3 s and 1 s.
@@ -234,6 +241,65 @@ expect("miss run's fail", sounds(4), [t["kSoundComboFail"]])
 expect("miss run's icons left", one("field Boss ComboChallenge remaining", 4), str(n - 1))
 expect("miss run's row ended", one("field Boss ComboChallenge done", 4), "true")
 expect("miss run's score", one("field GameFlow GameFlowManager score", 4), "0")
+
+# The boss the profile made, from the items document at the profile's levels and the versus documents. Each entry
+# kept replaces its attack level's energy (the energy item's value at the profile's first level, whole) and group
+# pause (the pause item's value at the entry's first level), adds a random-order group of its pattern that performs
+# the step item's value at its second level, and sets its pattern's first-step parameter to the phase item's text
+# at its third level; the groups' steps come from the entry's named values by the ability table.
+log = open(f"{work}/a.log").read().split("\n")
+enums = open(os.path.join(names, "..", "fight", "FightEnums.h")).read()
+def enum_values(enum):
+    body = re.search(r"enum class " + enum + r"[^{]*\{([^}]*)\}", enums).group(1)
+    return {k: int(v) for k, v in re.findall(r"\b([A-Z][A-Za-z0-9]+) = (\d+)", body)}
+kinds = enum_values("AttackKind")
+random_move = enum_values("AttackMove")["Random"]  # a profile's steps move at random
+def steps_for(name, param):
+    def step(kind):
+        return f"{kind}.{param}.{random_move}"
+    if name == t["kAbilityThrow"]:
+        return [step(kinds["Throw"])]
+    if name == t["kAbilityKindSix"]:
+        return [step(kinds["DropStay"])] * 2
+    if name == t["kAbilityKindSeven"]:
+        return [step(kinds["DropFall"])] * 2
+    base = t["kAbilityAliasTarget"] if name == t["kEmptyItemName"] else name
+    for old, new in (("kAbilityRenameA", "kAbilityRenameATarget"), ("kAbilityRenameB", "kAbilityRenameBTarget"),
+                     ("kAbilityRenameC", "kAbilityRenameCTarget")):
+        base = base.replace(t[old], t[new])
+    folded = {k.lower(): v for k, v in kinds.items()}
+    found = [folded.get((base + t[s]).lower()) for s in ("kKindSuffix1", "kKindSuffix2", "kKindSuffix3")]
+    return [] if None in found else [step(k) for k in found]
+def number(value):
+    return round_trip(f32(value))
+energy = int(f32(level_value(t["kItemEnergy"], profile["level1"])))
+expect("boss energy", one("field Boss FightController energy"), number(energy))
+expect("boss full energy", one("field Boss FightController maxEnergy"), number(energy))
+doc_levels = list(list(attack)[1])
+patterns = list(script)
+room = min(len(doc_levels), len(patterns))
+kept = profile["entries"][:room]
+want_levels = [f"{number(energy)} {number(level_value(t['kItemGroupPause'], e['value_a']))}" for e in kept]
+want_levels += [f"{number(float(l.attrib[t['kAttrEnergy']]))} {number(float(l.attrib[t['kAttrGroupPause']]))}"
+                for l in doc_levels[room:]]
+expect("attack levels", one("field Boss FightController sequencer.attackPhase.levels"), "[" + ";".join(want_levels) + "]")
+groups = one("field Boss FightController sequencer.attackPhase.groups").strip("[]").split(";")
+doc_groups = list(list(attack)[2])
+expect("group count", len(groups), len(doc_groups) + len(kept))
+for i, e in enumerate(kept):
+    steps = [s for v in e["values"] for s in steps_for(v["name"], v["value"])]
+    count = int(f32(level_value(t["kItemStepCount"], e["value_b"])))
+    expect(f"entry {i}'s group", groups[len(doc_groups) + i] if len(groups) > len(doc_groups) + i else "",
+           f"{i} {len(doc_groups) + i} {count} false true " + "+".join(steps))
+# Every pattern's steps as the script has them; the first step's parameter of each kept entry's pattern is the
+# phase item's text, the others keep the script's own (the no-parameter word where a step names no dressing).
+def pattern_reading(i, p):
+    params = [list(s.attrib.values())[1] if len(s.attrib) > 1 else t["kNoPhaseParam"] for s in p]
+    if i < len(kept):
+        params[0] = items[t["kItemPhaseParam"]][t["kCfgLevels"]][kept[i]["value_c"]][t["kLevelValue"]]
+    return ",".join(list(s.attrib.values())[0] for s in p) + " " + ",".join(params)
+expect("patterns", one("field Boss FightController sequencer.patterns"),
+       "[" + ";".join(pattern_reading(i, p) for i, p in enumerate(patterns)) + "]")
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)
