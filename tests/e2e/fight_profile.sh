@@ -13,7 +13,9 @@
 # with no pay. Two runs give the same probe and set-up lines. The boss the profile made, read at frame 2: its energy the
 # energy item's value at the profile's first level; each kept entry's attack level (energy, group pause), its group
 # appended after the document's (its step count and the steps its named values give by the ability table) and its
-# pattern's first-step parameter, each from the items document at the entry's levels.
+# pattern's first-step parameter, each from the items document at the entry's levels. A run whose plan takes the
+# boss's energy every 2 s ends the script's steps in order (attack, pursuit, then pattern 1's attack), counts two
+# and completes the fight with the third: the exit overlay 6 s after it and the fight's scene gone the frame after.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -116,6 +118,65 @@ for run in a b m; do
     play "$bundle/home_$run" "$work/$run.log" 42 480x320@1 "$work/touches.txt"
     no_exceptions "$run"
 done
+# The fight's end: the boss's energy taken by plan every 2 s, so each step ends soon after it begins; in a fight
+# against a recorded opponent the third completed step schedules the fight's finish (6 s later the exit overlay).
+end_frames=900
+{
+    for f in $(seq 60 60 840); do echo "at $f invoke Boss FightController TakeDamage 100000"; done
+    echo "every field GameFlow GameFlowManager stepResults"
+    echo "every field GameFlow GameFlowManager stepsDone"
+    echo "every field GameFlow GameFlowManager patternIndex"
+    echo "every field Boss FightController sequencer.previousPhase"
+    echo "every named ExitOverlay(Clone)"
+} >"$work/end_plan.txt"
+harness_bundle e '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
+                   "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
+write_fight_plan "$bundle/home_e" <"$work/end_plan.txt"
+play "$bundle/home_e" "$work/e.log" "$end_frames" 480x320@1 "$work/touches.txt"
+no_exceptions e
+python3 - "$work/e.log" "$names" "$config" <<'PY' || fail "the recorded opponent's fight does not end after its third step"
+import os, sys
+import prefs_lib, probe_frames
+import xml.etree.ElementTree as ET
+log, names, config = sys.argv[1:4]
+t = prefs_lib.registry(names)
+lines = open(log).read().split("\n")
+def every(reading):
+    return probe_frames.frames_of(lines, reading)
+results, done = every("field GameFlow GameFlowManager stepResults"), every("field GameFlow GameFlowManager stepsDone")
+pattern = every("field GameFlow GameFlowManager patternIndex")
+previous, overlay = every("field Boss FightController sequencer.previousPhase"), every("named ExitOverlay(Clone)")
+assert results and overlay, "no readings"
+# The script's steps in order, pattern by pattern, as the phases' classes.
+script = ET.parse(os.path.join(config, t["kPhaseScriptVersusDoc"] + ".xml")).getroot()
+classes = {t["kPhaseNameAttack"]: "TavixGame.BossAttackPhase", t["kPhaseNamePursuit"]: "TavixGame.BossPursuitPhase"}
+steps = [(int(list(p.attrib.values())[0]), classes[list(s.attrib.values())[0]]) for p in script for s in p]
+def filled(frame):
+    return sum(1 for v in results[frame].strip("[]").split(",") if v not in ("", "0"))
+frames = sorted(results)
+# The frame each step's result is written: the step that ended is the script's next, its pattern's.
+ends = [f for a, f in zip(frames, frames[1:]) if filled(f) > filled(a)]
+assert filled(frames[0]) == 0, results[frames[0]]
+assert len(ends) == 3, [(f, results[f]) for f in ends]
+for j, f in enumerate(ends):
+    assert previous[f] == steps[j][1], (j, f, previous[f], steps[j])
+    assert all(v in ("1", "4") for v in results[f].strip("[]").split(",")[:j + 1]), (f, results[f])
+# Two steps counted, the third completing the fight: its count stays at 2 and later steps add nothing.
+assert [done[f] for f in ends] == ["1", "2", "2"], [done[f] for f in ends]
+assert all(done[f] in ("2", "missing") for f in frames if f >= ends[2]), "a step counted after the third"
+# The pattern moves on after pattern 0's last step (the pursuit) and holds through the third step.
+assert [pattern[f] for f in frames if f < ends[1]] == [str(steps[0][0])] * len([f for f in frames if f < ends[1]])
+assert all(pattern[f] == str(steps[2][0]) for f in frames if ends[1] <= f <= ends[2]), pattern[ends[1]]
+# The finish 6 s after the third step's end at the frame clock's 1/30 s: the call runs in the first frame whose
+# game time reaches it, 180 frames on, or 181 where the sum of the single-precision frame times falls just short. It
+# shows the exit overlay, none before, and the next frame the fight's scene is gone (the results follow).
+shown = min(f for f, v in overlay.items() if v != "0")
+assert ends[2] + 180 <= shown <= ends[2] + 181, (ends[2], shown)
+gone = [f for f in frames if done[f] == "missing"]
+assert gone and gone[0] == shown + 1 and gone == [f for f in frames if f > shown], (shown, gone[:3])
+print("the fight ends after its third step")
+PY
+
 # The probe's and the set-up's lines (the engine's own timings and the services' session count vary).
 for run in a b; do
     grep -E "^(FightProbe|ProfileFightSetup): " "$work/$run.log" >"$work/$run.lines"
