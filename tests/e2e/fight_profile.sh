@@ -15,7 +15,8 @@
 # appended after the document's (its step count and the steps its named values give by the ability table) and its
 # pattern's first-step parameter, each from the items document at the entry's levels. A run whose plan takes the
 # boss's energy every 2 s ends the script's steps in order (attack, pursuit, then pattern 1's attack), counts two
-# and completes the fight with the third: the exit overlay 6 s after it and the fight's scene gone the frame after.
+# and completes the fight with the third: each step begins with its phase's energy (the attack's from the profile,
+# the pursuit's from its document), the exit overlay 6 s after the third and the fight's scene gone the frame after.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -128,14 +129,15 @@ end_frames=900
     echo "every field GameFlow GameFlowManager patternIndex"
     echo "every field Boss FightController sequencer.previousPhase"
     echo "every named ExitOverlay(Clone)"
+    echo "every field Boss FightController energy"
 } >"$work/end_plan.txt"
 harness_bundle e '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
 write_fight_plan "$bundle/home_e" <"$work/end_plan.txt"
 play "$bundle/home_e" "$work/e.log" "$end_frames" 480x320@1 "$work/touches.txt"
 no_exceptions e
-python3 - "$work/e.log" "$names" "$config" <<'PY' || fail "the recorded opponent's fight does not end after its third step"
-import os, sys
+python3 - "$work/e.log" "$names" "$config" "$work/opponent.json" <<'PY' || fail "the recorded opponent's fight does not end after its third step"
+import json, os, sys
 import prefs_lib, probe_frames
 import xml.etree.ElementTree as ET
 log, names, config = sys.argv[1:4]
@@ -161,6 +163,20 @@ assert len(ends) == 3, [(f, results[f]) for f in ends]
 for j, f in enumerate(ends):
     assert previous[f] == steps[j][1], (j, f, previous[f], steps[j])
     assert all(v in ("1", "4") for v in results[f].strip("[]").split(",")[:j + 1]), (f, results[f])
+# Each step begins with its phase's energy, set when the phase change goes on: the attack phase's from the profile
+# (the energy item's value at its first level, whole), the pursuit's its document's level for the pattern (the
+# level's fifth attribute).
+energy = every("field Boss FightController energy")
+items = json.load(open(os.path.join(config, t["kConfigItems"] + ".json")))
+profile = json.load(open(sys.argv[4]))["account"]["profile"]
+profile_energy = int(items[t["kItemEnergy"]][t["kCfgLevels"]][profile["level1"]][t["kLevelValue"]])
+pursuit_levels = list(list(ET.parse(os.path.join(config, t["kPursuitScriptDoc"] + ".xml")).getroot())[1])
+def step_energy(j):
+    p, cls = steps[j]
+    return profile_energy if cls == classes[t["kPhaseNameAttack"]] else float(list(pursuit_levels[p].attrib.values())[4])
+for j, (a, b) in enumerate(zip(ends, ends[1:])):
+    begun = [float(energy[f]) for f in frames if a < f < b and float(energy[f]) > 0]
+    assert begun and begun[0] == step_energy(j + 1), (j + 1, begun[:1], step_energy(j + 1))
 # Two steps counted, the third completing the fight: its count stays at 2 and later steps add nothing.
 assert [done[f] for f in ends] == ["1", "2", "2"], [done[f] for f in ends]
 assert all(done[f] in ("2", "missing") for f in frames if f >= ends[2]), "a step counted after the third"
