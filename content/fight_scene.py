@@ -133,6 +133,10 @@ BOSS_TIMING = {
 # The pursuit's knock-down: when the extra object's hit has played out, the boss is knocked down (its stunned clip,
 # idle, the follower off) until the pursuit level's recover delay brings it back.
 BOSS_TIMING["HitByExtra"][1].append((0.6, "KnockDown", ""))
+# The pursuit's own end clip: the end pose with the phases' end cue, then its end runs the second body off to its
+# target; the run's completion (or the run clip's end) releases the ended pursuit, which the phase change waits for.
+# The attack phase's end keeps PhaseEnd. The clip is made last (see build).
+BOSS_TIMING["PursuitEnd"] = (0.8, [(0.0, "PlayCue2", ""), (0.8, "RunSecondBody", "")])
 # The boss's strike object is a trigger (its box about its place) that the landed extra object and the player's body
 # meet; it reaches through every depth the sorter gives them.
 STRIKE_BOX = (40, 40)
@@ -778,6 +782,9 @@ def build():
     s.component("barrier", "B", "BoxCollider", {"m_Enabled": True, "m_IsTrigger": True,
                                                 "m_Size": {"x": 8, "y": DESIGN_HEIGHT, "z": 1},
                                                 "m_Center": {"x": 0, "y": 0, "z": 0}})
+
+    # The pursuit's end clip on the boss, made last so the objects before keep their path IDs.
+    s.by_id["bossN"]["fields"]["m_Animations"].append(s.clip("bossClipPursuitEnd", "PursuitEnd", boss_motion))
 
     externals = [{"path": fight_prefabs.SHARED_FILE + ".assets"}, {"path": "resources.assets"}]
     assert externals[RESOURCES_FILE - 2]["path"] == "resources.assets"

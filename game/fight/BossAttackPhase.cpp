@@ -155,6 +155,10 @@ void BossAttackPhase::End()
     FightController* boss = ravlex::NullCheck(fightController);
     boss->DisableRemarks();
     boss->PlayUnlessStunned(aph::Text(names::kAnimPhaseEnd));
+    // The cue calls itself again every 0.3 s while the step runs; left pending it would reach the next phase inside
+    // the phase change (the pursuit's cue plays its engage clip over this end clip, whose event releases the step,
+    // and the change would wait for ever).
+    boss->CancelTimer(aph::Text(names::kCueMethodName));
     boss->CancelThrow();
     ravlex::NullCheck(gameFlow)->StopClock();
     ravlex::NullCheck(spawner)->Disable();

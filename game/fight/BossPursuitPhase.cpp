@@ -131,7 +131,8 @@ void BossPursuitPhase::End()
 {
     FightController* boss = ravlex::NullCheck(fightController);
     boss->DisableRemarks();
-    boss->PlayUnlessStunned(pph::Text(names::kAnimPhaseEnd));
+    // The pursuit's own end clip: its end runs the second body off, whose arrival releases the ended phase.
+    boss->PlayUnlessStunned(pph::Text(names::kAnimPursuitEnd));
     boss->DestroyExtraObject();
     ravlex::NullCheck(gameFlow)->StopClock();
     ravlex::NullCheck(spawner)->Disable();

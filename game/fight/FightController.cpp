@@ -405,9 +405,10 @@ void FightController::HideNamedRenderers(ravlex::List<ravlex::String*>* objectNa
 void FightController::Freeze(float duration)
 {
     TavixEngine::Animation* animation = BossLiveAnimation(bossAnimation);
-    // A second freeze is lost, and the phase's start and end clips are not interrupted.
+    // A second freeze is lost, and the phases' start and end clips are not interrupted.
     if (frozen || animation->IsPlaying(ravlex::StringNew(names::kAnimPhaseStart)) ||
-        animation->IsPlaying(ravlex::StringNew(names::kAnimPhaseEnd)))
+        animation->IsPlaying(ravlex::StringNew(names::kAnimPhaseEnd)) ||
+        animation->IsPlaying(ravlex::StringNew(names::kAnimPursuitEnd)))
         return;
     TweenEngine::PauseAll();
     frozen = true;

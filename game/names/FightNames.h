@@ -295,6 +295,10 @@ namespace game::names {
     TEXT(kMsgWaveNoTemplate, "MinionWavePhase: the wave group's template is no game object; nothing is spawned: ",    \
          Log, kNoPlace)                                                                                               \
     TEXT(kMsgWaveNoPool, "MinionWavePhase: a wave template's child names no pool and is skipped: ", Log, kNoPlace)    \
+    /* The pursuit's end: a clip of its own, whose end event runs the second body off; the run's completion then      \
+       releases the ended pursuit */                                                                                  \
+    TEXT(kAnimPursuitEnd, "PursuitEnd", LegacyClip, kBossObjectName)                                                  \
+    TEXT(kRunSecondBodyEvent, "RunSecondBody", Method, "TavixGame.FightController")                                   \
     /* BossHitReceiver: the combo display, the name words of what hits the boss (the player's attack box by its       \
        exact name, the ability boxes by the power's word, neither carrying the large hit's word), the power's word,   \
        the returned units' tag and the hit sounds */                                                                  \

@@ -10,7 +10,13 @@
 # with its kind's picture, the first unit's marker counted, the HUD's second alert. The row's units reported destroyed
 # one a frame give the hit sounds by the icons left, then the success sound, 5000 points times the multiplier and 15
 # coins, the icons gone 0.3 s and the panel 1 s later; another run with a unit let through after one hit fails the row
-# with no pay. Two runs give the same probe and set-up lines.
+# with no pay. Two runs give the same probe and set-up lines. The boss the profile made, read at frame 2: its energy the
+# energy item's value at the profile's first level; each kept entry's attack level (energy, group pause), its group
+# appended after the document's (its step count and the steps its named values give by the ability table) and its
+# pattern's first-step parameter, each from the items document at the entry's levels. A run whose plan takes the
+# boss's energy every 2 s ends the script's steps in order (attack, pursuit, then pattern 1's attack), counts two
+# and completes the fight with the third: each step begins with its phase's energy (the attack's from the profile,
+# the pursuit's from its document), the exit overlay 6 s after the third and the fight's scene gone the frame after.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -66,6 +72,10 @@ PY
     echo "at 2 read field Boss FightController unitSerial"
     echo "at 2 read field GameFlow GameFlowManager multiplier"
     echo "at 2 read sounds"
+    # The boss the profile made: its energy, the attack levels and groups, the patterns' first-step parameters.
+    for field in energy maxEnergy sequencer.attackPhase.levels sequencer.attackPhase.groups sequencer.patterns; do
+        echo "at 2 read field Boss FightController $field"
+    done
 } >"$work/start_plan.txt"
 # The row's three units reported destroyed (their serials 1 to 3: the fight's first serial is 1, the row's first
 # serial the one before) one a frame, then the icons' and the panel's removal on both sides of 0.3 s and 1 s.
@@ -109,6 +119,80 @@ for run in a b m; do
     play "$bundle/home_$run" "$work/$run.log" 42 480x320@1 "$work/touches.txt"
     no_exceptions "$run"
 done
+# The fight's end: the boss's energy taken by plan every 2 s, so each step ends soon after it begins; in a fight
+# against a recorded opponent the third completed step schedules the fight's finish (6 s later the exit overlay).
+end_frames=900
+{
+    for f in $(seq 60 60 840); do echo "at $f invoke Boss FightController TakeDamage 100000"; done
+    echo "every field GameFlow GameFlowManager stepResults"
+    echo "every field GameFlow GameFlowManager stepsDone"
+    echo "every field GameFlow GameFlowManager patternIndex"
+    echo "every field Boss FightController sequencer.previousPhase"
+    echo "every named ExitOverlay(Clone)"
+    echo "every field Boss FightController energy"
+} >"$work/end_plan.txt"
+harness_bundle e '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
+                   "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
+write_fight_plan "$bundle/home_e" <"$work/end_plan.txt"
+play "$bundle/home_e" "$work/e.log" "$end_frames" 480x320@1 "$work/touches.txt"
+no_exceptions e
+python3 - "$work/e.log" "$names" "$config" "$work/opponent.json" <<'PY' || fail "the recorded opponent's fight does not end after its third step"
+import json, os, sys
+import prefs_lib, probe_frames
+import xml.etree.ElementTree as ET
+log, names, config = sys.argv[1:4]
+t = prefs_lib.registry(names)
+lines = open(log).read().split("\n")
+def every(reading):
+    return probe_frames.frames_of(lines, reading)
+results, done = every("field GameFlow GameFlowManager stepResults"), every("field GameFlow GameFlowManager stepsDone")
+pattern = every("field GameFlow GameFlowManager patternIndex")
+previous, overlay = every("field Boss FightController sequencer.previousPhase"), every("named ExitOverlay(Clone)")
+assert results and overlay, "no readings"
+# The script's steps in order, pattern by pattern, as the phases' classes.
+script = ET.parse(os.path.join(config, t["kPhaseScriptVersusDoc"] + ".xml")).getroot()
+classes = {t["kPhaseNameAttack"]: "TavixGame.BossAttackPhase", t["kPhaseNamePursuit"]: "TavixGame.BossPursuitPhase"}
+steps = [(int(list(p.attrib.values())[0]), classes[list(s.attrib.values())[0]]) for p in script for s in p]
+def filled(frame):
+    return sum(1 for v in results[frame].strip("[]").split(",") if v not in ("", "0"))
+frames = sorted(results)
+# The frame each step's result is written: the step that ended is the script's next, its pattern's.
+ends = [f for a, f in zip(frames, frames[1:]) if filled(f) > filled(a)]
+assert filled(frames[0]) == 0, results[frames[0]]
+assert len(ends) == 3, [(f, results[f]) for f in ends]
+for j, f in enumerate(ends):
+    assert previous[f] == steps[j][1], (j, f, previous[f], steps[j])
+    assert all(v in ("1", "4") for v in results[f].strip("[]").split(",")[:j + 1]), (f, results[f])
+# Each step begins with its phase's energy, set when the phase change goes on: the attack phase's from the profile
+# (the energy item's value at its first level, whole), the pursuit's its document's level for the pattern (the
+# level's fifth attribute).
+energy = every("field Boss FightController energy")
+items = json.load(open(os.path.join(config, t["kConfigItems"] + ".json")))
+profile = json.load(open(sys.argv[4]))["account"]["profile"]
+profile_energy = int(items[t["kItemEnergy"]][t["kCfgLevels"]][profile["level1"]][t["kLevelValue"]])
+pursuit_levels = list(list(ET.parse(os.path.join(config, t["kPursuitScriptDoc"] + ".xml")).getroot())[1])
+def step_energy(j):
+    p, cls = steps[j]
+    return profile_energy if cls == classes[t["kPhaseNameAttack"]] else float(list(pursuit_levels[p].attrib.values())[4])
+for j, (a, b) in enumerate(zip(ends, ends[1:])):
+    begun = [float(energy[f]) for f in frames if a < f < b and float(energy[f]) > 0]
+    assert begun and begun[0] == step_energy(j + 1), (j + 1, begun[:1], step_energy(j + 1))
+# Two steps counted, the third completing the fight: its count stays at 2 and later steps add nothing.
+assert [done[f] for f in ends] == ["1", "2", "2"], [done[f] for f in ends]
+assert all(done[f] in ("2", "missing") for f in frames if f >= ends[2]), "a step counted after the third"
+# The pattern moves on after pattern 0's last step (the pursuit) and holds through the third step.
+assert [pattern[f] for f in frames if f < ends[1]] == [str(steps[0][0])] * len([f for f in frames if f < ends[1]])
+assert all(pattern[f] == str(steps[2][0]) for f in frames if ends[1] <= f <= ends[2]), pattern[ends[1]]
+# The finish 6 s after the third step's end at the frame clock's 1/30 s: the call runs in the first frame whose
+# game time reaches it, 180 frames on, or 181 where the sum of the single-precision frame times falls just short. It
+# shows the exit overlay, none before, and the next frame the fight's scene is gone (the results follow).
+shown = min(f for f, v in overlay.items() if v != "0")
+assert ends[2] + 180 <= shown <= ends[2] + 181, (ends[2], shown)
+gone = [f for f in frames if done[f] == "missing"]
+assert gone and gone[0] == shown + 1 and gone == [f for f in frames if f > shown], (shown, gone[:3])
+print("the fight ends after its third step")
+PY
+
 # The probe's and the set-up's lines (the engine's own timings and the services' session count vary).
 for run in a b; do
     grep -E "^(FightProbe|ProfileFightSetup): " "$work/$run.log" >"$work/$run.lines"
@@ -234,6 +318,65 @@ expect("miss run's fail", sounds(4), [t["kSoundComboFail"]])
 expect("miss run's icons left", one("field Boss ComboChallenge remaining", 4), str(n - 1))
 expect("miss run's row ended", one("field Boss ComboChallenge done", 4), "true")
 expect("miss run's score", one("field GameFlow GameFlowManager score", 4), "0")
+
+# The boss the profile made, from the items document at the profile's levels and the versus documents. Each entry
+# kept replaces its attack level's energy (the energy item's value at the profile's first level, whole) and group
+# pause (the pause item's value at the entry's first level), adds a random-order group of its pattern that performs
+# the step item's value at its second level, and sets its pattern's first-step parameter to the phase item's text
+# at its third level; the groups' steps come from the entry's named values by the ability table.
+log = open(f"{work}/a.log").read().split("\n")
+enums = open(os.path.join(names, "..", "fight", "FightEnums.h")).read()
+def enum_values(enum):
+    body = re.search(r"enum class " + enum + r"[^{]*\{([^}]*)\}", enums).group(1)
+    return {k: int(v) for k, v in re.findall(r"\b([A-Z][A-Za-z0-9]+) = (\d+)", body)}
+kinds = enum_values("AttackKind")
+random_move = enum_values("AttackMove")["Random"]  # a profile's steps move at random
+def steps_for(name, param):
+    def step(kind):
+        return f"{kind}.{param}.{random_move}"
+    if name == t["kAbilityThrow"]:
+        return [step(kinds["Throw"])]
+    if name == t["kAbilityKindSix"]:
+        return [step(kinds["DropStay"])] * 2
+    if name == t["kAbilityKindSeven"]:
+        return [step(kinds["DropFall"])] * 2
+    base = t["kAbilityAliasTarget"] if name == t["kEmptyItemName"] else name
+    for old, new in (("kAbilityRenameA", "kAbilityRenameATarget"), ("kAbilityRenameB", "kAbilityRenameBTarget"),
+                     ("kAbilityRenameC", "kAbilityRenameCTarget")):
+        base = base.replace(t[old], t[new])
+    folded = {k.lower(): v for k, v in kinds.items()}
+    found = [folded.get((base + t[s]).lower()) for s in ("kKindSuffix1", "kKindSuffix2", "kKindSuffix3")]
+    return [] if None in found else [step(k) for k in found]
+def number(value):
+    return round_trip(f32(value))
+energy = int(f32(level_value(t["kItemEnergy"], profile["level1"])))
+expect("boss energy", one("field Boss FightController energy"), number(energy))
+expect("boss full energy", one("field Boss FightController maxEnergy"), number(energy))
+doc_levels = list(list(attack)[1])
+patterns = list(script)
+room = min(len(doc_levels), len(patterns))
+kept = profile["entries"][:room]
+want_levels = [f"{number(energy)} {number(level_value(t['kItemGroupPause'], e['value_a']))}" for e in kept]
+want_levels += [f"{number(float(l.attrib[t['kAttrEnergy']]))} {number(float(l.attrib[t['kAttrGroupPause']]))}"
+                for l in doc_levels[room:]]
+expect("attack levels", one("field Boss FightController sequencer.attackPhase.levels"), "[" + ";".join(want_levels) + "]")
+groups = one("field Boss FightController sequencer.attackPhase.groups").strip("[]").split(";")
+doc_groups = list(list(attack)[2])
+expect("group count", len(groups), len(doc_groups) + len(kept))
+for i, e in enumerate(kept):
+    steps = [s for v in e["values"] for s in steps_for(v["name"], v["value"])]
+    count = int(f32(level_value(t["kItemStepCount"], e["value_b"])))
+    expect(f"entry {i}'s group", groups[len(doc_groups) + i] if len(groups) > len(doc_groups) + i else "",
+           f"{i} {len(doc_groups) + i} {count} false true " + "+".join(steps))
+# Every pattern's steps as the script has them; the first step's parameter of each kept entry's pattern is the
+# phase item's text, the others keep the script's own (the no-parameter word where a step names no dressing).
+def pattern_reading(i, p):
+    params = [list(s.attrib.values())[1] if len(s.attrib) > 1 else t["kNoPhaseParam"] for s in p]
+    if i < len(kept):
+        params[0] = items[t["kItemPhaseParam"]][t["kCfgLevels"]][kept[i]["value_c"]][t["kLevelValue"]]
+    return ",".join(list(s.attrib.values())[0] for s in p) + " " + ",".join(params)
+expect("patterns", one("field Boss FightController sequencer.patterns"),
+       "[" + ";".join(pattern_reading(i, p) for i, p in enumerate(patterns)) + "]")
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)

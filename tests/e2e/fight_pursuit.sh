@@ -10,9 +10,10 @@
 # start put it (the screen offset added) to its landing height, keyed there; the boss's strike object placed on it
 # (with the boss at its depth) stunning the boss: the hit clip, the follower stopped, the object gone and allowed
 # again, the knock-down at the clip's end and the recovery after the level's recover delay; damage to the level's
-# energy ending the step at the next follow frame, the phase's end removing the extra object; the second body's run
-# then tweening the body to its target in the level's extra time, the run's sound loop starting, its completion
-# releasing the pursuit so that the attack phase begins. Two runs give the same log.
+# energy ending the step at the next follow frame, the phase's end removing the extra object and playing the
+# pursuit's own end clip, whose end event runs the second body: the body tweened to its target in the level's extra
+# time, the run's sound loop starting, its completion releasing the pursuit so that the attack phase begins. Two runs
+# give the same log.
 set -uo pipefail
 player="$1"
 tool="$2"

@@ -140,9 +140,8 @@ def plan(lines_path, scene, document):
     # In the second follow the boss's strike object is put on the landed extra object, the boss at its depth.
     print(f"at {M} move BossMover {mover[0]:g} {landing_y - EXTRA_KEY_BELOW - BOSS_KEY} {mover[2]:g}")
     print(f"at {M} move BossStrike {place[0]:.9g} {place[1]:.9g} 0")
-    # In the follow after the recovery the level's energy is taken; in the transition the second body runs.
+    # In the follow after the recovery the level's energy is taken; the pursuit's end clip then runs the second body.
     print(f"at {D} invoke Boss FightController TakeDamage {m.energy:g}")
-    print(f"at {D + 3} invoke Boss FightController RunSecondBody")
 
 
 def screen_class(screen):
@@ -158,8 +157,10 @@ def check(lines_path, scene, document, plan_path, screen):
     acts = [l.split() for l in open(plan_path).read().split("\n") if l.startswith("at ")]
     M = int(next(a[1] for a in acts if a[2:4] == ["move", "BossStrike"]))
     D = int(next(a[1] for a in acts if a[2] == "invoke" and a[5] == "TakeDamage"))
-    X = int(next(a[1] for a in acts if a[2] == "invoke" and a[5] == "RunSecondBody"))
     t = m.timeline()
+    # The second body runs at the pursuit's end clip's event, its frames after the clip's start at D.
+    _, end_events = m.clip("boss", "PursuitEnd")
+    X = D + m.steps_to(end_events["RunSecondBody"])[0]
     E, S, P2, C = t["E"], t["S"], t["P2"], t["C"]
     state = reading(lines, "field Boss FightController stateMachine.currentState")
     phase = reading(lines, "field Boss FightController sequencer.currentPhase")
@@ -287,7 +288,7 @@ def check(lines_path, scene, document, plan_path, screen):
     assert float(energy[D - 1]) == m.energy and float(energy[D]) == 0, (energy[D - 1], energy[D])
     assert phase[D] == "TavixGame.BossAttackPhase", phase[D]
     is_state(D, "PhaseTransitionState")
-    clip_at(boss, D, "PhaseEnd", 0)
+    clip_at(boss, D, "PursuitEnd", 0)
     assert extras[D + 1] == "0", extras[D + 1]
 
     # The second body's run: its clip and loop, the body's linear tween to the target's x in the level's extra time

@@ -894,7 +894,7 @@ TEST_F(FightData, EveryAnimationEventOfTheFightSceneReachesAScriptOfItsObject)
                                 names::kReleaseBusyEvent, names::kFinishExtraObjectEvent,
                                 names::kSendChildrenAwayEvent, names::kBringChildrenBackEvent, names::kPlayCue1Event,
                                 names::kStartLoopAEvent, names::kStopLoopAEvent, names::kStartLoopBEvent,
-                                names::kStopLoopBEvent, names::kStartLoopCEvent})
+                                names::kStopLoopBEvent, names::kStartLoopCEvent, names::kRunSecondBodyEvent})
         EXPECT_EQ(bossEvents.count(driving), 1u) << driving;
     // The thrown object's opening clip closes it at its start, reached when the clip plays backwards.
     EXPECT_EQ(prefabEvents.count(names::kThrownCloseEvent), 1u);

@@ -796,4 +796,16 @@ TEST_F(BossAttackPhaseTest, TheRecoveryAdvancesWhenTheEnergyRanOutAndAStunClears
     EXPECT_TRUE(Playing(names::kAnimThrowCancel));
 }
 
+TEST_F(BossAttackPhaseTest, TheStepsEndCancelsTheRepeatingCueSoNoneReachesTheNextPhase)
+{
+    game::BossAttackPhase* phase = Phase();
+    phase->currentKindAndParam.kind = 0;  // a kind without the close-range strike's word
+    phase->OnCue();
+    EXPECT_TRUE(boss->IsInvoking(S(names::kCueMethodName))) << "the cue repeats while the step runs";
+    phase->End();
+    EXPECT_FALSE(boss->IsInvoking(S(names::kCueMethodName)));
+    RunFrames(20);  // past the 0.3 s the cue was due in
+    EXPECT_FALSE(boss->IsInvoking(S(names::kCueMethodName)));
+}
+
 } // namespace

@@ -51,7 +51,7 @@ protected:
                                 MakeClip(names::kAnimPhaseEnd, 0.5f), MakeClip(names::kAnimEngage, 0.5f),
                                 MakeClip(names::kAnimStrike, kStrikeLength), MakeClip(names::kAnimStrikeEnd, 0.25f),
                                 MakeClip(names::kAnimStrikeBlend, 0.25f), MakeClip(names::kAnimSecondRun, 1.0f),
-                                MakeClip(names::kAnimStunned, 1.0f)});
+                                MakeClip(names::kAnimStunned, 1.0f), MakeClip(names::kAnimPursuitEnd, 0.5f)});
         boss->secondAnimation = AddAnimation(Root("SecondClips"), {MakeClip(names::kAnimStrikeSecond, 0.5f),
                                                                    MakeClip(names::kAnimStrikeSecondLarge, 0.5f)});
         boss->follower = AddScriptOf<game::VerticalFollower>(bossObject);
@@ -187,6 +187,12 @@ TEST_F(BossPursuitPhaseTest, BeginMakesTheExtraObjectAndACueMakesItOnceMoreOnlyA
     NoteExtra();
     EXPECT_EQ(ExtraCopies(), 1);
     phase->End();
+    // The pursuit ends on its own end clip (not the attack phase's), which a freeze leaves alone.
+    EXPECT_TRUE(boss->IsBossAnimationPlaying(S(names::kAnimPursuitEnd)));
+    EXPECT_FALSE(boss->IsBossAnimationPlaying(S(names::kAnimPhaseEnd)));
+    boss->Freeze(4.0f);
+    EXPECT_FALSE(boss->frozen);
+    EXPECT_TRUE(boss->IsBossAnimationPlaying(S(names::kAnimPursuitEnd)));
     RunFrame();
     EXPECT_EQ(ExtraCopies(), 0);
     EXPECT_EQ(boss->extraObject, nullptr);

@@ -3,8 +3,10 @@
 // carries; each of its elements at any depth as a follow configuration and as a chooser's weights (drawn once); and
 // the whole document as the phase script, the attack, pursuit, wave and set-piece documents, the attack frame tables
 // (whole and attack by attack) and the missions (levels 0 to 2); every element's name and attributes' names and
-// values as an opponent profile's ability names, whose steps are added (a name of no kind adding none); and the
-// bytes as a stored tally table. Every failure must be a script exception.
+// values as an opponent profile's ability names, whose steps are added (a name of no kind adding none); the bytes as
+// a stored tally table; and the bytes as the backend's opponent entry (and as a profile alone) in its JSON dialect,
+// whose profile's entries, named values and boosts are walked as the profile set-up walks them. Every failure must
+// be a script exception.
 #include "game/fight/AttackFrameTables.h"
 #include "game/fight/AttackScript.h"
 #include "game/fight/FightEnums.h"
@@ -19,14 +21,21 @@
 #include "game/fight/VerticalFollower.h"
 #include "game/fight/WaveScript.h"
 #include "game/fight/WeightedChooser.h"
+#include "game/names/FightNames.h"
+#include "game/names/ServiceNames.h"
+#include "game/services/BackendRecords.h"
+#include "game/services/JsonReader.h"
+#include "game/services/RecordMapper.h"
 
 #include "kits/ravlex/Encoding.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 #include "kits/ravlex/Xml.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -111,11 +120,69 @@ void ReadAsStatTable(const uint8_t* data, size_t size)
     }
 }
 
+// A profile record as the set-up walks it: every entry's named values through the ability table at their levels
+// (clamped to the whole numbers, as the set-up reads the backend's longs), null entries, values and names left out,
+// and the boosts' names compared with the three the set-up knows. The set-up's own changes need the fight scene and
+// the catalogue, which this program lacks.
+void WalkProfile(game::PlayerProfileData* profile)
+{
+    if (profile == nullptr)  // raw null test: a record the reply left out
+        return;
+    auto* steps = ravlex::New<ravlex::List<game::AttackStep>>();
+    ravlex::List<game::ProfileEntryData*>* entries = profile->GetEntries();
+    for (int32_t i = 0; entries != nullptr && i < entries->Count(); ++i) {  // raw null tests: record parts
+        game::ProfileEntryData* entry = entries->get_Item(i);
+        ravlex::List<game::NamedValueData*>* values = entry != nullptr ? entry->GetValues() : nullptr;
+        for (int32_t v = 0; values != nullptr && v < values->Count(); ++v) {
+            game::NamedValueData* value = values->get_Item(v);
+            if (value == nullptr)
+                continue;
+            const auto level = static_cast<int32_t>(std::clamp<int64_t>(
+                value->GetValue(), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+            AddStepsForName(value->GetName(), level, steps);
+        }
+    }
+    ravlex::List<game::NameEntryData*>* boosts = profile->GetTimedItems();
+    for (int32_t i = 0; boosts != nullptr && i < boosts->Count(); ++i) {  // raw null tests: record parts
+        game::NameEntryData* boost = boosts->get_Item(i);
+        ravlex::String* name = boost != nullptr ? boost->GetName() : nullptr;
+        if (name == nullptr)
+            continue;
+        for (const char* known : {game::names::kItemStrikeBoost, game::names::kItemDefenceBoost,
+                                  game::names::kItemClockOffset})
+            ravlex::StringEquals(name, ravlex::StringNew(known));
+    }
+}
+
+// The bytes as the backend's JSON: an opponent's entry record (its account's profile) and a profile record alone.
+void ReadAsProfileRecords(const uint8_t* data, size_t size)
+{
+    ravlex::Object* value = nullptr;
+    try {
+        value = game::JsonReader::Deserialize(ravlex::StringNewUtf16(ravlex::DecodeUtf8(data, size)));
+    } catch (const ravlex::ScriptException&) {
+        return;
+    }
+    if (value == nullptr)
+        return;
+    try {
+        game::UserEntryData* entry = game::RecordMapper::Convert<game::UserEntryData*>(value);
+        game::UserAccountData* account = entry != nullptr ? entry->GetAccount() : nullptr;  // raw: record parts
+        WalkProfile(account != nullptr ? account->GetProfile() : nullptr);
+    } catch (const ravlex::ScriptException&) {
+    }
+    try {
+        WalkProfile(game::RecordMapper::Convert<game::PlayerProfileData*>(value));
+    } catch (const ravlex::ScriptException&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ReadAsStatTable(data, size);
+    ReadAsProfileRecords(data, size);
     auto* document = ravlex::New<ravlex::XmlDocument>();
     try {
         document->LoadXml(ravlex::StringNewUtf16(ravlex::DecodeUtf8(data, size)));

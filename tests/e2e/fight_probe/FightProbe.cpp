@@ -1,6 +1,8 @@
 // FightProbe: the plan's steps and readings over the fight scene, by names and registered members only.
 #include "tests/e2e/fight_probe/FightProbe.h"
 
+#include "game/fight/AttackScript.h"
+#include "game/fight/PhaseScript.h"
 #include "game/names/NameRegistry.h"
 #include "game/services/GameServices.h"
 #include "game/services/ObjectPool.h"
@@ -171,6 +173,58 @@ C* ComponentOf(TavixEngine::GameObject* object)
 
 } // namespace
 
+// The boss's tables the opponent's profile rewrites, item by item and ';' between items: a list of texts; attack
+// levels as "energy groupPause"; attack groups as "id index count prompted randomOrder" and their steps as
+// "kind.param.move" joined by '+'; phase patterns as their step names and their parameters. Empty for other
+// objects.
+std::string RecordListReading(ravlex::Object* object)
+{
+    std::string items = "[";
+    auto joined = [&items](int32_t i, const std::string& item) { items += (i ? ";" : "") + item; };
+    auto texts = [](ravlex::List<ravlex::String*>* list) {
+        std::string line;
+        for (int32_t i = 0; list != nullptr && i < list->Count(); ++i)  // raw null test: a record's list
+            line += (i ? "," : "") + (list->get_Item(i) != nullptr ? ravlex::StringToUtf8(list->get_Item(i)) : "null");
+        return line;
+    };
+    if (object->GetClass() == ravlex::ClassOf<ravlex::List<ravlex::String*>>())
+        return "[" + texts(static_cast<ravlex::List<ravlex::String*>*>(object)) + "]";
+    if (object->GetClass() == ravlex::ClassOf<ravlex::List<game::AttackLevel>>())
+    {
+        auto* list = static_cast<ravlex::List<game::AttackLevel>*>(object);
+        for (int32_t i = 0; i < list->Count(); ++i)
+            joined(i, ProbeNumber(list->get_Item(i).energy) + " " + ProbeNumber(list->get_Item(i).groupPause));
+        return items + "]";
+    }
+    if (object->GetClass() == ravlex::ClassOf<ravlex::List<game::AttackGroup>>())
+    {
+        auto* list = static_cast<ravlex::List<game::AttackGroup>*>(object);
+        for (int32_t i = 0; i < list->Count(); ++i)
+        {
+            const game::AttackGroup& group = list->get_Item(i);
+            std::string item = std::to_string(group.id) + " " + std::to_string(group.index) + " " +
+                               std::to_string(group.count) + " " + ProbeFlag(group.prompted) + " " +
+                               ProbeFlag(group.randomOrder) + " ";
+            for (int32_t k = 0; group.steps != nullptr && k < group.steps->Count(); ++k)  // raw null test: a record
+            {
+                const game::AttackStep& step = group.steps->get_Item(k);
+                item += (k ? "+" : "") + std::to_string(step.kind) + "." + std::to_string(step.param) + "." +
+                        std::to_string(step.move);
+            }
+            joined(i, item);
+        }
+        return items + "]";
+    }
+    if (object->GetClass() == ravlex::ClassOf<ravlex::List<game::PhasePattern>>())
+    {
+        auto* list = static_cast<ravlex::List<game::PhasePattern>*>(object);
+        for (int32_t i = 0; i < list->Count(); ++i)
+            joined(i, texts(list->get_Item(i).phaseNames) + " " + texts(list->get_Item(i).phaseParams));
+        return items + "]";
+    }
+    return "";
+}
+
 std::string FormattedValue(const ravlex::Type* type, const void* address)
 {
     using ravlex::TypeCode;
@@ -222,6 +276,8 @@ std::string FormattedValue(const ravlex::Type* type, const void* address)
             items += (i ? "," : "") + std::to_string(list->get_Item(i));
         return items + "]";
     }
+    if (std::string records = RecordListReading(object); !records.empty())
+        return records;
     if (auto* engineObject = game::AsClass<TavixEngine::Object>(object))
         return TavixEngine::Object::ExistsOperator(engineObject) ? NameOf(engineObject) : "destroyed";
     return object->GetClass()->FullName();
