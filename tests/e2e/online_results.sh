@@ -33,6 +33,8 @@
 # which the seed's rule answers with level1 raised by 1; the rank results reveal the three icons in their first
 # frame with both marks hidden, the answer shows the up mark and hides the hint (the screenshot shows the mark and
 # the icons where the scene puts them), and a tap on continue opens the game's level results in the account mode.
+# Runs M and L (the same challenge): the new match's tap fetches the next entry at the stand-in and loads the fight
+# again as a challenge against it; the next button's tap loads the lobby.
 #
 # Bad input, signed in: in run S a tap on the third box while the second's pick plays picks nothing (the items are
 # off). Run B: the stand-in's starting balance is the 64-bit limit, so the gain leaves 32 bits: the gain text shows it
@@ -78,7 +80,8 @@ lines = [l for l in open(path).read().split("\n") if l]
 assert "kResultsScene results.json" in lines, lines
 lines[lines.index("kResultsScene results.json")] = "kResultsScene " + relay
 lines += ["VictoryName " + victory, "ResultsOverlaySceneName " + prize, "RankResultsSceneName " + rank,
-          "MenuSceneName results.json", "ContinueSceneName " + level_results, "ScoreResultsNextScene " + loadout]
+          "MenuSceneName results.json", "ContinueSceneName " + level_results, "ScoreResultsNextScene " + loadout,
+          "RankResultsNextScene results.json"]
 open(path, "w").write("\n".join(lines) + "\n")
 PY
     fail "no scene list with the result screens"
@@ -104,6 +107,8 @@ prize_frame=78
 # The signed-in challenge's continue, after the report's answer, and its last frame.
 continue_c=50
 frames_c=70
+# The new match's fight runs a while after its load.
+frames_m=90
 # The failed report's dialog's retry, after the screenshot that shows it.
 retry_f=42
 # Without the overlay, the menu button's tap after the reply.
@@ -270,6 +275,24 @@ PY
 )"
 tap $continue_c "$(points $continue_at)" >"$work/touches_c.txt"
 signed_in c "$work/online_c" 2 "$work/plan_c.txt" $frames_c
+# The rank results' other two buttons, signed in (mode 2, the same challenge): run M taps the new match, which fetches
+# the next entry and loads the fight again as a challenge against it (the caption the challenge's); run L taps the
+# next button, which loads the lobby (the harness's results scene under that name).
+{
+    cat "$work/plan_c.txt"
+    for field in mode opponentEntryId; do echo "every field $flow $field"; done
+    echo "every text Caption"
+} >"$work/plan_m.txt"
+button_at() {  # button_at NAME: the rank results' button NAME's centre in design pixels
+    python3 - "$content" "$1" <<'PY'
+import sys, fight_description
+print(*fight_description.Description(sys.argv[1] + "/scenes/RankResults.json", None).world(sys.argv[2])[:2])
+PY
+}
+tap $continue_c "$(points $(button_at MatchButton))" >"$work/touches_m.txt"
+tap $continue_c "$(points $(button_at NextButton))" >"$work/touches_l.txt"
+signed_in m "$work/online_m" 2 "$work/plan_m.txt" $frames_m
+signed_in l "$work/online_l" 2 "$work/plan_c.txt" $frames_c
 
 # Bad input, signed in (mode 1, the first fight's report a win with no balance change by the rule). Run B: the
 # account's balance at the 64-bit limit, so the gain leaves 32 bits; run N: an items document without the capacity
@@ -649,6 +672,62 @@ assert account["balance"] == seed["starting_balance"] + sum(r["balance_change"] 
 assert account["points"] == points, account
 # The premium each reply gave is stored: the file ends with the account's balance.
 assert stored_int(t["kPrefPremiumCurrency"]) == account["balance"], (stored, account)
+PY
+python3 - "$work" "$names" "$continue_c" "$bundle_m/home_m" "$finish_frame" <<'PY' || fail "the rank results' new match and lobby"
+import glob, json, plistlib, re, sys
+import prefs_lib, probe_frames
+work, t = sys.argv[1], prefs_lib.registry(sys.argv[2])
+tap, home_m, finish_frame = int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
+def lines(run):
+    return [l for l in open(f"{work}/{run}.log").read().split("\n") if l]
+def frames_of(run, reading):
+    return probe_frames.frames_of(lines(run), reading)
+def requests(run):
+    return [json.loads(l) for l in open(f"{work}/online_{run}/backend.log")]
+def left(run):
+    """The first frame after the tap without the rank results, which stayed until then."""
+    slots = frames_of(run, "named " + t["RewardSlotParentName"])
+    shown = min(f for f, v in slots.items() if v == "1")
+    gone = min(f for f, v in slots.items() if f > tap and v == "0")
+    assert shown < tap and all(slots[f] == "1" for f in slots if shown <= f <= tap), slots
+    return gone
+
+# Run M: after the report, the new match's tap fetches the next entry (numbered by the stored upgrade level; the
+# first fetch is the test's own, whose entry the boot gave the first fight); its answer loads the fight as a
+# challenge against that entry, the caption the challenge's in both fights.
+log = requests("m")
+paths = [r["path"] for r in log]
+reports = [r for r in log if r["path"].endswith("/entry/report")]
+fetches = [r for r in log if r["path"].endswith("/entry/fetch")]
+assert len(reports) == 1 and reports[0]["values"]["report_number"] == "0", paths
+assert len(fetches) == 2 and log.index(reports[0]) < log.index(fetches[1]), paths
+assert fetches[1]["fields"] == ["session", "entry_number"] and fetches[1]["status"] == 200, fetches[1]
+stored = plistlib.load(open(glob.glob(home_m + "/.local/share/*/*/Library/Preferences/*.plist")[0], "rb"))["prefs.Config"]
+level = int(re.search(r'"%s":(-?[0-9]+)' % re.escape(t["kItemUpgradeA"]), stored).group(1))
+assert fetches[1]["values"]["entry_number"] == str(level), (fetches[1]["values"], level)
+entries = json.load(open(f"{work}/online_m/backend_entries.json"))
+assert len(entries) == 2 and entries[1]["number"] == level and not entries[1]["settled"], entries
+assert entries[0]["settled"], entries
+gone = left("m")
+mode = frames_of("m", "field GameFlow GameFlowManager mode")
+entry = frames_of("m", "field GameFlow GameFlowManager opponentEntryId")
+caption = frames_of("m", "text Caption")
+back = min(f for f, v in mode.items() if f >= gone and v != "missing")
+assert back <= gone + 2, (gone, back)
+for f in mode:
+    if f < finish_frame or f >= back:
+        second = f >= back
+        assert mode[f] == "2", (f, mode[f])
+        assert entry[f] == "entry-%d" % entries[int(second)]["id"], (f, entry[f], entries)
+        assert caption[f] == t["kChallengeOpponentName"], (f, caption[f])
+assert max(mode) > back + 20 and mode[max(mode)] == "2", "the new fight did not run"
+
+# Run L: the next button loads the lobby (the harness's results scene under its name); no entry is fetched.
+log = requests("l")
+assert len([r for r in log if r["path"].endswith("/entry/fetch")]) == 1, [r["path"] for r in log]
+gone = left("l")
+assert gone <= tap + 4, (tap, gone)
+assert "FightHarness: results " + t["RankResultsNextScene"] in lines("l"), "the next button loaded no lobby"
 PY
 python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" "$content" "$retry_f" "$bundle_o/home_o" "$menu_o" \
     "$bundle_d/home_d" <<'PY' || fail "the bad-input runs"
