@@ -41,7 +41,9 @@
 # whole, the prize its low 32 bits (-501), the premium is stored whole and no bonus is drawn. Run N: an items
 # document without the capacity entry: the draw that gave run S units gives coins. Run F: the stand-in answers the
 # first report with status 500: nothing is shown or stored, the connection dialog stands in front of the overlay,
-# and its confirm button reports again (the log holds both), whose answer is shown.
+# and its confirm button reports again (the log holds both), whose answer is shown; the dialog stands whole in the
+# middle of the screen. Run G: the same refused report; the dialog's cancel gives up: the overlay goes, the menu
+# loads, nothing was stored.
 # Run O: the overlay's scene is left out of the build: the reply is shown without a prize, and the menu button loads
 # the menu.
 # Run D: the stand-in answers the report with a success whose data is no account (its data fault): the reader's
@@ -172,7 +174,23 @@ PY
 read -r bx by box3_x box3_y <<<"$box_two"
 touch_at="$(points "$bx" "$by")"
 printf 'f45 began 0 %s\nf46 ended 0 %s\n' "$touch_at" "$touch_at" >"$work/touches_v.txt"
-: >"$work/touches_r.txt"
+# The dialog stands in the middle of what the screen's camera shows: its place plus the middle of its design screen,
+# which the 480 x 320 screen shows whole.
+dialog_button() {  # dialog_button SCENE KEY: the centre of the dialog's button KEY (Ok, Confirm or Cancel) over the
+    # game's scene SCENE, in design pixels
+    python3 - "$content" "$1" "$2" <<'PY'
+import sys
+from dialog_pixels import Dialog, design_middle
+content, scene, key = sys.argv[1:4]
+x0, y0, x1, y1, _ = Dialog(content, design_middle(f"{content}/scenes/{scene}.json")).button(key)
+print((x0 + x1) / 2, (y0 + y1) / 2)
+PY
+}
+# The rank results' refused report (no backend) shows the connection message; a tap on its OK button closes it
+# after the screenshot, so the last one shows the kept mark it covered.
+ok_r=44
+ok_at="$(points $(dialog_button RankResults Ok))"
+printf 'f%d began 0 %s\nf%d ended 0 %s\n' $ok_r "$ok_at" $((ok_r + 1)) "$ok_at" >"$work/touches_r.txt"
 
 for mode in 1 2; do
     name=$([ $mode = 1 ] && echo v || echo r)
@@ -332,15 +350,12 @@ echo "/api/entry/report first 1 status 500" >"$work/faults_f.txt"
     echo "every named PointsUpMark"
     echo "every named PointsKeptMark"
 } >"$work/plan_f.txt"
-retry_at="$(python3 - "$content" <<'PY'
-import sys
-from dialog_pixels import Dialog
-x0, y0, x1, y1, _ = Dialog(sys.argv[1]).button("Confirm")
-print((x0 + x1) / 2, (y0 + y1) / 2)
-PY
-)"
+retry_at="$(dialog_button Victory Confirm)"
 tap $retry_f "$(points $retry_at)" >"$work/touches_f.txt"
 faults_file="$work/faults_f.txt" signed_in f "$work/online_f" 1 "$work/plan_f.txt" 60
+# Run G: the same refused report; the dialog's cancel (give up) unloads the overlay and loads the menu, nothing stored.
+tap $retry_f "$(points $(dialog_button Victory Cancel))" >"$work/touches_g.txt"
+faults_file="$work/faults_f.txt" signed_in g "$work/online_g" 1 "$work/plan_f.txt" 60
 # Run D: the report answered by a success whose data is no account.
 echo "/api/entry/report first 1 data 5" >"$work/faults_d.txt"
 tap $menu_o "$(points 410 30)" >"$work/touches_d.txt"
@@ -420,28 +435,50 @@ overlay = frames_of("v", "named SceneContent")
 assert all(overlay[f] == "1" for f in overlay if f >= shot_frame), overlay
 assert all(v == "0" for v in frames_of("r", "named SceneContent").values()), "no overlay over the rank results"
 
-# The overlay's boxes: the screen is the 480 x 320 design screen, y from the top; a point inside each closed box,
-# away from its label, its outline and its lid, shows the closed look's colour; the same after the tap on box 2,
-# which came before any prize and so found the items off.
+# The overlay's boxes: the screen is the 480 x 320 design screen, y from the top. The report, sent to no backend, was
+# refused, so the connection dialog stands whole in front of them, in the middle of what the screen's camera shows
+# (its place plus the middle of its design screen, shown whole here): its panel's fill at two corners and both its
+# buttons. Left of the panel a point inside the first closed box, and right of it one inside the third, show the
+# closed look's colour (the second lies behind the dialog); the same after the tap on box 2, which came before any
+# prize and so found the items off.
+from dialog_pixels import Dialog, design_middle
 prize = description("scenes/PrizePick.json")
 looks = pictures()
 closed = looks["prize_box_closed"]
+dialog = Dialog(content, design_middle(content + "/scenes/Victory.json"))
 for shot in ("v.png", "v_end.png"):
     _, height, rows = png_rows.load(f"{work}/{shot}")
     cases = []
-    for box in ("Box1x_Closed", "Box2x_Closed", "Box3x_Closed"):
+    for box, side in (("Box1x_Closed", -1), ("Box3x_Closed", 1)):
         x, y = world(prize, box)
-        for dx, dy in ((closed["width"] / 4, -closed["height"] / 4), (-closed["width"] / 4, -closed["height"] / 4)):
-            cases.append(((int(x + dx), int(height - (y + dy))), colour(closed["background"])))
+        inside = int(x + side * (closed["width"] / 2 - 8))
+        assert (inside < dialog.px0) if side < 0 else (inside >= dialog.px1), (box, inside)
+        cases.append(((inside, int(height - (y - closed["height"] / 4))), colour(closed["background"])))
+    for x, y in ((dialog.px0 + dialog.band + 4, dialog.py0 + dialog.band + 4),
+                 (dialog.px1 - dialog.band - 5, dialog.py1 - dialog.band - 5)):
+        cases.append(((x, height - 1 - y), dialog.fill))
+    for key in ("Confirm", "Cancel"):
+        x0, y0, x1, y1, button = dialog.button(key)
+        cases.append((((x0 + x1) // 2, height - 1 - (y0 + 4)), button))
     png_rows.check_pixels(rows, cases)
 
-# The rank results: the kept mark shows the refused report, drawn where its description puts it.
+# The rank results: the refused report's connection message stands whole in the middle (its panel's fill at two
+# corners, its OK button); after the tap on OK the last screenshot shows the kept mark where its description puts it
+# and no dialog.
 rank = description("scenes/RankResults.json")
 kept = looks["rank_kept"]
-x, y = world(rank, "RankKeptMark")
+message = Dialog(content, design_middle(content + "/scenes/RankResults.json"))
+corners = [(message.px0 + message.band + 4, message.py0 + message.band + 4),
+           (message.px1 - message.band - 5, message.py1 - message.band - 5)]
 _, height, rows = png_rows.load(f"{work}/r.png")
+x0, y0, x1, y1, button = message.button("Ok")
+png_rows.check_pixels(rows, [((x, height - 1 - y), message.fill) for x, y in corners] +
+                      [(((x0 + x1) // 2, height - 1 - (y0 + 4)), button)])
+x, y = world(rank, "RankKeptMark")
+_, height, rows = png_rows.load(f"{work}/r_end.png")
 inside = (int(x - kept["width"] / 3), int(height - (y - kept["height"] / 4)))
 png_rows.check_pixels(rows, [(inside, colour(kept["background"]))])
+assert all(tuple(rows[height - 1 - y][x * 4:x * 4 + 3]) != message.fill for x, y in corners), "the message stayed"
 
 # The signed-in run. The reply (no premium gain) sets the drawn prize, which starts the intro; its end turned the
 # items on before the tap, so the tap picked the second box, whose pick clip reveals at its end.
@@ -730,7 +767,7 @@ assert gone <= tap + 4, (tap, gone)
 assert "FightHarness: results " + t["RankResultsNextScene"] in lines("l"), "the next button loaded no lobby"
 PY
 python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" "$content" "$retry_f" "$bundle_o/home_o" "$menu_o" \
-    "$bundle_d/home_d" <<'PY' || fail "the bad-input runs"
+    "$bundle_d/home_d" "$bundle_g/home_g" <<'PY' || fail "the bad-input runs"
 import glob, json, plistlib, re, sys
 import prefs_lib, probe_frames
 work, t = sys.argv[1], prefs_lib.registry(sys.argv[2])
@@ -776,7 +813,7 @@ assert stored_int("n", t["kPrefCommonCurrency"]) == int(coins[f]), coins[f]
 
 # Run F: the refused report changes nothing (no mark, no prize, the stores as they were) and shows the dialog, whose
 # confirm button (the screenshot at frame 40 shows it where its prefab stands) reports again; that answer is shown.
-from dialog_pixels import Dialog
+from dialog_pixels import Dialog, design_middle
 import png_rows
 content, retry_f = sys.argv[5], int(sys.argv[6])
 requests = [json.loads(l) for l in open(f"{work}/online_f/backend.log")]
@@ -793,9 +830,33 @@ for key in ("kPrefCommonCurrency", "kPrefPowerCharges", "kPrefPremiumCurrency"):
     values = frames_of("f", "pref " + t[key])
     assert len({values[g] for g in values if 1 <= g < f}) == 1, (key, values)
 assert frames_of("f", "field SceneContent PrizePickPopup prizeText")[f - 1] == t["DefaultPrizeText"]
-x0, y0, x1, y1, button = Dialog(content).button("Confirm")
+dialog = Dialog(content, design_middle(content + "/scenes/Victory.json"))
 _, height, rows = png_rows.load(f"{work}/f.png")
-png_rows.check_pixels(rows, [((x0 + 6, height - 1 - (y0 + 6)), button)])
+cases = []
+for key in ("Confirm", "Cancel"):
+    x0, y0, x1, y1, button = dialog.button(key)
+    cases += [((x0 + 6, height - 1 - (y0 + 6)), button), ((x1 - 7, height - 1 - (y1 - 7)), button)]
+# The panel's fill inside its band at two corners: the whole dialog is on the screen.
+for x, y in ((dialog.px0 + dialog.band + 4, dialog.py0 + dialog.band + 4),
+             (dialog.px1 - dialog.band - 5, dialog.py1 - dialog.band - 5)):
+    cases.append(((x, height - 1 - y), dialog.fill))
+png_rows.check_pixels(rows, cases)
+
+# Run G: the same refused report; the cancel button's tap (give up) sent no second report, stored nothing, unloaded
+# the overlay and loaded the menu.
+homes["g"] = sys.argv[10]
+reports = [json.loads(l) for l in open(f"{work}/online_g/backend.log") if '"/api/entry/report"' in l]
+assert [(r["status"], r["fault"]) for r in reports] == [(500, "first 1 status 500")], reports
+overlay = frames_of("g", "named SceneContent")
+came = min(g for g, v in overlay.items() if v == "1")
+assert came < retry_f and all(overlay[g] == "1" for g in overlay if came <= g <= retry_f), overlay
+assert all(overlay[g] == "0" for g in overlay if g > retry_f + 2), overlay
+for reading in ("named PointsUpMark", "named PointsKeptMark"):
+    assert set(frames_of("g", reading).values()) <= {"0", "missing"}, reading
+for key in ("kPrefCommonCurrency", "kPrefPowerCharges", "kPrefPremiumCurrency"):
+    values = frames_of("g", "pref " + t[key])
+    assert len(set(values.values())) == 1 and stored_int("g", t[key]) == int(values[1]), (key, values)
+assert "FightHarness: results " + t["MenuSceneName"] + "\n" in open(f"{work}/g.log").read(), "give up loaded no menu"
 
 # Run O: no overlay in the build. The reply is shown (a mark, the premium stored) without a prize or a bonus drawn,
 # and the menu button loads the menu.
