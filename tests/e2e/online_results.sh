@@ -38,7 +38,10 @@
 #
 # Bad input, signed in: in run S a tap on the third box while the second's pick plays picks nothing (the items are
 # off). Run B: the stand-in's starting balance is the 64-bit limit, so the gain leaves 32 bits: the gain text shows it
-# whole, the prize its low 32 bits (-501), the premium is stored whole and no bonus is drawn. Run N: an items
+# whole, the prize its low 32 bits (-501), the premium is stored whole and no bonus is drawn. Runs P and Q: the
+# stand-in answers the report with an account whose points and balance are the upper (P) or lower (Q) 64-bit limit
+# (its data fault): the points text shows them whole with the up (P) or kept (Q) mark, the gain wraps round as the
+# runtime's sum does (Q), the prize gets its low 32 bits, the premium is stored whole. Run N: an items
 # document without the capacity entry: the draw that gave run S units gives coins. Run F: the stand-in answers the
 # first report with status 500: nothing is shown or stored, the connection dialog stands in front of the overlay,
 # and its confirm button reports again (the log holds both), whose answer is shown; the dialog stands whole in the
@@ -321,6 +324,7 @@ signed_in l "$work/online_l" 2 "$work/plan_c.txt" $frames_c
     echo "every field SceneContent PrizePickPopup prizeKind"
     echo "every field SceneContent PrizePickPopup prizeText"
     echo "every text PremiumGroup/PremiumText"
+    echo "every text PointsText"
     python3 - "$names" <<'PY'
 import sys, prefs_lib
 t = prefs_lib.registry(sys.argv[1])
@@ -328,6 +332,11 @@ for key in ("kPrefCommonCurrency", "kPrefPowerCharges", "kPrefPremiumCurrency"):
     print("every pref " + t[key])
 PY
 } >"$work/plan_b.txt"
+{
+    cat "$work/plan_b.txt"
+    echo "every named PointsUpMark"
+    echo "every named PointsKeptMark"
+} >"$work/plan_f.txt"
 python3 - "$work/seed.json" "$work/seed_b.json" "$config/items.json" "$work/items_n.json" <<'PY' ||
 import json, sys
 seed = json.load(open(sys.argv[1]))
@@ -342,14 +351,23 @@ PY
 : >"$work/touches_n.txt"
 seed_file="$work/seed_b.json" premium=500 signed_in b "$work/online_b" 1 "$work/plan_b.txt" 45
 items_document="$work/items_n.json" signed_in n "$work/online_n" 1 "$work/plan_b.txt" 45
+# Runs P and Q: the report answered by a success whose data is an account (the seed's first rival's record) with the
+# points and balance at the upper (P) or lower (Q) 64-bit limit.
+for name in p q; do
+    python3 - "$work/seed.json" "$name" >"$work/faults_$name.txt" <<'PY' || fail "no fault for run $name"
+import json, sys
+seed, name = json.load(open(sys.argv[1])), sys.argv[2]
+account = dict(seed["roster"][0]["account"])
+limit = 2 ** 63 - 1 if name == "p" else -2 ** 63
+account.update({"session": None, "number_a": limit, "balance": limit})
+print("/api/entry/report first 1 data " + json.dumps(account, separators=(",", ":")))
+PY
+    : >"$work/touches_$name.txt"
+    premium=500 faults_file="$work/faults_$name.txt" signed_in $name "$work/online_$name" 1 "$work/plan_f.txt" 45
+done
 # Run F: the first report is answered with status 500: the connection dialog, and its confirm button (retry) reports
 # again, answered.
 echo "/api/entry/report first 1 status 500" >"$work/faults_f.txt"
-{
-    cat "$work/plan_b.txt"
-    echo "every named PointsUpMark"
-    echo "every named PointsKeptMark"
-} >"$work/plan_f.txt"
 retry_at="$(dialog_button Victory Confirm)"
 tap $retry_f "$(points $retry_at)" >"$work/touches_f.txt"
 faults_file="$work/faults_f.txt" signed_in f "$work/online_f" 1 "$work/plan_f.txt" 60
@@ -767,7 +785,7 @@ assert gone <= tap + 4, (tap, gone)
 assert "FightHarness: results " + t["RankResultsNextScene"] in lines("l"), "the next button loaded no lobby"
 PY
 python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" "$content" "$retry_f" "$bundle_o/home_o" "$menu_o" \
-    "$bundle_d/home_d" "$bundle_g/home_g" <<'PY' || fail "the bad-input runs"
+    "$bundle_d/home_d" "$bundle_g/home_g" "$bundle_p/home_p" "$bundle_q/home_q" <<'PY' || fail "the bad-input runs"
 import glob, json, plistlib, re, sys
 import prefs_lib, probe_frames
 work, t = sys.argv[1], prefs_lib.registry(sys.argv[2])
@@ -798,6 +816,27 @@ assert stored_int("b", t["kPrefPremiumCurrency"]) == account["balance"]
 for key in ("kPrefCommonCurrency", "kPrefPowerCharges"):
     values = frames_of("b", "pref " + t[key])
     assert values[f] == values[f - 1] and stored_int("b", t[key]) == int(values[f]), (key, values[f - 1], values[f])
+
+# Runs P and Q: the answer's points and balance at the 64-bit limits (the boot's premium 500). The points text shows
+# them whole, over the stored account's none: up at the upper limit, kept at the lower; the gain is the difference
+# wrapped round to 64 bits as the runtime's sum does (the lower limit less 500 wraps to a large gain), shown whole,
+# the prize its low 32 bits; the premium is stored whole, and no bonus is drawn.
+homes["p"], homes["q"] = sys.argv[11], sys.argv[12]
+for run, limit, mark in (("p", 2 ** 63 - 1, "PointsUpMark"), ("q", -2 ** 63, "PointsKeptMark")):
+    reports = [json.loads(l) for l in open(f"{work}/online_{run}/backend.log") if '"/api/entry/report"' in l]
+    assert len(reports) == 1 and reports[0]["fault"].startswith("first 1 data {"), reports
+    gain = (limit - 500 + 2 ** 63) % 2 ** 64 - 2 ** 63
+    f = reply_frame(run)
+    assert frames_of(run, "text PointsText")[f] == str(limit).rjust(4, "0"), (run, frames_of(run, "text PointsText")[f])
+    other = ({"PointsUpMark", "PointsKeptMark"} - {mark}).pop()
+    assert frames_of(run, "named " + mark)[f] == "1" and frames_of(run, "named " + other)[f] == "0", run
+    assert frames_of(run, "field SceneContent PrizePickPopup prizeKind")[f] == "0", run
+    assert frames_of(run, "field SceneContent PrizePickPopup prizeText")[f] == str(low32(gain)), (run, low32(gain))
+    assert frames_of(run, "text PremiumGroup/PremiumText")[f] == t["AmountPrefixText"] + str(gain), (run, gain)
+    assert stored_int(run, t["kPrefPremiumCurrency"]) == limit, run
+    for key in ("kPrefCommonCurrency", "kPrefPowerCharges"):
+        values = frames_of(run, "pref " + t[key])
+        assert values[f] == values[f - 1] and stored_int(run, t[key]) == int(values[f]), (run, key)
 
 # Run N: no capacity entry reads a capacity of 0, so the same draw that gave the signed-in run units gives coins.
 kinds_s = frames_of("s", "renderer SceneContent/PrizeBox2/" + t["SlotNamePrefix"] + t["SlotTwoText"] +
