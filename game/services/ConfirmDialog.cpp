@@ -7,8 +7,10 @@
 #include "game/services/SoundPlayer.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dButton.h"
+#include "game/sprites/sp2dCamera.h"
 #include "game/sprites/sp2dTextMesh.h"
 
+#include "scripting/script/Camera.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Resources.h"
 #include "scripting/script/Transform.h"
@@ -33,6 +35,7 @@ void ShowText(TavixEngine::GameObject* holder, ravlex::String* text)
 void ConfirmDialog::ShowMessage(ravlex::String* title, ravlex::String* message)
 {
     BindButtonCameras();
+    CentreOnActiveCamera();
     destroyOnClose = false;
     SetTexts(title, message);
     ShowButtons(true);
@@ -42,6 +45,7 @@ void ConfirmDialog::ShowMessageWithCallback(ravlex::String* title, ravlex::Strin
                                             DialogCallback* okHandler)
 {
     BindButtonCameras();
+    CentreOnActiveCamera();
     onOk = okHandler;
     SetTexts(title, message);
     ShowButtons(true);
@@ -51,6 +55,7 @@ void ConfirmDialog::ShowTwoButtons(ravlex::String* title, ravlex::String* messag
                                    DialogCallback* cancelHandler)
 {
     BindButtonCameras();
+    CentreOnActiveCamera();
     onConfirm = confirmHandler;
     onCancel = cancelHandler;
     SetTexts(title, message);
@@ -87,6 +92,26 @@ void ConfirmDialog::BindButtonCameras()
         GetComponentsInChildrenOfType(TypeOf<sp2dButton>()));
     for (int32_t i = 0; i < buttons->Length(); ++i)
         static_cast<sp2dButton*>((*buttons)[i])->viewCamera = camera;
+}
+
+void ConfirmDialog::CentreOnActiveCamera()
+{
+    TavixEngine::Camera* camera = SceneLoader::FindActiveCamera();
+    if (!TavixEngine::Alive(camera) || !camera->get_orthographic())
+        return;
+    // An orthographic camera shows its own place in the middle; the toolkit's camera publishes what it shows as
+    // extents from its place instead.
+    TavixEngine::Vector3 middle = ravlex::NullCheck(AsClass<TavixEngine::Transform>(camera->GetTransform()))->GetPosition();
+    auto* toolkit = AsClass<sp2dCamera>(camera->GetComponent(TypeOf<sp2dCamera>()));
+    if (TavixEngine::Alive(toolkit))
+    {
+        const TavixEngine::Rect extents = toolkit->ScreenExtents();
+        middle.x += extents.m_XMin + extents.m_Width / 2;
+        middle.y += extents.m_YMin + extents.m_Height / 2;
+    }
+    auto* transform = ravlex::NullCheck(AsClass<TavixEngine::Transform>(GetTransform()));
+    const TavixEngine::Vector3 position = transform->GetPosition();
+    transform->SetPosition({middle.x, middle.y, position.z});
 }
 
 void ConfirmDialog::SetDepth(float z)
@@ -152,5 +177,5 @@ RAVLEX_DEFINE_CLASS(game::ConfirmDialog, "Assembly-CSharp.dll", "TavixGame", "Co
     RAVLEX_FIELDS(okButton, confirmButton, cancelButton, titleText, messageText, onConfirm, onCancel, onOk,
                   destroyOnClose);
     RAVLEX_METHODS(Start, ShowMessage, ShowMessageWithCallback, ShowTwoButtons, SetDestroyOnClose, SetTexts,
-                   BindButtonCameras, SetDepth, OnConfirm, OnCancel, OnOk);
+                   BindButtonCameras, CentreOnActiveCamera, SetDepth, OnConfirm, OnCancel, OnOk);
 }

@@ -51,6 +51,9 @@ struct ConfirmDialog : TavixEngine::MonoBehaviour {
     void SetTexts(ravlex::String* title, ravlex::String* message);
     // Every button of the dialog reacts through the scene's active camera, whichever scene shows it.
     void BindButtonCameras();
+    // The dialog stands in the middle of what the scene's active camera shows (the scenes are laid out on design
+    // screens of different sizes, and one place would put it off some of them), its depth kept.
+    void CentreOnActiveCamera();
     void SetDepth(float z);
 
     void OnConfirm();

@@ -41,13 +41,25 @@ class Shot:
         return sum(1 for y in range(y0, y1) for x in range(x0, x1) if min(self.at(x, y)) > 200)
 
 
+def design_middle(scene_path):
+    """The middle of what the scene's toolkit camera shows on a screen of its design's shape, where a shown dialog
+    stands: the camera's place plus half its design size."""
+    objs = json.load(open(scene_path))["objects"]
+    camera = next(o for o in objs if "nativeWidth" in o["fields"])["fields"]
+    place = next(o for o in objs if o["class"] == "Transform" and o["fields"]["m_GameObject"] == camera["m_GameObject"])
+    place = place["fields"]["m_LocalPosition"]
+    return place["x"] + camera["nativeWidth"] / 2, place["y"] + camera["nativeHeight"] / 2
+
+
 class Dialog:
     """The prefab's panel box and colours, its buttons' boxes and its texts' start points, in world units."""
 
-    def __init__(self, content):
+    def __init__(self, content, centre=None):
+        """CENTRE, when given, is where the dialog stands instead of its prefab's place (a show stands it in the
+        middle of what the active camera shows)."""
         self.objs = objects(os.path.join(content, "resources/Widgets/ConfirmDialog.json"))
         self.art = {i["name"]: i for i in json.load(open(os.path.join(content, "art/widgets.json")))["images"]}
-        self.rx, self.ry = local(self.objs, "dialogT")
+        self.rx, self.ry = centre if centre is not None else local(self.objs, "dialogT")
         panel = self.look("dialogPanelS")
         self.px0, self.py0 = int(self.rx - panel["width"] / 2), int(self.ry - panel["height"] / 2)
         self.px1, self.py1 = self.px0 + panel["width"], self.py0 + panel["height"]

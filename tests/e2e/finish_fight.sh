@@ -445,7 +445,7 @@ E2E_DIR="$(dirname "$0")" python3 - "$work" "$source_dir" "$publisher_user" "$pr
     "$(text_of XpGainedProp)" "$(text_of ScoreProp)" <<'PY' || fail "the online results are not the computed ones"
 import json, os, plistlib, re, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from dialog_pixels import Dialog, Shot
+from dialog_pixels import Dialog, Shot, design_middle
 work, source = sys.argv[1:3]
 user, profile_level, rank, level, score, running, gained = map(int, sys.argv[3:10])
 event, xp_prop, score_prop = sys.argv[10:13]
@@ -466,13 +466,14 @@ if len(rows) != 1:
     errors.append(f"{len(rows)} uploads of {event}")
 elif rows[0].get(xp_prop) != gained or rows[0].get(score_prop) != values.get(71):
     errors.append(f"{event} holds {xp_prop} {rows[0].get(xp_prop)} and {score_prop} {rows[0].get(score_prop)}")
-# The third new best online: the count at 3 and the rating prompt's dialog, the confirm dialog's prefab at its own
-# place in the world (a design unit two pixels here); its panel's fill inside its band, lower left.
+# The third new best online: the count at 3 and the rating prompt's dialog, the confirm dialog's prefab standing in
+# the middle of what the screen's camera shows (a design unit two pixels here); its panel's fill inside its band,
+# lower left.
 stored = plistlib.load(open(f"{work}/online/home/.local/share/tavix/tavix-player/Library/Preferences/tavix-player.plist", "rb"))["prefs.Config"]
 count = re.search(r'"new_best_count":"?(\d+)', stored)
 if not count or count.group(1) != "3":
     errors.append(f"the new-best count {count and count.group(1)}, expected 3")
-dialog = Dialog(os.path.join(source, "content"))
+dialog = Dialog(os.path.join(source, "content"), design_middle(os.path.join(source, "content/scenes/FinishFight.json")))
 x, y = dialog.px0 + dialog.band + 4, dialog.py0 + dialog.band + 4
 found = Shot(f"{work}/online/prompt.png", 960, 640).at(2 * x, 2 * y)
 if any(abs(a - b) > 2 for a, b in zip(found, dialog.fill)):

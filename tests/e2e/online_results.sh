@@ -33,13 +33,20 @@
 # which the seed's rule answers with level1 raised by 1; the rank results reveal the three icons in their first
 # frame with both marks hidden, the answer shows the up mark and hides the hint (the screenshot shows the mark and
 # the icons where the scene puts them), and a tap on continue opens the game's level results in the account mode.
+# Runs M and L (the same challenge): the new match's tap fetches the next entry at the stand-in and loads the fight
+# again as a challenge against it; the next button's tap loads the lobby.
 #
 # Bad input, signed in: in run S a tap on the third box while the second's pick plays picks nothing (the items are
 # off). Run B: the stand-in's starting balance is the 64-bit limit, so the gain leaves 32 bits: the gain text shows it
-# whole, the prize its low 32 bits (-501), the premium is stored whole and no bonus is drawn. Run N: an items
+# whole, the prize its low 32 bits (-501), the premium is stored whole and no bonus is drawn. Runs P and Q: the
+# stand-in answers the report with an account whose points and balance are the upper (P) or lower (Q) 64-bit limit
+# (its data fault): the points text shows them whole with the up (P) or kept (Q) mark, the gain wraps round as the
+# runtime's sum does (Q), the prize gets its low 32 bits, the premium is stored whole. Run N: an items
 # document without the capacity entry: the draw that gave run S units gives coins. Run F: the stand-in answers the
 # first report with status 500: nothing is shown or stored, the connection dialog stands in front of the overlay,
-# and its confirm button reports again (the log holds both), whose answer is shown.
+# and its confirm button reports again (the log holds both), whose answer is shown; the dialog stands whole in the
+# middle of the screen. Run G: the same refused report; the dialog's cancel gives up: the overlay goes, the menu
+# loads, nothing was stored.
 # Run O: the overlay's scene is left out of the build: the reply is shown without a prize, and the menu button loads
 # the menu.
 # Run D: the stand-in answers the report with a success whose data is no account (its data fault): the reader's
@@ -78,7 +85,8 @@ lines = [l for l in open(path).read().split("\n") if l]
 assert "kResultsScene results.json" in lines, lines
 lines[lines.index("kResultsScene results.json")] = "kResultsScene " + relay
 lines += ["VictoryName " + victory, "ResultsOverlaySceneName " + prize, "RankResultsSceneName " + rank,
-          "MenuSceneName results.json", "ContinueSceneName " + level_results, "ScoreResultsNextScene " + loadout]
+          "MenuSceneName results.json", "ContinueSceneName " + level_results, "ScoreResultsNextScene " + loadout,
+          "RankResultsNextScene results.json"]
 open(path, "w").write("\n".join(lines) + "\n")
 PY
     fail "no scene list with the result screens"
@@ -104,6 +112,8 @@ prize_frame=78
 # The signed-in challenge's continue, after the report's answer, and its last frame.
 continue_c=50
 frames_c=70
+# The new match's fight runs a while after its load.
+frames_m=90
 # The failed report's dialog's retry, after the screenshot that shows it.
 retry_f=42
 # Without the overlay, the menu button's tap after the reply.
@@ -167,7 +177,23 @@ PY
 read -r bx by box3_x box3_y <<<"$box_two"
 touch_at="$(points "$bx" "$by")"
 printf 'f45 began 0 %s\nf46 ended 0 %s\n' "$touch_at" "$touch_at" >"$work/touches_v.txt"
-: >"$work/touches_r.txt"
+# The dialog stands in the middle of what the screen's camera shows: its place plus the middle of its design screen,
+# which the 480 x 320 screen shows whole.
+dialog_button() {  # dialog_button SCENE KEY: the centre of the dialog's button KEY (Ok, Confirm or Cancel) over the
+    # game's scene SCENE, in design pixels
+    python3 - "$content" "$1" "$2" <<'PY'
+import sys
+from dialog_pixels import Dialog, design_middle
+content, scene, key = sys.argv[1:4]
+x0, y0, x1, y1, _ = Dialog(content, design_middle(f"{content}/scenes/{scene}.json")).button(key)
+print((x0 + x1) / 2, (y0 + y1) / 2)
+PY
+}
+# The rank results' refused report (no backend) shows the connection message; a tap on its OK button closes it
+# after the screenshot, so the last one shows the kept mark it covered.
+ok_r=44
+ok_at="$(points $(dialog_button RankResults Ok))"
+printf 'f%d began 0 %s\nf%d ended 0 %s\n' $ok_r "$ok_at" $((ok_r + 1)) "$ok_at" >"$work/touches_r.txt"
 
 for mode in 1 2; do
     name=$([ $mode = 1 ] && echo v || echo r)
@@ -270,6 +296,24 @@ PY
 )"
 tap $continue_c "$(points $continue_at)" >"$work/touches_c.txt"
 signed_in c "$work/online_c" 2 "$work/plan_c.txt" $frames_c
+# The rank results' other two buttons, signed in (mode 2, the same challenge): run M taps the new match, which fetches
+# the next entry and loads the fight again as a challenge against it (the caption the challenge's); run L taps the
+# next button, which loads the lobby (the harness's results scene under that name).
+{
+    cat "$work/plan_c.txt"
+    for field in mode opponentEntryId; do echo "every field $flow $field"; done
+    echo "every text Caption"
+} >"$work/plan_m.txt"
+button_at() {  # button_at NAME: the rank results' button NAME's centre in design pixels
+    python3 - "$content" "$1" <<'PY'
+import sys, fight_description
+print(*fight_description.Description(sys.argv[1] + "/scenes/RankResults.json", None).world(sys.argv[2])[:2])
+PY
+}
+tap $continue_c "$(points $(button_at MatchButton))" >"$work/touches_m.txt"
+tap $continue_c "$(points $(button_at NextButton))" >"$work/touches_l.txt"
+signed_in m "$work/online_m" 2 "$work/plan_m.txt" $frames_m
+signed_in l "$work/online_l" 2 "$work/plan_c.txt" $frames_c
 
 # Bad input, signed in (mode 1, the first fight's report a win with no balance change by the rule). Run B: the
 # account's balance at the 64-bit limit, so the gain leaves 32 bits; run N: an items document without the capacity
@@ -280,6 +324,7 @@ signed_in c "$work/online_c" 2 "$work/plan_c.txt" $frames_c
     echo "every field SceneContent PrizePickPopup prizeKind"
     echo "every field SceneContent PrizePickPopup prizeText"
     echo "every text PremiumGroup/PremiumText"
+    echo "every text PointsText"
     python3 - "$names" <<'PY'
 import sys, prefs_lib
 t = prefs_lib.registry(sys.argv[1])
@@ -287,6 +332,11 @@ for key in ("kPrefCommonCurrency", "kPrefPowerCharges", "kPrefPremiumCurrency"):
     print("every pref " + t[key])
 PY
 } >"$work/plan_b.txt"
+{
+    cat "$work/plan_b.txt"
+    echo "every named PointsUpMark"
+    echo "every named PointsKeptMark"
+} >"$work/plan_f.txt"
 python3 - "$work/seed.json" "$work/seed_b.json" "$config/items.json" "$work/items_n.json" <<'PY' ||
 import json, sys
 seed = json.load(open(sys.argv[1]))
@@ -301,23 +351,29 @@ PY
 : >"$work/touches_n.txt"
 seed_file="$work/seed_b.json" premium=500 signed_in b "$work/online_b" 1 "$work/plan_b.txt" 45
 items_document="$work/items_n.json" signed_in n "$work/online_n" 1 "$work/plan_b.txt" 45
+# Runs P and Q: the report answered by a success whose data is an account (the seed's first rival's record) with the
+# points and balance at the upper (P) or lower (Q) 64-bit limit.
+for name in p q; do
+    python3 - "$work/seed.json" "$name" >"$work/faults_$name.txt" <<'PY' || fail "no fault for run $name"
+import json, sys
+seed, name = json.load(open(sys.argv[1])), sys.argv[2]
+account = dict(seed["roster"][0]["account"])
+limit = 2 ** 63 - 1 if name == "p" else -2 ** 63
+account.update({"session": None, "number_a": limit, "balance": limit})
+print("/api/entry/report first 1 data " + json.dumps(account, separators=(",", ":")))
+PY
+    : >"$work/touches_$name.txt"
+    premium=500 faults_file="$work/faults_$name.txt" signed_in $name "$work/online_$name" 1 "$work/plan_f.txt" 45
+done
 # Run F: the first report is answered with status 500: the connection dialog, and its confirm button (retry) reports
 # again, answered.
 echo "/api/entry/report first 1 status 500" >"$work/faults_f.txt"
-{
-    cat "$work/plan_b.txt"
-    echo "every named PointsUpMark"
-    echo "every named PointsKeptMark"
-} >"$work/plan_f.txt"
-retry_at="$(python3 - "$content" <<'PY'
-import sys
-from dialog_pixels import Dialog
-x0, y0, x1, y1, _ = Dialog(sys.argv[1]).button("Confirm")
-print((x0 + x1) / 2, (y0 + y1) / 2)
-PY
-)"
+retry_at="$(dialog_button Victory Confirm)"
 tap $retry_f "$(points $retry_at)" >"$work/touches_f.txt"
 faults_file="$work/faults_f.txt" signed_in f "$work/online_f" 1 "$work/plan_f.txt" 60
+# Run G: the same refused report; the dialog's cancel (give up) unloads the overlay and loads the menu, nothing stored.
+tap $retry_f "$(points $(dialog_button Victory Cancel))" >"$work/touches_g.txt"
+faults_file="$work/faults_f.txt" signed_in g "$work/online_g" 1 "$work/plan_f.txt" 60
 # Run D: the report answered by a success whose data is no account.
 echo "/api/entry/report first 1 data 5" >"$work/faults_d.txt"
 tap $menu_o "$(points 410 30)" >"$work/touches_d.txt"
@@ -397,28 +453,50 @@ overlay = frames_of("v", "named SceneContent")
 assert all(overlay[f] == "1" for f in overlay if f >= shot_frame), overlay
 assert all(v == "0" for v in frames_of("r", "named SceneContent").values()), "no overlay over the rank results"
 
-# The overlay's boxes: the screen is the 480 x 320 design screen, y from the top; a point inside each closed box,
-# away from its label, its outline and its lid, shows the closed look's colour; the same after the tap on box 2,
-# which came before any prize and so found the items off.
+# The overlay's boxes: the screen is the 480 x 320 design screen, y from the top. The report, sent to no backend, was
+# refused, so the connection dialog stands whole in front of them, in the middle of what the screen's camera shows
+# (its place plus the middle of its design screen, shown whole here): its panel's fill at two corners and both its
+# buttons. Left of the panel a point inside the first closed box, and right of it one inside the third, show the
+# closed look's colour (the second lies behind the dialog); the same after the tap on box 2, which came before any
+# prize and so found the items off.
+from dialog_pixels import Dialog, design_middle
 prize = description("scenes/PrizePick.json")
 looks = pictures()
 closed = looks["prize_box_closed"]
+dialog = Dialog(content, design_middle(content + "/scenes/Victory.json"))
 for shot in ("v.png", "v_end.png"):
     _, height, rows = png_rows.load(f"{work}/{shot}")
     cases = []
-    for box in ("Box1x_Closed", "Box2x_Closed", "Box3x_Closed"):
+    for box, side in (("Box1x_Closed", -1), ("Box3x_Closed", 1)):
         x, y = world(prize, box)
-        for dx, dy in ((closed["width"] / 4, -closed["height"] / 4), (-closed["width"] / 4, -closed["height"] / 4)):
-            cases.append(((int(x + dx), int(height - (y + dy))), colour(closed["background"])))
+        inside = int(x + side * (closed["width"] / 2 - 8))
+        assert (inside < dialog.px0) if side < 0 else (inside >= dialog.px1), (box, inside)
+        cases.append(((inside, int(height - (y - closed["height"] / 4))), colour(closed["background"])))
+    for x, y in ((dialog.px0 + dialog.band + 4, dialog.py0 + dialog.band + 4),
+                 (dialog.px1 - dialog.band - 5, dialog.py1 - dialog.band - 5)):
+        cases.append(((x, height - 1 - y), dialog.fill))
+    for key in ("Confirm", "Cancel"):
+        x0, y0, x1, y1, button = dialog.button(key)
+        cases.append((((x0 + x1) // 2, height - 1 - (y0 + 4)), button))
     png_rows.check_pixels(rows, cases)
 
-# The rank results: the kept mark shows the refused report, drawn where its description puts it.
+# The rank results: the refused report's connection message stands whole in the middle (its panel's fill at two
+# corners, its OK button); after the tap on OK the last screenshot shows the kept mark where its description puts it
+# and no dialog.
 rank = description("scenes/RankResults.json")
 kept = looks["rank_kept"]
-x, y = world(rank, "RankKeptMark")
+message = Dialog(content, design_middle(content + "/scenes/RankResults.json"))
+corners = [(message.px0 + message.band + 4, message.py0 + message.band + 4),
+           (message.px1 - message.band - 5, message.py1 - message.band - 5)]
 _, height, rows = png_rows.load(f"{work}/r.png")
+x0, y0, x1, y1, button = message.button("Ok")
+png_rows.check_pixels(rows, [((x, height - 1 - y), message.fill) for x, y in corners] +
+                      [(((x0 + x1) // 2, height - 1 - (y0 + 4)), button)])
+x, y = world(rank, "RankKeptMark")
+_, height, rows = png_rows.load(f"{work}/r_end.png")
 inside = (int(x - kept["width"] / 3), int(height - (y - kept["height"] / 4)))
 png_rows.check_pixels(rows, [(inside, colour(kept["background"]))])
+assert all(tuple(rows[height - 1 - y][x * 4:x * 4 + 3]) != message.fill for x, y in corners), "the message stayed"
 
 # The signed-in run. The reply (no premium gain) sets the drawn prize, which starts the intro; its end turned the
 # items on before the tap, so the tap picked the second box, whose pick clip reveals at its end.
@@ -650,8 +728,64 @@ assert account["points"] == points, account
 # The premium each reply gave is stored: the file ends with the account's balance.
 assert stored_int(t["kPrefPremiumCurrency"]) == account["balance"], (stored, account)
 PY
+python3 - "$work" "$names" "$continue_c" "$bundle_m/home_m" "$finish_frame" <<'PY' || fail "the rank results' new match and lobby"
+import glob, json, plistlib, re, sys
+import prefs_lib, probe_frames
+work, t = sys.argv[1], prefs_lib.registry(sys.argv[2])
+tap, home_m, finish_frame = int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
+def lines(run):
+    return [l for l in open(f"{work}/{run}.log").read().split("\n") if l]
+def frames_of(run, reading):
+    return probe_frames.frames_of(lines(run), reading)
+def requests(run):
+    return [json.loads(l) for l in open(f"{work}/online_{run}/backend.log")]
+def left(run):
+    """The first frame after the tap without the rank results, which stayed until then."""
+    slots = frames_of(run, "named " + t["RewardSlotParentName"])
+    shown = min(f for f, v in slots.items() if v == "1")
+    gone = min(f for f, v in slots.items() if f > tap and v == "0")
+    assert shown < tap and all(slots[f] == "1" for f in slots if shown <= f <= tap), slots
+    return gone
+
+# Run M: after the report, the new match's tap fetches the next entry (numbered by the stored upgrade level; the
+# first fetch is the test's own, whose entry the boot gave the first fight); its answer loads the fight as a
+# challenge against that entry, the caption the challenge's in both fights.
+log = requests("m")
+paths = [r["path"] for r in log]
+reports = [r for r in log if r["path"].endswith("/entry/report")]
+fetches = [r for r in log if r["path"].endswith("/entry/fetch")]
+assert len(reports) == 1 and reports[0]["values"]["report_number"] == "0", paths
+assert len(fetches) == 2 and log.index(reports[0]) < log.index(fetches[1]), paths
+assert fetches[1]["fields"] == ["session", "entry_number"] and fetches[1]["status"] == 200, fetches[1]
+stored = plistlib.load(open(glob.glob(home_m + "/.local/share/*/*/Library/Preferences/*.plist")[0], "rb"))["prefs.Config"]
+level = int(re.search(r'"%s":(-?[0-9]+)' % re.escape(t["kItemUpgradeA"]), stored).group(1))
+assert fetches[1]["values"]["entry_number"] == str(level), (fetches[1]["values"], level)
+entries = json.load(open(f"{work}/online_m/backend_entries.json"))
+assert len(entries) == 2 and entries[1]["number"] == level and not entries[1]["settled"], entries
+assert entries[0]["settled"], entries
+gone = left("m")
+mode = frames_of("m", "field GameFlow GameFlowManager mode")
+entry = frames_of("m", "field GameFlow GameFlowManager opponentEntryId")
+caption = frames_of("m", "text Caption")
+back = min(f for f, v in mode.items() if f >= gone and v != "missing")
+assert back <= gone + 2, (gone, back)
+for f in mode:
+    if f < finish_frame or f >= back:
+        second = f >= back
+        assert mode[f] == "2", (f, mode[f])
+        assert entry[f] == "entry-%d" % entries[int(second)]["id"], (f, entry[f], entries)
+        assert caption[f] == t["kChallengeOpponentName"], (f, caption[f])
+assert max(mode) > back + 20 and mode[max(mode)] == "2", "the new fight did not run"
+
+# Run L: the next button loads the lobby (the harness's results scene under its name); no entry is fetched.
+log = requests("l")
+assert len([r for r in log if r["path"].endswith("/entry/fetch")]) == 1, [r["path"] for r in log]
+gone = left("l")
+assert gone <= tap + 4, (tap, gone)
+assert "FightHarness: results " + t["RankResultsNextScene"] in lines("l"), "the next button loaded no lobby"
+PY
 python3 - "$work" "$names" "$bundle_b/home_b" "$bundle_n/home_n" "$content" "$retry_f" "$bundle_o/home_o" "$menu_o" \
-    "$bundle_d/home_d" <<'PY' || fail "the bad-input runs"
+    "$bundle_d/home_d" "$bundle_g/home_g" "$bundle_p/home_p" "$bundle_q/home_q" <<'PY' || fail "the bad-input runs"
 import glob, json, plistlib, re, sys
 import prefs_lib, probe_frames
 work, t = sys.argv[1], prefs_lib.registry(sys.argv[2])
@@ -683,6 +817,27 @@ for key in ("kPrefCommonCurrency", "kPrefPowerCharges"):
     values = frames_of("b", "pref " + t[key])
     assert values[f] == values[f - 1] and stored_int("b", t[key]) == int(values[f]), (key, values[f - 1], values[f])
 
+# Runs P and Q: the answer's points and balance at the 64-bit limits (the boot's premium 500). The points text shows
+# them whole, over the stored account's none: up at the upper limit, kept at the lower; the gain is the difference
+# wrapped round to 64 bits as the runtime's sum does (the lower limit less 500 wraps to a large gain), shown whole,
+# the prize its low 32 bits; the premium is stored whole, and no bonus is drawn.
+homes["p"], homes["q"] = sys.argv[11], sys.argv[12]
+for run, limit, mark in (("p", 2 ** 63 - 1, "PointsUpMark"), ("q", -2 ** 63, "PointsKeptMark")):
+    reports = [json.loads(l) for l in open(f"{work}/online_{run}/backend.log") if '"/api/entry/report"' in l]
+    assert len(reports) == 1 and reports[0]["fault"].startswith("first 1 data {"), reports
+    gain = (limit - 500 + 2 ** 63) % 2 ** 64 - 2 ** 63
+    f = reply_frame(run)
+    assert frames_of(run, "text PointsText")[f] == str(limit).rjust(4, "0"), (run, frames_of(run, "text PointsText")[f])
+    other = ({"PointsUpMark", "PointsKeptMark"} - {mark}).pop()
+    assert frames_of(run, "named " + mark)[f] == "1" and frames_of(run, "named " + other)[f] == "0", run
+    assert frames_of(run, "field SceneContent PrizePickPopup prizeKind")[f] == "0", run
+    assert frames_of(run, "field SceneContent PrizePickPopup prizeText")[f] == str(low32(gain)), (run, low32(gain))
+    assert frames_of(run, "text PremiumGroup/PremiumText")[f] == t["AmountPrefixText"] + str(gain), (run, gain)
+    assert stored_int(run, t["kPrefPremiumCurrency"]) == limit, run
+    for key in ("kPrefCommonCurrency", "kPrefPowerCharges"):
+        values = frames_of(run, "pref " + t[key])
+        assert values[f] == values[f - 1] and stored_int(run, t[key]) == int(values[f]), (run, key)
+
 # Run N: no capacity entry reads a capacity of 0, so the same draw that gave the signed-in run units gives coins.
 kinds_s = frames_of("s", "renderer SceneContent/PrizeBox2/" + t["SlotNamePrefix"] + t["SlotTwoText"] +
                     t["SlotNameSuffix"] + t["PrizeKind2Suffix"])
@@ -697,7 +852,7 @@ assert stored_int("n", t["kPrefCommonCurrency"]) == int(coins[f]), coins[f]
 
 # Run F: the refused report changes nothing (no mark, no prize, the stores as they were) and shows the dialog, whose
 # confirm button (the screenshot at frame 40 shows it where its prefab stands) reports again; that answer is shown.
-from dialog_pixels import Dialog
+from dialog_pixels import Dialog, design_middle
 import png_rows
 content, retry_f = sys.argv[5], int(sys.argv[6])
 requests = [json.loads(l) for l in open(f"{work}/online_f/backend.log")]
@@ -714,9 +869,33 @@ for key in ("kPrefCommonCurrency", "kPrefPowerCharges", "kPrefPremiumCurrency"):
     values = frames_of("f", "pref " + t[key])
     assert len({values[g] for g in values if 1 <= g < f}) == 1, (key, values)
 assert frames_of("f", "field SceneContent PrizePickPopup prizeText")[f - 1] == t["DefaultPrizeText"]
-x0, y0, x1, y1, button = Dialog(content).button("Confirm")
+dialog = Dialog(content, design_middle(content + "/scenes/Victory.json"))
 _, height, rows = png_rows.load(f"{work}/f.png")
-png_rows.check_pixels(rows, [((x0 + 6, height - 1 - (y0 + 6)), button)])
+cases = []
+for key in ("Confirm", "Cancel"):
+    x0, y0, x1, y1, button = dialog.button(key)
+    cases += [((x0 + 6, height - 1 - (y0 + 6)), button), ((x1 - 7, height - 1 - (y1 - 7)), button)]
+# The panel's fill inside its band at two corners: the whole dialog is on the screen.
+for x, y in ((dialog.px0 + dialog.band + 4, dialog.py0 + dialog.band + 4),
+             (dialog.px1 - dialog.band - 5, dialog.py1 - dialog.band - 5)):
+    cases.append(((x, height - 1 - y), dialog.fill))
+png_rows.check_pixels(rows, cases)
+
+# Run G: the same refused report; the cancel button's tap (give up) sent no second report, stored nothing, unloaded
+# the overlay and loaded the menu.
+homes["g"] = sys.argv[10]
+reports = [json.loads(l) for l in open(f"{work}/online_g/backend.log") if '"/api/entry/report"' in l]
+assert [(r["status"], r["fault"]) for r in reports] == [(500, "first 1 status 500")], reports
+overlay = frames_of("g", "named SceneContent")
+came = min(g for g, v in overlay.items() if v == "1")
+assert came < retry_f and all(overlay[g] == "1" for g in overlay if came <= g <= retry_f), overlay
+assert all(overlay[g] == "0" for g in overlay if g > retry_f + 2), overlay
+for reading in ("named PointsUpMark", "named PointsKeptMark"):
+    assert set(frames_of("g", reading).values()) <= {"0", "missing"}, reading
+for key in ("kPrefCommonCurrency", "kPrefPowerCharges", "kPrefPremiumCurrency"):
+    values = frames_of("g", "pref " + t[key])
+    assert len(set(values.values())) == 1 and stored_int("g", t[key]) == int(values[1]), (key, values)
+assert "FightHarness: results " + t["MenuSceneName"] + "\n" in open(f"{work}/g.log").read(), "give up loaded no menu"
 
 # Run O: no overlay in the build. The reply is shown (a mark, the premium stored) without a prize or a bonus drawn,
 # and the menu button loads the menu.

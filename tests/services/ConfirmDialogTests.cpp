@@ -6,6 +6,7 @@
 #include "game/services/SceneLoader.h"
 #include "game/sprites/ScriptClassCast.h"
 #include "game/sprites/sp2dButton.h"
+#include "game/sprites/sp2dCamera.h"
 #include "game/sprites/sp2dTextMesh.h"
 #include "scripting/script/Audio.h"
 
@@ -190,6 +191,65 @@ TEST_F(ConfirmDialogTest, EveryActiveButtonGetsTheSceneLoadersActiveCamera)
     dialog->BindButtonCameras();
     EXPECT_EQ(ok->viewCamera, expected);
     EXPECT_EQ(nested->viewCamera, expected);
+}
+
+// Each show stands the dialog in the middle of what the active camera shows, keeping its depth: a toolkit camera
+// adds the middle of its extents to its place, another orthographic camera shows its place in the middle, and under
+// a perspective camera the dialog stays where it stood.
+struct CentreCase {
+    const char* name;
+    bool toolkit;
+    bool orthographic;
+    TavixEngine::Vector3 camera;
+    TavixEngine::Rect extents;  // the toolkit's: left, top, width, height (negative: y up)
+    float x, y;
+};
+
+const CentreCase kCentres[] = {
+    {"a 480 x 320 design at the origin", true, true, {0, 0, -50}, {0, 320, 480, -320}, 240, 160},
+    {"a wide screen's extents from a moved camera", true, true, {10, 20, -100}, {-88, 640, 1136, -640}, 490, 340},
+    {"a plain orthographic camera", false, true, {480, 320, -100}, {}, 480, 320},
+    {"a perspective camera", false, false, {100, 50, -10}, {}, 7, -3},
+};
+
+TEST_F(ConfirmDialogTest, EachShowStandsTheDialogInTheActiveCamerasMiddleAtItsDepth)
+{
+    using Show = void (*)(ConfirmDialog*);
+    const Show shows[] = {
+        [](ConfirmDialog* d) { d->ShowMessage(T("a"), T("b")); },
+        [](ConfirmDialog* d) { d->ShowMessageWithCallback(T("a"), T("b"), nullptr); },
+        [](ConfirmDialog* d) { d->ShowTwoButtons(T("a"), T("b"), nullptr, nullptr); },
+    };
+    ConfirmDialog* dialog = NewDialog();
+    for (const CentreCase& c : kCentres)
+    {
+        TavixEngine::Camera* camera = nullptr;
+        if (c.toolkit)
+        {
+            game::sp2dCamera* toolkit = NewToolkitCamera("ui");
+            toolkit->screenExtents = c.extents;
+            camera = game::SceneLoader::FindActiveCamera();
+        }
+        else
+        {
+            camera = NewEngineCamera("plain");
+            camera->set_orthographic(c.orthographic);
+        }
+        auto* cameraObject = static_cast<TavixEngine::GameObject*>(camera->GetGameObject());
+        TransformOf(cameraObject)->SetPosition(c.camera);
+        ASSERT_EQ(game::SceneLoader::FindActiveCamera(), camera) << c.name;
+        for (Show show : shows)
+        {
+            TransformOf(object)->SetPosition({7, -3, -25});
+            show(dialog);
+            const TavixEngine::Vector3 p = TransformOf(object)->GetPosition();
+            EXPECT_FLOAT_EQ(p.x, c.x) << c.name;
+            EXPECT_FLOAT_EQ(p.y, c.y) << c.name;
+            EXPECT_FLOAT_EQ(p.z, -25) << c.name;
+        }
+        TavixEngine::Object::DestroyWithoutDelay(cameraObject);
+        RunFrame();
+    }
 }
 
 TEST_F(ConfirmDialogTest, SetDepthMovesOnlyZ)

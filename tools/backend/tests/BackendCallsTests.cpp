@@ -12,6 +12,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +65,16 @@ Json NewAccount(const std::string& session, const std::string& name, int64_t num
 {
     return Record(BackendRecord::UserAccountData,
                   {session, name, number, points, balance, profile, std::string(names::NewAccountKind)});
+}
+
+// The roster's account INDEX as an entry carries it: no session, its number (the roster comes first), its points.
+Json RosterAccount(const Json& roster, size_t index)
+{
+    const Json& account = roster[index]["account"];
+    auto member = [&account](const char* field) { return account[Key(BackendRecord::UserAccountData, field)]; };
+    return Record(BackendRecord::UserAccountData,
+                  {nullptr, member("textA"), static_cast<int64_t>(index) + 1, roster[index]["points"],
+                   member("balance"), SeedProfile(member("profile"), kClock), member("textC")});
 }
 
 std::vector<FormField> SignInFields(const std::string& name)
@@ -126,11 +137,7 @@ TEST(BackendCalls, TheGameFlowsCallsAnswerTheSeedsRecords)
     auto seedText = [&opponent](const char* field) {
         return opponent[Key(BackendRecord::UserAccountData, field)].get<std::string>();
     };
-    const Json opponentAccount = Record(
-        BackendRecord::UserAccountData,
-        {nullptr, seedText("textA"), static_cast<int64_t>(opponentIndex) + 1, roster[opponentIndex]["points"],
-         opponent[Key(BackendRecord::UserAccountData, "balance")],
-         SeedProfile(opponent[Key(BackendRecord::UserAccountData, "profile")], kClock), seedText("textC")});
+    const Json opponentAccount = RosterAccount(roster, opponentIndex);
     const std::string stamp = "2027-03-01T12:00:00Z";
     const Json entry = Record(BackendRecord::UserEntryData, {4, "entry-1", seedText("textA"), stamp, opponentAccount});
 
@@ -308,6 +315,43 @@ TEST(BackendCalls, AWonReportRaisesTheProfilesFirstLevelByTheRule)
     EXPECT_EQ(error, "report.win_level1 is no integer");
 }
 
+// Reports whose rule moves the points and balance past the 64-bit limits hold there instead of wrapping round.
+TEST(BackendCalls, AReportPastThe64BitLimitsHoldsThePointsAndBalanceThere)
+{
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int64_t starting, winPoints, lossPoints, winBalance, lossBalance;
+        bool won;
+        int64_t points, balance;  // after one report of a fresh account (no points)
+    };
+    const Case cases[] = {
+        {kMax - 5, kMax, 0, 6, 0, true, kMax, kMax},
+        {kMax - 5, kMax, 0, 5, 0, true, kMax, kMax},
+        {kMin + 2, 0, kMin, 0, -3, false, 0, kMin},
+        {100, 0, -7, 0, -30, false, 0, 70},
+        {kMax, 4, 3, 0, 2, false, 3, kMax},
+    };
+    for (const Case& c : cases)
+    {
+        Json seed = SeedJson();
+        seed["starting_balance"] = c.starting;
+        seed["report"].update({{"win_points", c.winPoints}, {"loss_points", c.lossPoints},
+                               {"win_balance", c.winBalance}, {"loss_balance", c.lossBalance}});
+        Stand stand(seed.dump());
+        const std::string session = SessionOf(stand.Call(names::kPathSignIn, SignInFields("Nadia")));
+        stand.Call(names::kPathFetchUserEntry, {{names::kFieldSession, session}, {names::kFieldEntryNumber, "1"}});
+        const std::string first = c.won ? seed["report"]["win_result"].get<std::string>() : "lost";
+        const Json answer = Json::parse(stand.Call(
+            names::kPathReportEntry, {{names::kFieldSession, session},
+                                      {names::kFieldEntryId, "entry-1"},
+                                      {names::kFieldResults, Json::array({first}).dump()},
+                                      {names::kFieldReportNumber, "0"}}))[names::kReplyData];
+        EXPECT_EQ(answer[Key(BackendRecord::UserAccountData, "numberB")], c.points) << c.starting;
+        EXPECT_EQ(answer[Key(BackendRecord::UserAccountData, "balance")], c.balance) << c.starting;
+    }
+}
+
 TEST(BackendCalls, TwoAccountsGetTwoSessionsAndTheRivalsLeaveTheCallerOut)
 {
     Stand stand;
@@ -420,11 +464,7 @@ TEST(BackendCalls, AnEntryByNameIsAgainstThatPlayerAndTheRivalsFollowTheNamePref
     const Json expected = Record(
         BackendRecord::UserEntryData,
         {0, "entry-1", name, "2027-03-01T12:00:00Z",
-         Record(BackendRecord::UserAccountData,
-                {nullptr, name, static_cast<int64_t>(index) + 1, roster[index]["points"],
-                 player[Key(BackendRecord::UserAccountData, "balance")],
-                 SeedProfile(player[Key(BackendRecord::UserAccountData, "profile")], kClock),
-                 player[Key(BackendRecord::UserAccountData, "textC")]})});
+         RosterAccount(roster, index)});
     struct Case {
         const char* what;
         const char* path;
