@@ -170,6 +170,13 @@ PY
 taps "$work/strike.txt" "$strike_tap"
 run strike "$lane_y" "$work/strike.txt" "${readings[@]}"
 run bad_strike "$lane_y" "$work/strike.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
+# Bad input: the walker without its unit at the strike zone (taken off before the tap), and sent back and then
+# without its unit on its way to the boss (two frames after the strike run's return).
+run bad_strike_unit "$lane_y" "$work/strike.txt" "${readings[@]}" "at 200 strip $walker BossUnit"
+sent=$(grep -m1 "^FightProbe: frame [0-9]* field $walker ReturnableWalker returned: true" "$work/strike.lines" |
+       awk '{print $3}')
+[ -n "$sent" ] || fail "the strike run's walker never turned"
+run bad_boss_unit "$lane_y" "$work/strike.txt" "${readings[@]}" "at $((sent + 2)) strip $walker BossUnit"
 # The strike ability (the HUD's power 2, fired by a 0.8 s hold in the top right): a first hold while the walker is
 # far gives the ability box's live frames after the hold; a second, timed from the first run's trajectory, reaches
 # the walker in the player's lane.
@@ -256,7 +263,7 @@ cmp -s "$work/strike.lines" "$work/again.lines" ||
     { diff "$work/strike.lines" "$work/again.lines" | head; fail "two runs differ"; }
 
 python3 - "$work" "$names" "$walker" "$walker_pool" "$strike_tap" "$frames" "$lane_y" "$aside_y" <<'PY' || fail "the walker's contacts are not the computed ones"
-import json, os, sys
+import json, os, re, sys
 import xml.etree.ElementTree as ET
 import prefs_lib, probe_frames
 from single_text import f32
@@ -443,7 +450,8 @@ def errors(run):
     log = open(f"{work}/{run}.log").read().split("\n")
     found = []
     for i in range(len(log) - 1):
-        if "Exception: " not in log[i]:
+        # An exception's line names its class, with its message after ": " when it has one.
+        if not re.match(r"^[A-Za-z.]*Exception(: |$)", log[i]):
             continue
         trace = []
         for line in log[i + 1:]:
@@ -473,6 +481,33 @@ assert all(f32(float(energy[f])) == full_energy for f in range(5, max(energy) + 
 where = [e[1] for e in errors(run)]
 assert [e[0] for e in errors(run)] == ["NullReferenceException"] * 2 and "ReturnableWalker.SendBack" in where[0] and \
     "BossHitReceiver" in where[1], (run, errors(run))
+# Without its unit at the strike zone: the zone raises where it takes the unit, in the frame after the live box
+# meets the walker, which is not sent back; it walks on into the player's body, which hurts the player and raises
+# at the unit's report (as without the unit above); all frames ran.
+run = "bad_strike_unit"
+assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read(), run
+at = readings(run)
+assert at(f"strip {walker} BossUnit")[200] == "done", run
+zone_error = ("NullReferenceException", "at TavixGame.PlayerStrikeZone.OnTriggerEnter (TavixEngine.Collider)")
+assert errors(run) and errors(run)[0] == zone_error and receiver_error in errors(run) and \
+    set(errors(run)) <= {zone_error, receiver_error}, (run, errors(run))
+assert first_live_meeting(at, "AttackHitBox", strike_tap, strike_tap + 20) == struck, run
+assert all(v == "false" for v in at(f"field {walker} ReturnableWalker returned").values() if v != "missing"), run
+met = first_meeting(at, at("position Player"), body_size, body_centre, struck + 1)
+assert met is not None, (run, "the walker never reached the player's body")
+health = {f: f32(float(v)) for f, v in at("field Player PlayerFighter GetHealth").items()}
+assert health[met] == full and health[met + 1] < full, (run, health[met], health[met + 1])
+# Sent back and then without its unit: the boss's receiver needs none, and the pool takes the copy back without
+# telling the gone unit, so the hit is the strike run's (the energy, the score, the walker back in its pool) and
+# nothing raises.
+run = "bad_boss_unit"
+assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read() and errors(run) == [], (run, errors(run))
+at = readings(run)
+assert "done" in at(f"strip {walker} BossUnit").values(), run
+assert first_meeting(at, at("position Boss/BossHitBox"), boss_size, boss_centre, struck + 1) == entered, run
+energy = at("field Boss FightController energy")
+assert f32(float(energy[entered])) == full_energy and f32(float(energy[hit])) == want, (run, energy[entered], energy[hit])
+assert at(f"position {walker}")[hit] == "missing" and held(at, hit) == held(at, entered) + 1, run
 for run in ("bad_carrier", "bad_unit"):
     assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read(), run
     at = readings(run)
