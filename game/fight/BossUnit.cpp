@@ -135,10 +135,19 @@ void HoldUnitKind(BossUnit* unit, bool hold)
     }
 }
 
-void UnitSpawnedCallback(ravlex::Object* target, PooledObject*) { static_cast<BossUnit*>(target)->OnSpawned(); }
+// The pooled part keeps these callbacks after the unit component itself is destroyed: a copy without its unit
+// still comes and goes through its pool, so a gone unit hears nothing.
+void UnitSpawnedCallback(ravlex::Object* target, PooledObject*)
+{
+    auto* unit = static_cast<BossUnit*>(target);
+    if (TavixEngine::Alive(unit))
+        unit->OnSpawned();
+}
 void UnitDespawnedCallback(ravlex::Object* target, PooledObject*)
 {
-    static_cast<BossUnit*>(target)->OnDespawned();
+    auto* unit = static_cast<BossUnit*>(target);
+    if (TavixEngine::Alive(unit))
+        unit->OnDespawned();
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 # placed by plan in the released walker's lane flies right at 300 a second; on the frame after the first frame whose
 # readings put the shot's box over the walker's, the walker goes back to its pool (one boss unit fewer) and the
 # shot's own hit effect shows at the shot's place of that frame, gone once its clip has played. A shot 30 above the
-# lane passes the walker, which walks on, and leaves no effect. Two runs of the clearing give the same log.
+# lane passes the walker, which walks on, and leaves no effect. Two runs of the clearing give the same log. With the
+# walkers' group prompted, the combo row shows an icon for each; the clearing ticks the walker's icon in the frame it
+# resolves (its clip and the hit sound of the row's first of two), the row staying open for the second.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -30,7 +32,10 @@ run() {
     harness_bundle "$1" "$fixture_home"
     { cat "$work/plan.txt"; printf '%s\n' "${@:2}"; } | write_fight_plan "$bundle/home_$1"
     write_fight_document "$bundle/home_$1" phase_script "$work/phase_script.xml"
-    write_fight_document "$bundle/home_$1" attack_script "$work/attack_script.xml"
+    # The combo run plays the walkers' group prompted.
+    local document="$work/attack_script.xml"
+    [ "$1" = combo ] && document="$work/attack_combo.xml"
+    write_fight_document "$bundle/home_$1" attack_script "$document"
     play "$bundle/home_$1" "$work/$1.log" "$frames" "$screen" "$work/touches.txt"
     no_exceptions "$1"
     grep "^FightProbe: " "$work/$1.log" >"$work/$1.lines"
@@ -58,14 +63,31 @@ lane_y=$(grep -m1 "^FightProbe: frame $((shot_frame - 1)) position $walker: " "$
 run hit "at $shot_frame instantiate Abilities/ShotProjectile 100 $lane_y 0"
 run again "at $shot_frame instantiate Abilities/ShotProjectile 100 $lane_y 0"
 cmp -s "$work/hit.lines" "$work/again.lines" || { diff "$work/hit.lines" "$work/again.lines" | head; fail "two runs differ"; }
+python3 - "$work/attack_script.xml" "$work/attack_combo.xml" <<'PY' || fail "no prompted walker document"
+import sys, xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+tree.getroot().find("groups/group").set("prompted", "true")
+tree.write(sys.argv[2])
+PY
+{
+    for reading in "field Boss ComboChallenge active" "field Boss ComboChallenge done" \
+        "field Boss ComboChallenge remaining" "field Boss ComboChallenge key" \
+        "field ComboAnchor/ComboIcon(Clone) ComboIcon state" "field ComboAnchor/ComboIcon(Clone) ComboIcon serial" \
+        "legacy ComboAnchor/ComboIcon(Clone)" "field $walker BossUnit serial" "field $walker BossUnit groupNumber" \
+        sounds; do
+        echo "every $reading"
+    done
+} >>"$work/plan.txt"
+run combo "at $shot_frame instantiate Abilities/ShotProjectile 100 $lane_y 0"
 run above "at $shot_frame instantiate Abilities/ShotProjectile 100 $(python3 -c "print($lane_y + 30)") 0"
 
-python3 - "$work" "$config/.." "$walker" "$shot_frame" "$frames" <<'PY' || fail "the shot's clearing is not the computed one"
+python3 - "$work" "$config/.." "$walker" "$shot_frame" "$frames" "$names" <<'PY' || fail "the shot's clearing is not the computed one"
 import glob, json, sys
-import probe_frames
+import prefs_lib, probe_frames
 from single_text import f32
 work, content, walker, shot_frame, frames = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
 dt = f32(0.0333333)
+t = prefs_lib.registry(sys.argv[6])
 
 def objects_of(path):
     return {o["id"]: o for o in json.load(open(path))["objects"]}
@@ -102,7 +124,7 @@ def place(value):
 def overlap(a, b):
     return abs(a[0] - b[0]) < walker_half[0] + shot_half[0] and abs(a[1] - b[1]) < walker_half[1] + shot_half[1]
 
-for run in ("hit", "above"):
+for run in ("hit", "above", "combo"):
     lines = open(f"{work}/{run}.lines").read().split("\n")
     units = probe_frames.frames_of(lines, "tag BossUnit")
     walkers = probe_frames.frames_of(lines, f"position {walker}")
@@ -145,6 +167,22 @@ for run in ("hit", "above"):
         shown += 1
     gone = cleared + int(length / dt) + 3
     assert effects[gone] == "0", (gone, effects[gone])
+    if run != "combo":
+        continue
+    # The row of the two walkers: the first icon stands for the cleared walker; the clearing's report ticks it in
+    # the frame it resolves, one icon left, and sounds the row's hit sound for two left (5 - 2).
+    at = lambda reading: probe_frames.frames_of(lines, reading)
+    state, remaining = at("field ComboAnchor/ComboIcon(Clone) ComboIcon state"), at("field Boss ComboChallenge remaining")
+    done, active = at("field Boss ComboChallenge done"), at("field Boss ComboChallenge active")
+    assert at("field ComboAnchor/ComboIcon(Clone) ComboIcon serial")[5] == at(f"field {walker} BossUnit serial")[5]
+    assert at("field Boss ComboChallenge key")[touched] == at(f"field {walker} BossUnit groupNumber")[touched]
+    assert all((active[f], done[f], state[f], remaining[f]) == ("true", "false", "0", "2") for f in range(5, cleared)), \
+        "the row changed before the clearing"
+    assert (active[cleared], done[cleared], state[cleared], remaining[cleared]) == ("true", "false", "1", "1"), \
+        (active[cleared], done[cleared], state[cleared], remaining[cleared])
+    assert t["kAnimIconHit"] in at("legacy ComboAnchor/ComboIcon(Clone)")[cleared], at("legacy ComboAnchor/ComboIcon(Clone)")[cleared]
+    sounds = at("sounds")[cleared].split(",")
+    assert t["kComboHitSoundPrefix"] + "3" + t["kComboHitSoundSuffix"] in sounds and t["kSoundComboSuccess"] not in sounds, sounds
 print("the shot's clearing is the computed one")
 PY
 echo PASS

@@ -16,6 +16,10 @@
 # without its unit it hurts the player, is no miss and never goes back to its pool; struck without its carrier it
 # is sent back and reaches the boss, which scores and pools it but raises at the damage. The strike ability fired by a
 # hold timed from the first run clears the walker in the player's lane on the frame after its box first covers it.
+# With the walker's group prompted the combo row shows its icon: the strike and the ability's clearing tick it and
+# complete the row (its clip, sounds and 5000 points), the hurt and the counted miss zone cross it and fail the row,
+# and the fight's segment (its record started by plan, as the menus start it) counts the hurt, its damage and the
+# miss. The player's two heights stand inside the arena, where the running mover leaves it.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -47,18 +51,19 @@ PY
 frames=520
 calibration_tap=40
 lane_y=219
-aside_y=249
+# Out of the lane: 20 below the walker's lane in depth, past the strike zone's 18 and the body's 12.5, and still
+# inside the arena, so the body's box meets the walker's (the body is 56 high).
+aside_y=$((lane_y - 20))
 boss_y=120
 screen=480x320@1
 fixture_home='{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                "m_PremiumBalance": 2, "m_Boosts": "00000", "m_StartPattern": ""}'
 walker_pool=RunnerWalkerReturnerMelee
 # plan Y: the runs' common plan with the player at height Y. The mover runs from frame 1 (its depth key the feet's);
-# the arena it keeps the fighter in is lifted on every frame, so the player stays where the plan puts it. The boss
+# both heights stand inside the arena it keeps the fighter in, so the player stays where the plan puts it. The boss
 # goes to its height once the step's own move is done.
 plan() {
     echo "at 1 invoke Player PlayerMover Resume"
-    for f in $(seq 2 "$frames"); do echo "at $f set Player PlayerMover clampActive false"; done
     echo "at 3 move Player 120 $1 0"
     # Health for four of the walker's hits: one hit is a knock-back, not the first rank's death.
     echo "at 4 set Player PlayerFighter maxHealth 4"
@@ -90,7 +95,10 @@ run() {
         case "$reading" in "at "*) echo "$reading" ;; *) echo "every $reading" ;; esac
     done; } | write_fight_plan "$bundle/home_$1"
     write_fight_document "$bundle/home_$1" phase_script "$work/phase_script.xml"
-    write_fight_document "$bundle/home_$1" attack_script "$work/attack_script.xml"
+    # The combo runs play the same walker with its group prompted, so the combo row shows an icon for it.
+    local document="$work/attack_script.xml"
+    case "$1" in combo_*) document="$work/attack_combo.xml" ;; esac
+    write_fight_document "$bundle/home_$1" attack_script "$document"
     case "$1" in
     bad_*)
         # The faults are the game's to report at the point of use: the run itself must go on to its end.
@@ -162,6 +170,13 @@ PY
 taps "$work/strike.txt" "$strike_tap"
 run strike "$lane_y" "$work/strike.txt" "${readings[@]}"
 run bad_strike "$lane_y" "$work/strike.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
+# Bad input: the walker without its unit at the strike zone (taken off before the tap), and sent back and then
+# without its unit on its way to the boss (two frames after the strike run's return).
+run bad_strike_unit "$lane_y" "$work/strike.txt" "${readings[@]}" "at 200 strip $walker BossUnit"
+sent=$(grep -m1 "^FightProbe: frame [0-9]* field $walker ReturnableWalker returned: true" "$work/strike.lines" |
+       awk '{print $3}')
+[ -n "$sent" ] || fail "the strike run's walker never turned"
+run bad_boss_unit "$lane_y" "$work/strike.txt" "${readings[@]}" "at $((sent + 2)) strip $walker BossUnit"
 # The strike ability (the HUD's power 2, fired by a 0.8 s hold in the top right): a first hold while the walker is
 # far gives the ability box's live frames after the hold; a second, timed from the first run's trajectory, reaches
 # the walker in the player's lane.
@@ -202,16 +217,59 @@ PY
 hold "$work/ability.txt" "$ability_hold"
 run ability "$lane_y" "$work/ability.txt" "${readings[@]}" "${ability[@]}"
 run again "$lane_y" "$work/strike.txt" "${readings[@]}"
+# The combo row's reports: the walker's group prompted, each contact of the runs above ticks or crosses the walker's
+# icon, and the fight segment counts the hurt and the miss. The phase picks the next group as soon as the first's
+# step is out, and with only prompted groups it would show a new row over the walker's: a second group, the same
+# walker unprompted, follows it. The first pick is the seeded draw's; a first look finds whether it took the
+# prompted group, else the two change places, so the row is the first walker's.
+# combo_document FIRST: the combo document with the prompted group first (true) or second (false).
+combo_document() {
+    python3 - "$work/attack_script.xml" "$work/attack_combo.xml" "$1" <<'PY' || fail "no prompted walker document"
+import copy, sys, xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+groups = tree.getroot().find("groups")
+prompted = groups.find("group")
+plain = copy.deepcopy(prompted)
+prompted.set("prompted", "true")
+if sys.argv[3] == "false":
+    groups.remove(prompted)
+    groups.append(plain)
+    groups.append(prompted)
+else:
+    groups.append(plain)
+tree.write(sys.argv[2])
+PY
+}
+combo_document true
+run combo_look "$lane_y" "$work/none.txt" "field Boss ComboChallenge active"
+if ! grep -q "^FightProbe: frame 1 field Boss ComboChallenge active: true" "$work/combo_look.lines"; then
+    combo_document false
+fi
+# The harness starts the fight without the menus, which start the fight's record: the plan starts it as they do,
+# with the segment the fight's start would have opened.
+segment="field GameFlow GameFlowManager analytics.GetLastFightItem"
+tracking=("at 1 invoke Services/AnalyticsEvents AnalyticsEvents StartFightTracking null"
+          "at 1 invoke Services/AnalyticsEvents AnalyticsEvents AddFightItem")
+combo=("field Boss ComboChallenge active" "field Boss ComboChallenge done" "field Boss ComboChallenge remaining"
+       "field Boss ComboChallenge key" "field ComboAnchor/ComboIcon(Clone) ComboIcon state"
+       "field ComboAnchor/ComboIcon(Clone) ComboIcon serial" "legacy ComboAnchor/ComboIcon(Clone)"
+       "legacy ComboPanel(Clone)" "field $walker BossUnit serial" "field $walker BossUnit groupNumber" "sounds"
+       "$segment.number4" "$segment.number6" "$segment.damageTotal")
+run combo_path "$lane_y" "$work/none.txt" "${readings[@]}" "${tracking[@]}" "${combo[@]}"
+run combo_aside "$aside_y" "$work/none.txt" "${readings[@]}" "${tracking[@]}" "${combo[@]}"
+run combo_strike "$lane_y" "$work/strike.txt" "${readings[@]}" "${tracking[@]}" "${combo[@]}"
+run combo_ability "$lane_y" "$work/ability.txt" "${readings[@]}" "${ability[@]}" "${tracking[@]}" "${combo[@]}"
 cmp -s "$work/strike.lines" "$work/again.lines" ||
     { diff "$work/strike.lines" "$work/again.lines" | head; fail "two runs differ"; }
 
-python3 - "$work" "$names" "$walker" "$walker_pool" "$strike_tap" "$frames" <<'PY' || fail "the walker's contacts are not the computed ones"
-import json, os, sys
+python3 - "$work" "$names" "$walker" "$walker_pool" "$strike_tap" "$frames" "$lane_y" "$aside_y" <<'PY' || fail "the walker's contacts are not the computed ones"
+import json, os, re, sys
 import xml.etree.ElementTree as ET
 import prefs_lib, probe_frames
 from single_text import f32
 work, names, walker, pool, strike_tap, frames = sys.argv[1:3] + [sys.argv[3], sys.argv[4], int(sys.argv[5]),
                                                                    int(sys.argv[6])]
+lane_y, aside_y = f32(float(sys.argv[7])), f32(float(sys.argv[8]))
 t = prefs_lib.registry(names)
 dt = f32(0.0333333)
 content = os.path.join(names, "..", "..", "content")
@@ -263,6 +321,18 @@ def first_meeting(at, other_at, size, centre, start):
             return f
     return None
 
+# The first frame from START (before END) whose readings put the live box LIVE over the walker; the contact comes in
+# the next frame's physics step.
+def first_live_meeting(at, live, start, end=None):
+    colliders, boxes, walkers = at(f"collider {live}"), at(f"position {live}"), at(f"position {walker}")
+    for f in range(start, end if end is not None else max(colliders)):
+        c = colliders[f].split()
+        if c[1] == "true" and walkers.get(f, "missing") != "missing" and overlap(
+                nums(walkers[f]), walker_size, nums(boxes[f]), {"x": float(c[7]), "y": float(c[8])},
+                {"x": float(c[3]), "y": float(c[4])}):
+            return f
+    return None
+
 # 1. Not struck: the walker hurts the player on the frame after it first meets the body in the lane.
 at = readings("path")
 player_key = f32(float(at("field Player DepthSortItem GetSortKey")[100]))
@@ -302,20 +372,18 @@ health = at("field Player PlayerFighter GetHealth")
 assert all(f32(float(health[f])) == full for f in range(5, max(health) + 1)), "the walker out of the lane hurt the player"
 missed = first_meeting(at, at("position MissZoneCounted"), miss_size, miss_centre, met)
 assert missed is not None, "the walker never reached the miss zone"
+# Both heights are inside the arena: the running mover keeps the player where the plan put it.
+for run, y in (("aside", aside_y), ("path", lane_y)):
+    places = readings(run)("position Player")
+    assert all(nums(places[f])[:2] == [120, y] for f in range(10, 300)), (run, places[10], places[299])
 assert present(at, missed) and not present(at, missed + 1), (at("tag BossUnit")[missed], at("tag BossUnit")[missed + 1])
 assert held(at, missed + 1) == held(at, missed) + 1, (at(f"pool {pool}")[missed], at(f"pool {pool}")[missed + 1])
 
 # 3. Struck: sent back on the frame after the live box meets it, with the table's return speed and damage.
 at = readings("strike")
-colliders, boxes = at("collider AttackHitBox"), at("position AttackHitBox")
 walkers = at(f"position {walker}")
-def box_meets(f):
-    c = colliders[f].split()
-    if c[1] != "true" or walkers.get(f, "missing") == "missing":
-        return False
-    size = {"x": float(c[7]), "y": float(c[8])}
-    return overlap(nums(walkers[f]), walker_size, nums(boxes[f]), size, {"x": float(c[3]), "y": float(c[4])})
-struck = next(f for f in range(strike_tap, strike_tap + 20) if box_meets(f))
+struck = first_live_meeting(at, "AttackHitBox", strike_tap, strike_tap + 20)
+assert struck is not None, "the strike box never met the walker"
 returned = at(f"field {walker} ReturnableWalker returned")
 assert returned[struck] == "false" and returned[struck + 1] == "true", (returned[struck], returned[struck + 1])
 speed = f32(float(at(f"field {walker} ReturnableWalker returnSpeed")[5]))
@@ -362,16 +430,11 @@ assert all(f32(float(health[f])) == full for f in range(5, max(health) + 1)), "a
 # 5. The strike ability's box clears the walker on the frame after its first live frame over it: no unit left, the
 # walker back in its pool, the player never hurt.
 at = readings("ability")
-colliders, boxes = at("collider AbilityHitBox"), at("position AbilityHitBox")
 walkers = at(f"position {walker}")
 kinds = at("field GameFlow AbilityManager active.kindId")
-def ability_meets(f):
-    c = colliders[f].split()
-    if c[1] != "true" or walkers.get(f, "missing") == "missing":
-        return False
-    return overlap(nums(walkers[f]), walker_size, nums(boxes[f]), {"x": float(c[7]), "y": float(c[8])},
-                   {"x": float(c[3]), "y": float(c[4])})
-cleared = next(f for f in range(100, max(colliders)) if ability_meets(f)) + 1
+cleared = first_live_meeting(at, "AbilityHitBox", 100)
+assert cleared is not None, "the ability box never covered the walker"
+cleared += 1
 assert kinds[cleared - 1] == "2", kinds[cleared - 1]
 assert present(at, cleared - 1) and not present(at, cleared), (at("tag BossUnit")[cleared - 1], at("tag BossUnit")[cleared])
 assert walkers[cleared] == "missing", walkers[cleared]
@@ -387,7 +450,8 @@ def errors(run):
     log = open(f"{work}/{run}.log").read().split("\n")
     found = []
     for i in range(len(log) - 1):
-        if "Exception: " not in log[i]:
+        # An exception's line names its class, with its message after ": " when it has one.
+        if not re.match(r"^[A-Za-z.]*Exception(: |$)", log[i]):
             continue
         trace = []
         for line in log[i + 1:]:
@@ -417,6 +481,33 @@ assert all(f32(float(energy[f])) == full_energy for f in range(5, max(energy) + 
 where = [e[1] for e in errors(run)]
 assert [e[0] for e in errors(run)] == ["NullReferenceException"] * 2 and "ReturnableWalker.SendBack" in where[0] and \
     "BossHitReceiver" in where[1], (run, errors(run))
+# Without its unit at the strike zone: the zone raises where it takes the unit, in the frame after the live box
+# meets the walker, which is not sent back; it walks on into the player's body, which hurts the player and raises
+# at the unit's report (as without the unit above); all frames ran.
+run = "bad_strike_unit"
+assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read(), run
+at = readings(run)
+assert at(f"strip {walker} BossUnit")[200] == "done", run
+zone_error = ("NullReferenceException", "at TavixGame.PlayerStrikeZone.OnTriggerEnter (TavixEngine.Collider)")
+assert errors(run) and errors(run)[0] == zone_error and receiver_error in errors(run) and \
+    set(errors(run)) <= {zone_error, receiver_error}, (run, errors(run))
+assert first_live_meeting(at, "AttackHitBox", strike_tap, strike_tap + 20) == struck, run
+assert all(v == "false" for v in at(f"field {walker} ReturnableWalker returned").values() if v != "missing"), run
+met = first_meeting(at, at("position Player"), body_size, body_centre, struck + 1)
+assert met is not None, (run, "the walker never reached the player's body")
+health = {f: f32(float(v)) for f, v in at("field Player PlayerFighter GetHealth").items()}
+assert health[met] == full and health[met + 1] < full, (run, health[met], health[met + 1])
+# Sent back and then without its unit: the boss's receiver needs none, and the pool takes the copy back without
+# telling the gone unit, so the hit is the strike run's (the energy, the score, the walker back in its pool) and
+# nothing raises.
+run = "bad_boss_unit"
+assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read() and errors(run) == [], (run, errors(run))
+at = readings(run)
+assert "done" in at(f"strip {walker} BossUnit").values(), run
+assert first_meeting(at, at("position Boss/BossHitBox"), boss_size, boss_centre, struck + 1) == entered, run
+energy = at("field Boss FightController energy")
+assert f32(float(energy[entered])) == full_energy and f32(float(energy[hit])) == want, (run, energy[entered], energy[hit])
+assert at(f"position {walker}")[hit] == "missing" and held(at, hit) == held(at, entered) + 1, run
 for run in ("bad_carrier", "bad_unit"):
     assert f"tavix-player: {frames} frames ran," in open(f"{work}/{run}.log").read(), run
     at = readings(run)
@@ -443,6 +534,63 @@ for run in ("bad_carrier", "bad_unit"):
         assert len(set(health[f] for f in range(met + 1, max(health) + 1))) == 1, run
         # No unit, no miss: the miss zone lets it by, and it is never back in its pool.
         assert walkers[max(walkers)] != "missing" and nums(walkers[max(walkers)])[0] < 0, (run, walkers[max(walkers)])
+# 6. The combo row: the walker's group prompted, the row shows one icon standing for it. Each contact reports to
+# the row in the frame it resolves: a hit ticks the icon and completes the row of one (its success clip and sound,
+# 5000 points times the multiplier), a walker that hurts the player or gets past it crosses the icon and fails the
+# row. The fight's segment counts the hurt (and its damage) and the counted miss zone's miss.
+def combo(run, frame, report):
+    at = readings(run)
+    state, done = at("field ComboAnchor/ComboIcon(Clone) ComboIcon state"), at("field Boss ComboChallenge done")
+    remaining, active = at("field Boss ComboChallenge remaining"), at("field Boss ComboChallenge active")
+    assert at("field ComboAnchor/ComboIcon(Clone) ComboIcon serial")[5] == at(f"field {walker} BossUnit serial")[5], run
+    assert at("field Boss ComboChallenge key")[5] == at(f"field {walker} BossUnit groupNumber")[5], run
+    assert all(active[f] == "true" and state[f] == "0" and done[f] == "false" and remaining[f] == "1"
+               for f in range(5, frame)), (run, frame)
+    want = {"hit": ("1", "0", t["kAnimIconHit"], t["kAnimComboSuccess"], t["kSoundComboSuccess"]),
+            "miss": ("2", "1", t["kAnimIconMiss"], t["kAnimComboFail"], t["kSoundComboFail"])}[report]
+    assert (state[frame], remaining[frame], done[frame]) == (want[0], want[1], "true"), \
+        (run, frame, state[frame], remaining[frame], done[frame])
+    assert want[2] in at("legacy ComboAnchor/ComboIcon(Clone)")[frame], (run, at("legacy ComboAnchor/ComboIcon(Clone)")[frame])
+    assert want[3] in at("legacy ComboPanel(Clone)")[frame], (run, at("legacy ComboPanel(Clone)")[frame])
+    sounds = at("sounds")[frame].split(",")
+    assert want[4] in sounds, (run, sounds)
+    # A row of one: its only hit sounds the fourth hit sound (5 less the one icon left).
+    hit_sound = t["kComboHitSoundPrefix"] + "4" + t["kComboHitSoundSuffix"]
+    assert (hit_sound in sounds) == (report == "hit"), (run, sounds)
+    if report == "hit":
+        score, m = at("field GameFlow GameFlowManager score"), int(at("field GameFlow GameFlowManager multiplier")[frame])
+        assert int(score[frame]) - int(score[frame - 1]) - 5000 * m in (0, m), (run, score[frame - 1], score[frame], m)
+    return at
+
+def segment(at, name):
+    return {f: f32(float(v)) for f, v in at(f"field GameFlow GameFlowManager analytics.GetLastFightItem.{name}").items()}
+
+at = readings("combo_path")
+met = first_meeting(at, at("position Player"), body_size, body_centre, 100)
+assert met is not None, "combo_path: the walker never reached the player's body"
+combo("combo_path", met + 1, "miss")
+damage = f32(float(at(f"field {walker} SpawnValueCarrier floatValue")[met]))
+hurts, misses, dealt = segment(at, "number4"), segment(at, "number6"), segment(at, "damageTotal")
+assert all(hurts[f] == 0 and dealt[f] == 0 for f in range(5, met + 1)), "combo_path: counted before the hurt"
+assert hurts[met + 1] == 1 and dealt[met + 1] == damage, ("combo_path", hurts[met + 1], dealt[met + 1], damage)
+assert all(misses[f] == 0 for f in range(5, max(misses) + 1)), "combo_path: a miss counted"
+
+at = readings("combo_aside")
+met = first_meeting(at, at("position Player"), body_size, body_centre, 100)
+missed = first_meeting(at, at("position MissZoneCounted"), miss_size, miss_centre, met)
+assert missed is not None, "combo_aside: the walker never reached the miss zone"
+combo("combo_aside", missed + 1, "miss")
+hurts, misses = segment(at, "number4"), segment(at, "number6")
+assert all(misses[f] == 0 for f in range(5, missed + 1)) and misses[missed + 1] == 1, ("combo_aside", misses[missed + 1])
+assert all(hurts[f] == 0 for f in range(5, max(hurts) + 1)), "combo_aside: a hurt counted"
+
+for run, live in (("combo_strike", "AttackHitBox"), ("combo_ability", "AbilityHitBox")):
+    at = readings(run)
+    reached = first_live_meeting(at, live, 100)
+    assert reached is not None, (run, "the live box never met the walker")
+    combo(run, reached + 1, "hit")
+    assert all(v == 0 for v in segment(at, "number4").values()) and all(v == 0 for v in segment(at, "number6").values()), run
+
 print("walker contacts as computed: struck", struck, "entered the boss", entered, "energy", want, "cleared", cleared)
 PY
 echo PASS

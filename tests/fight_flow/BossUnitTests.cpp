@@ -225,6 +225,27 @@ TEST_F(BossUnitTest, ADespawnLeavesTheSorterAndPassesOnByKind)
     EXPECT_EQ(walker->speed, 0);
 }
 
+TEST_F(BossUnitTest, ACopyThatLostItsUnitGoesBackToItsPoolAndComesOutAgainWithoutRaising)
+{
+    StartFight();
+    Pools({UnitPrefab("Foot", 0, ravlex::ClassOf<game::WalkingAttack>())});
+    BossUnit* unit = Placed("Foot");
+    unit->Launch();
+    RunFrame(kFrame);
+    TavixEngine::GameObject* object = ObjectOf(unit);
+    game::PrefabPool* pool = ObjectPool::PoolOf(object);
+    ASSERT_TRUE(pool != nullptr);
+    const int32_t held = pool->HeldCount();
+    TavixEngine::Object::DestroyImmediate(unit, false);
+    ASSERT_FALSE(TavixEngine::Alive(unit));
+    ObjectPool::Despawn(object);
+    EXPECT_EQ(pool->HeldCount(), held + 1);
+    EXPECT_FALSE(object->get_activeSelf());
+    TavixEngine::GameObject* again = ObjectPool::SpawnByName(S("Foot"));
+    EXPECT_EQ(again, object);
+    EXPECT_EQ(pool->HeldCount(), held);
+}
+
 TEST_F(BossUnitTest, ABadgeOrBodyThatIsNoAnimatedSpriteIsABrokenPrefab)
 {
     StartFight();

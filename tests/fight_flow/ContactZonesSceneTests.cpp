@@ -24,6 +24,7 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -140,6 +141,51 @@ TEST_F(ContactZonesTest, TheStrikeZoneStrikesByNameWithinReach)
         EXPECT_FLOAT_EQ(TransformOf(ObjectOf(zone))->GetPosition().z, z - (c.killed ? 0.5f : 0));
         RunFrame();
         EXPECT_EQ(!TavixEngine::Alive(unitObject), c.killed);
+    }
+}
+
+// Two hundred units entering the zone in one physics step: each contact resolves on its own, in order, and the
+// totals are the sums of the single cases above.
+TEST_F(ContactZonesTest, TwoHundredUnitsEnteringInOneStepEachResolveOnce)
+{
+    StartZones();
+    const std::string returner = std::string("Runner") + names::kWalkerName + names::kHitNameA;
+    const std::string loot = std::string(names::kLootUnitA) + "Plain";
+    fighterSprite->PlayClipNamed(S(names::AttackClip0));
+    struct Entered {
+        TavixEngine::Collider* box;
+        bool walker;
+        bool inReach;
+    };
+    std::vector<Entered> entered;
+    // 100 returnable walkers at every offset from -17 to 17; 60 loot units in reach (-10) and 40 out of it (18).
+    for (int i = 0; i < 100; ++i)
+        entered.push_back({Unit<game::ReturnableWalker>(returner, 112.0f + static_cast<float>(i % 35 - 17)), true, true});
+    for (int i = 0; i < 100; ++i)
+        entered.push_back({Unit(loot, i < 60 ? 102.0f : 130.0f), false, i < 60});
+    const int32_t balance = Balance();
+    const int64_t score = flowManager->GetScore();
+    const float z = TransformOf(ObjectOf(zone))->GetPosition().z;
+    std::vector<TavixEngine::GameObject*> objects;
+    for (const Entered& e : entered)
+        objects.push_back(ObjectOf(e.box));
+    for (const Entered& e : entered)
+        zone->OnTriggerEnter(e.box);
+    // Pay 4 for each of the 160 in reach; 200 points times the multiplier 3 and a step of -0.5 for each of the 60
+    // kills.
+    EXPECT_EQ(Balance(), balance + 4 * 160);
+    EXPECT_EQ(flowManager->GetScore(), score + 60 * 200 * 3);
+    EXPECT_FLOAT_EQ(TransformOf(ObjectOf(zone))->GetPosition().z, z - 60 * 0.5f);
+    RunFrame();
+    for (size_t i = 0; i < entered.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (entered[i].walker) {
+            ASSERT_TRUE(TavixEngine::Alive(objects[i]));
+            auto* walker = game::AsClass<game::ReturnableWalker>(objects[i]->GetComponent(game::TypeOf<game::ReturnableWalker>()));
+            EXPECT_TRUE(walker->returned);
+        } else {
+            EXPECT_EQ(TavixEngine::Alive(objects[i]), !entered[i].inReach);
+        }
     }
 }
 

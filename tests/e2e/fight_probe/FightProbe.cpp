@@ -358,15 +358,33 @@ const ravlex::Field* InstanceField(const ravlex::Class* klass, const std::string
 
 std::string ReadField(ravlex::Object* component, const std::string& name)
 {
-    // A dotted name reads a member of the object the reference fields before it lead to ("sequencer.stepIndex").
+    // A dotted name reads a member of the object the reference fields before it lead to ("sequencer.stepIndex"); a
+    // step that names no field may name a getter without arguments that answers an object
+    // ("analytics.GetLastFightItem.number4").
     if (const size_t dot = name.find('.'); dot != std::string::npos)
     {
-        const ravlex::Field* field = InstanceField(component->GetClass(), name.substr(0, dot));
-        if (field == nullptr || field->type->klass == nullptr || field->type->klass->valueType)
-            return "no reference field " + name.substr(0, dot);
-        ravlex::Object* owner =
-            *reinterpret_cast<ravlex::Object* const*>(reinterpret_cast<const char*>(component) + field->offset);
-        return owner != nullptr ? ReadField(owner, name.substr(dot + 1)) : "null at " + name.substr(0, dot);
+        const std::string step = name.substr(0, dot);
+        const ravlex::Field* field = InstanceField(component->GetClass(), step);
+        ravlex::Object* owner = nullptr;
+        if (field != nullptr)
+        {
+            if (field->type->klass == nullptr || field->type->klass->valueType)
+                return "no reference field " + step;
+            owner = *reinterpret_cast<ravlex::Object* const*>(reinterpret_cast<const char*>(component) + field->offset);
+        }
+        else
+        {
+            const ravlex::Method* getter =
+                ravlex::ClassFindMethod(component->GetClass(), step.c_str(), 0, ravlex::MethodFilter::RejectStatic);
+            if (getter == nullptr || getter->returnType == nullptr || getter->returnType->klass == nullptr ||
+                getter->returnType->klass->valueType)
+                return "no reference field " + step;
+            ravlex::Exception* raised = nullptr;
+            owner = ravlex::RuntimeInvoke(getter, component, nullptr, &raised);
+            if (raised != nullptr)
+                return "raised " + raised->GetClass()->FullName();
+        }
+        return owner != nullptr ? ReadField(owner, name.substr(dot + 1)) : "null at " + step;
     }
     if (const ravlex::Field* field = InstanceField(component->GetClass(), name))
         return Formatted(field->type, reinterpret_cast<const char*>(component) + field->offset);
@@ -671,7 +689,11 @@ void FightProbe::Act(const std::vector<std::string>& words)
         for (int i = 0; i < count; ++i)
         {
             pointers[i] = Bind(arguments[i], method->parameters[i], words[6 + i]);
-            if (pointers[i] == nullptr && method->parameters[i]->code != ravlex::TypeCode::String)
+            // "null" gives no object to a parameter of a reference type (the menus' start of the fight's record).
+            const ravlex::Type* parameter = method->parameters[i];
+            const bool noObject =
+                words[6 + i] == "null" && parameter->klass != nullptr && !parameter->klass->valueType;
+            if (pointers[i] == nullptr && parameter->code != ravlex::TypeCode::String && !noObject)
             {
                 ProbeLog(head + ": an argument of a type the plan cannot give");
                 return;
