@@ -9,7 +9,7 @@
 # right into the extra object's slow zone and left out of it: each frame's step is the mover's (speed x frame time,
 # truncated), at 161 and 105 while the fighter's trigger box meets the zone's and at 230 and 150 otherwise; stood in
 # the zone when the third dressing comes, the extra object is gone and the speeds are the normal ones. Two runs give
-# the same log and screenshots.
+# the same log and screenshots. A script's dressing that is none of the three keeps the first and logs one line.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -121,6 +121,27 @@ done
 for f in "${shots[@]}"; do
     cmp -s "$work/d_$f.png" "$work/dagain_$f.png" || fail "two runs drew different screenshots at frame $f"
 done
+# A phase script's dressing that is none of the three (a downloaded script may name anything): the first dressing
+# stays, one line names it, the fight goes on; the next step's second dressing comes as the script says.
+printf '<phase_script start="0"><pattern id="0"><step phase="attack" dressing="volcano"/><step phase="attack" dressing="%s"/></pattern>%s</phase_script>\n' \
+    "$second" "$(for i in 1 2 3 4; do printf '<pattern id="%s"><step phase="attack"/></pattern>' "$i"; done)" \
+    >"$work/unknown_phases.xml"
+{
+    echo "at 1 invoke Player PlayerMover Resume"
+    echo "at 20 invoke Boss FightController StopTimers"
+    for reading in "renderer meadow" "renderer harbour" "renderer castle" "named DressingExtra"; do
+        echo "every $reading"
+    done
+    echo "at 10 invoke Stage StageDressingSelector GetCurrentName"
+    echo "at 60 invoke Stage StageDressingSelector GetCurrentName"
+} >"$work/unknown_plan.txt"
+home="$bundle/home_u"
+write_fight_plan "$home" <"$work/unknown_plan.txt"
+write_fight_document "$home" phase_script "$work/unknown_phases.xml"
+quiet_attacks "$home"
+play "$home" "$work/u.log" 70 480x320@2 "$work/no_touches.txt"
+no_exceptions u
+
 python3 - "$work" "$names" "$scene" "$art" "$atlas_art" "$gestures_d" "$gestures_w" "$third_at" "$rotate_at" \
     "${shots[*]}" <<'PY' || fail "the dressings' readings or pixels are not the computed ones"
 import json, math, sys
@@ -305,6 +326,15 @@ for run, size, counts in (("p8", 4, {first: 3, second: 1}), ("p12", 8, {first: 5
     last = got[-1] if got else ""
     c.expect(f"{run}: the last draw's renderers", [c.one(run, 6, f"renderer {n}") for n in dressings],
              ["true" if n == last else "false" for n in dressings])
+
+# The unknown name: the first dressing kept until the next step's second, one line naming it.
+on = shown("u")
+c.expect("an unknown name keeps the first", [on(f) for f in (1, 10, 20)], [(True, False, False)] * 3)
+c.expect("the current name kept", c.one("u", 10, "invoke Stage StageDressingSelector GetCurrentName"), first)
+c.expect("the next step's dressing", (on(20 + event + 1), c.one("u", 60, "invoke Stage StageDressingSelector GetCurrentName")),
+         ((False, True, False), second))
+c.expect("one line for the unknown name", [l for l in c.log("u") if l.startswith(t["kMsgUnknownDressing"])],
+         [t["kMsgUnknownDressing"] + "volcano"])
 sys.exit(c.finish())
 PY
 echo "PASS"
