@@ -13,7 +13,8 @@
 # log. Run M (quiet attacks): a coin dropped while the fighter's power glows is drawn toward the still fighter frame
 # by frame by the magnet's rule and taken where it is drawn, once its box (which follows the body a frame late) meets
 # the fighter's trigger; a clear pickup taken at its depth clears the two launched units and adds 2 to the level's
-# statistic 29.
+# statistic 29. Run E: a heal spawned from an emptied slot raises once where the slot is used and makes nothing;
+# the other slots still spawn.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -301,6 +302,34 @@ if taken:
     c.expect("none after", units[taken].split()[0], "0")
     stat = lambda f: int(c.one("m", f, "invoke GameFlow LevelProgress GetLevelStat 29") or -1)
     c.expect("statistic 29 by the units cleared", stat(taken) - stat(taken - 1), before)
+sys.exit(c.finish())
+PY
+# Run E: the spawner's heal slot emptied by plan (a scene without that prefab): spawning a heal raises the pool's
+# null reference where the slot is used, once, and makes nothing; the multiplier's slot still spawns and the fight
+# plays on.
+{
+    echo "at 1 invoke Player PlayerMover Resume"
+    echo "at 5 set GameFlow PickupSpawner prefabCategory1 none"
+    echo "at 6 invoke $spawner Spawn 1"
+    echo "at 7 invoke $spawner Spawn 2"
+    echo "every spawned PickupHeal"
+} >"$work/plan_e.txt"
+write_fight_plan "$bundle/home_e" <"$work/plan_e.txt"
+quiet_attacks "$bundle/home_e"
+# The probe's report of the raise is the run's one exception line.
+expected_exception="FightProbe: frame 6 invoke GameFlow PickupSpawner Spawn 1: raised System.NullReferenceException"
+play "$bundle/home_e" "$work/e.log" 20 480x320@2 "$work/touches.txt"
+expected_exception=""
+python3 - "$work" <<'PY' || fail "the empty slot's run is not the computed one"
+import sys
+from probe_frames import RunChecks, frames_of
+c = RunChecks(sys.argv[1])
+c.expect("the slot emptied", c.one("e", 5, "set GameFlow PickupSpawner prefabCategory1 none"), "done")
+c.expect("the heal's spawn raises at the empty slot", c.one("e", 6, "invoke GameFlow PickupSpawner Spawn 1"),
+         "raised System.NullReferenceException")
+c.expect("no heal made", {v.split()[0] for v in frames_of(c.lines("e"), "spawned PickupHeal").values()}, {"0"})
+c.expect("the multiplier still made", c.one("e", 7, "invoke GameFlow PickupSpawner Spawn 2"), "PickupMultiplier(Clone)1")
+c.expect("every frame played", max(frames_of(c.lines("e"), "spawned PickupHeal")), 19)
 sys.exit(c.finish())
 PY
 echo "PASS"
