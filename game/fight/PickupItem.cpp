@@ -230,7 +230,9 @@ void PickupItem::Update()
     TavixEngine::Vector3 at = PositionOf(sprite);
     if (auto* box = AsClass<TavixEngine::BoxCollider>(GetComponent(TypeOf<TavixEngine::BoxCollider>()));
         TavixEngine::Alive(box))
-        box->set_center(TavixEngine::Vector3{0, at.y - own.y, at.z});
+        // Across too: a coin drawn toward the glowing player is taken where it is drawn, not where it was dropped
+        // (without the drift the body stands above its own x and this is 0).
+        box->set_center(TavixEngine::Vector3{at.x - own.x, at.y - own.y, at.z});
     SetPositionOf(Need(shadow), TavixEngine::Vector3{at.x, static_cast<float>(groundY + kShadowLift), at.z});
     SetPositionOf(Need(label), TavixEngine::Vector3{at.x, static_cast<float>(groundY + kLandLift),
                                                     static_cast<float>(static_cast<int32_t>(at.z)) - 0.5f});

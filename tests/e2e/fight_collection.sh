@@ -10,7 +10,11 @@
 # multiplier the multiplier's digits, the shield its two sprites, the freeze the boss's frost tint, the gem the
 # stored premium drops one fewer (three written in the harness home's preference file), the power the fighter's
 # glows. The label shown at the landing is the kind's prefix and the first dressing's name. Two runs give the same
-# log.
+# log. Run M (quiet attacks): a coin dropped while the fighter's power glows is drawn toward the still fighter frame
+# by frame by the magnet's rule and taken where it is drawn, once its box (which follows the body a frame late) meets
+# the fighter's trigger; a clear pickup taken at its depth clears the two launched units and adds 2 to the level's
+# statistic 29. Run E: a heal spawned from an emptied slot raises once where the slot is used and makes nothing;
+# the other slots still spawn.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -67,6 +71,41 @@ slots="6:PickupFreeze 0:PickupCoin,PickupCoins 1:PickupHeal 2:PickupMultiplier 3
     done
 } >"$work/plan_p.txt"
 : >"$work/touches.txt"
+# Run M: a coin dropped while the fighter's power glows, the fighter standing still far from it (x 300, y 150:
+# its depth key 116), drifts by the magnet rule each frame while it falls; then two launched units and a clear
+# pickup collected at its depth: the units gone, their count added to the level's statistic 29.
+{
+    echo "at 1 invoke Player PlayerMover Resume"
+    echo "at 1 move Player 300 150 0"
+    echo "at 3 set Player PlayerFighter powerEffectOn true"
+    echo "at 10 invoke $spawner Spawn 0"
+    for one in PickupCoin PickupCoins; do
+        echo "at 10 invoke $one(Clone)1 PickupItem DropFrom 100 60 200 0"
+        for reading in "active $one(Clone)1" "position $one(Clone)1/PickupBody" "field $one(Clone)1 PickupItem landed" \
+            "field $one(Clone)1 PickupItem groundY"; do
+            echo "every $reading"
+        done
+    done
+    echo "every position Player"
+    echo "every field Player DepthSortItem GetSortKey"
+    echo "every field $flow GetCollected"
+    echo "at 80 set Player PlayerFighter powerEffectOn false"
+    echo "at 80 move Player 320 200 0"
+    echo "at 117 invoke GameFlow ObjectPool SpawnByName FootMelee"
+    echo "at 117 invoke GameFlow ObjectPool SpawnByName FootMelee"
+    echo "at 82 invoke $spawner Spawn 4"
+    echo "at 82 invoke PickupClear(Clone)1 PickupItem DropFrom 100 60 200 0"
+    echo "every active PickupClear(Clone)1"
+    echo "every tag BossUnit"
+    for f in $(seq 110 130); do
+        echo "at $f invoke GameFlow LevelProgress GetLevelStat 29"
+    done
+    # Launched late, as the boss releases them, so both still walk when the clear is taken.
+    echo "at 118 invoke FootMelee(Clone)5 BossUnit Launch"
+    echo "at 118 invoke FootMelee(Clone)4 BossUnit Launch"
+    echo "at 122 move Player 60 144 0"
+} >"$work/plan_m.txt"
+
 
 harness_bundle a '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
@@ -76,6 +115,12 @@ for run in p pagain; do
     play "$bundle/home_$run" "$work/$run.log" 500 480x320@2 "$work/touches.txt"
     no_exceptions "$run"
     cp "$(app_home "$bundle/home_$run")/Library/Preferences/tavix-player.plist" "$work/$run.plist"
+done
+for run in m magain; do
+    write_fight_plan "$bundle/home_$run" <"$work/plan_m.txt"
+    quiet_attacks "$bundle/home_$run"
+    play "$bundle/home_$run" "$work/$run.log" 160 480x320@2 "$work/touches.txt"
+    no_exceptions "$run"
 done
 for run in p pagain; do
     grep -v -e "^Total: .* ms (FindLiveObjects: " -e "PelladromeAnalytics: event Session with " "$work/$run.log" \
@@ -189,4 +234,102 @@ for f in failures:
 sys.exit(1 if failures else 0)
 PY
     fail "the collections' readings are not the computed ones"
+# The probe's lines (the SDK's stand-in logs its retries from its own thread, in no fixed place among them).
+cmp -s <(grep "^FightProbe: " "$work/m.log") <(grep "^FightProbe: " "$work/magain.log") || fail "two runs of run M differ"
+python3 - "$work" "$scene" <<'PY' || fail "the magnet's or the clear's readings are not the computed ones"
+import sys
+from fight_description import Description
+from probe_frames import RunChecks, frames_of
+from single_text import f32
+work, scene = sys.argv[1:3]
+c = RunChecks(work)
+FRAME = f32(0.0333333)
+lines = c.lines("m")
+read = lambda reading: frames_of(lines, reading)
+shared = Description(scene.rsplit("/", 1)[0] + "/sharedassets1.json", [])
+d = Description(scene, [])
+coin = c.one("m", 10, "invoke GameFlow PickupSpawner Spawn 0")
+c.expect("a coin made", coin in ("PickupCoin(Clone)1", "PickupCoins(Clone)1"), True)
+prefab = coin.split("(")[0] or "PickupCoin"
+coin_box = shared.component(prefab, "BoxCollider")["fields"]["m_Size"]
+trigger = d.component("PlayerTrigger", "BoxCollider")["fields"]
+trigger_at = d.local("PlayerTrigger")
+
+def meets(body, player):
+    return (abs(body[0] - (player[0] + trigger_at[0] + trigger["m_Center"]["x"])) < (coin_box["x"] + trigger["m_Size"]["x"]) / 2
+            and abs(body[1] - (player[1] + trigger_at[1] + trigger["m_Center"]["y"])) < (coin_box["y"] + trigger["m_Size"]["y"]) / 2)
+
+# The magnet: each frame the body moves by the player's distance times (frame time x 5, frame time x 3), each
+# at most 1, less 3 t^2 down (t since the drop); its ground takes the player's depth key (frame time x 100 is past 1).
+body = {f: [float(v) for v in p.split()[:2]] for f, p in read(f"position {coin}/PickupBody").items() if p != "missing"}
+ground_read = read(f"field {coin} PickupItem groundY")
+player = {f: [float(v) for v in p.split()[:2]] for f, p in read("position Player").items()}
+keys = {f: float(v) for f, v in read("field Player DepthSortItem GetSortKey").items()}
+x, y = body.get(10, [0.0, 0.0])
+ground = int(ground_read.get(10, 0))
+gone = next((f for f in range(11, 80) if f not in body), None)
+c.expect("the coin taken while the glow lasts", gone is not None and gone < 80, True)
+met = None
+for f in range(11, gone or 11):
+    t = f32((f - 10) * FRAME)
+    px, py = player[f]
+    step_x = f32(f32(px - x) * min(1.0, f32(FRAME * 5)))
+    step_y = f32(f32(py - y) * min(1.0, f32(FRAME * 3)))
+    ground += int(f32(f32(keys[f] - ground) * min(1.0, f32(FRAME * 100))))
+    x, y = f32(x + step_x), f32(f32(y + step_y) - f32(3 * t * t))
+    c.expect(f"the coin's ground at {f}", int(ground_read.get(f, -1)), ground)
+    c.expect(f"the coin drawn at {f}", all(abs(a - b) < 0.01 for a, b in zip(body[f], (x, y))), True)
+    if y < ground + 15:
+        break
+    if met is None and meets((x, y), player[f]):
+        met = f
+# Its box takes the body's place at the next frame's start, and the contact comes with that frame's physics step.
+c.expect("taken where it is drawn: the frame after the box follows the body", (met is not None and gone in (met + 1, met + 2)), True)
+if gone:
+    c.expect("one coin collected", int(read("field GameFlow GameFlowManager GetCollected")[gone]) -
+             int(read("field GameFlow GameFlowManager GetCollected")[gone - 1]), 1)
+
+# The clear pickup collected at its depth: the launched units cleared, their count added to statistic 29.
+c.expect("the units launched", [l.split(": ")[-1] for l in lines if " invoke GameFlow ObjectPool SpawnByName FootMelee: " in l],
+         ["FootMelee(Clone)5", "FootMelee(Clone)4"])
+active = read("active PickupClear(Clone)1")
+taken = next((f for f in range(122, 131) if active.get(f) == "missing"), None)
+c.expect("the clear taken on the walk onto it", taken in (122, 123), True)
+if taken:
+    units = read("tag BossUnit")
+    before = int(units[taken - 1].split()[0])
+    c.expect("two units walking before", before, 2)
+    c.expect("none after", units[taken].split()[0], "0")
+    stat = lambda f: int(c.one("m", f, "invoke GameFlow LevelProgress GetLevelStat 29") or -1)
+    c.expect("statistic 29 by the units cleared", stat(taken) - stat(taken - 1), before)
+sys.exit(c.finish())
+PY
+# Run E: the spawner's heal slot emptied by plan (a scene without that prefab): spawning a heal raises the pool's
+# null reference where the slot is used, once, and makes nothing; the multiplier's slot still spawns and the fight
+# plays on.
+{
+    echo "at 1 invoke Player PlayerMover Resume"
+    echo "at 5 set GameFlow PickupSpawner prefabCategory1 none"
+    echo "at 6 invoke $spawner Spawn 1"
+    echo "at 7 invoke $spawner Spawn 2"
+    echo "every spawned PickupHeal"
+} >"$work/plan_e.txt"
+write_fight_plan "$bundle/home_e" <"$work/plan_e.txt"
+quiet_attacks "$bundle/home_e"
+# The probe's report of the raise is the run's one exception line.
+expected_exception="FightProbe: frame 6 invoke GameFlow PickupSpawner Spawn 1: raised System.NullReferenceException"
+play "$bundle/home_e" "$work/e.log" 20 480x320@2 "$work/touches.txt"
+expected_exception=""
+python3 - "$work" <<'PY' || fail "the empty slot's run is not the computed one"
+import sys
+from probe_frames import RunChecks, frames_of
+c = RunChecks(sys.argv[1])
+c.expect("the slot emptied", c.one("e", 5, "set GameFlow PickupSpawner prefabCategory1 none"), "done")
+c.expect("the heal's spawn raises at the empty slot", c.one("e", 6, "invoke GameFlow PickupSpawner Spawn 1"),
+         "raised System.NullReferenceException")
+c.expect("no heal made", {v.split()[0] for v in frames_of(c.lines("e"), "spawned PickupHeal").values()}, {"0"})
+c.expect("the multiplier still made", c.one("e", 7, "invoke GameFlow PickupSpawner Spawn 2"), "PickupMultiplier(Clone)1")
+c.expect("every frame played", max(frames_of(c.lines("e"), "spawned PickupHeal")), 19)
+sys.exit(c.finish())
+PY
 echo "PASS"

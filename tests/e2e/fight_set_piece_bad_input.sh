@@ -5,7 +5,8 @@
 # has no level, places nothing, says so once and ends on its first frame, and the fight goes on into the attack. A
 # piece that is no resource places nothing with one line naming the pattern while its countdown runs; a level list
 # shorter than the patterns gives the later patterns its last level; a level of duration 0 ends the step on the first
-# frame; 10,000 levels load and the first plays.
+# frame; 10,000 levels load and the first plays. A chooser of NaN, negative or 10^9 weights bursts by its sums:
+# nothing (one line a draw), multipliers only, coins only.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -145,5 +146,79 @@ if failures:
     print("\n".join(failures[:40]))
     sys.exit(1)
 print("the bad documents' runs are the computed ones")
+PY
+# A chooser whose weights are no counts, read from the document: NaN (every sum NaN, so no draw falls below one: no
+# category, each of the five draws of the burst says so once and makes nothing), a negative first weight (its sum
+# below any draw, so the multiplier's running sum takes every draw) and 10^9 coins (every draw a coin, either
+# prefab). The crate struck five times by plan bursts on the fifth hit.
+python3 - "$work" <<'PY' || fail "the chooser documents were not written"
+import sys
+work = sys.argv[1]
+weights = {"nan": ("NaN", 0, 0), "negative": (-1, 0, 4), "huge": (1000000000, 0, 0)}
+for case, (coins, heal, multiplier) in weights.items():
+    chooser = (f'<pickups coins="{coins}" heal="{heal}" multiplier="{multiplier}" shield="0" clear="0" power="0" '
+               'freeze="0"/>')
+    open(f"{work}/{case}.xml", "w").write(f'<set_piece_script><level id="0" duration="3"><piece name="CrateStack"/>'
+                                          f'{chooser}</level></set_piece_script>\n')
+PY
+burst_cases="nan negative huge"
+{
+    echo "at 1 invoke Player PlayerMover Resume"
+    for frame in 10 11 12 13 14; do
+        echo "at $frame invoke CrateStack(Clone)/Crate1 PickupItem TakeHit"
+    done
+    for pool in PickupCoin PickupCoins PickupHeal PickupMultiplier PickupShield PickupClear PickupPower PickupFreeze \
+        PickupGem; do
+        echo "every spawned $pool"
+    done
+} >"$work/burst_plan.txt"
+for case in $burst_cases; do
+    printf '<script start="0">%s</script>\n' \
+        "$(for i in 0 1 2 3 4; do printf '<p id="%s"><s phase="set_piece"/><s phase="attack"/></p>' "$i"; done)" \
+        >"$work/phases_$case.xml"
+    export HOME="$bundle/home_$case"
+    mkdir -p "$HOME"
+    write_fight_plan "$HOME" <"$work/burst_plan.txt"
+    write_fight_document "$HOME" phase_script "$work/phases_$case.xml"
+    write_fight_document "$HOME" set_piece_script "$work/$case.xml"
+    quiet_attacks "$HOME"
+    run_bundle "$bundle" 300 --screen 480x320@1 --virtual-time --frame-clock 0.0333333 --random-seed 1 \
+        --frames 20 --touch-script "$work/touches.txt" >"$work/$case.log"
+    expect_status "$status" 0 "tavix-player on the $case chooser"
+    expect_clean_log
+    no_exceptions "$case"
+done
+python3 - "$work" "$names" "$burst_cases" <<'PY' || fail "the choosers' bursts are not the computed ones"
+import sys
+import prefs_lib, probe_frames
+work, names, cases = sys.argv[1], sys.argv[2], sys.argv[3].split()
+import re
+t = prefs_lib.registry(names)
+# Its text stands on the line after its name in the registry.
+no_category = re.search(r'TEXT\(kMsgUnknownPickupCategory,\s*\\\s*"([^"]*)"', open(f"{names}/FightNames.h").read()).group(1)
+failures = []
+pools = ["PickupCoin", "PickupCoins", "PickupHeal", "PickupMultiplier", "PickupShield", "PickupClear", "PickupPower",
+         "PickupFreeze", "PickupGem"]
+want = {"nan": {}, "negative": {"PickupMultiplier": 5}, "huge": {"coins": 5}}
+for case in cases:
+    lines = open(f"{work}/{case}.log").read().split("\n")
+    # The pools' live counts: none before the fifth hit, the burst's from it on (the run ends before they leave).
+    live = {}
+    for pool in pools:
+        for frame, value in probe_frames.frames_of(lines, f"spawned {pool}").items():
+            key = "coins" if case == "huge" and pool in ("PickupCoin", "PickupCoins") else pool
+            live.setdefault(frame, {})
+            live[frame][key] = live[frame].get(key, 0) + int(value.split()[0])
+    nonzero = lambda f: {k: n for k, n in live.get(f, {}).items() if n}
+    if any(nonzero(f) for f in range(2, 14)):
+        failures.append(f"{case}: pickups before the fifth hit: {[nonzero(f) for f in range(2, 14)]}")
+    for f in range(14, 20):
+        if nonzero(f) != want[case]:
+            failures.append(f"{case}: at frame {f} {nonzero(f)}, expected {want[case]}")
+    unknown = sum(1 for l in lines if l == no_category)
+    if unknown != (5 if case == "nan" else 0):
+        failures.append(f"{case}: {unknown} lines of no category")
+print("\n".join(failures))
+sys.exit(1 if failures else 0)
 PY
 echo PASS

@@ -583,6 +583,17 @@ TEST_F(PickupSceneTest, AGlowingPlayerDrawsFallingCoinsTowardItByTheStepsRule)
         EXPECT_FLOAT_EQ(At(coin->sprite).y, at.y);
         EXPECT_EQ(At(heal->sprite).x, healX) << "only coins are drawn";
     }
+    // The box follows the drawn coin across (set at the next frame's start), so it is taken where it is drawn; the
+    // heal's stays above its own x.
+    RunFrame(kPickupFrame);
+    auto boxOf = [](PickupItem* item) {
+        return game::AsClass<TavixEngine::BoxCollider>(item->GetComponent(game::TypeOf<TavixEngine::BoxCollider>()));
+    };
+    const TavixEngine::Vector3 drawn = At(coin->sprite);
+    RunFrame(kPickupFrame);
+    EXPECT_NE(drawn.x, At(coin).x) << "the coin was drawn across";
+    EXPECT_FLOAT_EQ(boxOf(coin)->get_center().x, drawn.x - At(coin).x);
+    EXPECT_FLOAT_EQ(boxOf(heal)->get_center().x, 0.0f);
     // At any depth it is collected while the glow lasts.
     TransformOf(ObjectOf(fighter))->SetPosition({40, static_cast<float>(coin->groundY + 300), 0});
     coin->OnTriggerEnter(Toucher(names::kPlayerTriggerName));

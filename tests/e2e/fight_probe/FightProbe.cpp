@@ -417,6 +417,12 @@ std::string SetField(TavixEngine::Component* component, const std::string& path,
     const ravlex::Field* field = InstanceField(owner->GetClass(), path.substr(from));
     if (field == nullptr)
         return "no member";
+    // "none" empties a reference field: a scene that lacks what the field would name.
+    if (value == "none" && field->type->klass != nullptr && !field->type->klass->valueType)
+    {
+        *reinterpret_cast<ravlex::Object**>(reinterpret_cast<char*>(owner) + field->offset) = nullptr;
+        return "done";
+    }
     Argument argument;
     void* bound = Bind(argument, field->type, value);
     char* at = reinterpret_cast<char*>(owner) + field->offset;
