@@ -10,7 +10,9 @@
 # Each panel at the pixels of its place (the overlay's anchor, the panel's size from its lower left corner, one
 # design point two pixels) in its tint times the spot picture's background. The same session twice: the same log
 # lines of the game, the same screenshots and the same request log, byte for byte. The stand-in's request log holds
-# the one sign-in that made the account, of the name the game tried.
+# the one sign-in that made the account, of the name the game tried. In step 1, with the right half locked, a tap
+# in the right half where the attack pad does not come under the finger is no attack: the run without it draws and
+# sounds the same; the same tap where the pad comes under the finger attacks (its sound from the tap's end frame).
 set -uo pipefail
 player="$1"
 data="$2"
@@ -30,17 +32,20 @@ session="$(cd "$(dirname "$0")" && pwd)/data/tutorial_session.txt"
 shot_step0=110
 shot_step1=165
 shot_step2=190
+# Four frames after the locked right half's tap ends (its attack's frames would be drawn then).
+shot_tap=147
 frames=200
 
-# run NAME: a fresh home and a fresh stand-in, the session played with its input trace and two screenshots.
+# run NAME [SESSION]: a fresh home and a fresh stand-in, the session (the recorded one by default) played with its
+# input trace, its sound mix and four screenshots.
 run() {
     mkdir -p "$work/$1/home"
     start_backend "$work/$1" --seed "$seed" --settings "$settings" --clock "$date_text"
     (cd "$bundle" && HOME="$work/$1/home" timeout 240 ./tavix-player --headless --screen 480x320@2 --virtual-time \
         --frame-clock 0.05 --random-seed 286 --date "$date_text" --frames "$frames" --settings "$settings" \
-        --backend "$BACKEND_URL" --touch-script "$session" --input-trace \
+        --backend "$BACKEND_URL" --touch-script "${2:-$session}" --input-trace --audio-capture "$work/$1/mix.wav" \
         --screenshot-at "$shot_step0:$work/$1/step0.png" --screenshot-at "$shot_step1:$work/$1/step1.png" \
-        --screenshot-at "$shot_step2:$work/$1/step2.png" \
+        --screenshot-at "$shot_step2:$work/$1/step2.png" --screenshot-at "$shot_tap:$work/$1/tap.png" \
         >"$work/$1/log" 2>&1)
     expect_status $? 0 "tavix-player ($1)"
     stop_backend
@@ -49,9 +54,20 @@ run() {
 }
 run a
 run b
-for shot in step0 step1 step2; do
-    cmp -s "$work/a/$shot.png" "$work/b/$shot.png" || fail "the two sessions' $shot screenshots differ"
+# The locked right half's tap: the session without the second finger's lines (c) plays the same frames and the same
+# sound as the recorded one, and the same tap where the pad comes under the finger (d, right of 300 points and
+# below 250) attacks, whose sound and attack frames the mix and the shot after it show.
+grep -v -E '^f[0-9]+ +[a-z]+ +1 ' "$session" >"$work/no_tap.txt"
+sed -E 's/^(f[0-9]+ +[a-z]+ +1 +)270 160/\1380 160/' "$session" >"$work/pad_tap.txt"
+grep -q -E '^f[0-9]+ +began +1 +380 160' "$work/pad_tap.txt" || fail "the pad tap's session was not written"
+run c "$work/no_tap.txt"
+run d "$work/pad_tap.txt"
+for file in step0.png step1.png step2.png tap.png mix.wav; do
+    cmp -s "$work/a/$file" "$work/b/$file" || fail "the two sessions' $file differ"
+    cmp -s "$work/a/$file" "$work/c/$file" || fail "the right half's locked tap changed $file"
 done
+cmp -s "$work/a/tap.png" "$work/d/tap.png" && fail "the pad's tap drew no attack"
+cmp -s "$work/a/mix.wav" "$work/d/mix.wav" && fail "the pad's tap played no attack sound"
 # The game's own lines (the host's clock, the stand-in's port and the screenshots' folders are no part of the game).
 game_lines() { grep -v -E "host clock|127\.0\.0\.1|^PELK |Total: .* ms|UnloadTime|written to" "$1"; }
 cmp -s <(game_lines "$work/a/log") <(game_lines "$work/b/log") || {
@@ -61,13 +77,14 @@ cmp -s <(game_lines "$work/a/log") <(game_lines "$work/b/log") || {
 
 cmp -s "$work/a/backend.log" "$work/b/backend.log" || fail "the two sessions' request logs differ"
 
-python3 - "$work/a" "$source_dir" "$shot_step0" "$shot_step1" "$shot_step2" <<'PY' || fail "the session's readings are not the computed ones"
+python3 - "$work/a" "$source_dir" "$shot_step0" "$shot_step1" "$shot_step2" "$shot_tap" "$work/d" <<'PY' || fail "the session's readings are not the computed ones"
 import json, re, sys
 sys.path.insert(0, sys.argv[2] + "/tests/e2e")
 sys.path.insert(0, sys.argv[2] + "/content")
 import prefs_lib
 from dialog_pixels import Shot
-run, source, (shot0, shot1, shot2) = sys.argv[1], sys.argv[2], map(int, sys.argv[3:6])
+run, source, (shot0, shot1, shot2, shot_tap) = sys.argv[1], sys.argv[2], map(int, sys.argv[3:7])
+pad_run = sys.argv[7]
 t = prefs_lib.registry(source + "/game/names")
 log = open(run + "/log").read().split("\n")
 # The input trace: each frame's game time and touches; a game line belongs to the frame whose trace came last.
@@ -119,7 +136,9 @@ for line in log:
     m = re.match(r"input frame (\d+): touches .*finger 0 (\w+) \((-?\d+),(-?\d+)\)", line)
     if m:
         touches[int(m.group(1))] = (m.group(2), int(m.group(3)))
-press = min(f for f, (p, _) in touches.items() if p == "began" and f > ended)
+# The trace numbers the touches of a frame, not the script's fingers: the swipe is the next press in the left half
+# (960 pixels across), the locked right half's tap the one in the right half.
+press = min(f for f, (p, x) in touches.items() if p == "began" and f > ended and x < 480)
 assert press > freed, (press, freed)
 swipe = next(f for f in sorted(touches) if f > press and touches[f][0] in ("moved", "ended") and
              touches[f][1] - touches[press][1] > 120 and
@@ -153,6 +172,25 @@ assert time[shot0 + offset] - time[fight] > 0.5 and shot0 + offset < due, (shot0
 assert shot1 + offset > due and time[shot1 + offset] - time[due] > 0.75, (shot1, offset, due)
 assert shot1 + offset < steps[1][0], (shot1, offset, steps)
 assert shot2 + offset > steps[1][0] and time[shot2 + offset] - time[steps[1][0]] > 0.75, (shot2, offset, steps)
+# The second finger's tap: within step 1 (after step 0's 20th counted frame, before the swipe's move), the tap shot
+# after its end; in the pad's run the mix is the recorded one's up to the tap's end frame (the attack's sound starts
+# in that frame's update, at its game time) and differs from there.
+tap = {}
+for f in sorted(touches):
+    if f > ended and touches[f][1] >= 480:
+        tap.setdefault(touches[f][0], f)
+assert advance < tap["began"] < tap["ended"] < swipe, (advance, tap, swipe)
+assert shot_tap + offset > tap["ended"] and shot_tap + offset < steps[1][0], (shot_tap, offset, tap, steps)
+import wave
+def samples(path):
+    with wave.open(path) as w:
+        return w.getnchannels() * w.getsampwidth(), w.getframerate(), w.readframes(w.getnframes())
+width, rate, mine = samples(run + "/mix.wav")
+_, _, pads = samples(pad_run + "/mix.wav")
+first_diff = next(i for i in range(min(len(mine), len(pads))) if mine[i] != pads[i]) // width
+# The frame's sound is mixed into the clock's span that the frame's advance covers: from the reading before it.
+before = max(f for f in time if f < tap["ended"])
+assert time[before] <= first_diff / rate <= time[tap["ended"]], (first_diff / rate, time[before], time[tap["ended"]])
 check(run + "/step0.png", 0)
 check(run + "/step1.png", 1)
 check(run + "/step2.png", 2)
