@@ -253,6 +253,103 @@ TEST_F(ContactMessagesTest, ABodyThatDestroysItselfOnContactLeavesItsPartnersWit
     (void)lander;
 }
 
+TEST_F(ContactMessagesTest, AVisitorDestroyedByAnEarlierReceiverStillHearsItsQueuedRecordAlive)
+{
+    // Two visitors enter one gate in the same step. When the gate hears the first, it destroys the second, whose
+    // record is still queued: at once (refused while the messages go out, so the queued pointer stays good) or at
+    // the end of the frame. Either way the second record reaches a live visitor, and only a destruction that
+    // happened leaves the gate with an exit, its other side null.
+    struct DestroyCase
+    {
+        const char* name;
+        bool immediate;
+        bool wholeObject;           // the visitor's game object, else only its collider
+        const char* refusal;        // logged once when immediate
+    };
+    const DestroyCase cases[] = {
+        {"game object at once", true, true,
+         "Destroying GameObjects immediately is not permitted during physics trigger/contact"},
+        {"collider at once", true, false,
+         "Destroying components immediately is not permitted during physics trigger/contact"},
+        {"game object at the frame's end", false, true, nullptr},
+    };
+    manager->SetGravity(Vector3f(0, 0, 0));
+    float x = 0.0f;
+    for (const DestroyCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* gate = MakeGameObject("Gate", Vector3f(x, 0, 0));
+        AddCollider<BoxCollider>(gate, true)->SetSize(Vector3f(4, 4, 4));
+        AddListener(gate, 0);
+        InstanceID visitorIDs[2] = {0, 0};
+        InstanceID colliderIDs[2] = {0, 0};
+        const char* names[2] = {"VisitorA", "VisitorB"};
+        for (int i = 0; i < 2; ++i)
+        {
+            // Asymmetric places, so no rule of the kit's order is assumed: the first heard is read.
+            GameObject* visitor = MakeGameObject(names[i], Vector3f(x - 0.7f + 1.1f * i, 0.3f * i, 0));
+            AddBody(visitor);
+            colliderIDs[i] = AddCollider<SphereCollider>(visitor)->GetInstanceID();
+            AddListener(visitor, kWantsEnterExit);
+            visitorIDs[i] = visitor->GetInstanceID();
+        }
+        std::string first;
+        InstanceID destroyAtFrameEnd = 0;
+        LogCapture log;
+        gPhysicsTestContacts.clear();
+        gPhysicsTestContactAction = [&](Object&, const PhysicsTestContact& heard) {
+            if (heard.receiver != "Gate" || heard.message != "OnTriggerEnter" || !first.empty())
+                return;
+            first = heard.other;
+            const int second = first == names[0] ? 1 : 0;
+            const InstanceID target = c.wholeObject ? visitorIDs[second] : colliderIDs[second];
+            if (c.immediate)
+                DestroyObjectWithChecks(FindLoadedObject(target), false);
+            else
+                destroyAtFrameEnd = target;
+        };
+        StepUntilHeard();
+        ASSERT_FALSE(first.empty());
+        const std::string second = first == names[0] ? names[1] : names[0];
+        // Triggers are told of a stay every step: only the entries and exits are compared.
+        const auto entriesAndExits = [] {
+            Heard kept;
+            for (const PhysicsTestContact& heard : gPhysicsTestContacts)
+                if (heard.message != "OnTriggerStay")
+                    kept.push_back(heard);
+            return kept;
+        };
+        EXPECT_EQ(entriesAndExits(), (Heard{{"Gate", "OnTriggerEnter", -1, first},
+                                               {first, "OnTriggerEnter", -1, "Gate"},
+                                               {"Gate", "OnTriggerEnter", -1, second},
+                                               {second, "OnTriggerEnter", -1, "Gate"}}));
+        EXPECT_EQ(log.Count(c.refusal != nullptr ? c.refusal : "immediately is not permitted"),
+                  c.refusal != nullptr ? 1 : 0)
+            << log.All();
+        ExpectQueuesEmpty();
+        for (InstanceID id : visitorIDs)
+            EXPECT_NE(FindLoadedObject(id), nullptr);
+
+        // The frame's end, then the steps after it.
+        gPhysicsTestContactAction = nullptr;
+        if (destroyAtFrameEnd != 0)
+            DestroyObjectWithChecks(FindLoadedObject(destroyAtFrameEnd), false);
+        gPhysicsTestContacts.clear();
+        Step(5);
+        if (c.immediate)
+            EXPECT_TRUE(entriesAndExits().empty());
+        else
+            EXPECT_EQ(entriesAndExits(), (Heard{{"Gate", "OnTriggerExit", -1, "null"}}));
+        ExpectQueuesEmpty();
+        // The case's objects leave the scene, so the next case hears only its own.
+        gate->Deactivate(kDeactivateNormal);
+        for (InstanceID id : visitorIDs)
+            if (auto* visitor = static_cast<GameObject*>(FindLoadedObject(id)))
+                visitor->Deactivate(kDeactivateNormal);
+        x += 50.0f;
+    }
+}
+
 TEST_F(ContactMessagesTest, BrokenJointsAreAnnouncedOnActiveObjectsAndDestroyed)
 {
     // Joint components come later: a probe stands in as the broken joint's owner.

@@ -8,7 +8,9 @@
 # score gains 100 times the multiplier and a hit sound starts; the HUD's boss bar ends at the energy's fraction of
 # its width. The combo pop-up shows from the first hit with the count on its ones digit; the count returns to 0 on
 # the first frame more than a second after the last hit's physics step, which plays the pop-up's hide clip, and a
-# second later the pop-up is gone. Two runs give the same log and screenshot.
+# second later the pop-up is gone. Two runs give the same log and screenshot. A third run's screenshots show each
+# count 1 to 4 on the ones digit where the probe reads it (the digit's colour inside its corners not under the
+# countdown), and none after the pop-up went.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -33,6 +35,8 @@ receiver="Boss BossHitReceiver"
     for reading in "collider AttackHitBox" "position AttackHitBox" "position Boss/BossHitBox" \
         "field $receiver comboCount" \
         "active ComboDisplay" "legacy ComboDisplay" "sprite ComboDisplay/ComboDigits/ComboDigit1" \
+        "position ComboDisplay/ComboDigits/ComboDigit1" "position Countdown/CountdownDigits/CountdownDigit0" \
+        "position Countdown/CountdownDigits/CountdownDigit1" \
         "field Boss FightController energy" "field GameFlow GameFlowManager score" \
         "field GameFlow GameFlowManager multiplier" "field Boss DepthSortItem GetSortKey" \
         "field Player DepthSortItem GetSortKey" "field BossBar sp2dSlicedSprite panelSize" \
@@ -65,6 +69,29 @@ done
 cmp -s "$work/a.compared" "$work/b.compared" ||
     { diff "$work/a.compared" "$work/b.compared" | head -20; fail "two runs of one session differ"; }
 cmp -s "$work/a.png" "$work/b.png" || fail "two runs of one session drew different screenshots"
+
+# The pop-up's count drawn: a third run of the same session takes a screenshot while each count 1 to 4 shows, a few
+# frames after the frame the first run's count reached it, and one a few frames after the pop-up went (the player counts the boot scene's frames too, so a
+# shot's probe frame is a few before the shot's own).
+shots=$(python3 - "$work" <<'PY'
+import sys
+import probe_frames
+lines = [l.rstrip("\n") for l in open(f"{sys.argv[1]}/a.log") if l.startswith("FightProbe: frame ")]
+count = {f: int(v) for f, v in probe_frames.frames_of(lines, "field Boss BossHitReceiver comboCount").items()}
+active = probe_frames.frames_of(lines, "active ComboDisplay")
+first = min(f for f in count if count[f] == 1)
+gone = min(f for f in active if f > first and active[f].split()[1] == "false")
+print(" ".join(str(min(f for f in count if count[f] == n) + 7) for n in range(1, 5)), gone + 7)
+PY
+) || fail "no frames for the pop-up's screenshots: $shots"
+write_fight_plan "$bundle/home_c" <"$work/plan.txt"
+quiet_attacks "$bundle/home_c"
+shot_args=()
+for shot in $shots; do
+    shot_args+=(--screenshot-at "$shot:$work/count_$shot.png")
+done
+play "$bundle/home_c" "$work/c.log" "$frames" 480x320@1 "$work/touches.txt" "${shot_args[@]}"
+grep -v "^FightProbe: " "$work/c.log" | grep -q "Exception" && fail "an exception in run c"
 
 python3 - "$work" "$names" "$frames" "$taps" "$scene" <<'PY' || fail "the hits' readings are not the computed ones"
 import json, os, sys
@@ -178,5 +205,57 @@ for f in range(5, last + 1):
 width = float(bar[last].split()[0])
 assert abs(width - 100 * e / full) < 1e-3, (bar[last], e, full)
 print("hits as computed: frames", hits, "reset", reset, "gone", gone, "energy", e)
+PY
+
+# Each screenshot shows the count's picture on the ones digit where the probe reads the digit: its background (each
+# digit's own colour in the fight's art) just inside its corners, for the count the run had reached. The digit shows
+# that count through the shot's last frames.
+python3 - "$work" "$names" "$shots" <<'PY' || fail "the pop-up's count is not drawn where computed"
+import json, os, sys
+import probe_frames
+from fight_pixels import near, pixel
+from png_rows import load
+work, names, shots = sys.argv[1], sys.argv[2], [int(v) for v in sys.argv[3].split()]
+shots, gone_shot = shots[:4], shots[4]
+art = {i["name"]: i for i in json.load(open(os.path.join(names, "..", "..", "content", "art", "fight_atlas.json")))["images"]}
+lines = [l.rstrip("\n") for l in open(f"{work}/c.log") if l.startswith("FightProbe: frame ")]
+digit = "ComboDisplay/ComboDigits/ComboDigit1"
+pictures, places = probe_frames.frames_of(lines, f"sprite {digit}"), probe_frames.frames_of(lines, f"position {digit}")
+countdown = {reading: probe_frames.frames_of(lines, reading)
+             for reading in (f"position Countdown/CountdownDigits/CountdownDigit{p}" for p in range(2))}
+assert len(set(art[f"digit_{n}"]["background"] for n in range(0, 10))) == 10, "two digits share a colour"
+for n, shot in enumerate(shots, start=1):
+    window = range(shot - 4, shot + 1)
+    assert all(pictures[f].split(" sprite ")[1].split()[0] == f"digit_{n}" for f in window), \
+        (n, [pictures[f] for f in window])
+    # The digits glide a little as the pop-up lays them out: within a pixel over the window, which the corners'
+    # inset covers.
+    xs, ys = zip(*([float(v) for v in places[f].split()[:2]] for f in window))
+    assert max(xs) - min(xs) < 1 and max(ys) - min(ys) < 1, (n, [places[f] for f in window])
+    x, y, _ = [float(v) for v in places[shot].split()]
+    _, _, rows = load(f"{work}/count_{shot}.png")
+    # The countdown's digits, drawn later, cover the pop-up's top: only the corners outside them show its picture
+    # (the two lower ones at least).
+    image = art[f"digit_{n}"]
+    covers = [[float(v) for v in countdown[f"position Countdown/CountdownDigits/CountdownDigit{p}"][shot].split()[:2]]
+              for p in range(2)]
+    def covered(corner):
+        return any(abs(corner[3] - c[0]) <= image["width"] / 2 and abs(corner[4] - c[1]) <= image["height"] / 2
+                   for c in covers)
+    corners = [(image["name"], fx, fy, x + fx * (image["width"] / 2 - 3), y + fy * (image["height"] / 2 - 3))
+               for fx in (-1, 1) for fy in (-1, 1)]
+    open_corners = [c for c in corners if not covered(c)]
+    assert {(-1, -1), (1, -1)} <= {(c[1], c[2]) for c in open_corners}, (n, covers, open_corners)
+    misses = [c for c in open_corners if not near(pixel(rows, c[3], c[4]), image["background"])]
+    assert not misses, (n, shot, (x, y), misses)
+    # Not the picture of the count before or after it.
+    for other in (n - 1, n + 1):
+        assert all(not near(pixel(rows, c[3], c[4]), art[f"digit_{other}"]["background"]) for c in open_corners), \
+            (n, other, "drawn as the wrong count")
+# Hidden, the pop-up leaves no digit of its count where its ones digit stood.
+_, _, rows = load(f"{work}/count_{gone_shot}.png")
+assert all(not near(pixel(rows, x + fx * 3, y - 5), art[f"digit_{n}"]["background"]) for fx in (-1, 1)
+           for n in range(1, 5)), ("the pop-up still drawn after it went", gone_shot)
+print("the pop-up drew the counts 1 to 4 at", places[shots[0]], "in shots", shots, "and none in shot", gone_shot)
 PY
 echo "PASS"

@@ -19,7 +19,9 @@
 # With the walker's group prompted the combo row shows its icon: the strike and the ability's clearing tick it and
 # complete the row (its clip, sounds and 5000 points), the hurt and the counted miss zone cross it and fail the row,
 # and the fight's segment (its record started by plan, as the menus start it) counts the hurt, its damage and the
-# miss. The player's two heights stand inside the arena, where the running mover leaves it.
+# miss. The player's two heights stand inside the arena, where the running mover leaves it. A walker placed by plan
+# where its box meets the body and the miss zone in one step is spent by the first contact delivered, once: one
+# report and one return to its pool, the other contact finding it pooled.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -259,9 +261,40 @@ run combo_path "$lane_y" "$work/none.txt" "${readings[@]}" "${tracking[@]}" "${c
 run combo_aside "$aside_y" "$work/none.txt" "${readings[@]}" "${tracking[@]}" "${combo[@]}"
 run combo_strike "$lane_y" "$work/strike.txt" "${readings[@]}" "${tracking[@]}" "${combo[@]}"
 run combo_ability "$lane_y" "$work/ability.txt" "${readings[@]}" "${ability[@]}" "${tracking[@]}" "${combo[@]}"
+# A walker queued for two contacts of one step: the plan stands the player at the arena's left edge and, once the
+# walker is out, puts it in the gap between the miss zone and the player's body, where its box meets both. The first
+# contact delivered spends it (the body's hurt or the miss zone's miss, each sending it back to its pool); the second,
+# still queued, finds it back in its pool and does nothing: one report, one return.
+edge_x=20
+queued_at=200
+queued_place=$(python3 - "$work" "$walker" "$queued_at" "$edge_x" "$names" <<'PY'
+import json, os, sys
+import prefs_lib, probe_frames
+work, walker, frame, edge_x, names = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
+t = prefs_lib.registry(names)
+content = os.path.join(names, "..", "..", "content")
+scene = {o["id"]: o for o in json.load(open(os.path.join(content, "scenes", "Fight.json")))["objects"]}
+def box(objects, name):
+    go = next(o for o in objects.values() if o["class"] == "GameObject" and o["fields"]["m_Name"] == name)
+    b = next(o for o in objects.values() if o["class"] == "BoxCollider" and o["fields"]["m_GameObject"] == "@" + go["id"])
+    return b["fields"]["m_Size"], b["fields"]["m_Center"]
+body_size, body_centre = box(scene, "PlayerTrigger")
+miss_size, miss_centre = box(scene, t["kMissZoneCountedName"])
+lines = open(f"{work}/path.lines").read().split("\n")
+miss = [float(v) for v in probe_frames.frames_of(lines, "position MissZoneCounted")[frame].split()]
+at = probe_frames.frames_of(lines, f"position {walker}")[frame].split()
+miss_right = miss[0] + miss_centre["x"] + miss_size["x"] / 2
+body_left = edge_x + body_centre["x"] - body_size["x"] / 2
+assert miss_right < body_left, (miss_right, body_left)
+print((miss_right + body_left) / 2, at[1], at[2])
+PY
+) || fail "no place between the zones: $queued_place"
+run queued "$lane_y" "$work/none.txt" "${readings[@]}" "${tracking[@]}" "$segment.number4" "$segment.number6" \
+    "field $walker BossUnit seen" "at 6 move Player $edge_x $lane_y 0" "at $queued_at move $walker $queued_place"
 cmp -s "$work/strike.lines" "$work/again.lines" ||
     { diff "$work/strike.lines" "$work/again.lines" | head; fail "two runs differ"; }
 
+QUEUED_AT=$queued_at EDGE_X=$edge_x \
 python3 - "$work" "$names" "$walker" "$walker_pool" "$strike_tap" "$frames" "$lane_y" "$aside_y" <<'PY' || fail "the walker's contacts are not the computed ones"
 import json, os, re, sys
 import xml.etree.ElementTree as ET
@@ -590,6 +623,33 @@ for run, live in (("combo_strike", "AttackHitBox"), ("combo_ability", "AbilityHi
     assert reached is not None, (run, "the live box never met the walker")
     combo(run, reached + 1, "hit")
     assert all(v == 0 for v in segment(at, "number4").values()) and all(v == 0 for v in segment(at, "number6").values()), run
+
+# 7. Two contacts queued in one step for one walker: the frame after its box first meets both the body and the miss
+# zone, one of them has spent it, once; the other found it back in its pool.
+at = readings("queued")
+queued_at, edge_x = int(os.environ["QUEUED_AT"]), f32(float(os.environ["EDGE_X"]))
+players, walkers = at("position Player"), at(f"position {walker}")
+assert nums(players[queued_at])[0] == edge_x, ("queued: the player is not at the edge", players[queued_at])
+assert at(f"field {walker} BossUnit seen")[queued_at - 1] == "true", "queued: the walker was never seen"
+met = first_meeting(at, players, body_size, body_centre, queued_at)
+assert met is not None and first_meeting(at, at("position MissZoneCounted"), miss_size, miss_centre, queued_at) == met, \
+    ("queued: the walker's box does not meet both zones in one frame", met)
+assert all(walkers.get(f, "missing") == "missing" or
+           not overlap(nums(walkers[f]), walker_size, nums(players[f]), body_size, body_centre)
+           for f in range(100, queued_at)), "queued: the walker met the body before it was placed"
+hurts, misses = segment(at, "number4"), segment(at, "number6")
+health = at("field Player PlayerFighter GetHealth")
+hurt = f32(float(health[met + 1])) < f32(float(health[met]))
+assert all(hurts[f] == 0 and misses[f] == 0 for f in range(5, met + 1)), "queued: counted before the contacts"
+# One report: a hurt (the health down, a player hit counted) or a miss, never both.
+assert (hurts[met + 1], misses[met + 1]) == ((1, 0) if hurt else (0, 1)), ("queued", hurt, hurts[met + 1], misses[met + 1])
+assert all((hurts[f], misses[f]) == (hurts[met + 1], misses[met + 1]) for f in range(met + 1, max(hurts) + 1)), "queued"
+assert len(set(health[f] for f in range(met + 1, max(health) + 1))) == 1, "queued: hurt again"
+# One return: the pool holds one more, once, and the walker is gone from the frame on.
+assert walkers[met] != "missing" and walkers[met + 1] == "missing", (walkers[met], walkers[met + 1])
+assert all(held(at, f) == held(at, met) + 1 for f in range(met + 1, max(walkers) + 1)), \
+    (at(f"pool {pool}")[met], at(f"pool {pool}")[met + 1], at(f"pool {pool}")[max(walkers)])
+print("queued: one contact of two spent the walker at frame", met + 1, "(the hurt)" if hurt else "(the miss)")
 
 print("walker contacts as computed: struck", struck, "entered the boss", entered, "energy", want, "cleared", cleared)
 PY
