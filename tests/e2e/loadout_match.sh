@@ -158,12 +158,18 @@ time_text() {
         "$date_seconds" "$1"
 }
 
-mkdir -p "$work/run"
-cp "$work/prepare/backend.sqlite" "$work/run/backend.sqlite"
-start_backend "$work/run" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
-home="$work/run/home"
-write_preference_file "$home" "$(cat "$work/prefs.json")"
-backend_home_settings "$home" "$settings"
+# fresh_stand NAME: a stand-in of its own in work/NAME on a copy of the prepared database, and a home there with the
+# prepared preferences and the stand-in's settings (its path in stand_home).
+fresh_stand() {
+    mkdir -p "$work/$1"
+    cp "$work/prepare/backend.sqlite" "$work/$1/backend.sqlite"
+    start_backend "$work/$1" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
+    stand_home="$work/$1/home"
+    write_preference_file "$stand_home" "$(cat "$work/prefs.json")"
+    backend_home_settings "$stand_home" "$settings"
+}
+fresh_stand run
+home="$stand_home"
 
 # 1. Menu -> play -> loadout on D: one grant request with the rank; the count and the reply frame's time stored.
 printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$play" "$play" >"$work/play.touches"
@@ -402,13 +408,8 @@ cmp -s "$work/held-loadout.png" "$work/held-menu.png" && fail "the back button d
 # the one entry settled and its one result, reported by this account, their points moved by the seed's rule; the
 # results' screenshot shows the points mark the account's points before and after give (the sign-in's record and
 # the report's answer, both the account's points), and the stored premium is the answer's balance.
-stop_backend
-mkdir -p "$work/online"
-cp "$work/prepare/backend.sqlite" "$work/online/backend.sqlite"
-start_backend "$work/online" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
-online_home="$work/online/home"
-write_preference_file "$online_home" "$(cat "$work/prefs.json")"
-backend_home_settings "$online_home" "$settings"
+fresh_stand online
+online_home="$stand_home"
 play_limit=600 play "$online_home" "$date_text" 3600 --touch-script "$work/match.touches" \
     --screenshot "$work/online.png"
 cp "$work/player.log" "$work/online.log"
