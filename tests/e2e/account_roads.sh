@@ -233,7 +233,8 @@ starting_balance="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[
 account_id="$(pref_value "$work/taken-1.prefs" account_id)"
 [[ "$account_id" =~ ^[0-9a-f]{16,}$ ]] || fail "the kept account id is no session text: $account_id"
 # The created account's session event (event 11) reached the publisher's side: its premium balance is the account's,
-# which the creation stored right before it, and the user number the stand-in's account.
+# which the creation stored right before it, and the user number the account's first number, its points at the
+# stand-in (none yet: it was just made).
 "$TAVIX_BACKEND" dump "$work/taken-1/backend.sqlite" analytics_events >"$work/taken-events.json" ||
     fail "tavix-backend dump analytics_events ended with status $?"
 "$TAVIX_BACKEND" dump "$work/taken-1/backend.sqlite" accounts >"$work/taken-accounts.json" ||
@@ -249,8 +250,9 @@ if len(made) != 1:
     sys.exit("the stand-in does not hold one account named %s: %r" % (name, accounts))
 sessions = [json.loads(r["event"]) for r in rows if r["collection"] == text("AnalyticsEventTypeSession")]
 kept = [e for e in sessions if e.get(text("CommonPropPremiumBalance")) == balance]
-if len(kept) != 1 or kept[0].get(text("CommonPropUserNumber")) != made[0]["id"]:
-    sys.exit("not one uploaded session event of account %d with its balance %d: %r" % (made[0]["id"], balance, sessions))
+if len(kept) != 1 or kept[0].get(text("CommonPropUserNumber")) != made[0]["points"]:
+    sys.exit("not one uploaded session event of account %d with its balance %d and points %d: %r"
+             % (made[0]["id"], balance, made[0]["points"], sessions))
 PY
     fail "the created account's session event is not at the stand-in"
 expect_menu_shot "$work/taken.png"

@@ -7,7 +7,9 @@
 # asks once more. Menu -> profile -> find match -> loadout: the screenshot shows the match panel, the opponent's texts,
 # the lit badges at the pixels the anchored layout and the toolkit camera give, and the intro popup over them; its
 # close plays the intro and the popup is gone after the clip; the fight button starts the fight. Bad input: a
-# megabyte stored time and one in the future ask nothing while a count is held.
+# megabyte stored time and one in the future ask nothing while a count is held. Last, the same road on to the end of
+# the fight (a still fighter) and the reward results, which report the entry: the stand-in's tables, the points mark
+# and the stored premium.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -45,6 +47,10 @@ account = seed["roster"][0]["account"]
 account["text_a"] = name
 ends = int(now) + 86400
 account["profile"]["timed_items"] = [{"name": n, "expiry": ends} for n in (second, third, second)]
+# Its profile holds no entries, so its entry count is 0 (the fight's analytics walk that many); a report of a loss
+# raises the points, so the results' points mark tells the points before from those after.
+account["profile"]["value8"] = len(account["profile"]["entries"])
+seed["report"]["loss_points"] = 7
 # A rival the caller may challenge: a change below zero and no flag.
 seed["roster"][0]["ranking"] = {"change": -3, "value_c": 2, "item_kinds": ["kind_f"]}
 json.dump(seed, open(out, "w"))
@@ -108,7 +114,7 @@ play="240 110"  # the menu's play button (tests/e2e/menu_screen.sh computes it f
 play() {
     local home="$1" date="$2" frames="$3"
     shift 3
-    output="$(cd "$bundle" && HOME="$home" timeout 240 ./tavix-player --headless --screen 480x320@2 --virtual-time \
+    output="$(cd "$bundle" && HOME="$home" timeout "${play_limit:-240}" ./tavix-player --headless --screen 480x320@2 --virtual-time \
         --frame-clock "$frame_seconds" --date "$date" --frames "$frames" --backend "$BACKEND_URL" "$@" 2>&1)"
     status=$?
     echo "$output" >"$work/player.log"
@@ -152,12 +158,18 @@ time_text() {
         "$date_seconds" "$1"
 }
 
-mkdir -p "$work/run"
-cp "$work/prepare/backend.sqlite" "$work/run/backend.sqlite"
-start_backend "$work/run" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
-home="$work/run/home"
-write_preference_file "$home" "$(cat "$work/prefs.json")"
-backend_home_settings "$home" "$settings"
+# fresh_stand NAME: a stand-in of its own in work/NAME on a copy of the prepared database, and a home there with the
+# prepared preferences and the stand-in's settings (its path in stand_home).
+fresh_stand() {
+    mkdir -p "$work/$1"
+    cp "$work/prepare/backend.sqlite" "$work/$1/backend.sqlite"
+    start_backend "$work/$1" --seed "$work/seed.json" --settings "$settings" --clock "$date_text"
+    stand_home="$work/$1/home"
+    write_preference_file "$stand_home" "$(cat "$work/prefs.json")"
+    backend_home_settings "$stand_home" "$settings"
+}
+fresh_stand run
+home="$stand_home"
 
 # 1. Menu -> play -> loadout on D: one grant request with the rank; the count and the reply frame's time stored.
 printf 'f100 began 0 %s\nf102 ended 0 %s\n' "$play" "$play" >"$work/play.touches"
@@ -388,5 +400,65 @@ grep -n "Exception" "$work/held.log" && fail "the held run raised"
 grep -qF "$(text_of GrantFailedLog)" "$work/held.log" || fail "the held request's failure was not logged"
 [ "$(stored "$held_home" "$(text_of GrantCountKey)")" = 0 ] || fail "the held request stored a count"
 cmp -s "$work/held-loadout.png" "$work/held-menu.png" && fail "the back button did not leave the loadout"
+
+# 9. The menus' own road to the online results: menu -> profile -> help closed -> find match -> loadout -> intro
+# closed -> fight, signed in, against a stand-in of its own on the prepared database. The fighter stands still: each
+# step's clock (the fight's real-time clock, 1/30 s a frame on virtual time) runs out, and the third step's bombs
+# end the fight; the relay loads the reward results, which report the fetched entry. The stand-in's tables hold
+# the one entry settled and its one result, reported by this account, their points moved by the seed's rule; the
+# results' screenshot shows the points mark the account's points before and after give (the sign-in's record and
+# the report's answer, both the account's points), and the stored premium is the answer's balance.
+fresh_stand online
+online_home="$stand_home"
+play_limit=600 play "$online_home" "$date_text" 3600 --touch-script "$work/match.touches" \
+    --screenshot "$work/online.png"
+cp "$work/player.log" "$work/online.log"
+stop_backend
+grep -q "^GameFlowManager: the fight ends: " "$work/online.log" || fail "the online fight did not end"
+for table in entries results accounts; do
+    "$TAVIX_BACKEND" dump "$work/online/backend.sqlite" "$table" >"$work/online-$table.json" ||
+        fail "tavix-backend dump $table ended with status $?"
+done
+E2E_DIR="$(dirname "$0")" python3 - "$source_dir" "$work" "$player_name" "$BACKEND_LOG" \
+    "$(text_of kPathFetchUserEntry)" "$(text_of kPathReportEntry)" <<'PY' || fail "the online results"
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from dialog_pixels import Shot, hex8
+source, work, name, log, fetch, report = sys.argv[1:7]
+table = lambda t: json.load(open(os.path.join(work, "online-%s.json" % t)))
+rule = json.load(open(os.path.join(work, "seed.json")))["report"]
+# One entry fetched and one report of it, in that order.
+asked = [p for p in (json.loads(l)["path"] for l in open(log)) if p.endswith("/" + fetch) or p.endswith("/" + report)]
+assert len(asked) == 2 and asked[0].endswith("/" + fetch) and asked[1].endswith("/" + report), asked
+account = next(a for a in table("accounts") if a["name"] == name)
+entries, results = table("entries"), table("results")
+assert len(entries) == 1 and entries[0]["account"] == account["id"] and entries[0]["settled"] == 1, entries
+assert len(results) == 1 and results[0]["entry"] == entries[0]["id"], results
+result = results[0]
+# The first step ended by its clock: its text is no win; the rule moves the points and the balance by a loss's.
+texts = json.loads(result["results"])
+assert len(texts) == 3 and texts[0] != rule["win_result"] and result["won"] == 0, result
+before = result["points_before"]
+after = max(0, before + rule["loss_points"])
+assert result["points_after"] == after == account["points"], (result, account)
+assert result["balance_change"] == rule["loss_balance"], result
+# The points mark: up when the answer's points exceed the stored account's, kept otherwise; the other hidden.
+sys.path.insert(0, os.path.join(source, "content"))
+import online_results_scene as ors
+art = {i["name"]: i for i in json.load(open(os.path.join(source, "content/art/online_results.json")))["images"]}
+shown, hidden = ("results_points_up", "results_points_kept") if after > before else \
+                ("results_points_kept", "results_points_up")
+x, y = ors.POINTS_MARK
+# Inside the mark's lower left, clear of its glyph; one design unit two pixels, from the lower left.
+inside = (int(2 * (x - art[shown]["width"] / 2 + 4)), int(2 * (y - art[shown]["height"] / 2 + 4)))
+shot = Shot(os.path.join(work, "online.png"), 960, 640)
+shot.expect("the shown points mark", *inside, hex8(art[shown]["background"]))
+got = shot.at(*inside)
+assert any(abs(a - b) > 2 for a, b in zip(got, hex8(art[hidden]["background"]))), f"the hidden mark shows: {got}"
+PY
+balance="$(python3 -c 'import json, sys; print(next(a["balance"] for a in json.load(open(sys.argv[1])) if a["name"] == sys.argv[2]))' \
+    "$work/online-accounts.json" "$player_name")"
+[ "$(stored "$online_home" "$(text_of kPrefPremiumCurrency)")" = "$balance" ] ||
+    fail "the stored premium is not the answer's balance $balance"
 
 echo PASS

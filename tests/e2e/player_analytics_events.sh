@@ -75,6 +75,8 @@ play second
 stop_backend
 "$TAVIX_BACKEND" dump "$work/backend/backend.sqlite" analytics_events >"$work/events.json" ||
     fail "tavix-backend dump analytics_events ended with status $?"
+"$TAVIX_BACKEND" dump "$work/backend/backend.sqlite" accounts >"$work/accounts.json" ||
+    fail "tavix-backend dump accounts ended with status $?"
 
 python3 - "$source_dir" "$work" "$date" <<'PY' || fail "the analytics events are not the ones the inputs give"
 import calendar, hashlib, json, os, plistlib, re, sys, time
@@ -150,10 +152,15 @@ entries = [[int(x) for x in e.split()[:3]] + [[(v.split(":")[0], int(v.split(":"
            for e in line.split(" entry ")[1:]]
 check("the profile's entry count", count, len(entries))
 
-# The account the stand-in made: its number is the common user number, its session follows from it on a fixed
-# clock, and analytics carries the session's SHA-1 only.
+# The account the stand-in made in the first run (the first outside its roster; the second run signs up under
+# another name): its points are the common user number (the account record's first number), its session follows
+# from its number on a fixed clock, and analytics carries the session's SHA-1 only.
 fight_start, lobby_start = stored[E("FightStart")]
-account = fight_start[names["CommonPropUserNumber"]]
+made = sorted((a for a in json.load(open(os.path.join(work, "accounts.json"))) if not a["roster"]), key=lambda a: a["id"])
+if len(made) != 2 or made[1]["name"] != made[0]["name"] + " again":
+    sys.exit("not the two accounts of the two runs at the stand-in: %r" % made)
+check("the common user number", fight_start[names["CommonPropUserNumber"]], made[0]["points"])
+account = made[0]["id"]
 session = hashlib.sha256(("tavix-backend session %d" % account).encode()).digest()[:16].hex()
 user = hashlib.sha1(session.encode()).hexdigest()
 if session in open(os.path.join(work, "events.json")).read():

@@ -85,16 +85,17 @@ saved = record("PlayerProfileData", 0, 2, 3, 4, 0, 0, 0, 0, [], [])
 rule = seed["report"]
 opponent_index = 1 % len(roster)
 opponent = roster[opponent_index]["account"]
-opponent_record = record("UserAccountData", None, opponent[key("textA")], opponent_index + 1,
-                         roster[opponent_index]["points"], opponent[key("balance")],
+# An account record carries its points first, then its number at the stand-in.
+opponent_record = record("UserAccountData", None, opponent[key("textA")], roster[opponent_index]["points"],
+                         opponent_index + 1, opponent[key("balance")],
                          seed_profile(opponent[key("profile")]), opponent[key("textC")])
 expected = {
-    "account/sign_in": reply(record("UserAccountData", session, name, number, 0, seed["starting_balance"], empty,
+    "account/sign_in": reply(record("UserAccountData", session, name, 0, number, seed["starting_balance"], empty,
                                     "player")),
     "profile/load": reply(empty),
     "profile/save": reply(saved),
     "entry/fetch": reply(record("UserEntryData", 1, "entry-1", opponent[key("textA")], sys.argv[2], opponent_record)),
-    "entry/report": reply(record("UserAccountData", session, name, number, max(0, rule["win_points"]),
+    "entry/report": reply(record("UserAccountData", session, name, max(0, rule["win_points"]), number,
                                  seed["starting_balance"] + rule["win_balance"], saved, "player")),
     "update": json.dumps(seed["content"], separators=(",", ":"), ensure_ascii=False),
 }

@@ -316,8 +316,9 @@ Json BackendCalls::AccountRecord(const StoredAccount& account, const std::string
 {
     return MakeRecord(BackendRecord::UserAccountData, {{"session", session ? Json(*session) : Json()},
                                                        {"textA", account.name},
-                                                       {"numberA", account.id},
-                                                       {"numberB", account.points},
+                                                       // The game reads the first number as the points.
+                                                       {"numberA", account.points},
+                                                       {"numberB", account.id},
                                                        {"balance", account.balance},
                                                        {"profile", ProfileRecord(account.id)},
                                                        {"textC", account.kind}});

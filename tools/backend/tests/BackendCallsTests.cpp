@@ -59,21 +59,22 @@ struct Stand {
     }
 };
 
-// A fresh account's reply: the seed's starting balance, no points, an empty profile.
+// An account's reply: its points first, then its number; a fresh one has the seed's starting balance, no points
+// and an empty profile.
 Json NewAccount(const std::string& session, const std::string& name, int64_t number, int64_t points, int64_t balance,
                 const Json& profile)
 {
     return Record(BackendRecord::UserAccountData,
-                  {session, name, number, points, balance, profile, std::string(names::NewAccountKind)});
+                  {session, name, points, number, balance, profile, std::string(names::NewAccountKind)});
 }
 
-// The roster's account INDEX as an entry carries it: no session, its number (the roster comes first), its points.
+// The roster's account INDEX as an entry carries it: no session, its points, its number (the roster comes first).
 Json RosterAccount(const Json& roster, size_t index)
 {
     const Json& account = roster[index]["account"];
     auto member = [&account](const char* field) { return account[Key(BackendRecord::UserAccountData, field)]; };
     return Record(BackendRecord::UserAccountData,
-                  {nullptr, member("textA"), static_cast<int64_t>(index) + 1, roster[index]["points"],
+                  {nullptr, member("textA"), roster[index]["points"], static_cast<int64_t>(index) + 1,
                    member("balance"), SeedProfile(member("profile"), kClock), member("textC")});
 }
 
@@ -347,7 +348,7 @@ TEST(BackendCalls, AReportPastThe64BitLimitsHoldsThePointsAndBalanceThere)
                                       {names::kFieldEntryId, "entry-1"},
                                       {names::kFieldResults, Json::array({first}).dump()},
                                       {names::kFieldReportNumber, "0"}}))[names::kReplyData];
-        EXPECT_EQ(answer[Key(BackendRecord::UserAccountData, "numberB")], c.points) << c.starting;
+        EXPECT_EQ(answer[Key(BackendRecord::UserAccountData, "numberA")], c.points) << c.starting;
         EXPECT_EQ(answer[Key(BackendRecord::UserAccountData, "balance")], c.balance) << c.starting;
     }
 }
