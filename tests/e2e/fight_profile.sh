@@ -209,16 +209,8 @@ work, names, config, atlas_file = sys.argv[1:5]
 t = prefs_lib.registry(names)
 lines = open(os.path.join(work, "e.log")).read().split("\n")
 atlas = {i["name"]: i for i in json.load(open(atlas_file))["images"]}
-# The probe's frame of the screenshot: the last one it logged before the player wrote it.
-frame, written = None, False
-for l in lines:
-    m = re.match(r"FightProbe: frame (\d+) ", l)
-    if m:
-        frame = int(m.group(1))
-    if l.startswith("tavix-player: presented frame ") and " written to " in l:
-        written = True
-        break
-assert written and frame is not None, "no screenshot"
+frame = probe_frames.shot_frame(lines)
+assert frame is not None, "no screenshot"
 script = ET.parse(os.path.join(config, t["kPhaseScriptVersusDoc"] + ".xml")).getroot()
 start = int(list(script.attrib.values())[0])
 attack = ET.parse(os.path.join(config, t["kAttackScriptVersusDoc"] + ".xml")).getroot()
