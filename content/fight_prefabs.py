@@ -127,6 +127,8 @@ SET_PIECES = {
 PART_WORD = "CratePart"
 # The hits a set piece's breakable pickup takes before it bursts.
 BREAKABLE_HITS = 5
+# The picture a set piece's breakable pickup shows: the kind 9 pickup's sprite, on a child of its own.
+CRATE_PICTURE, CRATE_PICTURE_NAME = "pickup_crate", "CratePicture"
 # The control schemes' prefabs: kind 0 the direction pad with its eight buttons, 1 the floating joystick, 2 the
 # fixed joystick.
 DIRECTIONS = [("Up", 0, 1), ("Right", 1, 0), ("Down", 0, -1), ("Left", -1, 0), ("UpRight", 1, 1),
@@ -417,6 +419,14 @@ def set_piece(name, crates, parts):
             for part in range(1, parts + 1):
                 s.game_object("%sPart%d" % (key, part), "%s%s%d" % (crate, PART_WORD, part), parent=key,
                               at=(0, 4 * part, -1))
+        # Each breakable shows its kind's pickup picture (the piece's pickups never initialise, so none selects it);
+        # made last, so the objects before keep their path IDs.
+        for crate, _, _ in crates:
+            key = root + crate + "Picture"
+            s.game_object(key, CRATE_PICTURE_NAME, parent=root + crate, at=(0, 0, -1))
+            # The fight's collection lies in the same resources file as the piece.
+            s.sprite(key, None, collection={"file": 0, "pathID": fight_sprites.COLLECTION_PATH_ID},
+                     index=fight_sprites_index(CRATE_PICTURE))
     return resource("piece" + name, build)
 
 

@@ -141,7 +141,12 @@ BOSS_TIMING["PursuitEnd"] = (0.8, [(0.0, "PlayCue2", ""), (0.8, "RunSecondBody",
 # meet; it reaches through every depth the sorter gives them.
 STRIKE_BOX = (40, 40)
 # The combo row's anchor, where its icons stand; the row's panel prefab (content/fight_prefabs.py) stands there too.
-COMBO_ANCHOR_AT = (DESIGN_WIDTH / 2, 250, FRONT - 5)
+# Its icons (16 high) stand clear below the countdown at the top centre (60 under the design screen's top, its
+# warning 24 high), which is drawn in front of them.
+COMBO_ANCHOR_AT = (DESIGN_WIDTH / 2, 230, FRONT - 5)
+# The boss-hit combo's pop-up stands left of the row (which runs right from the anchor, 52 apart), so a count shown
+# while a row stands does not cover its first icon.
+COMBO_DISPLAY_OFFSET = (-44, 0, 0)
 # The idle clip bobs the boss's eyes; the other clips swell the boss a little and back.
 IDLE_EYES_BOB = 3
 SWELL = 1.06
@@ -572,7 +577,7 @@ def build():
     s.game_object("comboAnchor", "ComboAnchor", at=COMBO_ANCHOR_AT)
     # The combo's pop-up: active, so the boss's hit receiver finds it by name (it hides it as it starts), its digits
     # below it, where the pop-up finds them when it first shows.
-    s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor")
+    s.game_object("comboDisplay", "ComboDisplay", parent="comboAnchor", at=COMBO_DISPLAY_OFFSET)
     s.behaviour("comboDisplay", "P", "ComboPopup")
     s.animation("comboDisplay", ["ComboShow", "ComboHide"])
     s.game_object("comboDigits", "ComboDigits", parent="comboDisplay")

@@ -116,13 +116,16 @@ void ComboChallenge::Start()
 void ComboChallenge::Show(int32_t groupKey, ravlex::List<int32_t>* kinds, int32_t firstSerial)
 {
     FindChallengeParts(this);
-    // The last row closed early (the throw's cancel) with its removals still pending: they are the last row's, so it
-    // goes now and they cannot reach this one.
+    // The last row still on screen (showing, or ended with its removals pending) or closed early (the throw's cancel)
+    // with its removals pending: it goes now, panel and icons, and its removals cannot reach this row. Replaced
+    // without that, the old row would stay drawn under the new one for good and its pending close end the new row.
     ravlex::String* close = ComboText(names::kComboCloseMethod);
     ravlex::String* destroyIcons = ComboText(names::kComboDestroyIconsMethod);
-    if (!active && (IsInvoking(close) || IsInvoking(destroyIcons))) {
+    if (active || IsInvoking(close) || IsInvoking(destroyIcons)) {
         CancelInvoke(close);
         CancelInvoke(destroyIcons);
+        if (active && TavixEngine::Alive(panel))
+            TavixEngine::Object::Destroy(panel, 0.0f);
         DestroyIcons();
     }
     active = true;

@@ -17,6 +17,8 @@
 # boss's energy every 2 s ends the script's steps in order (attack, pursuit, then pattern 1's attack), counts two
 # and completes the fight with the third: each step begins with its phase's energy (the attack's from the profile,
 # the pursuit's from its document), the exit overlay 6 s after the third and the fight's scene gone the frame after.
+# That run's screenshot at frame 12, the row still standing, shows every pictured icon's own picture (just inside its
+# corners its background) at the first icon's read place and the row's spacing, nothing of the HUD drawn over it.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -130,11 +132,13 @@ end_frames=900
     echo "every field Boss FightController sequencer.previousPhase"
     echo "every named ExitOverlay(Clone)"
     echo "every field Boss FightController energy"
+    echo "every position ComboAnchor/ComboIcon(Clone)"
+    echo "every named ComboIcon(Clone)"
 } >"$work/end_plan.txt"
 harness_bundle e '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
                    "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
 write_fight_plan "$bundle/home_e" <"$work/end_plan.txt"
-play "$bundle/home_e" "$work/e.log" "$end_frames" 480x320@1 "$work/touches.txt"
+play "$bundle/home_e" "$work/e.log" "$end_frames" 480x320@1 "$work/touches.txt" --screenshot-at "12:$work/e.png"
 no_exceptions e
 python3 - "$work/e.log" "$names" "$config" "$work/opponent.json" <<'PY' || fail "the recorded opponent's fight does not end after its third step"
 import json, os, sys
@@ -191,6 +195,39 @@ assert ends[2] + 180 <= shown <= ends[2] + 181, (ends[2], shown)
 gone = [f for f in frames if done[f] == "missing"]
 assert gone and gone[0] == shown + 1 and gone == [f for f in frames if f > shown], (shown, gone[:3])
 print("the fight ends after its third step")
+PY
+# The end run's screenshot while the start pattern's row stands (no unit of it has come yet): every icon of the row
+# with a picture shows it, just inside its corners its own background, where the first icon's place read at the
+# screenshot's frame and the row's spacing put it; nothing else on the screen is drawn over them.
+python3 - "$work" "$names" "$config" "$(dirname "$config")/art/fight_atlas.json" <<'PY' || fail "the combo row's icons are not drawn where they stand"
+import json, os, re, sys
+import prefs_lib, probe_frames
+import xml.etree.ElementTree as ET
+from fight_pixels import drawn
+from png_rows import load
+work, names, config, atlas_file = sys.argv[1:5]
+t = prefs_lib.registry(names)
+lines = open(os.path.join(work, "e.log")).read().split("\n")
+atlas = {i["name"]: i for i in json.load(open(atlas_file))["images"]}
+frame = probe_frames.shot_frame(lines)
+assert frame is not None, "no screenshot"
+script = ET.parse(os.path.join(config, t["kPhaseScriptVersusDoc"] + ".xml")).getroot()
+start = int(list(script.attrib.values())[0])
+attack = ET.parse(os.path.join(config, t["kAttackScriptVersusDoc"] + ".xml")).getroot()
+group = next(g for g in list(attack)[2] if int(list(g.attrib.values())[0]) == start)
+steps = [list(s.attrib.values())[0].lower() for s in group]
+assert probe_frames.frames_of(lines, "named ComboIcon(Clone)")[frame] == str(len(steps)), "the row is not whole"
+first = [float(v) for v in probe_frames.frames_of(lines, "position ComboAnchor/ComboIcon(Clone)")[frame].split()]
+_, _, rows = load(os.path.join(work, "e.png"))
+families = ["bomb", "walker", "drop", "charger", "hopper", "seeker", "bobber"]
+misses, pictured = [], 0
+for i, step in enumerate(steps):
+    family = next((f for f in families if step.startswith(f)), None)
+    if family:
+        pictured += 1
+        misses += drawn(rows, atlas["icon_" + family], (first[0] + 52 * i, first[1]), 2)
+assert pictured > 0, "no icon of the row has a picture"
+assert not misses, misses
 PY
 
 # The probe's and the set-up's lines (the engine's own timings and the services' session count vary).

@@ -13,7 +13,7 @@
 # energy ending the step at the next follow frame, the phase's end removing the extra object and playing the
 # pursuit's own end clip, whose end event runs the second body: the body tweened to its target in the level's extra
 # time, the run's sound loop starting, its completion releasing the pursuit so that the attack phase begins. Two runs
-# give the same log.
+# give the same log. The 480x320@1 run's screenshot in the pursuit shows the boss's picture at its read place.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -61,6 +61,7 @@ every field Boss FightController sequencer.currentPhase
 every legacy Boss
 every legacy BossSecondBody
 every position BossMover
+every position Boss
 every position Player
 every position BossSecondBody
 every position ExtraObject(Clone)
@@ -77,6 +78,8 @@ P
 }
 : >"$work/touches.txt"
 frames=300
+# The pursuit run on 480x320@1 takes a screenshot in the pursuit, its boss following the player.
+shot_at=100
 home_fields='{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40, "m_PremiumBalance": 2,
               "m_Boosts": "00000", "m_StartPattern": ""}'
 # run NAME SCREEN PLAN: a run of the plan's file on the screen, its probe lines in $work/NAME.lines.
@@ -85,7 +88,9 @@ run() {
     write_fight_plan "$bundle/home_$1" <"$3"
     write_fight_document "$bundle/home_$1" phase_script "$work/phase_script.xml"
     write_fight_document "$bundle/home_$1" pursuit_script "$work/pursuit_script.xml"
-    play "$bundle/home_$1" "$work/$1.log" "$frames" "$2" "$work/touches.txt"
+    local shot=()
+    [ "$1" = a480 ] && shot=(--screenshot-at "$shot_at:$work/a480.png")
+    play "$bundle/home_$1" "$work/$1.log" "$frames" "$2" "$work/touches.txt" "${shot[@]}"
     no_exceptions "$1"
     grep "^FightProbe: " "$work/$1.log" >"$work/$1.lines"
 }
@@ -103,6 +108,27 @@ for screen in 480x320@1 568x320@2; do
     python3 "$(dirname "$0")/pursuit_model.py" check "$work/a$tag.lines" "$scene" "$work/pursuit_script.xml" \
         "$work/plan_$tag.txt" "$screen" || fail "the pursuit's readings on $screen are not the computed ones"
 done
+# The screenshot of run a480 in the pursuit phase: the boss's picture (its background just inside its outline) where
+# the boss's place read at the screenshot's frame puts it.
+python3 - "$work/a480" "$(dirname "$config")/art/fight.json" "$names" <<'PY' || fail "the pursuing boss is not drawn where it stands"
+import json, sys
+import prefs_lib, probe_frames
+from fight_pixels import drawn
+from png_rows import load
+run, art_file, names = sys.argv[1:4]
+t = prefs_lib.registry(names)
+lines = open(run + ".log").read().split("\n")
+frame = probe_frames.shot_frame(lines)
+assert frame is not None, "no screenshot"
+phase = probe_frames.frames_of(lines, "field Boss FightController sequencer.currentPhase")[frame]
+assert phase == "TavixGame.BossPursuitPhase", (frame, phase)
+boss = next(i for i in json.load(open(art_file))["images"] if i["name"] == "fight_boss")
+at = [float(v) for v in probe_frames.frames_of(lines, "position Boss")[frame].split()]
+_, _, rows = load(run + ".png")
+# Inside the picture's outline (3 wide), clear of its label in the middle.
+misses = drawn(rows, boss, at, 3 + 2)
+assert not misses, (frame, at, misses)
+PY
 run b480 480x320@1 "$work/plan_480.txt"
 cmp -s "$work/a480.lines" "$work/b480.lines" || { diff "$work/a480.lines" "$work/b480.lines" | head; fail "two runs differ"; }
 echo PASS

@@ -6,7 +6,7 @@
 # frame follow the level's duration less the frame times; the frame the time drops below zero shows no time, plays
 # the marker's closing clip and moves to the next step; the piece's crates stand where the piece puts them, the one
 # struck five times (by plan) bursts into five multipliers and is gone, and the others return at the step's end. Two
-# runs give the same log.
+# runs give the same log. The first run's screenshot (frame 5) shows each crate's breakable picture at its read place.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -74,7 +74,9 @@ for run in a1 b1 a2 a3; do
     screen=480x320@1
     [ "${run#?}" = 2 ] && screen=568x320@2
     [ "${run#?}" = 3 ] && screen=512x384@2
-    play "$bundle/home_$run" "$work/$run.log" "$frames" "$screen" "$work/touches.txt"
+    shot=()
+    [ "$run" = a1 ] && shot=(--screenshot-at "5:$work/a1.png")
+    play "$bundle/home_$run" "$work/$run.log" "$frames" "$screen" "$work/touches.txt" "${shot[@]}"
     no_exceptions "$run"
     grep "^FightProbe: " "$work/$run.log" >"$work/$run.lines"
 done
@@ -177,5 +179,27 @@ for run in ("a1", "a2", "a3"):
     others = {f: c for f, c in counts.items() if c and f != struck[-1] and f > 1}
     assert not others, (run, others)
 print("the set piece's readings are the computed ones")
+PY
+# The screenshot of run a1 (480x320@1, before the first strike): each crate shows the breakable pickup's picture, just
+# inside its corners its own background, where the crate's place read at the screenshot's frame puts it.
+python3 - "$work" "$(dirname "$config")/art/fight_atlas.json" "$pieces/CrateStack.json" <<'PY' || fail "the set piece's crates are not drawn where they stand"
+import json, re, sys
+import probe_frames
+from fight_pixels import drawn
+from png_rows import load
+work, atlas_file, piece_file = sys.argv[1:4]
+lines = open(f"{work}/a1.log").read().split("\n")
+frame = probe_frames.shot_frame(lines)
+assert frame is not None, "no screenshot"
+atlas = {i["name"]: i for i in json.load(open(atlas_file))["images"]}
+piece = json.load(open(piece_file))["objects"]
+crates = [o["fields"]["m_Name"] for o in piece if o["class"] == "GameObject" and re.fullmatch(r"Crate\d", o["fields"]["m_Name"])]
+_, _, rows = load(f"{work}/a1.png")
+misses = []
+for name in crates:
+    at = [float(v) for v in probe_frames.frames_of(lines, f"position CrateStack(Clone)/{name}")[frame].split()]
+    misses += drawn(rows, atlas["pickup_crate"], at, 2)
+assert len(crates) == 3, crates
+assert not misses, misses
 PY
 echo PASS

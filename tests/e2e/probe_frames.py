@@ -12,6 +12,19 @@ def frames_of(lines, reading):
     return out
 
 
+def shot_frame(lines):
+    """The probe's frame of the run's screenshot: the last one it logged before the player wrote it; None when the
+    player wrote none."""
+    frame = None
+    for line in lines:
+        m = re.match(r"FightProbe: frame (\d+) ", line)
+        if m:
+            frame = int(m.group(1))
+        if line.startswith("tavix-player: presented frame ") and " written to " in line:
+            return frame
+    return None
+
+
 class RunChecks:
     """A test's runs read from WORK/RUN.log and the failures its checks gather, printed at the end."""
 

@@ -365,6 +365,47 @@ TEST_F(ComboChallengeTest, ARowShownWhileTheLastRowsRemovalsArePendingKeepsItsOw
     EXPECT_TRUE(combo->Contains(3));
 }
 
+// A row shown over one still on screen, showing or ended with its close pending: the old panel and icons go at
+// once, and the new row keeps its own past both of the old row's delays.
+TEST_F(ComboChallengeTest, ARowShownOverOneStillOnScreenRemovesTheOldRowAndKeepsItsOwn)
+{
+    Arm();
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "the old row ended" : "the old row showing");
+        ShowRow(4, {0, 6, 11}, 10);
+        const std::vector<TavixEngine::GameObject*> oldIcons = RowIcons();
+        TavixEngine::GameObject* oldPanel = combo->panel;
+        combo->RegisterHit(4, 11);
+        if (ended)
+            combo->RegisterMiss(4, 12);
+        ASSERT_EQ(combo->done, ended);
+        RunFrame(0.1);
+        ShowRow(5, {8, 14}, 40);
+        const std::vector<TavixEngine::GameObject*> icons = RowIcons();
+        TavixEngine::GameObject* panel = combo->panel;
+        RunFrame();
+        EXPECT_FALSE(TavixEngine::Alive(oldPanel));
+        EXPECT_TRUE(IconsGone(oldIcons));
+        for (int32_t frame = 0; frame < 12; ++frame)
+            RunFrame(0.1);
+        EXPECT_TRUE(combo->IsActive());
+        EXPECT_FALSE(combo->done);
+        EXPECT_TRUE(TavixEngine::Alive(panel));
+        EXPECT_TRUE(IconsAlive(icons));
+        EXPECT_TRUE(combo->Contains(41));
+        EXPECT_FALSE(combo->Contains(11));
+        // The new row is the one the reports reach: both ticks complete it.
+        combo->RegisterHit(5, 41);
+        combo->RegisterHit(5, 42);
+        EXPECT_TRUE(combo->done);
+        EXPECT_EQ(combo->remaining, 0);
+        // Its own removals run out before the next case.
+        for (int32_t frame = 0; frame < 12; ++frame)
+            RunFrame(0.1);
+        ASSERT_FALSE(combo->IsActive());
+    }
+}
+
 TEST_F(ComboChallengeTest, AMarkedUnitFindsItsSerialAndCountsDownTheMarkersToPlace)
 {
     Arm();
