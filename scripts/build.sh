@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the tree with a CMake preset (default: "default").
+# Configures and builds the tree with a CMake preset (default: "default"). The build runs as many jobs as the machine
+# has cores unless CMAKE_BUILD_PARALLEL_LEVEL gives the count (cmake --build reads it; the presets set none).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"

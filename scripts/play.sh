@@ -9,7 +9,8 @@
 # --bundle FOLDER plays FOLDER/Data, --screen WxH[@scale] sets the screen, --virtual-time runs on virtual time,
 # --frame-clock SECONDS gives every frame that duration, --screenshot PATH keeps the last frame as a PNG;
 # docs/player.md lists them all, docs/backend.md the stand-in). The addresses the game opens (the rating page) are
-# appended to build/opened-urls.txt by scripts/record-url.sh, not opened on the host.
+# appended to build/opened-urls.txt by scripts/record-url.sh, not opened on the host. The build step's job count is
+# CMAKE_BUILD_PARALLEL_LEVEL's where it is set (scripts/build.sh), every core otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 offline=0

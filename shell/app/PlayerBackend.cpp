@@ -44,6 +44,15 @@ std::string PathOfAddress(std::string_view address)
     return slash == std::string_view::npos ? std::string() : std::string(address.substr(slash));
 }
 
+// "host:port" of the origin: the publisher's domain setting takes no scheme and no path.
+std::string AuthorityOfAddress(std::string_view address)
+{
+    const size_t scheme = address.find("://");
+    const size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const size_t slash = address.find('/', start);
+    return std::string(address.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+}
+
 bool IsPort(std::string_view text)
 {
     if (text.empty() || text.size() > 5)
@@ -101,18 +110,25 @@ std::vector<std::pair<std::string, std::string>> PlayerBackendSettings(const Pla
     std::vector<std::pair<std::string, std::string>> settings;
     for (const AddressSetting& row : kAddressSettings)
         settings.emplace_back(row.setting, address.url + PathOfAddress(row.defaultAddress));
+    // The publisher's SDK builds its own addresses from a bare domain, so a settings document's domain would leave
+    // its calls at a host the run does not reach.
+    settings.emplace_back(game::names::PublisherTextASetting, AuthorityOfAddress(address.url));
     return settings;
 }
 
 void ApplyPlayerBackendAddress(const PlayerBackendAddress& address)
 {
+    std::vector<std::string> names;
     for (const auto& [setting, value] : PlayerBackendSettings(address))
+    {
         UserDefaultsPrefs::SetString(setting, value);
+        names.push_back(setting);
+    }
     // For the run only: a later run without the option reads the defaults again.
     ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
-                                                      [](const ioskit::Notification&) {
-                                                          for (const AddressSetting& row : kAddressSettings)
-                                                              UserDefaultsPrefs::DeleteKey(row.setting);
+                                                      [names](const ioskit::Notification&) {
+                                                          for (const std::string& name : names)
+                                                              UserDefaultsPrefs::DeleteKey(name);
                                                           UserDefaultsPrefs::Synchronize();
                                                       });
     std::printf("tavix-player: backend %s\n", address.url.c_str());

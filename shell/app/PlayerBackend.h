@@ -1,5 +1,5 @@
 // PlayerBackend: tavix-player's --backend URL: the game's address settings (the backend's base address, the
-// download address, the probe's host, the publisher's hosts and its event-upload and resources addresses) pointed
+// download address, the probe's host, the publisher's hosts, domain and event-upload and resources addresses) pointed
 // at one origin for the run, in the user defaults where scripts read them with PlayerPrefs and native code directly;
 // and --settings FILE: the game's other settings (its keys and the publisher's texts) for the run from a document.
 #pragma once
@@ -18,7 +18,8 @@ struct PlayerBackendAddress
 // refused, or empty.
 std::string ParsePlayerBackendAddress(const std::string& text, PlayerBackendAddress& outAddress);
 
-// Each address setting and the value --backend gives it: the origin followed by the path of the setting's default.
+// Each address setting and the value --backend gives it: the origin followed by the path of the setting's default;
+// then the publisher's domain setting, which takes the origin's host and port alone.
 std::vector<std::pair<std::string, std::string>> PlayerBackendSettings(const PlayerBackendAddress& address);
 
 // Sets the settings for the run; they are removed again when the application terminates.

@@ -2,7 +2,10 @@
 # tavix-player's --settings FILE on the game's build/Data against tavix-backend: a fresh home given the development
 # settings of content/settings/ and the stand-in's address makes its automatic account and reaches the menu; the
 # player prints only the settings' count (none of the keys, passwords and sign-in texts reaches the output), and
-# once the run ends the home's defaults hold none of them. The same fresh home without the option reads no publisher
+# once the run ends the home's defaults hold none of them. The publisher's SDK takes the stand-in's host and port for
+# its domain (the document's own names no host): its start line says so, every address it requests is the
+# stand-in's, and the stand-in's request log holds its registering call under the settings' game id and its portal's
+# load. The same fresh home without the option reads no publisher
 # texts: no automatic account is allowed. Bad documents (no JSON, no object, a number, a flag, a nested object, a nameless member, a
 # missing file) are refused with status 2 and a reason that names the member but never a value.
 set -uo pipefail
@@ -56,6 +59,30 @@ left = sorted(set(settings) & set(kept))
 assert not left, ("settings left in the home", left)
 PY
     fail "the settings were shown or kept"
+
+# The SDK's domain: --backend's host and port over the document's.
+sdk_text() { sed -n "s/.*TEXT($1, \"\([^\"]*\)\".*/\1/p" "$source_dir/publisher_sdk/PelkTexts.h"; }
+hostport="${BACKEND_URL#http://}"
+game_id="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["services.publisher.game_id"])' "$settings")"
+document_domain="$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["services.publisher.text_a"])' "$settings")"
+[ -n "$document_domain" ] && [ "$document_domain" != "$hostport" ] || fail "the document's domain is the stand-in's"
+starting="$(sdk_text kApiStartLog)"
+grep -qE "^PELK DEBUG <[^>]*> ${starting%%%s*}[0-9.]+, gameId: $game_id, domain: $hostport\$" "$work/given.log" ||
+    fail "the SDK did not start on the stand-in's domain $hostport"
+grep -qF "$document_domain" "$work/given.log" && fail "the document's domain reached the SDK"
+requesting="$(sdk_text kRequestingUrlLog)"
+requested="$(sed -n "s/^PELK DEBUG <[^>]*> ${requesting%%%s}//p" "$work/given.log")"
+[ -n "$requested" ] || fail "the SDK requested nothing"
+grep -vqF "$BACKEND_URL/" <<<"$requested" && fail "the SDK requested an address not the stand-in's: $requested"
+python3 - "$work/given/backend.log" "$(sdk_text kGameResourcePath)$game_id" "$(sdk_text kRegisterGameplayQuery)" \
+    "$(sdk_text kPortalEntryPath)" <<'PY' || fail "the stand-in did not take the SDK's calls"
+import json, sys
+log, resource, query, portal = sys.argv[1:]
+requests = [json.loads(line) for line in open(log) if line.strip()]
+calls = [(r["method"], r["path"], r["values"].get("query")) for r in requests]
+assert ("GET", resource, query) in calls, calls
+assert ("GET", portal, None) in calls, calls
+PY
 
 run without
 grep -qxF "$(text_of AutoAccountFlagLogPrefix)False" "$work/without.log" ||

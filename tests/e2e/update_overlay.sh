@@ -94,10 +94,15 @@ PY
     expect_clean_log
     printf '%s\n' "$output" >"$work/$name.log"
     stop_backend
-    python3 - "$BACKEND_LOG" >"$work/$name.requests" <<'PY'
-import json, sys
-for line in open(sys.argv[1]):
-    entry = json.loads(line)
+    # The publisher SDK's calls (its game resource and portal paths) come from its own queue, in no fixed order
+    # against the game's: they follow the game's, each group in its own order.
+    python3 - "$BACKEND_LOG" "$source_dir/publisher_sdk/PelkTexts.h" >"$work/$name.requests" <<'PY'
+import json, re, sys
+texts = dict(re.findall(r'TEXT\((\w+),\s*"([^"]*)"', open(sys.argv[2]).read()))
+def sdk(path):
+    return path.startswith(texts["kGameResourcePath"]) or path == texts["kPortalEntryPath"]
+entries = [json.loads(line) for line in open(sys.argv[1])]
+for entry in [e for e in entries if not sdk(e["path"])] + [e for e in entries if sdk(e["path"])]:
     print(entry["method"], entry["path"], ",".join(entry["fields"]), entry["status"])
 PY
     python3 - "$(app_home "$HOME")/Library/Preferences/tavix-player.plist" >"$work/$name.prefs" <<'PY'

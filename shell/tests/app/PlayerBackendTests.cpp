@@ -94,8 +94,38 @@ TEST(PlayerBackend, EveryAddressSettingTakesTheOriginWithItsDefaultsPath)
         {game::names::PostHostSetting, AtOrigin(game::names::PostHostDefault, origin)},
         {game::names::SocialBaseAddressSetting, AtOrigin(game::names::ApiBaseAddress, origin)},
         {game::names::SocialImageAddressSetting, AtOrigin(game::names::ImageAddressPrefix, origin)},
+        {game::names::PublisherTextASetting, "127.0.0.1:4567"},
     };
     EXPECT_EQ(PlayerBackendSettings(address), expected);
+}
+
+TEST(PlayerBackend, ThePublishersDomainIsTheOriginsHostAndPortWithoutSchemeOrPath)
+{
+    struct Case
+    {
+        const char* text;
+        const char* domain;
+    };
+    const Case cases[] = {
+        {"http://localhost:9/", "localhost:9"},
+        {"https://backend.example.org", "backend.example.org"},
+        {"https://backend.example.org:8443/base/", "backend.example.org:8443"},
+        {"https://backend.example.org/base/more", "backend.example.org"},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerBackendAddress address;
+        ASSERT_EQ(ParsePlayerBackendAddress(c.text, address), "") << c.text;
+        const auto settings = PlayerBackendSettings(address);
+        int found = 0;
+        for (const auto& [setting, value] : settings)
+            if (setting == game::names::PublisherTextASetting)
+            {
+                ++found;
+                EXPECT_EQ(value, c.domain) << c.text;
+            }
+        EXPECT_EQ(found, 1) << c.text;
+    }
 }
 }
 
