@@ -76,12 +76,14 @@ play() {
 
 # prefs_of NAME: the preference file of run NAME as JSON: the engine's entries and the progress document.
 prefs_of() {
-    python3 - "$(app_home "$work/$1/home")/Library/Preferences/tavix-player.plist" <<'PY'
-import json, plistlib, re, sys
+    python3 - "$(app_home "$work/$1/home")/Library/Preferences/tavix-player.plist" "$e2e_dir" <<'PY'
+import json, os, plistlib, sys
+sys.path.insert(0, sys.argv[2])
+import prefs_lib
 prefs = plistlib.load(open(sys.argv[1], "rb"))
-# The progress document writes its booleans as the runtime's texts.
-progress = re.sub(r"\b(True|False)\b", lambda m: m.group(1).lower(), prefs.get("prefs.Config", "{}"))
-print(json.dumps({"engine": {k: v for k, v in prefs.items() if isinstance(v, int)}, "progress": json.loads(progress)}))
+# The progress document is the store's compact text: bare leaves, switches as the runtime's texts.
+progress = prefs_lib.stored(prefs.get("prefs.Config", "{}"))
+print(json.dumps({"engine": {k: v for k, v in prefs.items() if isinstance(v, int)}, "progress": progress}))
 PY
 }
 

@@ -185,9 +185,8 @@ def next_screen(run):
     assert harness(run)[-1].startswith("results next screen "), harness(run)
     return harness(run)[-1][len("results next screen "):]
 def stored(run):
-    # The store writes its booleans in their text form, True and False.
-    text = plistlib.load(open(f"{work}/{run}.plist", "rb"))["prefs.Config"]
-    return json.loads(re.sub(r"\bTrue\b", "true", re.sub(r"\bFalse\b", "false", text)))
+    # The store's compact text: leaves bare, its booleans in their text form, True and False.
+    return prefs_lib.stored(plistlib.load(open(f"{work}/{run}.plist", "rb"))["prefs.Config"])
 def flow_frames(run):
     """The probe's frames with the flow alive, each with its pause flag and score."""
     paused = {f: v == "true" for f, v in frames_of(run, "field GameFlow GameFlowManager paused").items()

@@ -120,6 +120,7 @@ E2E_DIR="$script_dir" python3 - "$source_dir" "$work" "$BACKEND_LOG" "$HOME" <<'
 import json, os, plistlib, re, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 from dialog_pixels import Dialog, Shot, hex8, objects
+import prefs_lib
 source, work, backend_log, home = sys.argv[1:5]
 content = os.path.join(source, "content")
 names = {}
@@ -148,8 +149,9 @@ def one(pattern):
         return None
     return found[0]
 def tree_of(stored):
-    """The store's text of its tree: JSON but for its switches, written bare as True and False."""
-    return json.loads(re.sub(r'(?<=[\[,:])\s*(True|False)(?=[,\]}])', r'"\1"', stored))
+    """The store's compact text of its tree: keys quoted, leaves bare; switches read back as bools (str() gives the
+    store's True and False)."""
+    return prefs_lib.stored(stored)
 def trees(what):
     return [tree_of(l[len(what) + len(" tree "):]) for l in lines if l.startswith(what + " tree ")]
 

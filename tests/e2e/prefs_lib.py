@@ -203,3 +203,98 @@ def whole_text(node, *path):
         if node is None:
             return "0"
     return node
+
+
+_NUMBER = re.compile(r"-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?")
+_UNESCAPE = {'"': '"', "\\": "\\", "/": "/", "b": "\b", "f": "\f", "n": "\n", "r": "\r", "t": "\t"}
+
+
+def stored(text):
+    """The store's compact text read back: keys quoted, leaves bare (numbers, True/False, texts as they stand).
+    Objects become dicts, lists lists, switches bools, numbers ints or floats, every other leaf its text."""
+    at = 0
+
+    def blank():
+        nonlocal at
+        while at < len(text) and text[at] in " \t\r\n":
+            at += 1
+
+    def quoted():
+        nonlocal at
+        at += 1
+        out = []
+        while text[at] != '"':
+            if text[at] == "\\":
+                at += 1
+                out.append(chr(int(text[at + 1:at + 5], 16)) if text[at] == "u" else _UNESCAPE[text[at]])
+                at += 5 if text[at] == "u" else 1
+            else:
+                out.append(text[at])
+                at += 1
+        at += 1
+        return "".join(out)
+
+    def bare():
+        nonlocal at
+        out = []
+        while at < len(text) and text[at] not in ",]}":
+            if text[at] == "\\":
+                at += 1
+                out.append(_UNESCAPE.get(text[at], text[at]))
+            else:
+                out.append(text[at])
+            at += 1
+        leaf = "".join(out)
+        if leaf in ("True", "true"):
+            return True
+        if leaf in ("False", "false"):
+            return False
+        if _NUMBER.fullmatch(leaf):
+            return json.loads(leaf)
+        return leaf
+
+    def value():
+        nonlocal at
+        blank()
+        if text[at] == "{":
+            at += 1
+            tree = {}
+            blank()
+            if text[at] == "}":
+                at += 1
+                return tree
+            while True:
+                blank()
+                assert text[at] == '"', "a key at %d of %r" % (at, text)
+                key = quoted()
+                blank()
+                assert text[at] == ":", "a colon at %d of %r" % (at, text)
+                at += 1
+                tree[key] = value()
+                blank()
+                at += 1
+                if text[at - 1] == "}":
+                    return tree
+                assert text[at - 1] == ",", "a comma at %d of %r" % (at - 1, text)
+        if text[at] == "[":
+            at += 1
+            items = []
+            blank()
+            if text[at] == "]":
+                at += 1
+                return items
+            while True:
+                items.append(value())
+                blank()
+                at += 1
+                if text[at - 1] == "]":
+                    return items
+                assert text[at - 1] == ",", "a comma at %d of %r" % (at - 1, text)
+        if text[at] == '"':
+            return quoted()
+        return bare()
+
+    tree = value()
+    blank()
+    assert at == len(text), "text after the tree at %d of %r" % (at, text)
+    return tree
