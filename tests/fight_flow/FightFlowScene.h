@@ -174,7 +174,7 @@ protected:
     game::sp2dClipRecord* PlayerClip(const char* name, int32_t frames, float fps, int32_t playMode,
                                      game::sp2dSpriteCollectionData* collection)
     {
-        auto* clip = ravlex::New<game::sp2dClipRecord>();
+        auto* clip = this->HeldForTest(ravlex::New<game::sp2dClipRecord>());
         clip->clipName = ravlex::StringNew(name);
         clip->framesPerSecond = fps;
         clip->playMode = playMode;

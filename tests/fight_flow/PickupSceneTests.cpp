@@ -97,7 +97,7 @@ protected:
     }
     game::PrefabPool* PoolOf(TavixEngine::GameObject* prefab)
     {
-        auto* pool = ravlex::New<game::PrefabPool>();
+        auto* pool = HeldForTest(ravlex::New<game::PrefabPool>());
         pool->prefab = game::AsClass<game::PooledObject>(prefab->GetComponent(game::TypeOf<game::PooledObject>()));
         pool->preloadAmount = 6;
         return pool;

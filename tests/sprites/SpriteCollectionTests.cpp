@@ -5,6 +5,7 @@
 #include "game/names/SpriteNames.h"
 
 #include "scripting/script/Material.h"
+#include "scripting/ScriptingRuntime.h"
 #include "tests/support/LogCapture.h"
 
 #include "kits/ravlex/String.h"
@@ -206,6 +207,31 @@ TEST_F(SpriteCollectionTest, ANewRecordCarriesThePlainQuadsTriangles)
     EXPECT_FLOAT_EQ(record->TrimmedBounds().GetExtents().y, 3.0f);
     EXPECT_FLOAT_EQ(record->TrimmedBounds().GetCenter().z, 3.0f);
     EXPECT_FLOAT_EQ(record->FullBounds().GetMin().x, -6.0f);
+}
+
+// Records waiting in a C++ vector for their collection are seen by nothing the collector scans; a collection in
+// between (one another thread's allocation can start at any moment) must not free them for the next allocations.
+TEST_F(SpriteCollectionTest, RecordsHeldOnlyInAVectorOutliveACollectionBeforeTheyGoIntoOne)
+{
+    const std::vector<std::string> names = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    std::vector<sp2dSpriteRecord*> records;
+    for (size_t i = 0; i < names.size(); ++i)
+        records.push_back(Quad({.name = names[i].c_str(), .x1 = static_cast<float>(i + 2)}));
+    ScriptingGCCollect();
+    // Fresh records of no name take whatever slots the collection gave back.
+    for (int i = 0; i < 20000; ++i)
+        ravlex::New<sp2dSpriteRecord>();
+    game::sp2dSpriteCollectionData* collection = NewCollection(records);
+    ASSERT_EQ(collection->spriteRecords->Length(), static_cast<int32_t>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        sp2dSpriteRecord* record = (*collection->spriteRecords)[static_cast<int32_t>(i)];
+        ASSERT_NE(record->name, nullptr);
+        EXPECT_EQ(ravlex::StringToUtf8(record->name), names[i]);
+        ASSERT_NE(record->vertexPositions, nullptr);
+        ASSERT_EQ(record->vertexPositions->Length(), 4);
+        EXPECT_EQ((*record->vertexPositions)[1].x, static_cast<float>(i + 2));
+    }
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
 
+ravlex::List<ravlex::Object*>* SpriteSceneTest::s_kept = nullptr;
+
 std::vector<int32_t> SpriteSceneTest::HandOverExtraClasses()
 {
     std::vector<int32_t> classes = RenderComponentScriptTest::HandOverExtraClasses();
@@ -54,13 +56,14 @@ void SpriteSceneTest::TearDown()
     GetManagerContext().SetManager(kPhysicsManagerSlot, nullptr);
     RenderComponentScriptTest::TearDown();
     ResetModuleRegistration();
+    s_kept = nullptr;
 }
 
 game::sp2dSpriteRecord* SpriteSceneTest::Quad(const sprite_test::QuadDesc& d)
 {
     using TavixEngine::Vector2;
     using TavixEngine::Vector3;
-    auto* record = ravlex::New<game::sp2dSpriteRecord>();
+    auto* record = HeldForTest(ravlex::New<game::sp2dSpriteRecord>());
     record->name = Text(d.name);
     record->vertexPositions = ArrayOfValues<Vector3>({{d.x0, d.y0, 0}, {d.x1, d.y0, 0}, {d.x0, d.y1, 0}, {d.x1, d.y1, 0}});
     record->vertexUVs = ArrayOfValues<Vector2>({{d.u0, d.v0}, {d.u1, d.v0}, {d.u0, d.v1}, {d.u1, d.v1}});

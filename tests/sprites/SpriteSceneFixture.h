@@ -11,6 +11,8 @@
 
 #include "scripting/script/Mesh.h"
 
+#include "kits/ravlex/List.h"
+
 #include "core/VertexChannels.h"
 #include "render/Mesh.h"
 
@@ -38,6 +40,19 @@ protected:
     std::vector<int32_t> HandOverExtraClasses() override;
     void SetUp() override;
     void TearDown() override;
+
+    // A script object a test holds only in a C++ container (records in a vector until they go into a collection)
+    // is out of the collector's sight, and a collection in between frees it: the helpers that make such objects
+    // keep them here, where the collector looks, until the test ends.
+    template <class T>
+    static T* HeldForTest(T* object)
+    {
+        if (s_kept == nullptr)
+            s_kept = ravlex::New<ravlex::List<ravlex::Object*>>();
+        s_kept->Add(object);
+        return object;
+    }
+    static ravlex::List<ravlex::Object*>* s_kept;
 
     static game::sp2dSpriteRecord* Quad(const sprite_test::QuadDesc& desc);
     // A record of n vertices on a line, with uvs and a triangle list over them.
