@@ -167,6 +167,12 @@ def owners(paths):
     return found
 
 
+# CMake's own probes for the binary tools beside the compiler: it takes what the machine has (a clang build finds the
+# llvm tools where they are installed) and falls back to binutils, so they name no package the build needs.
+TOOLCHAIN_PROBES = {"CMAKE_ADDR2LINE", "CMAKE_AR", "CMAKE_DLLTOOL", "CMAKE_LINKER", "CMAKE_NM", "CMAKE_OBJCOPY",
+                    "CMAKE_OBJDUMP", "CMAKE_RANLIB", "CMAKE_READELF", "CMAKE_STRIP"}
+
+
 def configure_paths(build):
     cache = os.path.join(build, "CMakeCache.txt")
     if not os.path.isfile(cache):
@@ -174,7 +180,8 @@ def configure_paths(build):
     paths = {}
     for line in read_text(cache).splitlines():
         match = re.match(r"^([A-Za-z0-9_.+-]+):(FILEPATH|PATH)=(/.*)$", line.rstrip("\n"))
-        if not match or match.group(1) == "CMAKE_INSTALL_PREFIX":
+        if not match or match.group(1) == "CMAKE_INSTALL_PREFIX" or match.group(1) in TOOLCHAIN_PROBES or \
+                re.match(r"^CMAKE_(C|CXX)_COMPILER_(AR|RANLIB)$", match.group(1)):
             continue
         path = match.group(3)
         if path.rstrip("/") in SHARED_FOLDERS or not path.startswith(SYSTEM_PREFIXES) or not os.path.exists(path):

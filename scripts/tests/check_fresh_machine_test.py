@@ -137,6 +137,17 @@ class TheCheck(unittest.TestCase):
                 finally:
                     tree.close()
 
+    def test_cmakes_own_tool_probes_name_no_package(self):
+        # A clang tree finds the llvm tools wherever they are installed, and binutils otherwise; the compilers and
+        # the project's own finds stay checked.
+        ar = shutil.which("ar")
+        kept = "/usr/bin/env"
+        with tempfile.TemporaryDirectory() as build:
+            with open(os.path.join(build, "CMakeCache.txt"), "w", encoding="utf-8") as out:
+                out.write("CMAKE_AR:FILEPATH=%s\nCMAKE_CXX_COMPILER_AR:FILEPATH=%s\nCMAKE_STRIP:FILEPATH=%s\n"
+                          "CMAKE_CXX_COMPILER:FILEPATH=%s\nTAVIX_RE2C:FILEPATH=%s\n" % (ar, ar, ar, kept, kept))
+            self.assertEqual(check_fresh_machine.configure_paths(build), {kept: "CMAKE_CXX_COMPILER"})
+
     def test_a_replaced_readme_or_list_is_read_instead(self):
         tree = FreshTree()
         try:
