@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -37,19 +38,24 @@ const AddressSetting kAddressSettings[] = {
     {game::names::SocialImageAddressSetting, game::names::ImageAddressPrefix},
 };
 
-std::string PathOfAddress(std::string_view address)
+// Where the address's "host:port" starts (after its scheme) and where its path starts (npos: none).
+std::pair<size_t, size_t> AuthorityBounds(std::string_view address)
 {
     const size_t scheme = address.find("://");
-    const size_t slash = address.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
+    const size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+    return {start, address.find('/', start)};
+}
+
+std::string PathOfAddress(std::string_view address)
+{
+    const size_t slash = AuthorityBounds(address).second;
     return slash == std::string_view::npos ? std::string() : std::string(address.substr(slash));
 }
 
 // "host:port" of the origin: the publisher's domain setting takes no scheme and no path.
 std::string AuthorityOfAddress(std::string_view address)
 {
-    const size_t scheme = address.find("://");
-    const size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
-    const size_t slash = address.find('/', start);
+    const auto [start, slash] = AuthorityBounds(address);
     return std::string(address.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
 }
 

@@ -12,6 +12,15 @@
 #include <limits>
 
 namespace tavix::backend {
+
+int64_t SaturatedSum(int64_t value, int64_t change)
+{
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(value, change, &sum))
+        return sum;
+    return change > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
 namespace {
 
 namespace names = game::names;
@@ -25,15 +34,6 @@ std::optional<Integer> ParseInteger(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
     return value;
-}
-
-// A report's change held at the 64-bit limits: a rule or a stored number near them must not wrap the account round.
-int64_t Saturated(int64_t value, int64_t change)
-{
-    int64_t sum = 0;
-    if (!__builtin_add_overflow(value, change, &sum))
-        return sum;
-    return change > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
 Json TimedItemsRecord(const std::vector<StoredTimedItem>& items, int64_t now)
@@ -578,14 +578,14 @@ std::string BackendCalls::ReportEntry(Context& context)
     result.won = !results.empty() && results[0].get<std::string>() == rule.winResult;
     result.pointsBefore = account.points;
     result.pointsAfter =
-        std::max<int64_t>(0, Saturated(account.points, result.won ? rule.winPoints : rule.lossPoints));
+        std::max<int64_t>(0, SaturatedSum(account.points, result.won ? rule.winPoints : rule.lossPoints));
     result.balanceChange = result.won ? rule.winBalance : rule.lossBalance;
     result.reportNumber = *reportNumber;
     result.resultCount = static_cast<int64_t>(results.size());
     result.stamp = m_Clock.Now();
     const int64_t balanceBefore = account.balance;
     account.points = result.pointsAfter;
-    account.balance = Saturated(account.balance, result.balanceChange);
+    account.balance = SaturatedSum(account.balance, result.balanceChange);
     m_Store.SetPointsAndBalance(account.id, account.points, account.balance);
     m_Store.RecordBalanceChange(account.id, balanceBefore, account.balance, names::kPathReportEntry, result.stamp);
     m_Store.SettleEntry(entry->id);

@@ -26,6 +26,9 @@ inline constexpr std::string_view kMsgBadFieldPrefix = "The request's field is n
 inline constexpr std::string_view kMsgUnknownClient = "The game client is not known.";
 inline constexpr std::string_view kEntryIdPrefix = "entry-";
 
+// value + change held at the 64-bit limits: a rule or a stored number near them never wraps round.
+int64_t SaturatedSum(int64_t value, int64_t change);
+
 // The time every call uses: the fixed instant of --clock, or the real clock without it.
 struct BackendClock {
     std::optional<int64_t> fixedSeconds;  // seconds since 1970

@@ -12,7 +12,6 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <limits>
 
 namespace tavix::backend {
 namespace {
@@ -121,12 +120,7 @@ int64_t FoldStatistic(std::optional<int64_t> server, int64_t value, std::string_
         return value;
     const std::string rule = Lower(type);
     if (rule == "add")
-    {
-        int64_t sum = 0;
-        if (__builtin_add_overflow(*server, value, &sum))
-            return value > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-        return sum;
-    }
+        return SaturatedSum(*server, value);
     if (rule == "min")
         return std::min(*server, value);
     if (rule == "replace")
