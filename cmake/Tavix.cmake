@@ -396,12 +396,16 @@ function(tavix_batch_sources)
           continue()
         endif()
         set(_text "// Generated: batch ${_index} of ${_target}.\n")
+        set(_file ${_binary_dir}/batches/${_target}/batch_${_index}.cpp)
+        get_filename_component(_file_dir ${_file} DIRECTORY)
         foreach(_path IN LISTS _batch)
-          string(APPEND _text "#include \"${_path}\"\n")
+          # Spelled from the batch file's own folder, so the batch's text is the same wherever the tree lies: the
+          # compiler cache then finds a clone's batches compiled by any other clone of the same sources.
+          file(RELATIVE_PATH _spelled ${_file_dir} ${_path})
+          string(APPEND _text "#include \"${_spelled}\"\n")
           set_source_files_properties(${_path} TARGET_DIRECTORY ${_target} PROPERTIES HEADER_FILE_ONLY ON)
           list(APPEND _batched ${_path})
         endforeach()
-        set(_file ${_binary_dir}/batches/${_target}/batch_${_index}.cpp)
         # Written only when it differs, so configuring again rebuilds nothing.
         file(CONFIGURE OUTPUT ${_file} CONTENT "${_text}")
         target_sources(${_target} PRIVATE ${_file})
