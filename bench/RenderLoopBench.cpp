@@ -1,7 +1,8 @@
 // RenderLoopBench: one camera over 10,000 mesh renderers, per visible object: the camera's cull of the culling
 // scene beside a plain loop testing the same bounds against the same planes, then the render loop's list
 // building, the forward order's sort and the whole forward draw (building, sorting and submission to a device
-// whose draws do nothing).
+// whose draws do nothing); and, from a second camera that sees every renderer, the check for destroyed renderers
+// that follows each camera callback.
 #include "bench/BenchSummary.h"
 #include "core/Intersection.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -9,6 +10,7 @@
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/tests/MemoryDynamicVBO.h"
 #include "object/AddComponent.h"
+#include "object/DestroyObject.h"
 #include "object/GameObject.h"
 #include "object/Transform.h"
 #include "render/Camera.h"
@@ -99,6 +101,13 @@ public:
         camera->SetFar(200.0f);
         GetCameraRegistry().SetCurrentCameraID(camera->GetInstanceID());
         GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1280.0f, 720.0f));
+
+        // Far enough back to see the whole grid.
+        GameObject* wideEye = CreateGameObjectWithComponents("WideEye", {"Transform", "Camera"});
+        wideEye->FindTransform()->SetLocalPosition(Vector3f(100.0f, 100.0f, -400.0f));
+        wideCamera = static_cast<Camera*>(wideEye->FindComponentOfExactClass(ClassIDs::Camera));
+        wideCamera->SetCullingMask(0xFFFFFFFFu);
+        wideCamera->SetFar(1000.0f);
     }
 
     // The camera's cull; its results stay until Finish.
@@ -108,11 +117,23 @@ public:
         CullCameraForRender(*camera, *results);
         return *results;
     }
+    // The wide camera's cull; its results stay until FinishWide.
+    CullResults& CullWide()
+    {
+        wideResults = std::make_unique<CullResults>();
+        CullCameraForRender(*wideCamera, *wideResults);
+        return *wideResults;
+    }
     void Finish()
     {
         results.reset();
         FinishCameraRender(*camera);
         device->ClearCalls();
+    }
+    void FinishWide()
+    {
+        wideResults.reset();
+        FinishCameraRender(*wideCamera);
     }
 
     NullDrawDevice& Device() { return *device; }
@@ -145,7 +166,9 @@ private:
 
     std::unique_ptr<NullDrawDevice> device;
     Camera* camera = nullptr;
+    Camera* wideCamera = nullptr;
     std::unique_ptr<CullResults> results;
+    std::unique_ptr<CullResults> wideResults;
 };
 
 Scene& GetScene()
@@ -343,6 +366,46 @@ void BM_RenderLoopRun(benchmark::State& state)
 }
 BENCHMARK(BM_RenderLoopRun)->Unit(benchmark::kMicrosecond);
 
+// The check that follows each camera callback, over every renderer the wide camera's cull selected (10,000):
+// with no object unregistered since the results were filled or last checked, and after an object that is none
+// of them was destroyed, when every renderer is looked up by instance ID. The destruction is left out of the
+// time.
+void DropDestroyedCullObjectsOver(benchmark::State& state, bool destroyFirst)
+{
+    Scene& scene = GetScene();
+    CullResults& cull = scene.CullWide();
+    const int64_t visible = static_cast<int64_t>(cull.visibleNodes.Size());
+    if (visible != kRenderers)
+        state.SkipWithError("the wide camera does not see every renderer");
+    for (auto _ : state)
+    {
+        if (destroyFirst)
+        {
+            state.PauseTiming();
+            DestroyObjectWithChecks(CreateGameObjectWithComponents("Gone", {"Transform"}), true);
+            state.ResumeTiming();
+        }
+        DropDestroyedCullObjects(cull);
+        benchmark::DoNotOptimize(cull.visibleNodes[0].renderer);
+    }
+    for (const VisibleNode& node : cull.visibleNodes)
+        if (node.renderer == nullptr)
+            state.SkipWithError("the check dropped a live renderer");
+    state.SetItemsProcessed(state.iterations() * visible);
+    state.counters["visible"] = static_cast<double>(visible);
+    scene.FinishWide();
+}
+void BM_DropDestroyedNothingUnregistered(benchmark::State& state)
+{
+    DropDestroyedCullObjectsOver(state, false);
+}
+BENCHMARK(BM_DropDestroyedNothingUnregistered)->Unit(benchmark::kMicrosecond);
+void BM_DropDestroyedAfterAnUnregister(benchmark::State& state)
+{
+    DropDestroyedCullObjectsOver(state, true);
+}
+BENCHMARK(BM_DropDestroyedAfterAnUnregister)->Unit(benchmark::kMicrosecond);
+
 void PrintRows(const bench::SummaryReporter& results)
 {
     const double cull = results.Counter("CullAndPlainLoopInTurns", "cull_ns_per_object");
@@ -361,6 +424,13 @@ void PrintRows(const bench::SummaryReporter& results)
         bench::PrintSummaryRow("render loop", "whole forward run vs list building", run, build,
                                bench::FormatDetail("%.1f vs %.1f ns/visible object", run, build));
     }
+    // Per check of the 10,000 renderers, in microseconds: the skip is a comparison, so a ratio says nothing.
+    const double skipped = results.NanosecondsPerItem("BM_DropDestroyedNothingUnregistered") * kRenderers * 1e-3;
+    const double looked = results.NanosecondsPerItem("BM_DropDestroyedAfterAnUnregister") * kRenderers * 1e-3;
+    if (skipped > 0.0 && looked > 0.0)
+        bench::PrintSummaryNote("render loop", "destroyed-object check over 10,000 visible renderers",
+                                bench::FormatDetail("nothing unregistered %.3f us, after an unregister %.1f us a check",
+                                                    skipped, looked));
 }
 } // namespace
 
