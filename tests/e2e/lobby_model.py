@@ -13,12 +13,14 @@ the origin the lower left corner. The menu is laid out on 960 x 640 units.
 """
 import hashlib
 import json
+import math
 import os
 import re
 import sqlite3
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from baked_text import BakedFont  # noqa: E402
 from dialog_pixels import Shot  # noqa: E402
 
 SOURCE = os.environ["LOBBY_SOURCE"]
@@ -524,6 +526,74 @@ def shop_marks(screen, k, remaining):
         screen.expect(f"shop button {k}'s {pic}", x, y, colour(pic), shown=shown)
 
 
+# The shop button's timer text by its rule: hours, minutes and seconds of the whole seconds left, each padded to two.
+def timer_text(seconds):
+    total = math.floor(seconds)
+    hours = total // 3600
+    minutes = (total - hours * 3600) // 60
+    secs = total - hours * 3600 - minutes * 60
+    return N["TimeSeparatorText"].join(str(v).rjust(2, N["kPadText"]) for v in (hours, minutes, secs))
+
+
+TICK_FRAMES = range(190, 250)
+
+
+def check_timers(run, profile):
+    """The shop buttons' timer texts in the screenshots of every frame from 190 to 249, drawn in the baked font at
+    the timer's place. Each button ticks once a second of game time (every 20 frames of 0.05 s), its text the time
+    left at the tick by the player's date (1/30 s a frame): between ticks the text's pixels stay as they are; at a
+    tick they change exactly as the two texts' glyphs differ; every shot shows the text's full glyph pixels. The
+    tick's frame within its second is the one unknown: some phase must fit every shot of both buttons."""
+    errors = []
+    font = BakedFont(os.path.join(run, "resources.json"), os.environ["LOBBY_DATA"],
+                     SHOP_BUTTON["lsbFont"]["fields"]["m_Name"])
+    settings = SHOP_BUTTON["lsbTimerX"]["fields"]["settings"]
+    colour = tuple(round(255 * settings["color"][c]) for c in "rgb")
+    assert settings["anchor"] == 4 and settings["scale"]["x"] == settings["scale"]["y"] == 1, settings
+    shots = {f: Screen(os.path.join(run, "tick_%d.png" % f)).shot for f in TICK_FRAMES}
+    at = {f: (lambda shot: lambda x, y: shot.at(x, y))(shot) for f, shot in shots.items()}
+    ends = dict(profile["timed"])
+    fits = []
+    for k in (0, 1):
+        x, y = shop_place(k, "lsbTimer")
+        end = ends[SHOP_ITEMS[k]]
+        _, (x0, y0, x1, y1) = font.coverage(timer_text(end - CLOCK), x, y)
+        changed = {f for f in TICK_FRAMES[1:] if any(
+            any(abs(a - b) > 12 for a, b in zip(at[f - 1](px, py), at[f](px, py)))
+            for py in range(y0 - 1, y1 + 1) for px in range(x0 - 1, x1 + 1))}
+        if len(changed) < 2:
+            errors.append(f"timer {k}: its text changed at {sorted(changed)} only over frames 190 to 249")
+        button = set()
+        for phase in range(20):
+            for late in (-1, 0, 1):
+                text = {f: timer_text(end - CLOCK - (f - (f - phase) % 20 + late) * DATE_PER_FRAME)
+                        for f in TICK_FRAMES}
+                if {f for f in TICK_FRAMES[1:] if text[f] != text[f - 1]} == changed:
+                    button.add((phase, late))
+        fits.append(button)
+    common = sorted(fits[0] & fits[1])
+    if not common:
+        errors.append(f"timers: no tick phase fits the frames where the texts change ({fits})")
+        return errors
+    # The pixels under the fitting tick: the full glyphs in every shot, and each change as the glyphs differ.
+    phase, late = common[0]
+    for k in (0, 1):
+        x, y = shop_place(k, "lsbTimer")
+        end = ends[SHOP_ITEMS[k]]
+        text = {f: timer_text(end - CLOCK - (f - (f - phase) % 20 + late) * DATE_PER_FRAME) for f in TICK_FRAMES}
+        for f in TICK_FRAMES:
+            missing = font.ink_missing(at[f], text[f], x, y, colour)
+            if missing:
+                errors.append(f"tick_{f}: timer {k}'s text {text[f]!r} lacks {len(missing)} glyph pixels, "
+                              f"e.g. {missing[:3]}")
+            if f - 1 in at and text[f] != text[f - 1]:
+                misfits = font.change_misfits(at[f - 1], at[f], text[f - 1], text[f], x, y, colour)
+                if misfits:
+                    errors.append(f"tick_{f}: timer {k}'s change {text[f - 1]!r} to {text[f]!r} misfits at "
+                                  f"{len(misfits)} pixels, e.g. {misfits[:3]}")
+    return errors
+
+
 def check_shop(run):
     profile = PROFILE
     errors = []
@@ -576,6 +646,7 @@ def check_shop(run):
     taken.expect("the taken value's icon", x - 12, y + 12, colour(N["SlotValueSprite1"]))
     for screen in (first, bought, panel, taken):
         errors += screen.errors
+    errors += check_timers(run, profile)
 
     # The fight: the save carrying the taken value, then the entry's fetch; the fight scene after it.
     requests = [json.loads(line) for line in open(os.path.join(run, "requests.log"))]

@@ -13,6 +13,7 @@ player="$1"
 data="$2"
 export TAVIX_BACKEND="$3"
 source_dir="$4"
+tool="$5"
 source "$(dirname "$0")/lib.sh"
 bundle="$(make_bundle "$player" "$data")"
 work="$(mktemp -d)"
@@ -148,9 +149,13 @@ export LOBBY_PROFILE=shop LOBBY_FAULTS=
 prepare "$work/prepare-shop"
 touches "$work/shop.touches" 100:rank_button 160:shop_2 250:buy 300:slot_icon 330:choose 360:fight
 background=20
+# Every frame from 190 to 249 besides (tick_F): the timers' texts between their once-a-second ticks.
 play shop 450 "$work/shop.touches" 150:shop_first 185:shop_second 245:shop_ending 290:shop_bought 315:panel \
-    345:taken
+    345:taken $(for f in $(seq 190 249); do printf '%d:tick_%d ' "$f" "$f"; done)
+# The shop buttons' font as the build baked it (its glyph table and sheet), from the game's resources file.
+"$tool" dump "$bundle/Data/resources.assets" >"$work/shop/resources.json" ||
+    fail "tavix-data could not dump the resources"
 [ -z "${LOBBY_KEEP:-}" ] || cp -R "$work/shop" "$LOBBY_KEEP/"
 ! grep -n -E "Exception|SendMessage: object" "$work/shop/log" || fail "the shop's run logged an exception"
-model check_shop "$work/shop" || { tail -n 40 "$work/shop/log"; fail "the shop's run is not the computed one"; }
+LOBBY_DATA="$bundle/Data" model check_shop "$work/shop" || { tail -n 40 "$work/shop/log"; fail "the shop's run is not the computed one"; }
 echo "the shop's run matches"
