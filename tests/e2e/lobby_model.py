@@ -7,6 +7,8 @@ and the run's profile (LOBBY_PROFILE names one of PROFILES), for tests/e2e/lobby
   lobby_model.py check_bad RUN            the bad input's run (the profile "fifty")
   lobby_model.py check_refused RUN        the run whose save the stand-in refuses
   lobby_model.py check_shop RUN           the shop's timers and purchase, the selection panel's cards, the fight
+  lobby_model.py check_looks RUN          the selection panel's middle cards of the first two rows (profiles "looks"
+                                          and "locked")
 
 The lobby's toolkit camera fits its 480 x 320 design screen to the 960 x 640 pixels: a design unit is two pixels,
 the origin the lower left corner. The menu is laid out on 960 x 640 units.
@@ -83,6 +85,15 @@ PROFILES = {
 # The shop's run: the first profile with two of the shop's timed items, the first ending 90 s after the clock and
 # the second 3607 s after it, seven seconds past the rebuy threshold.
 PROFILES["shop"] = dict(PROFILES["three"], timed=[(N["ShopItemName1"], CLOCK + 90), (N["ShopItemName2"], CLOCK + 3607)])
+# The cards' other looks: at tier 1 entry 0's second slot holds slot value 7 of kind 1 (price 14) and the other
+# entries both of slot value 1's kind-1 room (count 2) and stat levels that leave 8 points: the first row's middle card
+# is affordable but used up, the second's (price 40) too dear. At tier 2 neither value has a kind-1 entry: both
+# locked.
+PROFILES["looks"] = dict(PROFILES["three"], level1=1, level4=0, timed=[],
+                         entries=[{"a": 0, "b": 0, "c": 0, "values": [("ability_throw", 1), ("slot_value_7", 1)]},
+                                  {"a": 4, "b": 0, "c": 0, "values": [("slot_value_1", 1)]},
+                                  {"a": 0, "b": 0, "c": 0, "values": [("slot_value_1", 1), ("ability_seeker", 3)]}])
+PROFILES["locked"] = dict(PROFILES["three"], level1=2, timed=[])
 # The player's date moves a thirtieth of a second a frame on the virtual clock, whatever the frame clock (the
 # buttons tick once a second of game time, every twenty frames of 0.05 s).
 DATE_PER_FRAME = 1.0 / 30
@@ -191,9 +202,9 @@ def main():
         store_profile(sys.argv[2])
     elif command == "point":
         point(sys.argv[2])
-    elif command in ("check", "check_bad", "check_refused", "check_shop"):
+    elif command in ("check", "check_bad", "check_refused", "check_shop", "check_looks"):
         errors = {"check": check, "check_bad": check_bad, "check_refused": check_refused,
-                  "check_shop": check_shop}[command](sys.argv[2])
+                  "check_shop": check_shop, "check_looks": check_looks}[command](sys.argv[2])
         for e in errors:
             print(e)
         sys.exit(1 if errors else 0)
@@ -516,6 +527,28 @@ def check_card(screen, profile, points, row, column):
     x, y = card_place(row, column, "lsvChoose")
     screen.expect(what + "'s choose button", x + 20, y,
                   colour("card_choose"), shown=not state["current"] and state["affordable"] and state["free"] > 0)
+    # The used-up mark over an affordable card whose room is taken; the too-dear overlay over one that costs more
+    # than the slot's value and the points; the locked mark only on a locked card. The used-up mark is read inside its
+    # right end below its label (its middle lies under the roster entries' column).
+    x, y = card_place(row, column, "lsvUsedUp")
+    screen.expect(what + "'s used-up mark", x + 26, y - 5, colour("card_used_up"),
+                  shown=not state["current"] and state["affordable"] and state["free"] <= 0)
+    x, y = card_place(row, column, "lsvTooDearOverlay")
+    screen.expect(what + "'s too-dear overlay", x, y, colour("card_too_dear_overlay"),
+                  shown=not state["current"] and not state["affordable"])
+    x, y = card_place(row, column, "lsvLockedB")
+    screen.expect(what + "'s locked mark", x, y, colour("card_locked_b"), shown=False)
+
+
+def check_looks(run):
+    """The panel over entry 0's second slot: the first two rows' middle cards in the looks the profile gives them."""
+    profile = PROFILE
+    points, _ = budget(profile)
+    panel = Screen(os.path.join(run, "panel.png"))
+    panel.expect("the panel's backdrop", 470, 190, colour("panel_backdrop"))
+    for row in (0, 1):
+        check_card(panel, profile, points, row, 1)
+    return panel.errors
 
 
 def shop_marks(screen, k, remaining):
@@ -644,6 +677,15 @@ def check_shop(run):
     taken.expect("the panel's backdrop", 470, 190, colour("panel_backdrop"), shown=False)
     x, y = icon_place(0, 1)
     taken.expect("the taken value's icon", x - 12, y + 12, colour(N["SlotValueSprite1"]))
+    # The points: the lobby's bars at the budget of the profile with the taken value (the held one's price back, the
+    # taken one's paid), against the bars before it.
+    after = dict(profile, entries=[dict(e, values=list(e["values"])) for e in profile["entries"]])
+    after["entries"][0]["values"][1] = (N["SlotValueName1"], 1)
+    left, _ = budget(after)
+    assert left != points, "the taken value changes the points"
+    for k in (1, 2):
+        check_bar(first, N["PointsBarName%d" % k], "pointsBar%d" % k, 57 * points / top, "lobby_points_bar")
+        check_bar(taken, N["PointsBarName%d" % k], "pointsBar%d" % k, 57 * left / top, "lobby_points_bar")
     for screen in (first, bought, panel, taken):
         errors += screen.errors
     errors += check_timers(run, profile)

@@ -159,3 +159,17 @@ play shop 450 "$work/shop.touches" 150:shop_first 185:shop_second 245:shop_endin
 ! grep -n -E "Exception|SendMessage: object" "$work/shop/log" || fail "the shop's run logged an exception"
 LOBBY_DATA="$bundle/Data" model check_shop "$work/shop" || { tail -n 40 "$work/shop/log"; fail "the shop's run is not the computed one"; }
 echo "the shop's run matches"
+
+# The cards' other looks (tests/e2e/lobby_model.py, profiles "looks" and "locked"): the panel opened on entry 0's
+# second slot shows the first row's middle card used up and the second's too dear, and at tier 2 both locked.
+for profile in looks locked; do
+    export LOBBY_PROFILE=$profile LOBBY_FAULTS=
+    prepare "$work/prepare-$profile"
+    touches "$work/$profile.touches" 100:rank_button 160:slot_icon
+    background=9
+    play "$profile" 200 "$work/$profile.touches" 190:panel
+    [ -z "${LOBBY_KEEP:-}" ] || cp -R "$work/$profile" "$LOBBY_KEEP/"
+    ! grep -n -E "Exception|SendMessage: object" "$work/$profile/log" || fail "the $profile run logged an exception"
+    model check_looks "$work/$profile" || fail "the panel's cards of the $profile run are not the computed ones"
+    echo "the $profile run's cards match"
+done
