@@ -516,6 +516,14 @@ def check_card(screen, profile, points, row, column):
     if state == "locked":
         x, y = card_place(row, column, "lsvLockedB")
         screen.expect(what + "'s locked mark", x, y, colour("card_locked_b"))
+        # A locked card has no affordability look, choose button or used-up mark.
+        x, y = card_place(row, column, "lsvAffordable")
+        for look in ("card_affordable", "card_too_dear"):
+            screen.expect(what + "'s " + look, x, y, colour(look), shown=False)
+        x, y = card_place(row, column, "lsvChoose")
+        screen.expect(what + "'s choose button", x + 20, y, colour("card_choose"), shown=False)
+        x, y = card_place(row, column, "lsvUsedUp")
+        screen.expect(what + "'s used-up mark", x + 26, y - 5, colour("card_used_up"), shown=False)
         return
     screen.expect(what + "'s frame", frame[0] + 62, frame[1] - 10,
                   colour("card_frame_current" if state["current"] else "card_frame_normal"))
