@@ -2,7 +2,7 @@
 `tavix-data dump` of the built assets file (the sheet's pixels from its streamed side file), laid out by the text
 mesh's rules for one line (the advances and kerning pairs, the anchor's offsets snapped down to the font's snap unit)
 and sampled from the sheet as the point-filtered font material does. A screenshot's region is compared with the
-expected text's coverage: its fully covered pixels are the text's colour, and between two screenshots over the same
+expected text's coverage: no covered pixel is darker than the text over black, and between two screenshots over the same
 background the pixels differ exactly where the two texts' coverages do, so texts whose glyphs hold as much ink
 ("01:30" and "01:29") still differ."""
 import json
@@ -75,10 +75,11 @@ class BakedFont:
         return out, box
 
     def ink_missing(self, at, text, x, y, colour=(255, 255, 255), per_unit=2, tolerance=12):
-        """The pixels the line TEXT covers fully that are not COLOUR in the screenshot (AT(px, py), y up): the text
-        is drawn over whatever lies behind it, so only its full coverage is known without that background."""
+        """The pixels the line TEXT covers that are darker than COLOUR at their coverage over black, in the
+        screenshot (AT(px, py), y up): the text is drawn over a background the check does not know, and no
+        background makes a covered pixel darker than that."""
         cover, _ = self.coverage(text, x, y, per_unit=per_unit)
-        return [p for p, a in cover.items() if a == 255 and any(abs(g - c) > tolerance for g, c in zip(at(*p), colour))]
+        return [p for p, a in cover.items() if any(g < c * a / 255.0 - tolerance for g, c in zip(at(*p), colour))]
 
     def change_misfits(self, at_before, at_after, before, after, x, y, colour=(255, 255, 255), per_unit=2,
                        tolerance=12):

@@ -204,7 +204,7 @@ def main():
         point(sys.argv[2])
     elif command in ("check", "check_bad", "check_refused", "check_shop", "check_looks"):
         errors = {"check": check, "check_bad": check_bad, "check_refused": check_refused,
-                  "check_shop": check_shop, "check_looks": check_looks}[command](sys.argv[2])
+                  "check_shop": check_shop, "check_looks": check_looks}[command](*sys.argv[2:])
         for e in errors:
             print(e)
         sys.exit(1 if errors else 0)
@@ -548,14 +548,27 @@ def check_card(screen, profile, points, row, column):
     screen.expect(what + "'s locked mark", x, y, colour("card_locked_b"), shown=False)
 
 
-def check_looks(run):
-    """The panel over entry 0's second slot: the first two rows' middle cards in the looks the profile gives them."""
+def check_looks(run, resources):
+    """The panel over entry 0's second slot: the first two rows' middle cards in the looks the profile gives them,
+    and an offered card's room ("free/count") and price texts with every full glyph pixel of the card's baked font
+    (RESOURCES, a dump of the built resources file) in the text's colour."""
     profile = PROFILE
     points, _ = budget(profile)
     panel = Screen(os.path.join(run, "panel.png"))
     panel.expect("the panel's backdrop", 470, 190, colour("panel_backdrop"))
+    font = BakedFont(resources, os.environ["LOBBY_DATA"], CARD["lsvFont"]["fields"]["m_Name"])
     for row in (0, 1):
         check_card(panel, profile, points, row, 1)
+        state, entry = card_state(profile, 0, 1, points, row, 1), kind_entry(profile, ROW_VALUES[row], 1)
+        if state == "locked":
+            continue
+        for key, text in (("lsvRemaining", "%d%s%d" % (state["free"], N["kPathSeparator"], entry["count"])),
+                          ("lsvCost", str(entry["price"]))):
+            settings = CARD[key + "X"]["fields"]["settings"]
+            missing = font.ink_missing(panel.shot.at, text, *card_place(row, 1, key),
+                                       tuple(round(255 * settings["color"][c]) for c in "rgb"))
+            if missing:
+                panel.errors.append(f"card {ROW_VALUES[row]} / 1's {key[3:]} {text!r} lacks {len(missing)} glyph pixels")
     return panel.errors
 
 

@@ -170,6 +170,6 @@ for profile in looks locked; do
     play "$profile" 200 "$work/$profile.touches" 190:panel
     [ -z "${LOBBY_KEEP:-}" ] || cp -R "$work/$profile" "$LOBBY_KEEP/"
     ! grep -n -E "Exception|SendMessage: object" "$work/$profile/log" || fail "the $profile run logged an exception"
-    model check_looks "$work/$profile" || fail "the panel's cards of the $profile run are not the computed ones"
+    LOBBY_DATA="$bundle/Data" model check_looks "$work/$profile" "$work/shop/resources.json" || fail "the panel's cards of the $profile run are not the computed ones"
     echo "the $profile run's cards match"
 done
