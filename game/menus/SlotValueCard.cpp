@@ -200,6 +200,8 @@ void SlotValueCard::Refresh()
         ShowRenderer(tooDearOverlay, false);
         ShowRenderer(affordableLook, true);
         ShowRenderer(tooDearLook, false);
+        // A too-dear refresh switched the used-up mark's renderer off; whether it shows is its active state below.
+        ShowRenderer(usedUpMark, true);
     }
     else
     {

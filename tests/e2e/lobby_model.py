@@ -7,18 +7,22 @@ and the run's profile (LOBBY_PROFILE names one of PROFILES), for tests/e2e/lobby
   lobby_model.py check_bad RUN            the bad input's run (the profile "fifty")
   lobby_model.py check_refused RUN        the run whose save the stand-in refuses
   lobby_model.py check_shop RUN           the shop's timers and purchase, the selection panel's cards, the fight
+  lobby_model.py check_looks RUN          the selection panel's middle cards of the first two rows (profiles "looks"
+                                          and "locked")
 
 The lobby's toolkit camera fits its 480 x 320 design screen to the 960 x 640 pixels: a design unit is two pixels,
 the origin the lower left corner. The menu is laid out on 960 x 640 units.
 """
 import hashlib
 import json
+import math
 import os
 import re
 import sqlite3
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from baked_text import BakedFont  # noqa: E402
 from dialog_pixels import Shot  # noqa: E402
 
 SOURCE = os.environ["LOBBY_SOURCE"]
@@ -81,6 +85,15 @@ PROFILES = {
 # The shop's run: the first profile with two of the shop's timed items, the first ending 90 s after the clock and
 # the second 3607 s after it, seven seconds past the rebuy threshold.
 PROFILES["shop"] = dict(PROFILES["three"], timed=[(N["ShopItemName1"], CLOCK + 90), (N["ShopItemName2"], CLOCK + 3607)])
+# The cards' other looks: at tier 1 entry 0's second slot holds slot value 7 of kind 1 (price 14) and the other
+# entries both of slot value 1's kind-1 room (count 2) and stat levels that leave 8 points: the first row's middle card
+# is affordable but used up, the second's (price 40) too dear. At tier 2 neither value has a kind-1 entry: both
+# locked.
+PROFILES["looks"] = dict(PROFILES["three"], level1=1, level4=0, timed=[],
+                         entries=[{"a": 0, "b": 0, "c": 0, "values": [("ability_throw", 1), ("slot_value_7", 1)]},
+                                  {"a": 4, "b": 0, "c": 0, "values": [("slot_value_1", 1)]},
+                                  {"a": 0, "b": 0, "c": 0, "values": [("slot_value_1", 1), ("ability_seeker", 3)]}])
+PROFILES["locked"] = dict(PROFILES["three"], level1=2, timed=[])
 # The player's date moves a thirtieth of a second a frame on the virtual clock, whatever the frame clock (the
 # buttons tick once a second of game time, every twenty frames of 0.05 s).
 DATE_PER_FRAME = 1.0 / 30
@@ -189,9 +202,9 @@ def main():
         store_profile(sys.argv[2])
     elif command == "point":
         point(sys.argv[2])
-    elif command in ("check", "check_bad", "check_refused", "check_shop"):
+    elif command in ("check", "check_bad", "check_refused", "check_shop", "check_looks"):
         errors = {"check": check, "check_bad": check_bad, "check_refused": check_refused,
-                  "check_shop": check_shop}[command](sys.argv[2])
+                  "check_shop": check_shop, "check_looks": check_looks}[command](*sys.argv[2:])
         for e in errors:
             print(e)
         sys.exit(1 if errors else 0)
@@ -503,6 +516,14 @@ def check_card(screen, profile, points, row, column):
     if state == "locked":
         x, y = card_place(row, column, "lsvLockedB")
         screen.expect(what + "'s locked mark", x, y, colour("card_locked_b"))
+        # A locked card has no affordability look, choose button or used-up mark.
+        x, y = card_place(row, column, "lsvAffordable")
+        for look in ("card_affordable", "card_too_dear"):
+            screen.expect(what + "'s " + look, x, y, colour(look), shown=False)
+        x, y = card_place(row, column, "lsvChoose")
+        screen.expect(what + "'s choose button", x + 20, y, colour("card_choose"), shown=False)
+        x, y = card_place(row, column, "lsvUsedUp")
+        screen.expect(what + "'s used-up mark", x + 26, y - 5, colour("card_used_up"), shown=False)
         return
     screen.expect(what + "'s frame", frame[0] + 62, frame[1] - 10,
                   colour("card_frame_current" if state["current"] else "card_frame_normal"))
@@ -514,6 +535,41 @@ def check_card(screen, profile, points, row, column):
     x, y = card_place(row, column, "lsvChoose")
     screen.expect(what + "'s choose button", x + 20, y,
                   colour("card_choose"), shown=not state["current"] and state["affordable"] and state["free"] > 0)
+    # The used-up mark over an affordable card whose room is taken; the too-dear overlay over one that costs more
+    # than the slot's value and the points; the locked mark only on a locked card. The used-up mark is read inside its
+    # right end below its label (its middle lies under the roster entries' column).
+    x, y = card_place(row, column, "lsvUsedUp")
+    screen.expect(what + "'s used-up mark", x + 26, y - 5, colour("card_used_up"),
+                  shown=not state["current"] and state["affordable"] and state["free"] <= 0)
+    x, y = card_place(row, column, "lsvTooDearOverlay")
+    screen.expect(what + "'s too-dear overlay", x, y, colour("card_too_dear_overlay"),
+                  shown=not state["current"] and not state["affordable"])
+    x, y = card_place(row, column, "lsvLockedB")
+    screen.expect(what + "'s locked mark", x, y, colour("card_locked_b"), shown=False)
+
+
+def check_looks(run, resources):
+    """The panel over entry 0's second slot: the first two rows' middle cards in the looks the profile gives them,
+    and an offered card's room ("free/count") and price texts with every full glyph pixel of the card's baked font
+    (RESOURCES, a dump of the built resources file) in the text's colour."""
+    profile = PROFILE
+    points, _ = budget(profile)
+    panel = Screen(os.path.join(run, "panel.png"))
+    panel.expect("the panel's backdrop", 470, 190, colour("panel_backdrop"))
+    font = BakedFont(resources, os.environ["LOBBY_DATA"], CARD["lsvFont"]["fields"]["m_Name"])
+    for row in (0, 1):
+        check_card(panel, profile, points, row, 1)
+        state, entry = card_state(profile, 0, 1, points, row, 1), kind_entry(profile, ROW_VALUES[row], 1)
+        if state == "locked":
+            continue
+        for key, text in (("lsvRemaining", "%d%s%d" % (state["free"], N["kPathSeparator"], entry["count"])),
+                          ("lsvCost", str(entry["price"]))):
+            settings = CARD[key + "X"]["fields"]["settings"]
+            missing = font.ink_missing(panel.shot.at, text, *card_place(row, 1, key),
+                                       tuple(round(255 * settings["color"][c]) for c in "rgb"))
+            if missing:
+                panel.errors.append(f"card {ROW_VALUES[row]} / 1's {key[3:]} {text!r} lacks {len(missing)} glyph pixels")
+    return panel.errors
 
 
 def shop_marks(screen, k, remaining):
@@ -522,6 +578,74 @@ def shop_marks(screen, k, remaining):
                             ("lsbShortTime", "shop_short_time", 0 < remaining <= 3600)):
         x, y = shop_place(k, key)
         screen.expect(f"shop button {k}'s {pic}", x, y, colour(pic), shown=shown)
+
+
+# The shop button's timer text by its rule: hours, minutes and seconds of the whole seconds left, each padded to two.
+def timer_text(seconds):
+    total = math.floor(seconds)
+    hours = total // 3600
+    minutes = (total - hours * 3600) // 60
+    secs = total - hours * 3600 - minutes * 60
+    return N["TimeSeparatorText"].join(str(v).rjust(2, N["kPadText"]) for v in (hours, minutes, secs))
+
+
+TICK_FRAMES = range(190, 250)
+
+
+def check_timers(run, profile):
+    """The shop buttons' timer texts in the screenshots of every frame from 190 to 249, drawn in the baked font at
+    the timer's place. Each button ticks once a second of game time (every 20 frames of 0.05 s), its text the time
+    left at the tick by the player's date (1/30 s a frame): between ticks the text's pixels stay as they are; at a
+    tick they change exactly as the two texts' glyphs differ; every shot shows the text's full glyph pixels. The
+    tick's frame within its second is the one unknown: some phase must fit every shot of both buttons."""
+    errors = []
+    font = BakedFont(os.path.join(run, "resources.json"), os.environ["LOBBY_DATA"],
+                     SHOP_BUTTON["lsbFont"]["fields"]["m_Name"])
+    settings = SHOP_BUTTON["lsbTimerX"]["fields"]["settings"]
+    colour = tuple(round(255 * settings["color"][c]) for c in "rgb")
+    assert settings["anchor"] == 4 and settings["scale"]["x"] == settings["scale"]["y"] == 1, settings
+    shots = {f: Screen(os.path.join(run, "tick_%d.png" % f)).shot for f in TICK_FRAMES}
+    at = {f: (lambda shot: lambda x, y: shot.at(x, y))(shot) for f, shot in shots.items()}
+    ends = dict(profile["timed"])
+    fits = []
+    for k in (0, 1):
+        x, y = shop_place(k, "lsbTimer")
+        end = ends[SHOP_ITEMS[k]]
+        _, (x0, y0, x1, y1) = font.coverage(timer_text(end - CLOCK), x, y)
+        changed = {f for f in TICK_FRAMES[1:] if any(
+            any(abs(a - b) > 12 for a, b in zip(at[f - 1](px, py), at[f](px, py)))
+            for py in range(y0 - 1, y1 + 1) for px in range(x0 - 1, x1 + 1))}
+        if len(changed) < 2:
+            errors.append(f"timer {k}: its text changed at {sorted(changed)} only over frames 190 to 249")
+        button = set()
+        for phase in range(20):
+            for late in (-1, 0, 1):
+                text = {f: timer_text(end - CLOCK - (f - (f - phase) % 20 + late) * DATE_PER_FRAME)
+                        for f in TICK_FRAMES}
+                if {f for f in TICK_FRAMES[1:] if text[f] != text[f - 1]} == changed:
+                    button.add((phase, late))
+        fits.append(button)
+    common = sorted(fits[0] & fits[1])
+    if not common:
+        errors.append(f"timers: no tick phase fits the frames where the texts change ({fits})")
+        return errors
+    # The pixels under the fitting tick: the full glyphs in every shot, and each change as the glyphs differ.
+    phase, late = common[0]
+    for k in (0, 1):
+        x, y = shop_place(k, "lsbTimer")
+        end = ends[SHOP_ITEMS[k]]
+        text = {f: timer_text(end - CLOCK - (f - (f - phase) % 20 + late) * DATE_PER_FRAME) for f in TICK_FRAMES}
+        for f in TICK_FRAMES:
+            missing = font.ink_missing(at[f], text[f], x, y, colour)
+            if missing:
+                errors.append(f"tick_{f}: timer {k}'s text {text[f]!r} lacks {len(missing)} glyph pixels, "
+                              f"e.g. {missing[:3]}")
+            if f - 1 in at and text[f] != text[f - 1]:
+                misfits = font.change_misfits(at[f - 1], at[f], text[f - 1], text[f], x, y, colour)
+                if misfits:
+                    errors.append(f"tick_{f}: timer {k}'s change {text[f - 1]!r} to {text[f]!r} misfits at "
+                                  f"{len(misfits)} pixels, e.g. {misfits[:3]}")
+    return errors
 
 
 def check_shop(run):
@@ -574,8 +698,18 @@ def check_shop(run):
     taken.expect("the panel's backdrop", 470, 190, colour("panel_backdrop"), shown=False)
     x, y = icon_place(0, 1)
     taken.expect("the taken value's icon", x - 12, y + 12, colour(N["SlotValueSprite1"]))
+    # The points: the lobby's bars at the budget of the profile with the taken value (the held one's price back, the
+    # taken one's paid), against the bars before it.
+    after = dict(profile, entries=[dict(e, values=list(e["values"])) for e in profile["entries"]])
+    after["entries"][0]["values"][1] = (N["SlotValueName1"], 1)
+    left, _ = budget(after)
+    assert left != points, "the taken value changes the points"
+    for k in (1, 2):
+        check_bar(first, N["PointsBarName%d" % k], "pointsBar%d" % k, 57 * points / top, "lobby_points_bar")
+        check_bar(taken, N["PointsBarName%d" % k], "pointsBar%d" % k, 57 * left / top, "lobby_points_bar")
     for screen in (first, bought, panel, taken):
         errors += screen.errors
+    errors += check_timers(run, profile)
 
     # The fight: the save carrying the taken value, then the entry's fetch; the fight scene after it.
     requests = [json.loads(line) for line in open(os.path.join(run, "requests.log"))]

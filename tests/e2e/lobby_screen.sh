@@ -13,6 +13,7 @@ player="$1"
 data="$2"
 export TAVIX_BACKEND="$3"
 source_dir="$4"
+tool="$5"
 source "$(dirname "$0")/lib.sh"
 bundle="$(make_bundle "$player" "$data")"
 work="$(mktemp -d)"
@@ -148,9 +149,27 @@ export LOBBY_PROFILE=shop LOBBY_FAULTS=
 prepare "$work/prepare-shop"
 touches "$work/shop.touches" 100:rank_button 160:shop_2 250:buy 300:slot_icon 330:choose 360:fight
 background=20
+# Every frame from 190 to 249 besides (tick_F): the timers' texts between their once-a-second ticks.
 play shop 450 "$work/shop.touches" 150:shop_first 185:shop_second 245:shop_ending 290:shop_bought 315:panel \
-    345:taken
+    345:taken $(for f in $(seq 190 249); do printf '%d:tick_%d ' "$f" "$f"; done)
+# The shop buttons' font as the build baked it (its glyph table and sheet), from the game's resources file.
+"$tool" dump "$bundle/Data/resources.assets" >"$work/shop/resources.json" ||
+    fail "tavix-data could not dump the resources"
 [ -z "${LOBBY_KEEP:-}" ] || cp -R "$work/shop" "$LOBBY_KEEP/"
 ! grep -n -E "Exception|SendMessage: object" "$work/shop/log" || fail "the shop's run logged an exception"
-model check_shop "$work/shop" || { tail -n 40 "$work/shop/log"; fail "the shop's run is not the computed one"; }
+LOBBY_DATA="$bundle/Data" model check_shop "$work/shop" || { tail -n 40 "$work/shop/log"; fail "the shop's run is not the computed one"; }
 echo "the shop's run matches"
+
+# The cards' other looks (tests/e2e/lobby_model.py, profiles "looks" and "locked"): the panel opened on entry 0's
+# second slot shows the first row's middle card used up and the second's too dear, and at tier 2 both locked.
+for profile in looks locked; do
+    export LOBBY_PROFILE=$profile LOBBY_FAULTS=
+    prepare "$work/prepare-$profile"
+    touches "$work/$profile.touches" 100:rank_button 160:slot_icon
+    background=9
+    play "$profile" 200 "$work/$profile.touches" 190:panel
+    [ -z "${LOBBY_KEEP:-}" ] || cp -R "$work/$profile" "$LOBBY_KEEP/"
+    ! grep -n -E "Exception|SendMessage: object" "$work/$profile/log" || fail "the $profile run logged an exception"
+    LOBBY_DATA="$bundle/Data" model check_looks "$work/$profile" "$work/shop/resources.json" || fail "the panel's cards of the $profile run are not the computed ones"
+    echo "the $profile run's cards match"
+done

@@ -232,6 +232,24 @@ TEST_F(SlotValueCardTest, CardLooksFollowTheLevelsEntryTheHoldersAndTheBudget)
     }
 }
 
+// A card refreshed while too dear (its used-up mark's renderer switched off) and again once the points allow it: used
+// up and not current, its mark is drawn again; points falling back hide it once more.
+TEST_F(SlotValueCardTest, AUsedUpCardShowsItsMarkAfterARefreshThatFoundItTooDear)
+{
+    SlotValueCard* card = Card(0, {"slot_value_5", 1, 0, 5});
+    card->Setup(T(V(1).c_str()), 0);
+    EXPECT_EQ(DrawnParts(card), "10001010");
+    budget->points = 100;
+    card->Refresh();
+    EXPECT_TRUE(card->usedUpMark->get_activeSelf());
+    EXPECT_EQ(DrawnParts(card), "10000101");
+    EXPECT_FALSE(card->chooseButton->get_activeSelf());
+    budget->points = 5;
+    card->Refresh();
+    EXPECT_EQ(DrawnParts(card), "10001010");
+    Clear();
+}
+
 TEST_F(SlotValueCardTest, BuildInfoReadsTheEntryAndCountsTheColumnsHolders)
 {
     SlotValueCard* card = Card(0, {"slot_value_5", 1, 0, 100});
