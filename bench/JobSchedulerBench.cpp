@@ -1,6 +1,8 @@
 // JobSchedulerBench: dispatch of many tiny jobs and of a few medium jobs through the engine's job scheduler, one
-// job per submission and as one range, against oneTBB parallel_for over the same jobs and against running them
-// inline on the calling thread. Also counts the scheduler's wake-ups and sleeps per job: each is a system call.
+// job per submission and as one range, against oneTBB parallel_for over the same jobs, against oneTBB given one
+// task per job by one thread (task_group, the same unit and the same single submitter as the engine's SubmitJob)
+// and against running them inline on the calling thread. Also counts the scheduler's wake-ups and sleeps per job:
+// each is a system call. Every row reports the threads it ran on, so both sides are seen to use as many.
 #include "bench/BenchSummary.h"
 #include "core/JobScheduler.h"
 #include "core/MemoryManager.h"
@@ -10,6 +12,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <cstdio>
 #include <map>
@@ -130,7 +134,7 @@ void Engine(benchmark::State& state, JobKind kind)
         scheduler.WaitForGroup(group);
     }
     state.SetItemsProcessed(state.iterations() * kind.count);
-    state.counters["workers"] = scheduler.GetWorkerCount();
+    state.counters["threads"] = scheduler.GetWorkerCount() + 1;
     RecordSleepEvents(state, std::string("Engine") + kind.name, before, scheduler, kind.count);
 }
 
@@ -143,6 +147,7 @@ void EngineRange(benchmark::State& state, JobKind kind)
     for (auto _ : state)
         scheduler.ParallelFor(&RunRange, &work, kind.count);
     state.SetItemsProcessed(state.iterations() * kind.count);
+    state.counters["threads"] = scheduler.GetWorkerCount() + 1;
     RecordSleepEvents(state, std::string("EngineRange") + kind.name, before, scheduler, kind.count);
 }
 
@@ -158,6 +163,7 @@ void Tbb(benchmark::State& state, JobKind kind)
         });
     }
     state.SetItemsProcessed(state.iterations() * kind.count);
+    state.counters["threads"] = tbb::this_task_arena::max_concurrency();
 }
 
 // oneTBB forced to one task per job, the unit the engine's scheduler hands out.
@@ -175,6 +181,23 @@ void TbbOneTaskPerJob(benchmark::State& state, JobKind kind)
             tbb::simple_partitioner());
     }
     state.SetItemsProcessed(state.iterations() * kind.count);
+    state.counters["threads"] = tbb::this_task_arena::max_concurrency();
+}
+
+// oneTBB given the jobs as the engine's SubmitJob is: the calling thread hands over each job as its own task, then
+// waits and helps. The range split above instead spreads making the tasks over every thread.
+void TbbTaskGroup(benchmark::State& state, JobKind kind)
+{
+    std::vector<JobSlot>& slots = Slots();
+    for (auto _ : state)
+    {
+        tbb::task_group tasks;
+        for (int i = 0; i < kind.count; ++i)
+            tasks.run([&slots, kind, i] { kind.function(&slots[i]); });
+        tasks.wait();
+    }
+    state.SetItemsProcessed(state.iterations() * kind.count);
+    state.counters["threads"] = tbb::this_task_arena::max_concurrency();
 }
 
 void PrintSchedulerRows(const bench::SummaryReporter& results)
@@ -186,6 +209,8 @@ void PrintSchedulerRows(const bench::SummaryReporter& results)
                                  "Tbb" + kind, "ns/job");
         bench::PrintTimeRatioRow(results, area, "engine / oneTBB one task per job (time per job)", "Engine" + kind,
                                  "TbbOneTaskPerJob" + kind, "ns/job");
+        bench::PrintTimeRatioRow(results, area, "engine / oneTBB task_group, one run per job (time per job)",
+                                 "Engine" + kind, "TbbTaskGroup" + kind, "ns/job");
         bench::PrintTimeRatioRow(results, area, "engine / inline (time per job)", "Engine" + kind, "Inline" + kind,
                                  "ns/job");
         bench::PrintTimeRatioRow(results, area, "engine range / oneTBB parallel_for (time per job)",
@@ -226,6 +251,8 @@ BENCHMARK_CAPTURE(Tbb, Tiny, kTiny)->Name("TbbTiny")->UseRealTime();
 BENCHMARK_CAPTURE(Tbb, Medium, kMedium)->Name("TbbMedium")->UseRealTime();
 BENCHMARK_CAPTURE(TbbOneTaskPerJob, Tiny, kTiny)->Name("TbbOneTaskPerJobTiny")->UseRealTime();
 BENCHMARK_CAPTURE(TbbOneTaskPerJob, Medium, kMedium)->Name("TbbOneTaskPerJobMedium")->UseRealTime();
+BENCHMARK_CAPTURE(TbbTaskGroup, Tiny, kTiny)->Name("TbbTaskGroupTiny")->UseRealTime();
+BENCHMARK_CAPTURE(TbbTaskGroup, Medium, kMedium)->Name("TbbTaskGroupMedium")->UseRealTime();
 
 int main(int argc, char** argv)
 {

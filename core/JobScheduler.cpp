@@ -24,7 +24,7 @@ constexpr int32_t kJobPublishBatch = 32;
 // batches do not wait for the owner.
 constexpr int32_t kJobLooksPerPublishCheck = 16;
 // Slots ahead of the one written that a submission asks for (see SubmitJob).
-constexpr int32_t kJobSlotPrefetchDistance = 24;
+constexpr int32_t kJobSlotPrefetchDistance = 64;
 // A taker takes up to this many jobs at once, and fewer while few are left, so the last ones spread out.
 constexpr int32_t kJobMaxBatch = 32;
 // Chunks per thread that DefaultRangeChunkSize aims for.
@@ -180,11 +180,9 @@ bool JobScheduler::ReserveGroup(int32_t jobCount, bool acceptBusy, int32_t& outG
     // Size the array to the job count; the slots are filled by SubmitJob. Should memory run out, the
     // array stays shorter and SubmitJob refuses what does not fit.
     group.jobs.ResizeDown(0);
-    for (int32_t i = 0; i < jobCount; ++i)
-    {
-        if (group.jobs.AppendSlot() == nullptr)
-            break;
-    }
+    // One step for all slots: slot by slot cost more than a tiny job's whole dispatch.
+    if (group.jobs.AppendSlots(static_cast<uint64_t>(jobCount)) == nullptr)
+        group.jobs.AppendSlots(std::min(static_cast<uint64_t>(jobCount), group.jobs.Capacity()));
     const int32_t reserved = static_cast<int32_t>(group.jobs.Size());
     group.reservedJobs.store(reserved, std::memory_order_relaxed);
     // Every reserved slot holds a reference from the start, so a submission does not touch pending (which the
@@ -259,7 +257,10 @@ bool JobScheduler::SubmitJob(int32_t groupIndex, JobFunction function, void* use
     // their transfers overlap instead of each store waiting for its own.
     if (index + kJobSlotPrefetchDistance < group.reservedJobs.load(std::memory_order_relaxed))
         __builtin_prefetch(&group.jobs[static_cast<uint64_t>(index + kJobSlotPrefetchDistance)], 1);
-    group.jobs[static_cast<uint64_t>(index)] = JobInfo{function, userData, result, nullptr, 0, 0};
+    JobInfo& slot = group.jobs[static_cast<uint64_t>(index)];
+    slot.function = function;
+    slot.userData = userData;
+    slot.result = result;
     // The first jobs go out at once, one per worker; later ones in batches, and a worker that runs out of work
     // publishes those between batches itself before it sleeps.
     if (index < m_WorkerCount || index + 1 - group.ownerPublished >= kJobPublishBatch)
@@ -316,7 +317,11 @@ bool JobScheduler::SubmitJobRange(int32_t groupIndex, JobRangeFunction function,
     {
         const int32_t begin = job * chunkSize;
         const int32_t end = begin + std::min(chunkSize, itemCount - begin);
-        group.jobs[static_cast<uint64_t>(first + job)] = JobInfo{nullptr, userData, nullptr, function, begin, end};
+        JobInfo& slot = group.jobs[static_cast<uint64_t>(first + job)];
+        slot.function = nullptr;
+        slot.userData = userData;
+        slot.range = JobInfo::Range{begin, end};
+        slot.rangeFunction = function;
     }
     group.submittedCount.store(first + jobs, std::memory_order_release);
     Publish(group, first + jobs, true);
@@ -395,7 +400,7 @@ void JobScheduler::RunJobs(int32_t groupIndex, int32_t first, int32_t count)
         const JobInfo& job = group.jobs[static_cast<uint64_t>(index)];
         if (job.function == nullptr)
         {
-            job.rangeFunction(job.userData, job.rangeBegin, job.rangeEnd);
+            job.rangeFunction(job.userData, job.range.begin, job.range.end);
             continue;
         }
         void* value = job.function(job.userData);

@@ -14,15 +14,25 @@ using JobFunction = void* (*)(void* userData);
 // One chunk of a range job: the items [begin, end).
 using JobRangeFunction = void (*)(void* userData, int32_t begin, int32_t end);
 
-struct JobInfo
+// 32 bytes on a 32-byte boundary: two jobs to a cache line and none across two. The submitter writes every slot
+// line that takers read, and each line costs a transfer between their caches.
+struct alignas(32) JobInfo
 {
-    JobFunction function = nullptr;          // a single job; null for a chunk of a range
+    struct Range
+    {
+        int32_t begin;
+        int32_t end;
+    };
+    JobFunction function = nullptr;  // a single job; null for a chunk of a range
     void* userData = nullptr;
-    void** result = nullptr;                 // receives the function's result when not null
-    JobRangeFunction rangeFunction = nullptr;  // a chunk of a range: called with [rangeBegin, rangeEnd)
-    int32_t rangeBegin = 0;
-    int32_t rangeEnd = 0;
+    union
+    {
+        void** result = nullptr;  // a single job's: receives the function's result when not null
+        Range range;              // a chunk's items [begin, end)
+    };
+    JobRangeFunction rangeFunction = nullptr;  // a chunk of a range: called with range
 };
+static_assert(sizeof(JobInfo) == 32, "two jobs to a cache line");
 
 // Submitter, takers and finishers each write their own counter: on one cache line every job would move that
 // line between all threads.
