@@ -25,7 +25,8 @@
 # the walker walks in the lane and while it flies back: its picture (content/art/fight_atlas.json) and its shadow where
 # its read place and the camera put them, the player's beside it; two such runs give the same screenshots. 200
 # walkers spawned in one frame as the boss spawns one walk as one into the tap's live box: all are sent back in one
-# physics step, each once, with its pay and its return statistic.
+# physics step, each once, with its pay and its return statistic. A screenshot after the hurt shows the HUD's player
+# bar short by the health lost and the boss's bar whole, each where its read place, anchor and panel size put it.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -141,6 +142,23 @@ readings=("position $walker" "field $walker DepthSortItem GetSortKey" "field $wa
 taps "$work/calibration.txt" "$calibration_tap"
 run path "$lane_y" "$work/calibration.txt" "${readings[@]}"
 run aside "$aside_y" "$work/none.txt" "${readings[@]}"
+# The HUD's bars drawn: the unhurt walk played again with a screenshot three frames after the hurt of the first run,
+# the player's bar short by the health lost and the boss's whole, each where its place, anchor and panel size read in
+# the run put it.
+hurt_shot=$(python3 - "$work" <<'PY'
+import sys
+import probe_frames
+health = probe_frames.frames_of(open(f"{sys.argv[1]}/path.lines").read().split("\n"), "field Player PlayerFighter GetHealth")
+print(min(f for f in range(5, max(health) + 1) if float(health[f]) < float(health[5])) + 3)
+PY
+) || fail "no hurt in the first run"
+bars=()
+for bar in PlayerBar BossBar; do
+    bars+=("position $bar" "sprite $bar" "field $bar sp2dSlicedSprite anchorPoint" "scale $bar")
+done
+shot_options=(--screenshot-at "$hurt_shot:$work/bars.png")
+run bars "$lane_y" "$work/calibration.txt" "${readings[@]}" "${bars[@]}" "position FightCamera"
+shot_options=()
 # Bad input: the walker without its carrier, or without its unit, from frame 200 (released, before the body).
 run bad_carrier "$lane_y" "$work/none.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
 run bad_unit "$lane_y" "$work/none.txt" "${readings[@]}" "at 200 strip $walker BossUnit"
@@ -849,5 +867,48 @@ assert len(set(energy.values())) == 1, "the boss was hit"
 health = at("field Player PlayerFighter GetHealth")
 assert all(health[f] == health[5] for f in range(5, g + 20)), "the crowd hurt the player"
 print("the crowd of 200 sent back in the step of frame", g, "paying", pay)
+PY
+# 9. The bars in the screenshot after the hurt: each bar's picture (content/art/fight.json's `fight_hud`) across its
+# middle from its anchored left edge to its right by its panel size read at that frame, and not past it.
+python3 - "$work" "$(dirname "$config")/art" <<'PY' || fail "the HUD's bars are not drawn as computed"
+import json, sys
+import probe_frames
+from png_rows import load
+work, art_dir = sys.argv[1:3]
+art = {i["name"]: i for name in ("fight_atlas", "fight") for i in json.load(open(f"{art_dir}/{name}.json"))["images"]}
+log = open(f"{work}/bars.log").read().split("\n")
+frame = probe_frames.shot_frame(log)
+assert frame is not None, "no screenshot"
+lines = [l for l in log if l.startswith("FightProbe: ")]
+def at(reading):
+    return probe_frames.frames_of(lines, reading)[frame]
+_, _, rows = load(f"{work}/bars.png")
+camera = [float(v) for v in at("position FightCamera").split()[:2]]
+def pixel(x, y):
+    px, py = int(x - camera[0]), int(320 - (y - camera[1]))
+    return list(rows[py][px * 4:px * 4 + 3])
+def close(got, colour):
+    want = bytes.fromhex(colour.lstrip("#")[:6])
+    return all(abs(got[i] - want[i]) <= 2 for i in range(3))
+full = float(probe_frames.frames_of(lines, "field Player PlayerFighter GetMaxHealth")[5])
+health = float(at("field Player PlayerFighter GetHealth"))
+assert health < full, (frame, health)
+for bar in ("PlayerBar", "BossBar"):
+    width, height = (float(v) for v in at(f"field {bar} sp2dSlicedSprite panelSize").split())
+    anchor = int(at(f"field {bar} sp2dSlicedSprite anchorPoint"))
+    x, y = (float(v) for v in at(f"position {bar}").split()[:2])
+    assert at(f"scale {bar}").split() == ["1", "1", "1"], at(f"scale {bar}")
+    picture = art[at(f"sprite {bar}").split(" sprite ")[1].split()[0]]
+    # The anchor: 0 lower left .. 8 upper right, three to a row.
+    left = x - width * (anchor % 3) / 2
+    middle = y - height * (anchor // 3) / 2 + height / 2
+    inside = [left + d for d in range(3, int(width) - 3)]
+    misses = [(px, pixel(px, middle)) for px in inside if not close(pixel(px, middle), picture["background"])]
+    assert not misses, (bar, frame, left, width, misses[:3])
+    assert not any(close(pixel(left + width + d, middle), picture["background"]) for d in (2, 4, 8)), (bar, "drawn longer")
+    assert not close(pixel(left - 2, middle), picture["background"]), (bar, "drawn from further left")
+    if bar == "PlayerBar":
+        assert width == 100 * health / full, (width, health, full)
+    print(bar, "drawn from", left, "over", width, "at frame", frame)
 PY
 echo PASS
