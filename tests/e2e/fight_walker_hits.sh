@@ -23,7 +23,8 @@
 # where its box meets the body and the miss zone in one step is spent by the first contact delivered, once: one
 # report and one return to its pool, the other contact finding it pooled. The strike run again takes screenshots while
 # the walker walks in the lane and while it flies back: its picture (content/art/fight_atlas.json) and its shadow where
-# its read place and the camera put them, the player's beside it; two such runs give the same screenshots. 200
+# its read place and the camera put them, the player's beside it, and on the hit's frame the boss's picture in the
+# flash's tint; two such runs give the same screenshots. 200
 # walkers spawned in one frame as the boss spawns one walk as one into the tap's live box: all are sent back in one
 # physics step, each once, with its pay and its return statistic. A screenshot after the hurt shows the HUD's player
 # bar short by the health lost and the boss's bar whole, each where its read place, anchor and panel size put it.
@@ -272,17 +273,21 @@ def clear(f):
         body[f].split(" sprite ")[1].split()[0] == tier[f].split(" sprite ")[1].split()[0]
 walking = max(f for f in range(turned - 40, turned) if f in walkers and clear(f))
 flying = next(f for f in range((turned + gone) // 2, gone) if clear(f))
-print(walking, flying)
+# The frame the boss's energy first falls: the hit, and its flash.
+energy = probe_frames.frames_of(lines, "field Boss FightController energy")
+flash = min(f for f in range(6, max(energy) + 1) if float(energy[f]) < float(energy[5]))
+print(walking, flying, flash)
 PY
 ) || fail "no frames for the walker's screenshots: $shots"
-read -r walk_shot fly_shot <<<"$shots"
+read -r walk_shot fly_shot flash_shot <<<"$shots"
 for again in again again_shots; do
-    shot_options=(--screenshot-at "$walk_shot:$work/${again}_walk.png" --screenshot-at "$fly_shot:$work/${again}_fly.png")
+    shot_options=(--screenshot-at "$walk_shot:$work/${again}_walk.png" --screenshot-at "$fly_shot:$work/${again}_fly.png"
+                  --screenshot-at "$flash_shot:$work/${again}_flash.png")
     run "$again" "$lane_y" "$work/strike.txt" "${readings[@]}" "${pictures[@]}"
 done
 shot_options=()
 cmp -s "$work/again.lines" "$work/again_shots.lines" || fail "two runs with screenshots differ"
-for shot in walk fly; do
+for shot in walk fly flash; do
     cmp -s "$work/again_$shot.png" "$work/again_shots_$shot.png" || fail "two runs drew different $shot screenshots"
 done
 # Each screenshot shows the walker's picture where the walker's place read at its frame puts it through the camera:
@@ -362,6 +367,25 @@ for shot in ("walk", "fly"):
             c = (px + fx * (player["width"] / 2 - 4), py + fy * (player["height"] / 2 - 4))
             assert close(pixel(*c), inside(player)), (shot, f, player["name"], c, pixel(*c), inside(player))
     print(f"{shot}: the walker drawn as {shown} at", (x, y), "in frame", f)
+# The hit's frame: the boss's sprite takes the flash's tint, and its picture is drawn inside its upper corners (clear
+# of its 3-wide outline; its feet stand by the HUD's stick, drawn over the stage) in its background times that tint.
+f = frames[f"{work}/again_flash.png"]
+_, _, rows = load(f"{work}/again_flash.png")
+camera = place("position FightCamera", f)
+def boss_pixel(x, y):
+    px, py = int(x - camera[0]), int(320 - (y - camera[1]))
+    return list(rows[py][px * 4:px * 4 + 3])
+def tint(frame):
+    return [float(v) for v in at("sprite Boss", frame).split()[1:5]]
+assert tint(f) != tint(f - 1) and tint(f)[3] == 1, (f, tint(f - 1), tint(f))
+boss = art[picture("sprite Boss", f)]
+bx, by = place("position Boss/BossHitBox", f)
+want = [c * t for c, t in zip(rgba(boss["background"])[:3], tint(f)[:3])]
+for fx in (-1, 1):
+    for fy in (1,):
+        c = (bx + fx * (boss["width"] / 2 - 5), by + fy * (boss["height"] / 2 - 5))
+        assert close(boss_pixel(*c), want), ("flash", f, c, boss_pixel(*c), want)
+print("flash: the boss drawn in", want, "in frame", f)
 PY
 # The combo row's reports: the walker's group prompted, each contact of the runs above ticks or crosses the walker's
 # icon, and the fight segment counts the hurt and the miss. The phase picks the next group as soon as the first's
