@@ -333,15 +333,19 @@ def inside(image):
     return colour
 def close(got, want):
     return all(abs(got[i] - want[i]) <= 2 for i in range(3))
-walking = ("unit_walker_plain", "unit_runner_plain")
-for shot in ("walk", "fly"):
-    f = frames[f"{work}/again_{shot}.png"]
-    _, _, rows = load(f"{work}/again_{shot}.png")
+def screenshot(name):
+    """The probe's frame of the screenshot and its pixel at a design point: the camera at (cx, cy) shows the design
+    point (x, y) at the pixel (x - cx, 320 - (y - cy))."""
+    f = frames[f"{work}/again_{name}.png"]
+    _, _, rows = load(f"{work}/again_{name}.png")
     camera = place("position FightCamera", f)
-    # The camera at (cx, cy) shows the design point (x, y) at the pixel (x - cx, 320 - (y - cy)).
     def pixel(x, y):
         px, py = int(x - camera[0]), int(320 - (y - camera[1]))
         return list(rows[py][px * 4:px * 4 + 3])
+    return f, pixel
+walking = ("unit_walker_plain", "unit_runner_plain")
+for shot in ("walk", "fly"):
+    f, pixel = screenshot(shot)
     returned = at(f"field {walker} ReturnableWalker returned", f)
     assert returned == ("true" if shot == "fly" else "false"), (shot, f, returned)
     shown = picture(f"sprite {walker}/WalkerSprite", f)
@@ -369,12 +373,7 @@ for shot in ("walk", "fly"):
     print(f"{shot}: the walker drawn as {shown} at", (x, y), "in frame", f)
 # The hit's frame: the boss's sprite takes the flash's tint, and its picture is drawn inside its upper corners (clear
 # of its 3-wide outline; its feet stand by the HUD's stick, drawn over the stage) in its background times that tint.
-f = frames[f"{work}/again_flash.png"]
-_, _, rows = load(f"{work}/again_flash.png")
-camera = place("position FightCamera", f)
-def boss_pixel(x, y):
-    px, py = int(x - camera[0]), int(320 - (y - camera[1]))
-    return list(rows[py][px * 4:px * 4 + 3])
+f, boss_pixel = screenshot("flash")
 def tint(frame):
     return [float(v) for v in at("sprite Boss", frame).split()[1:5]]
 assert tint(f) != tint(f - 1) and tint(f)[3] == 1, (f, tint(f - 1), tint(f))
