@@ -21,7 +21,13 @@
 # and the fight's segment (its record started by plan, as the menus start it) counts the hurt, its damage and the
 # miss. The player's two heights stand inside the arena, where the running mover leaves it. A walker placed by plan
 # where its box meets the body and the miss zone in one step is spent by the first contact delivered, once: one
-# report and one return to its pool, the other contact finding it pooled.
+# report and one return to its pool, the other contact finding it pooled. The strike run again takes screenshots while
+# the walker walks in the lane and while it flies back: its picture (content/art/fight_atlas.json) and its shadow where
+# its read place and the camera put them, the player's beside it, and on the hit's frame the boss's picture in the
+# flash's tint; two such runs give the same screenshots. 200
+# walkers spawned in one frame as the boss spawns one walk as one into the tap's live box: all are sent back in one
+# physics step, each once, with its pay and its return statistic. A screenshot after the hurt shows the HUD's player
+# bar short by the health lost and the boss's bar whole, each where its read place, anchor and panel size put it.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -88,6 +94,8 @@ plan() {
     echo "at 5 read field Player PlayerFighter defence"
     echo "at 5 read field Player PlayerFighter GetSpareFactorA"
 }
+# The player's further options for the next runs (the screenshots' frames and files).
+shot_options=()
 # run NAME Y TOUCHES [READING...]: the fixture fight with the player at height Y on the touch session TOUCHES, the
 # extra readings every frame (an "at" line is a plan line of its own); its probe lines kept. Only the bad-input
 # runs (named bad_*) may raise.
@@ -110,7 +118,7 @@ run() {
         expect_status "$status" 0 "tavix-player on $1"
         ;;
     *)
-        play "$bundle/home_$1" "$work/$1.log" "$frames" "$screen" "$3"
+        play "$bundle/home_$1" "$work/$1.log" "$frames" "$screen" "$3" "${shot_options[@]}"
         no_exceptions "$1"
         ;;
     esac
@@ -126,7 +134,7 @@ taps() {
 }
 # A first look finds the one walker of the first frame.
 taps "$work/none.txt"
-run look "$lane_y" "$work/none.txt"
+run look "$lane_y" "$work/none.txt" "position UnitSpawnA" "position UnitSpawnB"
 walker=$(grep -m1 "^FightProbe: frame 1 tag BossUnit: 1 " "$work/look.lines" | sed 's/.*: 1 //')
 [ -n "$walker" ] || fail "no single walker placed by the first step"
 readings=("position $walker" "field $walker DepthSortItem GetSortKey" "field $walker ReturnableWalker returned"
@@ -135,6 +143,23 @@ readings=("position $walker" "field $walker DepthSortItem GetSortKey" "field $wa
 taps "$work/calibration.txt" "$calibration_tap"
 run path "$lane_y" "$work/calibration.txt" "${readings[@]}"
 run aside "$aside_y" "$work/none.txt" "${readings[@]}"
+# The HUD's bars drawn: the unhurt walk played again with a screenshot three frames after the hurt of the first run,
+# the player's bar short by the health lost and the boss's whole, each where its place, anchor and panel size read in
+# the run put it.
+hurt_shot=$(python3 - "$work" <<'PY'
+import sys
+import probe_frames
+health = probe_frames.frames_of(open(f"{sys.argv[1]}/path.lines").read().split("\n"), "field Player PlayerFighter GetHealth")
+print(min(f for f in range(5, max(health) + 1) if float(health[f]) < float(health[5])) + 3)
+PY
+) || fail "no hurt in the first run"
+bars=()
+for bar in PlayerBar BossBar; do
+    bars+=("position $bar" "sprite $bar" "field $bar sp2dSlicedSprite anchorPoint" "scale $bar")
+done
+shot_options=(--screenshot-at "$hurt_shot:$work/bars.png")
+run bars "$lane_y" "$work/calibration.txt" "${readings[@]}" "${bars[@]}" "position FightCamera"
+shot_options=()
 # Bad input: the walker without its carrier, or without its unit, from frame 200 (released, before the body).
 run bad_carrier "$lane_y" "$work/none.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
 run bad_unit "$lane_y" "$work/none.txt" "${readings[@]}" "at 200 strip $walker BossUnit"
@@ -170,7 +195,12 @@ sys.exit("no tap reaches the walker")
 PY
 ) || fail "no strike tap: $strike_tap"
 taps "$work/strike.txt" "$strike_tap"
-run strike "$lane_y" "$work/strike.txt" "${readings[@]}"
+# The walker's two body pictures (its walk and its tier's body, drawn at one spot), the player's, the boss's and the
+# camera, read in the strike run and its repeats for their screenshots.
+pictures=("position FightCamera" "sprite $walker/WalkerSprite" "sprite $walker/TierBody" "renderer $walker/WalkerSprite"
+          "renderer $walker/TierBody" "renderer $walker/WalkerShadow" "renderer $walker/TierBadge"
+          "renderer $walker/ComboMarker" "sprite Player/FighterSprite" "sprite Boss")
+run strike "$lane_y" "$work/strike.txt" "${readings[@]}" "${pictures[@]}"
 run bad_strike "$lane_y" "$work/strike.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
 # Bad input: the walker without its unit at the strike zone (taken off before the tap), and sent back and then
 # without its unit on its way to the boss (two frames after the strike run's return).
@@ -218,7 +248,144 @@ PY
 ) || fail "no ability hold: $ability_hold"
 hold "$work/ability.txt" "$ability_hold"
 run ability "$lane_y" "$work/ability.txt" "${readings[@]}" "${ability[@]}"
-run again "$lane_y" "$work/strike.txt" "${readings[@]}"
+# The strike run again, with screenshots: one while the walker walks in the lane towards the player, one while it
+# flies back to the boss, each at a frame of the strike run whose readings put the walker's picture clear of the
+# player's and the boss's. Two such runs give the same log and screenshots.
+shots=$(python3 - "$work" "$walker" <<'PY'
+import sys
+import probe_frames
+work, walker = sys.argv[1], sys.argv[2]
+lines = open(f"{work}/strike.lines").read().split("\n")
+def at(reading):
+    return {f: [float(v) for v in text.split()[:3]] for f, text in probe_frames.frames_of(lines, reading).items()
+            if text != "missing"}
+walkers, players, bosses = at(f"position {walker}"), at("position Player"), at("position Boss/BossHitBox")
+returned = probe_frames.frames_of(lines, f"field {walker} ReturnableWalker returned")
+turned = min(f for f, v in returned.items() if v == "true")
+gone = min(f for f in range(turned, max(returned) + 1) if f not in walkers)
+body = probe_frames.frames_of(lines, f"sprite {walker}/WalkerSprite")
+tier = probe_frames.frames_of(lines, f"sprite {walker}/TierBody")
+# Clear of the player's 40 x 56 picture and the boss's 96 x 112 by 4 points, on the 480-wide screen, and its two body
+# sprites showing one picture (which of two pictures at one spot is drawn over the other is the renderer's to say).
+def clear(f):
+    w, p, b = walkers[f], players[f], bosses[f]
+    return abs(w[0] - p[0]) > (28 + 40) / 2 + 4 and abs(w[0] - b[0]) > (28 + 96) / 2 + 4 and 20 < w[0] < 460 and \
+        body[f].split(" sprite ")[1].split()[0] == tier[f].split(" sprite ")[1].split()[0]
+walking = max(f for f in range(turned - 40, turned) if f in walkers and clear(f))
+flying = next(f for f in range((turned + gone) // 2, gone) if clear(f))
+# The frame the boss's energy first falls: the hit, and its flash.
+energy = probe_frames.frames_of(lines, "field Boss FightController energy")
+flash = min(f for f in range(6, max(energy) + 1) if float(energy[f]) < float(energy[5]))
+print(walking, flying, flash)
+PY
+) || fail "no frames for the walker's screenshots: $shots"
+read -r walk_shot fly_shot flash_shot <<<"$shots"
+for again in again again_shots; do
+    shot_options=(--screenshot-at "$walk_shot:$work/${again}_walk.png" --screenshot-at "$fly_shot:$work/${again}_fly.png"
+                  --screenshot-at "$flash_shot:$work/${again}_flash.png")
+    run "$again" "$lane_y" "$work/strike.txt" "${readings[@]}" "${pictures[@]}"
+done
+shot_options=()
+cmp -s "$work/again.lines" "$work/again_shots.lines" || fail "two runs with screenshots differ"
+for shot in walk fly flash; do
+    cmp -s "$work/again_$shot.png" "$work/again_shots_$shot.png" || fail "two runs drew different $shot screenshots"
+done
+# Each screenshot shows the walker's picture where the walker's place read at its frame puts it through the camera:
+# the background of the picture its body sprites read (content/art/fight_atlas.json) just inside the picture's
+# corners, the other walking picture's nowhere there, its shadow's colour over the background across its middle, and
+# the player's picture (its background under its full-size overlays) inside the player's corners.
+python3 - "$work" "$walker" "$(dirname "$config")/art" <<'PY' || fail "the walker is not drawn where it stands"
+import json, sys
+import probe_frames
+from fight_pixels import near
+from png_rows import load
+work, walker, art_dir = sys.argv[1:4]
+art = {i["name"]: i for name in ("fight_atlas", "fight") for i in json.load(open(f"{art_dir}/{name}.json"))["images"]}
+log = open(f"{work}/again.log").read().split("\n")
+# The probe's frame of each screenshot: the last it logged before the player wrote the file.
+frames, frame = {}, None
+for line in log:
+    if line.startswith("FightProbe: frame "):
+        frame = int(line.split()[2])
+    if line.startswith("tavix-player: presented frame ") and " written to " in line:
+        frames[line.split(" written to ")[1].strip().strip('"')] = frame
+lines = [l for l in log if l.startswith("FightProbe: ")]
+def at(reading, f):
+    return probe_frames.frames_of(lines, reading)[f]
+def place(reading, f):
+    return [float(v) for v in at(reading, f).split()[:2]]
+def picture(reading, f):
+    return at(reading, f).split(" sprite ")[1].split()[0]
+def rgba(colour):
+    colour = colour.lstrip("#")
+    return [int(colour[i:i + 2], 16) for i in range(0, 8, 2)] if len(colour) == 8 else \
+        [int(colour[i:i + 2], 16) for i in range(0, 6, 2)] + [255]
+def over(under, colour):
+    c = rgba(colour)
+    return [under[i] + (c[i] - under[i]) * c[3] / 255 for i in range(3)]
+def inside(image):
+    """The picture's colour off its outline and labels: its background under its full-size filled shapes."""
+    colour = rgba(image["background"])[:3]
+    for shape in image["shapes"]:
+        if shape["kind"] == "rect" and "outline" not in shape and (shape["width"], shape["height"]) == \
+                (image["width"], image["height"]):
+            colour = over(colour, shape["colour"])
+    return colour
+def close(got, want):
+    return all(abs(got[i] - want[i]) <= 2 for i in range(3))
+def screenshot(name):
+    """The probe's frame of the screenshot and its pixel at a design point: the camera at (cx, cy) shows the design
+    point (x, y) at the pixel (x - cx, 320 - (y - cy))."""
+    f = frames[f"{work}/again_{name}.png"]
+    _, _, rows = load(f"{work}/again_{name}.png")
+    camera = place("position FightCamera", f)
+    def pixel(x, y):
+        px, py = int(x - camera[0]), int(320 - (y - camera[1]))
+        return list(rows[py][px * 4:px * 4 + 3])
+    return f, pixel
+walking = ("unit_walker_plain", "unit_runner_plain")
+for shot in ("walk", "fly"):
+    f, pixel = screenshot(shot)
+    returned = at(f"field {walker} ReturnableWalker returned", f)
+    assert returned == ("true" if shot == "fly" else "false"), (shot, f, returned)
+    shown = picture(f"sprite {walker}/WalkerSprite", f)
+    assert shown in walking and picture(f"sprite {walker}/TierBody", f) == shown, (shot, f, shown)
+    assert all(at(f"renderer {walker}/{child}", f) == "true" for child in ("WalkerSprite", "TierBody", "WalkerShadow")), shot
+    other = art[next(n for n in walking if n != shown)]
+    image, x, y = art[shown], *place(f"position {walker}", f)
+    corners = [(x + fx * (image["width"] / 2 - 4), y + fy * (image["height"] / 2 - 4)) for fx in (-1, 1) for fy in (-1, 1)]
+    misses = [(c, pixel(*c)) for c in corners if not close(pixel(*c), inside(image))]
+    assert not misses, (shot, f, shown, (x, y), misses)
+    assert not any(close(pixel(*c), inside(other)) for c in corners), (shot, f, "drawn as", other["name"])
+    # The shadow, over the body, across its middle (clear of the body's outline and its letter).
+    shade = over(inside(image), art["unit_shadow"]["background"])
+    for side in (-1, 1):
+        assert close(pixel(x + side * 9, y), shade), (shot, f, side, pixel(x + side * 9, y), shade)
+    # Just outside the picture: neither walking picture.
+    for c in [(x + fx * (image["width"] / 2 + 3), y + fy * (image["height"] / 2 - 4)) for fx in (-1, 1) for fy in (-1, 1)]:
+        assert not any(close(pixel(*c), inside(art[n])) for n in walking), (shot, f, "drawn wider", c, pixel(*c))
+    player = art[picture("sprite Player/FighterSprite", f)]
+    px, py = place("position Player", f)
+    for fx in (-1, 1):
+        for fy in (-1, 1):
+            c = (px + fx * (player["width"] / 2 - 4), py + fy * (player["height"] / 2 - 4))
+            assert close(pixel(*c), inside(player)), (shot, f, player["name"], c, pixel(*c), inside(player))
+    print(f"{shot}: the walker drawn as {shown} at", (x, y), "in frame", f)
+# The hit's frame: the boss's sprite takes the flash's tint, and its picture is drawn inside its upper corners (clear
+# of its 3-wide outline; its feet stand by the HUD's stick, drawn over the stage) in its background times that tint.
+f, boss_pixel = screenshot("flash")
+def tint(frame):
+    return [float(v) for v in at("sprite Boss", frame).split()[1:5]]
+assert tint(f) != tint(f - 1) and tint(f)[3] == 1, (f, tint(f - 1), tint(f))
+boss = art[picture("sprite Boss", f)]
+bx, by = place("position Boss/BossHitBox", f)
+want = [c * t for c, t in zip(rgba(boss["background"])[:3], tint(f)[:3])]
+for fx in (-1, 1):
+    for fy in (1,):
+        c = (bx + fx * (boss["width"] / 2 - 5), by + fy * (boss["height"] / 2 - 5))
+        assert close(boss_pixel(*c), want), ("flash", f, c, boss_pixel(*c), want)
+print("flash: the boss drawn in", want, "in frame", f)
+PY
 # The combo row's reports: the walker's group prompted, each contact of the runs above ticks or crosses the walker's
 # icon, and the fight segment counts the hurt and the miss. The phase picks the next group as soon as the first's
 # step is out, and with only prompted groups it would show a new row over the walker's: a second group, the same
@@ -291,6 +458,37 @@ PY
 ) || fail "no place between the zones: $queued_place"
 run queued "$lane_y" "$work/none.txt" "${readings[@]}" "${tracking[@]}" "$segment.number4" "$segment.number6" \
     "field $walker BossUnit seen" "at 6 move Player $edge_x $lane_y 0" "at $queued_at move $walker $queued_place"
+# 200 units into one contact of one physics step: the plan spawns 200 returnable walkers in one frame as the boss's
+# attack spawns its walker (the walker's prefab, the boss's level, the walker's spawn point) and launches them; they
+# walk as one, and a pad tap timed as the strike run's, less the frames they start before the fixture's walker, meets
+# them all with its live box at once. The boss stays at a height whose window does not hold the lane, so the crowd
+# sent back flies past it.
+crowd=$(python3 - "$work" "$walker" "$strike_tap" <<'PY'
+import sys
+import probe_frames
+work, walker, tap = sys.argv[1], sys.argv[2], int(sys.argv[3])
+look = open(f"{work}/look.lines").read().split("\n")
+walkers = probe_frames.frames_of(open(f"{work}/path.lines").read().split("\n"), f"position {walker}")
+point = next(p for p in ("UnitSpawnA", "UnitSpawnB")
+             if probe_frames.frames_of(look, f"position {p}")[1].split()[:2] == walkers[1].split()[:2])
+# The fixture's walker is launched on the frame before the first it moves on.
+launched = min(f for f in walkers if f > 1 and walkers[f] != walkers[1]) - 1
+# The crowd a frame after it, once the phase has released what it spawned.
+print(point, launched + 1, tap + 1)
+PY
+) || fail "no crowd: $crowd"
+read -r crowd_point crowd_at crowd_tap <<<"$crowd"
+taps "$work/crowd.txt" "$crowd_tap"
+crowd_boss_y=$boss_y
+boss_y=30
+# The walkers' return statistic read around the tap.
+stats=()
+for f in $(seq $((crowd_tap - 2)) $((crowd_tap + 20))); do
+    stats+=("at $f invoke GameFlow LevelProgress GetLevelStat 8")
+done
+run swarm "$lane_y" "$work/crowd.txt" "${readings[@]}" "tag Projectile" "field GameFlow GameFlowManager fightStats.balance" \
+    "at $crowd_at swarm 200 unitPrefabB $crowd_point" "${stats[@]}"
+boss_y=$crowd_boss_y
 cmp -s "$work/strike.lines" "$work/again.lines" ||
     { diff "$work/strike.lines" "$work/again.lines" | head; fail "two runs differ"; }
 
@@ -652,5 +850,88 @@ assert all(held(at, f) == held(at, met) + 1 for f in range(met + 1, max(walkers)
 print("queued: one contact of two spent the walker at frame", met + 1, "(the hurt)" if hurt else "(the miss)")
 
 print("walker contacts as computed: struck", struck, "entered the boss", entered, "energy", want, "cleared", cleared)
+PY
+# 8. The crowd: 200 walkers made in one frame, each sent back once, all in the one physics step after a live frame of
+# the tap's box: they leave the unit list and take the projectile tag together, the return statistic grows by 200
+# and the balance by what they carry (each what the fixture's walker paid when struck), nothing before or after;
+# the boss's window does not hold them, and no walker hurts the player.
+python3 - "$work" "$crowd_at" "$crowd_point" <<'PY' || fail "the crowd was not sent back in one step"
+import sys
+import probe_frames
+work, made_at, point = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+log = open(f"{work}/swarm.log").read()
+assert "tavix-player: 520 frames ran," in log
+lines = open(f"{work}/swarm.lines").read().split("\n")
+def at(reading):
+    return probe_frames.frames_of(lines, reading)
+made = at(f"swarm 200 unitPrefabB {point}")[made_at]
+count, pay = int(made.split()[0]), int(made.split()[2])
+assert count == 200, made
+units = {f: int(v.split()[0]) for f, v in at("tag BossUnit").items()}
+shots = {f: int(v.split()[0]) for f, v in at("tag Projectile").items()}
+stat = {f: int(v) for f, v in at("invoke GameFlow LevelProgress GetLevelStat 8").items()}
+balance = {f: int(v) for f, v in at("field GameFlow GameFlowManager fightStats.balance").items()}
+assert units[made_at] == units[made_at - 1] + 200, (units[made_at - 1], units[made_at])
+# The frame whose step sends the crowd back: 200 units leave the list at once.
+sent = [f for f in range(made_at + 1, max(units) + 1) if units[f - 1] - units[f] == 200]
+assert len(sent) == 1, sent
+g = sent[0]
+assert all(units[f - 1] - units[f] <= 1 for f in range(made_at + 1, max(units) + 1) if f != g), "units left otherwise"
+assert at("collider AttackHitBox")[g - 1].split()[1] == "true", ("no live box before the step", g)
+assert shots[g] - shots[g - 1] == 200 and stat[g] - stat[g - 1] == 200, (g, shots[g - 1], shots[g], stat[g - 1], stat[g])
+assert balance[g] - balance[g - 1] == pay, (g, balance[g - 1], balance[g], pay)
+# The fixture's walker, struck alone on its own frame, pays the share of one.
+alone = [f for f in range(made_at + 1, g) if units[f - 1] - units[f] == 1 and f - 1 in stat and stat[f] - stat[f - 1] == 1]
+assert alone and pay == 200 * (balance[alone[0]] - balance[alone[0] - 1]), (alone, pay)
+# Once each: nothing more is paid or counted in the frames read after the step.
+assert all(stat[f] == stat[g] and balance[f] == balance[g] for f in range(g, max(stat) + 1)), "counted again"
+energy = at("field Boss FightController energy")
+assert len(set(energy.values())) == 1, "the boss was hit"
+health = at("field Player PlayerFighter GetHealth")
+assert all(health[f] == health[5] for f in range(5, g + 20)), "the crowd hurt the player"
+print("the crowd of 200 sent back in the step of frame", g, "paying", pay)
+PY
+# 9. The bars in the screenshot after the hurt: each bar's picture (content/art/fight.json's `fight_hud`) across its
+# middle from its anchored left edge to its right by its panel size read at that frame, and not past it.
+python3 - "$work" "$(dirname "$config")/art" <<'PY' || fail "the HUD's bars are not drawn as computed"
+import json, sys
+import probe_frames
+from png_rows import load
+work, art_dir = sys.argv[1:3]
+art = {i["name"]: i for name in ("fight_atlas", "fight") for i in json.load(open(f"{art_dir}/{name}.json"))["images"]}
+log = open(f"{work}/bars.log").read().split("\n")
+frame = probe_frames.shot_frame(log)
+assert frame is not None, "no screenshot"
+lines = [l for l in log if l.startswith("FightProbe: ")]
+def at(reading):
+    return probe_frames.frames_of(lines, reading)[frame]
+_, _, rows = load(f"{work}/bars.png")
+camera = [float(v) for v in at("position FightCamera").split()[:2]]
+def pixel(x, y):
+    px, py = int(x - camera[0]), int(320 - (y - camera[1]))
+    return list(rows[py][px * 4:px * 4 + 3])
+def close(got, colour):
+    want = bytes.fromhex(colour.lstrip("#")[:6])
+    return all(abs(got[i] - want[i]) <= 2 for i in range(3))
+full = float(probe_frames.frames_of(lines, "field Player PlayerFighter GetMaxHealth")[5])
+health = float(at("field Player PlayerFighter GetHealth"))
+assert health < full, (frame, health)
+for bar in ("PlayerBar", "BossBar"):
+    width, height = (float(v) for v in at(f"field {bar} sp2dSlicedSprite panelSize").split())
+    anchor = int(at(f"field {bar} sp2dSlicedSprite anchorPoint"))
+    x, y = (float(v) for v in at(f"position {bar}").split()[:2])
+    assert at(f"scale {bar}").split() == ["1", "1", "1"], at(f"scale {bar}")
+    picture = art[at(f"sprite {bar}").split(" sprite ")[1].split()[0]]
+    # The anchor: 0 lower left .. 8 upper right, three to a row.
+    left = x - width * (anchor % 3) / 2
+    middle = y - height * (anchor // 3) / 2 + height / 2
+    inside = [left + d for d in range(3, int(width) - 3)]
+    misses = [(px, pixel(px, middle)) for px in inside if not close(pixel(px, middle), picture["background"])]
+    assert not misses, (bar, frame, left, width, misses[:3])
+    assert not any(close(pixel(left + width + d, middle), picture["background"]) for d in (2, 4, 8)), (bar, "drawn longer")
+    assert not close(pixel(left - 2, middle), picture["background"]), (bar, "drawn from further left")
+    if bar == "PlayerBar":
+        assert width == 100 * health / full, (width, health, full)
+    print(bar, "drawn from", left, "over", width, "at frame", frame)
 PY
 echo PASS

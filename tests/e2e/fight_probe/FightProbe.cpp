@@ -2,6 +2,9 @@
 #include "tests/e2e/fight_probe/FightProbe.h"
 
 #include "game/fight/AttackScript.h"
+#include "game/fight/BossUnit.h"
+#include "game/fight/FightController.h"
+#include "game/fight/SpawnValueCarrier.h"
 #include "game/fight/PhaseScript.h"
 #include "game/names/NameRegistry.h"
 #include "game/services/GameServices.h"
@@ -771,6 +774,38 @@ void FightProbe::Act(const std::vector<std::string>& words)
         }
         TavixEngine::Object::Destroy(component, 0.0f);
         ProbeLog(head + ": done");
+        return;
+    }
+    // Many units at once, spawned and launched as the boss's attack spawns one (its prefab field, its current level,
+    // at a spawn point): the runs that put a crowd into one contact of one physics step.
+    if (kind == "swarm" && words.size() >= 6)
+    {
+        TavixEngine::GameObject* bossObject = FindObject("Boss");
+        auto* boss = bossObject != nullptr ? ComponentOf<game::FightController>(bossObject) : nullptr;
+        auto* prefab = boss != nullptr ? game::AsClass<TavixEngine::GameObject>(ObjectField(boss, words[4])) : nullptr;
+        TavixEngine::GameObject* point = FindObject(words[5]);
+        if (prefab == nullptr || point == nullptr)
+        {
+            ProbeLog(head + ": no such prefab or point");
+            return;
+        }
+        const int32_t count = std::stoi(words[3]);
+        int32_t made = 0;
+        int64_t pay = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            game::BossUnit* unit =
+                boss->SpawnUnit(prefab, boss->attackLevel, game::AsClass<TavixEngine::Transform>(point->get_transform()));
+            if (unit == nullptr)
+                break;
+            unit->Launch();
+            ++made;
+            auto* carrier = ComponentOf<game::SpawnValueCarrier>(
+                game::AsClass<TavixEngine::GameObject>(unit->GetGameObject()));
+            pay += carrier != nullptr ? carrier->GetIntValue() : 0;
+        }
+        // What the copies carry to pay when struck: the game's table values, for the run to add up.
+        ProbeLog(head + ": " + std::to_string(made) + " pay " + std::to_string(pay));
         return;
     }
     if (kind == "move" && words.size() >= 7)
