@@ -116,23 +116,15 @@ run() {
     esac
     grep "^FightProbe: " "$work/$1.log" >"$work/$1.lines"
 }
-# taps FILE FRAME...: the pad's taps in the lower right (key-window points from the top left), one frame long each.
-taps() {
-    local file="$1" tap
-    shift
-    for tap in "$@"; do
-        printf 'f%d     began   2   400  260\nf%d     ended   2   400  260\n' "$tap" "$((tap + 1))"
-    done >"$file"
-}
 # A first look finds the one walker of the first frame.
-taps "$work/none.txt"
+pad_taps "$work/none.txt"
 run look "$lane_y" "$work/none.txt"
 walker=$(grep -m1 "^FightProbe: frame 1 tag BossUnit: 1 " "$work/look.lines" | sed 's/.*: 1 //')
 [ -n "$walker" ] || fail "no single walker placed by the first step"
 readings=("position $walker" "field $walker DepthSortItem GetSortKey" "field $walker ReturnableWalker returned"
           "field $walker ReturnableWalker returnSpeed" "field $walker ReturnableWalker returnDamage"
           "field $walker SpawnValueCarrier floatValue")
-taps "$work/calibration.txt" "$calibration_tap"
+pad_taps "$work/calibration.txt" "$calibration_tap"
 run path "$lane_y" "$work/calibration.txt" "${readings[@]}"
 run aside "$aside_y" "$work/none.txt" "${readings[@]}"
 # Bad input: the walker without its carrier, or without its unit, from frame 200 (released, before the body).
@@ -169,7 +161,7 @@ for t in range(tap + 30, max(walkers) - 20):
 sys.exit("no tap reaches the walker")
 PY
 ) || fail "no strike tap: $strike_tap"
-taps "$work/strike.txt" "$strike_tap"
+pad_taps "$work/strike.txt" "$strike_tap"
 run strike "$lane_y" "$work/strike.txt" "${readings[@]}"
 run bad_strike "$lane_y" "$work/strike.txt" "${readings[@]}" "at 200 strip $walker SpawnValueCarrier"
 # Bad input: the walker without its unit at the strike zone (taken off before the tap), and sent back and then
