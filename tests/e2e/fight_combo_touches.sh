@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # The combo row played by the pad in the game's fight scene through the fight harness (virtual time, mode 0, the
 # tutorial done, 480x320@1, the mover running from frame 1): a fixture attack document whose prompted group sends
-# five walkers down one lane (the boss staying where it stands) and an unprompted one after it, the player placed by
-# plan in their lane (its depth key the walkers' read in a first run). Each walker's tap is timed from a run that
-# taps the ones before it: the strike box's live frames after an early tap, laid on that run's readings of the
-# walker, give the first tap whose box covers it on every live frame. Struck so, each walker is sent back on the
-# frame after the box's first meeting, as that model puts it, and ticks its icon there: the hit sounds numbered by the icons left (1, 1, 2, 3, 4), the icons left one
-# fewer each, the fifth completing the row with the success sound, 5000 points times the multiplier more than a
-# plain tick's and 15 coins; the icons gone 0.3 s and the panel 1 s after. Screenshots show the row after four ticks
-# (the four icons' hit mark, the fifth neither mark nor any picture: the returnable walker's kind has none) and after
-# the fifth (all five ticked), and the score's
-# seven digits where they stand, each the digit of the score read at the screenshot's frame. The run tapping only
-# the first four lets the fifth walker reach the player: the frame after its box meets the player's body its icon
-# is crossed, the row ends with the fail sound and no pay, and a screenshot shows its miss mark beside the four hit
+# five returnable walkers down one lane (the boss staying where the plan puts it) and an unprompted one after it, the
+# player placed by plan in their lane (its depth key the walkers' read in a first run). Each walker's tap is timed
+# from a run that taps the ones before it: the strike box's live frames after an early tap, laid on that run's
+# readings of the walker, give the first tap whose box covers it on every live frame. Struck so, each walker is sent
+# back on the frame after the box's first meeting, as that model puts it, and ticks its icon there: the hit sounds
+# numbered by the icons left (1, 1, 2, 3, 4), the icons left one fewer each, the fifth completing the row with the
+# success sound, 5000 points times the multiplier more than a plain tick's and 15 coins; the icons gone 0.3 s and the
+# panel 1 s after. Screenshots show the row after four ticks (the four icons' hit mark, the fifth neither mark nor
+# any picture: the returnable walker's kind has none) and after the fifth (all five ticked), and the score's seven
+# digits where they stand, each the digit of the score read at the screenshot's frame. The run tapping only the
+# first four lets the fifth walker reach the player: the frame after its box meets the player's body its icon is
+# crossed, the row ends with the fail sound and no pay, and a screenshot shows its miss mark beside the four hit
 # marks. Two runs give the same log and the same screenshots.
 set -uo pipefail
 player="$1"

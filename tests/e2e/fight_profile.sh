@@ -423,11 +423,11 @@ sys.exit(1 if failures else 0)
 PY
 
 # A returned walker in the recorded opponent's fight: the versus attack document (the downloaded copy) with the start
-# pattern's groups replaced by a group of returnable walkers, the player placed by plan in its lane (the walker's depth key
-# read in a first run) and the boss where its box holds the lane (as the walker-hits run has it). A run with an early
-# tap gives the strike box's live frames; the tap whose box covers the walker on every live frame sends it back on
-# the frame after the first meeting, and on the frame after the walker enters the boss the boss's energy (the
-# profile's) falls by the walker's return damage (the document's) over the boss's defence factor, the profile's
+# pattern's groups replaced by a group of returnable walkers, the player placed by plan in their lane (the walkers'
+# depth key read in a first run) and the boss where its box holds the lane (as the walker-hits run has it). A run
+# with an early tap gives the strike box's live frames; the tap whose box covers the walker on every live frame sends
+# it back on the frame after the first meeting, and on the frame after the walker enters the boss the boss's energy
+# (the profile's) falls by the walker's return damage (the document's) over the boss's defence factor, the profile's
 # (checked above against the items document): once, nothing before.
 python3 - "$config/attack_script_versus.xml" "$config/phase_script_versus.xml" "$work/versus_walker.xml" <<'PY' || fail "no versus walker document"
 import sys, xml.etree.ElementTree as ET
