@@ -208,3 +208,13 @@ same_runs() {
     cmp -s "$work/$1.compared" "$work/$2.compared" ||
         { diff "$work/$1.compared" "$work/$2.compared" | head -20; fail "two runs of one session differ"; }
 }
+
+# pad_taps FILE FRAME...: a touch session of the pad's taps in the lower right (key-window points from the top
+# left), one frame long each, at the frames given.
+pad_taps() {
+    local file="$1" tap
+    shift
+    for tap in "$@"; do
+        printf 'f%d     began   2   400  260\nf%d     ended   2   400  260\n' "$tap" "$((tap + 1))"
+    done >"$file"
+}

@@ -19,6 +19,9 @@
 # the pursuit's from its document), the exit overlay 6 s after the third and the fight's scene gone the frame after.
 # That run's screenshot at frame 12, the row still standing, shows every pictured icon's own picture (just inside its
 # corners its background) at the first icon's read place and the row's spacing, nothing of the HUD drawn over it.
+# A returnable walker of the start pattern (the downloaded versus attack document's), struck back by a pad tap timed
+# from an earlier run's readings, takes the boss's energy down by its return damage over the profile's defence factor
+# on the frame after it enters the boss's box.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -417,5 +420,118 @@ expect("patterns", one("field Boss FightController sequencer.patterns"),
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)
+PY
+
+# A returned walker in the recorded opponent's fight: the versus attack document (the downloaded copy) with the start
+# pattern's groups replaced by a group of returnable walkers, the player placed by plan in their lane (the walkers'
+# depth key read in a first run) and the boss where its box holds the lane (as the walker-hits run has it). A run
+# with an early tap gives the strike box's live frames; the tap whose box covers the walker on every live frame sends
+# it back on the frame after the first meeting, and on the frame after the walker enters the boss the boss's energy
+# (the profile's) falls by the walker's return damage (the document's) over the boss's defence factor, the profile's
+# (checked above against the items document): once, nothing before.
+python3 - "$config/attack_script_versus.xml" "$config/phase_script_versus.xml" "$work/versus_walker.xml" <<'PY' || fail "no versus walker document"
+import sys, xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+start = ET.parse(sys.argv[2]).getroot().get("start")
+groups = tree.getroot().find("groups")
+for group in [g for g in groups if g.get("id") == start]:
+    groups.remove(group)
+# Four steps, the pool's four, so the profile's own group (whose random moves would take the boss away) comes after
+# the first walker's return.
+groups.insert(0, ET.fromstring(f'<group id="{start}" prompted="false" random="false">' +
+                               '<step kind="RunnerOne" move="Stay"/>' * 4 + '</group>'))
+tree.write(sys.argv[3])
+PY
+returner=RunnerWalkerReturnerMelee
+# return_run NAME Y TOUCHES: the opponent's fight (mode 1) with the player at height Y on the touch session TOUCHES.
+return_run() {
+    harness_bundle "$1" '{"m_Mode": 1, "m_TutorialDone": true, "m_PowerCharges": 3, "m_CommonBalance": 40,
+                          "m_PremiumBalance": 5, "m_Boosts": "00000", "m_StartPattern": ""}'
+    {
+        echo "at 1 invoke Player PlayerMover Resume"
+        # Far enough left that the walker, which walks in through the boss's box, has left it when it is struck, so
+        # that it enters the box again on its way back.
+        echo "at 3 move Player 150 $2 0"
+        echo "at 4 set Player PlayerFighter maxHealth 20"
+        echo "at 4 set Player PlayerFighter health 20"
+        echo "at 150 invoke Boss FightController MoveVertically true 0.2 120"
+        echo "at 2 read field Boss BossHitReceiver defenceFactor"
+        for reading in "tag BossUnit" "position Player" "field Player DepthSortItem GetSortKey" \
+            "collider AttackHitBox" "position AttackHitBox" "field Boss FightController energy" \
+            "position Boss" "field Boss DepthSortItem GetSortKey" "position Boss/BossHitBox" "collider Boss/BossHitBox"; do
+            echo "every $reading"
+        done
+        for k in 0 1 2 3; do
+            for reading in "position" "field DepthSortItem GetSortKey" "field ReturnableWalker returned" \
+                "field ReturnableWalker returnDamage"; do
+                echo "every ${reading%% *} $returner(Clone)$k${reading#"${reading%% *}"}"
+            done
+        done
+    } | write_fight_plan "$bundle/home_$1"
+    write_fight_document "$bundle/home_$1" attack_script_versus "$work/versus_walker.xml"
+    play "$bundle/home_$1" "$work/$1.log" 420 480x320@1 "$3"
+    no_exceptions "$1"
+    grep "^FightProbe: " "$work/$1.log" >"$work/$1.lines"
+}
+pad_taps "$work/return_none.txt"
+return_run return_look 150 "$work/return_none.txt"
+return_lane=$(python3 - "$work" <<'PY'
+import sys
+from combo_touches import Run
+run = Run(sys.argv[1], "return_look")
+walkers = run.walkers()
+assert walkers and "Returner" in walkers[0][0], walkers
+name, first = walkers[0]
+# Its key once it walks: on its last frame out (it walks past the player out of the lane).
+key = float(run(f"field {name} DepthSortItem GetSortKey")[run.span(name, first)[-1]])
+print(150 + key - float(run("field Player DepthSortItem GetSortKey")[100]))
+PY
+) || fail "no lane for the returned walker: $return_lane"
+pad_taps "$work/return_calibration.txt" 40
+return_run return_path "$return_lane" "$work/return_calibration.txt"
+return_tap=$(python3 - "$work" "$names/../../content" "$returner" <<'PY'
+import sys
+from combo_touches import Run, live_frames, prefab_box, tap_for
+work, content, pool = sys.argv[1:4]
+run = Run(work, "return_path")
+live = live_frames(run, 40)
+assert live, "no live strike box after the calibration tap"
+name, first = run.walkers()[0]
+found = tap_for(run, live, name, first, prefab_box(content, pool)[0], 70)
+assert found is not None, "no tap reaches the walker"
+print(*found)
+PY
+) || fail "no tap for the returned walker: $return_tap"
+pad_taps "$work/return_strike.txt" 40 "${return_tap% *}"
+return_run return_strike "$return_lane" "$work/return_strike.txt"
+python3 - "$work" "$names/../../content" "$returner" "${return_tap#* }" "$work/versus_walker.xml" <<'PY' || fail "the returned walker's damage is not the computed one"
+import sys, xml.etree.ElementTree as ET
+import prefs_lib
+from combo_touches import Run, box, nums, overlap
+from single_text import f32
+import json, os
+work, content, pool, meeting, document = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
+run = Run(work, "return_strike")
+name, first = run.walkers()[0]
+returned = run(f"field {name} ReturnableWalker returned")
+# Sent back the frame after the box's first meeting, as the calibration's model has it.
+assert (returned[meeting], returned[meeting + 1]) == ("false", "true"), (meeting, returned[meeting], returned[meeting + 1])
+# The document's return damage for the walker's kind.
+unit = ET.parse(document).getroot().find("units/RunnerOne")
+return_damage = f32(float(unit.get("return_damage")))
+assert f32(float(run(f"field {name} ReturnableWalker returnDamage")[meeting + 1])) == return_damage
+defence = f32(float(run("field Boss BossHitReceiver defenceFactor")[2]))
+energy = {f: f32(float(v)) for f, v in run("field Boss FightController energy").items()}
+falls = [f for f in sorted(energy) if f > 5 and f - 1 in energy and energy[f] < energy[f - 1]]
+assert falls, "the boss's energy never fell"
+hit = falls[0]
+# The walker entered the boss's trigger the frame before, and went back to its pool in the frame of the hit.
+scene = {o["id"]: o for o in json.load(open(os.path.join(content, "scenes", "Fight.json")))["objects"]}
+assert run(f"position {name}").get(hit, "missing") == "missing", (hit, run(f"position {name}").get(hit))
+assert all(returned[f] == "true" for f in range(meeting + 1, hit)), "the walker turned back"
+want = f32(energy[hit - 1] - f32(return_damage / defence))
+assert energy[hit] == want, (hit, energy[hit - 1], energy[hit], want, return_damage, defence)
+assert defence != 1 and energy[hit] != f32(energy[hit - 1] - return_damage), "the defence factor changes nothing"
+print("the returned walker took", return_damage, "over", defence, "at frame", hit)
 PY
 echo "PASS"

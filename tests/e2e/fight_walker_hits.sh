@@ -124,23 +124,15 @@ run() {
     esac
     grep "^FightProbe: " "$work/$1.log" >"$work/$1.lines"
 }
-# taps FILE FRAME...: the pad's taps in the lower right (key-window points from the top left), one frame long each.
-taps() {
-    local file="$1" tap
-    shift
-    for tap in "$@"; do
-        printf 'f%d     began   2   400  260\nf%d     ended   2   400  260\n' "$tap" "$((tap + 1))"
-    done >"$file"
-}
 # A first look finds the one walker of the first frame.
-taps "$work/none.txt"
+pad_taps "$work/none.txt"
 run look "$lane_y" "$work/none.txt" "position UnitSpawnA" "position UnitSpawnB"
 walker=$(grep -m1 "^FightProbe: frame 1 tag BossUnit: 1 " "$work/look.lines" | sed 's/.*: 1 //')
 [ -n "$walker" ] || fail "no single walker placed by the first step"
 readings=("position $walker" "field $walker DepthSortItem GetSortKey" "field $walker ReturnableWalker returned"
           "field $walker ReturnableWalker returnSpeed" "field $walker ReturnableWalker returnDamage"
           "field $walker SpawnValueCarrier floatValue")
-taps "$work/calibration.txt" "$calibration_tap"
+pad_taps "$work/calibration.txt" "$calibration_tap"
 run path "$lane_y" "$work/calibration.txt" "${readings[@]}"
 run aside "$aside_y" "$work/none.txt" "${readings[@]}"
 # The HUD's bars drawn: the unhurt walk played again with a screenshot three frames after the hurt of the first run,
@@ -194,7 +186,7 @@ for t in range(tap + 30, max(walkers) - 20):
 sys.exit("no tap reaches the walker")
 PY
 ) || fail "no strike tap: $strike_tap"
-taps "$work/strike.txt" "$strike_tap"
+pad_taps "$work/strike.txt" "$strike_tap"
 # The walker's two body pictures (its walk and its tier's body, drawn at one spot), the player's, the boss's and the
 # camera, read in the strike run and its repeats for their screenshots.
 pictures=("position FightCamera" "sprite $walker/WalkerSprite" "sprite $walker/TierBody" "renderer $walker/WalkerSprite"
@@ -478,7 +470,7 @@ print(point, launched + 1, tap + 1)
 PY
 ) || fail "no crowd: $crowd"
 read -r crowd_point crowd_at crowd_tap <<<"$crowd"
-taps "$work/crowd.txt" "$crowd_tap"
+pad_taps "$work/crowd.txt" "$crowd_tap"
 crowd_boss_y=$boss_y
 boss_y=30
 # The walkers' return statistic read around the tap.

@@ -11,6 +11,8 @@
 # barrier's box off from the wave's start until its end, on again after it. Two runs give the same log. A wave of
 # the template MixedSquad (two sub-groups of walkers and a trap) places its five minions at their places below the
 # sub-groups plus the class's offset, the trap's twice, on 480x320@1 and 568x320@2.
+# The screenshot of a 480x320@1 run (two runs, the same picture) shows the first group's drops waiting at their places:
+# each its fall clip's picture at its picture's read place, and the extra shown on the first variant's.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -45,10 +47,22 @@ PY
     for copy in "${copies[@]}"; do
         echo "every position $copy"
     done
+    # The drops' pictures for the screenshot.
+    for copy in "${copies[@]}"; do
+        for part in DropSprite DropExtra DropShadow; do
+            echo "every position $copy/$part"
+            echo "every renderer $copy/$part"
+        done
+        echo "every sprite $copy/DropSprite"
+        echo "every sprite $copy/DropExtra"
+    done
 } >"$work/plan.txt"
 : >"$work/touches.txt"
 
 frames=250
+# The screenshot's frame (the player's): the first group out and waiting at its places (its first drop's delay is
+# 1.5 s).
+shot_at=10
 for run in a1 b1 a3 a4; do
     harness_bundle "$run" '{"m_Mode": 0, "m_TutorialDone": true, "m_PowerCharges": 2, "m_CommonBalance": 40,
                             "m_PremiumBalance": 2, "m_Boosts": "00000", "m_StartPattern": ""}'
@@ -59,11 +73,14 @@ for run in a1 b1 a3 a4; do
     screen=480x320@1
     [ "${run#?}" = 3 ] && screen=568x320@2
     [ "${run#?}" = 4 ] && screen=512x384@2
-    play "$bundle/home_$run" "$work/$run.log" "$frames" "$screen" "$work/touches.txt"
+    shot=()
+    [ "${run#?}" = 1 ] && shot=(--screenshot-at "$shot_at:$work/$run.png")
+    play "$bundle/home_$run" "$work/$run.log" "$frames" "$screen" "$work/touches.txt" "${shot[@]}"
     no_exceptions "$run"
     grep "^FightProbe: " "$work/$run.log" >"$work/$run.lines"
 done
 cmp -s "$work/a1.lines" "$work/b1.lines" || { diff "$work/a1.lines" "$work/b1.lines" | head; fail "two runs differ"; }
+cmp -s "$work/a1.png" "$work/b1.png" || fail "two runs drew different screenshots"
 
 # A group of sub-groups and a trap (the template MixedSquad): its minions in their spawn frame on classes 1 and 3.
 cp "$work/wave_script.xml" "$work/rain_script.xml"
@@ -218,4 +235,59 @@ for run, screen_class in (("a1", 1), ("a3", 3), ("a4", 4)):
 print("the wave's readings are the computed ones")
 PY
     fail "the wave's readings are not the computed ones"
+# The screenshot of run a1 (480x320@1), the first group waiting at its places: each drop's picture is its fall clip's
+# (the clip the wave's drops play, its frames as the clip library gives them) where its picture's place read at the
+# screenshot's frame puts it, just inside its corners its own background; a drop that launched with its extra shown
+# (the first variant) shows the extra's own picture (its prefab's, no clip played yet) at the extra's place, its
+# background on both sides just past the fall picture's edges (whichever of the two is drawn in front), in its lower
+# half (the HUD's boss bar covers the top of a drop at the top right).
+python3 - "$work" "$names" "$(dirname "$config")/art/fight_atlas.json" \
+    "$names/../../content/resources/Sprites/FightAnimations.json" "$scene" <<'PY' || fail "the wave's drops are not drawn where they stand"
+import json, sys
+import prefs_lib, probe_frames
+from fight_description import prefab_sprites
+from fight_pixels import drawn, near, pixel
+from png_rows import load
+work, names, atlas_file, library_file, scene = sys.argv[1:6]
+shared = scene.rsplit("/", 1)[0] + "/sharedassets1.json"
+images = json.load(open(atlas_file))["images"]
+t = prefs_lib.registry(names)
+atlas = {i["name"]: i for i in images}
+clips = {c["name"]: c for o in json.load(open(library_file))["objects"] if "spriteAnimation" in o
+         for c in o["spriteAnimation"]["clips"]}
+fall = [f["sprite"] for f in clips[t["kDropWordB"]]["frames"]]
+assert len(set(fall)) == 1, ("a fall clip of more than one picture", fall)
+lines = open(f"{work}/a1.log").read().split("\n")
+frame = probe_frames.shot_frame(lines)
+assert frame is not None, "no screenshot"
+def at(reading):
+    return probe_frames.frames_of(lines, reading)[frame]
+out = at("tag BossUnit").split()
+assert int(out[0]) == 3, ("not the group's three drops at the screenshot", out)
+_, _, rows = load(f"{work}/a1.png")
+misses, shown = [], 0
+for drop in out[1].split(","):
+    sprite = at(f"sprite {drop}/DropSprite").split()
+    assert at(f"renderer {drop}/DropSprite") == "true", (drop, "its picture hidden")
+    assert sprite[sprite.index("sprite") + 1] == fall[0] and sprite[sprite.index("clip") + 1] == t["kDropWordB"], \
+        (drop, sprite)
+    picture = atlas[fall[0]]
+    misses += drawn(rows, picture, [float(v) for v in at(f"position {drop}/DropSprite").split()], 3)
+    if at(f"renderer {drop}/DropExtra") != "true":
+        continue
+    shown += 1
+    extra_fields = next(f for path, f, _ in prefab_sprites(shared, drop.split("(Clone)")[0]) if path == "DropExtra")
+    extra = images[extra_fields["spriteIndex"]]
+    sprite = at(f"sprite {drop}/DropExtra").split()
+    assert sprite[sprite.index("sprite") + 1] == extra["name"], (drop, sprite, extra["name"])
+    x, y = [float(v) for v in at(f"position {drop}/DropExtra").split()][:2]
+    assert extra["width"] > picture["width"] + 2, (extra["name"], "no wider than the fall picture")
+    for px in (x - picture["width"] / 2 - 1, x + picture["width"] / 2):
+        # Its lower half: the boss's bar at the top right lies over the upper rows of a drop there.
+        for py in (y - extra["height"] / 2 + 3, y - 3):
+            if not near(pixel(rows, px, py), extra["background"]):
+                misses.append((drop, extra["name"], px, py, pixel(rows, px, py)))
+assert shown > 0, "no drop shows its extra"
+assert not misses, (frame, misses)
+PY
 echo PASS
