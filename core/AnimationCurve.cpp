@@ -203,9 +203,17 @@ T AnimationCurveTpl<T>::Evaluate(float time)
 template <class T>
 T AnimationCurveTpl<T>::EvaluateClamp(float time)
 {
-    Cache& cache = clampCache;
+    const Cache& cache = clampCache;
     if (cache.time <= time && time < cache.timeEnd)
         return CurveEvaluateCache(cache, time);
+    return EvaluateClampMissed(time);
+}
+
+// Apart from the hit, so the hit saves no registers for the miss's work.
+template <class T>
+[[gnu::noinline]] T AnimationCurveTpl<T>::EvaluateClampMissed(float time)
+{
+    Cache& cache = clampCache;
     if (m_Curve.empty())
         return CurveValueTraits<T>::Zero();
 
@@ -221,9 +229,28 @@ T AnimationCurveTpl<T>::EvaluateClamp(float time)
         int32_t left, right;
         if (keyOrder == 1)
         {
+            const int32_t count = static_cast<int32_t>(m_Curve.size());
             const int32_t start = CurveUpperBound(m_Curve, time);
             left = start - 1;
-            right = std::min(start, static_cast<int32_t>(m_Curve.size()) - 1);
+            if (!clampSegments.empty())
+            {
+                // Evaluated from the table, not read back from the cache just written.
+                const Cache& segment = clampSegments[static_cast<size_t>(left)];
+                cache = segment;
+                return CurveEvaluateCache(segment, time);
+            }
+            right = std::min(start, count - 1);
+            // Playback moves on to the next segment: only misses that jump count towards the table.
+            const int32_t step = left - cache.index;
+            if (step >= -1 && step <= 1)
+                clampJumps = std::max(clampJumps - 2, 0);
+            else if (++clampJumps >= count)
+            {
+                clampSegments.resize(static_cast<size_t>(count));
+                for (int32_t i = 0; i < count; ++i)
+                    CurveSegmentCache(m_Curve, i, std::min(i + 1, count - 1), 0.0f,
+                                      clampSegments[static_cast<size_t>(i)]);
+            }
         }
         else
             FindSegment(cache, time, left, right);
@@ -312,6 +339,8 @@ void AnimationCurveTpl<T>::InvalidateCache()
     evaluationCache.Invalidate();
     clampCache.Invalidate();
     keyOrder = -1;
+    clampSegments.clear();
+    clampJumps = 0;
 }
 
 template <class T>

@@ -98,6 +98,13 @@ public:
     // Keys in order are searched straight away; keys out of order take the hinted search, whose answer then
     // depends on the hint.
     int8_t keyOrder = -1;
+    // The clamped evaluation's segments, one per key (the last one the key with itself), each exactly as a missed
+    // cache computes it, for a curve read at scattered times: built once EvaluateClamp's misses have jumped past
+    // the neighbouring segments as often as there are keys (a miss onto a neighbour takes two off the count), so
+    // such a curve looks its segment up instead of recomputing it, while one played forward or read a few times
+    // builds nothing. Keys in order only; emptied by InvalidateCache.
+    std::vector<Cache> clampSegments;
+    int32_t clampJumps = 0;
 
     // With wrap modes; no keys give zero, one key its value.
     T Evaluate(float time);
@@ -124,6 +131,9 @@ public:
     // for those both searches agree, and a search that does not wait for the last one's answer is faster.
     void FindSegment(const Cache& cache, float time, int32_t& outLeft, int32_t& outRight);
     void CalculateCacheData(Cache& cache, int32_t left, int32_t right, float timeOffset) const;
+
+private:
+    T EvaluateClampMissed(float time);
 };
 
 using Keyframe = KeyframeTpl<float>;

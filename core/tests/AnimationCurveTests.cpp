@@ -293,3 +293,51 @@ TEST(AnimationCurve, KeysPutOutOfOrderAfterAnInvalidateAreSearchedFromTheHintAga
     EXPECT_NEAR(curve.EvaluateClamp(2.5f), 30.0f + 10.0f * (3.0f * s * s - 2.0f * s * s * s), 1e-4f);
     EXPECT_EQ(curve.clampCache.index, 3);
 }
+
+TEST(AnimationCurve, ClampedSegmentsLookedUpForScatteredReadsFollowTheKeysAfterAnInvalidate)
+{
+    // Four keys of uneven spacing. Read forward, segment after segment, the curve builds no table; reads that jump
+    // between the first and the last segments build it. Each value must equal a fresh curve's to the bit.
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, 1.0f, 0.0f, 2.0f));
+    curve.AddKey(Keyframe(0.5f, 3.0f, -1.0f, 0.5f));
+    curve.AddKey(Keyframe(2.0f, -2.0f, 0.25f, 4.0f));
+    curve.AddKey(Keyframe(2.5f, 0.5f, 1.0f, -3.0f));
+    const auto fresh = [](const AnimationCurve& source, float t) {
+        AnimationCurve copy;
+        copy.m_Curve = source.m_Curve;
+        return copy.EvaluateClamp(t);
+    };
+    for (int round = 0; round < 10; ++round)
+        for (float t = 0.0f; t <= 2.5f; t += 0.0625f)
+            EXPECT_EQ(curve.EvaluateClamp(t), fresh(curve, t)) << t;
+    EXPECT_TRUE(curve.clampSegments.empty());
+
+    const float jumps[] = {0.25f, 2.25f, 0.1f, 2.5f, 0.4f, 2.1f};
+    const float times[] = {0.25f, 2.25f, 1.0f, 0.1f, 2.5f, 1.75f, 0.4f, 2.0f, 0.0f, 1.25f};
+    for (float t : jumps)
+        EXPECT_EQ(curve.EvaluateClamp(t), fresh(curve, t)) << t;
+    ASSERT_EQ(curve.clampSegments.size(), 4u);
+    for (int round = 0; round < 2; ++round)
+        for (float t : times)
+            EXPECT_EQ(curve.EvaluateClamp(t), fresh(curve, t)) << t;
+    // The last segment is the last key with itself: its value there is the key's.
+    EXPECT_EQ(curve.EvaluateClamp(2.5f), 0.5f);
+
+    // A key's value changed: the segments built for the old keys must go with the cache.
+    curve.m_Curve[2].value = 6.0f;
+    curve.InvalidateCache();
+    EXPECT_TRUE(curve.clampSegments.empty());
+    EXPECT_EQ(curve.EvaluateClamp(2.0f), 6.0f);
+    for (float t : jumps)
+        EXPECT_EQ(curve.EvaluateClamp(t), fresh(curve, t)) << t;
+    ASSERT_EQ(curve.clampSegments.size(), 4u);
+    for (float t : times)
+        EXPECT_EQ(curve.EvaluateClamp(t), fresh(curve, t)) << t;
+    // Between keys 1 and 2 (times 0.5 and 2) the new value shows: the middle of the segment moved up by half of
+    // the 8 added at its right end.
+    AnimationCurve before;
+    before.m_Curve = curve.m_Curve;
+    before.m_Curve[2].value = -2.0f;
+    EXPECT_NEAR(curve.EvaluateClamp(1.25f) - before.EvaluateClamp(1.25f), 4.0f, 1e-5f);
+}
