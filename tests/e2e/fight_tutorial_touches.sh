@@ -8,7 +8,9 @@
 # key puts the boss's in the middle of that window. The second run plays that drag, a pad tap before it (the
 # fighter outside the window: no contact) and five after it: each tap with both keys in the window is one contact,
 # the 4th ends step 2 and frees the right half, the 5th (step 3) changes nothing; step 3's line comes at the first
-# frame 0.75 s of game time after the 4th contact. Two runs of the session the same.
+# frame 0.75 s of game time after the 4th contact. Then in step 3 a hold in the right half (off the pad) charges the
+# strike power, the fresh account's selected one, and uses it once held past 0.7 s; its hit stuns the boss, which is
+# step 3's notice: step 4 in the stun's frame and its line 0.75 s later. Two runs of the session the same.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -22,9 +24,9 @@ prefabs_folder="$9"
 source "$(dirname "$0")/fight_harness_lib.sh"
 stage_game_fight "$scene" "$managers"
 frame_clock=0.05
-frames=200
+frames=240
 {
-    for field in step contactCount; do
+    for field in step contactCount rightHitCount; do
         echo "every field GameFlow FightTutorial $field"
     done
     echo "every position Player"
@@ -32,6 +34,7 @@ frames=200
     echo "every field Player DepthSortItem GetSortKey"
     echo "every field Boss DepthSortItem GetSortKey"
     echo "every field TouchControls RightTouchZone inputEnabled"
+    echo "every field Boss FightController stateMachine.currentState"
     echo "every time"
 } >"$work/plan.txt"
 
@@ -39,7 +42,8 @@ frames=200
 # stick's place from its prefab, two stretches of a drag to the right (step 0), a swipe of 60 points a frame to the
 # right in the left half (step 1, the half freed 1.0 s after step 0 ends), the stick held up from frame 100 (to the
 # last frame in the finding run, to DRAG_END else); the pad taps (a press right of 300 and below 250 design points
-# brings the pad under the finger) only in the second run, one at frame 90 and five from DRAG_END + 4, 8 apart.
+# brings the pad under the finger) only in the second run, one at frame 90 and five from DRAG_END + 4, 8 apart, then
+# a hold in the right half left of the pad from 10 frames after the last tap, 40 frames long.
 session() {
     python3 - "$prefabs_folder" "$1" "$frames" "${2:-}" <<'PY' || fail "cannot write the session"
 import sys
@@ -55,6 +59,7 @@ lines += [f"f100    began   0   " + point(p["x"], p["y"]), f"f101    moved   0  
 if drag_end:
     for start in [90] + [end + 4 + 8 * i for i in range(5)]:
         lines += [f"f{start}    began   1   " + point(380, 160), f"f{start + 1}    ended   1   " + point(380, 160)]
+    lines += [f"f{start + 10}    began   1   " + point(270, 160), f"f{start + 50}    ended   1   " + point(270, 160)]
 lines.sort(key=lambda l: int(l.split()[0][1:]))
 open(sys.argv[2], "w").write("\n".join(lines) + "\n")
 PY
@@ -116,11 +121,11 @@ assert step[89] == 2 and step[100] == 2, (step[89], step[100])
 taps = [90] + [drag_end + 4 + 8 * i for i in range(5)]
 def in_window(frame):
     return other[frame] > own[frame] - 25 and other[frame] < own[frame] + 40
-# Each tap's contact comes before the next tap (the first tap's before the drag begins): a tap whose frames keep
-# both keys in the window adds one contact at step 2, none at another step; a tap outside the window none.
+# Each tap's contact comes before the next tap (the first tap's before the drag, the last's before the hold): a tap
+# whose frames keep both keys in the window adds one contact at step 2, none at another step; one outside it none.
 contacts = [f for f in range(2, frames) if count[f] > count[f - 1]]
 spans = [(tap, taps[i + 1] if i + 1 < len(taps) else frames) for i, tap in enumerate(taps)]
-spans[0] = (90, 100)
+spans[0], spans[-1] = (90, 100), (taps[-1], taps[-1] + 10)
 assert all(any(a < f < b for a, b in spans) for f in contacts), (contacts, spans)
 for tap, until in spans:
     mine = [f for f in contacts if tap < f < until]
@@ -131,15 +136,25 @@ for tap, until in spans:
     assert len(mine) == want, (tap, mine, want, step[tap])
 assert not in_window(90) and [count[f] for f in contacts] == [1, 2, 3, 4], contacts
 fourth = contacts[3]
+# The hold: the zone adds each frame's time from the press's frame on; past 0.3 s it shows the charge, past 0.7 s it
+# uses the selected power, whose hit stuns the boss before the hold ends.
+hold = taps[-1] + 10
+held = next(f for f in sorted(time) if f >= hold and time[f] - time[hold - 1] > 0.7)
+stun = next(f for f in sorted(step) if step[f] == 4)
+state = every("field Boss FightController stateMachine.currentState")
+assert held < stun < hold + 40 and state[stun] == "TavixGame.BossStunnedState", (held, stun, state.get(stun))
+assert all(state[f] != "TavixGame.BossStunnedState" for f in range(2, stun)), stun
 # The 4th contact ends step 2 and frees the right half in its frame; the 5th tap's strike (step 3) counts nothing.
 for frame in range(2, frames):
-    assert step[frame] == (3 if frame >= fourth else 2 if frame >= 90 else step[frame]), frame
+    assert step[frame] == (4 if frame >= stun else 3 if frame >= fourth else 2 if frame >= 90 else step[frame]), frame
+    assert every("field GameFlow FightTutorial rightHitCount")[frame] == "0", frame
     assert right[frame] == (frame >= fourth), frame
 assert count[frames - 1] == 4, count[frames - 1]
-# Step 3's line 0.75 s after the 4th contact.
+# Step 3's line 0.75 s after the 4th contact, step 4's 0.75 s after the stun.
 logged = tutorial_frames.step_lines(lines, t["TutorialStepLogPrefix"])
-assert [s for _, s in logged] == [1, 2, 3], logged
+assert [s for _, s in logged] == [1, 2, 3, 4], logged
 assert logged[2][0] == tutorial_frames.due(time, fourth, 0.75), (logged, fourth)
+assert logged[3][0] == tutorial_frames.due(time, stun, 0.75), (logged, stun)
 print("the strikes' readings are the computed ones")
 PY
 echo "PASS"

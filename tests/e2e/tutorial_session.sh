@@ -49,7 +49,8 @@ run() {
         --frame-clock 0.05 --random-seed 286 --date "$date_text" --frames "$frames" --settings "$settings" \
         --backend "$BACKEND_URL" --touch-script "${2:-$session}" --input-trace --audio-capture "$work/$1/mix.wav" \
         --screenshot-at "$shot_step0:$work/$1/step0.png" --screenshot-at "$shot_step1:$work/$1/step1.png" \
-        --screenshot-at "$shot_step2:$work/$1/step2.png" --screenshot-at "$shot_tap:$work/$1/tap.png" --screenshot-at "$shot_step3:$work/$1/step3.png" \
+        --screenshot-at "$shot_step2:$work/$1/step2.png" --screenshot-at "$shot_tap:$work/$1/tap.png" \
+        --screenshot-at "$shot_step3:$work/$1/step3.png" \
         >"$work/$1/log" 2>&1)
     expect_status $? 0 "tavix-player ($1)"
     stop_backend
@@ -66,7 +67,8 @@ sed -E 's/^(f[0-9]+ +[a-z]+ +1 +)270 160/\1380 160/' "$session" >"$work/pad_tap.
 grep -q -E '^f[0-9]+ +began +1 +380 160' "$work/pad_tap.txt" || fail "the pad tap's session was not written"
 # The session without step 2's walk up (the stick's lines after the swipe, the fourth press of finger 0).
 awk '$3 == 0 && $2 == "began" { n++ } !($3 == 0 && n == 4)' "$session" >"$work/no_walk.txt"
-[ "$(grep -c -E '^f[0-9]+ +began +0 ' "$work/no_walk.txt")" = 3 ] || fail "the session without the walk up was not written"
+[ "$(grep -c -E '^f[0-9]+ +began +0 ' "$work/no_walk.txt")" = 3 ] ||
+    fail "the session without the walk up was not written"
 run c "$work/no_tap.txt"
 run d "$work/pad_tap.txt"
 run e "$work/no_walk.txt"
