@@ -16,6 +16,8 @@
 # In step 2 the stick walks the fighter up and pad taps strike the boss: step 3's line comes 0.75 s after a frame of
 # the 4th tap's strike (each in-window tap one contact: the exact frames are tests/e2e/fight_tutorial_touches.sh's),
 # and its panel after it; the same session without the walk up strikes outside the boss's window and stays at step 2.
+# In step 3 a hold in the right half uses the strike power once held past 0.7 s: its stun is step 3's notice, step
+# 4's line comes 0.75 s after a frame of the hold, and its panel after it.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -36,9 +38,10 @@ shot_step0=110
 shot_step1=165
 shot_step2=190
 shot_step3=250
+shot_step4=300
 # Four frames after the locked right half's tap ends (its attack's frames would be drawn then).
 shot_tap=147
-frames=260
+frames=310
 
 # run NAME [SESSION]: a fresh home and a fresh stand-in, the session (the recorded one by default) played with its
 # input trace, its sound mix and four screenshots.
@@ -50,7 +53,7 @@ run() {
         --backend "$BACKEND_URL" --touch-script "${2:-$session}" --input-trace --audio-capture "$work/$1/mix.wav" \
         --screenshot-at "$shot_step0:$work/$1/step0.png" --screenshot-at "$shot_step1:$work/$1/step1.png" \
         --screenshot-at "$shot_step2:$work/$1/step2.png" --screenshot-at "$shot_tap:$work/$1/tap.png" \
-        --screenshot-at "$shot_step3:$work/$1/step3.png" \
+        --screenshot-at "$shot_step3:$work/$1/step3.png" --screenshot-at "$shot_step4:$work/$1/step4.png" \
         >"$work/$1/log" 2>&1)
     expect_status $? 0 "tavix-player ($1)"
     stop_backend
@@ -72,7 +75,7 @@ awk '$3 == 0 && $2 == "began" { n++ } !($3 == 0 && n == 4)' "$session" >"$work/n
 run c "$work/no_tap.txt"
 run d "$work/pad_tap.txt"
 run e "$work/no_walk.txt"
-for file in step0.png step1.png step2.png tap.png step3.png mix.wav; do
+for file in step0.png step1.png step2.png tap.png step3.png step4.png mix.wav; do
     cmp -s "$work/a/$file" "$work/b/$file" || fail "the two sessions' $file differ"
     cmp -s "$work/a/$file" "$work/c/$file" || fail "the right half's locked tap changed $file"
 done
@@ -92,14 +95,14 @@ cmp -s <(game_lines "$work/a/log") <(game_lines "$work/b/log") || {
 
 cmp -s "$work/a/backend.log" "$work/b/backend.log" || fail "the two sessions' request logs differ"
 
-python3 - "$work/a" "$source_dir" "$shot_step0" "$shot_step1" "$shot_step2" "$shot_tap" "$work/d" "$shot_step3" <<'PY' || fail "the session's readings are not the computed ones"
+python3 - "$work/a" "$source_dir" "$shot_step0" "$shot_step1" "$shot_step2" "$shot_tap" "$work/d" "$shot_step3" "$shot_step4" <<'PY' || fail "the session's readings are not the computed ones"
 import json, re, sys
 sys.path.insert(0, sys.argv[2] + "/tests/e2e")
 sys.path.insert(0, sys.argv[2] + "/content")
 import prefs_lib
 from dialog_pixels import Shot
 run, source, (shot0, shot1, shot2, shot_tap) = sys.argv[1], sys.argv[2], map(int, sys.argv[3:7])
-pad_run, shot3 = sys.argv[7], int(sys.argv[8])
+pad_run, shot3, shot4 = sys.argv[7], int(sys.argv[8]), int(sys.argv[9])
 t = prefs_lib.registry(source + "/game/names")
 log = open(run + "/log").read().split("\n")
 # The input trace: each frame's game time and touches; a game line belongs to the frame whose trace came last.
@@ -130,8 +133,8 @@ assert len(made) == 1 and made[0]["method"] == "POST" and made[0]["status"] == 2
 assert len(tried) == 1 and made[0]["values"]["sign_in_2"] == "<secret, %d bytes>" % len(tried[0]), (made, tried)
 prefix = t["TutorialStepLogPrefix"]
 steps = [(f, line[len(prefix):]) for f, line in frame_of_line if line.startswith(prefix)]
-# Steps 1 to 3: step 3 waits for the stun.
-assert [s for _, s in steps] == ["1", "2", "3"], steps
+# Steps 1 to 4: step 4 waits for the right half's hits.
+assert [s for _, s in steps] == ["1", "2", "3", "4"], steps
 # The drag's first moved frame, the 20th counted frame and the line 0.75 s after it (the first frame whose time
 # reaches it; the times are the clock's hundredths, a thousandth covers their rounding).
 moved = min(f for f, p in phases.items() if p == "moved")
@@ -214,12 +217,21 @@ check(run + "/step2.png", 2)
 walk = min(f for f, (p, x) in touches.items() if p == "began" and f > swipe and x < 480)
 walk_end = min(f for f, (p, x) in touches.items() if p == "ended" and f > walk)
 assert all(abs(touches[f][1] - touches[walk][1]) < 120 for f in range(walk, walk_end + 1) if f in touches), walk
-pads = sorted(f for f, (p, x) in touches.items() if p == "began" and f > walk_end and x >= 480)
+pads = sorted(f for f, (p, x) in touches.items() if p == "began" and f > walk_end and x > 600)
 assert len(pads) == 5 and steps[1][0] < walk, (pads, steps, walk)
 assert steps[2][0] in [first_at(0.75, c) for c in range(pads[3] + 1, pads[4])], (steps, pads)
 # The fourth panel after step 3's line plus the pause's 0.75 s.
 assert shot3 + offset > steps[2][0] and time[shot3 + offset] - time[steps[2][0]] > 0.75, (shot3, offset, steps)
 check(run + "/step3.png", 3)
+# Step 3: the hold in the right half (left of the pad) after the last tap; the zone sums the frames' times from the
+# press's frame and uses the power past 0.7 s; the stun comes before the hold ends, step 4's line 0.75 s after it.
+hold = min(f for f, (p, x) in touches.items() if p == "began" and f > pads[-1] and 480 <= x <= 600)
+hold_end = min(f for f, (p, x) in touches.items() if p == "ended" and f > hold)
+held = next(f for f in sorted(time) if f >= hold and time[f] - time[hold - 1] > 0.7 - 1e-3)
+assert steps[2][0] < hold, (steps, hold)
+assert steps[3][0] in [first_at(0.75, c) for c in range(held + 1, hold_end)], (steps, hold, held, hold_end)
+assert shot4 + offset > steps[3][0] and time[shot4 + offset] - time[steps[3][0]] > 0.75, (shot4, offset, steps)
+check(run + "/step4.png", 4)
 print("the session's readings are the computed ones")
 PY
 echo "PASS"
