@@ -10,7 +10,11 @@
 # the 4th ends step 2 and frees the right half, the 5th (step 3) changes nothing; step 3's line comes at the first
 # frame 0.75 s of game time after the 4th contact. Then in step 3 a hold in the right half (off the pad) charges the
 # strike power, the fresh account's selected one, and uses it once held past 0.7 s; its hit stuns the boss, which is
-# step 3's notice: step 4 in the stun's frame and its line 0.75 s later. Two runs of the session the same.
+# step 3's notice: step 4 in the stun's frame and its line 0.75 s later. In step 4 the walkers come in pairs along two
+# lanes (the heights of the spawn points UnitSpawnB and UnitSpawnA): the stick held down brings the fighter into the
+# lower lane and pad taps strike its walker, then held up into the upper lane, where the taps strike the second
+# walker; that 2nd hit ends step 4 in its frame and step 5's line comes 0.75 s later. Two runs of the session the
+# same; a third without the walk up strikes only the lower lane's walker and stays at step 4.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -24,7 +28,7 @@ prefabs_folder="$9"
 source "$(dirname "$0")/fight_harness_lib.sh"
 stage_game_fight "$scene" "$managers"
 frame_clock=0.05
-frames=240
+frames=420
 {
     for field in step contactCount rightHitCount; do
         echo "every field GameFlow FightTutorial $field"
@@ -36,6 +40,8 @@ frames=240
     echo "every field TouchControls RightTouchZone inputEnabled"
     echo "every field Boss FightController stateMachine.currentState"
     echo "every time"
+    echo "every position UnitSpawnA"
+    echo "every position UnitSpawnB"
 } >"$work/plan.txt"
 
 # session FILE [DRAG_END]: the touches, in the touch script's points (the design screen, y from the top): the fixed
@@ -45,7 +51,7 @@ frames=240
 # brings the pad under the finger) only in the second run, one at frame 90 and five from DRAG_END + 4, 8 apart, then
 # a hold in the right half left of the pad from 10 frames after the last tap, 40 frames long.
 session() {
-    python3 - "$prefabs_folder" "$1" "$frames" "${2:-}" <<'PY' || fail "cannot write the session"
+    python3 - "$prefabs_folder" "$1" "$frames" "${2:-}" "${3:-}" <<'PY' || fail "cannot write the session"
 import sys
 from tutorial_frames import point, stick_place, stick_stretches
 p = stick_place(sys.argv[1])
@@ -60,6 +66,17 @@ if drag_end:
     for start in [90] + [end + 4 + 8 * i for i in range(5)]:
         lines += [f"f{start}    began   1   " + point(380, 160), f"f{start + 1}    ended   1   " + point(380, 160)]
     lines += [f"f{start + 10}    began   1   " + point(270, 160), f"f{start + 50}    ended   1   " + point(270, 160)]
+    # Step 4: the stick held down after the hold into the lower walkers' lane, pad taps every 6 frames; at frame 284
+    # held up into the upper lane, the taps going on.
+    down, up = start + 52, 284
+    lines += [f"f{down}    began   0   " + point(p["x"], p["y"]), f"f{down + 1}    moved   0   " + point(p["x"], p["y"] - 20),
+              f"f{down + 10}    ended   0   " + point(p["x"], p["y"] - 20)]
+    if sys.argv[5] != "stay":
+        lines += [f"f{up}    began   0   " + point(p["x"], p["y"]),
+                  f"f{up + 1}    moved   0   " + point(p["x"], p["y"] + 20),
+                  f"f{up + 19}    ended   0   " + point(p["x"], p["y"] + 20)]
+    for tap in list(range(start + 64, up - 2, 6)) + list(range(up + 21, frames - 2, 6)):
+        lines += [f"f{tap}    began   2   " + point(380, 160), f"f{tap + 1}    ended   2   " + point(380, 160)]
 lines.sort(key=lambda l: int(l.split()[0][1:]))
 open(sys.argv[2], "w").write("\n".join(lines) + "\n")
 PY
@@ -100,6 +117,16 @@ session "$work/touches.txt" "$drag_end"
 run a "$work/touches.txt"
 run b "$work/touches.txt"
 cmp -s "$work/a.lines" "$work/b.lines" || { diff "$work/a.lines" "$work/b.lines" | head; fail "two runs differ"; }
+# The same touches without the walk up into the upper lane: only the lower lane's walker is struck, step 4 stays.
+session "$work/stay.txt" "$drag_end" stay
+run stay "$work/stay.txt"
+python3 - "$work/stay.lines" <<'PY' || fail "without the walk up the walkers' hits are not the computed ones"
+import sys, probe_frames
+lines = open(sys.argv[1]).read().split("\n")
+hits = [int(v) for _, v in sorted(probe_frames.frames_of(lines, "field GameFlow FightTutorial rightHitCount").items())]
+steps = {int(v) for v in probe_frames.frames_of(lines, "field GameFlow FightTutorial step").values()}
+assert hits[-1] == 1 and max(steps) == 4, (hits[-1], max(steps))
+PY
 
 python3 - "$work" "$names" "$frames" "$drag_end" <<'PY' || fail "the strikes' readings are not the computed ones"
 import sys
@@ -116,6 +143,9 @@ own = {f: float(v) for f, v in every("field Player DepthSortItem GetSortKey").it
 other = {f: float(v) for f, v in every("field Boss DepthSortItem GetSortKey").items()}
 right = {f: v == "true" for f, v in every("field TouchControls RightTouchZone inputEnabled").items()}
 time = {f: f32(float(v)) for f, v in every("time").items()}
+hits = {f: int(v) for f, v in every("field GameFlow FightTutorial rightHitCount").items()}
+rises = [f for f in range(2, frames) if hits[f] > hits[f - 1]]
+assert len(rises) == 2, rises
 # Steps 0 and 1 by touches: step 2 by the first tap, the fighter walked up in step 2.
 assert step[89] == 2 and step[100] == 2, (step[89], step[100])
 taps = [90] + [drag_end + 4 + 8 * i for i in range(5)]
@@ -146,13 +176,28 @@ assert held < stun < hold + 40 and state[stun] == "TavixGame.BossStunnedState", 
 assert all(state[f] != "TavixGame.BossStunnedState" for f in range(2, stun)), stun
 # The 4th contact ends step 2 and frees the right half in its frame; the 5th tap's strike (step 3) counts nothing.
 for frame in range(2, frames):
-    assert step[frame] == (4 if frame >= stun else 3 if frame >= fourth else 2 if frame >= 90 else step[frame]), frame
-    assert every("field GameFlow FightTutorial rightHitCount")[frame] == "0", frame
+    want = 5 if frame >= rises[1] else 4 if frame >= stun else 3 if frame >= fourth else 2 if frame >= 90 else None
+    assert step[frame] == (step[frame] if want is None else want), frame
     assert right[frame] == (frame >= fourth), frame
 assert count[frames - 1] == 4, count[frames - 1]
-# Step 3's line 0.75 s after the 4th contact, step 4's 0.75 s after the stun.
+# Step 4: walkers struck by the fighter's strike zone; none before the stun, each in the span of a pad tap after the
+# hold (a press's frame to the next press's), the 2nd ends step 4 in its frame.
+assert [hits[f] for f in rises] == [1, 2] and hits[frames - 1] == 2, rises
+# The first walker struck in the lower lane (the fighter nearer the lower spawn point's height), the second in the upper.
+height = {f: float(v.split()[1]) for f, v in every("position Player").items()}
+lower = float(every("position UnitSpawnB")[1].split()[1])
+upper = float(every("position UnitSpawnA")[1].split()[1])
+assert lower < upper, (lower, upper)
+nearer = ["lower" if abs(height[f] - lower) < abs(height[f] - upper) else "upper" for f in rises]
+assert nearer == ["lower", "upper"], (nearer, [height[f] for f in rises])
+assert all(hits[f] == 0 for f in range(1, stun + 1)), stun
+pads = sorted(int(l.split()[0][1:]) for l in open(f"{work}/touches.txt") if l.split()[1] == "began" and
+              l.split()[2] == "2")
+assert all(any(a <= f < b for a, b in zip(pads, pads[1:] + [frames])) for f in rises), (rises, pads)
+# Step 3's line 0.75 s after the 4th contact, step 4's 0.75 s after the stun, step 5's after the 2nd walker struck.
 logged = tutorial_frames.step_lines(lines, t["TutorialStepLogPrefix"])
-assert [s for _, s in logged] == [1, 2, 3, 4], logged
+assert [s for _, s in logged] == [1, 2, 3, 4, 5], logged
+assert logged[4][0] == tutorial_frames.due(time, rises[1], 0.75), (logged, rises)
 assert logged[2][0] == tutorial_frames.due(time, fourth, 0.75), (logged, fourth)
 assert logged[3][0] == tutorial_frames.due(time, stun, 0.75), (logged, stun)
 print("the strikes' readings are the computed ones")
