@@ -66,17 +66,8 @@ frames=260
 
 # The fixed stick's place from its prefab; two stretches of a held drag (player frames), still frames between.
 python3 - "$prefabs_folder" "$work/touches.txt" <<'PY' || fail "cannot write the session"
-import json, os, sys
-objects = json.load(open(os.path.join(sys.argv[1], "MovePad.json")))["objects"]
-by_id = {o["id"]: o for o in objects}
-p = by_id[objects[0]["fields"]["m_Component"][0]["component"][1:]]["fields"]["m_LocalPosition"]
-def point(x, y):
-    return "%g   %g" % (x, 320 - y)
-lines = []
-for start, end in ((20, 32), (40, 52)):
-    lines += [f"f{start}     began   0   " + point(p["x"], p["y"]),
-              f"f{start + 1}     moved   0   " + point(p["x"] + 20, p["y"]),
-              f"f{end}     ended   0   " + point(p["x"] + 20, p["y"])]
+import sys, tutorial_frames
+lines = tutorial_frames.stick_stretches(tutorial_frames.stick_place(sys.argv[1]), ((20, 32), (40, 52)))
 open(sys.argv[2], "w").write("\n".join(lines) + "\n")
 PY
 
@@ -99,7 +90,7 @@ cmp -s "$work/a.lines" "$work/b.lines" || { diff "$work/a.lines" "$work/b.lines"
 
 python3 - "$work" "$names" "$frames" "$scene" <<'PY' || fail "the tutorial's readings are not the computed ones"
 import sys
-import prefs_lib, probe_frames
+import prefs_lib, probe_frames, tutorial_frames
 from fight_description import Description
 from single_text import f32
 work, names, frames, scene = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
@@ -114,10 +105,7 @@ for line in open(f"{work}/notices.txt").read().split("\n"):
         notices[int(frame)] = operation
 time = {f: f32(float(v)) for f, v in every("time").items()}
 def due(frame, seconds):
-    """The frame a call invoked in frame runs in: the first whose game time reaches the call's time plus the delay
-    (the readings are the clock's singles, the delays whole numbers of frames: a thousandth covers their rounding)."""
-    at = time[frame] + seconds
-    return next(f for f in range(frame + 1, frames) if time[f] >= at - 1e-3)
+    return tutorial_frames.due(time, frame, seconds)
 def first_true(reading):
     return next(f for f, v in sorted(every(reading).items()) if v == "true")
 
@@ -156,15 +144,8 @@ for frame in range(1, frames):
 assert sorted(advances) == list(range(1, 7)), advances
 left_free = first_true("field TouchControls LeftTouchZone inputEnabled")
 assert left_free == left_due, (left_free, left_due)
-# Each step's line names the step of its own frame, at the frame 0.75 s after the step began (the line comes among
-# that frame's updates, before its readings: it belongs to the frame of the next reading).
-logged, waiting = [], []
-for line in lines:
-    if line.startswith("FightProbe: frame "):
-        logged += [(int(line.split()[2]), step) for step in waiting]
-        waiting = []
-    elif line.startswith(t["TutorialStepLogPrefix"]):
-        waiting.append(int(line[len(t["TutorialStepLogPrefix"]):]))
+# Each step's line names the step of its own frame, at the frame 0.75 s after the step began.
+logged = tutorial_frames.step_lines(lines, t["TutorialStepLogPrefix"])
 assert [s for _, s in logged] == list(range(1, 7)), logged
 for (frame, logged_step), began in zip(logged, [advances[s] for s in range(1, 7)]):
     assert frame == due(began, 0.75), (logged_step, frame, began)

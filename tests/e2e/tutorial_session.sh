@@ -13,6 +13,11 @@
 # the one sign-in that made the account, of the name the game tried. In step 1, with the right half locked, a tap
 # in the right half where the attack pad does not come under the finger is no attack: the run without it draws and
 # sounds the same; the same tap where the pad comes under the finger attacks (its sound from the tap's end frame).
+# In step 2 the stick walks the fighter up and pad taps strike the boss: step 3's line comes 0.75 s after a frame of
+# the 4th tap's strike (each in-window tap one contact: the exact frames are tests/e2e/fight_tutorial_touches.sh's),
+# and its panel after it; the same session without the walk up strikes outside the boss's window and stays at step 2.
+# In step 3 a hold in the right half uses the strike power once held past 0.7 s: its stun is step 3's notice, step
+# 4's line comes 0.75 s after a frame of the hold, and its panel after it.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -32,9 +37,11 @@ session="$(cd "$(dirname "$0")" && pwd)/data/tutorial_session.txt"
 shot_step0=110
 shot_step1=165
 shot_step2=190
+shot_step3=250
+shot_step4=300
 # Four frames after the locked right half's tap ends (its attack's frames would be drawn then).
 shot_tap=147
-frames=200
+frames=310
 
 # run NAME [SESSION]: a fresh home and a fresh stand-in, the session (the recorded one by default) played with its
 # input trace, its sound mix and four screenshots.
@@ -46,6 +53,7 @@ run() {
         --backend "$BACKEND_URL" --touch-script "${2:-$session}" --input-trace --audio-capture "$work/$1/mix.wav" \
         --screenshot-at "$shot_step0:$work/$1/step0.png" --screenshot-at "$shot_step1:$work/$1/step1.png" \
         --screenshot-at "$shot_step2:$work/$1/step2.png" --screenshot-at "$shot_tap:$work/$1/tap.png" \
+        --screenshot-at "$shot_step3:$work/$1/step3.png" --screenshot-at "$shot_step4:$work/$1/step4.png" \
         >"$work/$1/log" 2>&1)
     expect_status $? 0 "tavix-player ($1)"
     stop_backend
@@ -60,12 +68,22 @@ run b
 grep -v -E '^f[0-9]+ +[a-z]+ +1 ' "$session" >"$work/no_tap.txt"
 sed -E 's/^(f[0-9]+ +[a-z]+ +1 +)270 160/\1380 160/' "$session" >"$work/pad_tap.txt"
 grep -q -E '^f[0-9]+ +began +1 +380 160' "$work/pad_tap.txt" || fail "the pad tap's session was not written"
+# The session without step 2's walk up (the stick's lines after the swipe, the fourth press of finger 0).
+awk '$3 == 0 && $2 == "began" { n++ } !($3 == 0 && n == 4)' "$session" >"$work/no_walk.txt"
+[ "$(grep -c -E '^f[0-9]+ +began +0 ' "$work/no_walk.txt")" = 3 ] ||
+    fail "the session without the walk up was not written"
 run c "$work/no_tap.txt"
 run d "$work/pad_tap.txt"
-for file in step0.png step1.png step2.png tap.png mix.wav; do
+run e "$work/no_walk.txt"
+for file in step0.png step1.png step2.png tap.png step3.png step4.png mix.wav; do
     cmp -s "$work/a/$file" "$work/b/$file" || fail "the two sessions' $file differ"
     cmp -s "$work/a/$file" "$work/c/$file" || fail "the right half's locked tap changed $file"
 done
+# Without the walk up the taps strike outside the boss's window: no contact, no step 3.
+prefix="$(PYTHONPATH="$source_dir/tests/e2e" python3 -c 'import sys, prefs_lib
+print(prefs_lib.registry(sys.argv[1])["TutorialStepLogPrefix"])' "$source_dir/game/names")" || fail "no step prefix"
+grep -q -x -F "${prefix}2" "$work/e/log" || fail "the session without the walk up did not reach step 2"
+grep -q -x -F "${prefix}3" "$work/e/log" && fail "the taps outside the boss's window made the contacts"
 cmp -s "$work/a/tap.png" "$work/d/tap.png" && fail "the pad's tap drew no attack"
 cmp -s "$work/a/mix.wav" "$work/d/mix.wav" && fail "the pad's tap played no attack sound"
 # The game's own lines (the host's clock, the stand-in's port and the screenshots' folders are no part of the game).
@@ -77,14 +95,14 @@ cmp -s <(game_lines "$work/a/log") <(game_lines "$work/b/log") || {
 
 cmp -s "$work/a/backend.log" "$work/b/backend.log" || fail "the two sessions' request logs differ"
 
-python3 - "$work/a" "$source_dir" "$shot_step0" "$shot_step1" "$shot_step2" "$shot_tap" "$work/d" <<'PY' || fail "the session's readings are not the computed ones"
+python3 - "$work/a" "$source_dir" "$shot_step0" "$shot_step1" "$shot_step2" "$shot_tap" "$work/d" "$shot_step3" "$shot_step4" <<'PY' || fail "the session's readings are not the computed ones"
 import json, re, sys
 sys.path.insert(0, sys.argv[2] + "/tests/e2e")
 sys.path.insert(0, sys.argv[2] + "/content")
 import prefs_lib
 from dialog_pixels import Shot
 run, source, (shot0, shot1, shot2, shot_tap) = sys.argv[1], sys.argv[2], map(int, sys.argv[3:7])
-pad_run = sys.argv[7]
+pad_run, shot3, shot4 = sys.argv[7], int(sys.argv[8]), int(sys.argv[9])
 t = prefs_lib.registry(source + "/game/names")
 log = open(run + "/log").read().split("\n")
 # The input trace: each frame's game time and touches; a game line belongs to the frame whose trace came last.
@@ -115,8 +133,8 @@ assert len(made) == 1 and made[0]["method"] == "POST" and made[0]["status"] == 2
 assert len(tried) == 1 and made[0]["values"]["sign_in_2"] == "<secret, %d bytes>" % len(tried[0]), (made, tried)
 prefix = t["TutorialStepLogPrefix"]
 steps = [(f, line[len(prefix):]) for f, line in frame_of_line if line.startswith(prefix)]
-# Steps 1 and 2: no contact follows, so step 2 waits.
-assert [s for _, s in steps] == ["1", "2"], steps
+# Steps 1 to 4: step 4 waits for the right half's hits.
+assert [s for _, s in steps] == ["1", "2", "3", "4"], steps
 # The drag's first moved frame, the 20th counted frame and the line 0.75 s after it (the first frame whose time
 # reaches it; the times are the clock's hundredths, a thousandth covers their rounding).
 moved = min(f for f, p in phases.items() if p == "moved")
@@ -194,6 +212,26 @@ assert time[before] <= first_diff / rate <= time[tap["ended"]], (first_diff / ra
 check(run + "/step0.png", 0)
 check(run + "/step1.png", 1)
 check(run + "/step2.png", 2)
+# Step 2: the press after the swipe walks the fighter (a drag shorter than a swipe's 120 pixels), then the pad's taps
+# (presses in the right half after it); step 3's line 0.75 s after a frame of the 4th tap's strike, before the 5th.
+walk = min(f for f, (p, x) in touches.items() if p == "began" and f > swipe and x < 480)
+walk_end = min(f for f, (p, x) in touches.items() if p == "ended" and f > walk)
+assert all(abs(touches[f][1] - touches[walk][1]) < 120 for f in range(walk, walk_end + 1) if f in touches), walk
+pads = sorted(f for f, (p, x) in touches.items() if p == "began" and f > walk_end and x > 600)
+assert len(pads) == 5 and steps[1][0] < walk, (pads, steps, walk)
+assert steps[2][0] in [first_at(0.75, c) for c in range(pads[3] + 1, pads[4])], (steps, pads)
+# The fourth panel after step 3's line plus the pause's 0.75 s.
+assert shot3 + offset > steps[2][0] and time[shot3 + offset] - time[steps[2][0]] > 0.75, (shot3, offset, steps)
+check(run + "/step3.png", 3)
+# Step 3: the hold in the right half (left of the pad) after the last tap; the zone sums the frames' times from the
+# press's frame and uses the power past 0.7 s; the stun comes before the hold ends, step 4's line 0.75 s after it.
+hold = min(f for f, (p, x) in touches.items() if p == "began" and f > pads[-1] and 480 <= x <= 600)
+hold_end = min(f for f, (p, x) in touches.items() if p == "ended" and f > hold)
+held = next(f for f in sorted(time) if f >= hold and time[f] - time[hold - 1] > 0.7 - 1e-3)
+assert steps[2][0] < hold, (steps, hold)
+assert steps[3][0] in [first_at(0.75, c) for c in range(held + 1, hold_end)], (steps, hold, held, hold_end)
+assert shot4 + offset > steps[3][0] and time[shot4 + offset] - time[steps[3][0]] > 0.75, (shot4, offset, steps)
+check(run + "/step4.png", 4)
 print("the session's readings are the computed ones")
 PY
 echo "PASS"
