@@ -2,6 +2,7 @@
 // objects to animation objects that other modules' bindings share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -6,7 +6,11 @@
 # each have their own: tavix_precompiled (an object library, made on the first tavix_library) and
 # tavix_test_precompiled (a program of no tests, see the top CMakeLists.txt). Headers of our own stay out: a folder
 # must not see a header of a folder above it.
-option(TAVIX_PRECOMPILED_HEADERS "Precompile the standard and GoogleTest headers" ON)
+# Off by default: with the sources compiled in batches (below) a batch parses its headers once anyway, and loading
+# the precompiled header in every batch cost more than it saved (a cold build of the engine's libraries and the menus'
+# tests: 716 against 421 CPU-seconds under GCC, 1198 against 748 under clang's address sanitizer). A precompiled
+# header also names the tree's own path, so the compiler cache could not give one clone's objects to another.
+option(TAVIX_PRECOMPILED_HEADERS "Precompile the standard and GoogleTest headers" OFF)
 set(TAVIX_PRECOMPILED_STD <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <limits> <map> <memory> <mutex> <string> <string_view> <utility> <vector>)
 set(TAVIX_TEST_PRECOMPILED <gtest/gtest.h> ${TAVIX_PRECOMPILED_STD} <filesystem> <fstream> <set> <sstream> <thread>)
